@@ -1,0 +1,25 @@
+// Program entry of the corvx executable.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "core/Log.h"
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--headless") {
+            headless = true;
+        } else {
+            std::fprintf(stderr, "Unknown option '%s'.\n", argv[i]);
+            return 1;
+        }
+    }
+    if (!headless) {
+        std::fprintf(stderr, "This build only runs headless for now: corvx --headless\n");
+        return 1;
+    }
+    std::printf("[headless] corvx %s\n", corvx::AppVersion::Current().c_str());
+    return 0;
+}
