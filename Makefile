@@ -52,10 +52,11 @@ bench: deps
 	./build-bench/corvx_bench
 
 # libFuzzer targets (clang). Run one with e.g. ./build-fuzz/fuzz_atlas -max_total_time=60
+FUZZ_BUILD ?= build-fuzz
 fuzz: deps
-	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	    -DCORVX_FUZZ=ON -DCORVX_TESTS=OFF -DCORVX_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 contact-sheet: build
 	/usr/bin/python3 tools/contentgen/contact_sheet.py $(BUILD)/content $(BUILD)/contact-sheet.png
