@@ -155,3 +155,32 @@ TEST(Renderer, FillNeverWritesPastTheArrays) {
     EXPECT_EQ(out[4], VertexPositionNormalTexture{});
     Renderer::FillTexturedVertices(positions, coordinates, out, -1);  // no effect, no crash
 }
+
+TEST(Renderer, DrawsCarryTheirDataAndTheStateAtTheTimeOfTheCall) {
+    ScopedRecordingBackend backend;
+    std::vector<VertexPositionColorTexture> vertices(4);
+    vertices[3].color = {1, 2, 3, 4};
+    std::vector<uint16_t> indices{0, 1, 2, 2, 1, 3};
+    std::vector<VertexPositionColor> line(2);
+
+    Renderer::SetColor({9, 9, 9, 9});
+    backend->Matrices.Translate(7, 0, 0);
+    Renderer::BindTexture(nullptr);
+    Renderer::SetViewport(0, 0, 640, 360);
+    Renderer::DrawTriangleList(vertices, indices, 12);  // more indices than given: clamped
+    Renderer::SetColor(Color::White);
+    Renderer::DrawLineStrip(line, 2);
+
+    EXPECT_EQ(backend->Names(),
+              (std::vector<std::string>{"BindTexture", "SetViewport", "DrawTriangleList", "DrawLineStrip"}));
+    EXPECT_EQ(backend->Last("BindTexture").ToString(), "BindTexture(null)");
+    EXPECT_EQ(backend->Last("SetViewport").ToString(), "SetViewport(0, 0, 640, 360)");
+    const auto& list = backend->Last("DrawTriangleList");
+    EXPECT_EQ(list.ToString(), "DrawTriangleList(PositionColorTexture, 6)");
+    EXPECT_EQ(list.indices, indices);
+    EXPECT_EQ(list.coloredTexturedVertices.at(3).color, (Color{1, 2, 3, 4}));
+    EXPECT_EQ(list.currentColor, (Color{9, 9, 9, 9}));
+    EXPECT_EQ(list.modelView.at(3, 0), 7);
+    EXPECT_EQ(backend->Last("DrawLineStrip").currentColor, Color::White);
+    EXPECT_EQ(backend->Count("DrawTriangleStrip"), 0);
+}

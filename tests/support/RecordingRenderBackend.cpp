@@ -63,6 +63,15 @@ std::string RecordingRenderBackend::Summary() const {
     return text;
 }
 
+template <typename Vertex>
+void RecordingRenderBackend::RecordList(const char* kind, std::vector<Vertex> RenderCall::*field,
+                                        std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                                        int indexCount) {
+    RenderCall& call = Record("DrawTriangleList", {kind, std::to_string(indexCount)});
+    (call.*field).assign(vertices.begin(), vertices.end());
+    call.indices = FirstOf(indices, indexCount);
+}
+
 RenderCall& RecordingRenderBackend::Record(std::string name, std::vector<std::string> args) {
     RenderCall& call = calls.emplace_back();
     call.name = std::move(name);
@@ -111,23 +120,17 @@ void RecordingRenderBackend::DrawTriangleStrip(std::span<const VertexPositionNor
 
 void RecordingRenderBackend::DrawTriangleList(std::span<const VertexPositionNormalTexture> vertices,
                                               std::span<const uint16_t> indices, int indexCount) {
-    RenderCall& call = Record("DrawTriangleList", {"PositionNormalTexture", std::to_string(indexCount)});
-    call.texturedVertices.assign(vertices.begin(), vertices.end());
-    call.indices = FirstOf(indices, indexCount);
+    RecordList("PositionNormalTexture", &RenderCall::texturedVertices, vertices, indices, indexCount);
 }
 
 void RecordingRenderBackend::DrawTriangleList(std::span<const VertexPositionColorTexture> vertices,
                                               std::span<const uint16_t> indices, int indexCount) {
-    RenderCall& call = Record("DrawTriangleList", {"PositionColorTexture", std::to_string(indexCount)});
-    call.coloredTexturedVertices.assign(vertices.begin(), vertices.end());
-    call.indices = FirstOf(indices, indexCount);
+    RecordList("PositionColorTexture", &RenderCall::coloredTexturedVertices, vertices, indices, indexCount);
 }
 
 void RecordingRenderBackend::DrawTriangleList(std::span<const VertexPositionColor> vertices,
                                               std::span<const uint16_t> indices, int indexCount) {
-    RenderCall& call = Record("DrawTriangleList", {"PositionColor", std::to_string(indexCount)});
-    call.colorVertices.assign(vertices.begin(), vertices.end());
-    call.indices = FirstOf(indices, indexCount);
+    RecordList("PositionColor", &RenderCall::colorVertices, vertices, indices, indexCount);
 }
 
 void RecordingRenderBackend::DrawLineStrip(std::span<const VertexPositionColor> vertices, int count) {

@@ -84,6 +84,10 @@ public:
 
 private:
     RenderCall& Record(std::string name, std::vector<std::string> args = {});
+    // Lists keep every vertex (indices may point anywhere in the array) and the first indexCount indices.
+    template <typename Vertex>
+    void RecordList(const char* kind, std::vector<Vertex> RenderCall::*field,
+                    std::span<const Vertex> vertices, std::span<const uint16_t> indices, int indexCount);
 };
 
 // Installs a fresh recording backend into PlatformServices::RenderBackend and resets the renderer's
