@@ -30,6 +30,10 @@ public:
     static float RTD(float value) { return RetinaFlag ? value * 2.0f : value; }
     // The value doubled when RetinaFlag or PadFlag is set.
     static float RTPD(float value) { return RetinaFlag || PadFlag ? value * 2.0f : value; }
+    // The current layout's view rectangle (0, 0, view width, view height) in design units.
+    static Rectangle VisibleBounds();
+    // True when the current surface is wider or taller than 500 pixels.
+    static bool IS_WVGA();
 
 protected:
     // Derived classes release their owned resources when `disposing` is true.
