@@ -26,7 +26,7 @@ std::vector<std::shared_ptr<ConstrainedPoint>> MakeChain(float x) {
         if (i == 0) {
             p->pin = p->pos;
         } else {
-            p->AddConstraintwithRestLengthofType(chain.back().get(), kSegment, Exact);
+            p->AddConstraintwithRestLengthofType(chain.back().get(), kSegment, ConstraintType::Exact);
         }
         chain.push_back(std::move(p));
     }

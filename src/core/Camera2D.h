@@ -7,13 +7,12 @@
 
 namespace corvx {
 
-enum CameraSpeedType : int {
-    ConstantSpeed = 0,      // speed in units per second
-    ProportionalSpeed = 1,  // velocity = remaining distance × speed per second
-};
-
 class Camera2D : public FrameworkTypes {
 public:
+    // Speed modes (`type`).
+    static constexpr int ConstantSpeed = 0;      // `speed` in world units per second
+    static constexpr int ProportionalSpeed = 1;  // velocity = remaining distance × `speed` per second
+
     Camera2D() = default;
     Camera2D(float speed, int type) : type(type), speed(speed) {}
 
@@ -36,8 +35,8 @@ public:
     Vector ScreenToWorld(float x, float y) const { return {ScreenToWorldX(x), ScreenToWorldY(y)}; }
 
     float zoom = 1;
-    int type = ProportionalSpeed;  // a CameraSpeedType value
-    float speed = 0;               // see CameraSpeedType
+    int type = ProportionalSpeed;  // a speed mode
+    float speed = 0;               // see the speed modes
     Vector pos;                    // the moving position, world units
     Vector offset;                 // world point at the view's origin; what drawing and conversion use
     Vector target;                 // world units

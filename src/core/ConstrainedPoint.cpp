@@ -127,12 +127,12 @@ void ConstrainedPoint::SatisfyConstraints() {
         }
         const float len = std::sqrt(dx * dx + dy * dy);
         switch (c.type) {
-            case Exact:
+            case ConstraintType::Exact:
                 break;
-            case AtMost:
+            case ConstraintType::AtMost:
                 if (!(len > r)) continue;
                 break;
-            case AtLeast:
+            case ConstraintType::AtLeast:
                 if (!(len < r)) continue;
                 break;
             default:

@@ -11,11 +11,11 @@ namespace corvx {
 
 class ConstrainedPoint;
 
-// How a link acts; any other value makes the link inert.
-enum ConstraintType : int {
-    Exact = 0,    // always pulls or pushes to the rest length
-    AtMost = 1,   // acts only while longer than the rest length (a slack link)
-    AtLeast = 2,  // acts only while shorter than the rest length
+// How a link acts (the `type` of a Constraint); any other value makes the link inert.
+struct ConstraintType {
+    static constexpr int Exact = 0;    // always pulls or pushes to the rest length
+    static constexpr int AtMost = 1;   // acts only while longer than the rest length (a slack link)
+    static constexpr int AtLeast = 2;  // acts only while shorter than the rest length
 };
 
 // One link from the point that holds it to another. A plain record: the relaxation walks arrays of
@@ -25,7 +25,7 @@ struct Constraint {
     // goes away (a rope and its candy, Dispose of the rope).
     ConstrainedPoint* cp = nullptr;
     float restLength = 0;  // level units
-    int type = Exact;      // a ConstraintType value
+    int type = ConstraintType::Exact;
 };
 
 class ConstrainedPoint : public MaterialPoint {

@@ -13,7 +13,7 @@ namespace {
 using testing::ScopedRecordingBackend;
 
 TEST(Camera2DTest, ImmediateMoveJumpsPositionAndOffset) {
-    Camera2D camera(14.0f, ProportionalSpeed);
+    Camera2D camera(14.0f, Camera2D::ProportionalSpeed);
     camera.MoveToXYImmediate(300.0f, -50.0f, true);
     EXPECT_EQ(camera.pos, (Vector{300.0f, -50.0f}));
     EXPECT_EQ(camera.offset, (Vector{300.0f, -50.0f}));
@@ -21,11 +21,11 @@ TEST(Camera2DTest, ImmediateMoveJumpsPositionAndOffset) {
 }
 
 TEST(Camera2DTest, VelocityBySpeedMode) {
-    Camera2D proportional(2.0f, ProportionalSpeed);
+    Camera2D proportional(2.0f, Camera2D::ProportionalSpeed);
     proportional.MoveToXYImmediate(30.0f, 40.0f, false);
     EXPECT_EQ(proportional.v, (Vector{60.0f, 80.0f}));
 
-    Camera2D constant(10.0f, ConstantSpeed);
+    Camera2D constant(10.0f, Camera2D::ConstantSpeed);
     constant.MoveToXYImmediate(30.0f, 40.0f, false);
     EXPECT_FLOAT_EQ(constant.v.X, 6.0f);
     EXPECT_FLOAT_EQ(constant.v.Y, 8.0f);
@@ -41,7 +41,7 @@ TEST(Camera2DTest, VelocityBySpeedMode) {
 }
 
 TEST(Camera2DTest, UpdateStopsExactlyAtTheTargetAndLeavesTheOffset) {
-    Camera2D camera(100.0f, ConstantSpeed);
+    Camera2D camera(100.0f, Camera2D::ConstantSpeed);
     camera.MoveToXYImmediate(10.0f, 0.0f, false);
     camera.Update(0.05f);
     EXPECT_FLOAT_EQ(camera.pos.X, 5.0f);
@@ -52,7 +52,7 @@ TEST(Camera2DTest, UpdateStopsExactlyAtTheTargetAndLeavesTheOffset) {
     EXPECT_EQ(camera.offset, (Vector{0.0f, 0.0f}));
 
     // Passing the target on one axis only is enough to snap to it.
-    Camera2D oneAxis(1.0f, ProportionalSpeed);
+    Camera2D oneAxis(1.0f, Camera2D::ProportionalSpeed);
     oneAxis.MoveToXYImmediate(-3.0f, 400.0f, false);
     oneAxis.v = {-300.0f, 10.0f};
     oneAxis.Update(0.016f);

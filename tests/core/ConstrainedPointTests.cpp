@@ -40,7 +40,7 @@ struct Chain {
             if (i == 0) {
                 p->pin = head;
             } else {
-                p->AddConstraintwithRestLengthofType(points.back().get(), segment, Exact);
+                p->AddConstraintwithRestLengthofType(points.back().get(), segment, ConstraintType::Exact);
             }
             points.push_back(p);
         }
@@ -170,8 +170,8 @@ TEST_F(ConstrainedPointTest, PinnedEndIsNeverMovedByItsNeighbours) {
     pinned.pin = {0.0f, 0.0f};
     ConstrainedPoint free;
     free.pos = {0.0f, 50.0f};
-    free.AddConstraintwithRestLengthofType(&pinned, 30.0f, Exact);
-    pinned.AddConstraintwithRestLengthofType(&free, 30.0f, Exact);
+    free.AddConstraintwithRestLengthofType(&pinned, 30.0f, ConstraintType::Exact);
+    pinned.AddConstraintwithRestLengthofType(&free, 30.0f, ConstraintType::Exact);
 
     free.SatisfyConstraints();
     EXPECT_EQ(pinned.pos, (Vector{0.0f, 0.0f}));
@@ -191,9 +191,12 @@ TEST_F(ConstrainedPointTest, LinkTypesActOnlyOnTheirSide) {
         float distance;
         bool moves;
     } cases[] = {
-        {"exact, too long", Exact, 40.0f, true},     {"exact, too short", Exact, 20.0f, true},
-        {"at most, shorter", AtMost, 20.0f, false},  {"at most, longer", AtMost, 40.0f, true},
-        {"at least, longer", AtLeast, 40.0f, false}, {"at least, shorter", AtLeast, 20.0f, true},
+        {"exact, too long", ConstraintType::Exact, 40.0f, true},
+        {"exact, too short", ConstraintType::Exact, 20.0f, true},
+        {"at most, shorter", ConstraintType::AtMost, 20.0f, false},
+        {"at most, longer", ConstraintType::AtMost, 40.0f, true},
+        {"at least, longer", ConstraintType::AtLeast, 40.0f, false},
+        {"at least, shorter", ConstraintType::AtLeast, 20.0f, true},
         {"unknown type", 7, 40.0f, false},
     };
     for (const auto& c : cases) {
@@ -214,7 +217,7 @@ TEST_F(ConstrainedPointTest, LinkTypesActOnlyOnTheirSide) {
 TEST_F(ConstrainedPointTest, CoincidentPointsSeparateAlongTheDiagonalOnlyWithARestLength) {
     ConstrainedPoint p, q;
     p.pos = q.pos = {5.0f, 5.0f};
-    p.AddConstraintwithRestLengthofType(&q, 10.0f, Exact);
+    p.AddConstraintwithRestLengthofType(&q, 10.0f, ConstraintType::Exact);
     p.SatisfyConstraints();
     EXPECT_LT(p.pos.X, 5.0f);
     EXPECT_EQ(p.pos.X, p.pos.Y);
@@ -223,7 +226,7 @@ TEST_F(ConstrainedPointTest, CoincidentPointsSeparateAlongTheDiagonalOnlyWithARe
 
     ConstrainedPoint r, s;
     r.pos = s.pos = {5.0f, 5.0f};
-    r.AddConstraintwithRestLengthofType(&s, 0.0f, Exact);
+    r.AddConstraintwithRestLengthofType(&s, 0.0f, ConstraintType::Exact);
     r.SatisfyConstraints();
     EXPECT_EQ(r.pos, (Vector{5.0f, 5.0f}));
     EXPECT_EQ(s.pos, (Vector{5.0f, 5.0f}));
@@ -234,7 +237,7 @@ TEST_F(ConstrainedPointTest, WeightsShareTheCorrection) {
     candy.SetWeight(1.0f);
     rope.SetWeight(0.02f);
     rope.pos = {0.0f, 60.0f};
-    candy.AddConstraintwithRestLengthofType(&rope, 30.0f, Exact);
+    candy.AddConstraintwithRestLengthofType(&rope, 30.0f, ConstraintType::Exact);
     candy.SatisfyConstraints();
     // Inverse weights 1 and 50 split the 30 unit correction 1:50.
     EXPECT_FLOAT_EQ(candy.pos.Y, 30.0f / 51.0f);
@@ -259,7 +262,7 @@ TEST_F(ConstrainedPointTest, ZeroOrInvalidWeightNeverProducesInfinities) {
         a.SetWeight(w);
         b.SetWeight(w);
         b.pos = {50.0f, 0.0f};
-        a.AddConstraintwithRestLengthofType(&b, 30.0f, Exact);
+        a.AddConstraintwithRestLengthofType(&b, 30.0f, ConstraintType::Exact);
         a.SatisfyConstraints();
         EXPECT_EQ(a.pos, (Vector{0.0f, 0.0f}));
         EXPECT_EQ(b.pos, (Vector{50.0f, 0.0f}));
@@ -270,8 +273,8 @@ TEST_F(ConstrainedPointTest, LinkBookkeepingActsOnTheFirstMatch) {
     ConstrainedPoint p, q, r;
     EXPECT_EQ(p.RestLengthFor(&q), -1.0f);
     EXPECT_FALSE(p.HasConstraintTo(&q));
-    p.AddConstraintwithRestLengthofType(&q, 10.0f, AtMost);
-    p.AddConstraintwithRestLengthofType(&q, 20.0f, Exact);  // duplicates are allowed
+    p.AddConstraintwithRestLengthofType(&q, 10.0f, ConstraintType::AtMost);
+    p.AddConstraintwithRestLengthofType(&q, 20.0f, ConstraintType::Exact);  // duplicates are allowed
     EXPECT_TRUE(p.HasConstraintTo(&q));
     EXPECT_EQ(p.RestLengthFor(&q), 10.0f);
 
@@ -281,7 +284,7 @@ TEST_F(ConstrainedPointTest, LinkBookkeepingActsOnTheFirstMatch) {
 
     p.ChangeConstraintFromTowithRestLength(&q, &r, 40.0f);
     EXPECT_EQ(p.constraints[0].cp, &r);
-    EXPECT_EQ(p.constraints[0].type, AtMost);
+    EXPECT_EQ(p.constraints[0].type, ConstraintType::AtMost);
     EXPECT_EQ(p.RestLengthFor(&r), 40.0f);
     EXPECT_EQ(p.RestLengthFor(&q), 20.0f);
 
@@ -297,7 +300,7 @@ TEST_F(ConstrainedPointTest, ResetAllKeepsWeightAndPin) {
     p.pin = {3.0f, 4.0f};
     p.pos = {9.0f, 9.0f};
     p.highestForceIndex = 2;
-    p.AddConstraintwithRestLengthofType(&q, 1.0f, Exact);
+    p.AddConstraintwithRestLengthofType(&q, 1.0f, ConstraintType::Exact);
     p.Update(kStep);
     p.ResetAll();
     EXPECT_EQ(p.pos, (Vector{0.0f, 0.0f}));
@@ -310,7 +313,7 @@ TEST_F(ConstrainedPointTest, ResetAllKeepsWeightAndPin) {
 
 TEST_F(ConstrainedPointTest, DisposedPointsStaySafe) {
     ConstrainedPoint p, q;
-    p.AddConstraintwithRestLengthofType(&q, 1.0f, Exact);
+    p.AddConstraintwithRestLengthofType(&q, 1.0f, ConstraintType::Exact);
     p.highestForceIndex = 3;
     p.Dispose();
     p.Dispose();
@@ -325,7 +328,7 @@ TEST_F(ConstrainedPointTest, ConstraintSystemDisposesItsPartsAndCannotDraw) {
     ConstraintSystem system;
     auto a = std::make_shared<ConstrainedPoint>();
     auto b = std::make_shared<ConstrainedPoint>();
-    b->AddConstraintwithRestLengthofType(a.get(), 5.0f, Exact);
+    b->AddConstraintwithRestLengthofType(a.get(), 5.0f, ConstraintType::Exact);
     system.parts = {a, b};
     EXPECT_THROW(system.Draw(), std::logic_error);
     system.Dispose();
