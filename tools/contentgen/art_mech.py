@@ -1,0 +1,691 @@
+"""Mechanism art: guns, suckers, bees, spiders, bouncers, ghosts, lanterns, hats, belts, ants, mice, hands,
+rockets, snails, axes, bombs, spikes, pumps, pipes, discs, water, time switches, fireflies and effects."""
+import math
+
+import art_candy
+from atlas import Quad, atlas, seq
+from canvas import rgba, shade
+from palette import (BLUE, GOLD, GOLD_DARK, GREEN, INK, METAL, METAL_DARK, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
+
+
+def blank(c):
+    c.rect(0, 0, 2, 2, fill=(255, 255, 255, 1))
+
+
+def puff(c, t=0.0, i=0, color=(235, 235, 240), grow=0.6):
+    cx, cy = c.w / 2, c.h / 2
+    r = c.w * 0.2 * (1 + grow * t)
+    a = int(230 * (1 - t * 0.8))
+    for k in range(5):
+        ang = k * 1.26 + t
+        c.circle(cx + r * 0.5 * math.cos(ang), cy + r * 0.5 * math.sin(ang), r * 0.7, fill=tuple(color) + (a,))
+
+
+def spark(c, t=0.0, i=0, color=GOLD):
+    c.star(c.w / 2, c.h / 2, c.w / 2 - 2, c.w / 7, n=4, rot=i * 20, fill=color)
+
+
+# Gun -------------------------------------------------------------------------------------------------
+def gun(c, part="base", t=0.0, i=0):
+    if part == "base":
+        c.circle(60, 60, 54, fill=METAL_DARK)
+        c.circle(60, 60, 44, fill=METAL)
+    elif part == "barrel":
+        c.rect(10, 30, 130, 70, fill=METAL_DARK, radius=16)
+        c.rect(100, 22, 140, 78, fill=shade(METAL_DARK, 0.8), radius=10)
+    elif part in ("ready", "off"):
+        c.circle(20, 20, 16, fill=GREEN if part == "ready" else (120, 120, 120), outline=INK, width=3)
+    else:
+        r = 24 + 10 * math.sin(t * math.pi)
+        c.ellipse(40, 40, r, r * 0.7, fill=(250, 180, 60), outline=GOLD_DARK, width=4)
+
+
+@atlas("obj_gun")
+def obj_gun():
+    return ([Quad(gun, 120, 120, part="base", label="base"), Quad(gun, 150, 100, part="barrel", label="barrel"),
+             Quad(gun, 40, 40, part="ready", label="ready"), Quad(gun, 40, 40, part="off", label="off")]
+            + seq(gun, 7, 80, 80, part="cup", label="cup"))
+
+
+# Sucker mount ----------------------------------------------------------------------------------------
+def sticker(c, part="stain", mounted=True):
+    if part == "stain":
+        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 2, c.h / 2 - 2, fill=(120, 200, 120, 90))
+    elif part == "back":
+        c.ellipse(50, 60 if mounted else 50, 44, 20, fill=(40, 140, 60))
+    else:
+        c.poly([(20, 60), (80, 60), (60, 20), (40, 20)], fill=(90, 200, 100))
+        c.circle(50, 20, 14, fill=(90, 200, 100), outline=(40, 140, 60), width=3)
+
+
+@atlas("obj_sticker")
+def obj_sticker():
+    return [Quad(sticker, 100, 40, part="stain", label="stain"),
+            Quad(sticker, 100, 90, part="back", mounted=False, label="kicked_back"),
+            Quad(sticker, 100, 90, part="front", mounted=False, label="kicked_front"),
+            Quad(sticker, 100, 90, part="back", label="back"), Quad(sticker, 100, 90, part="front", label="front")]
+
+
+# Bee ------------------------------------------------------------------------------------------------
+def bee(c, part="body", t=0.0, i=0):
+    if part == "body":
+        c.ellipse(50, 40, 34, 24, fill=GOLD, outline=INK, width=3)
+        for x in (38, 54):
+            c.rect(x, 18, x + 8, 62, fill=INK)
+        c.circle(82, 36, 12, fill=INK)
+        c.circle(86, 32, 4, fill=WHITE)
+    elif part == "wing":
+        h = 20 + 12 * math.sin(t * math.pi)
+        c.ellipse(30, 30, 22, h * 0.8, fill=(220, 240, 255, 190), outline=(150, 180, 210), width=2)
+    else:
+        c.circle(8, 8, 6, fill=GOLD)
+
+
+@atlas("obj_bee")
+def obj_bee():
+    return ([Quad(blank, 2, 2, label="unused"), Quad(bee, 100, 80, part="body", label="body")]
+            + seq(bee, 3, 60, 60, part="wing", label="wing") + [Quad(bee, 16, 16, part="pollen", label="pollen")])
+
+
+# Spider -----------------------------------------------------------------------------------------------
+def spider(c, t=0.0, i=0, pose="arm", candy=False):
+    cx, cy = 70, 70
+    leg = 30 + (20 * t if pose == "arm" else 10 * math.sin(t * 2 * math.pi))
+    for s in (-1, 1):
+        for k in range(4):
+            a = math.radians(-50 + k * 33)
+            x1, y1 = cx + s * 20 * math.cos(a), cy + 20 * math.sin(a)
+            x2, y2 = cx + s * (20 + leg) * math.cos(a), cy + (20 + leg) * math.sin(a) - 12
+            c.line([(x1, y1), (x2, y2), (x2 + s * 8, y2 + 22)], INK, 5)
+    c.circle(cx, cy, 26, fill=(60, 40, 70))
+    c.circle(cx, cy - 26, 16, fill=(60, 40, 70))
+    for s in (-1, 1):
+        c.circle(cx + s * 7, cy - 28, 5, fill=RED)
+    if candy:
+        sub = c.sub(80, 80)
+        art_candy.candy_whole(sub, scale=0.55)
+        c.place(sub, cx, cy + 40)
+
+
+@atlas("obj_spider")
+def obj_spider():
+    return (seq(spider, 7, 140, 150, pose="arm", label="arm") + seq(spider, 4, 140, 150, pose="crawl", label="crawl")
+            + [Quad(spider, 140, 150, pose="fall", t=0.5, label="fall"),
+               Quad(spider, 140, 150, pose="fall", candy=True, label="carry")])
+
+
+# Bouncer: bars of collision length 194 and 302 ---------------------------------------------------------
+def bouncer(c, t=0.0, i=0):
+    bend = 14 * math.sin(t * math.pi) * (1 - t)
+    w = c.w
+    pts = [(10 + (w - 20) * k / 10, 30 + bend * math.sin(k / 10 * math.pi)) for k in range(11)]
+    c.line(pts, (200, 40, 90), 26)
+    c.line(pts, (250, 110, 150), 12)
+    for x in (10, w - 10):
+        c.circle(x, 30, 16, fill=METAL_DARK)
+
+
+@atlas("obj_bouncer")
+def obj_bouncer():
+    return seq(bouncer, 5, 214, 70, label="bar") + seq(bouncer, 5, 322, 70, label="wide")
+
+
+# Ghost -----------------------------------------------------------------------------------------------
+def ghost(c, part="body"):
+    cx = c.w / 2
+    if part == "body":
+        c.poly([(cx - 70, 190)] + [(cx + 70 * math.cos(math.radians(a)), 80 + 70 * math.sin(math.radians(a)))
+                                   for a in range(180, 361, 10)]
+               + [(cx + 70, 190), (cx + 40, 170), (cx + 15, 195), (cx - 15, 170), (cx - 40, 195)],
+               fill=(240, 245, 255, 220))
+    elif part == "face":
+        for s in (-1, 1):
+            c.ellipse(cx + s * 24, 80, 10, 15, fill=INK)
+        c.ellipse(cx, 125, 14, 10, fill=INK)
+    else:
+        puff(c, t=0.2, color=(235, 240, 255))
+
+
+@atlas("obj_ghost")
+def obj_ghost():
+    return ([Quad(ghost, 160, 210, part="body", label="body"), Quad(ghost, 160, 210, part="face", label="face")]
+            + [Quad(ghost, 80 + 16 * k, 80 + 16 * k, part="cloud", label=f"cloud{k}") for k in range(5)])
+
+
+# Lantern ---------------------------------------------------------------------------------------------
+def lantern(c, part="body", k=0):
+    cx = c.w / 2
+    if part == "body":
+        c.rect(cx - 20, 4, cx + 20, 24, fill=METAL_DARK, radius=6)
+        c.rect(cx - 80, 24, cx + 80, 44, fill=RED, radius=8)
+        c.rect(cx - 70, 44, cx + 70, 214, fill=(255, 220, 150, 110), outline=RED, width=8, radius=26)
+        c.rect(cx - 80, 214, cx + 80, 234, fill=RED, radius=8)
+        c.ellipse(cx, 190, 10, 18, fill=GOLD)
+    elif part == "lit":
+        for r in range(5, 0, -1):
+            c.circle(cx, 130, 40 + r * 16, fill=(255, 220, 120, 30))
+    elif part == "unlit":
+        c.rect(cx - 66, 48, cx + 66, 210, fill=(40, 40, 70, 90), radius=24)
+    else:
+        art_candy.candy_whole(c, k=k, scale=0.85)
+
+
+@atlas("obj_lantern")
+def obj_lantern():
+    return ([Quad(lantern, 180, 240, part=p, label=p) for p in ("body", "lit", "unlit")]
+            + [Quad(lantern, 110, 110, part="candy", k=k, label=f"candy{k}") for k in range(3)])
+
+
+# Teleport hats -----------------------------------------------------------------------------------------
+def hat(c, side=0, kind="hat", flash=None, mask=False):
+    cx = c.w / 2
+    if flash is not None:
+        for r in range(4, 0, -1):
+            c.circle(cx, 100, 30 * r * (0.5 + flash), fill=(255, 255, 255, 40))
+        return
+    if kind == "sock":
+        col = RED if side == 0 else GREEN
+        c.rect(cx - 50, 20, cx + 50, 150, fill=col, radius=20)
+        c.ellipse(cx - 20, 150, 70, 40, fill=col)
+        c.rect(cx - 60, 10, cx + 60, 50, fill=WHITE, radius=16)
+        return
+    col = (60, 50, 90) if side == 0 else (90, 50, 60)
+    if mask:
+        c.rect(cx - 62, 130, cx + 62, 160, fill=WHITE if side % 2 else (200, 200, 200))
+        return
+    c.ellipse(cx, 180, 100, 26, fill=shade(col, 0.7))
+    c.rect(cx - 62, 30, cx + 62, 180, fill=col, radius=10)
+    c.ellipse(cx, 30, 62, 16, fill=shade(col, 1.3))
+    c.rect(cx - 62, 130, cx + 62, 160, fill=GOLD if side == 0 else (120, 200, 250))
+
+
+def hat_set(kind):
+    return ([Quad(hat, 220, 210, side=s, kind=kind, label=f"side{s}") for s in (0, 1)]
+            + [Quad(hat, 220, 210, flash=f, label=f"flash{k}") for k, f in enumerate((0.2, 0.6, 1.0))])
+
+
+@atlas("obj_hat")
+def obj_hat():
+    return hat_set("hat")
+
+
+@atlas("obj_sock_xmas")
+def obj_sock_xmas():
+    return hat_set("sock")
+
+
+@atlas("obj_hat_maskable")
+def obj_hat_maskable():
+    return [Quad(hat, 220, 210, side=0, label="base0"), Quad(hat, 220, 210, side=0, mask=True, label="mask0"),
+            Quad(hat, 220, 210, side=1, label="base1"), Quad(hat, 220, 210, side=1, mask=True, label="mask1")]
+
+
+# Conveyor belt -----------------------------------------------------------------------------------------
+def conveyor(c, part="cap"):
+    if part == "cap":
+        c.circle(40, 40, 36, fill=METAL_DARK)
+        c.circle(40, 40, 18, fill=METAL)
+    elif part == "corner":
+        c.pie(40, 40, 36, 180, 270, METAL_DARK)
+    elif part == "body":
+        c.rect(0, 4, c.w, 76, fill=(60, 60, 70))
+    elif part == "rail":
+        c.rect(0, 0, c.w, 12, fill=METAL)
+    elif part == "tread":
+        c.rect(0, 0, c.w, c.h, fill=(80, 80, 90))
+        c.rect(6, 0, 14, c.h, fill=(110, 110, 120))
+    elif part == "arrow":
+        c.poly([(10, 10), (40, 25), (10, 40)], fill=GOLD)
+    else:
+        c.circle(20, 20, 18, fill=METAL, outline=METAL_DARK, width=4)
+
+
+@atlas("obj_conveyor")
+def obj_conveyor():
+    spec = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 20, 72),
+            ("arrow", 50, 50), ("roller", 40, 40)]
+    return [Quad(conveyor, w, h, part=p, label=p) for p, w, h in spec]
+
+
+# Ants -------------------------------------------------------------------------------------------------
+def ant(c, t=0.0, i=0, nest=False):
+    if nest:
+        c.ellipse(60, 40, 56, 30, fill=(150, 100, 60))
+        c.ellipse(60, 36, 24, 12, fill=(60, 40, 20))
+        return
+    for k, x in enumerate((18, 36, 56)):
+        c.ellipse(x, 30, 12 if k != 1 else 8, 10, fill=INK)
+    for k in range(3):
+        ph = math.sin(t * 2 * math.pi + k * 2)
+        c.line([(32 + (k - 1) * 8, 32), (28 + (k - 1) * 12 + 6 * ph, 46)], INK, 3)
+    c.line([(62, 24), (72, 12)], INK, 2)
+
+
+@atlas("obj_ant")
+def obj_ant():
+    return seq(ant, 6, 80, 50, label="walk") + [Quad(ant, 120, 80, nest=True, label="nest")]
+
+
+# Mouse ------------------------------------------------------------------------------------------------
+def mouse(c, out=0.0, blink=0.0, candy=False, hole=False):
+    cx, cy = c.w / 2, c.h / 2 + 30
+    if hole:
+        c.ellipse(cx, cy + 40, 70, 30, fill=(40, 30, 30))
+        return
+    y = cy + 40 - 60 * out
+    c.circle(cx - 34, y - 44, 20, fill=(170, 160, 170))
+    c.circle(cx + 34, y - 44, 20, fill=(170, 160, 170))
+    c.ellipse(cx, y, 50, 44, fill=(150, 140, 150))
+    for s in (-1, 1):
+        c.ellipse(cx + s * 18, y - 10, 7, 9 * (1 - blink) + 1, fill=INK)
+    c.circle(cx, y + 14, 7, fill=(240, 120, 140))
+    if candy:
+        sub = c.sub(80, 80)
+        art_candy.candy_whole(sub, scale=0.5)
+        c.place(sub, cx, y + 40)
+
+
+@atlas("obj_mouse")
+def obj_mouse():
+    size = (180, 200)
+    quads = [Quad(mouse, *size, hole=True, label="hole")]
+    body = [0.2, 0.5, 0.8, 1.0]           # quads 1-4
+    blinks = [0.0, 0.25, 0.5, 0.75, 1.0, 0.75, 0.5, 0.25, 0.0]   # quads 5-13
+    quads += [Quad(mouse, *size, out=o, label=f"body{k + 1}") for k, o in enumerate(body)]
+    quads += [Quad(mouse, *size, out=1.0, blink=b, label=f"blink{k}") for k, b in enumerate(blinks)]
+    for k in range(14, 29):  # out, in and holding frames, half of them with the candy
+        o = 1 - abs(((k - 14) % 8) - 4) / 4
+        quads.append(Quad(mouse, *size, out=o, candy=k >= 21, label=f"body{k}"))
+    return quads
+
+
+# Mechanical hand -----------------------------------------------------------------------------------------
+def robo(c, part="joint_up"):
+    cx, cy = c.w / 2, c.h / 2
+    if part.startswith("joint"):
+        c.circle(cx, cy, c.w / 2 - 4, fill=(250, 120, 40) if part == "joint_down" else (250, 170, 60),
+                 outline=METAL_DARK, width=5)
+    elif part == "cap":
+        c.circle(cx, cy, c.w / 2 - 4, fill=METAL, outline=METAL_DARK, width=4)
+    elif part == "bar":
+        c.rect(0, 6, c.w, c.h - 6, fill=METAL)
+        c.rect(0, cy - 3, c.w, cy + 3, fill=METAL_DARK)
+    elif part == "base":
+        c.rect(6, 6, c.w - 6, c.h - 6, fill=METAL_DARK, radius=20)
+        c.circle(cx, cy, 24, fill=METAL)
+    elif part in ("open", "closed"):
+        spread = 40 if part == "open" else 14
+        for s in (-1, 1):
+            c.line([(cx, 20), (cx + s * spread, 70), (cx + s * spread * 0.5, 100)], METAL_DARK, 14)
+    elif part == "fingers":
+        for s in (-1, 0, 1):
+            c.rect(cx + s * 20 - 6, 10, cx + s * 20 + 6, 50, fill=METAL, radius=5)
+    elif part == "ref":
+        c.rect(cx - 1, cy - 1, cx + 1, cy + 1, fill=(255, 255, 255, 1))
+    else:
+        for r in range(4, 0, -1):
+            c.circle(cx, cy, 12 * r, fill=(255, 255, 220, 50))
+
+
+@atlas("obj_robohand")
+def obj_robohand():
+    spec = [("joint_down", 70, 70), ("joint_up", 70, 70), ("cap", 50, 50), ("bar", 64, 40), ("base", 110, 110),
+            ("open", 120, 110), ("closed", 120, 110), ("fingers", 100, 60), ("ref", 120, 110), ("flash", 110, 110)]
+    return [Quad(robo, w, h, part=p, label=p) for p, w, h in spec]
+
+
+# Rocket --------------------------------------------------------------------------------------------------
+def rocket(c, part="body", t=0.0, i=0):
+    if part == "body":
+        c.poly([(20, 35), (210, 35), (280, 70), (210, 105), (20, 105)], fill=(235, 235, 240), outline=METAL_DARK,
+               width=5)
+        c.poly([(20, 35), (0, 5), (70, 35)], fill=RED)
+        c.poly([(20, 105), (0, 135), (70, 105)], fill=RED)
+        c.circle(170, 70, 18, fill=(120, 200, 250), outline=METAL_DARK, width=4)
+    elif part == "marker":
+        c.poly([(0, 10), (30, 20), (0, 30)], fill=(255, 255, 255, 160))
+    elif part == "exhaust":
+        ln = 60 + 30 * math.sin(t * math.pi * 2)
+        c.poly([(c.w, 20), (c.w - ln, 40), (c.w, 60)], fill=(255, 150, 40))
+        c.poly([(c.w, 28), (c.w - ln * 0.6, 40), (c.w, 52)], fill=GOLD)
+    elif part == "cloud":
+        puff(c, color=(230, 230, 230))
+    else:
+        spark(c, i=i, color=(255, 200, 80))
+
+
+@atlas("obj_rocket")
+def obj_rocket():
+    return ([Quad(rocket, 40, 40, part="marker", label="marker")] + seq(rocket, 4, 110, 80, part="exhaust", label="ex")
+            + [Quad(rocket, 60, 60, part="cloud", label="cloud")] + seq(rocket, 4, 24, 24, part="spark", label="spark")
+            + [Quad(rocket, 290, 140, part="body", label="body")])
+
+
+# Snail: picture box (133, 171, 120, 138) inside a 386 x 480 frame ------------------------------------------
+SNAIL = (386, 480)
+
+
+def snail(c, part="snail", t=0.0, i=0):
+    cx, cy = c.w / 2, c.h / 2
+    if part == "snail":
+        c.ellipse(cx, cy + 60, 100, 26, fill=(190, 220, 120))
+        for s in (-1, 1):
+            c.line([(cx + 70 + s * 8, cy + 50), (cx + 80 + s * 14, cy - 10)], (190, 220, 120), 8)
+            c.circle(cx + 80 + s * 14, cy - 12, 7, fill=INK)
+    if part in ("snail", "shell"):
+        c.circle(cx - 10, cy + 10, 62, fill=(200, 130, 70), outline=(130, 80, 40), width=6)
+        c.arc(cx - 10, cy + 10, 36, 0, 300, (130, 80, 40), 8)
+    elif part == "attach":
+        c.circle(cx - 10, cy + 10, 62 - 10 * t, fill=(210, 150, 90), outline=(130, 80, 40), width=6)
+    elif part == "on":
+        c.circle(cx, cy, 64, fill=(200, 130, 70) if i == 0 else (220, 150, 80), outline=(130, 80, 40), width=6)
+
+
+@atlas("obj_snail")
+def obj_snail():
+    box = (133, 171, 120, 138)
+    at = (box[0] + box[2] // 2 - 110, box[1] + box[3] // 2 - 110)
+
+    def q(label, **kw):
+        return Quad(snail, 220, 220, frame=SNAIL, at=at, trim=True, label=label, **kw)
+    return ([q("unused", part="shell"), q("unused", part="shell"), q("waiting", part="shell")]
+            + [q(f"attach{k}", part="attach", t=k / 3) for k in range(3)]
+            + [q("on0", part="on", i=0), q("on1", part="on", i=1), q("snail", part="snail")])
+
+
+# Axe, bomb --------------------------------------------------------------------------------------------
+def axe(c, part="blade"):
+    cx, cy = c.w / 2, c.h / 2
+    if part == "back":
+        c.circle(cx, cy, 30, fill=WOOD_DARK)
+    elif part == "front":
+        c.circle(cx, cy, 14, fill=METAL, outline=METAL_DARK, width=4)
+    else:
+        c.rect(cx - 8, cy - 90, cx + 8, cy + 10, fill=WOOD)
+        c.poly([(cx, cy - 90), (cx + 70, cy - 110), (cx + 80, cy - 40), (cx, cy - 50)], fill=METAL,
+               outline=METAL_DARK, width=4)
+
+
+@atlas("obj_axe")
+def obj_axe():
+    return [Quad(axe, 80, 80, part="back", label="back"), Quad(axe, 200, 240, part="blade", label="blade"),
+            Quad(axe, 80, 80, part="front", label="front")]
+
+
+def bomb(c, debris=None):
+    if debris is not None:
+        c.poly([(10, 20), (30 + debris * 3, 6), (38, 30), (16, 36)], fill=(50, 50, 60))
+        return
+    c.circle(60, 74, 44, fill=(50, 50, 60))
+    c.circle(46, 60, 10, fill=(120, 120, 140))
+    c.rect(50, 22, 70, 36, fill=METAL_DARK)
+    c.line([(60, 24), (72, 10), (88, 8)], (200, 160, 100), 4)
+    c.star(90, 8, 10, 4, fill=GOLD)
+
+
+@atlas("obj_bomb")
+def obj_bomb():
+    return [Quad(bomb, 120, 124, label="bomb")] + [Quad(bomb, 48, 44, debris=k, label=f"debris{k}") for k in range(5)]
+
+
+# Spikes and electrodes ----------------------------------------------------------------------------------
+SPIKE_LENGTHS = [202, 323, 445, 566]
+
+
+def spikes(c, color=METAL):
+    n = max(3, int(c.w / 40))
+    step = c.w / n
+    c.rect(0, 34, c.w, c.h, fill=shade(color, 0.6), radius=10)
+    for k in range(n):
+        x = k * step
+        c.poly([(x + 2, 40), (x + step / 2, 2), (x + step - 2, 40)], fill=color, outline=shade(color, 0.6), width=2)
+
+
+def spike_button(c, down=False, color=RED):
+    c.circle(36, 40, 32, fill=shade(color, 0.6))
+    c.circle(36, 36 + (4 if down else 0), 28, fill=shade(color, 0.8) if down else color)
+
+
+def electrodes(c, t=None, i=0):
+    c.rect(0, 24, 40, 56, fill=METAL_DARK, radius=8)
+    c.rect(c.w - 40, 24, c.w, 56, fill=METAL_DARK, radius=8)
+    if t is None:
+        c.line([(40, 40), (c.w - 40, 40)], (100, 100, 120), 4)
+        return
+    pts = [(40 + (c.w - 80) * k / 16, 40 + (18 if k % 2 else -18) * math.sin(k * 1.7 + i)) for k in range(17)]
+    c.line(pts, (150, 220, 255), 10)
+    c.line(pts, WHITE, 4)
+
+
+@atlas("obj_spikes")
+def obj_spikes():
+    quads = [Quad(spikes, ln, 64, color=(170, 90, 200), label=f"group{k + 1}") for k, ln in enumerate(SPIKE_LENGTHS)]
+    quads += [Quad(spike_button, 72, 76, color=(170, 90, 200), label="g1_up"),
+              Quad(spike_button, 72, 76, color=(170, 90, 200), down=True, label="g1_down"),
+              Quad(spike_button, 72, 76, color=BLUE, label="g2_up"),
+              Quad(spike_button, 72, 76, color=BLUE, down=True, label="g2_down")]
+    quads += [Quad(spikes, ln, 64, label=f"spikes{k + 1}") for k, ln in enumerate(SPIKE_LENGTHS)]
+    return quads
+
+
+@atlas("obj_electrodes")
+def obj_electrodes():
+    return [Quad(electrodes, 433, 80, label="off")] + seq(electrodes, 4, 433, 80, label="on")
+
+
+# Air pump: untrimmed 775 x 775 frame with the body in the box (300, 300, 175, 175) -----------------------
+PUMP = (775, 775)
+
+
+def pump(c, t=0.0, i=0, blow=0.0):
+    cx, cy = c.w / 2, c.h / 2
+    squeeze = 1 - 0.25 * blow
+    c.ellipse(cx, cy + 10, 80, 70 * squeeze, fill=(180, 80, 60))
+    c.ellipse(cx, cy + 10, 80, 70 * squeeze, outline=(110, 40, 30), width=6)
+    for k in range(3):
+        c.line([(cx - 70, cy - 10 + k * 20), (cx + 70, cy - 10 + k * 20)], (140, 60, 40), 4)
+    c.rect(cx - 22, cy - 110, cx + 22, cy - 50, fill=METAL_DARK)
+    c.poly([(cx - 30, cy - 110), (cx + 30, cy - 110), (cx + 14, cy - 150), (cx - 14, cy - 150)], fill=METAL)
+    if blow > 0:
+        for k in range(3):
+            c.arc(cx, cy - 150, 20 + k * 16, 240, 300, (220, 240, 255), 5)
+
+
+@atlas("obj_pump")
+def obj_pump():
+    at = (PUMP[0] // 2 - 130, PUMP[1] // 2 - 130)
+
+    def q(label, **kw):
+        return Quad(pump, 260, 260, frame=PUMP, at=at, trim=True, label=label, **kw)
+    return ([q("rest"), q("blow1", blow=0.4), q("blow2", blow=1.0), q("blow3", blow=0.6), q("unused"), q("unused")]
+            + [Quad(puff, 40, 40, t=0.3 * k, color=(150, 110, 70), label=f"dirt{k}") for k in range(3)])
+
+
+# Steam tube and bamboo tube ---------------------------------------------------------------------------------
+def steam_tube(c, part="tube"):
+    if part == "tube":
+        c.rect(10, 0, c.w - 10, c.h, fill=METAL, outline=METAL_DARK, width=6, radius=10)
+        c.rect(0, c.h - 30, c.w, c.h, fill=METAL_DARK, radius=8)
+    else:
+        c.circle(40, 40, 34, fill=RED, outline=shade(RED, 0.6), width=5)
+        for k in range(4):
+            a = math.radians(k * 90 + 45)
+            c.line([(40, 40), (40 + 28 * math.cos(a), 40 + 28 * math.sin(a))], shade(RED, 0.6), 6)
+
+
+@atlas("obj_pipe")
+def obj_pipe():
+    quads = [Quad(steam_tube, 90, 280, part="tube", label="tube"), Quad(steam_tube, 80, 80, part="valve", label="valve")]
+    for loop in range(3):
+        quads += seq(puff, 11, 120, 120, color=(240, 240, 245), grow=0.8 + 0.2 * loop, label=f"puff{loop}_")
+    return quads
+
+
+def bamboo(c, part="tube"):
+    col, dark = (150, 200, 80), (90, 140, 40)
+    if part == "tube":
+        c.rect(10, 0, c.w - 10, c.h, fill=col, outline=dark, width=5, radius=10)
+        for y in (c.h * 0.33, c.h * 0.66):
+            c.rect(6, y - 6, c.w - 6, y + 6, fill=dark, radius=4)
+    elif part == "leaf":
+        c.ellipse(20, 10, 18, 8, fill=(110, 180, 60))
+    else:
+        c.pie(c.w if part == "left" else 0, c.h / 2, c.h / 2, 90 if part == "left" else -90,
+              270 if part == "left" else 90, col)
+
+
+@atlas("obj_bamboo_tube")
+def obj_bamboo_tube():
+    return [Quad(bamboo, 100, 300, part="tube", label="tube"), Quad(bamboo, 60, 120, part="left", label="shell_l"),
+            Quad(bamboo, 60, 120, part="right", label="shell_r"), Quad(bamboo, 40, 20, part="leaf", label="leaf")]
+
+
+# Record disc (disc size 167) ------------------------------------------------------------------------------
+def vinil(c, part="half"):
+    cx, cy = c.w / 2, c.h / 2
+    if part == "label":
+        c.circle(cx, cy, cx - 2, fill=RED)
+    elif part == "glare":
+        c.pie(cx, cy, cx - 2, 200, 250, (255, 255, 255, 70))
+    elif part == "half":
+        c.pie(cx, c.h, cx - 2, 180, 360, (30, 30, 36))
+        for r in (30, 50, 70):
+            c.arc(cx, c.h, r, 180, 360, (60, 60, 70), 2)
+    elif part == "hub":
+        c.circle(cx, cy, cx - 2, fill=METAL, outline=METAL_DARK, width=3)
+    elif part == "handle_hi":
+        c.circle(cx, cy, cx - 2, fill=(255, 255, 200, 120))
+    else:
+        c.circle(cx, cy, cx - 2, fill=GOLD, outline=GOLD_DARK, width=4)
+
+
+@atlas("obj_vinil")
+def obj_vinil():
+    return [Quad(vinil, 60, 60, part="label", label="label"), Quad(vinil, 167, 167, part="glare", label="glare"),
+            Quad(vinil, 167, 84, part="half", label="half"), Quad(vinil, 20, 20, part="hub", label="hub"),
+            Quad(vinil, 44, 44, part="handle_hi", label="handle_hi"), Quad(vinil, 40, 40, part="handle", label="handle")]
+
+
+# Water ----------------------------------------------------------------------------------------------------
+WATER = (60, 140, 220)
+
+
+def water(c, part="body"):
+    if part == "deep":
+        c.rect(0, 0, c.w, c.h, fill=rgba(shade(WATER, 0.7), 200))
+    elif part == "body":
+        c.rect(0, 0, c.w, c.h, fill=WATER + (170,))
+    elif part in ("back", "front"):
+        pts = [(x, c.h / 2 + 6 * math.sin(x / c.w * 2 * math.pi)) for x in range(0, c.w + 1, 4)]
+        col = rgba(shade(WATER, 1.2), 150) if part == "back" else rgba(shade(WATER, 1.4), 200)
+        c.poly(pts + [(c.w, c.h), (0, c.h)], fill=col)
+        c.line(pts, WHITE + (160,), 3)
+    elif part == "bubble":
+        c.circle(c.w / 2, c.h / 2, c.w / 2 - 2, outline=WHITE + (180,), width=2)
+    elif part == "spot":
+        for r in range(4, 0, -1):
+            c.circle(c.w / 2, c.h / 2, c.w / 8 * r, fill=(255, 255, 255, 30))
+    elif part == "shaft":
+        c.poly([(c.w * 0.3, 0), (c.w * 0.7, 0), (c.w, c.h), (0, c.h)], fill=(255, 255, 255, 40))
+    else:
+        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, fill=rgba(shade(WATER, 1.3), 220))
+
+
+@atlas("water_tile")
+def water_tile():
+    spec = [("deep", 128, 128), ("body", 128, 128), ("back", 128, 40), ("front", 128, 40), ("bubble", 16, 16),
+            ("bubble", 24, 24), ("spot", 128, 128), ("shaft", 100, 400), ("drop", 12, 16), ("drop", 16, 20),
+            ("drop", 20, 26)]
+    return [Quad(water, w, h, part=p, label=p) for p, w, h in spec]
+
+
+# Time-freeze switch ------------------------------------------------------------------------------------------
+def pause_switch(c, part="running"):
+    cx, cy = c.w / 2, c.h / 2
+    if part in ("running", "frozen"):
+        col = GREEN if part == "running" else (120, 200, 250)
+        c.circle(cx, cy, cx - 4, fill=shade(col, 0.6))
+        c.circle(cx, cy - 3, cx - 10, fill=col)
+        if part == "running":
+            c.poly([(cx - 14, cy - 24), (cx + 22, cy - 3), (cx - 14, cy + 18)], fill=WHITE)
+        else:
+            c.rect(cx - 20, cy - 24, cx - 6, cy + 18, fill=WHITE)
+            c.rect(cx + 6, cy - 24, cx + 20, cy + 18, fill=WHITE)
+    elif part == "frame":
+        c.rect(0, 0, c.w, c.h, outline=(150, 220, 255, 200), width=24)
+    else:
+        c.rect(0, 0, c.w, c.h, fill=(150, 220, 255, 50))
+
+
+@atlas("obj_pause")
+def obj_pause():
+    return [Quad(pause_switch, 110, 110, part="running", label="running"),
+            Quad(pause_switch, 110, 110, part="frozen", label="frozen"),
+            Quad(pause_switch, 640, 360, part="frame", label="overlay_frame"),
+            Quad(pause_switch, 64, 64, part="inner", label="overlay_inner")]
+
+
+# Fireflies in a bottle ---------------------------------------------------------------------------------------
+def lighter(c, part="glow", t=0.0, i=0):
+    cx, cy = c.w / 2, c.h / 2
+    if part == "glow":
+        for r in range(8, 0, -1):
+            c.circle(cx, cy, cx / 8 * r, fill=(255, 240, 150, 22))
+    elif part == "back":
+        c.rect(10, 30, c.w - 10, c.h - 6, fill=(200, 230, 255, 90), radius=26)
+    elif part == "front":
+        c.rect(10, 30, c.w - 10, c.h - 6, outline=(150, 190, 220), width=5, radius=26)
+        c.rect(30, 4, c.w - 30, 34, fill=WOOD, radius=6)
+        c.rect(22, 44, 32, c.h - 30, fill=WHITE + (120,), radius=4)
+    else:
+        glow = 0.5 + 0.5 * math.sin(t * 2 * math.pi)
+        c.circle(cx, cy, 6 + 8 * glow, fill=(255, 250, 150, int(80 + 120 * glow)))
+        c.ellipse(cx, cy, 5, 4, fill=(80, 70, 40))
+        c.ellipse(cx - 4, cy - 5, 4, 3 * (0.5 + glow), fill=WHITE + (200,))
+
+
+@atlas("obj_lighter")
+def obj_lighter():
+    return ([Quad(lighter, 256, 256, part="glow", label="glow"), Quad(lighter, 100, 140, part="back", label="back"),
+             Quad(lighter, 100, 140, part="front", label="front")] + seq(lighter, 40, 40, 40, part="fly", label="fly"))
+
+
+# Effects whose parts are named by the Flash-XML files (see animations.py) -------------------------------------
+def flash(c, t=0.0, i=0):
+    for r in range(5, 0, -1):
+        c.circle(c.w / 2, c.h / 2, c.w / 10 * r, fill=(255, 250, 200, 50))
+    c.star(c.w / 2, c.h / 2, c.w / 2 - 2, c.w / 8, n=4 + i, fill=WHITE + (220,))
+
+
+def chain_bit(c, k=0):
+    c.ellipse(c.w / 2, c.h / 2, 8, 16, outline=(150, 156, 170), width=5)
+
+
+@atlas("fx_cut_chain")
+def fx_cut_chain():
+    return ([Quad(blank, 2, 2, label="stage")] + seq(flash, 3, 80, 80, label="flash")
+            + [Quad(chain_bit, 24, 40, k=k, label=f"debris{k}") for k in range(2)])
+
+
+def boom(c):
+    c.star(c.w / 2, c.h / 2, c.w / 2 - 4, c.w / 4, n=12, fill=(255, 150, 40))
+    c.star(c.w / 2, c.h / 2, c.w / 3, c.w / 6, n=12, fill=GOLD)
+    c.circle(c.w / 2, c.h / 2, c.w / 8, fill=WHITE)
+
+
+@atlas("fx_explosion")
+def fx_explosion():
+    return [Quad(blank, 2, 2, label="stage"), Quad(boom, 360, 360, label="boom"),
+            Quad(puff, 200, 200, t=0.3, color=(90, 90, 100), label="smoke"), Quad(spark, 40, 40, label="spark")]
+
+
+def wave_ring(c):
+    c.circle(c.w / 2, c.h / 2, c.w / 2 - 6, outline=(160, 220, 255, 200), width=10)
+
+
+@atlas("fx_pause")
+def fx_pause():
+    return [Quad(blank, 2, 2, label="stage"), Quad(wave_ring, 200, 200, label="wave")]
+
+
+_ = PURPLE

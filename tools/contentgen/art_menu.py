@@ -1,0 +1,856 @@
+"""Menu art: start-up, buttons, options, popups, pack and level selection, results, pause and skins."""
+import math
+
+import art_candy
+from atlas import Quad, atlas, point, seq
+from canvas import FONT_CJK, mix, shade
+from names import CANDY_SKIN_COUNT
+from palette import (BLUE, BUTTON, BUTTON_DARK, CARD, CARD_DARK, CREAM, GOLD, GOLD_DARK, GREEN, INK, METAL,
+                     METAL_DARK, MONSTER, PANEL, PANEL_EDGE, PURPLE, RED, SKY, WHITE, WOOD, WOOD_DARK)
+import art_level
+import art_monster
+
+W, H = 2560, 1440
+
+
+# Shared shapes -------------------------------------------------------------------------------------
+def panel(c, x0, y0, x1, y1, fill=PANEL, edge=PANEL_EDGE, r=40, width=10):
+    c.rect(x0 + 6, y0 + 12, x1 + 6, y1 + 12, fill=(0, 0, 0, 70), radius=r)
+    c.rect(x0, y0, x1, y1, fill=edge, radius=r)
+    c.rect(x0 + width, y0 + width, x1 - width, y1 - width, fill=fill, radius=max(4, r - width))
+
+
+def pill(c, x0, y0, x1, y1, color, pressed=False):
+    r = (y1 - y0) / 2
+    dy = 6 if pressed else 0
+    if not pressed:
+        c.rect(x0, y0 + 10, x1, y1, fill=shade(color, 0.55), radius=r)
+    c.rect(x0, y0 + dy, x1, y1 - 10 + dy, fill=color, radius=r)
+    c.rect(x0 + r * 0.5, y0 + 8 + dy, x1 - r * 0.5, y0 + (y1 - y0) * 0.35 + dy, fill=WHITE + (70,), radius=r * 0.3)
+
+
+def icon(c, kind, x, y, s, color=WHITE):
+    """Small pictograms centred on (x, y), s = half size."""
+    if kind == "speaker":
+        c.poly([(x - s, y - s * 0.35), (x - s * 0.4, y - s * 0.35), (x + s * 0.2, y - s), (x + s * 0.2, y + s),
+                (x - s * 0.4, y + s * 0.35), (x - s, y + s * 0.35)], fill=color)
+        c.arc(x + s * 0.2, y, s * 0.55, -50, 50, color, s * 0.14)
+        c.arc(x + s * 0.2, y, s * 0.9, -50, 50, color, s * 0.14)
+    elif kind == "note":
+        c.ellipse(x - s * 0.45, y + s * 0.6, s * 0.35, s * 0.28, fill=color)
+        c.ellipse(x + s * 0.55, y + s * 0.4, s * 0.35, s * 0.28, fill=color)
+        c.line([(x - s * 0.12, y + s * 0.6), (x - s * 0.12, y - s * 0.8)], color, s * 0.16, rounded=False)
+        c.line([(x + s * 0.88, y + s * 0.4), (x + s * 0.88, y - s)], color, s * 0.16, rounded=False)
+        c.poly([(x - s * 0.2, y - s * 0.8), (x + s * 0.96, y - s * 1.0), (x + s * 0.96, y - s * 0.65),
+                (x - s * 0.2, y - s * 0.45)], fill=color)
+    elif kind == "voice":
+        c.rect(x - s * 0.3, y - s, x + s * 0.3, y + s * 0.2, fill=color, radius=s * 0.3)
+        c.arc(x, y - s * 0.1, s * 0.55, 20, 160, color, s * 0.12)
+        c.line([(x, y + s * 0.45), (x, y + s)], color, s * 0.12)
+    elif kind == "off":
+        c.line([(x - s, y - s), (x + s, y + s)], (230, 40, 40), s * 0.28)
+    elif kind == "tick":
+        c.line([(x - s * 0.8, y), (x - s * 0.2, y + s * 0.6), (x + s * 0.9, y - s * 0.7)], (40, 170, 40), s * 0.3)
+    elif kind == "lock":
+        c.arc(x, y - s * 0.35, s * 0.55, 180, 360, METAL_DARK, s * 0.22)
+        c.line([(x - s * 0.55, y - s * 0.35), (x - s * 0.55, y)], METAL_DARK, s * 0.22, rounded=False)
+        c.line([(x + s * 0.55, y - s * 0.35), (x + s * 0.55, y)], METAL_DARK, s * 0.22, rounded=False)
+        c.rect(x - s * 0.85, y - s * 0.1, x + s * 0.85, y + s, fill=GOLD, outline=GOLD_DARK, width=s * 0.08,
+               radius=s * 0.15)
+        c.circle(x, y + s * 0.35, s * 0.14, fill=INK)
+        c.line([(x, y + s * 0.4), (x, y + s * 0.7)], INK, s * 0.1)
+    elif kind == "arrow":
+        c.poly([(x + s, y), (x - s * 0.2, y - s), (x - s * 0.2, y - s * 0.45), (x - s, y - s * 0.45),
+                (x - s, y + s * 0.45), (x - s * 0.2, y + s * 0.45), (x - s * 0.2, y + s)], fill=color)
+    elif kind == "back":
+        c.poly([(x - s, y), (x + s * 0.1, y - s * 0.9), (x + s * 0.1, y - s * 0.4), (x + s, y - s * 0.4),
+                (x + s, y + s * 0.4), (x + s * 0.1, y + s * 0.4), (x + s * 0.1, y + s * 0.9)], fill=color)
+    elif kind == "hand":
+        c.rect(x - s * 0.45, y - s * 0.1, x + s * 0.55, y + s, fill=color, radius=s * 0.3)
+        c.rect(x - s * 0.45, y - s, x - s * 0.1, y + s * 0.2, fill=color, radius=s * 0.17)
+    elif kind == "star":
+        art_level.draw_star_body(c, x, y, s)
+    elif kind == "cup":
+        c.poly([(x - s * 0.7, y - s), (x + s * 0.7, y - s), (x + s * 0.4, y + s * 0.2), (x - s * 0.4, y + s * 0.2)],
+               fill=GOLD)
+        c.rect(x - s * 0.15, y + s * 0.2, x + s * 0.15, y + s * 0.7, fill=GOLD_DARK)
+        c.rect(x - s * 0.55, y + s * 0.7, x + s * 0.55, y + s, fill=GOLD_DARK, radius=4)
+    elif kind == "bell":
+        c.ellipse(x, y - s * 0.1, s * 0.7, s * 0.8, fill=color)
+        c.rect(x - s * 0.9, y + s * 0.3, x + s * 0.9, y + s * 0.6, fill=color, radius=s * 0.15)
+        c.circle(x, y + s * 0.8, s * 0.2, fill=color)
+
+
+def round_icon_button(c, kind="speaker", color=BLUE, pressed=False, s=None):
+    s = s or c.w / 2
+    dy = 4 if pressed else 0
+    c.circle(s, s + 6, s - 4, fill=shade(color, 0.55))
+    c.circle(s, s + dy, s - 6, fill=shade(color, 0.85) if pressed else color)
+    c.circle(s, s + dy, s - 6, outline=WHITE, width=5)
+    if kind:
+        icon(c, kind, s, s + dy, s * 0.45)
+
+
+# Start-up -----------------------------------------------------------------------------------------
+def jar(c, full=False):
+    c.rect(70, 10, 130, 36, fill=RED, radius=8)
+    c.rect(30, 40, 170, 190, fill=(220, 240, 255, 120), outline=(120, 150, 180), width=6, radius=36)
+    if full:
+        for k in range(18):
+            x = 55 + (k * 37) % 95
+            y = 170 - (k // 4) * 30
+            c.circle(x, y, 16, fill=[RED, GOLD, GREEN, BLUE, PURPLE][k % 5])
+    c.rect(50, 55, 64, 150, fill=WHITE + (110,), radius=6)
+
+
+@atlas("brenn_loaderbar")
+def brenn_loaderbar():
+    return [Quad(jar, 200, 200, label="empty"), Quad(jar, 200, 200, full=True, label="full")]
+
+
+@atlas("loaderbar_full")
+def loaderbar_full():
+    return [Quad(jar, 200, 200, full=True, label="full")]
+
+
+# The splash's parts; the hand-written brenn_splash.xml names these quads. Sizes are 1.56 x stage size.
+SPLASH_PARTS = ["stage", "badge", "wordmark", "bubble", "tagline"]
+
+
+def splash_part(c, part="stage"):
+    if part == "stage":
+        c.rect(0, 0, 4, 4, fill=(255, 255, 255, 1))
+    elif part == "badge":
+        c.circle(312, 312, 300, fill=(40, 150, 220))
+        c.circle(312, 312, 300, outline=(20, 90, 160), width=20)
+        c.ellipse(312, 350, 140, 150, fill=WHITE)
+        c.poly([(312, 120), (200, 300), (424, 300)], fill=WHITE)
+        c.circle(270, 330, 40, fill=(150, 220, 255))
+    elif part == "wordmark":
+        c.text(c.w / 2, c.h / 2, "BRENNIX", 230, fill=(30, 100, 170), stroke=10, stroke_fill=WHITE)
+    elif part == "bubble":
+        art_level.bubble(c.sub(248, 248))
+        c.circle(62, 62, 56, fill=(170, 220, 255, 90), outline=(40, 150, 220), width=6)
+        c.circle(44, 42, 12, fill=WHITE + (220,))
+    elif part == "tagline":
+        c.text(c.w / 2, c.h / 2, "GAMES", 110, fill=(250, 160, 30), stroke=6, stroke_fill=WHITE)
+
+
+@atlas("brennix_logo_anim")
+def brennix_logo_anim():
+    sizes = {"stage": (4, 4), "badge": (624, 624), "wordmark": (1300, 300), "bubble": (124, 124),
+             "tagline": (560, 150)}
+    return [Quad(splash_part, *sizes[p], part=p, label=p) for p in SPLASH_PARTS]
+
+
+# Buttons and small menu pieces ------------------------------------------------------------------------
+@atlas("menu_buttons")
+def menu_buttons():
+    return [Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 600, 150, p=False, label="wide"),
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 600, 150, p=True, label="wide_down"),
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, GOLD, p), 360, 120, p=False, label="short_sel"),
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BLUE, p), 360, 120, p=False, label="short")]
+
+
+def single_icon(c, kind="star", color=BLUE):
+    round_icon_button(c, kind, color)
+
+
+for _name, _kind, _color in (("menu_notification", "bell", RED), ("menu_achievement", "cup", PURPLE),
+                             ("menu_leaderboard", "cup", BLUE), ("menu_button_achiv_cup", "cup", GREEN)):
+    atlas(_name)(lambda k=_kind, col=_color: [Quad(single_icon, 140, 140, kind=k, color=col)])
+
+
+def scrollbar(c, color=METAL):
+    c.rect(0, 0, c.w, c.h, fill=shade(color, 0.6), radius=c.w / 2)
+    c.rect(4, 4, c.w - 4, c.h - 4, fill=color, radius=c.w / 2 - 4)
+
+
+@atlas("menu_scrollbar")
+def menu_scrollbar():
+    return [Quad(scrollbar, 24, 200)]
+
+
+@atlas("menu_scrollbar_changename")
+def menu_scrollbar_changename():
+    return [Quad(scrollbar, 24, 200, color=GOLD)]
+
+
+def spinner(c):
+    for k in range(8):
+        a = math.radians(k * 45)
+        c.circle(60 + 40 * math.cos(a), 60 + 40 * math.sin(a), 6 + k * 1.2, fill=WHITE + (80 + k * 20,))
+
+
+@atlas("menu_processing_hd")
+def menu_processing_hd():
+    return [Quad(spinner, 120, 120)]
+
+
+def cut_panel(c, click=False):
+    panel(c, 0, 0, c.w - 8, c.h - 14, fill=CREAM, r=30, width=8)
+    rope_x = 200
+    c.line([(rope_x, 30), (rope_x, 250)], WOOD, 10)
+    if click:
+        c.circle(rope_x, 140, 26, outline=RED, width=6)
+        icon(c, "hand", rope_x + 40, 180, 40, color=(250, 210, 170))
+    else:
+        c.line([(100, 170), (300, 110)], RED + (200,), 8)
+        icon(c, "hand", 320, 130, 40, color=(250, 210, 170))
+
+
+def frame_box(c):
+    c.rect(4, 4, c.w - 4, c.h - 4, fill=WHITE, outline=PANEL_EDGE, width=6, radius=12)
+
+
+@atlas("menu_options_packed")
+def menu_options_packed():
+    return [Quad(round_icon_button, 140, 146, kind=None, color=BUTTON, label="audio_up"),
+            Quad(round_icon_button, 140, 146, kind=None, color=BUTTON, pressed=True, label="audio_down"),
+            Quad(lambda c: icon(c, "speaker", 40, 40, 34), 80, 80, label="sound"),
+            Quad(lambda c: icon(c, "note", 40, 40, 32), 80, 80, label="music"),
+            Quad(lambda c: icon(c, "off", 40, 40, 34), 80, 80, label="off"),
+            Quad(cut_panel, 420, 290, label="drag_cut"), Quad(cut_panel, 420, 290, click=True, label="click_cut"),
+            Quad(lambda c: c.circle(30, 30, 22, fill=BLUE), 60, 60, label="fixed"),
+            Quad(lambda c: icon(c, "tick", 35, 35, 30), 70, 70, label="tick"),
+            Quad(frame_box, 70, 70, label="tick_frame"), Quad(frame_box, 60, 60, label="fixed_frame")]
+
+
+# Menu backgrounds -----------------------------------------------------------------------------------
+def menu_backdrop(c, theme="day"):
+    top, bottom = {"day": ((120, 200, 250), (200, 240, 255)), "xmas": ((40, 60, 130), (130, 160, 220)),
+                   "halloween": ((40, 20, 60), (120, 60, 90))}[theme]
+    c.vgradient(0, 0, W, H, top, bottom)
+    sun = {"day": (255, 240, 150), "xmas": (240, 240, 255), "halloween": (255, 200, 90)}[theme]
+    c.circle(2150, 260, 140, fill=sun)
+    hill = {"day": (120, 200, 100), "xmas": (235, 240, 250), "halloween": (60, 40, 70)}[theme]
+    for k, (x, r) in enumerate(((300, 700), (1300, 900), (2300, 750))):
+        c.ellipse(x, H + 350, r, 800, fill=shade(hill, 0.9 + 0.08 * k))
+    for k in range(14):  # floating sweets in the sky
+        x, y = 150 + k * 180, 160 + (k * 137) % 420
+        c.circle(x, y, 16 + (k % 3) * 6, fill=[RED, GOLD, GREEN, BLUE, PURPLE][k % 5] + (110,))
+
+
+def menu_foreground(c, theme="day"):
+    col = {"day": (70, 160, 60), "xmas": (250, 250, 255), "halloween": (40, 25, 45)}[theme]
+    c.rect(0, H - 120, W, H, fill=col)
+    for k in range(40):
+        x = k * 66
+        c.ellipse(x, H - 120, 60, 40 + (k * 17) % 30, fill=shade(col, 1.08 if theme != "xmas" else 0.97))
+
+
+for _name, _theme in (("menu_bgr", "day"), ("menu_bgr_xmas", "xmas"), ("menu_bgr_halloween", "halloween")):
+    atlas(_name)(lambda t=_theme: [Quad(menu_backdrop, W, H, ss=1, theme=t, label="back"),
+                                   Quad(menu_foreground, W, H, ss=1, theme=t, label="front")])
+
+
+def rays(c):
+    cx = cy = c.w / 2
+    for k in range(16):
+        a0 = k * 22.5
+        c.pie(cx, cy, cx, a0, a0 + 10, (255, 255, 255, 40))
+
+
+@atlas("menu_bgr_shadow")
+def menu_bgr_shadow():
+    return [Quad(rays, 900, 900, ss=1, label="rays")]
+
+
+def halloween_piece(c, kind=0):
+    if kind in (0, 5):
+        for k, x in enumerate((90, 240, 380)):
+            c.ellipse(x, c.h - 80, 80 - k * 8, 66 - k * 6, fill=(245, 130, 30), outline=(170, 70, 10), width=5)
+            c.poly([(x - 30, c.h - 100), (x - 10, c.h - 120), (x - 10, c.h - 96)], fill=INK)
+            c.poly([(x + 30, c.h - 100), (x + 10, c.h - 120), (x + 10, c.h - 96)], fill=INK)
+            c.rect(x - 8, c.h - 160, x + 8, c.h - 138, fill=(80, 120, 40))
+    elif kind in (1, 6):
+        c.circle(c.w - 200, 200, 150, fill=(255, 240, 190))
+        for k in range(6):
+            a = math.radians(90 + k * 18)
+            c.line([(c.w, 0), (c.w + 400 * math.cos(a), 400 * math.sin(a))], WHITE + (180,), 3)
+    elif kind in (2, 7):
+        c.poly([(c.w - 60, c.h), (c.w - 90, c.h - 380), (c.w - 40, c.h - 380)], fill=(40, 25, 45))
+        for k in range(5):
+            c.line([(c.w - 70, c.h - 300 + k * 40), (c.w - 250 + k * 20, c.h - 420 + k * 50)], (40, 25, 45), 12)
+    elif kind in (3, 8):
+        c.rect(40, 60, 180, 260, fill=(140, 140, 150), radius=60)
+        c.text(110, 150, "RIP", 40, fill=(80, 80, 90))
+    elif kind == 4:
+        for k in range(3):
+            bat(c, 80 + k * 120, 60 + (k % 2) * 50, 40)
+    elif kind == 9:
+        art_monster.draw_hat(c, c.w / 2, c.h - 40, "winter") if False else hat_witch(c)
+    else:
+        c.line([(10, 30), (c.w - 10, 30)], (245, 130, 30), 12)
+        for k in range(6):
+            c.circle(30 + k * (c.w - 60) / 5, 50, 14, fill=(245, 130, 30))
+
+
+def hat_witch(c):
+    c.poly([(20, c.h - 30), (c.w - 20, c.h - 30), (c.w * 0.62, c.h - 60), (c.w * 0.55, 10), (c.w * 0.35, c.h - 60)],
+           fill=(50, 30, 70))
+    c.rect(c.w * 0.33, c.h - 80, c.w * 0.63, c.h - 58, fill=(245, 130, 30))
+
+
+def bat(c, x, y, s):
+    c.poly([(x - s * 1.4, y - s * 0.3), (x - s * 0.9, y + s * 0.2), (x - s * 0.5, y), (x - s * 0.2, y + s * 0.4),
+            (x, y + s * 0.1), (x + s * 0.2, y + s * 0.4), (x + s * 0.5, y), (x + s * 0.9, y + s * 0.2),
+            (x + s * 1.4, y - s * 0.3), (x + s * 0.3, y - s * 0.3), (x, y - s * 0.5), (x - s * 0.3, y - s * 0.3)],
+           fill=(40, 20, 50))
+    c.circle(x - 6, y - s * 0.15, 3, fill=(255, 220, 80))
+    c.circle(x + 6, y - s * 0.15, 3, fill=(255, 220, 80))
+
+
+@atlas("menu_bgr_halloween_decorations")
+def menu_bgr_halloween_decorations():
+    sizes = [(480, 240), (520, 420), (300, 460), (220, 280), (420, 200), (480, 240), (520, 420), (300, 460),
+             (220, 280), (260, 220), (420, 80)]
+    return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
+
+
+# Popup: a panel with layout points (trim offsets) in its frame ------------------------------------------
+POPUP = (1240, 820)
+
+
+@atlas("menu_popup")
+def menu_popup():
+    f = POPUP
+    return [Quad(lambda c: panel(c, 10, 10, f[0] - 16, f[1] - 22, r=60, width=14), *f, label="panel"),
+            point("headline1")(f, 620, 150), point("headline2")(f, 620, 250), point("body")(f, 620, 400),
+            point("buttons")(f, 620, 650), point("extra")(f, 620, 520)]
+
+
+# Logos ---------------------------------------------------------------------------------------------
+def logo(c, title="Corvanta"):
+    c.ellipse(c.w / 2, c.h / 2 + 20, c.w / 2 - 20, c.h / 2 - 40, fill=(255, 255, 255, 150))
+    c.text(c.w / 2, c.h / 2, title, c.h * 0.42, fill=MONSTER, stroke=c.h * 0.035, stroke_fill=INK,
+           max_width=c.w - 80)
+    sub = c.sub(160, 160)
+    art_candy.candy_whole(sub, k=0, scale=1.1)
+    c.place(sub, c.w - 140, 90)
+
+
+@atlas("CorvantaLogo")
+def corvanta_logo():
+    return [Quad(logo, 1200, 420, label="logo")]
+
+
+@atlas("menu_logo")
+def menu_logo():
+    return [Quad(logo, 600, 220, label="unused"), Quad(logo, 1000, 360, label="about1"),
+            Quad(lambda c: art_monster.draw_monster(c, art_monster.Pose(mouth=0.4, brows="happy")), 320, 285,
+                 label="about2")]
+
+
+@atlas("menu_logo_new")
+def menu_logo_new():
+    return ([Quad(art_candy.candy_whole, 150, 150, k=k, scale=1.1, label=f"candy{k}") for k in range(CANDY_SKIN_COUNT)]
+            + [Quad(logo, 1400, 480, label="logo")])
+
+
+@atlas("candy_selection_fx")
+def candy_selection_fx():
+    def hint(c):
+        c.poly([(60, 150), (10, 70), (40, 70), (40, 0), (80, 0), (80, 70), (110, 70)], fill=GOLD, outline=GOLD_DARK,
+               width=5)
+    return [Quad(hint, 120, 160, label="unused"), Quad(hint, 120, 160, label="hint")]
+
+
+@atlas("xmas_hat_logo")
+def xmas_hat_logo():
+    return [Quad(lambda c: art_monster.draw_hat(c, 110, 110, "xmas"), 220, 160, label="bg_hat"),
+            Quad(lambda c: art_monster.draw_hat(c, 110, 110, "xmas"), 220, 160, label="logo_hat")]
+
+
+# Skin selection ----------------------------------------------------------------------------------------
+SLOT = (271, 336)
+ROPE_STYLES = [((150, 100, 50), (190, 140, 80)), ((220, 60, 60), (250, 240, 240)), ((60, 140, 220), (240, 250, 255)),
+               ((90, 180, 80), (200, 240, 160)), ((240, 200, 40), (180, 120, 20)), ((160, 80, 200), (240, 200, 255)),
+               ((40, 40, 50), (120, 120, 140)), ((250, 140, 190), (255, 230, 240)), ((120, 220, 230), (30, 120, 140))]
+
+
+def slot(c, selected=False, down=False):
+    edge = GOLD_DARK if selected else CARD_DARK
+    fill = (255, 244, 200) if selected else (CARD if not down else shade(CARD, 0.9))
+    panel(c, 4, 4, c.w - 10, c.h - 16, fill=fill, edge=edge, r=30, width=10 if selected else 7)
+
+
+def tab(c, down=False):
+    pill(c, 4, 4, c.w - 4, c.h - 4, GOLD if down else BLUE, pressed=down)
+
+
+def rope_sample(c, k=0):
+    a, b = ROPE_STYLES[k]
+    pts = [(30 + i * 16, 90 + 40 * math.sin(i * 0.5)) for i in range(13)]
+    c.line(pts, a, 16)
+    for i in range(0, 12, 2):
+        c.line([pts[i], pts[i + 1]], b, 8)
+
+
+@atlas("skin_selection")
+def skin_selection():
+    quads = [Quad(slot, *SLOT, label="slot"), Quad(slot, *SLOT, down=True, label="slot_down"),
+             Quad(slot, *SLOT, selected=True, label="sel"), Quad(slot, *SLOT, selected=True, down=True, label="sel_down"),
+             Quad(tab, 320, 110, label="tab"), Quad(tab, 320, 110, down=True, label="tab_down")]
+    quads += [Quad(art_candy.candy_whole, 160, 160, k=k, scale=1.15, label=f"candy{k}") for k in range(CANDY_SKIN_COUNT)]
+    quads += [Quad(lambda c: None, 2, 2, label="unused"), Quad(lambda c: None, 2, 2, label="unused")]
+    quads += [Quad(rope_sample, 240, 180, k=k, label=f"rope{k}") for k in range(9)]
+    return quads
+
+
+# Pack selection ------------------------------------------------------------------------------------------
+BOX = (720, 760)
+HOLE = (210, 230, 300, 250)  # x, y, w, h of the window in the box front
+PACK_COLOURS = [(236, 160, 70), (90, 170, 230), (120, 190, 90), (220, 100, 140), (160, 120, 210), (240, 200, 60),
+                (90, 200, 190), (200, 90, 70)]
+
+
+def box_picture(c, k=0, style=1):
+    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    x0, y0, x1, y1 = 40, 60, BOX[0] - 40, BOX[1] - 30
+    c.rect(x0 + 10, y0 + 16, x1 + 10, y1 + 10, fill=(0, 0, 0, 60), radius=20)
+    c.rect(x0, y0, x1, y1, fill=shade(col, 0.7), radius=20)
+    c.rect(x0 + 14, y0 + 14, x1 - 14, y1 - 14, fill=col, radius=14)
+    c.poly([(x0, y0 + 20), (x0 + 60, y0 - 40), (x1 - 60, y0 - 40), (x1, y0 + 20)], fill=shade(col, 1.2))
+    hx, hy, hw, hh = HOLE
+    c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
+    c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
+    c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))
+    for j in range(5):  # decoration: sweets along the lower edge
+        x = x0 + 80 + j * (x1 - x0 - 160) / 4
+        c.circle(x, y1 - 130, 30, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
+    if style == 2:
+        c.star(x1 - 70, y0 + 60, 40, 18, fill=GOLD)
+
+
+for _name, _style in (("menu_pack_selection", 1), ("menu_pack_selection2", 2)):
+    atlas(_name)(lambda s=_style: [Quad(box_picture, *BOX, k=k, style=s, label=f"box{k}") for k in range(8)])
+
+
+def peeking_monster(c):
+    sub = c.sub(320, 285)
+    art_monster.draw_monster(sub, art_monster.Pose(look=(0.5, -0.3), brows="happy"))
+    c.place(sub, c.w / 2, c.h / 2 + 60)
+
+
+def strip_edge(c, inner=False):
+    col = WOOD_DARK if not inner else WOOD
+    c.rect(0, 0, c.w, c.h, fill=col, radius=12)
+    for y in range(30, c.h, 60):
+        c.circle(c.w / 2, y, 6, fill=shade(col, 0.6))
+
+
+def badge(c, text="100%"):
+    c.star(c.w / 2, c.h / 2, c.w / 2 - 4, c.w / 2 - 22, n=12, fill=RED)
+    c.circle(c.w / 2, c.h / 2, c.w / 2 - 30, fill=GOLD)
+    c.text(c.w / 2, c.h / 2, text, c.w * 0.2, fill=WHITE, stroke=3, stroke_fill=GOLD_DARK)
+
+
+def ribbon(c):
+    c.poly([(0, 20), (c.w, 20), (c.w - 30, c.h / 2 + 10), (c.w, c.h), (0, c.h), (30, c.h / 2 + 10)], fill=RED)
+    c.rect(30, 10, c.w - 30, c.h - 10, fill=shade(RED, 1.15))
+
+
+@atlas("menu_pack_ui")
+def menu_pack_ui():
+    f = BOX
+    hx, hy, hw, hh = HOLE
+    return [Quad(lambda c: c.rect(0, 0, hw, hh, fill=(45, 45, 53), radius=24), hw, hh, frame=f, at=(hx, hy),
+                 label="hole"),
+            Quad(peeking_monster, hw, hh, frame=f, at=(hx, hy), label="monster"),
+            Quad(lambda c: icon(c, "lock", 110, 120, 100), 220, 240, frame=f, at=(250, 230), label="lock"),
+            Quad(lambda c: icon(c, "star", 32, 32, 30), 64, 64, frame=f, at=(328, 20), label="star"),
+            Quad(strip_edge, 40, 700, frame=f, at=(0, 30), label="outer_edge"),
+            Quad(strip_edge, 30, 700, inner=True, frame=f, at=(690, 30), label="inner_edge"),
+            Quad(lambda c: round_icon_button(c, "arrow", BUTTON), 150, 156, frame=f, at=(10, 300), label="arrow"),
+            Quad(lambda c: round_icon_button(c, "arrow", BUTTON, pressed=True), 150, 156, frame=f, at=(10, 300),
+                 label="arrow_down"),
+            Quad(badge, 180, 180, frame=f, at=(60, 520), label="perfect"),
+            Quad(ribbon, 300, 90, frame=f, at=(400, 600), label="ribbon")]
+
+
+@atlas("box_label")
+def box_label():
+    return [Quad(ribbon, 300, 90)]
+
+
+# Extra buttons, aligned to the screen's bottom-right corner --------------------------------------------
+EXTRA = (700, 240)
+EXTRA_LABELS = {"en": "Follow us", "fr": "Suivez-nous", "gr": "Folgt uns", "ru": "Подпишитесь"}
+
+
+@atlas("menu_extra_buttons")
+def menu_extra_buttons():
+    f = EXTRA
+    return [Quad(round_icon_button, 170, 176, kind="back", color=BUTTON, frame=f, at=(20, 40), label="back"),
+            Quad(round_icon_button, 170, 176, kind="back", color=BUTTON, pressed=True, frame=f, at=(20, 40),
+                 label="back_down"),
+            Quad(round_icon_button, 130, 136, kind="voice", color=BLUE, frame=f, at=(380, 40), label="social1"),
+            Quad(round_icon_button, 130, 136, kind="bell", color=PURPLE, frame=f, at=(540, 40), label="social2")]
+
+
+def extra_label(c, text=""):
+    c.text(c.w / 2, c.h / 2, text, 34, fill=WHITE, stroke=4, stroke_fill=INK, max_width=c.w - 10)
+
+
+for _lang, _text in EXTRA_LABELS.items():
+    atlas(f"menu_extra_buttons_{_lang}")(
+        lambda t=_text: [Quad(extra_label, 320, 50, text=t, frame=EXTRA, at=(370, 182), label="label")])
+
+
+# Level selection -------------------------------------------------------------------------------------
+def level_button(c, locked=False):
+    col = (180, 170, 160) if locked else CARD
+    panel(c, 6, 6, c.w - 12, c.h - 18, fill=col, edge=shade(col, 0.6), r=30, width=8)
+    if locked:
+        icon(c, "lock", c.w / 2 - 3, c.h / 2 - 8, 48)
+
+
+def star_row(c, n=0):
+    for k in range(3):
+        x = 30 + k * 56
+        if k < n:
+            art_level.draw_star_body(c, x, 30, 26)
+        else:
+            c.star(x, 30, 26, 12, fill=(90, 80, 70, 130))
+
+
+def spine(c, left=True):
+    c.rect(0, 0, c.w, c.h, fill=CARD_DARK)
+    c.rect(10 if left else 0, 0, c.w - (0 if left else 10), c.h, fill=shade(CARD, 0.85))
+    for y in range(60, c.h, 120):
+        c.line([(20, y), (c.w - 20, y + 30)], CARD_DARK, 6)
+
+
+def marker(c, color=GOLD):
+    c.circle(30, 30, 26, fill=color, outline=WHITE, width=4)
+
+
+@atlas("menu_level_ui")
+def menu_level_ui():
+    spine_frame = (W, 1280)
+    return ([Quad(level_button, 200, 210, label="open"), Quad(level_button, 200, 210, locked=True, label="locked")]
+            + [Quad(star_row, 170, 60, n=n, label=f"stars{n}") for n in range(4)]
+            + [Quad(spine, 110, 1280, left=True, frame=spine_frame, at=(0, 0), label="spine_l"),
+               Quad(spine, 110, 1280, left=False, frame=spine_frame, at=(W - 110, 0), label="spine_r"),
+               Quad(marker, 60, 60, label="menu_marker"), Quad(marker, 60, 60, color=GREEN, label="level_marker")])
+
+
+# Vantrel-theme pack selection, audio buttons and loading machine ------------------------------------------
+VTL = (937, 937)
+
+
+def vtl_piece(c, kind="floor", k=0):
+    cx, cy = c.w / 2, c.h / 2
+    if kind == "highlight":
+        c.ellipse(cx, cy, cx - 4, cy - 4, fill=(255, 250, 200, 120))
+    elif kind == "floor":
+        c.ellipse(cx, cy, cx - 4, cy - 4, fill=(120, 90, 60))
+        c.ellipse(cx, cy - 6, cx - 14, cy - 16, fill=(160, 120, 80))
+    elif kind in ("box", "box_sel"):
+        col = (250, 220, 120) if kind == "box_sel" else (230, 190, 120)
+        c.rect(10, 40, c.w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
+        c.rect(24, 54, c.w - 24, c.h - 24, fill=col, radius=24)
+        c.poly([(10, 60), (60, 6), (c.w - 60, 6), (c.w - 10, 60)], fill=shade(col, 1.15))
+    elif kind == "picture":
+        col = PACK_COLOURS[k % len(PACK_COLOURS)]
+        c.rect(0, 0, c.w, c.h, fill=col, radius=30)
+        c.circle(cx, cy, min(cx, cy) * 0.6, fill=shade(col, 1.3))
+        sub = c.sub(160, 160)
+        art_candy.candy_whole(sub, k=k * 3, scale=1.2)
+        c.place(sub, cx, cy)
+    elif kind == "cage":
+        for x in range(20, c.w, 60):
+            c.line([(x, 10), (x, c.h - 10)], (120, 160, 60), 16)
+        c.line([(10, 30), (c.w - 10, 30)], (90, 130, 40), 20)
+        c.line([(10, c.h - 30), (c.w - 10, c.h - 30)], (90, 130, 40), 20)
+    elif kind == "butterfly":
+        c.ellipse(cx, cy, 8, cy - 6, fill=INK)
+    elif kind == "wing":
+        c.ellipse(cx, cy, cx - 4, cy - 4, fill=[(250, 120, 200), (120, 200, 250)][k % 2], outline=INK, width=4)
+        c.circle(cx, cy, cx * 0.35, fill=WHITE + (150,))
+
+
+@atlas("menu_pack_selection_vtl")
+def menu_pack_selection_vtl():
+    f = VTL
+
+    def q(kind, w, h, x, y, label, **kw):
+        return Quad(vtl_piece, w, h, frame=f, at=(x, y), trim=False, kind=kind, label=label, **kw)
+
+    quads = [q("highlight", 800, 240, 68, 690, "floor_light"), q("box", 620, 620, 158, 160, "box"),
+             q("box_sel", 620, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
+             q("highlight", 4, 4, 0, 0, "unused")]
+    quads += [q("picture", 440, 360, 248, 300, f"pic{k}", k=k) for k in range(8)]
+    quads += [Quad(lambda c: icon(c, "star", 40, 40, 36), 80, 80, frame=f, at=(428, 90), label="star"),
+              Quad(badge, 180, 180, frame=f, at=(640, 560), label="perfect"),
+              q("highlight", 4, 4, 0, 0, "unused"), q("highlight", 4, 4, 0, 0, "unused"),
+              q("cage", 640, 640, 148, 150, "cage"), q("butterfly", 24, 90, 456, 100, "body"),
+              q("wing", 90, 110, 380, 90, "wing_l", k=0), q("wing", 90, 110, 470, 90, "wing_r", k=1),
+              q("floor", 900, 260, 18, 670, "floor")]
+    return quads
+
+
+@atlas("menu_lock_vtl")
+def menu_lock_vtl():
+    return [Quad(lambda c: icon(c, "lock", c.w / 2, c.h / 2, 140), *VTL, label="lock")]
+
+
+@atlas("menu_audio_vtl")
+def menu_audio_vtl():
+    f = (160, 160)
+    return [Quad(round_icon_button, 150, 156, kind=None, color=(230, 150, 60), frame=f, at=(0, 0), label="base"),
+            Quad(round_icon_button, 150, 156, kind=None, color=(230, 150, 60), pressed=True, frame=f, at=(0, 0),
+                 label="base_down"),
+            Quad(lambda c: icon(c, "voice", 40, 40, 34), 80, 80, frame=f, at=(35, 35), label="voice"),
+            Quad(lambda c: icon(c, "speaker", 40, 40, 34), 80, 80, frame=f, at=(35, 35), label="sound"),
+            Quad(lambda c: icon(c, "note", 40, 40, 32), 80, 80, frame=f, at=(35, 35), label="music"),
+            Quad(lambda c: icon(c, "off", 40, 40, 34), 80, 80, frame=f, at=(35, 35), label="off")]
+
+
+MACHINE = (700, 900)
+
+
+def machine_part(c, part=1):
+    if part == 1:      # glass dome
+        c.circle(c.w / 2, c.h / 2, c.w / 2 - 6, fill=(220, 240, 255, 120), outline=(140, 170, 200), width=8)
+    elif part == 2:    # body
+        c.rect(0, 0, c.w, c.h, fill=RED, radius=40)
+        c.rect(30, 30, c.w - 30, 90, fill=shade(RED, 1.2), radius=20)
+    elif part == 3:    # handle
+        c.circle(c.w / 2, c.h / 2, c.w / 2 - 4, fill=METAL, outline=METAL_DARK, width=6)
+        c.rect(c.w / 2 - 10, 10, c.w / 2 + 10, c.h - 10, fill=METAL_DARK, radius=8)
+    elif part == 4:    # chute
+        c.rect(0, 0, c.w, c.h, fill=METAL_DARK, radius=16)
+        c.rect(12, 12, c.w - 12, c.h - 12, fill=(40, 40, 50), radius=10)
+    elif part == 5:    # base
+        c.rect(0, 0, c.w, c.h, fill=WOOD_DARK, radius=20)
+    elif part == 6:    # coin slot
+        c.rect(0, 0, c.w, c.h, fill=GOLD, radius=10)
+        c.rect(c.w / 2 - 6, 10, c.w / 2 + 6, c.h - 10, fill=INK)
+    else:              # top cap
+        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 4, c.h / 2 - 4, fill=RED)
+
+
+@atlas("menu_loading_vtl_candy")
+def menu_loading_vtl_candy():
+    f = MACHINE
+    parts = [(1, 560, 560, 70, 40), (2, 600, 340, 50, 520), (3, 120, 120, 500, 620), (4, 160, 110, 270, 740),
+             (5, 680, 60, 10, 840), (6, 60, 100, 120, 640), (7, 220, 80, 240, 10)]
+    quads = [Quad(lambda c: c.rect(0, 0, 4, 4, fill=(255, 255, 255, 1)), 4, 4, frame=f, label="unused")]
+    quads += [Quad(machine_part, w, h, part=p, frame=f, at=(x, y), label=f"part{p}") for p, w, h, x, y in parts]
+    quads += [Quad(art_candy.candy_whole, 100, 100, k=k * 5, scale=0.8, frame=f, at=(300, 750 + (k % 3) * 4),
+                   label=f"candy{k}") for k in range(9)]
+    return quads
+
+
+@atlas("menu_loading_vtl_scroll")
+def menu_loading_vtl_scroll():
+    def roll(c):
+        c.rect(0, 20, c.w, c.h, fill=CREAM)
+        c.rect(0, 0, c.w, 30, fill=shade(CREAM, 0.8), radius=14)
+        for x in range(40, c.w, 80):
+            c.line([(x, 60), (x + 40, 60)], shade(CREAM, 0.8), 4)
+    return [Quad(roll, 512, 160, label="roll")]
+
+
+# Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
+def cover_door(c, k=0):
+    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
+    c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
+    for y in range(120, c.h - 60, 240):
+        c.line([(60, y), (c.w - 60, y + 40)], shade(col, 0.9), 12)
+    c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
+    c.circle(c.w, c.h / 2, 360, fill=shade(col, 1.25))        # half of the emblem; the other door has the rest
+    c.circle(c.w, c.h / 2, 360, outline=WHITE, width=16)
+    c.text(c.w - 180, c.h / 2, str(k + 1), 300, fill=WHITE, stroke=10, stroke_fill=shade(col, 0.5))
+
+
+def cover_flap(c, k=0):
+    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
+    c.poly([(20, 10), (c.w - 20, 10), (c.w - 90, c.h - 16), (90, c.h - 16)], fill=shade(col, 1.1))
+
+
+for _k in range(17):
+    atlas(f"bgr_{_k + 1:02d}_cover")(lambda k=_k: [Quad(cover_door, 1280, 1440, k=k, ss=1, label="door"),
+                                                 Quad(cover_flap, 1280, 260, k=k, ss=1, label="flap")])
+
+
+# Pause plates ---------------------------------------------------------------------------------------
+def pause_plate(c, color=(90, 60, 140)):
+    c.rect(0, 0, c.w, c.h - 30, fill=color)
+    for x in range(0, c.w, 120):
+        c.ellipse(x + 60, c.h - 40, 64, 34, fill=color)
+    c.rect(0, 0, c.w, 16, fill=shade(color, 1.2))
+
+
+@atlas("menu_pause")
+def menu_pause():
+    return [Quad(pause_plate, W, 420, ss=1, label="plate")]
+
+
+@atlas("menu_pause_top_horiz")
+def menu_pause_top_horiz():
+    return [Quad(pause_plate, W, 420, ss=1, color=(40, 120, 110), label="plate")]
+
+
+# Results box: layout points in a 2560 x 1440 frame, stars, stamps ------------------------------------
+RESULT_POINTS = [(1060, 380), (1280, 340), (1500, 380), (1280, 520), (1280, 700), (1080, 660), (1480, 660),
+                 (1080, 780), (1480, 780), (960, 1000), (1600, 1000), (1280, 1000), (1640, 470)]
+STAMP_WORDS = [("en", "SWEET!"), ("fr", "SUPER !"), ("de", "LECKER!"), ("ru", "ВКУСНО!"), ("pt_br", "DOCE!"),
+               ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい!"), ("ko", "달콤해!"), ("nl", "ZOET!"),
+               ("zh", "好甜!")]
+
+
+def result_star(c, won=True):
+    if won:
+        art_level.draw_star_body(c, c.w / 2, c.h / 2, c.w / 2 - 10)
+    else:
+        c.star(c.w / 2, c.h / 2, c.w / 2 - 10, c.w / 4 - 4, fill=(80, 70, 60, 150))
+
+
+def stamp(c, word="", lang="en"):
+    c.rect(10, 10, c.w - 10, c.h - 10, outline=RED, width=10, radius=30)
+    path = FONT_CJK if lang in ("ja", "ko", "zh") else None
+    kw = {"path": path} if path else {}
+    c.text(c.w / 2, c.h / 2, word, 80, fill=RED, max_width=c.w - 60, **kw)
+
+
+@atlas("menu_results")
+def menu_results():
+    f = (W, H)
+    quads = [point(f"p{i}")(f, x, y) for i, (x, y) in enumerate(RESULT_POINTS)]
+    quads += [Quad(result_star, 180, 180, label="star_won"), Quad(result_star, 180, 180, won=False, label="star_empty"),
+              Quad(lambda c: (c.rect(0, 40, c.w, c.h - 40, fill=(120, 80, 180), radius=40),
+                              c.star(60, c.h / 2, 40, 18, fill=GOLD), c.star(c.w - 60, c.h / 2, 40, 18, fill=GOLD)),
+                   1000, 200, label="decoration"),
+              Quad(lambda c: c.rect(0, 0, c.w, c.h, fill=(0, 0, 0, 150)), 640, 360, label="shade")]
+    quads += [Quad(stamp, 420, 160, word=w, lang=lang, label=f"stamp_{lang}") for lang, w in STAMP_WORDS]
+    return quads
+
+
+def confetti(c, t=0.0, i=0, color=RED):
+    a = t * 360
+    sub = c.sub(30, 30)
+    sub.rect(6, 11, 24, 19, fill=color)
+    sub.rect(6, 11, 24, 13, fill=shade(color, 1.3))
+    squeeze = abs(math.cos(t * math.pi * 2)) * 0.7 + 0.3
+    sub2 = c.sub(30, 30)
+    sub2.im.paste(sub.im.resize((sub.im.width, max(1, int(sub.im.height * squeeze)))),
+                  (0, int(sub.im.height * (1 - squeeze) / 2)))
+    c.place(sub2, 20, 20, angle=a)
+
+
+def confetti_set(colors):
+    quads = []
+    for col in colors:
+        quads += seq(confetti, 9, 40, 40, color=col, label="c")
+    return quads
+
+
+@atlas("confetti_particles")
+def confetti_particles():
+    return confetti_set([RED, GOLD, BLUE])
+
+
+@atlas("confetti_particles_vtl")
+def confetti_particles_vtl():
+    return confetti_set([GREEN, (250, 140, 190), (120, 220, 230)])
+
+
+@atlas("fx_halloween")
+def fx_halloween():
+    return [Quad(lambda c: None, 2, 2, label="unused")] + [
+        Quad(lambda c, s: bat(c, c.w / 2, c.h / 2, s), 150, 90, s=30 + 6 * k, label=f"bat{k}") for k in range(3)]
+
+
+def sticker(c, k=0):
+    c.circle(c.w / 2, c.h / 2, c.w / 2 - 4, fill=WHITE)
+    if k == 0:
+        c.ellipse(c.w / 2, c.h / 2 + 8, 60, 50, fill=(245, 130, 30))
+        c.rect(c.w / 2 - 6, c.h / 2 - 56, c.w / 2 + 6, c.h / 2 - 36, fill=(80, 120, 40))
+    elif k == 1:
+        c.ellipse(c.w / 2, c.h / 2, 50, 64, fill=(240, 240, 250), outline=INK, width=4)
+        c.circle(c.w / 2 - 18, c.h / 2 - 14, 8, fill=INK)
+        c.circle(c.w / 2 + 18, c.h / 2 - 14, 8, fill=INK)
+    elif k == 2:
+        bat(c, c.w / 2, c.h / 2, 50)
+    elif k == 3:
+        c.poly([(c.w / 2, c.h / 2 + 70), (c.w / 2 - 50, c.h / 2 - 50), (c.w / 2 + 50, c.h / 2 - 50)], fill=GOLD)
+        c.poly([(c.w / 2 - 34, c.h / 2 - 10), (c.w / 2 + 34, c.h / 2 - 10), (c.w / 2, c.h / 2 + 70)],
+               fill=(245, 130, 30))
+    else:
+        for r in (20, 40, 60):
+            c.circle(c.w / 2, c.h / 2, r, outline=INK, width=3)
+        for a in range(0, 360, 45):
+            c.line([(c.w / 2, c.h / 2), (c.w / 2 + 66 * math.cos(math.radians(a)),
+                                         c.h / 2 + 66 * math.sin(math.radians(a)))], INK, 3)
+
+
+@atlas("menu_result_screen_halloween")
+def menu_result_screen_halloween():
+    return [Quad(sticker, 160, 160, k=k, label=f"sticker{k}") for k in range(5)]
+
+
+# Guiding hand that brings the candy in ----------------------------------------------------------------
+HAND = (320, 520)
+
+
+def glove(c):
+    c.ellipse(160, 110, 110, 90, fill=WHITE, outline=INK, width=6)
+    for k in range(4):
+        c.ellipse(80 + k * 54, 40, 24, 40, fill=WHITE, outline=INK, width=5)
+    c.rect(100, 180, 220, 230, fill=(230, 230, 240), outline=INK, width=5, radius=10)
+
+
+def sleeve(c):
+    c.rect(0, 0, c.w, c.h, fill=(80, 90, 200))
+    c.line([(0, c.h / 2), (c.w, c.h / 2)], (60, 70, 170), 4)
+
+
+@atlas("quennet_hand")
+def quennet_hand():
+    f = HAND
+    return [Quad(glove, 320, 240, frame=f, at=(0, 0), label="hand"),
+            Quad(lambda c: c.circle(c.w / 2, c.h / 2, 10, fill=(255, 255, 255, 30)), 110, 110, frame=f, at=(105, 20),
+                 label="candy_spot"),
+            Quad(sleeve, 124, 60, frame=f, at=(98, 230), label="sleeve")]
+
+
+# Tutorial signs -----------------------------------------------------------------------------------
+def sign(c, k=0):
+    cx, cy = c.w / 2, c.h / 2
+    if k < 9:
+        c.rect(6, 6, c.w - 6, c.h - 6, fill=WHITE, outline=INK, width=6, radius=30)
+    if k == 0:      # swipe to cut
+        c.line([(40, 150), (160, 50)], RED, 12)
+        icon(c, "hand", 170, 80, 36, color=(250, 210, 170))
+    elif k == 1:    # tap
+        c.circle(cx, cy - 20, 30, outline=BLUE, width=6)
+        icon(c, "hand", cx + 10, cy + 30, 40, color=(250, 210, 170))
+    elif k in (2, 3, 4, 5):  # arrows in four directions
+        sub = c.sub(120, 120)
+        icon(sub, "arrow", 60, 60, 50, color=BLUE)
+        c.place(sub, cx, cy, angle=[0, 90, 180, 270][k - 2])
+    elif k == 6:
+        icon(c, "star", cx, cy, 60)
+    elif k == 7:
+        c.circle(cx, cy, 60, fill=(170, 220, 255, 120), outline=(90, 160, 230), width=5)
+    elif k == 8:
+        c.text(cx, cy, "?", 120, fill=BLUE)
+    elif k == 9:
+        sub = c.sub(120, 120)
+        icon(sub, "arrow", 60, 60, 50, color=GOLD)
+        c.place(sub, cx, cy, angle=45)
+    else:
+        c.circle(cx, cy, 70, outline=GOLD, width=10)
+
+
+@atlas("tutorial_signs")
+def tutorial_signs():
+    return [Quad(sign, 220, 220, k=k, label=f"sign{k}") for k in range(11)]
+
+
+_ = (mix, SKY, CREAM)

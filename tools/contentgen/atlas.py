@@ -1,0 +1,104 @@
+"""Atlas descriptions (quads drawn by functions) and their output as a PNG with a frame-list JSON."""
+import json
+import math
+import os
+
+from PIL import Image
+
+from canvas import Canvas
+
+PADDING = 2
+ATLASES = {}  # resource name -> function returning the list of Quad
+
+
+class Quad:
+    """One picture of an atlas.
+
+    The draw function paints a canvas of w x h units. The canvas sits at `at` inside the untrimmed
+    frame `frame` (default: the canvas itself); with `trim` the transparent border is cut away and the
+    trim offset grows by what was cut, so the picture keeps its place in the frame.
+    """
+
+    def __init__(self, draw, w, h, *, frame=None, at=(0, 0), trim=False, ss=2, label="", **params):
+        self.draw, self.w, self.h = draw, int(w), int(h)
+        self.frame = (int(frame[0]), int(frame[1])) if frame else (self.w, self.h)
+        self.at = (int(at[0]), int(at[1]))
+        self.trim, self.ss, self.label, self.params = trim, ss, label, params
+
+    def render(self):
+        """Returns (image, offset x, offset y, source w, source h)."""
+        c = Canvas(self.w, self.h, self.ss)
+        self.draw(c, **self.params)
+        im = c.image()
+        ox, oy = self.at
+        if self.trim:
+            box = im.getchannel("A").getbbox()
+            if box:
+                im = im.crop(box)
+                ox, oy = ox + box[0], oy + box[1]
+        return im, ox, oy, self.frame[0], self.frame[1]
+
+
+def atlas(name):
+    def register(fn):
+        ATLASES[name] = fn
+        return fn
+    return register
+
+
+def point(label=""):
+    """A 2 x 2 marker whose trim offset is a layout point; nearly invisible when drawn."""
+    return lambda frame, x, y: Quad(_dot, 2, 2, frame=frame, at=(x, y), label=label)
+
+
+def _dot(c):
+    c.rect(0, 0, 2, 2, fill=(255, 255, 255, 8))
+
+
+def _pack(sizes):
+    """Shelf packing, tallest first; returns positions and the sheet size."""
+    area = sum((w + PADDING) * (h + PADDING) for w, h in sizes)
+    width = max(max(w for w, _ in sizes) + PADDING, int(math.sqrt(area * 1.15)) + 1)
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], i))
+    pos = [None] * len(sizes)
+    x = y = shelf = 0
+    for i in order:
+        w, h = sizes[i]
+        if x + w + PADDING > width:
+            x, y, shelf = 0, y + shelf, 0
+        pos[i] = (x + 1, y + 1)
+        x += w + PADDING
+        shelf = max(shelf, h + PADDING)
+    return pos, (width, y + shelf)
+
+
+def write_atlas(name, quads, images_dir):
+    """Writes images/<name>.png and .json; returns the sheet size."""
+    rendered = [q.render() for q in quads]
+    pos, (sw, sh) = _pack([(im.width, im.height) for im, *_ in rendered])
+    sheet = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
+    frames = []
+    for i, ((im, ox, oy, fw, fh), (x, y), q) in enumerate(zip(rendered, pos, quads)):
+        sheet.paste(im, (x, y))
+        frames.append({
+            "filename": q.label or f"{i:03d}",
+            "frame": {"x": x, "y": y, "w": im.width, "h": im.height},
+            "rotated": False,
+            "trimmed": (ox, oy, im.width, im.height) != (0, 0, fw, fh),
+            "spriteSourceSize": {"x": ox, "y": oy, "w": im.width, "h": im.height},
+            "sourceSize": {"w": fw, "h": fh},
+        })
+    base = os.path.join(images_dir, name)
+    os.makedirs(os.path.dirname(base), exist_ok=True)
+    sheet.save(base + ".png", compress_level=6)
+    meta = {"image": os.path.basename(name) + ".png", "size": {"w": sw, "h": sh}, "scale": "1"}
+    lines = ",\n".join("  " + json.dumps(f, separators=(",", ":")) for f in frames)
+    with open(base + ".json", "w", encoding="utf-8", newline="\n") as fh:
+        fh.write('{"frames":[\n' + lines + '\n],\n"meta":' + json.dumps(meta, separators=(",", ":")) + "}\n")
+    return sw, sh
+
+
+def seq(draw, n, w, h, **kw):
+    """n animation frames of one drawing; frame i gets t = i / n and i."""
+    label = kw.pop("label", "")
+    return [Quad(draw, w, h, t=i / n, i=i, label=f"{label}{i}" if label else "", **kw) for i in range(n)]
