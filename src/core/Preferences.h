@@ -1,0 +1,211 @@
+// The game's persistent store: the global settings table and one progress table per save slot, their
+// JSON files in the save folder, lazy saving with retries, defaults, totals and unlock states.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/Log.h"
+
+namespace corvx {
+
+class IPreferenceStore;
+struct SaveFolderPlaces;
+
+// A stored value: int32, int64, bool or text.
+using PreferenceValue = std::variant<int32_t, int64_t, bool, std::string>;
+// Keys compared exactly, letter case included.
+using PreferenceTable = std::map<std::string, PreferenceValue, std::less<>>;
+
+enum class UNLOCKEDSTATE : int32_t { LOCKED = 0, UNLOCKED = 1, JUSTUNLOCKED = 2, JUSTUNLOCKEDWITHCHEAT = 3 };
+
+// A note made before logging exists; the program's entry logs it once logging is set up.
+struct StartupDiagnostic {
+    LogLevel Level = LogLevel::Information;
+    std::string Message;
+
+    bool operator==(const StartupDiagnostic&) const = default;
+    std::string ToString() const;
+};
+
+class PreferencesLog {
+public:
+    static constexpr LogEvent SaveGaveUp{1031, "SaveGaveUp", LogLevel::Error,
+                                         "Cannot save preferences, giving up after {Attempts} attempts"};
+    static constexpr LogEvent SaveRetrying{
+        1032, "SaveRetrying", LogLevel::Warning,
+        "Cannot save preferences (attempt {Attempt} of {MaxAttempts}), retrying shortly"};
+    static constexpr LogEvent GlobalLoadFailed{1033, "GlobalLoadFailed", LogLevel::Error,
+                                               "Cannot load the global preferences file"};
+    static constexpr LogEvent SlotLoadFailed{1034, "SlotLoadFailed", LogLevel::Error,
+                                             "Cannot load preference file {FileName}"};
+    static constexpr LogEvent MigratedWriteFailed{1035, "MigratedWriteFailed", LogLevel::Error,
+                                                  "Cannot write the migrated preference files"};
+    static constexpr LogEvent FileSetAside{
+        1036, "FileSetAside", LogLevel::Warning,
+        "Kept the unreadable preference file {FileName} as {SetAsideName} instead of overwriting it"};
+    static constexpr LogEvent SetAsideFailed{1037, "SetAsideFailed", LogLevel::Error,
+                                             "Cannot move the unreadable preference file {FileName} aside"};
+    static constexpr LogEvent SlotFileIgnored{
+        1038, "SlotFileIgnored", LogLevel::Warning,
+        "Ignoring save file {FileName}: save slots run from 0 to {MaxSlot}"};
+    static constexpr LogEvent SlotOutOfRange{
+        1039, "SlotOutOfRange", LogLevel::Warning,
+        "Ignoring a change of {Key} in save slot {Slot}: save slots run from 0 to {MaxSlot}"};
+    static constexpr LogEvent SettingsRestored{
+        1040, "SettingsRestored", LogLevel::Warning,
+        "The settings were missing or unreadable; default settings restored, saved progress kept"};
+    static constexpr LogEvent OldSlotFileRemoved{
+        1041, "OldSlotFileRemoved", LogLevel::Information,
+        "Save file {FileName} was rewritten as {NewFileName} and removed"};
+    static constexpr LogEvent OldSlotFileRemoveFailed{1042, "OldSlotFileRemoveFailed", LogLevel::Warning,
+                                                      "Cannot remove the old save file {FileName}"};
+};
+
+// Every member is process-wide; the object exists so that the launch step has one construction that
+// loads the files and applies the defaults. All table operations belong to the main thread.
+class Preferences {
+public:
+    // Loads the files, then applies the defaults (InitializeGameDefaults).
+    Preferences();
+
+    static constexpr int32_t MaxSaveAttempts = 5;
+    static constexpr int64_t FirstRetryWaitMs = 250;
+    // Highest save slot number: slot files and slot changes beyond it are ignored with a warning, so a
+    // stray file name or a bad pack setting cannot make the slot list grow without bound.
+    static constexpr int32_t MaxSaveSlot = 999;
+    static constexpr std::string_view GlobalFileName = "qvr_preferences.json";
+    static constexpr std::string_view SaveFolderName = "Corvanta_SaveData";
+
+    // A save was asked for and has not been carried out; may be set directly.
+    static inline bool GameSaveRequested = false;
+
+    // Seams to parts of the game that are wired in at start-up. `RootSelectedPack` gives the root
+    // controller's selected pack and is empty while there is no root controller;
+    // `MonotonicMilliseconds` replaces the steady clock (tests).
+    static inline std::function<int32_t()> RootSelectedPack;
+    static inline std::function<int64_t()> MonotonicMilliseconds;
+
+    // Global table. A missing key, or one that holds another kind, gives 0, false or the empty text;
+    // an int64 read as int32 gives its low 32 bits.
+    static int32_t GetIntForKey(std::string_view key);
+    static bool GetBooleanForKey(std::string_view key);
+    static std::string GetStringForKey(std::string_view key);
+    static void SetIntForKey(int32_t value, const std::string& key, bool requestSave);
+    static void SetBooleanForKey(bool value, const std::string& key, bool requestSave);
+    static void SetStringForKey(const std::string& value, const std::string& key, bool requestSave);
+
+    // Save slots. Getters on a slot without a table give the default and do not grow the list;
+    // setters on a slot outside 0..MaxSaveSlot are ignored with a warning.
+    static PreferenceTable& EnsureBoxData(int32_t slot);
+    static int32_t BoxCount();
+    static int32_t GetBoxIntForKey(int32_t slot, std::string_view key);
+    static bool GetBoxBoolForKey(int32_t slot, std::string_view key);
+    static std::string GetBoxStringForKey(int32_t slot, std::string_view key);
+    static void SetBoxIntForKey(int32_t slot, const std::string& key, int32_t value);
+    static void SetBoxBoolForKey(int32_t slot, const std::string& key, bool value);
+    static void SetBoxStringForKey(int32_t slot, const std::string& key, const std::string& value);
+    static void RemoveBoxKey(int32_t slot, std::string_view key);
+    static void ClearAllBoxData();
+    static void MarkAllDirty();
+
+    // Saving and loading.
+    static void RequestSave();
+    // Carries out a requested save; failures are retried after 250, 500, 1000 and 2000 ms (a forced
+    // update does not wait) and dropped after the fifth, keeping the changed marks.
+    static void Update(bool force);
+    // Writes the files whose table changed; a failure stops the pass and is thrown.
+    static void WritePreferenceFiles();
+    // Replaces every table with the files' contents. A file that cannot be read or parsed is logged
+    // and renamed with a ".corrupt" suffix, so that the next save does not overwrite it.
+    static void LoadPreferences();
+
+    // Save folder and start-up notes.
+    static std::string SaveDirectory();
+    static std::shared_ptr<IPreferenceStore> Store();
+    static std::string DetermineSaveDirectory(const SaveFolderPlaces& places);
+    static bool TryCreateDirectory(const std::string& folder);
+    static bool IsDirectoryWritable(const std::string& folder);
+    static bool IsInsideMacAppBundle(const std::string& folder);
+    static void MigrateOldSaveFiles(const std::string& baseFolder, const std::string& saveFolder);
+    static void NoteStartup(LogLevel level, std::string message);
+    static std::vector<StartupDiagnostic> DrainStartupDiagnostics();
+
+    // Files and JSON.
+    static std::string GetBoxSaveFileName(int32_t slot);
+    static bool TryParseBoxSlotFromFileName(std::string_view fileName, int32_t& slot);
+    static bool IsGameDataKey(std::string_view key);
+    static std::string SerializeToJson(const PreferenceTable& table);
+    // Throws nlohmann::json::parse_error on text that is not strict JSON, storing nothing; a root that
+    // is not an object stores nothing and gives false. True when a stored value was converted.
+    static bool DeserializeFromJsonRouted(std::string_view text, PreferenceTable& globalTable,
+                                          PreferenceTable& slotTable);
+    static bool TryReadJsonValue(std::string_view key, const nlohmann::json& element, PreferenceValue& value,
+                                 bool& converted);
+
+    // Game data.
+    static std::string GetPackLevelKey(std::string_view prefix, int32_t pack, int32_t level);
+    static UNLOCKEDSTATE GetUnlockedForPackLevel(int32_t slot, int32_t pack, int32_t level);
+    static void SetUnlockedForPackLevel(int32_t slot, UNLOCKEDSTATE state, int32_t pack, int32_t level);
+    static std::string UnlockedStateName(UNLOCKEDSTATE state);
+    static int32_t GetTotalStars();
+    static int32_t GetTotalStarsInBox(int32_t slot);
+    static int32_t GetTotalStarsInPack(int32_t slot, int32_t pack);
+    static int32_t GetTotalScore();
+    static bool IsPackPerfect(int32_t slot, int32_t pack);
+    static int32_t GetLastGamePack();
+    static int32_t GetLastBox();
+    static bool IsSlotEntryPack(int32_t pack);
+    static void EnsureSlotEntryPacksUnlocked();
+    static void SetScoreHash();
+
+    // Defaults. InitializeGameDefaults gives true on the first start: no settings and no preference
+    // file at all. Settings lost while progress files exist get their defaults back without a reset.
+    static bool InitializeGameDefaults();
+    static void ResetToDefaults();
+    static void ResetMusicSound();
+    static void EnsureVoicePreference();
+    static void SetRpcPreferenceInJson();
+    static void SetUpdateCheckPreferenceInJson();
+
+    // Empties every table, mark, request, note and the chosen save folder (tests run each case on a
+    // clean process state).
+    static void Reset();
+
+private:
+    static void ForgetSaveDirectory();
+    static bool CheckSlot(int32_t slot, std::string_view key);
+    static void StoreInBox(int32_t slot, const std::string& key, PreferenceValue value);
+    static void StoreGlobal(const std::string& key, PreferenceValue value, bool requestSave);
+    static void ApplyGlobalDefaults(bool onlyMissing);
+    static bool ScoresLookTampered();
+    static bool RouteJsonObject(const nlohmann::json& object, PreferenceTable& globalTable,
+                                PreferenceTable& slotTable);
+    static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
+    static void SetAside(const std::string& fileName);
+    static void RemoveOldSlotFiles(int32_t slot);
+};
+
+// Paces the host's saves: Preferences::Update(false) at most once a second, the first one a second
+// after construction, so that a burst of changes costs one write per changed file.
+class PreferencesSaveGate {
+public:
+    static constexpr int64_t IntervalMs = 1000;
+
+    explicit PreferencesSaveGate(int64_t nowMs) : nextFlushMs_(nowMs + IntervalMs) {}
+    // Runs Update(false) when a second has passed since the last one; true when it ran.
+    bool Tick(int64_t nowMs);
+
+private:
+    int64_t nextFlushMs_;
+};
+
+}  // namespace corvx
