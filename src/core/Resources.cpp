@@ -11,29 +11,29 @@ namespace {
 
 // Each set is built by the first query that needs it; static initialisation makes that safe when a
 // worker thread asks first.
+template <auto Build>
+const auto& BuiltOnce() {
+    static const auto value = Build();
+    return value;
+}
+
 const Resources::NameSet& ImageNames() {
-    static const Resources::NameSet names = Resources::InitializeImageNames();
-    return names;
+    return BuiltOnce<&Resources::InitializeImageNames>();
 }
 const Resources::NameSet& BackgroundNames() {
-    static const Resources::NameSet names = Resources::InitializeBackgroundImgNames();
-    return names;
+    return BuiltOnce<&Resources::InitializeBackgroundImgNames>();
 }
 const Resources::NameSet& SoundNames() {
-    static const Resources::NameSet names = Resources::InitializeSoundNames();
-    return names;
+    return BuiltOnce<&Resources::InitializeSoundNames>();
 }
 const Resources::NameMap& SoundIdentifiers() {
-    static const Resources::NameMap identifiers = Resources::InitializeSoundIdentifiers();
-    return identifiers;
+    return BuiltOnce<&Resources::InitializeSoundIdentifiers>();
 }
 const Resources::NameSet& MusicNames() {
-    static const Resources::NameSet names = Resources::InitializeMusicNames();
-    return names;
+    return BuiltOnce<&Resources::InitializeMusicNames>();
 }
 const Resources::NameSet& FontNames() {
-    static const Resources::NameSet names = Resources::InitializeFontNames();
-    return names;
+    return BuiltOnce<&Resources::InitializeFontNames>();
 }
 
 }  // namespace
