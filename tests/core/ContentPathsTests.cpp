@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 #include "core/ContentPaths.h"
@@ -219,4 +220,14 @@ TEST(ContentPaths, DecodeTextHonoursByteOrderMarks) {
          "\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) EXPECT_EQ(ContentPaths::DecodeText(c.bytes), c.text);
+}
+
+TEST(ContentPaths, ReadAllTextDecodesTheRestOfAStream) {
+    using namespace std::string_literals;
+    std::istringstream utf16(
+        "\xFF\xFE"
+        "h\0i\0"s);
+    EXPECT_EQ(ContentPaths::ReadAllText(utf16), "hi");
+    std::istringstream empty;
+    EXPECT_EQ(ContentPaths::ReadAllText(empty), "");
 }
