@@ -25,6 +25,10 @@ struct PlacementCase {
     float expectedY;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << "parent anchor " << int(c.parentAnchor) << ", anchor " << int(c.anchor);
+}
+
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 // Parent at (100, 200), 201 by 101; child at (10, 20), 5 by 7.

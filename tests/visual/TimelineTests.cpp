@@ -62,6 +62,10 @@ struct TransitionCase {
     float xAtHalf;
 };
 
+void PrintTo(const TransitionCase& c, std::ostream* os) {
+    *os << "transition " << c.transition;
+}
+
 class TransitionTest : public TimelineTest, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(TransitionTest, ShapesTheStepAndEndsOnTheKeyFrame) {
@@ -241,6 +245,22 @@ TEST_F(TimelineTest, ActionKeyFramesFireInOrderAndAgainOnEachReplay) {
     EXPECT_EQ(actions, (Journal{"action A 0 0 e", "action B 1 2 e", "action C 0 0 e", "action A 0 0 e",
                                 "action B 1 2 e"}));
     EXPECT_EQ(std::count(listener->notices.begin(), listener->notices.end(), "reached 1"), 2);
+}
+
+TEST_F(TimelineTest, PingPongFiresActionsBackwardsOnTheReturnLeg) {
+    Make(3,
+         {KeyFrame::MakeSingleAction(element, "A", 0, 0, 0),
+          KeyFrame::MakeSingleAction(element, "B", 0, 0, 0.1f),
+          KeyFrame::MakeSingleAction(element, "C", 0, 0, 0.1f)},
+         Timeline::PING_PONG);
+    element->PlayTimeline(0);
+    for (int i = 0; i < 6; ++i) element->Update(0.07f);
+    Journal actions;
+    for (const auto& entry : *journal)
+        if (entry.rfind("action", 0) == 0) actions.push_back(entry.substr(7, 1));
+    // The turning key frame fires at the end of the way out and again at the start of the way back.
+    EXPECT_EQ(actions, (Journal{"A", "B", "C", "C", "B", "A"}));
+    EXPECT_EQ(listener->notices, (Journal{"reached 1", "reached 2", "reached 1", "reached 0"}));
 }
 
 TEST_F(TimelineTest, AnActionThatPlaysAnotherTimelineHandsOver) {
