@@ -2,6 +2,7 @@
 #include "visual/Track.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "visual/BaseElement.h"
 #include "visual/Timeline.h"
@@ -18,114 +19,76 @@ struct Components {
     int count = 0;
 };
 
-int ComponentCount(int type) {
+// The addresses of a track type's components, in a key frame's value or in an element; `Float` is
+// const float when read through a const object.
+template <typename Float>
+struct Fields {
+    Float* p[4] = {nullptr, nullptr, nullptr, nullptr};
+    int count = 0;
+};
+
+template <typename Value, typename Float = std::conditional_t<std::is_const_v<Value>, const float, float>>
+Fields<Float> ValueFields(int type, Value& value) {
     switch (type) {
         case TrackType::Position:
+            return {{&value.pos.x, &value.pos.y}, 2};
         case TrackType::Scale:
-        case TrackType::Skew:
-            return 2;
+            return {{&value.scale.scaleX, &value.scale.scaleY}, 2};
         case TrackType::Rotation:
-            return 1;
+            return {{&value.rotation.angle}, 1};
         case TrackType::Color:
-            return 4;
+            return {{&value.color.rgba.r, &value.color.rgba.g, &value.color.rgba.b, &value.color.rgba.a}, 4};
+        case TrackType::Skew:
+            return {{&value.skew.x, &value.skew.y}, 2};
         default:
-            return 0;
+            return {};
     }
+}
+
+template <typename Element, typename Float = std::conditional_t<std::is_const_v<Element>, const float, float>>
+Fields<Float> ElementFields(int type, Element& e) {
+    switch (type) {
+        case TrackType::Position:
+            return {{&e.x, &e.y}, 2};
+        case TrackType::Scale:
+            return {{&e.scaleX, &e.scaleY}, 2};
+        case TrackType::Rotation:
+            return {{&e.rotation}, 1};
+        case TrackType::Color:
+            return {{&e.color.r, &e.color.g, &e.color.b, &e.color.a}, 4};
+        case TrackType::Skew:
+            return {{&e.skewX, &e.skewY}, 2};
+        default:
+            return {};
+    }
+}
+
+template <typename Float>
+Components Load(const Fields<Float>& fields) {
+    Components c;
+    c.count = fields.count;
+    for (int i = 0; i < fields.count; ++i) c.v[i] = *fields.p[i];
+    return c;
+}
+
+void Store(const Fields<float>& fields, const Components& c) {
+    for (int i = 0; i < fields.count; ++i) *fields.p[i] = c.v[i];
 }
 
 Components Read(int type, const KeyFrameValue& value) {
-    Components c;
-    c.count = ComponentCount(type);
-    switch (type) {
-        case TrackType::Position:
-            c.v[0] = value.pos.x, c.v[1] = value.pos.y;
-            break;
-        case TrackType::Scale:
-            c.v[0] = value.scale.scaleX, c.v[1] = value.scale.scaleY;
-            break;
-        case TrackType::Rotation:
-            c.v[0] = value.rotation.angle;
-            break;
-        case TrackType::Color:
-            c.v[0] = value.color.rgba.r, c.v[1] = value.color.rgba.g;
-            c.v[2] = value.color.rgba.b, c.v[3] = value.color.rgba.a;
-            break;
-        case TrackType::Skew:
-            c.v[0] = value.skew.x, c.v[1] = value.skew.y;
-            break;
-        default:
-            break;
-    }
-    return c;
+    return Load(ValueFields(type, value));
 }
 
 void Write(int type, KeyFrameValue& value, const Components& c) {
-    switch (type) {
-        case TrackType::Position:
-            value.pos = {c.v[0], c.v[1]};
-            break;
-        case TrackType::Scale:
-            value.scale = {c.v[0], c.v[1]};
-            break;
-        case TrackType::Rotation:
-            value.rotation = {c.v[0]};
-            break;
-        case TrackType::Color:
-            value.color.rgba = {c.v[0], c.v[1], c.v[2], c.v[3]};
-            break;
-        case TrackType::Skew:
-            value.skew = {c.v[0], c.v[1]};
-            break;
-        default:
-            break;
-    }
+    Store(ValueFields(type, value), c);
 }
 
 Components ReadElement(int type, const BaseElement& e) {
-    Components c;
-    c.count = ComponentCount(type);
-    switch (type) {
-        case TrackType::Position:
-            c.v[0] = e.x, c.v[1] = e.y;
-            break;
-        case TrackType::Scale:
-            c.v[0] = e.scaleX, c.v[1] = e.scaleY;
-            break;
-        case TrackType::Rotation:
-            c.v[0] = e.rotation;
-            break;
-        case TrackType::Color:
-            c.v[0] = e.color.r, c.v[1] = e.color.g, c.v[2] = e.color.b, c.v[3] = e.color.a;
-            break;
-        case TrackType::Skew:
-            c.v[0] = e.skewX, c.v[1] = e.skewY;
-            break;
-        default:
-            break;
-    }
-    return c;
+    return Load(ElementFields(type, e));
 }
 
 void WriteElement(int type, BaseElement& e, const Components& c) {
-    switch (type) {
-        case TrackType::Position:
-            e.x = c.v[0], e.y = c.v[1];
-            break;
-        case TrackType::Scale:
-            e.scaleX = c.v[0], e.scaleY = c.v[1];
-            break;
-        case TrackType::Rotation:
-            e.rotation = c.v[0];
-            break;
-        case TrackType::Color:
-            e.color = {c.v[0], c.v[1], c.v[2], c.v[3]};
-            break;
-        case TrackType::Skew:
-            e.skewX = c.v[0], e.skewY = c.v[1];
-            break;
-        default:
-            break;
-    }
+    Store(ElementFields(type, e), c);
 }
 
 void FireActions(const KeyFrame& keyFrame) {
