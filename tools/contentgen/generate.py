@@ -63,13 +63,14 @@ def copy_fonts(out: str) -> None:
 
 
 def generator_digest() -> str:
-    """Hash of the generator's own code: generated files depend on nothing else."""
+    """Hash of the generator's code and the engine's name registry: generated files depend on nothing else."""
     here = os.path.dirname(os.path.abspath(__file__))
+    files = [os.path.join(here, n) for n in sorted(os.listdir(here)) if n.endswith(".py")]
+    files.append(os.path.join(here, "..", "..", "src", "core", "Resources.h"))
     h = hashlib.sha256()
-    for name in sorted(os.listdir(here)):
-        if name.endswith(".py"):
-            with open(os.path.join(here, name), "rb") as fh:
-                h.update(name.encode() + b"\0" + fh.read())
+    for path in files:
+        with open(path, "rb") as fh:
+            h.update(os.path.basename(path).encode() + b"\0" + fh.read())
     return h.hexdigest()
 
 

@@ -1,0 +1,161 @@
+// Checks the built content folder against the engine's own tables: every resource the code may ask
+// for is there, every atlas parses with the engine's parser and holds the quads the code indexes,
+// and every level, table and animation file is readable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <string>
+
+#include "core/LanguageHelper.h"
+#include "core/Resources.h"
+#include "core/TexturePackerAtlasParser.h"
+
+namespace corvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent{CORVX_CONTENT_DIR};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+nlohmann::json ReadJson(const fs::path& path) { return nlohmann::json::parse(ReadFile(path)); }
+
+// Width and height from a PNG's header chunk; (0, 0) when the file is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+// The fewest quads per atlas, shared with the content generator.
+nlohmann::json QuadCounts() { return ReadJson(fs::path(CORVX_SOURCE_DIR) / "tools/contentgen/quad_counts.json"); }
+
+TEST(ContentCheck, EveryRegistryImageIsAnAtlasWithTheQuadsTheCodeIndexes) {
+    const nlohmann::json counts = QuadCounts();
+    EXPECT_EQ(counts.size(), std::size(Resources::Img::Rows));
+    for (const ResourceRow& row : Resources::Img::Rows) {
+        SCOPED_TRACE(std::string(row.Name));
+        const fs::path base = kContent / "images" / std::string(row.Name);
+        const auto [w, h] = PngSize(base.string() + ".png");
+        ASSERT_GT(w, 0u) << "missing or broken PNG";
+        ParsedTexturePackerAtlas atlas;
+        ASSERT_NO_THROW(atlas = TexturePackerAtlasParser::Parse(ReadFile(base.string() + ".json")));
+        ASSERT_TRUE(counts.contains(std::string(row.Name)));
+        EXPECT_GE(atlas.Frames.size(), counts[std::string(row.Name)].get<size_t>());
+        for (size_t i = 0; i < atlas.Frames.size(); ++i) {
+            const Rectangle& f = atlas.Frames[i];
+            EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= w && f.y + f.h <= h) << "quad " << i;
+            EXPECT_GE(atlas.SourceSizes[i].X, f.w) << "quad " << i;
+            EXPECT_GE(atlas.SourceSizes[i].Y, f.h) << "quad " << i;
+        }
+    }
+}
+
+TEST(ContentCheck, ImageDimensionsListEveryPictureAtItsRealSize) {
+    const nlohmann::json dims = ReadJson(kContent / "images/image_dimensions.json").at("images");
+    auto expectSize = [&](const std::string& key) {
+        SCOPED_TRACE(key);
+        const auto [w, h] = PngSize(kContent / "images" / (key + ".png"));
+        ASSERT_TRUE(dims.contains(key));
+        EXPECT_EQ(dims[key].at("w").get<uint32_t>(), w);
+        EXPECT_EQ(dims[key].at("h").get<uint32_t>(), h);
+    };
+    for (const ResourceRow& row : Resources::Img::Rows) expectSize(std::string(row.Name));
+    for (std::string_view name : Resources::BackgroundImgNames) expectSize("backgrounds/" + std::string(name));
+}
+
+TEST(ContentCheck, EverySoundMusicFontAndCursorFileExists) {
+    for (const ResourceRow& row : Resources::Snd::Rows) {
+        const std::string wav = ReadFile(kContent / "sounds/sfx" / (std::string(row.Name) + ".wav"));
+        EXPECT_EQ(wav.substr(0, 4), "RIFF") << row.Name;
+    }
+    for (const ResourceRow& row : Resources::Music::Rows) {
+        const fs::path base = kContent / "sounds" / std::string(row.Name);
+        EXPECT_TRUE(fs::exists(base.string() + ".wav") || fs::exists(base.string() + ".flac")) << row.Name;
+    }
+    for (const ResourceRow& font : Resources::Fnt::Rows) {
+        for (int lang = 0; lang < 12; ++lang) {
+            const FontConfiguration config =
+                Resources::FontConfig::GetConfiguration(font.Name, static_cast<Language>(lang));
+            EXPECT_TRUE(fs::is_regular_file(kContent / "fonts" / config.fontFile)) << font.Name << " " << lang;
+        }
+    }
+    for (const char* cursor : {"images/cursor.png", "images/cursor_active.png"}) {
+        EXPECT_EQ(PngSize(kContent / cursor), std::make_pair(64u, 64u)) << cursor;
+    }
+}
+
+TEST(ContentCheck, EveryLevelOfEveryPackIsALevelDocument) {
+    const nlohmann::json list = ReadJson(kContent / "packlist.json");
+    int pack = 0;
+    for (const nlohmann::json& entry : list.at("entries")) {
+        const nlohmann::json config = ReadJson(kContent / entry.at("boxDataName").get<std::string>());
+        for (const nlohmann::json& box : config.at("packs")) {
+            ++pack;
+            const int levels = box.value("levelCount", 0);
+            for (int level = 1; level <= levels; ++level) {
+                const std::string file = "maps/" + std::to_string(pack) + "_" + std::to_string(level) + ".xml";
+                SCOPED_TRACE(file);
+                pugi::xml_document doc;
+                ASSERT_TRUE(doc.load_file((kContent / file).c_str()));
+                const pugi::xml_node root = doc.document_element();
+                EXPECT_TRUE(root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "map"; }));
+                EXPECT_TRUE(root.find_node([](pugi::xml_node n) {
+                    return std::string(n.name()) == "gameDesign" && n.attribute("ropePhysicsSpeed");
+                }));
+                EXPECT_TRUE(root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "candy"; }));
+                EXPECT_TRUE(root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "target"; }));
+            }
+        }
+    }
+    EXPECT_GE(pack, 2);
+}
+
+TEST(ContentCheck, EveryLanguageHasALocalizationTable) {
+    for (std::string_view code : LanguageHelper::UiLanguageCodes) {
+        SCOPED_TRACE(std::string(code));
+        nlohmann::json table;
+        ASSERT_NO_THROW(table = ReadJson(kContent / "locales" / (std::string(code) + ".json")));
+        EXPECT_TRUE(table.is_object());
+    }
+}
+
+TEST(ContentCheck, AnimationsShowOnlyQuadsTheirAtlasesHave) {
+    int files = 0;
+    for (const auto& item : fs::directory_iterator(kContent / "images/animations")) {
+        if (item.path().extension() != ".xml") continue;
+        ++files;
+        SCOPED_TRACE(item.path().filename().string());
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(item.path().c_str()));
+        const pugi::xml_node root = doc.child("FlashAnimation");
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(Resources::IsImage(root.attribute("src").as_string()));
+        for (pugi::xml_node part : root.children("Image")) {
+            const std::string src = part.attribute("src").as_string();
+            ASSERT_TRUE(Resources::IsImage(src)) << src;
+            const ParsedTexturePackerAtlas atlas =
+                TexturePackerAtlasParser::Parse(ReadFile(kContent / "images" / (src + ".json")));
+            EXPECT_LT(part.attribute("quadToDraw").as_int(), static_cast<int>(atlas.Frames.size())) << src;
+        }
+    }
+    EXPECT_TRUE(fs::exists(kContent / "images/animations/brenn_splash.xml"));
+    EXPECT_GE(files, 1);
+}
+
+}  // namespace
+}  // namespace corvx
