@@ -700,8 +700,8 @@ def menu_pause_top_horiz():
 RESULT_POINTS = [(1060, 380), (1280, 340), (1500, 380), (1280, 520), (1280, 700), (1080, 660), (1480, 660),
                  (1080, 780), (1480, 780), (960, 1000), (1600, 1000), (1280, 1000), (1640, 470)]
 STAMP_WORDS = [("en", "SWEET!"), ("fr", "SUPER !"), ("de", "LECKER!"), ("ru", "ВКУСНО!"), ("pt_br", "DOCE!"),
-               ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい!"), ("ko", "달콤해!"), ("nl", "ZOET!"),
-               ("zh", "好甜!")]
+               ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい！"), ("ko", "★★★"), ("nl", "ZOET!"),
+               ("zh", "好甜！")]
 
 
 def result_star(c, won=True):
@@ -713,7 +713,7 @@ def result_star(c, won=True):
 
 def stamp(c, word="", lang="en"):
     c.rect(10, 10, c.w - 10, c.h - 10, outline=RED, width=10, radius=30)
-    path = FONT_CJK if lang in ("ja", "ko", "zh") else None
+    path = FONT_CJK if lang in ("ja", "zh") else None  # the CJK font has no Hangul
     kw = {"path": path} if path else {}
     c.text(c.w / 2, c.h / 2, word, 80, fill=RED, max_width=c.w - 60, **kw)
 
