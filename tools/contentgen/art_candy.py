@@ -93,6 +93,13 @@ def candy_whole(c, k=0, gloss=True, body=True, scale=1.0):
     draw_body(c, k, c.w / 2, c.h / 2, R * scale, gloss=gloss, body=body)
 
 
+def carried_candy(c, x, y, scale=0.55):
+    """The classic candy drawn small at (x, y), held by a creature."""
+    sub = c.sub(80, 80)
+    candy_whole(sub, scale=scale)
+    c.place(sub, x, y)
+
+
 def candy_debris(c, k=0, j=0):
     shape, pattern, main, second = skin_style(k)
     col = [main, second, shade(main, 0.7), main, second][j % 5]

@@ -2,8 +2,8 @@
 import math
 
 from atlas import Quad, atlas, seq
-from canvas import mix, shade
-from palette import (BLUE, GOLD, GOLD_DARK, GOLD_LIGHT, GREEN, INK, METAL, METAL_DARK, RED, SKY, WHITE,
+from canvas import shade
+from palette import (BLUE, GOLD, GOLD_DARK, GOLD_LIGHT, GREEN, INK, METAL, METAL_DARK, RED, WHITE,
                      WOOD, WOOD_DARK)
 
 STAR_FRAME = (222, 210)   # star box (70, 64, 82, 82) sits in the middle of this picture
@@ -81,10 +81,9 @@ def obj_star_idle():
 
 def star_vanish(c, t=0.0, i=0):
     cx, cy = STAR_C
-    draw_star_body_alpha = max(0.0, 1 - t * 1.3)
     sub = c.sub(222, 210)
     draw_star_body(sub, cx, cy, 50 * (1 + t * 0.9), glow=1 - t, spin=t * 120)
-    c.place(sub, cx, cy, alpha=draw_star_body_alpha)
+    c.place(sub, cx, cy, alpha=max(0.0, 1 - t * 1.3))
     for k in range(8):
         a = k * math.pi / 4 + 0.3
         d = 30 + t * 75

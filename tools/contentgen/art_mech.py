@@ -5,7 +5,7 @@ import math
 import art_candy
 from atlas import Quad, atlas, seq
 from canvas import rgba, shade
-from palette import (BLUE, GOLD, GOLD_DARK, GREEN, INK, METAL, METAL_DARK, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
+from palette import (BLUE, GOLD, GOLD_DARK, GREEN, INK, METAL, METAL_DARK, RED, WHITE, WOOD, WOOD_DARK)
 
 
 def blank(c):
@@ -102,9 +102,7 @@ def spider(c, t=0.0, i=0, pose="arm", candy=False):
     for s in (-1, 1):
         c.circle(cx + s * 7, cy - 28, 5, fill=RED)
     if candy:
-        sub = c.sub(80, 80)
-        art_candy.candy_whole(sub, scale=0.55)
-        c.place(sub, cx, cy + 40)
+        art_candy.carried_candy(c, cx, cy + 40)
 
 
 @atlas("obj_spider")
@@ -280,9 +278,7 @@ def mouse(c, out=0.0, blink=0.0, candy=False, hole=False):
         c.ellipse(cx + s * 18, y - 10, 7, 9 * (1 - blink) + 1, fill=INK)
     c.circle(cx, y + 14, 7, fill=(240, 120, 140))
     if candy:
-        sub = c.sub(80, 80)
-        art_candy.candy_whole(sub, scale=0.5)
-        c.place(sub, cx, y + 40)
+        art_candy.carried_candy(c, cx, y + 40, scale=0.5)
 
 
 @atlas("obj_mouse")
@@ -688,4 +684,3 @@ def fx_pause():
     return [Quad(blank, 2, 2, label="stage"), Quad(wave_ring, 200, 200, label="wave")]
 
 
-_ = PURPLE

@@ -3,10 +3,10 @@ import math
 
 import art_candy
 from atlas import Quad, atlas, point, seq
-from canvas import FONT_CJK, mix, shade
+from canvas import FONT_CJK, shade
 from names import CANDY_SKIN_COUNT
-from palette import (BLUE, BUTTON, BUTTON_DARK, CARD, CARD_DARK, CREAM, GOLD, GOLD_DARK, GREEN, INK, METAL,
-                     METAL_DARK, MONSTER, PANEL, PANEL_EDGE, PURPLE, RED, SKY, WHITE, WOOD, WOOD_DARK)
+from palette import (BLUE, BUTTON, CARD, CARD_DARK, CREAM, GOLD, GOLD_DARK, GREEN, INK, METAL,
+                     METAL_DARK, MONSTER, PANEL, PANEL_EDGE, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
 import art_level
 import art_monster
 
@@ -129,7 +129,6 @@ def splash_part(c, part="stage"):
     elif part == "wordmark":
         c.text(c.w / 2, c.h / 2, "BRENNIX", 230, fill=(30, 100, 170), stroke=10, stroke_fill=WHITE)
     elif part == "bubble":
-        art_level.bubble(c.sub(248, 248))
         c.circle(62, 62, 56, fill=(170, 220, 255, 90), outline=(40, 150, 220), width=6)
         c.circle(44, 42, 12, fill=WHITE + (220,))
     elif part == "tagline":
@@ -279,7 +278,7 @@ def halloween_piece(c, kind=0):
         for k in range(3):
             bat(c, 80 + k * 120, 60 + (k % 2) * 50, 40)
     elif kind == 9:
-        art_monster.draw_hat(c, c.w / 2, c.h - 40, "winter") if False else hat_witch(c)
+        hat_witch(c)
     else:
         c.line([(10, 30), (c.w - 10, 30)], (245, 130, 30), 12)
         for k in range(6):
@@ -853,4 +852,3 @@ def tutorial_signs():
     return [Quad(sign, 220, 220, k=k, label=f"sign{k}") for k in range(11)]
 
 
-_ = (mix, SKY, CREAM)
