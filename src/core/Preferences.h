@@ -105,6 +105,7 @@ public:
 
     // Save slots. Getters on a slot without a table give the default and do not grow the list;
     // setters on a slot outside 0..MaxSaveSlot are ignored with a warning.
+    // The slot's table, growing the list to it; throws std::out_of_range outside 0..MaxSaveSlot.
     static PreferenceTable& EnsureBoxData(int32_t slot);
     static int32_t BoxCount();
     static int32_t GetBoxIntForKey(int32_t slot, std::string_view key);
