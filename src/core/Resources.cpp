@@ -110,6 +110,7 @@ bool Resources::TryResolveSoundIdentifier(std::string_view text, std::string& na
 std::string Resources::FontConfig::GetFontFile(Language language) {
     switch (language) {
         case Language::LANGKO:
+            return KoreanFontFile;
         case Language::LANGJA:
         case Language::LANGZH:
         case Language::LANGZHTW:

@@ -519,9 +519,11 @@ public:
     class FontConfig {
     public:
         // Free fonts shipped in the content's "fonts" folder: DejaVu covers Latin, Cyrillic and Greek,
-        // Droid Sans Fallback covers Chinese, Japanese and Korean.
+        // Droid Sans Fallback covers Chinese and Japanese; it has almost no Hangul, so Korean uses
+        // Nanum Gothic.
         static constexpr const char* LatinFontFile = "DejaVuSans-Bold.ttf";
         static constexpr const char* CjkFontFile = "DroidSansFallbackFull.ttf";
+        static constexpr const char* KoreanFontFile = "NanumGothicBold.ttf";
 
         // A new configuration for one of the font names; any other name raises std::invalid_argument
         // "Unknown font: <name>".

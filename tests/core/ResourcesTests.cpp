@@ -228,7 +228,7 @@ TEST(Resources, FontConfigurationPerFontAndLanguage) {
     } cases[] = {
         {"big_font", Language::LANGJA, "DroidSansFallbackFull.ttf", 85, -10, Color::White, strokeAndShadow},
         {"big_font", Language::LANGRU, "DejaVuSans-Bold.ttf", 90, -10, Color::White, strokeAndShadow},
-        {"big_font", Language::LANGKO, "DroidSansFallbackFull.ttf", 90, -10, Color::White, strokeAndShadow},
+        {"big_font", Language::LANGKO, "NanumGothicBold.ttf", 90, -10, Color::White, strokeAndShadow},
         {"big_font", Language::LANGZHTW, "DroidSansFallbackFull.ttf", 75, -10, Color::White, strokeAndShadow},
         {"big_font", Language::LANGFR, "DejaVuSans-Bold.ttf", 100, -10, Color::White, strokeAndShadow},
         {"big_font", static_cast<Language>(40), "DejaVuSans-Bold.ttf", 100, -10, Color::White,

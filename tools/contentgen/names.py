@@ -45,6 +45,7 @@ FONT_FILES = {
     "DejaVuSans.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "DejaVuSans-Bold.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "DroidSansFallbackFull.ttf": "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "NanumGothicBold.ttf": "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
 }
 
 LANGUAGES = ["en", "ru", "de", "fr", "es", "it", "nl", "pt_br", "ko", "ja", "zh", "zh_tw"]
