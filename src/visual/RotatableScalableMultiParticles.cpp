@@ -1,0 +1,25 @@
+// Rotating, scaling batched particles.
+#include "visual/RotatableScalableMultiParticles.h"
+
+namespace corvx {
+
+void RotatableScalableMultiParticles::InitParticle(Particle& particle) {
+    ScalableMultiParticles::InitParticle(particle);
+    particle.rotation = startRotation;
+    particle.deltaSize = (endSize - size) / particle.life;
+}
+
+void RotatableScalableMultiParticles::Update(float delta) {
+    MultiParticles::Update(delta);
+    // The same deliberate double step as RotateableMultiParticles, kept on purpose for the same reason.
+    EmitParticles(delta);
+    StepParticles(delta);
+}
+
+Quad3D RotatableScalableMultiParticles::AdvanceQuad(Particle& p, float delta) {
+    p.size += p.deltaSize * delta;
+    p.rotation += p.deltaRotation * delta;
+    return RotatedQuad(p, p.width * p.size, p.height * p.size);
+}
+
+}  // namespace corvx
