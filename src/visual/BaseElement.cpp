@@ -169,7 +169,7 @@ void BaseElement::PostDraw() {
     if (!passColorToChildren) RestoreColor();
 
     for (int id = children.FirstId(); id != -1; id = children.NextIdAfter(id)) {
-        BaseElement* child = children.Get(id).get();
+        BaseElement* child = children.Find(id);
         if (child && child->visible) child->Draw();
     }
 
@@ -281,7 +281,7 @@ int BaseElement::AddChildwithID(std::shared_ptr<BaseElement> child, int id) {
     child->parent = this;
     // Negative ids never reach the ascending walks, so every negative id asks for a free one.
     if (id < 0) id = children.LowestFreeId();
-    if (children.Get(id) == child) return id;
+    if (children.Find(id) == child.get()) return id;
     std::shared_ptr<BaseElement> replaced = children.Set(id, child);
     if (replaced) {
         if (replaced->parent == this) replaced->parent = nullptr;

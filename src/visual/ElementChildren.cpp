@@ -10,6 +10,11 @@ std::shared_ptr<BaseElement> ElementChildren::Get(int id) const {
     return it == slotOfId_.end() ? nullptr : slots_[it->second].element;
 }
 
+BaseElement* ElementChildren::Find(int id) const {
+    auto it = slotOfId_.find(id);
+    return it == slotOfId_.end() ? nullptr : slots_[it->second].element.get();
+}
+
 int ElementChildren::LowestFreeId() const {
     int expected = 0;
     for (auto it = slotOfId_.lower_bound(0); it != slotOfId_.end() && it->first == expected; ++it) ++expected;

@@ -25,6 +25,8 @@ public:
     bool Contains(int id) const { return slotOfId_.count(id) != 0; }
     // The child under `id`, or null.
     std::shared_ptr<BaseElement> Get(int id) const;
+    // The same without taking a reference, for walks that do not change the tree.
+    BaseElement* Find(int id) const;
     // The lowest non-negative id that holds no child.
     int LowestFreeId() const;
 
