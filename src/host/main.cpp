@@ -1,9 +1,9 @@
 // Program entry of the corvx executable.
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <string_view>
 
-#include "core/Log.h"
+#include "host/HeadlessRun.h"
 
 int main(int argc, char** argv) {
     bool headless = false;
@@ -20,6 +20,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "This build only runs headless for now: corvx --headless\n");
         return 1;
     }
-    std::printf("[headless] corvx %s\n", corvx::AppVersion::Current().c_str());
-    return 0;
+    return corvx::HeadlessRun::Run(std::cout);
 }

@@ -37,6 +37,16 @@ int32_t PackConfig::GetSaveSlot(int32_t pack) {
     return Contains(pack) ? State().packs[pack].SaveSlot : 0;
 }
 
+const std::vector<std::string> PackConfig::EmptyResourceNames{std::string()};
+
+const std::vector<std::string>& PackConfig::GetBoxBackgrounds(int32_t pack) {
+    return Contains(pack) ? State().packs[pack].BoxBackgrounds : EmptyResourceNames;
+}
+
+const std::vector<std::string>& PackConfig::GetBoxCovers(int32_t pack) {
+    return Contains(pack) ? State().packs[pack].BoxCovers : EmptyResourceNames;
+}
+
 void PackConfig::ReplacePacks(std::vector<PackDefinition> packs) {
     PackState& state = State();
     state.packs = std::move(packs);

@@ -14,7 +14,10 @@ using corvx::testing::PreferencesTest;
 namespace {
 class CountingPresence : public IRichPresence {
 public:
+    void Setup() override {}
     void MenuPresence() override { ++menuCalls; }
+    void SetLevelPresence(int32_t, int32_t, int32_t, bool, const std::optional<std::string>&, std::optional<int32_t>,
+                          std::optional<int32_t>) override {}
     int menuCalls = 0;
 };
 }  // namespace

@@ -1,0 +1,227 @@
+// The root's screen flow with the stand-in screens: start-up to menu, menu to loading to game, and the
+// way back by each exit code, with what each step loads and frees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/Application.h"
+#include "core/GameBootstrap.h"
+#include "core/GameLifecycle.h"
+#include "core/HeadlessHost.h"
+#include "core/PlatformServices.h"
+#include "core/Preferences.h"
+#include "core/ResourceMgr.h"
+#include "core/RootController.h"
+#include "game/GameController.h"
+#include "menus/LoadingController.h"
+#include "menus/MenuController.h"
+#include "menus/PackConfig.h"
+#include "menus/StartupController.h"
+#include "support/CapturingLog.h"
+#include "support/FrameState.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+class ScreenFlow : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                                  {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
+        PlatformServices::RichPresence = presence;
+        PlatformServices::UpdateService = updates;
+        GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+    }
+
+    static std::shared_ptr<RootController> Root() { return Application::CurrentRootController(); }
+    template <typename T>
+    static std::shared_ptr<T> Screen(int32_t id) {
+        return std::dynamic_pointer_cast<T>(Root()->GetChild(id));
+    }
+    static void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) GameLifecycle::Tick(16);
+    }
+    // Ticks until the named screen is active (at most a second of ticks).
+    static void TickUntil(const std::string& screen) {
+        for (int i = 0; i < 60 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
+        ASSERT_EQ(HeadlessHost::ActiveControllerName(), screen);
+    }
+    // Ticks until the start-up screen's load of the menu resources has finished.
+    static void TickUntilMenuLoaded() {
+        for (int i = 0; i < 60 && !Root()->prebuiltMenu; ++i) Tick();
+        ASSERT_NE(Root()->prebuiltMenu, nullptr);
+    }
+    static void ToMenu() {
+        TickUntilMenuLoaded();
+        Screen<StartupController>(RootController::StartupChild)->splashFinished = true;
+        TickUntil("menu");
+    }
+    static void ToGame(int32_t pack, int32_t level) {
+        ToMenu();
+        Screen<MenuController>(RootController::MenuChild)->ChooseLevel(pack, level);
+        TickUntil("game");
+    }
+    static bool Queued(const std::string& name) {
+        const auto& queue = ResourceMgr::Shared()->loadQueue;
+        return std::find(queue.begin(), queue.end(), name) != queue.end();
+    }
+
+    std::shared_ptr<RecordingRichPresence> presence = std::make_shared<RecordingRichPresence>();
+    std::shared_ptr<RecordingUpdateService> updates = std::make_shared<RecordingUpdateService>();
+};
+
+TEST_F(ScreenFlow, LaunchShowsTheStartupScreenWhichPrebuildsTheMenuOnceItsResourcesAreLoaded) {
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "startup");
+    EXPECT_EQ(Root()->activeController, Root()->GetChild(RootController::StartupChild).get());
+    EXPECT_EQ(presence->setupCalls, 1);
+    EXPECT_EQ(updates->startCalls, 1);
+    EXPECT_EQ(Root()->prebuiltMenu, nullptr);
+
+    TickUntilMenuLoaded();
+    EXPECT_TRUE(Screen<StartupController>(RootController::StartupChild)->resourcesLoaded);
+    EXPECT_NE(Root()->prebuiltMenu, nullptr);
+    EXPECT_NE(Root()->prebuiltLoading, nullptr);
+    Tick(10);
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "startup");  // until the splash is over
+}
+
+TEST_F(ScreenFlow, TheEndOfStartupShowsThePrebuiltMainMenuAndFreesTheStartupScreen) {
+    TickUntilMenuLoaded();
+    const int menuCallsBefore = presence->menuCalls;
+    const auto prebuilt = Root()->prebuiltMenu;
+    std::weak_ptr<ViewController> startup = Root()->GetChild(RootController::StartupChild);
+    Screen<StartupController>(RootController::StartupChild)->splashFinished = true;
+    Tick();
+
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "menu");
+    EXPECT_EQ(Root()->GetChild(RootController::MenuChild), prebuilt);
+    EXPECT_EQ(prebuilt->activeViewID, MenuController::MainMenuView);
+    EXPECT_NE(Screen<LoadingController>(RootController::LoadingChild), nullptr);
+    EXPECT_EQ(Root()->GetChild(RootController::StartupChild), nullptr);
+    EXPECT_TRUE(startup.expired());
+    EXPECT_EQ(Root()->prebuiltMenu, nullptr);
+    EXPECT_EQ(presence->menuCalls, menuCallsBefore + 1);
+    EXPECT_EQ(Root()->transitionType, RootController::NoTransition);  // no renderer, no fade
+}
+
+TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) {
+    ToMenu();
+    std::weak_ptr<ViewController> menu = Root()->GetChild(RootController::MenuChild);
+    Screen<MenuController>(RootController::MenuChild)->ChooseLevel(1, 2);
+    Tick();
+
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+    EXPECT_TRUE(menu.expired());
+    EXPECT_EQ(Screen<LoadingController>(RootController::LoadingChild)->mode, LoadingController::BuildGame);
+    EXPECT_EQ(Root()->selectedPack, 1);
+    EXPECT_EQ(Root()->selectedLevel, 2);
+    EXPECT_EQ(Root()->selectedSaveSlot, 1);
+    EXPECT_EQ(Root()->currentMapName, "2_3.xml");
+    EXPECT_TRUE(Root()->currentMap);
+    // The game pack, the pack's background and the level's own resources are loading.
+    EXPECT_TRUE(Queued("hud_ui") || Root()->sessionResources.contains("hud_ui"));
+    EXPECT_TRUE(Queued("bgr_02_p1"));
+    EXPECT_TRUE(Root()->sessionResources.contains("obj_star_idle"));
+
+    TickUntil("game");
+    EXPECT_TRUE(Root()->greetingPending);
+    EXPECT_EQ(Root()->activeController, Root()->GetChild(RootController::GameChild).get());
+}
+
+struct ExitCase {
+    int32_t exitCode;
+    int32_t pack;
+    bool outroVideo;
+    int32_t loadingMode;
+    int32_t menuView;
+    int nextPackShown;
+};
+
+class LeavingALevel : public ScreenFlow, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(LeavingALevel, OpensTheMenuAtTheViewTheExitCodeAsksFor) {
+    const ExitCase& c = GetParam();
+    if (c.outroVideo) PackConfig::OutroVideo = "outro";
+    ToGame(c.pack, 0);
+    std::weak_ptr<ViewController> game = Root()->GetChild(RootController::GameChild);
+    const int menuCallsBefore = presence->menuCalls;
+    Screen<GameController>(RootController::GameChild)->LeaveLevel(c.exitCode);
+    Tick();
+
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+    EXPECT_TRUE(game.expired());
+    EXPECT_TRUE(Root()->sessionResources.empty());
+    EXPECT_EQ(Screen<LoadingController>(RootController::LoadingChild)->mode, c.loadingMode);
+    EXPECT_EQ(presence->menuCalls, menuCallsBefore + 1);
+    // Only the level selection keeps the pack's box covers.
+    EXPECT_EQ(Queued(c.pack == 0 ? "bgr_01_cover" : "bgr_02_cover"),
+              c.exitCode == GameController::ExitToLevelSelection);
+
+    TickUntil("menu");
+    const auto menu = Screen<MenuController>(RootController::MenuChild);
+    EXPECT_EQ(menu->firstView, c.menuView);
+    EXPECT_EQ(menu->activeViewID, c.menuView);
+    EXPECT_EQ(menu->nextPackShown, c.nextPackShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitCodes, LeavingALevel,
+    ::testing::Values(ExitCase{GameController::ExitToMainMenu, 0, false, LoadingController::MainMenu,
+                               MenuController::MainMenuView, 0},
+                      ExitCase{GameController::ExitToLevelSelection, 1, false,
+                               LoadingController::LevelSelection, MenuController::LevelSelectionView, 0},
+                      ExitCase{GameController::ExitPackFinished, 0, true, LoadingController::PackFinished,
+                               MenuController::PackSelectionView, 1},
+                      ExitCase{GameController::ExitPackFinished, 1, false, LoadingController::PackFinished,
+                               MenuController::PackSelectionView, 1},
+                      ExitCase{GameController::ExitPackFinished, 1, true, LoadingController::PackFinished,
+                               MenuController::MovieView, 1}));
+
+TEST_F(ScreenFlow, APlaytestReloadReplacesTheGameBehindTheLoadingScreen) {
+    ToGame(0, 0);
+    std::weak_ptr<ViewController> first = Root()->GetChild(RootController::GameChild);
+    Root()->currentMap = ContentPaths::LoadXml("maps/1_2.xml");
+    Screen<GameController>(RootController::GameChild)->LeaveLevel(GameController::ExitPlaytestReload);
+    Tick();
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+    EXPECT_EQ(Root()->GetChild(RootController::GameChild), nullptr);
+
+    TickUntil("game");
+    EXPECT_TRUE(first.expired());
+    EXPECT_NE(Root()->GetChild(RootController::GameChild), nullptr);
+    EXPECT_EQ(Root()->GetChild(RootController::MenuChild), nullptr);
+}
+
+TEST_F(ScreenFlow, ALoadingModeTheRootDoesNotKnowShowsTheMainMenuAndIsLogged) {
+    ToGame(0, 0);
+    Screen<GameController>(RootController::GameChild)->LeaveLevel(GameController::ExitToMainMenu);
+    Tick();
+    Screen<LoadingController>(RootController::LoadingChild)->mode = 9;
+    ScopedLogCapture log;
+    TickUntil("menu");
+    EXPECT_EQ(Screen<MenuController>(RootController::MenuChild)->activeViewID, MenuController::MainMenuView);
+    EXPECT_TRUE(
+        log->Contains("Loading finished in unknown mode 9; showing the main menu.", "UnknownLoadingMode"));
+}
+
+TEST_F(ScreenFlow, AnExitCodeTheRootDoesNotKnowOnlyResumesTheRoot) {
+    ToGame(0, 0);
+    Screen<GameController>(RootController::GameChild)->LeaveLevel(7);
+    Tick();
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "none");
+    EXPECT_EQ(Root()->controllerState, ViewController::Active);
+}
+
+TEST_F(ScreenFlow, TheGamePackLoadsTheCandyChosenNowNotTheOneAtStartup) {
+    EXPECT_EQ(RootController::PackGame()[2], "candies/obj_candy_01_new");
+    Preferences::SetIntForKey(4, "PREFS_SELECTED_CANDY", false);
+    ScopedLogCapture log;
+    ToGame(0, 0);
+    EXPECT_TRUE(log->Contains("Loading resource 'candies/obj_candy_05'", "ResourceLoading"));
+    EXPECT_FALSE(log->Contains("Loading resource 'candies/obj_candy_01_new'", "ResourceLoading"));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// A clean application frame for each test: every process-wide slot of the frame back to its start
+// state, the preferences in a fresh temporary folder, and fakes of the host's platform services.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ICursorService.h"
+#include "core/IRichPresence.h"
+#include "core/IUpdateService.h"
+#include "core/PreferencesFixture.h"
+#include "visual/BaseElement.h"
+
+namespace corvx::testing {
+
+// Puts the lifecycle, the application's slots, the timers, the resource and sound managers, the asset
+// platform, the platform services, the preferences, the packs, the playtest session, the menu theme,
+// the season and the screen layout back to their start state.
+void ResetFrameState();
+
+class RecordingRichPresence : public IRichPresence {
+public:
+    void Setup() override { ++setupCalls; }
+    void MenuPresence() override { ++menuCalls; }
+    void SetLevelPresence(int32_t, int32_t, int32_t, bool, const std::optional<std::string>&,
+                          std::optional<int32_t>, std::optional<int32_t>) override {
+        ++levelCalls;
+    }
+    int setupCalls = 0;
+    int menuCalls = 0;
+    int levelCalls = 0;
+};
+
+class RecordingUpdateService : public IUpdateService {
+public:
+    void StartIfNeeded() override { ++startCalls; }
+    bool TryConsumeUpdate(UpdateInfo&) override { return false; }
+    int startCalls = 0;
+};
+
+class RecordingCursor : public ICursorService {
+public:
+    void Visible(bool visible) override { shown.push_back(visible); }
+    void ResetInput() override { ++resets; }
+    std::vector<bool> shown;
+    int resets = 0;
+};
+
+// An element that accepts every touch and writes "down", "up" or "move" with the position.
+class TouchRecorder : public BaseElement {
+public:
+    bool OnTouchDownXY(float x, float y) override { return Note("down", x, y); }
+    bool OnTouchUpXY(float x, float y) override { return Note("up", x, y); }
+    bool OnTouchMoveXY(float x, float y) override { return Note("move", x, y); }
+    std::vector<std::string> touches;
+
+private:
+    bool Note(const char* kind, float x, float y) {
+        touches.push_back(std::string(kind) + " " + FormatFloat(x) + "," + FormatFloat(y));
+        return true;
+    }
+};
+
+// Resets the frame before and after each test, with the preference files in a temporary folder.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::filesystem::path& SaveFolder() const { return saves_.Path(); }
+
+private:
+    TempFolder saves_;
+};
+
+}  // namespace corvx::testing
