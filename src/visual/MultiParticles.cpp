@@ -108,6 +108,15 @@ void MultiParticles::Update(float delta) {
     StepParticles(delta);
 }
 
+void MultiParticles::UpdateTwice(float delta) {
+    MultiParticles::Update(delta);
+    // Deliberately a second emission and step with the same delta, so these particles age, move and
+    // emit twice per update (and elapsed runs at double speed). Kept on purpose: the effects built on
+    // these systems are tuned to it.
+    EmitParticles(delta);
+    StepParticles(delta);
+}
+
 void MultiParticles::Draw() {
     PreDraw();
     Renderer::SetBlendFunc(blendAdditive ? Renderer::SRC_ALPHA : Renderer::ONE,

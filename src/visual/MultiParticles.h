@@ -45,6 +45,8 @@ public:
     void Draw() override;
 
 protected:
+    // The rotating variants' update: emits and steps a second time with the same delta.
+    void UpdateTwice(float delta);
     // InitParticle's work; answers the quad chosen.
     int InitMultiParticle(Particle& particle);
     // Advances what the variant adds to the motion and answers the particle's vertex quad.

@@ -10,10 +10,7 @@ void RotatableScalableMultiParticles::InitParticle(Particle& particle) {
 }
 
 void RotatableScalableMultiParticles::Update(float delta) {
-    MultiParticles::Update(delta);
-    // The same deliberate double step as RotateableMultiParticles, kept on purpose for the same reason.
-    EmitParticles(delta);
-    StepParticles(delta);
+    UpdateTwice(delta);
 }
 
 Quad3D RotatableScalableMultiParticles::AdvanceQuad(Particle& p, float delta) {

@@ -13,12 +13,7 @@ void RotateableMultiParticles::InitParticle(Particle& particle) {
 }
 
 void RotateableMultiParticles::Update(float delta) {
-    MultiParticles::Update(delta);
-    // Deliberately a second emission and step with the same delta, so these particles age, move and
-    // emit twice per update (and elapsed runs at double speed). Kept on purpose: the effects built on
-    // these systems are tuned to it.
-    EmitParticles(delta);
-    StepParticles(delta);
+    UpdateTwice(delta);
 }
 
 Quad3D RotateableMultiParticles::AdvanceQuad(Particle& p, float delta) {
