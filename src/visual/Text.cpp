@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Application.h"
 #include "core/IRenderBackend.h"
 #include "core/Renderer.h"
 #include "visual/FontGeneric.h"
@@ -42,6 +43,10 @@ std::shared_ptr<Text> Text::CreateWithFontandString(std::shared_ptr<FontGeneric>
     created->InitWithFont(std::move(withFont));
     created->SetStringandWidth(string, -1);
     return created;
+}
+
+std::shared_ptr<Text> Text::CreateWithFontandString(std::string_view fontName, const std::string& string) {
+    return CreateWithFontandString(Application::GetFont(fontName), string);
 }
 
 std::shared_ptr<Text> Text::InitWithFont(std::shared_ptr<FontGeneric> withFont) {

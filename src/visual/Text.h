@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ValueTypes.h"
@@ -51,6 +52,10 @@ public:
 
     // A new text in the font showing the string on one line as wide as the string.
     static std::shared_ptr<Text> CreateWithFontandString(std::shared_ptr<FontGeneric> withFont,
+                                                         const std::string& string);
+    // The same with the font resource of that name (Application::GetFont); a name that is no resource
+    // gives a text without a font, which lays out nothing.
+    static std::shared_ptr<Text> CreateWithFontandString(std::string_view fontName,
                                                          const std::string& string);
 
     std::shared_ptr<Text> InitWithFont(std::shared_ptr<FontGeneric> withFont);

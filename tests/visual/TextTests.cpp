@@ -4,9 +4,13 @@
 
 #include <cmath>
 
+#include "core/HeadlessAssetPlatform.h"
+#include "core/IAssetPlatform.h"
 #include "core/IRenderBackend.h"
 #include "core/Renderer.h"
+#include "core/ResourceMgr.h"
 #include "support/RecordingRenderBackend.h"
+#include "support/TempContentFolder.h"
 #include "visual/FontKit.h"
 #include "visual/Image.h"
 #include "visual/ImageMultiDrawer.h"
@@ -98,6 +102,39 @@ TEST(TextLayoutTest, CreateWithFontandStringLaysTheStringOutOnOneLine) {
     EXPECT_EQ(text->width, 66);
     EXPECT_EQ(text->align, Text::ALIGN_LEFT);
     EXPECT_EQ(text->glyphCount, 10);
+}
+
+// Fonts looked up by name through a fresh resource manager over the headless platform.
+class TextByFontNameTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ResourceMgr> previousManager = ResourceMgr::Shared();
+    std::shared_ptr<IAssetPlatform> previousPlatform = AssetPlatform::Current;
+    testing::TempContentFolder content;
+
+    void SetUp() override {
+        // The headless font's placeholder glyph comes from "hud_ui".
+        content.Write("images/image_dimensions.json", R"({"images": {"hud_ui": {"w": 64, "h": 32}}})");
+        content.Write("images/hud_ui.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 6, "h": 10}}]})");
+        ResourceMgr::Shared(std::make_shared<ResourceMgr>());
+        AssetPlatform::Current = std::make_shared<HeadlessAssetPlatform>(content.Root().string());
+    }
+    void TearDown() override {
+        ResourceMgr::Shared(previousManager);
+        AssetPlatform::Current = previousPlatform;
+    }
+};
+
+TEST_F(TextByFontNameTest, CreateWithFontandStringLooksTheFontUp) {
+    auto text = Text::CreateWithFontandString("small_font", "hi there");
+    EXPECT_TRUE(std::dynamic_pointer_cast<HeadlessFont>(text->font));
+    EXPECT_EQ(Lines(*text), std::vector<std::u32string>{U"hi there"});
+    EXPECT_EQ(text->width, 48);
+    EXPECT_EQ(text->glyphCount, 7);
+
+    auto unknown = Text::CreateWithFontandString("no_such_font", "hi");
+    EXPECT_FALSE(unknown->font);
+    EXPECT_TRUE(unknown->formattedStrings.empty());
+    EXPECT_EQ(unknown->glyphCount, 0);
 }
 
 TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
