@@ -5,7 +5,9 @@
 #include "core/GLCanvas.h"
 #include "core/MathHelper.h"
 #include "core/MovieMgr.h"
+#include "core/Preferences.h"
 #include "core/Renderer.h"
+#include "core/ResourceMgr.h"
 #include "core/RootController.h"
 #include "core/ScreenPresentation.h"
 #include "core/SoundMgr.h"
@@ -114,10 +116,15 @@ bool GameLifecycle::BackPressed() {
 }
 
 void GameLifecycle::Reset() {
+    Application::ResetSharedState();
     application.reset();
     state = NotStarted;
     paused = false;
     Texture2D::drawFrameForCapture = nullptr;
+    TimerManager::Reset();
+    ResourceMgr::Shared(std::make_shared<ResourceMgr>());
+    SoundMgr::Shared(nullptr);
+    Preferences::Reset();
 }
 
 }  // namespace corvx

@@ -48,7 +48,9 @@ public:
 
     // Clears the frame to opaque black.
     static void ClearToBlack();
-    // Forgets the application and the lifecycle state, and uninstalls the capture hook (tests).
+    // Back to a process that has not started the engine: the application and its shared services, the
+    // lifecycle state, the capture hook, the timers, fresh resource and sound managers and the
+    // preferences (tests and benchmarks that start the engine more than once).
     static void Reset();
 
 private:

@@ -34,8 +34,9 @@ void RootController::Dispose(bool disposing) {
         DisposeRetiredControllers();
         activeController = nullptr;
         lastHiddenView = nullptr;
-        // A scan still running is waited for: it must not outlive what it reads.
+        // Scans still running are waited for: they must not outlive what they read.
         boxScanTask.reset();
+        abandonedScans.clear();
     }
     ViewController::Dispose(disposing);
 }

@@ -156,6 +156,11 @@ private:
     std::shared_ptr<LoadingController> Loading() const;
     std::shared_ptr<MenuController> Menu() const;
     void MakeLoadingTheResourceDelegate();
+    // A fresh session for a new level: its document, and the game pack, the pack's backgrounds and the
+    // level's own resources loaded incrementally behind the loading screen. Answers the level's names.
+    std::vector<std::string> LoadLevelBehindLoadingScreen(bool scanThePack);
+    // Forgets the running scan without waiting for it; it is waited for only when the root is disposed.
+    void AbandonBoxScan();
     void ShowMenuAfterStartup();
     void StartLevelFromMenu();
     void BuildScreenAfterLoading();
@@ -171,6 +176,7 @@ private:
     ScanResult ScanResultNow() const;
 
     std::vector<std::shared_ptr<ViewController>> retiredControllers;
+    std::vector<std::shared_future<ScanResult>> abandonedScans;
 };
 
 }  // namespace corvx

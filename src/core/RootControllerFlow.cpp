@@ -151,22 +151,28 @@ void RootController::MakeLoadingTheResourceDelegate() {
     ResourceMgr::Shared()->resourcesDelegate = Loading().get();
 }
 
-void RootController::BeginCustomLevelLoad() {
+std::vector<std::string> RootController::LoadLevelBehindLoadingScreen(bool scanThePack) {
     MakeLoadingTheResourceDelegate();
     StopGameplayPrefetch();
     sessionResources.clear();
-    boxScanTask.reset();
+    AbandonBoxScan();
     boxScanPack = -1;
     EnsureCurrentMapLoaded();
-    const std::vector<std::string> required =
+    std::vector<std::string> required =
         LevelResourceScanner::GetRequiredResources(currentMap.Root(), selectedPack);
     TrackSessionResources(required);
+    if (scanThePack) StartBoxResourceScanIfNeeded();
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.InitLoading();
     resources.LoadPack(PackGame());
     resources.LoadPack(PackConfig::GetBoxBackgrounds(selectedPack));
     resources.LoadPack(required);
     resources.StartLoading();
+    return required;
+}
+
+void RootController::BeginCustomLevelLoad() {
+    const std::vector<std::string> required = LoadLevelBehindLoadingScreen(false);
     Log::Write(*Log::For("Content.Xml"), RootControllerLog::LevelLoadStarted, selectedPack, selectedLevel,
                currentMapName.value_or(""), static_cast<int>(required.size()));
     if (auto loading = Loading()) loading->mode = LoadingController::BuildGame;
@@ -306,22 +312,7 @@ void RootController::ShowMenuAfterStartup() {
 
 void RootController::StartLevelFromMenu() {
     DeleteMenu();
-    MakeLoadingTheResourceDelegate();
-    StopGameplayPrefetch();
-    sessionResources.clear();
-    boxScanTask.reset();
-    boxScanPack = -1;
-    EnsureCurrentMapLoaded();
-    const std::vector<std::string> required =
-        LevelResourceScanner::GetRequiredResources(currentMap.Root(), selectedPack);
-    TrackSessionResources(required);
-    StartBoxResourceScanIfNeeded();
-    ResourceMgr& resources = *ResourceMgr::Shared();
-    resources.InitLoading();
-    resources.LoadPack(PackGame());
-    resources.LoadPack(PackConfig::GetBoxBackgrounds(selectedPack));
-    resources.LoadPack(required);
-    resources.StartLoading();
+    LoadLevelBehindLoadingScreen(true);
     if (auto loading = Loading()) loading->mode = LoadingController::BuildGame;
     ActivateChild(LoadingChild);
 }

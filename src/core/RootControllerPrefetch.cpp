@@ -34,6 +34,7 @@ void RootController::StartBoxResourceScanIfNeeded() {
     // A finished scan without a result failed; it is tried again.
     const bool failed = ScanFinished() && !ScanResultNow();
     if (boxScanTask && boxScanPack == selectedPack && !failed) return;
+    AbandonBoxScan();
     boxScanPack = selectedPack;
     const int32_t pack = selectedPack;
     boxScanTask = std::async(std::launch::async, [pack]() -> ScanResult {
@@ -43,6 +44,14 @@ void RootController::StartBoxResourceScanIfNeeded() {
                           return std::nullopt;
                       }
                   }).share();
+}
+
+void RootController::AbandonBoxScan() {
+    std::erase_if(abandonedScans, [](const std::shared_future<ScanResult>& scan) {
+        return scan.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (boxScanTask) abandonedScans.push_back(std::move(*boxScanTask));
+    boxScanTask.reset();
 }
 
 void RootController::QueueOrPollBoxPrefetch() {

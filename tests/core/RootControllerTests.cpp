@@ -14,32 +14,6 @@ using namespace corvx::testing;
 
 namespace {
 
-// A screen with two views, each holding a touch recorder, the first one shown on activation.
-class TwoViewScreen : public ViewController {
-public:
-    explicit TwoViewScreen(ViewController* parentController) : ViewController(parentController) {
-        for (int id : {1, 2}) {
-            views[id] = std::make_shared<View>();
-            recorders[id] = std::make_shared<TouchRecorder>();
-            views[id]->AddChild(recorders[id]);
-        }
-    }
-    void Activate() override {
-        ViewController::Activate();
-        ShowView(1);
-    }
-    void Update(float delta) override {
-        ViewController::Update(delta);
-        if (switchAtNextUpdate) ShowView(2);
-        switchAtNextUpdate = false;
-    }
-    bool BackButtonPressed() override { return ++backs, true; }
-    bool MouseMoved(float, float) override { return true; }
-    std::map<int, std::shared_ptr<TouchRecorder>> recorders;
-    bool switchAtNextUpdate = false;
-    int backs = 0;
-};
-
 class RootControllerTest : public FrameTest {
 protected:
     void SetUp() override {

@@ -13,12 +13,15 @@
 #include "core/ResourceMgr.h"
 #include "core/RootController.h"
 #include "game/GameController.h"
+#include "game/LevelResourceScanner.h"
+#include "host/CustomLevelSession.h"
 #include "menus/LoadingController.h"
 #include "menus/MenuController.h"
 #include "menus/PackConfig.h"
 #include "menus/StartupController.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
+#include "support/TempContentFolder.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -222,6 +225,84 @@ TEST_F(ScreenFlow, TheGamePackLoadsTheCandyChosenNowNotTheOneAtStartup) {
     ToGame(0, 0);
     EXPECT_TRUE(log->Contains("Loading resource 'candies/obj_candy_05'", "ResourceLoading"));
     EXPECT_FALSE(log->Contains("Loading resource 'candies/obj_candy_01_new'", "ResourceLoading"));
+}
+
+TEST_F(ScreenFlow, WhileALevelIsPlayedTheRestOfThePacksResourcesArePrefetchedOneATick) {
+    TempContentFolder content;
+    content.Write("maps/1_1.xml", "<map/>");
+    content.Write("maps/1_2.xml", "<map><pump/><bomb/></map>");
+    content.Write("maps/1_4.xml", "<map><rocket/></map>");
+    ToGame(0, 0);
+    const size_t atStart = Root()->sessionResources.size();
+    std::set<std::string> wanted;
+    for (const std::string& name : LevelResourceScanner::GetBoxResources(0)) {
+        std::string resolved;
+        if (ResourceMgr::TryResolveResource(name, resolved)) wanted.insert(resolved);
+    }
+    ASSERT_GT(wanted.size(), atStart);  // the other levels need more than the first one
+    for (int i = 0; i < 600 && Root()->prefetchDrainTimer == -1; ++i) Tick();
+    ASSERT_NE(Root()->prefetchDrainTimer, -1);
+    const size_t beforeOneTick = Root()->sessionResources.size();
+    Tick();
+    EXPECT_LE(Root()->sessionResources.size(), beforeOneTick + 1);
+    for (int i = 0; i < 600 && Root()->prefetchDrainTimer != -1; ++i) Tick();
+    EXPECT_EQ(Root()->prefetchDrainTimer, -1);
+    for (const std::string& name : wanted)
+        EXPECT_TRUE(Root()->sessionResources.contains(name) ||
+                    ResourceMgr::Shared()->resources.contains(name))
+            << name;
+}
+
+TEST_F(ScreenFlow, LeavingALevelStopsThePrefetch) {
+    ToGame(0, 0);
+    Root()->QueueRemainingBoxResourcesForPrefetch({"obj_bomb", "obj_pump"});
+    ASSERT_NE(Root()->prefetchDrainTimer, -1);
+    Screen<GameController>(RootController::GameChild)->LeaveLevel(GameController::ExitToMainMenu);
+    Tick();
+    EXPECT_EQ(Root()->prefetchDrainTimer, -1);
+    EXPECT_EQ(Root()->boxScanPollTimer, -1);
+    EXPECT_TRUE(ResourceMgr::Shared()->prefetchQueue.empty());
+}
+
+TEST_F(ScreenFlow, TheNextLevelFromTheSceneLoadsOnlyItsOwnResourcesAtOnce) {
+    ToGame(0, 0);
+    ScopedLogCapture log;
+    Root()->selectedLevel = 1;
+    Root()->PrepareMapAndEnsureResources(ContentPaths::LoadXml("maps/1_2.xml"), std::string("1_2.xml"));
+    EXPECT_EQ(Root()->currentMapName, "1_2.xml");
+    EXPECT_TRUE(ResourceMgr::Shared()->loadQueue.empty());  // loaded at once
+    EXPECT_FALSE(log->Contains("Loading resource 'menu_buttons'", "ResourceLoading"));
+    EXPECT_TRUE(log->Contains("Loading resource 'hud_ui'", "ResourceLoading"));
+    EXPECT_TRUE(log->Contains("Level pack 0 level 1 '1_2.xml' ready in ", "LevelReady"));
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "game");
+}
+
+class PlaytestStart : public FrameTest {};
+
+TEST_F(PlaytestStart, ALevelFileGoesStraightBehindTheLoadingScreenIntoTheGame) {
+    const std::string path = std::string(CORVX_CONTENT_DIR) + "/maps/1_3.xml";
+    CustomLevelSession::Activate(path);
+    GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+    const auto root = Application::CurrentRootController();
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+    EXPECT_EQ(root->GetChild(RootController::StartupChild), nullptr);
+    EXPECT_EQ(root->currentMapName, path);
+    for (int i = 0; i < 60 && HeadlessHost::ActiveControllerName() != "game"; ++i) GameLifecycle::Tick(16);
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "game");
+}
+
+TEST_F(PlaytestStart, ALevelFileThatCannotBeReadIsReportedAndTheGameStillBuilt) {
+    const std::string path = SaveFolder().string() + "/gone.xml";
+    CustomLevelSession::Activate(path);
+    ScopedLogCapture log;
+    ::testing::internal::CaptureStderr();
+    GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Level file not found: " + path + "\n");
+    EXPECT_TRUE(log->Contains("Playtest level rejected: Level file not found: " + path, "LevelRejected"));
+    const auto root = Application::CurrentRootController();
+    EXPECT_FALSE(root->currentMap);
+    for (int i = 0; i < 60 && HeadlessHost::ActiveControllerName() != "game"; ++i) GameLifecycle::Tick(16);
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "game");
 }
 
 }  // namespace

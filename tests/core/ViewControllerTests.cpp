@@ -11,29 +11,16 @@ using namespace corvx::testing;
 
 namespace {
 
-class Screen : public ViewController {
-public:
-    explicit Screen(ViewController* parentController) : ViewController(parentController) {
-        for (int id : {1, 2}) {
-            views[id] = std::make_shared<View>();
-            recorders[id] = std::make_shared<TouchRecorder>();
-            views[id]->AddChild(recorders[id]);
-        }
-    }
-    std::map<int, std::shared_ptr<TouchRecorder>> recorders;
-};
-
 class ViewControllerTest : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
         root = std::make_shared<RootController>();
-        parent = std::make_shared<Screen>(root.get());
-        child = std::make_shared<Screen>(parent.get());
+        parent = std::make_shared<TwoViewScreen>(root.get());
+        child = std::make_shared<TwoViewScreen>(parent.get());
         parent->childs[7] = child;
         root->InstallChild(RootController::MenuChild, parent);
         root->ActivateChild(RootController::MenuChild);
-        parent->ShowView(1);
     }
     void TearDown() override {
         parent.reset();
@@ -43,8 +30,8 @@ protected:
     }
 
     std::shared_ptr<RootController> root;
-    std::shared_ptr<Screen> parent;
-    std::shared_ptr<Screen> child;
+    std::shared_ptr<TwoViewScreen> parent;
+    std::shared_ptr<TwoViewScreen> child;
 };
 
 TEST_F(ViewControllerTest, ActivatingAChildPausesTheParentAndUnpausingShowsItsViewAgain) {

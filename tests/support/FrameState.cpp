@@ -1,17 +1,13 @@
 // Resetting the application frame between tests.
 #include "support/FrameState.h"
 
-#include "core/Application.h"
 #include "core/FilePreferenceStore.h"
 #include "core/GameLifecycle.h"
 #include "core/IAssetPlatform.h"
 #include "core/LanguageHelper.h"
 #include "core/PlatformServices.h"
-#include "core/Preferences.h"
-#include "core/ResourceMgr.h"
 #include "core/ScreenPresentation.h"
 #include "core/SoundMgr.h"
-#include "core/TimerManager.h"
 #include "game/LevelsList.h"
 #include "host/CustomLevelSession.h"
 #include "menus/MenuTheme.h"
@@ -21,14 +17,9 @@
 namespace corvx::testing {
 
 void ResetFrameState() {
-    Application::ResetSharedState();
     GameLifecycle::Reset();
-    TimerManager::Reset();
-    ResourceMgr::Shared(std::make_shared<ResourceMgr>());
-    SoundMgr::Shared(nullptr);
     SoundMgr::AudioBackend.reset();
     AssetPlatform::Current.reset();
-    Preferences::Reset();
     PlatformServices::Reset();
     PackConfig::ReplacePacks({});
     PackConfig::OutroVideo.reset();

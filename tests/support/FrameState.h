@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include "core/IRichPresence.h"
 #include "core/IUpdateService.h"
 #include "core/PreferencesFixture.h"
+#include "core/ViewController.h"
 #include "visual/BaseElement.h"
 
 namespace corvx::testing {
@@ -64,6 +66,34 @@ private:
         touches.push_back(std::string(kind) + " " + FormatFloat(x) + "," + FormatFloat(y));
         return true;
     }
+};
+
+// A screen with two views, each holding a touch recorder; the first is shown on activation, the
+// second at the next update once asked for. It handles back and pointer moves.
+class TwoViewScreen : public ViewController {
+public:
+    explicit TwoViewScreen(ViewController* parentController) : ViewController(parentController) {
+        for (int id : {1, 2}) {
+            views[id] = std::make_shared<View>();
+            recorders[id] = std::make_shared<TouchRecorder>();
+            views[id]->AddChild(recorders[id]);
+        }
+    }
+    void Activate() override {
+        ViewController::Activate();
+        ShowView(1);
+    }
+    void Update(float delta) override {
+        ViewController::Update(delta);
+        if (switchAtNextUpdate) ShowView(2);
+        switchAtNextUpdate = false;
+    }
+    bool BackButtonPressed() override { return ++backs, true; }
+    bool MouseMoved(float, float) override { return true; }
+
+    std::map<int, std::shared_ptr<TouchRecorder>> recorders;
+    bool switchAtNextUpdate = false;
+    int backs = 0;
 };
 
 // Resets the frame before and after each test, with the preference files in a temporary folder.
