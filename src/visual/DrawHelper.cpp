@@ -66,9 +66,13 @@ Vector DrawHelper::CalcPathBezier(std::span<const Vector> points, int count, flo
     count = std::min(count, static_cast<int>(points.size()));
     if (count < 2) return {0, 0};
     if (count == 2) return Calc2PointBezier(points[0], points[1], t);
-    std::vector<Vector> reduced(count - 1);
-    for (int i = 0; i < count - 1; ++i) reduced[i] = Calc2PointBezier(points[i], points[i + 1], t);
-    return CalcPathBezier(reduced, count - 1, t);
+    // De Casteljau's reduction in one scratch buffer that is reused between calls (drawing runs on
+    // the main thread only), instead of a new array for every degree.
+    static std::vector<Vector> scratch;
+    scratch.assign(points.begin(), points.begin() + count);
+    for (int n = count - 1; n >= 1; --n)
+        for (int i = 0; i < n; ++i) scratch[i] = Calc2PointBezier(scratch[i], scratch[i + 1], t);
+    return scratch[0];
 }
 
 void DrawHelper::CalcCircle(float cx, float cy, float radius, int segments, std::span<float> out) {

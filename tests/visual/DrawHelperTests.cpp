@@ -47,6 +47,14 @@ TEST(DrawHelperPointsTest, BezierInterpolatesWithoutTouchingTheCallersPoints) {
     EXPECT_EQ(three[1], (Vector{4, 8}));
     // A count past the array reads only what is there.
     EXPECT_EQ(DrawHelper::CalcPathBezier(three, 9, 0.5f), (Vector{4, 4}));
+
+    // Curves of other degrees one after the other (the reduction reuses its scratch space): a cubic
+    // at t = 0.5 is 1/8 (p0 + 3 p1 + 3 p2 + p3), then the quadratic again.
+    std::vector<Vector> four{{0, 0}, {0, 8}, {8, 8}, {8, 0}};
+    EXPECT_EQ(DrawHelper::CalcPathBezier(four, 4, 0.5f), (Vector{4, 6}));
+    EXPECT_EQ(DrawHelper::CalcPathBezier(three, 3, 0.5f), (Vector{4, 4}));
+    EXPECT_EQ(DrawHelper::CalcPathBezier(four, 4, 0.0f), (Vector{0, 0}));
+    EXPECT_EQ(DrawHelper::CalcPathBezier(four, 4, 1.0f), (Vector{8, 0}));
 }
 
 TEST(DrawHelperPointsTest, CircleAndArcPoints) {
