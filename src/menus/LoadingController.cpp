@@ -35,6 +35,10 @@ void LoadingController::Update(float delta) {
     Deactivate();
 }
 
+LoadingController::~LoadingController() {
+    Dispose(true);
+}
+
 void LoadingController::Dispose(bool disposing) {
     if (disposing) {
         const auto& resources = ResourceMgr::Shared();

@@ -30,6 +30,7 @@ public:
     static constexpr int32_t PackFinished = 3;
 
     explicit LoadingController(ViewController* parentController);
+    ~LoadingController() override;
 
     void Activate() override;
     void Update(float delta) override;

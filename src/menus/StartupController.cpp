@@ -48,6 +48,10 @@ void StartupController::Update(float delta) {
     Deactivate();
 }
 
+StartupController::~StartupController() {
+    Dispose(true);
+}
+
 void StartupController::Dispose(bool disposing) {
     if (disposing) {
         // The resource manager only points at its delegate; it must not call a screen that is gone.

@@ -15,6 +15,7 @@ public:
     static constexpr int32_t StartupView = 1;
 
     explicit StartupController(ViewController* parentController);
+    ~StartupController() override;
 
     void Activate() override;
     void Update(float delta) override;

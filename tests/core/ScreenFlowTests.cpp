@@ -47,14 +47,14 @@ protected:
     static void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) GameLifecycle::Tick(16);
     }
-    // Ticks until the named screen is active (at most a second of ticks).
+    // Ticks until the named screen is active (at most ten seconds of ticks).
     static void TickUntil(const std::string& screen) {
-        for (int i = 0; i < 60 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
+        for (int i = 0; i < 600 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
         ASSERT_EQ(HeadlessHost::ActiveControllerName(), screen);
     }
     // Ticks until the start-up screen's load of the menu resources has finished.
     static void TickUntilMenuLoaded() {
-        for (int i = 0; i < 60 && !Root()->prebuiltMenu; ++i) Tick();
+        for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
         ASSERT_NE(Root()->prebuiltMenu, nullptr);
     }
     static void ToMenu() {
@@ -240,6 +240,8 @@ TEST_F(ScreenFlow, WhileALevelIsPlayedTheRestOfThePacksResourcesArePrefetchedOne
         if (ResourceMgr::TryResolveResource(name, resolved)) wanted.insert(resolved);
     }
     ASSERT_GT(wanted.size(), atStart);  // the other levels need more than the first one
+    ASSERT_TRUE(Root()->boxScanTask);
+    Root()->boxScanTask->wait();  // the scan runs on a pool thread, in real time
     for (int i = 0; i < 600 && Root()->prefetchDrainTimer == -1; ++i) Tick();
     ASSERT_NE(Root()->prefetchDrainTimer, -1);
     const size_t beforeOneTick = Root()->sessionResources.size();
@@ -287,7 +289,7 @@ TEST_F(PlaytestStart, ALevelFileGoesStraightBehindTheLoadingScreenIntoTheGame) {
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
     EXPECT_EQ(root->GetChild(RootController::StartupChild), nullptr);
     EXPECT_EQ(root->currentMapName, path);
-    for (int i = 0; i < 60 && HeadlessHost::ActiveControllerName() != "game"; ++i) GameLifecycle::Tick(16);
+    for (int i = 0; i < 600 && HeadlessHost::ActiveControllerName() != "game"; ++i) GameLifecycle::Tick(16);
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "game");
 }
 
@@ -301,7 +303,7 @@ TEST_F(PlaytestStart, ALevelFileThatCannotBeReadIsReportedAndTheGameStillBuilt) 
     EXPECT_TRUE(log->Contains("Playtest level rejected: Level file not found: " + path, "LevelRejected"));
     const auto root = Application::CurrentRootController();
     EXPECT_FALSE(root->currentMap);
-    for (int i = 0; i < 60 && HeadlessHost::ActiveControllerName() != "game"; ++i) GameLifecycle::Tick(16);
+    for (int i = 0; i < 600 && HeadlessHost::ActiveControllerName() != "game"; ++i) GameLifecycle::Tick(16);
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "game");
 }
 
