@@ -10,6 +10,7 @@
 #include "core/MovieMgr.h"
 #include "core/Preferences.h"
 #include "core/ResourceMgr.h"
+#include "core/Resources.h"
 #include "core/RootController.h"
 #include "core/SoundMgr.h"
 #include "visual/FontGeneric.h"
@@ -138,6 +139,8 @@ std::shared_ptr<Texture2D> Application::GetTexture(std::string_view textureResou
 std::shared_ptr<FontGeneric> Application::GetFont(std::string_view fontResourceName) {
     std::string resolved;
     if (!ResourceMgr::TryResolveResource(fontResourceName, resolved)) return nullptr;
+    // A texture's name is no font: answer nothing rather than let the font loader refuse it.
+    if (!Resources::IsFont(resolved)) return nullptr;
     return std::dynamic_pointer_cast<FontGeneric>(
         SharedResourceMgr()->LoadResourceInternal(resolved, ResourceMgr::FontKind));
 }

@@ -216,6 +216,7 @@ TEST_F(GameLifecycleTest, GetFontGivesNothingForNamesThatAreNoFont) {
     AssetPlatform::Current = std::make_shared<FontPlatform>();
     EXPECT_EQ(Application::GetFont("no_such_resource"), nullptr);
     EXPECT_EQ(Application::GetFont(""), nullptr);
+    EXPECT_EQ(Application::GetFont("hud_ui"), nullptr);
 }
 
 TEST_F(GameLifecycleTest, GetStringUsesTheCurrentLanguageUnlessEnglishIsForced) {
