@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
-#include <stdexcept>
 
+#include "core/Application.h"
 #include "core/Renderer.h"
 #include "visual/Image.h"
 
@@ -83,18 +83,10 @@ void FingerTrace::RefreshSnapshot() {
     snapshot = std::move(fresh);
 }
 
-std::shared_ptr<Texture2D> FingerTrace::GetTexture(const std::string& name) {
-    if (!TextureSource)
-        throw std::logic_error("Texture '" + name + "' was asked for before a texture source was installed.");
-    auto texture = TextureSource(name);
-    if (!texture) throw std::runtime_error("Texture '" + name + "' is not available.");
-    return texture;
-}
-
 std::shared_ptr<Image> FingerTrace::GetImage(const std::string& name) {
     if (auto found = imageCache.find(name); found != imageCache.end()) return found->second;
     auto image = std::make_shared<Image>();
-    image->InitWithTexture(GetTexture(name));
+    image->InitWithTexture(Application::GetTexture(name));
     image->DoRestoreCutTransparency();
     image->anchor = Anchor::Center;
     imageCache.emplace(name, image);

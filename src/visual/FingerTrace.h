@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -16,7 +15,6 @@
 namespace corvx {
 
 class Image;
-class Texture2D;
 
 // One piece of the trail in scene coordinates.
 struct TraceSegment {
@@ -56,19 +54,12 @@ struct FingerTraceSnapshot {
 std::ostream& operator<<(std::ostream& os, FingerTraceSpriteKind kind);
 std::ostream& operator<<(std::ostream& os, const FingerTraceSpritePose& pose);
 
-// Resolves a texture resource name to its texture; raises when the resource cannot be had.
-using TraceTextureSource = std::function<std::shared_ptr<Texture2D>(const std::string&)>;
-
 // A trace is fed pointer positions with Append, ended with EndStroke, advanced with Update once per
 // scene update and drawn with Draw. It is not an element: it keeps its own segments and draws through
 // images it creates and owns.
 class FingerTrace : public FrameworkTypes {
 public:
     using FrameworkTypes::Dispose;
-
-    // The application's texture lookup by resource name, installed once at launch; every trace draws
-    // its textures through it. Drawing a texture while none is installed raises std::logic_error.
-    static inline TraceTextureSource TextureSource;
 
     FingerTrace();
     ~FingerTrace() override = default;
@@ -100,13 +91,11 @@ public:
     // Builds and stores a fresh snapshot.
     void RefreshSnapshot();
 
-    // The cached image for a texture resource name, made on first use: the whole texture, drawing
-    // quads at their untrimmed size and trim offset, anchored at its centre.
+    // The cached image for a texture resource name, made on first use from the application's texture:
+    // the whole texture, drawing quads at their untrimmed size and trim offset, anchored at its centre.
+    // A missing texture raises here, when its first sprite is drawn.
     std::shared_ptr<Image> GetImage(const std::string& name);
     void DrawSpritePose(const FingerTraceSpritePose& pose);
-
-    // The texture for a resource name through TextureSource; never null.
-    static std::shared_ptr<Texture2D> GetTexture(const std::string& name);
 
 protected:
     virtual void AddSegment(Vector start, Vector end) = 0;

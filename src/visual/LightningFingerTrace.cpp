@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/Application.h"
 #include "core/Renderer.h"
 #include "visual/Image.h"
 #include "visual/NamedTracePresets.h"
@@ -47,7 +48,7 @@ void LightningFingerTrace::AddSegment(Vector start, Vector end) {
 void LightningFingerTrace::EnsureGlowImage() {
     if (glowImage) return;
     auto image = std::make_shared<Image>();
-    image->InitWithTexture(GetTexture("traces_qvr2_glow"));
+    image->InitWithTexture(Application::GetTexture("traces_qvr2_glow"));
     image->SetDrawQuad(0);
     image->anchor = Anchor::Center;
     image->translateY = GlowTranslateY;
@@ -192,7 +193,7 @@ void LightningFingerTrace::DrawLightningBody() {
     const int m = static_cast<int>(pieces.size());
     if (m == 0) return;
     EnsureBuffers(m);
-    const auto texture = GetTexture("traces_qvr2");
+    const auto texture = Application::GetTexture("traces_qvr2");
     for (int k = 0; k < m; ++k) {
         const LightningQuad& piece = pieces[static_cast<std::size_t>(k)];
         // The bolt fades towards its oldest end.

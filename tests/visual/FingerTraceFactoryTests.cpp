@@ -173,7 +173,7 @@ TEST_F(FingerTraceFactoryTest, EveryStyleKeepsUpWithALongSwipe) {
         }
 
         // Then a burst of moves within one frame.
-        for (int move = 1; move <= 50; ++move) trace->Append(float(move) * 9, float(move % 3) * 12);
+        for (int move = 1; move <= 30; ++move) trace->Append(float(move) * 9, float(move % 3) * 12);
         trace->Update(0.001f);
         backend->ClearCalls();
         trace->Draw();

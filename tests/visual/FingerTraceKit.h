@@ -1,4 +1,4 @@
-// Finger trace test fixture: the two trace atlases served through the trace texture source, a
+// Finger trace test fixture: the two trace atlases served by the application's resource manager, a
 // recording backend, a seeded generator, a fixed swipe and compact readings of what a trace drew.
 #pragma once
 
@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/Application.h"
 #include "core/MathHelper.h"
+#include "core/ResourceMgr.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/FingerTrace.h"
 #include "visual/TextureKit.h"
@@ -53,18 +54,15 @@ protected:
     ScopedRecordingBackend backend;
     std::shared_ptr<Texture2D> traces = MakeTraceAtlas();
     std::shared_ptr<Texture2D> glow = MakeGlowAtlas();
-    std::vector<std::string> lookups;
 
     void SetUp() override {
         MathHelper::random().seed(2024);
-        FingerTrace::TextureSource = [this](const std::string& name) -> std::shared_ptr<Texture2D> {
-            lookups.push_back(name);
-            if (name == "traces_qvr2") return traces;
-            if (name == "traces_qvr2_glow") return glow;
-            throw std::runtime_error("no texture " + name);
-        };
+        Application::ResetSharedState();
+        auto& loaded = Application::SharedResourceMgr()->resources;
+        loaded["traces_qvr2"] = traces;
+        loaded["traces_qvr2_glow"] = glow;
     }
-    void TearDown() override { FingerTrace::TextureSource = nullptr; }
+    void TearDown() override { Application::ResetSharedState(); }
 
     // Six points 50 apart along y = 100, left to right: five segments, 250 units in all.
     static void Swipe(FingerTrace& trace) {

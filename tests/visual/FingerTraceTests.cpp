@@ -164,8 +164,11 @@ TEST_F(FingerTraceTest, ASpriteIsCentredOnItsUntrimmedFrameTurnedScaledAndShifte
 TEST_F(FingerTraceTest, EachTextureGetsOneCachedImage) {
     auto first = trace.GetImage("traces_qvr2_glow");
     EXPECT_EQ(trace.GetImage("traces_qvr2_glow"), first);
-    EXPECT_NE(trace.GetImage("traces_qvr2"), first);
-    EXPECT_EQ(lookups, (std::vector<std::string>{"traces_qvr2_glow", "traces_qvr2"}));
+    auto second = trace.GetImage("traces_qvr2");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->texture, glow);
+    EXPECT_EQ(second->texture, traces);
+    EXPECT_EQ(trace.imageCache.size(), 2u);
     EXPECT_TRUE(first->restoreCutTransparency);
     EXPECT_EQ(first->anchor, Anchor::Center);
 
@@ -180,12 +183,8 @@ TEST_F(FingerTraceTest, AMissingTextureFailsWhenItsSpriteIsFirstDrawn) {
     pose.TextureResourceName = "no_such_atlas";
     trace.shown = {pose};
     trace.Append(0, 0);
-    EXPECT_THROW(trace.Draw(), std::runtime_error);
-
-    FingerTrace::TextureSource = nullptr;
-    trace.shown = {Pose(FingerTraceBlendMode::Alpha, 1)};
-    trace.Append(1, 1);
     EXPECT_THROW(trace.Draw(), std::logic_error);
+    EXPECT_TRUE(trace.imageCache.empty()) << "nothing half-made is kept";
 }
 
 }  // namespace
