@@ -240,9 +240,9 @@ def conveyor(c, part="cap"):
 
 @atlas("obj_conveyor")
 def obj_conveyor():
-    spec = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 20, 72),
+    pieces = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 20, 72),
             ("arrow", 50, 50), ("roller", 40, 40)]
-    return [Quad(conveyor, w, h, part=p, label=p) for p, w, h in spec]
+    return [Quad(conveyor, w, h, part=p, label=p) for p, w, h in pieces]
 
 
 # Ants -------------------------------------------------------------------------------------------------
@@ -325,9 +325,9 @@ def robo(c, part="joint_up"):
 
 @atlas("obj_robohand")
 def obj_robohand():
-    spec = [("joint_down", 70, 70), ("joint_up", 70, 70), ("cap", 50, 50), ("bar", 64, 40), ("base", 110, 110),
+    pieces = [("joint_down", 70, 70), ("joint_up", 70, 70), ("cap", 50, 50), ("bar", 64, 40), ("base", 110, 110),
             ("open", 120, 110), ("closed", 120, 110), ("fingers", 100, 60), ("ref", 120, 110), ("flash", 110, 110)]
-    return [Quad(robo, w, h, part=p, label=p) for p, w, h in spec]
+    return [Quad(robo, w, h, part=p, label=p) for p, w, h in pieces]
 
 
 # Rocket --------------------------------------------------------------------------------------------------
@@ -589,10 +589,10 @@ def water(c, part="body"):
 
 @atlas("water_tile")
 def water_tile():
-    spec = [("deep", 128, 128), ("body", 128, 128), ("back", 128, 40), ("front", 128, 40), ("bubble", 16, 16),
+    pieces = [("deep", 128, 128), ("body", 128, 128), ("back", 128, 40), ("front", 128, 40), ("bubble", 16, 16),
             ("bubble", 24, 24), ("spot", 128, 128), ("shaft", 100, 400), ("drop", 12, 16), ("drop", 16, 20),
             ("drop", 20, 26)]
-    return [Quad(water, w, h, part=p, label=p) for p, w, h in spec]
+    return [Quad(water, w, h, part=p, label=p) for p, w, h in pieces]
 
 
 # Time-freeze switch ------------------------------------------------------------------------------------------
