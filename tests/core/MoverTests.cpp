@@ -4,28 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <pugixml.hpp>
 #include <string>
 
 #include "core/ActivePhysicsConstants.h"
 #include "support/CapturingLog.h"
+#include "support/LevelElementXml.h"
 
 namespace corvx {
 namespace {
 
 using testing::ScopedLogCapture;
 
-// A level element carrying the given attributes, e.g. R"(path="10,0" moveSpeed="5")".
-class LevelElement {
-public:
-    explicit LevelElement(const std::string& attributes) {
-        doc_.load_string(("<star " + attributes + "/>").c_str());
-    }
-    pugi::xml_node node() const { return doc_.child("star"); }
-
-private:
-    pugi::xml_document doc_;
-};
+using LevelElement = testing::LevelElementXml;
 
 std::shared_ptr<Mover> MoverFor(const std::string& attributes, float x = 100.0f, float y = 200.0f,
                                 float angle = 0.0f) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <pugixml.hpp>
 #include <string>
 
+#include "support/LevelElementXml.h"
 #include "visual/TextureKit.h"
 
 namespace corvx {
@@ -14,17 +14,7 @@ namespace {
 
 using testing::MakeTexture;
 
-// A level element with the given attributes, e.g. R"(path="10,0" moveSpeed="5")".
-class LevelElement {
-public:
-    explicit LevelElement(const std::string& attributes) {
-        doc_.load_string(("<bubble " + attributes + "/>").c_str());
-    }
-    pugi::xml_node node() const { return doc_.child("bubble"); }
-
-private:
-    pugi::xml_document doc_;
-};
+using LevelElement = testing::LevelElementXml;
 
 // An object of w x h whose box's absolute top-left is (left, top).
 std::shared_ptr<GameObject> ObjectAt(float left, float top, int w = 10, int h = 10) {
