@@ -2,9 +2,9 @@
 // 16 ms, as `corvx --headless` does it, and the 600 ticks alone on the running start-up screen.
 #include <benchmark/benchmark.h>
 
-#include "core/GameLifecycle.h"
-#include "core/HeadlessHost.h"
-#include "host/HeadlessRun.h"
+#include "app/GameLifecycle.h"
+#include "app/HeadlessHost.h"
+#include "app/HeadlessRun.h"
 
 namespace corvx {
 namespace {

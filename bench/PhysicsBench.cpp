@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ConstrainedPoint.h"
+#include "physics/ConstrainedPoint.h"
 
 namespace corvx {
 namespace {

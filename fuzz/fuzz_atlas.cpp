@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "core/TexturePackerAtlasParser.h"
+#include "content/TexturePackerAtlasParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

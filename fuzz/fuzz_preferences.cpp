@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/Preferences.h"
+#include "save/Preferences.h"
 
 using namespace corvx;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/ParsingHelpers.h"
+#include "core/SystemEnvironment.h"
 
 namespace corvx {
 
@@ -30,8 +31,8 @@ Language LanguageHelper::FromCode(std::string_view code) {
 
 std::string LanguageHelper::SystemCultureName() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) return value;
+        std::string value = SystemEnvironment::Current().GetVariable(variable);
+        if (!value.empty()) return value;
     }
     return {};
 }

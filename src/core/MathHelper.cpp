@@ -5,8 +5,11 @@
 
 #include <climits>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "core/SharedRandom.h"
 
 namespace corvx {
 
@@ -27,7 +30,7 @@ TrigTables& Tables() {
 int64_t DrawInclusive(int64_t lo, int64_t hi) {
     if (lo > hi + 1) throw std::out_of_range("RND_RANGE: the lower bound is above the upper bound");
     if (lo == hi + 1) return lo;
-    return std::uniform_int_distribution<int64_t>(lo, hi)(MathHelper::random());
+    return std::uniform_int_distribution<int64_t>(lo, hi)(SharedRandom::Generator());
 }
 
 int TableIndex(float x) {
@@ -39,13 +42,13 @@ int TableIndex(float x) {
 
 }  // namespace
 
-std::mt19937& MathHelper::random() {
+std::mt19937& SharedRandom::Generator() {
     static std::mt19937 generator{std::random_device{}()};
     return generator;
 }
 
 int MathHelper::Arc4random() {
-    return std::uniform_int_distribution<int>(INT_MIN, INT_MAX - 1)(random());
+    return std::uniform_int_distribution<int>(INT_MIN, INT_MAX - 1)(SharedRandom::Generator());
 }
 
 int MathHelper::RND_RANGE(int lo, int hi) {

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -15,9 +14,6 @@ namespace corvx {
 
 class MathHelper {
 public:
-    // Shared by every random helper here and by callers that draw ranges from it directly.
-    static std::mt19937& random();
-
     // The number of distinct values Arc4random spans (2^32); a unit random number is the unsigned
     // 32-bit reading of Arc4random divided by this, in single precision.
     static constexpr int64_t ARC4RANDOM_SPAN = 4294967296LL;

@@ -1,8 +1,6 @@
 // The game screen's view and exit.
 #include "game/GameController.h"
 
-#include "core/RootController.h"
-
 namespace corvx {
 
 GameController::GameController(ViewController* parentController) : ViewController(parentController) {}
@@ -13,7 +11,7 @@ void GameController::CreateGameView() {
 
 void GameController::Activate() {
     ViewController::Activate();
-    if (RootController* root = Root()) root->transitionType = RootController::NoTransition;
+    if (ScreenNavigator* root = Root()) root->SetTransitionType(ScreenNavigator::NoTransition);
     ShowView(GameView);
 }
 

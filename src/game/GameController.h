@@ -2,7 +2,7 @@
 // leaving a level with the exit code that tells the root where to go next.
 #pragma once
 
-#include "core/ViewController.h"
+#include "screens/ViewController.h"
 
 namespace corvx {
 

@@ -3,9 +3,11 @@
 #include <iostream>
 #include <string_view>
 
-#include "host/HeadlessRun.h"
+#include "app/HeadlessRun.h"
+#include "host/posix/PosixSystemEnvironment.h"
 
 int main(int argc, char** argv) {
+    corvx::PosixSystemEnvironment::InstallForProcess();
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -1,9 +1,9 @@
 // The loading screen's wait for the resource manager.
 #include "menus/LoadingController.h"
 
-#include "core/ICursorService.h"
-#include "core/PlatformServices.h"
-#include "core/ResourceMgr.h"
+#include "content/ResourceMgr.h"
+#include "platform/ICursorService.h"
+#include "platform/PlatformServices.h"
 
 namespace corvx {
 

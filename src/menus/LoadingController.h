@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "core/IResourceMgrDelegate.h"
+#include "content/IResourceMgrDelegate.h"
 #include "core/Log.h"
-#include "core/ViewController.h"
+#include "screens/ViewController.h"
 
 namespace corvx {
 

@@ -1,11 +1,10 @@
 // The menu's first view and the level choice.
 #include "menus/MenuController.h"
 
-#include "core/ContentPaths.h"
-#include "core/RootController.h"
-#include "core/SoundMgr.h"
-#include "game/LevelsList.h"
-#include "menus/PackConfig.h"
+#include "audio/SoundMgr.h"
+#include "content/ContentPaths.h"
+#include "content/PackConfig.h"
+#include "levels/LevelsList.h"
 
 namespace corvx {
 
@@ -25,15 +24,12 @@ void MenuController::ShowNextPack() {
 
 void MenuController::ChooseLevel(int32_t pack, int32_t level) {
     SoundMgr::StopMusic();
-    RootController* root = Root();
+    ScreenNavigator* root = Root();
     if (root == nullptr) return;
-    root->selectedSaveSlot = PackConfig::GetSaveSlot(pack);
-    root->selectedPack = pack;
-    root->selectedLevel = level;
-    root->transitionType = RootController::NoTransition;
-    root->mapPickerMode = false;
-    root->currentMapName = LevelsList::Get(pack, level);
-    root->currentMap = ContentPaths::LoadXml(ContentPaths::Join({"maps", *root->currentMapName}));
+    root->SetTransitionType(ScreenNavigator::NoTransition);
+    std::string mapName = LevelsList::Get(pack, level);
+    XmlContent map = ContentPaths::LoadXml(ContentPaths::Join({"maps", mapName}));
+    root->SelectLevelToPlay(PackConfig::GetSaveSlot(pack), pack, level, std::move(mapName), std::move(map));
     Deactivate();
 }
 

@@ -3,7 +3,7 @@
 // root and leaves.
 #pragma once
 
-#include "core/ViewController.h"
+#include "screens/ViewController.h"
 
 namespace corvx {
 

@@ -1,13 +1,12 @@
 // The start-up screen's loading and leaving.
 #include "menus/StartupController.h"
 
-#include "core/ICursorService.h"
-#include "core/IRichPresence.h"
-#include "core/IUpdateService.h"
-#include "core/PlatformServices.h"
-#include "core/Renderer.h"
-#include "core/ResourceMgr.h"
-#include "core/RootController.h"
+#include "content/ResourceMgr.h"
+#include "graphics/Renderer.h"
+#include "platform/ICursorService.h"
+#include "platform/IRichPresence.h"
+#include "platform/IUpdateService.h"
+#include "platform/PlatformServices.h"
 
 namespace corvx {
 
@@ -29,12 +28,12 @@ void StartupController::MoviePlaybackFinished() {
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.resourcesDelegate = this;
     resources.InitLoading();
-    resources.LoadPack(RootController::PackMenu());
+    if (ScreenNavigator* root = Root()) resources.LoadPack(root->MenuResourcePack());
     resources.StartLoading();
 }
 
 void StartupController::AllResourcesLoaded() {
-    if (RootController* root = Root()) root->PrebuildMenuControllers();
+    if (ScreenNavigator* root = Root()) root->PrebuildMenuControllers();
     resourcesLoaded = true;
 }
 
@@ -42,9 +41,9 @@ void StartupController::Update(float delta) {
     ViewController::Update(delta);
     if (PlatformServices::Cursor) PlatformServices::Cursor->Visible(true);
     if (!splashFinished || !resourcesLoaded) return;
-    if (RootController* root = Root())
-        root->transitionType =
-            Renderer::IsAvailable() ? RootController::FadeTransition : RootController::NoTransition;
+    if (ScreenNavigator* root = Root())
+        root->SetTransitionType(Renderer::IsAvailable() ? ScreenNavigator::FadeTransition
+                                                        : ScreenNavigator::NoTransition);
     Deactivate();
 }
 

@@ -3,8 +3,8 @@
 // root prebuilds the menu as soon as they are loaded. It leaves once the splash is marked finished.
 #pragma once
 
-#include "core/IResourceMgrDelegate.h"
-#include "core/ViewController.h"
+#include "content/IResourceMgrDelegate.h"
+#include "screens/ViewController.h"
 
 namespace corvx {
 

@@ -1,7 +1,7 @@
 // The bats' switch.
 #include "presentation/HalloweenBatSwarm.h"
 
-#include "menus/MenuTheme.h"
+#include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 
 namespace corvx {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/IRenderBackend.h"
-#include "core/Renderer.h"
+#include "graphics/Renderer.h"
+#include "platform/IRenderBackend.h"
 #include "visual/KeyFrame.h"
 #include "visual/Timeline.h"
 

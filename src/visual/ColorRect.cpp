@@ -1,7 +1,7 @@
 // Drawing of the filled rectangle element.
 #include "visual/ColorRect.h"
 
-#include "visual/DrawHelper.h"
+#include "graphics/DrawHelper.h"
 
 namespace corvx {
 

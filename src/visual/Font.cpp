@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
+#include "graphics/Texture2D.h"
 #include "visual/Image.h"
-#include "visual/Texture2D.h"
 
 namespace corvx {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "visual/FontGeneric.h"
+#include "graphics/FontGeneric.h"
 
 namespace corvx {
 

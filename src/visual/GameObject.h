@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/Mover.h"
 #include "core/ValueTypes.h"
+#include "physics/Mover.h"
 #include "visual/Animation.h"
 
 namespace pugi {

@@ -1,8 +1,8 @@
 // The headless font's placeholder glyph image.
 #include "visual/HeadlessFont.h"
 
+#include "graphics/Texture2D.h"
 #include "visual/Image.h"
-#include "visual/Texture2D.h"
 
 namespace corvx {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "visual/FontGeneric.h"
+#include "graphics/FontGeneric.h"
 
 namespace corvx {
 

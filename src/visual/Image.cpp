@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/Renderer.h"
+#include "graphics/Renderer.h"
 #include "visual/KeyFrame.h"
 
 namespace corvx {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/ValueTypes.h"
+#include "graphics/Texture2D.h"
 #include "visual/BaseElement.h"
-#include "visual/Texture2D.h"
 
 namespace corvx {
 

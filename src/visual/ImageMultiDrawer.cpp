@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <span>
 
-#include "core/IRenderBackend.h"
-#include "core/Renderer.h"
+#include "graphics/Renderer.h"
+#include "platform/IRenderBackend.h"
 #include "visual/Image.h"
 
 namespace corvx {

@@ -1,8 +1,8 @@
 // Drawing of the rectangle element.
 #include "visual/RectangleElement.h"
 
-#include "core/Renderer.h"
-#include "visual/DrawHelper.h"
+#include "graphics/DrawHelper.h"
+#include "graphics/Renderer.h"
 
 namespace corvx {
 

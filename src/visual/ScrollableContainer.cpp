@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/Mover.h"
-#include "core/Renderer.h"
+#include "graphics/Renderer.h"
+#include "physics/Mover.h"
 
 namespace corvx {
 

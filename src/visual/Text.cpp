@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Application.h"
-#include "core/IRenderBackend.h"
-#include "core/Renderer.h"
-#include "visual/FontGeneric.h"
+#include "content/ResourceLookup.h"
+#include "graphics/FontGeneric.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture2D.h"
+#include "graphics/VectorFont.h"
+#include "platform/IRenderBackend.h"
 #include "visual/Image.h"
 #include "visual/ImageMultiDrawer.h"
-#include "visual/Texture2D.h"
-#include "visual/VectorFont.h"
 
 namespace corvx {
 
@@ -46,7 +46,7 @@ std::shared_ptr<Text> Text::CreateWithFontandString(std::shared_ptr<FontGeneric>
 }
 
 std::shared_ptr<Text> Text::CreateWithFontandString(std::string_view fontName, const std::string& string) {
-    return CreateWithFontandString(Application::GetFont(fontName), string);
+    return CreateWithFontandString(ResourceLookup::GetFont(fontName), string);
 }
 
 std::shared_ptr<Text> Text::InitWithFont(std::shared_ptr<FontGeneric> withFont) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/ValueTypes.h"
+#include "graphics/FormattedString.h"
 #include "visual/BaseElement.h"
-#include "visual/FormattedString.h"
 
 namespace corvx {
 
@@ -53,7 +53,7 @@ public:
     // A new text in the font showing the string on one line as wide as the string.
     static std::shared_ptr<Text> CreateWithFontandString(std::shared_ptr<FontGeneric> withFont,
                                                          const std::string& string);
-    // The same with the font resource of that name (Application::GetFont); a name that is no resource
+    // The same with the font resource of that name (ResourceLookup::GetFont); a name that is no resource
     // gives a text without a font, which lays out nothing.
     static std::shared_ptr<Text> CreateWithFontandString(std::string_view fontName,
                                                          const std::string& string);

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/MathHelper.h"
+#include "graphics/Texture2D.h"
 #include "visual/Image.h"
 #include "visual/ImageMultiDrawer.h"
-#include "visual/Texture2D.h"
 
 namespace corvx {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "visual/DrawHelper.h"
+#include "graphics/DrawHelper.h"
 
 namespace corvx {
 

@@ -11,9 +11,9 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "content/Resources.h"
+#include "content/TexturePackerAtlasParser.h"
 #include "core/LanguageHelper.h"
-#include "core/Resources.h"
-#include "core/TexturePackerAtlasParser.h"
 
 namespace corvx {
 namespace {
@@ -27,7 +27,9 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-nlohmann::json ReadJson(const fs::path& path) { return nlohmann::json::parse(ReadFile(path)); }
+nlohmann::json ReadJson(const fs::path& path) {
+    return nlohmann::json::parse(ReadFile(path));
+}
 
 // Width and height from a PNG's header chunk; (0, 0) when the file is no PNG.
 std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
@@ -42,7 +44,9 @@ std::pair<uint32_t, uint32_t> PngSize(const fs::path& path) {
 }
 
 // The fewest quads per atlas, shared with the content generator.
-nlohmann::json QuadCounts() { return ReadJson(fs::path(CORVX_SOURCE_DIR) / "tools/contentgen/quad_counts.json"); }
+nlohmann::json QuadCounts() {
+    return ReadJson(fs::path(CORVX_SOURCE_DIR) / "tools/contentgen/quad_counts.json");
+}
 
 TEST(ContentCheck, EveryRegistryImageIsAnAtlasWithTheQuadsTheCodeIndexes) {
     const nlohmann::json counts = QuadCounts();
@@ -75,7 +79,8 @@ TEST(ContentCheck, ImageDimensionsListEveryPictureAtItsRealSize) {
         EXPECT_EQ(dims[key].at("h").get<uint32_t>(), h);
     };
     for (const ResourceRow& row : Resources::Img::Rows) expectSize(std::string(row.Name));
-    for (std::string_view name : Resources::BackgroundImgNames) expectSize("backgrounds/" + std::string(name));
+    for (std::string_view name : Resources::BackgroundImgNames)
+        expectSize("backgrounds/" + std::string(name));
 }
 
 TEST(ContentCheck, EverySoundMusicFontAndCursorFileExists) {
@@ -91,7 +96,8 @@ TEST(ContentCheck, EverySoundMusicFontAndCursorFileExists) {
         for (int lang = 0; lang < 12; ++lang) {
             const FontConfiguration config =
                 Resources::FontConfig::GetConfiguration(font.Name, static_cast<Language>(lang));
-            EXPECT_TRUE(fs::is_regular_file(kContent / "fonts" / config.fontFile)) << font.Name << " " << lang;
+            EXPECT_TRUE(fs::is_regular_file(kContent / "fonts" / config.fontFile))
+                << font.Name << " " << lang;
         }
     }
     for (const char* cursor : {"images/cursor.png", "images/cursor_active.png"}) {
@@ -108,7 +114,8 @@ TEST(ContentCheck, EveryLevelOfEveryPackIsALevelDocument) {
             ++pack;
             const int levels = box.value("levelCount", 0);
             for (int level = 1; level <= levels; ++level) {
-                const std::string file = "maps/" + std::to_string(pack) + "_" + std::to_string(level) + ".xml";
+                const std::string file =
+                    "maps/" + std::to_string(pack) + "_" + std::to_string(level) + ".xml";
                 SCOPED_TRACE(file);
                 pugi::xml_document doc;
                 ASSERT_TRUE(doc.load_file((kContent / file).c_str()));
@@ -117,8 +124,10 @@ TEST(ContentCheck, EveryLevelOfEveryPackIsALevelDocument) {
                 EXPECT_TRUE(root.find_node([](pugi::xml_node n) {
                     return std::string(n.name()) == "gameDesign" && n.attribute("ropePhysicsSpeed");
                 }));
-                EXPECT_TRUE(root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "candy"; }));
-                EXPECT_TRUE(root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "target"; }));
+                EXPECT_TRUE(
+                    root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "candy"; }));
+                EXPECT_TRUE(
+                    root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "target"; }));
             }
         }
     }

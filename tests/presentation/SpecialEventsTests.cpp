@@ -1,8 +1,8 @@
 // The seasonal switches by month.
 #include <gtest/gtest.h>
 
-#include "menus/MenuTheme.h"
 #include "presentation/HalloweenBatSwarm.h"
+#include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 
 using namespace corvx;

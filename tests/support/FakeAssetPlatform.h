@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IAssetPlatform.h"
+#include "platform/IAssetPlatform.h"
 #include "support/RecordingRenderBackend.h"
 
 namespace corvx::testing {

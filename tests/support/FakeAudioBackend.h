@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IAudioBackend.h"
+#include "platform/IAudioBackend.h"
 
 namespace corvx::testing {
 

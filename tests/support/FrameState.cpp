@@ -1,18 +1,18 @@
 // Resetting the application frame between tests.
 #include "support/FrameState.h"
 
-#include "core/FilePreferenceStore.h"
-#include "core/GameLifecycle.h"
-#include "core/IAssetPlatform.h"
+#include "app/GameLifecycle.h"
+#include "app/playtest/CustomLevelSession.h"
+#include "audio/SoundMgr.h"
+#include "content/PackConfig.h"
 #include "core/LanguageHelper.h"
-#include "core/PlatformServices.h"
 #include "core/ScreenPresentation.h"
-#include "core/SoundMgr.h"
-#include "game/LevelsList.h"
-#include "host/CustomLevelSession.h"
-#include "menus/MenuTheme.h"
-#include "menus/PackConfig.h"
+#include "levels/LevelsList.h"
+#include "platform/IAssetPlatform.h"
+#include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
+#include "save/FilePreferenceStore.h"
 
 namespace corvx::testing {
 

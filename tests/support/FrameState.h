@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ICursorService.h"
-#include "core/IRichPresence.h"
-#include "core/IUpdateService.h"
-#include "core/PreferencesFixture.h"
-#include "core/ViewController.h"
+#include "platform/ICursorService.h"
+#include "platform/IRichPresence.h"
+#include "platform/IUpdateService.h"
+#include "save/PreferencesFixture.h"
+#include "screens/ViewController.h"
 #include "visual/BaseElement.h"
 
 namespace corvx::testing {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/PlatformServices.h"
-#include "core/Renderer.h"
+#include "graphics/Renderer.h"
+#include "platform/PlatformServices.h"
 
 namespace corvx::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/IRenderBackend.h"
 #include "core/MatrixStack.h"
+#include "platform/IRenderBackend.h"
 
 namespace corvx::testing {
 

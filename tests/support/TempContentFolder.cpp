@@ -6,8 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/FileContentStore.h"
-#include "core/PlatformServices.h"
+#include "content/FileContentStore.h"
+#include "platform/PlatformServices.h"
 
 namespace corvx::testing {
 

@@ -111,7 +111,9 @@ protected:
         auto child = Probe::Make(label, journal);
         const int used = root->AddChildwithID(child, id);
         EXPECT_EQ(used, root->GetChildId(child.get()));
-        if (id >= 0) EXPECT_EQ(used, id);
+        if (id >= 0) {
+            EXPECT_EQ(used, id);
+        }
         return child;
     }
 

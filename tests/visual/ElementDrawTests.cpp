@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/IRenderBackend.h"
-#include "core/PlatformServices.h"
+#include "platform/IRenderBackend.h"
+#include "platform/PlatformServices.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/BaseElement.h"
 #include "visual/ElementProbes.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Renderer.h"
+#include "graphics/Renderer.h"
 #include "visual/BaseElement.h"
 #include "visual/ITimelineDelegate.h"
 #include "visual/KeyFrame.h"

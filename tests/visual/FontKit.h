@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/VectorFont.h"
 #include "visual/Font.h"
 #include "visual/HeadlessFont.h"
 #include "visual/TextureKit.h"
-#include "visual/VectorFont.h"
 
 namespace corvx::testing {
 

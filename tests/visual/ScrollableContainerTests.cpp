@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IRenderBackend.h"
+#include "platform/IRenderBackend.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/BaseElement.h"
 #include "visual/ElementProbes.h"

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "core/HeadlessAssetPlatform.h"
-#include "core/IAssetPlatform.h"
-#include "core/IRenderBackend.h"
-#include "core/Renderer.h"
-#include "core/ResourceMgr.h"
+#include "app/HeadlessAssetPlatform.h"
+#include "content/ResourceMgr.h"
+#include "graphics/Renderer.h"
+#include "platform/IAssetPlatform.h"
+#include "platform/IRenderBackend.h"
 #include "support/RecordingRenderBackend.h"
 #include "support/TempContentFolder.h"
 #include "visual/FontKit.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/ValueTypes.h"
+#include "graphics/Texture2D.h"
 #include "support/RecordingRenderBackend.h"
-#include "visual/Texture2D.h"
 
 namespace corvx::testing {
 

@@ -66,7 +66,7 @@ def generator_digest() -> str:
     """Hash of the generator's code and the engine's name registry: generated files depend on nothing else."""
     here = os.path.dirname(os.path.abspath(__file__))
     files = [os.path.join(here, n) for n in sorted(os.listdir(here)) if n.endswith(".py")]
-    files.append(os.path.join(here, "..", "..", "src", "core", "Resources.h"))
+    files.append(os.path.join(here, "..", "..", "src", "content", "Resources.h"))
     h = hashlib.sha256()
     for path in files:
         with open(path, "rb") as fh:

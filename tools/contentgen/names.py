@@ -18,7 +18,7 @@ def candy_resource(skin: int) -> str:
 
 def _read_registry():
     """The engine's own name tables (one `X(Identifier, "name")` row per line in Resources.h)."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "core", "Resources.h")
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "content", "Resources.h")
     with open(header, encoding="utf-8") as fh:
         text = fh.read()
     tables = {}

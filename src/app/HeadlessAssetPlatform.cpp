@@ -1,0 +1,113 @@
+// Headless asset platform: the image size manifest and the do-nothing image operations.
+#include "app/HeadlessAssetPlatform.h"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentPaths.h"
+#include "content/ResourceMgr.h"
+#include "content/Resources.h"
+#include "core/LanguageHelper.h"
+#include "graphics/Texture2D.h"
+#include "visual/HeadlessFont.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr std::string_view kImagesPrefix = "images/";
+
+int ReadSize(const nlohmann::json& entry, const std::string& image, const char* member) {
+    const auto found = entry.find(member);
+    if (found == entry.end())
+        throw KeyNotFoundError("Image '" + image + "' in image_dimensions.json has no \"" + member + "\".");
+    if (!found->is_number_integer() || *found < std::numeric_limits<int>::min() ||
+        *found > std::numeric_limits<int>::max())
+        throw FormatError("Image '" + image + "' in image_dimensions.json has a \"" + member +
+                          "\" that is not a 32-bit integer.");
+    return found->get<int>();
+}
+
+}  // namespace
+
+HeadlessAssetPlatform::HeadlessAssetPlatform()
+    : HeadlessAssetPlatform(ContentPaths::GetContentRootAbsolute()) {}
+
+HeadlessAssetPlatform::HeadlessAssetPlatform(std::string contentRoot)
+    : contentRoot_(std::move(contentRoot)) {}
+
+void HeadlessAssetPlatform::LoadManifest() {
+    const std::filesystem::path file =
+        std::filesystem::path(contentRoot_) / "images" / "image_dimensions.json";
+    std::map<std::string, PixelSize, std::less<>> sizes;
+    std::ifstream in(file, std::ios::binary);
+    if (in) {
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const nlohmann::json document = nlohmann::json::parse(ContentPaths::DecodeText(bytes.view()));
+        if (!document.is_object() || !document.contains("images"))
+            throw KeyNotFoundError("image_dimensions.json has no \"images\" member.");
+        const nlohmann::json& images = document["images"];
+        if (!images.is_object())
+            throw FormatError("The \"images\" member of image_dimensions.json is not an object.");
+        for (const auto& [image, entry] : images.items()) {
+            if (!entry.is_object())
+                throw KeyNotFoundError("Image '" + image + "' in image_dimensions.json has no \"w\".");
+            sizes.insert_or_assign(image,
+                                   PixelSize{ReadSize(entry, image, "w"), ReadSize(entry, image, "h")});
+        }
+    }
+    manifest_ = std::move(sizes);
+}
+
+std::optional<PixelSize> HeadlessAssetPlatform::ImageDimensions(const std::string& path) {
+    if (!manifest_) LoadManifest();
+    std::string key = path;
+    std::replace(key.begin(), key.end(), '\\', '/');
+    if (key.starts_with(kImagesPrefix)) key.erase(0, kImagesPrefix.size());
+    const auto found = manifest_->find(key);
+    if (found == manifest_->end()) return std::nullopt;
+    return found->second;
+}
+
+std::shared_ptr<ITextureHandle> HeadlessAssetPlatform::Load(const std::string& path) {
+    (void)path;
+    return nullptr;
+}
+
+std::shared_ptr<ITextureHandle> HeadlessAssetPlatform::TintedRegion(
+    const std::shared_ptr<ITextureHandle>& source, int x, int y, int width, int height, RGBAColor tint) {
+    (void)source, (void)x, (void)y, (void)width, (void)height, (void)tint;
+    return nullptr;
+}
+
+void HeadlessAssetPlatform::PrepareImage(const std::string& path) {
+    (void)path;
+}
+
+bool HeadlessAssetPlatform::IsImageReady(const std::string& path) {
+    (void)path;
+    return true;
+}
+
+void HeadlessAssetPlatform::DiscardPreparedImage(const std::string& path) {
+    (void)path;
+}
+
+void HeadlessAssetPlatform::FreeImage(const std::string& path) {
+    (void)path;
+}
+
+std::shared_ptr<FontGeneric> HeadlessAssetPlatform::Font(const std::string& name) {
+    Resources::FontConfig::GetConfiguration(name, LanguageHelper::CurrentLanguage);
+    return std::make_shared<HeadlessFont>([] {
+        return std::dynamic_pointer_cast<Texture2D>(ResourceMgr::Shared()->LoadResourceInternal(
+            HeadlessFont::PlaceholderTextureName, ResourceMgr::TextureKind));
+    });
+}
+
+}  // namespace corvx

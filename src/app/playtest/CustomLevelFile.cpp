@@ -1,0 +1,37 @@
+// Reading a level file from anywhere on disk (not through the content store).
+#include "app/playtest/CustomLevelFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+namespace corvx {
+
+bool CustomLevelFile::TryLoad(const std::optional<std::string>& path, XmlContent& root, std::string& error) {
+    root = XmlContent();
+    error.clear();
+    if (!path || std::all_of(path->begin(), path->end(), [](unsigned char c) { return std::isspace(c); })) {
+        error = "No level path was supplied.";
+        return false;
+    }
+    std::error_code fileError;
+    if (!std::filesystem::is_regular_file(*path, fileError)) {
+        error = "Level file not found: " + *path;
+        return false;
+    }
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = document->load_file(path->c_str());
+    if (!parsed && parsed.status != pugi::status_no_document_element) {
+        error = "Could not read level file " + *path + ": " + parsed.description();
+        return false;
+    }
+    if (!document->document_element()) {
+        error = "Level file " + *path + " contains no root element.";
+        return false;
+    }
+    root = XmlContent(std::move(document));
+    return true;
+}
+
+}  // namespace corvx

@@ -1,0 +1,87 @@
+// Movie manager: player choice, play/stop/pause requests and the finish notice.
+#include "audio/MovieMgr.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "audio/VideoPlayerNone.h"
+#include "platform/PlatformServices.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<ILogger> Logger() {
+    return Log::For("Media.Movie");
+}
+
+// The unqualified class name of a type, e.g. "StartupController".
+std::string ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    if (name.find('<') == std::string::npos) {
+        const size_t scope = name.rfind("::");
+        if (scope != std::string::npos) name.erase(0, scope + 2);
+    }
+    return name;
+}
+
+}  // namespace
+
+MovieMgr::MovieMgr() {
+    if (PlatformServices::VideoPlayerFactory) player = PlatformServices::VideoPlayerFactory();
+    if (!player) player = std::make_shared<VideoPlayerNone>();
+    player->PlaybackFinished = [this] { OnPlaybackFinished(); };
+}
+
+MovieMgr::~MovieMgr() {
+    Dispose(true);
+}
+
+void MovieMgr::PlayURL(const std::string& movieUrl, bool mute) {
+    Log::Write(*Logger(), MovieMgrLog::PlayRequested, movieUrl, mute, ListenerName());
+    url = movieUrl;
+    player->Play(movieUrl, mute);
+}
+
+void MovieMgr::Stop() {
+    if (!player->IsPlaying()) return;
+    Log::Write(*Logger(), MovieMgrLog::StopRequested, url);
+    player->Stop();
+}
+
+void MovieMgr::Pause() {
+    Log::Write(*Logger(), MovieMgrLog::PauseRequested, player->IsPlaying(), player->IsPaused());
+    player->Pause();
+}
+
+void MovieMgr::Resume() {
+    Log::Write(*Logger(), MovieMgrLog::ResumeRequested, player->IsPlaying(), player->IsPaused());
+    player->Resume();
+}
+
+void MovieMgr::OnPlaybackFinished() {
+    if (delegate) {
+        Log::Write(*Logger(), MovieMgrLog::Finished, url, ListenerName());
+        delegate->MoviePlaybackFinished(url);
+    } else {
+        Log::Write(*Logger(), MovieMgrLog::FinishedUnobserved, url);
+    }
+}
+
+std::string MovieMgr::ListenerName() const {
+    return delegate ? ShortTypeName(typeid(*delegate)) : "nobody";
+}
+
+void MovieMgr::Dispose(bool disposing) {
+    if (disposed || !disposing) return;
+    disposed = true;
+    player->PlaybackFinished = nullptr;
+    player->Dispose();
+}
+
+}  // namespace corvx

@@ -1,2 +1,0 @@
-// Vertex baking for the backend's batch; the one operation is inline in the header.
-#include "core/QuadBaking.h"

@@ -1,0 +1,45 @@
+// What the engine asks of the operating system: environment variables, the program's own file, the
+// user's login name and home folder, memory use, and the durable replacement of a file. The host
+// installs the real answers at start (host/posix); until then a stand-in answers that nothing is
+// known and writes files with the standard library alone.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace corvx {
+
+class ISystemEnvironment {
+public:
+    virtual ~ISystemEnvironment() = default;
+
+    // The variable's value; empty when unset.
+    virtual std::string GetVariable(std::string_view name) const = 0;
+    // The running program's file; empty when unknown.
+    virtual std::filesystem::path ExecutablePath() const = 0;
+    // The account's login name; empty when unknown.
+    virtual std::string LoginName() const = 0;
+    // $HOME, else the account's home folder; empty when unknown.
+    virtual std::string HomeFolder() const = 0;
+    // Bytes in use on the heap and resident bytes of the process; 0 when unknown.
+    virtual int64_t HeapBytes() const = 0;
+    virtual int64_t ResidentBytes() const = 0;
+    // Writes `bytes` to `temporary`, flushes it to the disk, renames it over `target` and flushes the
+    // folder entry, so that a crash at any moment leaves either the old or the new file. Throws
+    // std::system_error naming the file; `target` is untouched and `temporary` removed on failure.
+    virtual void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                             std::string_view bytes) const = 0;
+};
+
+class SystemEnvironment {
+public:
+    // The installed environment, or the stand-in.
+    static const ISystemEnvironment& Current();
+    // Installs the host's environment; null restores the stand-in.
+    static void Install(std::shared_ptr<const ISystemEnvironment> environment);
+};
+
+}  // namespace corvx

@@ -1,0 +1,27 @@
+// The system environment of a POSIX system with Linux's /proc: environment variables, the program's
+// file, the account, memory use and durable file replacement (fsync and rename).
+#pragma once
+
+#include "core/SystemEnvironment.h"
+
+namespace corvx {
+
+class PosixSystemEnvironment final : public ISystemEnvironment {
+public:
+    std::string GetVariable(std::string_view name) const override;
+    // /proc/self/exe.
+    std::filesystem::path ExecutablePath() const override;
+    std::string LoginName() const override;
+    std::string HomeFolder() const override;
+    // mallinfo2's bytes in use (small blocks and mapped ones).
+    int64_t HeapBytes() const override;
+    // VmRSS of /proc/self/status.
+    int64_t ResidentBytes() const override;
+    void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                     std::string_view bytes) const override;
+
+    // Installs a PosixSystemEnvironment as the process's system environment.
+    static void InstallForProcess();
+};
+
+}  // namespace corvx

@@ -1,0 +1,272 @@
+// The level resource scan.
+#include "levels/LevelResourceScanner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string_view>
+
+#include "content/ContentPaths.h"
+#include "content/IContentStore.h"
+#include "content/PackConfig.h"
+#include "levels/LevelsList.h"
+#include "presentation/MenuTheme.h"
+#include "platform/PlatformServices.h"
+#include "presentation/SpecialEvents.h"
+
+namespace corvx {
+
+namespace {
+
+using Names = std::vector<std::string_view>;
+
+// Names kept once each, in the order they were first added.
+class NameList {
+public:
+    void Add(std::string_view name) {
+        if (seen_.insert(std::string(name)).second) order_.emplace_back(name);
+    }
+    void Add(const Names& names) {
+        for (std::string_view name : names) Add(name);
+    }
+    std::vector<std::string> NonBlank() const {
+        std::vector<std::string> result;
+        for (const std::string& name : order_)
+            if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return !std::isspace(c); }))
+                result.push_back(name);
+        return result;
+    }
+
+private:
+    std::set<std::string> seen_;
+    std::vector<std::string> order_;
+};
+
+const Names& AlwaysLoaded() {
+    static const Names names{"hud_ui",
+                             "obj_star_idle",
+                             "obj_star_disappear",
+                             "obj_bubble",
+                             "traces_qvr2",
+                             "traces_qvr2_glow",
+                             "tap",
+                             "candy_break",
+                             "rope_bleak_1",
+                             "rope_bleak_2",
+                             "rope_bleak_3",
+                             "rope_bleak_4",
+                             "rope_get",
+                             "star_1",
+                             "star_2",
+                             "star_3",
+                             "win"};
+    return names;
+}
+
+// Elements whose resources do not depend on their attributes.
+const std::map<std::string, Names, std::less<>>& ElementResources() {
+    static const Names mouse{"obj_mouse", "mouse_idle", "mouse_rustle", "mouse_tap"};
+    static const Names spikes{"obj_spikes", "spike_rotate_in", "spike_rotate_out"};
+    static const Names bouncer{"obj_bouncer", "bouncer"};
+    static const Names light{"obj_lighter", "obj_ghost"};
+    static const Names conveyor{"obj_conveyor",       "transporter_move",   "transporter_drop",
+                                "transporter_click1", "transporter_click2", "transporter_click3",
+                                "transporter_click4"};
+    static const std::map<std::string, Names, std::less<>> table{
+        {"axe", {"obj_axe", "fx_cut_chain", "chain_cut"}},
+        {"gap", mouse},
+        {"mouse", mouse},
+        {"hand", {"obj_robohand", "hand_catch", "hand_drop", "hand_rotate", "hand_clap"}},
+        {"ants", {"obj_ant", "ants_take_candy", "ants_drop_candy"}},
+        {"bomb", {"obj_bomb", "fx_explosion", "explosion"}},
+        {"load", {"obj_snail", "snail_in", "snail_out"}},
+        {"pump", {"obj_pump", "pump_1", "pump_2", "pump_3", "pump_4"}},
+        {"pipe", {"obj_bamboo_tube", "bamboo_chutes"}},
+        {"ghost", {"obj_ghost", "ghost_puff"}},
+        {"spike1", spikes},
+        {"spike2", spikes},
+        {"spike3", spikes},
+        {"spike4", spikes},
+        {"candyL", {"candy_link"}},
+        {"candyR", {"candy_link"}},
+        {"bubble", {"bubble", "bubble_break"}},
+        {"rocket", {"obj_rocket", "rocket_start", "rocket_fly", "rocket_in_water"}},
+        {"lantern", {"obj_lantern", "lantern_teleport_in", "lantern_teleport_out"}},
+        {"electro", {"obj_electrodes", "electric", "spike_rotate_in", "spike_rotate_out"}},
+        {"bouncer1", bouncer},
+        {"bouncer2", bouncer},
+        {"steamTube", {"obj_pipe", "steam_start", "steam_start_2", "steam_end"}},
+        {"lightBulb", light},
+        {"lightbulb", light},
+        {"tutorialText", {"small_font"}},
+        {"transporter", conveyor},
+        {"conveyorBelt", conveyor},
+        {"gravitySwitch", {"gravity_on", "gravity_off"}},
+        {"rotatedCircle", {"obj_vinil", "scratch_in", "scratch_out"}},
+        {"pauseSwitcher", {"obj_pause", "fx_pause", "pause_down", "pause_up"}},
+    };
+    return table;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// "true" in any letter case, after trimming.
+bool PlainBool(const pugi::xml_node& element, const char* name) {
+    std::string_view text = element.attribute(name).as_string();
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return EqualsIgnoringCase(text, "true");
+}
+
+bool IsTutorialSign(std::string_view name) {
+    if (name.size() != 10 || name.substr(0, 8) != "tutorial") return false;
+    const int number = (name[8] - '0') * 10 + (name[9] - '0');
+    return std::isdigit(static_cast<unsigned char>(name[8])) &&
+           std::isdigit(static_cast<unsigned char>(name[9])) && number >= 1 && number <= 11;
+}
+
+void AddGrabResources(const pugi::xml_node& grab, NameList& names) {
+    const pugi::xml_attribute breakable = grab.attribute("breakable");
+    const bool chain = breakable && !PlainBool(grab, "breakable");
+    const bool gun = PlainBool(grab, "gun");
+    if (chain) {
+        const pugi::xml_attribute radius = grab.attribute("radius");
+        names.Add(radius && std::string_view(radius.as_string()) != "-1" && !gun ? "obj_hook_auto_chain"
+                                                                                 : "obj_hook_chain");
+    } else {
+        names.Add("obj_hook");
+    }
+    if (PlainBool(grab, "bee") || grab.attribute("path")) names.Add(Names{"obj_bee", "buzz"});
+    if (gun) names.Add(Names{"obj_gun", "gun"});
+    if (PlainBool(grab, "kickable")) names.Add(Names{"obj_sticker", "sucker_drop", "sucker_land"});
+    if (chain) names.Add("obj_vtl_chain");
+    if (PlainBool(grab, "spider"))
+        names.Add(Names{"obj_spider", "spider_activate", "spider_fall", "spider_win"});
+    if (PlainBool(grab, "wheel")) names.Add("wheel");
+}
+
+void AddSockResources(const pugi::xml_node& sock, NameList& names, const LevelScanSettings& settings) {
+    const int group = std::atoi(sock.attribute("group").as_string());
+    const bool xmas = settings.xmas;
+    names.Add(xmas && group < 2 ? "obj_sock_xmas" : "obj_hat");
+    if (group > 1) names.Add("obj_hat_maskable");
+    names.Add(xmas ? "teleport_xmas" : "teleport");
+}
+
+// The classic monster with its support and sounds; the skin registry will choose per skin.
+void AddTargetResources(NameList& names, const LevelScanSettings& settings) {
+    names.Add(Names{"char_animations", "char_animations2", "char_animations3"});
+    if (settings.vantrel) names.Add("char_animations_vantrel");
+    names.Add("fx_bubbles");
+    names.Add(settings.vantrel ? "char_support_vantrel" : "char_supports");
+    names.Add(Names{"monster_chewing", "monster_close", "monster_open", "monster_sad"});
+}
+
+struct ScanFlags {
+    const LevelScanSettings& settings;
+    bool night = false;
+    bool water = false;
+    int targets = 0;
+};
+
+void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
+    const std::string_view name = element.name();
+    if (const auto found = ElementResources().find(name); found != ElementResources().end()) {
+        names.Add(found->second);
+    } else if (name == "grab") {
+        AddGrabResources(element, names);
+    } else if (name == "sock") {
+        AddSockResources(element, names, flags.settings);
+    } else if (name == "star") {
+        if (flags.night) names.Add("obj_star_night");
+    } else if (name == "candy") {
+        if (PlainBool(element, "isDriven"))
+            names.Add(Names{"obj_candy_orlenwy", "synchro_idle", "wings_bomb"});
+    } else if (name == "target") {
+        AddTargetResources(names, flags.settings);
+        ++flags.targets;
+    } else if (name == "gameDesign") {
+        if (PlainBool(element, "nightLevel")) flags.night = true;
+        if (element.attribute("water").as_float() > 0) flags.water = true;
+        if (PlainBool(element, "candiesConnected")) names.Add("candy_link");
+    } else if (IsTutorialSign(name)) {
+        names.Add("tutorial_signs");
+    }
+    for (const pugi::xml_node& child : element.children())
+        if (child.type() == pugi::node_element) Visit(child, names, flags);
+}
+
+}  // namespace
+
+LevelScanSettings LevelScanSettings::Current() {
+    return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary()};
+}
+
+BoxScanSnapshot BoxScanSnapshot::Take(int32_t pack) {
+    BoxScanSnapshot snapshot;
+    snapshot.pack = pack;
+    for (int32_t level = 0; level < PackConfig::GetLevelCount(pack); ++level) {
+        std::string file = LevelsList::Get(pack, level);
+        if (!file.empty()) snapshot.levelFiles.push_back(std::move(file));
+    }
+    snapshot.settings = LevelScanSettings::Current();
+    snapshot.store = PlatformServices::GetContentStore();
+    return snapshot;
+}
+
+std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level, int32_t pack) {
+    return GetRequiredResources(level, pack, LevelScanSettings::Current());
+}
+
+std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level, int32_t,
+                                                                    const LevelScanSettings& settings) {
+    if (!level) return {};
+    const auto start = std::chrono::steady_clock::now();
+    NameList names;
+    names.Add(AlwaysLoaded());
+    ScanFlags flags{settings};
+    Visit(level, names, flags);
+    if (flags.night && flags.targets > 0)
+        names.Add(Names{"monster_sleep01", "monster_sleep02", "monster_sleep03"});
+    if (flags.night)
+        names.Add(
+            Names{"obj_star_night", "char_animations_sleeping", "fx_sleep", "star_light01", "star_light02"});
+    if (flags.water) names.Add(Names{"water_tile", "water_splash"});
+    if (settings.xmas) {
+        if (settings.january)
+            names.Add(Names{"char_animations_hollin", "char_supports_xmas"});
+        else
+            names.Add(Names{"char_greeting_xmas", "char_idle_xmas"});
+        names.Add(Names{"christmas_lights", "snowflakes", "xmas_bell"});
+    }
+    std::vector<std::string> result = names.NonBlank();
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Log::Write(*Log::For("Content.Resources"), LevelResourceScannerLog::Scanned,
+               static_cast<int>(result.size()), elapsedMs);
+    return result;
+}
+
+std::set<std::string> LevelResourceScanner::GetBoxResources(const BoxScanSnapshot& snapshot) {
+    std::set<std::string> names;
+    for (const std::string& file : snapshot.levelFiles) {
+        const std::string path = ContentPaths::Join({"maps", file});
+        const XmlContent document =
+            snapshot.store ? ContentPaths::LoadXml(path, *snapshot.store) : ContentPaths::LoadXml(path);
+        for (std::string& name : GetRequiredResources(document.Root(), snapshot.pack, snapshot.settings))
+            names.insert(std::move(name));
+    }
+    return names;
+}
+
+std::set<std::string> LevelResourceScanner::GetBoxResources(int32_t pack) {
+    return GetBoxResources(BoxScanSnapshot::Take(pack));
+}
+
+}  // namespace corvx

@@ -1,0 +1,389 @@
+// Preferences: the tables with their changed marks, typed access, loading, lazy saving with retries.
+#include "save/Preferences.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/PlatformServices.h"
+#include "save/IPreferenceStore.h"
+#include "save/PreferencesState.h"
+
+namespace fs = std::filesystem;
+
+namespace corvx {
+
+PreferencesState& PreferencesState::Get() {
+    static PreferencesState state;
+    return state;
+}
+
+namespace {
+
+std::shared_ptr<ILogger> Logger() {
+    return Log::For("Preferences");
+}
+
+int64_t NowMilliseconds() {
+    if (Preferences::MonotonicMilliseconds) return Preferences::MonotonicMilliseconds();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int32_t ReadInt(const PreferenceTable& table, std::string_view key) {
+    const auto it = table.find(key);
+    if (it == table.end()) return 0;
+    if (const auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    // The low 32 bits, as the two's complement conversion gives them.
+    if (const auto* v = std::get_if<int64_t>(&it->second)) return static_cast<int32_t>(*v);
+    return 0;
+}
+
+bool ReadBool(const PreferenceTable& table, std::string_view key) {
+    const auto it = table.find(key);
+    if (it == table.end()) return false;
+    const auto* v = std::get_if<bool>(&it->second);
+    return v && *v;
+}
+
+std::string ReadString(const PreferenceTable& table, std::string_view key) {
+    const auto it = table.find(key);
+    if (it == table.end()) return {};
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string();
+}
+
+const PreferenceTable* BoxOrNull(int32_t slot) {
+    const auto& boxes = PreferencesState::Get().boxData;
+    return (slot >= 0 && static_cast<size_t>(slot) < boxes.size()) ? &boxes[slot] : nullptr;
+}
+
+std::string ReadTextFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) throw std::runtime_error(path.string() + " is not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::system_error(errno, std::generic_category(), "Cannot open " + path.string());
+    std::string text;
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (!in) break;
+    }
+    if (in.bad()) throw std::runtime_error("Cannot read " + path.string());
+    return text;
+}
+
+// Reads a preference file's document; anything but a JSON object is an unreadable file.
+nlohmann::json ReadDocument(const fs::path& path) {
+    const std::string text = ReadTextFile(path);
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& ex) {
+        throw std::runtime_error(path.filename().string() + " is not valid JSON: " + ex.what());
+    }
+    if (!document.is_object())
+        throw std::runtime_error(path.filename().string() + " does not hold a JSON object");
+    return document;
+}
+
+}  // namespace
+
+Preferences::Preferences() {
+    LoadPreferences();
+    InitializeGameDefaults();
+}
+
+void Preferences::Reset() {
+    PreferencesState::Get() = PreferencesState{};
+    GameSaveRequested = false;
+    RootSelectedPack = nullptr;
+    MonotonicMilliseconds = nullptr;
+    ForgetSaveDirectory();
+    DrainStartupDiagnostics();
+}
+
+// ---- Global table --------------------------------------------------------------------------------
+
+int32_t Preferences::GetIntForKey(std::string_view key) {
+    return ReadInt(PreferencesState::Get().globalValues, key);
+}
+
+bool Preferences::GetBooleanForKey(std::string_view key) {
+    return ReadBool(PreferencesState::Get().globalValues, key);
+}
+
+std::string Preferences::GetStringForKey(std::string_view key) {
+    return ReadString(PreferencesState::Get().globalValues, key);
+}
+
+void Preferences::StoreGlobal(const std::string& key, PreferenceValue value, bool requestSave) {
+    PreferencesState& state = PreferencesState::Get();
+    state.globalValues.insert_or_assign(key, std::move(value));
+    state.globalDirty = true;
+    if (requestSave) RequestSave();
+}
+
+void Preferences::SetIntForKey(int32_t value, const std::string& key, bool requestSave) {
+    StoreGlobal(key, value, requestSave);
+}
+
+void Preferences::SetBooleanForKey(bool value, const std::string& key, bool requestSave) {
+    StoreGlobal(key, value, requestSave);
+}
+
+void Preferences::SetStringForKey(const std::string& value, const std::string& key, bool requestSave) {
+    StoreGlobal(key, value, requestSave);
+}
+
+// ---- Save slots ----------------------------------------------------------------------------------
+
+PreferenceTable& Preferences::EnsureBoxData(int32_t slot) {
+    if (slot < 0 || slot > MaxSaveSlot)
+        throw std::out_of_range("Save slot " + std::to_string(slot) + " out of range");
+    auto& boxes = PreferencesState::Get().boxData;
+    if (boxes.size() <= static_cast<size_t>(slot)) boxes.resize(static_cast<size_t>(slot) + 1);
+    return boxes[slot];
+}
+
+int32_t Preferences::BoxCount() {
+    return static_cast<int32_t>(PreferencesState::Get().boxData.size());
+}
+
+int32_t Preferences::GetBoxIntForKey(int32_t slot, std::string_view key) {
+    const PreferenceTable* box = BoxOrNull(slot);
+    return box ? ReadInt(*box, key) : 0;
+}
+
+bool Preferences::GetBoxBoolForKey(int32_t slot, std::string_view key) {
+    const PreferenceTable* box = BoxOrNull(slot);
+    return box && ReadBool(*box, key);
+}
+
+std::string Preferences::GetBoxStringForKey(int32_t slot, std::string_view key) {
+    const PreferenceTable* box = BoxOrNull(slot);
+    return box ? ReadString(*box, key) : std::string();
+}
+
+bool Preferences::CheckSlot(int32_t slot, std::string_view key) {
+    if (slot >= 0 && slot <= MaxSaveSlot) return true;
+    Log::Write(*Logger(), PreferencesLog::SlotOutOfRange, key, slot, MaxSaveSlot);
+    return false;
+}
+
+void Preferences::StoreInBox(int32_t slot, const std::string& key, PreferenceValue value) {
+    if (!CheckSlot(slot, key)) return;
+    EnsureBoxData(slot).insert_or_assign(key, std::move(value));
+    PreferencesState::Get().dirtyBoxes.insert(slot);
+}
+
+void Preferences::SetBoxIntForKey(int32_t slot, const std::string& key, int32_t value) {
+    StoreInBox(slot, key, value);
+}
+
+void Preferences::SetBoxBoolForKey(int32_t slot, const std::string& key, bool value) {
+    StoreInBox(slot, key, value);
+}
+
+void Preferences::SetBoxStringForKey(int32_t slot, const std::string& key, const std::string& value) {
+    StoreInBox(slot, key, value);
+}
+
+void Preferences::RemoveBoxKey(int32_t slot, std::string_view key) {
+    auto& boxes = PreferencesState::Get().boxData;
+    if (slot < 0 || static_cast<size_t>(slot) >= boxes.size()) return;
+    const auto it = boxes[slot].find(key);
+    if (it == boxes[slot].end()) return;
+    boxes[slot].erase(it);
+    PreferencesState::Get().dirtyBoxes.insert(slot);
+}
+
+void Preferences::ClearAllBoxData() {
+    for (PreferenceTable& box : PreferencesState::Get().boxData) box.clear();
+    MarkAllDirty();
+}
+
+void Preferences::MarkAllDirty() {
+    PreferencesState& state = PreferencesState::Get();
+    state.globalDirty = true;
+    for (int32_t i = 0; i < BoxCount(); ++i) state.dirtyBoxes.insert(i);
+}
+
+// ---- Saving --------------------------------------------------------------------------------------
+
+void Preferences::RequestSave() {
+    GameSaveRequested = true;
+}
+
+void Preferences::WritePreferenceFiles() {
+    PreferencesState& state = PreferencesState::Get();
+    const std::shared_ptr<IPreferenceStore> store = Store();
+    if (state.globalDirty) {
+        store->Write(std::string(GlobalFileName), SerializeToJson(state.globalValues));
+        state.globalDirty = false;
+    }
+    for (int32_t i = 0; i < BoxCount(); ++i) {
+        if (!state.dirtyBoxes.contains(i)) continue;
+        store->Write(GetBoxSaveFileName(i), SerializeToJson(state.boxData[i]));
+        state.dirtyBoxes.erase(i);
+        RemoveOldSlotFiles(i);
+    }
+}
+
+void Preferences::Update(bool force) {
+    if (!GameSaveRequested) return;
+    PreferencesState& state = PreferencesState::Get();
+    if (!force && state.saveRetryCount > 0 && NowMilliseconds() < state.nextSaveRetryTime) return;
+    try {
+        WritePreferenceFiles();
+        GameSaveRequested = false;
+        state.saveRetryCount = 0;
+    } catch (const std::exception& ex) {
+        state.saveRetryCount += 1;
+        if (state.saveRetryCount >= MaxSaveAttempts) {
+            Log::WriteException(*Logger(), PreferencesLog::SaveGaveUp, ex, state.saveRetryCount);
+            GameSaveRequested = false;
+            state.saveRetryCount = 0;
+        } else {
+            state.nextSaveRetryTime = NowMilliseconds() + (FirstRetryWaitMs << (state.saveRetryCount - 1));
+            Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,
+                                MaxSaveAttempts);
+        }
+    }
+}
+
+bool PreferencesSaveGate::Tick(int64_t nowMs) {
+    if (nowMs < nextFlushMs_) return false;
+    Preferences::Update(false);
+    nextFlushMs_ = nowMs + IntervalMs;
+    return true;
+}
+
+// A slot file that was read under another name than its own (other letter case, other zero padding)
+// would be read again on the next start and could override newer progress; once the slot's own file
+// is written, the old name goes.
+void Preferences::RemoveOldSlotFiles(int32_t slot) {
+    PreferencesState& state = PreferencesState::Get();
+    const auto it = state.oldSlotFiles.find(slot);
+    if (it == state.oldSlotFiles.end()) return;
+    const fs::path folder(Store()->Directory());
+    const fs::path current = folder / GetBoxSaveFileName(slot);
+    for (const std::string& name : it->second) {
+        std::error_code error;
+        // On a file system that ignores letter case the old name may be the file just written.
+        if (fs::equivalent(folder / name, current, error)) continue;
+        fs::remove(folder / name, error);
+        if (error)
+            Log::WriteException(*Logger(), PreferencesLog::OldSlotFileRemoveFailed, std::system_error(error),
+                                name);
+        else
+            Log::Write(*Logger(), PreferencesLog::OldSlotFileRemoved, name, GetBoxSaveFileName(slot));
+    }
+    state.oldSlotFiles.erase(it);
+}
+
+// ---- Loading -------------------------------------------------------------------------------------
+
+// Moves an unreadable file to the first free name "<name>.corrupt", "<name>.1.corrupt", ... so that
+// the next save cannot overwrite what may still be recovered from it.
+void Preferences::SetAside(const std::string& fileName) {
+    const fs::path folder(Store()->Directory());
+    std::error_code error;
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside = fileName + (n == 0 ? std::string() : "." + std::to_string(n)) + ".corrupt";
+        if (fs::exists(folder / aside, error) || error) continue;
+        fs::rename(folder / fileName, folder / aside, error);
+        if (error) break;
+        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, aside);
+        return;
+    }
+    if (!error) error = std::make_error_code(std::errc::file_exists);
+    Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, std::system_error(error), fileName);
+}
+
+// Reads one file into the tables; false, after logging and setting the file aside, when it cannot be
+// read or parsed. Nothing of a file is stored unless the whole document parsed.
+bool Preferences::LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted) {
+    try {
+        const nlohmann::json document = ReadDocument(fs::path(Store()->Directory()) / fileName);
+        converted = RouteJsonObject(document, PreferencesState::Get().globalValues, slotTable) || converted;
+        return true;
+    } catch (const std::exception& ex) {
+        if (fileName == GlobalFileName)
+            Log::WriteException(*Logger(), PreferencesLog::GlobalLoadFailed, ex);
+        else
+            Log::WriteException(*Logger(), PreferencesLog::SlotLoadFailed, ex, fileName);
+        SetAside(fileName);
+        return false;
+    }
+}
+
+void Preferences::LoadPreferences() {
+    PreferencesState& state = PreferencesState::Get();
+    state.globalValues.clear();
+    for (PreferenceTable& box : state.boxData) box.clear();
+    state.globalDirty = false;
+    state.dirtyBoxes.clear();
+    state.oldSlotFiles.clear();
+    state.anyFileFound = false;
+
+    const std::shared_ptr<IPreferenceStore> store = Store();
+    const fs::path folder(store->Directory());
+    bool needsRewrite = false;
+    std::error_code error;
+    if (fs::exists(folder / GlobalFileName, error)) {
+        state.anyFileFound = true;
+        PreferenceTable& slot0 = EnsureBoxData(0);
+        LoadFile(std::string(GlobalFileName), slot0, needsRewrite);
+        // Game-data keys in the global file belong in slot 0's own file.
+        needsRewrite = needsRewrite || !slot0.empty();
+    }
+
+    // Files under another name than their slot's own are read first, so that the slot's own file
+    // (the one this game writes) wins where both hold a key.
+    struct SlotFile {
+        int32_t slot;
+        std::string name;
+        bool own;
+    };
+    std::vector<SlotFile> files;
+    for (std::string& name : store->EnumerateBoxSlots()) {
+        int32_t slot = 0;
+        if (!TryParseBoxSlotFromFileName(name, slot)) continue;
+        if (slot > MaxSaveSlot) {
+            Log::Write(*Logger(), PreferencesLog::SlotFileIgnored, name, MaxSaveSlot);
+            continue;
+        }
+        const bool own = name == GetBoxSaveFileName(slot);
+        files.push_back({slot, std::move(name), own});
+    }
+    std::sort(files.begin(), files.end(), [](const SlotFile& a, const SlotFile& b) {
+        return std::tie(a.own, a.slot, a.name) < std::tie(b.own, b.slot, b.name);
+    });
+    for (const SlotFile& file : files) {
+        state.anyFileFound = true;
+        if (LoadFile(file.name, EnsureBoxData(file.slot), needsRewrite) && !file.own) {
+            state.oldSlotFiles[file.slot].push_back(file.name);
+            state.dirtyBoxes.insert(file.slot);
+        }
+    }
+
+    if (needsRewrite) MarkAllDirty();
+    if (needsRewrite || !state.oldSlotFiles.empty()) {
+        try {
+            WritePreferenceFiles();
+        } catch (const std::exception& ex) {
+            Log::WriteException(*Logger(), PreferencesLog::MigratedWriteFailed, ex);
+            RequestSave();
+        }
+    }
+}
+
+}  // namespace corvx

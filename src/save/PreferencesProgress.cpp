@@ -1,0 +1,263 @@
+// Preferences: level progress (unlock states, stars, scores and their totals) and the defaults applied
+// at start and by a reset of progress.
+#include <charconv>
+
+#include "content/PackConfig.h"
+#include "core/MathHelper.h"
+#include "platform/IRichPresence.h"
+#include "platform/PlatformServices.h"
+#include "save/Preferences.h"
+#include "save/PreferencesState.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<ILogger> Logger() {
+    return Log::For("Preferences");
+}
+
+constexpr std::string_view kUnlockedNames[] = {"LOCKED", "UNLOCKED", "JUSTUNLOCKED", "JUSTUNLOCKEDWITHCHEAT"};
+
+// A state text: a member name (exact case) or a decimal number, blanks around it allowed.
+bool TryParseUnlockedState(std::string_view text, UNLOCKEDSTATE& state) {
+    for (size_t i = 0; i < std::size(kUnlockedNames); ++i) {
+        if (text == kUnlockedNames[i]) {
+            state = static_cast<UNLOCKEDSTATE>(i);
+            return true;
+        }
+    }
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    state = static_cast<UNLOCKEDSTATE>(number);
+    return true;
+}
+
+}  // namespace
+
+std::string Preferences::GetPackLevelKey(std::string_view prefix, int32_t pack, int32_t level) {
+    return std::string(prefix) + std::to_string(pack) + "_" + std::to_string(level);
+}
+
+std::string Preferences::UnlockedStateName(UNLOCKEDSTATE state) {
+    const auto index = static_cast<int32_t>(state);
+    if (index >= 0 && static_cast<size_t>(index) < std::size(kUnlockedNames))
+        return std::string(kUnlockedNames[index]);
+    return std::to_string(index);
+}
+
+UNLOCKEDSTATE Preferences::GetUnlockedForPackLevel(int32_t slot, int32_t pack, int32_t level) {
+    if (!GetBoxBoolForKey(slot, GetPackLevelKey("UNLOCKED_", pack, level))) return UNLOCKEDSTATE::LOCKED;
+    UNLOCKEDSTATE state = UNLOCKEDSTATE::UNLOCKED;
+    const std::string text = GetBoxStringForKey(slot, GetPackLevelKey("UNLOCKED_STATE_", pack, level));
+    if (TryParseUnlockedState(text, state) && state != UNLOCKEDSTATE::LOCKED &&
+        state != UNLOCKEDSTATE::UNLOCKED)
+        return state;
+    return UNLOCKEDSTATE::UNLOCKED;
+}
+
+void Preferences::SetUnlockedForPackLevel(int32_t slot, UNLOCKEDSTATE state, int32_t pack, int32_t level) {
+    const std::string unlockedKey = GetPackLevelKey("UNLOCKED_", pack, level);
+    const std::string stateKey = GetPackLevelKey("UNLOCKED_STATE_", pack, level);
+    SetBoxBoolForKey(slot, unlockedKey, state != UNLOCKEDSTATE::LOCKED);
+    if (state == UNLOCKEDSTATE::LOCKED || state == UNLOCKEDSTATE::UNLOCKED)
+        RemoveBoxKey(slot, stateKey);
+    else
+        SetBoxStringForKey(slot, stateKey, UnlockedStateName(state));
+    RequestSave();
+}
+
+bool Preferences::IsSlotEntryPack(int32_t pack) {
+    const int32_t slot = PackConfig::GetSaveSlot(pack);
+    for (int32_t p = 0; p < pack; ++p)
+        if (PackConfig::GetSaveSlot(p) == slot) return false;
+    return true;
+}
+
+void Preferences::EnsureSlotEntryPacksUnlocked() {
+    bool changed = false;
+    for (int32_t p = 0; p < PackConfig::PackCount(); ++p) {
+        if (!IsSlotEntryPack(p)) continue;
+        const int32_t slot = PackConfig::GetSaveSlot(p);
+        if (GetUnlockedForPackLevel(slot, p, 0) != UNLOCKEDSTATE::LOCKED) continue;
+        SetBoxBoolForKey(slot, GetPackLevelKey("UNLOCKED_", p, 0), true);
+        RemoveBoxKey(slot, GetPackLevelKey("UNLOCKED_STATE_", p, 0));
+        changed = true;
+    }
+    if (changed) RequestSave();
+}
+
+// Totals are int32 sums that wrap around like the stored values' own arithmetic, without overflow.
+int32_t Preferences::GetTotalStarsInPack(int32_t slot, int32_t pack) {
+    uint32_t total = 0;
+    for (int32_t l = 0; l < PackConfig::GetLevelCount(pack); ++l)
+        total += static_cast<uint32_t>(GetBoxIntForKey(slot, GetPackLevelKey("STARS_", pack, l)));
+    return static_cast<int32_t>(total);
+}
+
+int32_t Preferences::GetTotalStarsInBox(int32_t slot) {
+    uint32_t total = 0;
+    for (int32_t p = 0; p < PackConfig::PackCount(); ++p)
+        if (PackConfig::GetSaveSlot(p) == slot) total += static_cast<uint32_t>(GetTotalStarsInPack(slot, p));
+    return static_cast<int32_t>(total);
+}
+
+int32_t Preferences::GetTotalStars() {
+    if (!RootSelectedPack) return GetTotalStarsInBox(0);
+    return GetTotalStarsInBox(PackConfig::GetSaveSlot(RootSelectedPack()));
+}
+
+bool Preferences::IsPackPerfect(int32_t slot, int32_t pack) {
+    for (int32_t l = 0; l < PackConfig::GetLevelCount(pack); ++l)
+        if (GetBoxIntForKey(slot, GetPackLevelKey("STARS_", pack, l)) < 3) return false;
+    return true;
+}
+
+int32_t Preferences::GetTotalScore() {
+    uint32_t total = 0;
+    for (int32_t p = 0; p < PackConfig::PackCount(); ++p) {
+        const int32_t slot = PackConfig::GetSaveSlot(p);
+        for (int32_t l = 0; l < PackConfig::GetLevelCount(p); ++l)
+            total += static_cast<uint32_t>(GetBoxIntForKey(slot, GetPackLevelKey("SCORE_", p, l)));
+    }
+    return static_cast<int32_t>(total);
+}
+
+void Preferences::SetScoreHash() {
+    SetStringForKey(MathHelper::GetSHA256(std::to_string(GetTotalScore())), "PREFS_SCORE_HASH", true);
+}
+
+int32_t Preferences::GetLastGamePack() {
+    const int32_t pack = GetIntForKey("PREFS_LAST_GAMEPACK");
+    return pack < 0 ? 0 : pack;
+}
+
+int32_t Preferences::GetLastBox() {
+    const int32_t box = GetIntForKey("PREFS_LAST_BOX");
+    return (box >= 0 && box <= PackConfig::PackCount()) ? box : 0;
+}
+
+// ---- Defaults ------------------------------------------------------------------------------------
+
+// The settings a reset of progress restores, in the order they are stored. With `onlyMissing`, keys
+// that hold a value keep it.
+void Preferences::ApplyGlobalDefaults(bool onlyMissing) {
+    static const std::pair<const char*, PreferenceValue> defaults[] = {
+        {"PREFS_ROPES_CUT", 0},
+        {"PREFS_ROPES_SHOOT", 0},
+        {"PREFS_BUBBLES_POPPED", 0},
+        {"PREFS_SPIDERS_BUSTED", 0},
+        {"PREFS_CANDIES_LOST", 0},
+        {"PREFS_CANDIES_UNITED", 0},
+        {"PREFS_SOCKS_USED", 0},
+        {"PREFS_SELECTED_CANDY", 0},
+        {"PREFS_SELECTED_ROPE", 0},
+        {"PREFS_SELECTED_MIMBO", 0},
+        {"PREFS_SELECTED_TRACE", 0},
+        {"PREFS_CANDY_WAS_CHANGED", false},
+        {"PREFS_GAME_CENTER_ENABLED", true},
+        {"PREFS_NEW_DRAWINGS_COUNTER", 0},
+        {"PREFS_LAST_BOX", 0},
+        {"PREFS_LAST_GAMEPACK", 0},
+        {"PREFS_WINDOW_FULLSCREEN", false},
+        {"PREFS_WINDOW_MAXIMIZED", false},
+        {"PREFS_RPC_ENABLED", true},
+        {"PREFS_UPDATE_CHECK", true},
+    };
+    const PreferenceTable& global = PreferencesState::Get().globalValues;
+    for (const auto& [key, value] : defaults)
+        if (!onlyMissing || !global.contains(std::string_view(key))) StoreGlobal(key, value, true);
+}
+
+void Preferences::ResetToDefaults() {
+    ClearAllBoxData();
+    for (int32_t p = 0; p < PackConfig::PackCount(); ++p)
+        if (IsSlotEntryPack(p))
+            SetBoxBoolForKey(PackConfig::GetSaveSlot(p), GetPackLevelKey("UNLOCKED_", p, 0), true);
+    ApplyGlobalDefaults(false);
+    RequestSave();
+    SetScoreHash();
+    if (PlatformServices::RichPresence) PlatformServices::RichPresence->MenuPresence();
+}
+
+void Preferences::ResetMusicSound() {
+    SetBooleanForKey(true, "SOUND_ON", true);
+    SetBooleanForKey(true, "MUSIC_ON", true);
+    SetBooleanForKey(true, "PREFS_VTL_VOICE_ON", true);
+}
+
+namespace {
+void StoreTrueWhenMissing(const char* key) {
+    if (!PreferencesState::Get().globalValues.contains(std::string_view(key)))
+        Preferences::SetBooleanForKey(true, key, true);
+}
+}  // namespace
+
+void Preferences::EnsureVoicePreference() {
+    StoreTrueWhenMissing("PREFS_VTL_VOICE_ON");
+}
+
+void Preferences::SetRpcPreferenceInJson() {
+    StoreTrueWhenMissing("PREFS_RPC_ENABLED");
+}
+
+void Preferences::SetUpdateCheckPreferenceInJson() {
+    StoreTrueWhenMissing("PREFS_UPDATE_CHECK");
+}
+
+// Scores beyond what a level or a pack can give mark data that was edited by hand.
+bool Preferences::ScoresLookTampered() {
+    for (int32_t p = 0; p < PackConfig::PackCount(); ++p) {
+        const int32_t slot = PackConfig::GetSaveSlot(p);
+        int64_t packTotal = 0;
+        for (int32_t l = 0; l < PackConfig::GetLevelCount(p); ++l) {
+            const int32_t score = GetBoxIntForKey(slot, GetPackLevelKey("SCORE_", p, l));
+            if (score > 5999) return true;
+            packTotal += score;
+        }
+        if (packTotal > 149999) return true;
+    }
+    return false;
+}
+
+bool Preferences::InitializeGameDefaults() {
+    const bool settingsExist = GetBooleanForKey("PREFS_EXIST");
+    // Only a start without settings and without any preference file is a first start: a reset there
+    // would erase progress that slot files still hold when only the settings file was lost.
+    const bool firstStart = !settingsExist && !PreferencesState::Get().anyFileFound;
+    if (firstStart) {
+        SetBooleanForKey(true, "PREFS_EXIST", true);
+        SetIntForKey(0, "PREFS_GAME_STARTS", true);
+        SetIntForKey(0, "PREFS_LEVELS_WON", true);
+        ResetToDefaults();
+        ResetMusicSound();
+    } else {
+        if (!settingsExist) {
+            Log::Write(*Logger(), PreferencesLog::SettingsRestored);
+            SetBooleanForKey(true, "PREFS_EXIST", true);
+            for (const char* key : {"PREFS_GAME_STARTS", "PREFS_LEVELS_WON"})
+                if (!PreferencesState::Get().globalValues.contains(std::string_view(key)))
+                    SetIntForKey(0, key, true);
+            ApplyGlobalDefaults(true);
+            for (const char* key : {"SOUND_ON", "MUSIC_ON"}) StoreTrueWhenMissing(key);
+        }
+        if (GetIntForKey("PREFS_VERSION") < 1 && ScoresLookTampered()) {
+            ResetToDefaults();
+            ResetMusicSound();
+        }
+        SetScoreHash();
+    }
+    SetIntForKey(2, "PREFS_VERSION", true);
+    EnsureSlotEntryPacksUnlocked();
+    EnsureVoicePreference();
+    SetRpcPreferenceInJson();
+    SetUpdateCheckPreferenceInJson();
+    return firstStart;
+}
+
+}  // namespace corvx

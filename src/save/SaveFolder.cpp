@@ -1,0 +1,250 @@
+// Choosing the save folder once per process, moving files left beside the program into it, and the
+// start-up notes kept until logging exists.
+#include "save/SaveFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "core/SystemEnvironment.h"
+#include "platform/PlatformServices.h"
+#include "save/FilePreferenceStore.h"
+#include "save/Preferences.h"
+
+namespace fs = std::filesystem;
+
+namespace corvx {
+
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct SaveFolderState {
+    std::mutex lock;
+    std::optional<std::string> directory;
+};
+
+SaveFolderState& FolderState() {
+    static SaveFolderState state;
+    return state;
+}
+
+struct NotesState {
+    std::mutex lock;
+    std::vector<StartupDiagnostic> notes;
+};
+
+NotesState& Notes() {
+    static NotesState state;
+    return state;
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string AbsoluteEnv(const char* name) {
+    std::string value = SystemEnvironment::Current().GetVariable(name);
+    return (!value.empty() && value.front() == '/') ? value : std::string();
+}
+
+std::string RandomHex32() {
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text(32, '0');
+    for (char& c : text) c = digits[generator() & 15];
+    return text;
+}
+
+}  // namespace
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string SaveFolderPlaces::ParseDocumentsDir(std::string_view userDirsText, std::string_view home) {
+    std::istringstream lines{std::string(userDirsText)};
+    std::string line;
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR";
+    while (std::getline(lines, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+        size_t pos = line.find_first_not_of(" \t", start + key.size());
+        if (pos == std::string::npos || line[pos] != '=') continue;
+        pos = line.find_first_not_of(" \t", pos + 1);
+        if (pos == std::string::npos || line[pos] != '"') continue;
+        const size_t close = line.find('"', pos + 1);
+        if (close == std::string::npos) continue;
+        std::string value = line.substr(pos + 1, close - pos - 1);
+        if (value.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return {};
+            value = std::string(home) + value.substr(5);
+        }
+        if (value.empty() || value.front() != '/') return {};
+        return value;
+    }
+    return {};
+}
+
+SaveFolderPlaces SaveFolderPlaces::FromEnvironment() {
+    SaveFolderPlaces places;
+    const fs::path program = SystemEnvironment::Current().ExecutablePath();
+    if (!program.empty()) places.BaseFolder = program.parent_path().string();
+
+    const std::string home = AbsoluteEnv("HOME");
+    std::string configHome = AbsoluteEnv("XDG_CONFIG_HOME");
+    if (configHome.empty() && !home.empty()) configHome = home + "/.config";
+    if (!configHome.empty()) {
+        std::ifstream in(fs::path(configHome) / "user-dirs.dirs");
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        places.DocumentsFolder = ParseDocumentsDir(text.str(), home);
+    }
+    if (places.DocumentsFolder.empty() && !home.empty()) places.DocumentsFolder = home + "/Documents";
+
+    places.LocalDataFolder = AbsoluteEnv("XDG_DATA_HOME");
+    if (places.LocalDataFolder.empty() && !home.empty()) places.LocalDataFolder = home + "/.local/share";
+    return places;
+}
+
+std::string StartupDiagnostic::ToString() const {
+    return "StartupDiagnostic { Level = " + std::string(LogLevelName(Level)) + ", Message = " + Message +
+           " }";
+}
+
+std::string Preferences::SaveDirectory() {
+    SaveFolderState& state = FolderState();
+    std::lock_guard guard(state.lock);
+    if (!state.directory) {
+        state.directory = DetermineSaveDirectory(SaveFolderPlaces::FromEnvironment());
+        NoteStartup(LogLevel::Information, "Using save directory: " + *state.directory);
+    }
+    return *state.directory;
+}
+
+void Preferences::ForgetSaveDirectory() {
+    SaveFolderState& state = FolderState();
+    std::lock_guard guard(state.lock);
+    state.directory.reset();
+}
+
+std::shared_ptr<IPreferenceStore> Preferences::Store() {
+    if (!PlatformServices::PreferenceStore)
+        PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(SaveDirectory());
+    return PlatformServices::PreferenceStore;
+}
+
+std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) {
+    auto candidate = [](const std::string& place) {
+        return place.empty() ? std::string() : (fs::path(place) / SaveFolderName).string();
+    };
+    if (!places.BaseFolder.empty() && !IsInsideMacAppBundle(places.BaseFolder)) {
+        const std::string folder = candidate(places.BaseFolder);
+        if (TryCreateDirectory(folder)) {
+            MigrateOldSaveFiles(places.BaseFolder, folder);
+            return folder;
+        }
+    }
+    for (const std::string& place : {places.DocumentsFolder, places.LocalDataFolder}) {
+        const std::string folder = candidate(place);
+        if (!folder.empty() && TryCreateDirectory(folder)) return folder;
+    }
+    NoteStartup(LogLevel::Warning, "All save directory options failed, using current directory");
+    return ".";
+}
+
+bool Preferences::TryCreateDirectory(const std::string& folder) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        fs::create_directories(folder, error);
+        if (error) return false;
+    }
+    return IsDirectoryWritable(folder);
+}
+
+bool Preferences::IsDirectoryWritable(const std::string& folder) {
+    const fs::path probe = fs::path(folder) / (".write_test_" + RandomHex32());
+    bool written;
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "test";
+        out.close();
+        written = !out.fail();
+    }
+    std::error_code error;
+    const bool removed = fs::remove(probe, error) && !error;
+    return written && removed;
+}
+
+bool Preferences::IsInsideMacAppBundle(const std::string& folder) {
+    fs::path path = fs::path(folder).lexically_normal();
+    if (path.filename().empty()) path = path.parent_path();
+    while (!path.empty()) {
+        const fs::path contents = path.parent_path();
+        if (EqualsIgnoringAsciiCase(path.filename().string(), "MacOS") &&
+            EqualsIgnoringAsciiCase(contents.filename().string(), "Contents") &&
+            EndsWithIgnoringAsciiCase(contents.parent_path().filename().string(), ".app"))
+            return true;
+        if (contents == path) break;
+        path = contents;
+    }
+    return false;
+}
+
+void Preferences::MigrateOldSaveFiles(const std::string& baseFolder, const std::string& saveFolder) {
+    std::vector<std::string> names{std::string(GlobalFileName)};
+    std::error_code error;
+    if (fs::is_directory(baseFolder, error)) {
+        std::vector<std::string> slotNames = FilePreferenceStore(baseFolder).EnumerateBoxSlots();
+        std::sort(slotNames.begin(), slotNames.end());
+        for (const std::string& name : slotNames) {
+            int32_t slot = 0;
+            const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                return EqualsIgnoringAsciiCase(n, name);
+            });
+            if (!known && TryParseBoxSlotFromFileName(name, slot)) names.push_back(name);
+        }
+    }
+    for (const std::string& name : names) {
+        const fs::path from = fs::path(baseFolder) / name;
+        const fs::path to = fs::path(saveFolder) / name;
+        std::error_code existsError;
+        if (!fs::exists(from, existsError) || fs::exists(to, existsError)) continue;
+        std::error_code moveError;
+        fs::rename(from, to, moveError);
+        if (moveError)
+            NoteStartup(LogLevel::Warning, "Failed to migrate " + name + ": " + moveError.message());
+        else
+            NoteStartup(LogLevel::Information, "Migrated " + name + " to new save directory");
+    }
+}
+
+void Preferences::NoteStartup(LogLevel level, std::string message) {
+    NotesState& state = Notes();
+    std::lock_guard guard(state.lock);
+    state.notes.push_back({level, std::move(message)});
+}
+
+std::vector<StartupDiagnostic> Preferences::DrainStartupDiagnostics() {
+    NotesState& state = Notes();
+    std::lock_guard guard(state.lock);
+    std::vector<StartupDiagnostic> drained = std::move(state.notes);
+    state.notes.clear();
+    return drained;
+}
+
+}  // namespace corvx

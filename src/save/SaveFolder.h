@@ -1,0 +1,30 @@
+// The places a save folder may go, as this platform finds them, and the letter-case rules of the
+// save folder's file names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvx {
+
+// Folders tried in order for the save folder; an empty one is passed over.
+struct SaveFolderPlaces {
+    std::string BaseFolder;       // the folder that holds the program
+    std::string DocumentsFolder;  // the user's documents folder
+    std::string LocalDataFolder;  // the user's local application-data folder
+
+    bool operator==(const SaveFolderPlaces&) const = default;
+
+    // This process: the program's folder; XDG_DOCUMENTS_DIR from
+    // "user-dirs.dirs" (else $HOME/Documents); $XDG_DATA_HOME (else $HOME/.local/share).
+    static SaveFolderPlaces FromEnvironment();
+    // The XDG_DOCUMENTS_DIR entry of a "user-dirs.dirs" text with $HOME expanded; empty when absent.
+    static std::string ParseDocumentsDir(std::string_view userDirsText, std::string_view home);
+};
+
+// ASCII letters compared without regard to case; other bytes compared exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix);
+
+}  // namespace corvx

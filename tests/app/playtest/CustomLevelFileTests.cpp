@@ -1,0 +1,62 @@
+// Loading a playtest level file and the session it starts.
+#include <gtest/gtest.h>
+
+#include "app/playtest/CustomLevelFile.h"
+#include "app/playtest/CustomLevelSession.h"
+#include "save/PreferencesFixture.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+class CustomLevelFileTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        WriteTextFile(folder.Path() / name, text);
+        return (folder.Path() / name).string();
+    }
+    bool Load(const std::optional<std::string>& path) { return CustomLevelFile::TryLoad(path, root, error); }
+
+    TempFolder folder;
+    XmlContent root;
+    std::string error;
+};
+
+TEST_F(CustomLevelFileTest, AReadableLevelGivesItsRootElement) {
+    EXPECT_TRUE(Load(Write("level.xml", "<map><layer name='settings'/></map>")));
+    EXPECT_STREQ(root.Root().name(), "map");
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(CustomLevelFileTest, RefusalsNameTheirReasonAndLeaveNoRoot) {
+    const std::string missing = (folder.Path() / "missing.xml").string();
+    const std::string empty = Write("empty.xml", "<!-- nothing -->");
+    const std::string broken = Write("broken.xml", "<map><layer>");
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, "No level path was supplied."},
+        {"   ", "No level path was supplied."},
+        {missing, "Level file not found: " + missing},
+        {empty, "Level file " + empty + " contains no root element."},
+    };
+    for (const auto& [path, message] : cases) {
+        root = XmlContent(std::make_shared<pugi::xml_document>());
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(error, message);
+        EXPECT_FALSE(root);
+    }
+    EXPECT_FALSE(Load(broken));
+    EXPECT_EQ(error.rfind("Could not read level file " + broken + ": ", 0), 0u);
+}
+
+TEST(CustomLevelSession, IsActiveOnlyForAPathThatIsNotBlank) {
+    CustomLevelSession::Activate(std::string("  \t"));
+    EXPECT_FALSE(CustomLevelSession::IsActive());
+    CustomLevelSession::Activate(std::string("/levels/a.xml"));
+    EXPECT_TRUE(CustomLevelSession::IsActive());
+    EXPECT_EQ(CustomLevelSession::LevelPath(), "/levels/a.xml");
+    CustomLevelSession::Reset();
+    EXPECT_FALSE(CustomLevelSession::IsActive());
+}
+
+}  // namespace

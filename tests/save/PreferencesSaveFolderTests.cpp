@@ -1,0 +1,171 @@
+// Choosing the save folder, moving files left beside the program into it, and the start-up notes.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "save/PreferencesFixture.h"
+#include "save/SaveFolder.h"
+
+using namespace corvx;
+using corvx::testing::ReadTextFile;
+using corvx::testing::TempFolder;
+using corvx::testing::WriteTextFile;
+namespace fs = std::filesystem;
+
+class PreferencesSaveFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::Reset();
+        PlatformServices::Reset();
+    }
+    void TearDown() override {
+        Preferences::Reset();
+        PlatformServices::Reset();
+    }
+
+    std::vector<std::string> NoteTexts() {
+        std::vector<std::string> texts;
+        for (const StartupDiagnostic& note : Preferences::DrainStartupDiagnostics())
+            texts.push_back(std::string(LogLevelName(note.Level)) + ": " + note.Message);
+        return texts;
+    }
+
+    TempFolder temp_;
+};
+
+TEST_F(PreferencesSaveFolder, BesideTheProgramOldFilesMoveIntoTheNewFolder) {
+    const fs::path base = temp_.Path() / "bin";
+    WriteTextFile(base / "qvr_preferences.json", "{\"SOUND_ON\":true}");
+    WriteTextFile(base / "qvrsave_slot00.json", "{\"STARS_0_0\":3}");
+    WriteTextFile(base / "QVRSAVE_SLOT00.JSON", "{\"STARS_0_0\":1}");  // same name when case is ignored
+    WriteTextFile(base / "qvrsave_slot01.json", "{\"STARS_2_0\":2}");
+    WriteTextFile(base / "qvrsave_slotx.json", "{}");
+    WriteTextFile(base / "Corvanta_SaveData" / "qvrsave_slot01.json", "{\"STARS_2_0\":3}");
+
+    const std::string folder = Preferences::DetermineSaveDirectory({base.string(), "", ""});
+    EXPECT_EQ(folder, (base / "Corvanta_SaveData").string());
+    EXPECT_EQ(ReadTextFile(base / "Corvanta_SaveData" / "qvr_preferences.json"), "{\"SOUND_ON\":true}");
+    EXPECT_EQ(ReadTextFile(base / "Corvanta_SaveData" / "QVRSAVE_SLOT00.JSON"), "{\"STARS_0_0\":1}");
+    EXPECT_FALSE(fs::exists(base / "qvr_preferences.json"));
+    // A file the new folder already has is not replaced; the old one stays where it is.
+    EXPECT_EQ(ReadTextFile(base / "Corvanta_SaveData" / "qvrsave_slot01.json"), "{\"STARS_2_0\":3}");
+    EXPECT_TRUE(fs::exists(base / "qvrsave_slot01.json"));
+    EXPECT_TRUE(fs::exists(base / "qvrsave_slotx.json"));
+    EXPECT_EQ(NoteTexts(),
+              (std::vector<std::string>{"Information: Migrated qvr_preferences.json to new save directory",
+                                        "Information: Migrated QVRSAVE_SLOT00.JSON to new save directory"}));
+}
+
+TEST_F(PreferencesSaveFolder, MigratedSlotFilesLoadUnderTheirOwnNames) {
+    const fs::path base = temp_.Path() / "bin";
+    WriteTextFile(base / "QVRSAVE_SLOT3.JSON", "{\"STARS_0_0\":2}");
+    const std::string folder = Preferences::DetermineSaveDirectory({base.string(), "", ""});
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(folder);
+    Preferences::LoadPreferences();
+    EXPECT_EQ(Preferences::GetBoxIntForKey(3, "STARS_0_0"), 2);
+    EXPECT_EQ(ReadTextFile(fs::path(folder) / "qvrsave_slot03.json"), "{\"STARS_0_0\":2}");
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "QVRSAVE_SLOT3.JSON"));
+}
+
+TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWithoutMigrating) {
+    // A regular file in place of the program folder: nothing can be created below it.
+    const fs::path base = temp_.Path() / "program";
+    WriteTextFile(base, "not a folder");
+    const fs::path documents = temp_.Path() / "Documents";
+    WriteTextFile(documents / "qvr_preferences.json", "{}");
+    const std::string folder = Preferences::DetermineSaveDirectory(
+        {base.string(), documents.string(), (temp_.Path() / "share").string()});
+    EXPECT_EQ(folder, (documents / "Corvanta_SaveData").string());
+    EXPECT_FALSE(fs::exists(documents / "Corvanta_SaveData" / "qvr_preferences.json"));
+    EXPECT_TRUE(NoteTexts().empty());
+    // Only the probe's own file was written, and it is gone.
+    EXPECT_TRUE(fs::is_empty(documents / "Corvanta_SaveData"));
+}
+
+TEST_F(PreferencesSaveFolder, LocalDataIsTriedNextAndTheCurrentFolderLast) {
+    const fs::path blocked = temp_.Path() / "blocked";
+    WriteTextFile(blocked, "file");
+    const std::string share = (temp_.Path() / "share").string();
+    EXPECT_EQ(
+        Preferences::DetermineSaveDirectory({blocked.string(), (blocked / "Documents").string(), share}),
+        (fs::path(share) / "Corvanta_SaveData").string());
+    EXPECT_EQ(Preferences::DetermineSaveDirectory(
+                  {blocked.string(), (blocked / "a").string(), (blocked / "b").string()}),
+              ".");
+    EXPECT_EQ(Preferences::DetermineSaveDirectory({"", "", ""}), ".");
+    EXPECT_EQ(NoteTexts(), (std::vector<std::string>{
+                               "Warning: All save directory options failed, using current directory",
+                               "Warning: All save directory options failed, using current directory"}));
+}
+
+TEST_F(PreferencesSaveFolder, AProgramInsideAMacApplicationBundleSkipsTheProgramFolder) {
+    struct Case {
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"/Applications/Corvanta.app/Contents/MacOS", true},
+        {"/Applications/Corvanta.APP/contents/macos/", true},
+        {"/x/Game.app/Contents/MacOS/sub/dir", true},
+        {"/x/Game.app/Contents/Resources", false},
+        {"/x/Game/Contents/MacOS", false},
+        {"/x/Contents/MacOS", false},
+        {"MacOS", false},
+        {"/", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Preferences::IsInsideMacAppBundle(c.folder), c.inside) << c.folder;
+
+    const fs::path base = temp_.Path() / "Game.app" / "Contents" / "MacOS";
+    fs::create_directories(base);
+    const fs::path documents = temp_.Path() / "Documents";
+    EXPECT_EQ(Preferences::DetermineSaveDirectory({base.string(), documents.string(), ""}),
+              (documents / "Corvanta_SaveData").string());
+    EXPECT_FALSE(fs::exists(base / "Corvanta_SaveData"));
+}
+
+TEST_F(PreferencesSaveFolder, WritableProbeLeavesNothingBehind) {
+    EXPECT_TRUE(Preferences::IsDirectoryWritable(temp_.Path().string()));
+    EXPECT_TRUE(fs::is_empty(temp_.Path()));
+    EXPECT_FALSE(Preferences::IsDirectoryWritable((temp_.Path() / "missing").string()));
+    EXPECT_TRUE(Preferences::TryCreateDirectory((temp_.Path() / "a" / "b").string()));
+    EXPECT_TRUE(fs::is_directory(temp_.Path() / "a" / "b"));
+}
+
+TEST_F(PreferencesSaveFolder, DocumentsFolderComesFromTheUserDirsFile) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+         "/home/u/Dokumente"},
+        {"  XDG_DOCUMENTS_DIR = \"/srv/docs\"", "/srv/docs"},
+        {"XDG_DOCUMENTS_DIR=\"relative/docs\"", ""},
+        {"XDG_DOCUMENTS_DIR=$HOME/unquoted", ""},
+        {"#XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveFolderPlaces::ParseDocumentsDir(c.text, "/home/u"), c.expected) << c.text;
+    EXPECT_EQ(SaveFolderPlaces::ParseDocumentsDir("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", ""), "");
+}
+
+TEST_F(PreferencesSaveFolder, NotesAreDrainedInOrderFromAnyThread) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 100; ++i) Preferences::NoteStartup(LogLevel::Debug, std::to_string(t));
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(Preferences::DrainStartupDiagnostics().size(), 400u);
+    EXPECT_TRUE(Preferences::DrainStartupDiagnostics().empty());
+
+    Preferences::NoteStartup(LogLevel::Warning, "a");
+    Preferences::NoteStartup(LogLevel::Information, "b");
+    const std::vector<StartupDiagnostic> notes = Preferences::DrainStartupDiagnostics();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0], (StartupDiagnostic{LogLevel::Warning, "a"}));
+    EXPECT_NE(notes[0], (StartupDiagnostic{LogLevel::Information, "a"}));
+    EXPECT_EQ(notes[1].ToString(), "StartupDiagnostic { Level = Information, Message = b }");
+}

@@ -1,0 +1,186 @@
+// Lazy saving: only changed files are written, at most once a second through the save gate, at once
+// when forced, and failed saves are retried with growing waits before they are given up.
+#include <gtest/gtest.h>
+
+#include "save/PreferencesFixture.h"
+#include "support/CapturingLog.h"
+
+using namespace corvx;
+using corvx::testing::PreferencesTest;
+using corvx::testing::ScopedLogCapture;
+
+namespace {
+
+// Passes writes to a file store, records them, and fails while `failuresLeft` is above 0.
+class RecordingStore : public IPreferenceStore {
+public:
+    explicit RecordingStore(std::string folder) : files_(std::move(folder)) {}
+    std::string Directory() const override { return files_.Directory(); }
+    void Write(const std::string& fileName, const std::string& text) override {
+        attempts.push_back(fileName);
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            throw std::runtime_error("disk full");
+        }
+        files_.Write(fileName, text);
+        written.push_back(fileName);
+    }
+    std::vector<std::string> EnumerateBoxSlots() const override { return files_.EnumerateBoxSlots(); }
+
+    int failuresLeft = 0;
+    std::vector<std::string> attempts;
+    std::vector<std::string> written;
+
+private:
+    FilePreferenceStore files_;
+};
+
+}  // namespace
+
+class PreferencesSave : public PreferencesTest {
+protected:
+    void SetUp() override {
+        PreferencesTest::SetUp();
+        store_ = std::make_shared<RecordingStore>(Folder().string());
+        PlatformServices::PreferenceStore = store_;
+        Preferences::MonotonicMilliseconds = [this] { return now_; };
+    }
+
+    std::shared_ptr<RecordingStore> store_;
+    int64_t now_ = 10000;
+};
+
+TEST_F(PreferencesSave, SettersOnlyMarkAndUpdateWritesOnlyTheChangedFilesOfARequest) {
+    Preferences::SetIntForKey(4, "PREFS_ROPES_CUT", false);
+    Preferences::SetBoxIntForKey(2, "STARS_1_0", 3);
+    Preferences::Update(false);
+    EXPECT_TRUE(store_->attempts.empty());  // nothing requested yet
+
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvr_preferences.json", "qvrsave_slot02.json"}));
+    EXPECT_FALSE(Preferences::GameSaveRequested);
+
+    // A finished level rewrites its one slot file, not the others.
+    store_->written.clear();
+    Preferences::SetBoxIntForKey(0, "STARS_0_0", 2);
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvrsave_slot00.json"}));
+    EXPECT_EQ(Read("qvrsave_slot02.json"), "{\"STARS_1_0\":3}");
+
+    // Removing a missing key changes nothing.
+    store_->written.clear();
+    Preferences::RemoveBoxKey(0, "STARS_9_9");
+    Preferences::RemoveBoxKey(40, "STARS_9_9");
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_TRUE(store_->written.empty());
+}
+
+TEST_F(PreferencesSave, TheSaveGateWritesAtMostOnceASecond) {
+    PreferencesSaveGate gate(0);
+    for (int64_t t = 0; t < 1000; t += 100) {
+        Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_ROPES_CUT") + 1, "PREFS_ROPES_CUT", true);
+        EXPECT_FALSE(gate.Tick(t)) << t;
+    }
+    EXPECT_TRUE(store_->attempts.empty());
+    EXPECT_TRUE(gate.Tick(1000));
+    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvr_preferences.json"}));
+    EXPECT_EQ(ReadJson("qvr_preferences.json")["PREFS_ROPES_CUT"], 10);
+
+    Preferences::SetIntForKey(11, "PREFS_ROPES_CUT", true);
+    EXPECT_FALSE(gate.Tick(1999));
+    EXPECT_EQ(store_->written.size(), 1u);
+    EXPECT_TRUE(gate.Tick(2000));
+    EXPECT_EQ(store_->written.size(), 2u);
+    // A late tick schedules the next one a second after itself.
+    EXPECT_TRUE(gate.Tick(3500));
+    EXPECT_FALSE(gate.Tick(4499));
+    EXPECT_TRUE(gate.Tick(4500));
+}
+
+TEST_F(PreferencesSave, FailedSavesRetryAfterGrowingWaitsThenGiveUpKeepingTheMarks) {
+    ScopedLogCapture capture;
+    store_->failuresLeft = 5;
+    Preferences::SetBooleanForKey(false, "SOUND_ON", true);
+
+    const int64_t waits[] = {250, 500, 1000, 2000};
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        Preferences::Update(false);
+        EXPECT_EQ(store_->attempts.size(), static_cast<size_t>(attempt));
+        EXPECT_TRUE(capture->Contains("attempt " + std::to_string(attempt) + " of 5", "SaveRetrying"));
+        now_ += waits[attempt - 1] - 1;
+        Preferences::Update(false);  // still waiting
+        EXPECT_EQ(store_->attempts.size(), static_cast<size_t>(attempt));
+        now_ += 1;
+    }
+    Preferences::Update(false);
+    EXPECT_TRUE(capture->Contains("giving up after 5 attempts", "SaveGaveUp"));
+    EXPECT_FALSE(Preferences::GameSaveRequested);
+    const auto entries = capture->Entries();
+    EXPECT_NE(entries.back().exception.find("disk full"), std::string::npos);
+
+    now_ += 100000;
+    Preferences::Update(false);
+    EXPECT_EQ(store_->attempts.size(), 5u);
+
+    // The next request writes what is still pending, without waiting.
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_EQ(ReadJson("qvr_preferences.json")["SOUND_ON"], false);
+}
+
+TEST_F(PreferencesSave, AForcedUpdateDoesNotWaitForTheRetryTime) {
+    store_->failuresLeft = 1;
+    Preferences::SetBooleanForKey(true, "MUSIC_ON", true);
+    Preferences::Update(false);
+    EXPECT_FALSE(Exists("qvr_preferences.json"));
+    Preferences::RequestSave();  // the host's shutdown
+    Preferences::Update(true);
+    EXPECT_EQ(ReadJson("qvr_preferences.json")["MUSIC_ON"], true);
+    EXPECT_FALSE(Preferences::GameSaveRequested);
+}
+
+TEST_F(PreferencesSave, AFailureMidwayKeepsTheMarksOfWhatWasNotWritten) {
+    Preferences::SetBooleanForKey(true, "MUSIC_ON", false);
+    Preferences::SetBoxIntForKey(0, "STARS_0_0", 1);
+    Preferences::SetBoxIntForKey(1, "STARS_2_0", 2);
+    store_->failuresLeft = 0;
+    // The second file fails: the first stays written, slot 0 and slot 1 stay marked.
+    std::filesystem::create_directory(Folder() / "qvrsave_slot00.json.tmp");
+    EXPECT_THROW(Preferences::WritePreferenceFiles(), std::system_error);
+    EXPECT_TRUE(Exists("qvr_preferences.json"));
+    EXPECT_FALSE(Exists("qvrsave_slot01.json"));
+
+    std::filesystem::remove(Folder() / "qvrsave_slot00.json.tmp");
+    store_->written.clear();
+    Preferences::WritePreferenceFiles();
+    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvrsave_slot00.json", "qvrsave_slot01.json"}));
+}
+
+TEST_F(PreferencesSave, ChangesToImpossibleSlotsAreIgnoredWithAWarning) {
+    ScopedLogCapture capture;
+    Preferences::SetBoxIntForKey(-1, "STARS_0_0", 3);
+    Preferences::SetBoxBoolForKey(2000000000, "UNLOCKED_0_0", true);
+    EXPECT_TRUE(capture->Contains("Ignoring a change of STARS_0_0 in save slot -1", "SlotOutOfRange"));
+    EXPECT_TRUE(capture->Contains("save slot 2000000000", "SlotOutOfRange"));
+    EXPECT_EQ(Preferences::BoxCount(), 0);
+    EXPECT_EQ(Preferences::GetBoxIntForKey(-1, "STARS_0_0"), 0);
+    EXPECT_FALSE(Preferences::GetBoxBoolForKey(2000000000, "UNLOCKED_0_0"));
+}
+
+TEST_F(PreferencesSave, SlotGettersDoNotGrowTheListAndReadOtherKindsAsDefaults) {
+    Preferences::SetBoxStringForKey(1, "STARS_0_0", "3");
+    EXPECT_EQ(Preferences::GetBoxIntForKey(1, "STARS_0_0"), 0);
+    EXPECT_FALSE(Preferences::GetBoxBoolForKey(1, "STARS_0_0"));
+    EXPECT_EQ(Preferences::GetBoxStringForKey(1, "STARS_0_0"), "3");
+    EXPECT_EQ(Preferences::GetBoxStringForKey(5, "STARS_0_0"), "");
+    EXPECT_EQ(Preferences::BoxCount(), 2);
+    Preferences::ClearAllBoxData();
+    EXPECT_EQ(Preferences::BoxCount(), 2);
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_EQ(Read("qvrsave_slot00.json"), "{}");
+    EXPECT_EQ(Read("qvrsave_slot01.json"), "{}");
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Checks the one-way layers of src/: every #include of a project header names a folder at or above
+the including file's folder in the layer order, and only render/ and host/ include headers that are
+neither the C++ standard library's nor one of the few portable libraries the engine uses.
+
+The order is read from docs/architecture.md (the fenced block marked `layers`), one folder a line,
+lowest first. A sub-folder (visual/traces) belongs to its top folder's layer.
+
+Usage: check_layers.py [--root DIR]   (DIR holds src/ and docs/; default: this script's repository)
+Exit status 0 when the tree follows the order, 1 with one line per fault otherwise.
+"""
+import argparse
+import os
+import re
+import sys
+
+# Folders that may include anything: the only code that talks to SDL, FreeType, FFmpeg, curl and the OS.
+PLATFORM_FOLDERS = {"render", "host"}
+
+STANDARD_HEADERS = set("""
+algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes
+climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp csignal cstdarg
+cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype deque exception execution filesystem
+format forward_list fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator
+latch limits list locale map memory memory_resource mutex new numbers numeric optional ostream queue random
+ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack stdexcept
+stop_token streambuf string string_view syncstream system_error thread tuple type_traits typeindex typeinfo
+unordered_map unordered_set utility valarray variant vector version
+""".split())
+
+# Portable libraries the engine itself may use: XML and JSON parsing, SHA-256, and the compiler's
+# demangler.
+ENGINE_LIBRARY_HEADERS = re.compile(r"^(pugixml\.hpp|nlohmann/[\w./]+|openssl/evp\.h|cxxabi\.h)$")
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def read_order(root):
+    doc = os.path.join(root, "docs", "architecture.md")
+    with open(doc, encoding="utf-8") as f:
+        text = f.read()
+    block = re.search(r"^```layers\n(.*?)^```", text, re.S | re.M)
+    if not block:
+        sys.exit(f"{doc}: no ```layers block")
+    order = []
+    for line in block.group(1).splitlines():
+        name = line.split("#", 1)[0].strip()
+        if name:
+            order.append(name.rstrip("/"))
+    return order
+
+
+def check(root):
+    order = read_order(root)
+    rank = {name: i for i, name in enumerate(order)}
+    faults = []
+    src = os.path.join(root, "src")
+    for folder, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root)
+            parts = os.path.relpath(path, src).split(os.sep)
+            if len(parts) < 2:
+                faults.append(f"{rel}: a source file outside every layer folder")
+                continue
+            layer = parts[0]
+            if layer not in rank:
+                faults.append(f"{rel}: folder '{layer}' is not in the layer order of docs/architecture.md")
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    kind, header = m.groups()
+                    if kind == '"' and "/" in header:
+                        target = header.split("/", 1)[0]
+                        if target not in rank:
+                            faults.append(f"{rel}:{number}: includes \"{header}\" from unknown folder '{target}'")
+                        elif rank[target] > rank[layer]:
+                            faults.append(f"{rel}:{number}: includes \"{header}\", but {layer}/ may not "
+                                          f"include {target}/, which lies above it")
+                    elif kind == "<" and layer not in PLATFORM_FOLDERS:
+                        if header not in STANDARD_HEADERS and not ENGINE_LIBRARY_HEADERS.match(header):
+                            faults.append(f"{rel}:{number}: includes the system header <{header}>, which only "
+                                          f"render/ and host/ may include")
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    args = parser.parse_args()
+    faults = check(args.root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} fault(s) against the layer order")
+        return 1
+    print("layers: every include follows the order")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
