@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -38,10 +39,6 @@ std::weak_ptr<IPackSoundCache>& SoundCache() {
     return cache;
 }
 
-double MillisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The names of a pack up to its first empty entry.
 std::span<const std::string> PackNames(const std::vector<std::string>& pack) {
     const auto end =
@@ -55,7 +52,12 @@ bool IsMissingFile(const std::filesystem::filesystem_error& error) {
 
 }  // namespace
 
-ResourceMgr::ResourceMgr() : loadStartTime(std::chrono::steady_clock::now()) {}
+double ResourceMgr::SteadyMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ResourceMgr::ResourceMgr() : loadStartTime(SteadyMilliseconds()) {}
 
 ResourceMgr::~ResourceMgr() {
     StopUpdateTimer();
@@ -87,7 +89,7 @@ void ResourceMgr::InitLoading() {
     loadedCount = 0;
     totalCount = 0;
     if (const auto platform = AssetPlatform::Current) platform->TakePeakPreparedPixelBytes();
-    loadStartTime = std::chrono::steady_clock::now();
+    loadStartTime = clockMilliseconds();
 }
 
 void ResourceMgr::LoadPack(const std::vector<std::string>& pack) {
@@ -111,9 +113,9 @@ void ResourceMgr::Rmgr_internalUpdate(const std::any& param) {
 }
 
 void ResourceMgr::Update() {
-    const auto stepStart = std::chrono::steady_clock::now();
+    const double stepStart = clockMilliseconds();
     const auto platform = AssetPlatform::Current;
-    while (loadedCount < totalCount && MillisecondsSince(stepStart) < StepBudgetMs) {
+    while (loadedCount < totalCount && clockMilliseconds() - stepStart < StepBudgetMs) {
         if (loadQueue.empty()) {
             ++loadedCount;
             continue;
@@ -127,7 +129,7 @@ void ResourceMgr::Update() {
         PrepareDecodeWindow();
         ++loadedCount;
     }
-    longestStepMs = std::max(longestStepMs, MillisecondsSince(stepStart));
+    longestStepMs = std::max(longestStepMs, clockMilliseconds() - stepStart);
     if (loadedCount >= totalCount) {
         StopUpdateTimer();
         ReportBatchComplete(longestStepMs, totalCount, "incremental");
@@ -136,7 +138,7 @@ void ResourceMgr::Update() {
 }
 
 void ResourceMgr::LoadImmediately() {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = clockMilliseconds();
     int loaded = 0;
     while (!loadQueue.empty()) {
         const std::string head = loadQueue.front();
@@ -146,7 +148,7 @@ void ResourceMgr::LoadImmediately() {
         ++loadedCount;
         ++loaded;
     }
-    ReportBatchComplete(MillisecondsSince(start), loaded, "immediate");
+    ReportBatchComplete(clockMilliseconds() - start, loaded, "immediate");
 }
 
 int ResourceMgr::GetPercentLoaded() const {
@@ -175,7 +177,7 @@ void ResourceMgr::LoadResource(std::string_view name) {
 
 void ResourceMgr::ReportBatchComplete(double longestMs, int count, std::string_view mode) {
     if (count <= 0) return;
-    const double elapsedMs = MillisecondsSince(loadStartTime);
+    const double elapsedMs = clockMilliseconds() - loadStartTime;
     const auto platform = AssetPlatform::Current;
     const double peakMiB =
         platform ? static_cast<double>(platform->TakePeakPreparedPixelBytes()) * (1.0 / 1048576.0) : 0.0;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <any>
-#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +84,9 @@ public:
     static constexpr float UpdateInterval = 1.0f / 60.0f;  // seconds
     // Upcoming images decoded in the background ahead of the loader.
     static constexpr int DecodeWindowSize = 4;
+
+    // Milliseconds of the process's steady clock.
+    static double SteadyMilliseconds();
 
     ResourceMgr();
     ~ResourceMgr() override;
@@ -171,7 +174,10 @@ public:
     std::set<std::string, std::less<>> prefetchQueued;
     // Images whose decode was asked for by name; the decode window leaves them alone.
     std::set<std::string, std::less<>> keptPreparedImages;
-    std::chrono::steady_clock::time_point loadStartTime;
+    // The clock the per-tick budget and the load times read, in milliseconds: the steady clock unless
+    // a test steps time by hand, so that no outcome depends on the machine's speed.
+    std::function<double()> clockMilliseconds = SteadyMilliseconds;
+    double loadStartTime = 0;  // on clockMilliseconds
     double longestStepMs = 0;
     int32_t loadedCount = 0;
     int32_t totalCount = 0;

@@ -90,6 +90,8 @@ protected:
         AssetPlatform::Current = platform;
         SoundMgr::Shared(std::make_shared<SoundMgr>());
         SoundMgr::AudioBackend = audio;
+        // Time moves only when a test moves it: the per-tick budget never trips on a slow machine.
+        mgr.clockMilliseconds = [this] { return nowMs; };
     }
     void TearDown() override {
         TimerManager::Reset();
@@ -123,6 +125,7 @@ protected:
     std::shared_ptr<testing::FakeAudioBackend> audio = std::make_shared<testing::FakeAudioBackend>();
     ResourceMgr mgr;
     CountingDelegate delegate;
+    double nowMs = 1000;
 };
 
 // ---- Names
@@ -278,6 +281,24 @@ TEST_F(ResourceMgrTest, AnIncrementalLoadCountsUpToAHundredAndTellsTheDelegateOn
     EXPECT_EQ(mgr.updateTimerId, -1);
     EXPECT_EQ(TimerManager::TimerCount(), 0);
     Tick(5);
+    EXPECT_EQ(delegate.notices, 1);
+}
+
+TEST_F(ResourceMgrTest, AStepStopsOnceItHasSpentItsTimeBudget) {
+    const std::vector<std::string> names{"menu_buttons", "hud_ui", "menu_pause", "menu_results",
+                                         "obj_bubble"};
+    for (const auto& name : names) AddAtlas(name);
+    // Each reading of the clock finds 3 ms gone: the third resource of a step starts past the 8 ms.
+    mgr.clockMilliseconds = [this] { return nowMs += 3; };
+    mgr.resourcesDelegate = &delegate;
+    mgr.InitLoading();
+    mgr.LoadPack({"menu_buttons", "hud_ui", "menu_pause", "menu_results", "obj_bubble", ""});
+    mgr.StartLoading();
+    Tick();
+    EXPECT_EQ(mgr.GetPercentLoaded(), 40);
+    EXPECT_EQ(delegate.notices, 0);
+    Tick(2);
+    EXPECT_EQ(mgr.GetPercentLoaded(), 100);
     EXPECT_EQ(delegate.notices, 1);
 }
 

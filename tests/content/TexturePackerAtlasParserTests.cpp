@@ -1,6 +1,8 @@
 // Atlas frame lists: frame order and names, rectangles, trim offsets, untrimmed sizes, error texts.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <stdexcept>
 

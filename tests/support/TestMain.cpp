@@ -1,11 +1,32 @@
 // Test entry point: runs every GoogleTest suite with the real system environment installed, as the
-// game itself does at start.
+// game itself does at start, and returns the process-wide state to an unstarted engine around every
+// test, so that no test depends on what ran before it (the suite runs shuffled).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "app/ProcessState.h"
 #include "host/posix/PosixSystemEnvironment.h"
+
+namespace {
+
+class ProcessStateReset : public ::testing::EmptyTestEventListener {
+public:
+    // The brief output leaves the order out; a failure seen only in one order needs its seed.
+    void OnTestIterationStart(const ::testing::UnitTest& unit, int) override {
+        if (::testing::GTEST_FLAG(shuffle))
+            std::printf("Shuffled: rerun this order with --gtest_shuffle --gtest_random_seed=%d\n",
+                        unit.random_seed());
+    }
+    void OnTestStart(const ::testing::TestInfo&) override { corvx::ProcessState::Reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { corvx::ProcessState::Reset(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     corvx::PosixSystemEnvironment::InstallForProcess();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateReset);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 import json
 import math
 import os
+import sys
 
 from PIL import Image
 
@@ -9,6 +10,7 @@ from canvas import Canvas
 
 PADDING = 2
 ATLASES = {}  # resource name -> function returning the list of Quad
+REGISTERED_IN = {}  # resource name -> module that registered it (the generator's cache keys on its code)
 
 
 class Quad:
@@ -40,8 +42,11 @@ class Quad:
 
 
 def atlas(name):
+    module = sys._getframe(1).f_globals.get("__name__", "")
+
     def register(fn):
         ATLASES[name] = fn
+        REGISTERED_IN[name] = module
         return fn
     return register
 

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Builds the game's content folder: generated art, sounds and data, then the hand-written content/ on top."""
 import argparse
+import ast
 import hashlib
+import inspect
 import json
 import multiprocessing
 import os
 import shutil
 import sys
+import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 
+import PIL  # noqa: E402
 import animations  # noqa: E402
 import art_candy  # noqa: E402,F401  (each art module registers its atlases)
 import art_level  # noqa: E402,F401
@@ -17,28 +22,43 @@ import art_mech  # noqa: E402,F401
 import art_menu  # noqa: E402,F401
 import art_monster  # noqa: E402,F401
 import backgrounds  # noqa: E402
+import canvas  # noqa: E402
 import check  # noqa: E402
+import names  # noqa: E402
 import sounds  # noqa: E402
-from atlas import ATLASES, write_atlas  # noqa: E402
+from atlas import ATLASES, REGISTERED_IN, write_atlas  # noqa: E402
 from names import FONT_FILES  # noqa: E402
+
+MANIFEST = ".generated.json"  # what each recipe last wrote into the output folder, and from what
+CACHE_FORMAT = 1  # bump when the meaning of a manifest entry changes
+# Names in names.py whose values come from Resources.h or quad_counts.json rather than from names.py itself.
+TABLES = ("REGISTRY", "BACKGROUNDS", "SOUNDS", "MUSIC", "FONTS", "IMAGE_MIN_QUADS")
 
 _out = ""
 
 
 def _atlas_job(name):
-    quads = ATLASES[name]()
-    w, h = write_atlas(name, quads, os.path.join(_out, "images"))
-    return name, w, h
+    return write_atlas(name, ATLASES[name](), os.path.join(_out, "images"))
 
 
 def _background_job(name):
-    w, h = backgrounds.write(name, _out)
-    return "backgrounds/" + name, w, h
+    return backgrounds.write(name, _out)
 
 
 def _sound_job(name):
     sounds.write(name, _out)
-    return None
+
+
+def _animations_job(_):
+    animations.write_all(os.path.join(_out, "images", "animations"))
+
+
+def _cursors_job(_):
+    backgrounds.write_cursors(_out)
+
+
+def _fonts_job(_):
+    copy_fonts(_out)
 
 
 def copy_hand_written(source_root: str, out: str) -> None:
@@ -57,58 +77,258 @@ def copy_fonts(out: str) -> None:
     fonts = os.path.join(out, "fonts")
     os.makedirs(fonts, exist_ok=True)
     for name, path in FONT_FILES.items():
-        target = os.path.join(fonts, name)
-        if not os.path.exists(target) or os.path.getsize(target) != os.path.getsize(path):
-            shutil.copyfile(path, target)
+        shutil.copyfile(path, os.path.join(fonts, name))
 
 
-def generator_digest() -> str:
-    """Hash of the generator's code and the engine's name registry: generated files depend on nothing else."""
-    here = os.path.dirname(os.path.abspath(__file__))
-    files = [os.path.join(here, n) for n in sorted(os.listdir(here)) if n.endswith(".py")]
-    files.append(os.path.join(here, "..", "..", "src", "content", "Resources.h"))
-    h = hashlib.sha256()
-    for path in files:
-        with open(path, "rb") as fh:
-            h.update(os.path.basename(path).encode() + b"\0" + fh.read())
-    return h.hexdigest()
+class Recipe:
+    """One unit of generated output: the function that writes it, the files it writes and the generator
+    modules its drawing comes from (each with everything it imports)."""
+
+    def __init__(self, key, run, arg, outputs, modules=(), extra="", dims=None):
+        self.key, self.run, self.arg, self.outputs = key, run, arg, outputs
+        self.modules, self.extra, self.dims = tuple(modules), extra, dims
 
 
-def generate(out: str) -> None:
-    """Draws and synthesises everything, unless the same generator already did so into `out`."""
-    global _out
-    _out = out
-    stamp = os.path.join(out, ".generated")
-    digest = generator_digest()
-    if os.path.exists(stamp):
-        with open(stamp, encoding="utf-8") as fh:
-            if fh.read().strip() == digest:
-                return
-    for sub in ("images/backgrounds", "images/candies", "images/animations", "sounds/sfx", "fonts"):
-        os.makedirs(os.path.join(out, sub), exist_ok=True)
-    # Largest jobs first so the pool finishes evenly.
-    jobs = [(_atlas_job, n) for n in sorted(ATLASES, key=lambda n: (-art_weight(n), n))]
-    jobs += [(_background_job, n) for n in backgrounds.NAMES]
-    jobs += [(_sound_job, n) for n in sounds.NAMES]
-    with multiprocessing.get_context("fork").Pool() as pool:
-        results = pool.starmap(_run, jobs, chunksize=1)
-    dims = {key: {"w": w, "h": h} for key, w, h in sorted(r for r in results if r)}
-    with open(os.path.join(out, "images", "image_dimensions.json"), "w", encoding="utf-8", newline="\n") as fh:
-        json.dump({"images": dims}, fh, indent=1, sort_keys=True)
-        fh.write("\n")
-    animations.write_all(os.path.join(out, "images", "animations"))
-    backgrounds.write_cursors(out)
-    copy_fonts(out)
-    with open(stamp, "w", encoding="utf-8") as fh:
-        fh.write(digest + "\n")
+def recipes():
+    """Every recipe, largest first so that the pool finishes evenly. The output paths are those the writers
+    use; a recipe that does not write all of its paths stops the run."""
+    out = []
+    for name in sorted(ATLASES, key=lambda n: (-art_weight(n), n)):
+        out.append(Recipe("atlas:" + name, _atlas_job, name, [f"images/{name}.png", f"images/{name}.json"],
+                          {ATLASES[name].__module__, REGISTERED_IN[name]}, dims=name))
+    for name in backgrounds.NAMES:
+        out.append(Recipe("background:" + name, _background_job, name, [f"images/backgrounds/{name}.png"],
+                          ["backgrounds"], dims="backgrounds/" + name))
+    for name in sounds.NAMES:
+        path = f"sounds/{name[6:]}.wav" if name.startswith("music:") else f"sounds/sfx/{name}.wav"
+        out.append(Recipe("sound:" + name, _sound_job, name, [path], ["sounds"]))
+    out.append(Recipe("animations", _animations_job, None,
+                      ["images/animations/" + f for f in sorted(animations.FILES)], ["animations"]))
+    out.append(Recipe("cursors", _cursors_job, None, ["images/cursor.png", "images/cursor_active.png"],
+                      ["backgrounds"]))
+    # The font files themselves are part of every key (see environment()).
+    out.append(Recipe("fonts", _fonts_job, None, ["fonts/" + f for f in sorted(FONT_FILES)],
+                      extra=json.dumps(FONT_FILES, sort_keys=True) + inspect.getsource(copy_fonts)))
+    return out
 
 
 def art_weight(name: str) -> int:
     return 2 if name.startswith("char_") else (0 if name.startswith("candies/") else 1)
 
 
-def _run(fn, arg):
-    return fn(arg)
+class Sources:
+    """The generator's own modules: their bytes, the generator modules they import and the registry tables
+    they read. A table a module only turns into its job list (`NAMES = ...`) is not read by any one job:
+    adding a name adds a job and leaves the others alone."""
+
+    def __init__(self):
+        self._modules, self._digests, self._runners = {}, {}, {}
+
+    def module(self, name):
+        if name not in self._modules:
+            path = os.path.join(HERE, name + ".py")
+            with open(path, "rb") as fh:
+                data = fh.read()
+            self._modules[name] = (data,) + _scan(ast.parse(data, path))
+        return self._modules[name]
+
+    def closure(self, modules):
+        seen, todo = set(), list(modules)
+        while todo:
+            name = todo.pop()
+            if name not in seen:
+                seen.add(name)
+                todo += self.module(name)[1]
+        return sorted(seen)
+
+    def code_digest(self, modules):
+        """Digest of the modules' code with everything they import and of the registry tables they read."""
+        key = frozenset(modules)
+        if key not in self._digests:
+            h = hashlib.sha256()
+            tables = set()
+            for name in self.closure(modules):
+                data, _imports, reads = self.module(name)
+                _put(h, name, data)
+                tables |= reads
+            for table in sorted(tables):
+                _put(h, table, json.dumps(getattr(names, table), sort_keys=True))
+            self._digests[key] = h.hexdigest()
+        return self._digests[key]
+
+    def digest(self, recipe, environment):
+        if recipe.run not in self._runners:
+            self._runners[recipe.run] = inspect.getsource(recipe.run)
+        h = hashlib.sha256()
+        _put(h, CACHE_FORMAT, recipe.key, environment, self._runners[recipe.run], recipe.extra,
+             self.code_digest(recipe.modules))
+        return h.hexdigest()
+
+
+def _put(h, *values):
+    for value in values:
+        b = value if isinstance(value, bytes) else str(value).encode()
+        h.update(len(b).to_bytes(8, "little") + b)
+
+
+def _is_generator_module(name):
+    return os.path.exists(os.path.join(HERE, name + ".py"))
+
+
+def _statements(tree):
+    """Every statement, however nested (imports are statements; expressions are not looked into)."""
+    todo = [tree]
+    while todo:
+        node = todo.pop()
+        yield node
+        todo += [n for n in ast.iter_child_nodes(node) if not isinstance(n, ast.expr)]
+
+
+def _scan(tree):
+    """(generator modules imported, registry tables read) of one module."""
+    imports, aliases, module_aliases = set(), {}, set()
+    for node in _statements(tree):
+        if isinstance(node, ast.Import):
+            for a in node.names:
+                if _is_generator_module(a.name):
+                    imports.add(a.name)
+                if a.name == "names":
+                    module_aliases.add(a.asname or a.name)
+        elif isinstance(node, ast.ImportFrom) and not node.level and node.module:
+            if _is_generator_module(node.module):
+                imports.add(node.module)
+            if node.module == "names":
+                for a in node.names:
+                    if a.name == "*":
+                        aliases.update({t: t for t in TABLES})
+                    elif a.name in TABLES:
+                        aliases[a.asname or a.name] = a.name
+
+    reads, job_list, names_used = set(), set(), False
+    if not aliases and not module_aliases:
+        return imports, reads
+    for stmt in tree.body:
+        found, uses_names = set(), False
+        for n in ast.walk(stmt):
+            if isinstance(n, ast.Name):
+                if n.id in aliases:
+                    found.add(aliases[n.id])
+                uses_names |= n.id == "NAMES"
+            elif (isinstance(n, ast.Attribute) and isinstance(n.value, ast.Name) and n.value.id in module_aliases
+                  and n.attr in TABLES):
+                found.add(n.attr)
+        if (isinstance(stmt, ast.Assign) and len(stmt.targets) == 1 and isinstance(stmt.targets[0], ast.Name)
+                and stmt.targets[0].id == "NAMES"):
+            job_list |= found
+        else:
+            reads |= found
+            names_used |= uses_names
+    if names_used:  # the module's own code looks at its job list, so every job depends on all of it
+        reads |= job_list
+    return imports, reads
+
+
+def environment():
+    """What the drawing depends on outside the generator: Python, Pillow, zlib and the font files (by size and
+    time, as a font package update changes them)."""
+    h = hashlib.sha256()
+    h.update(repr((sys.version_info[:3], PIL.__version__, zlib.ZLIB_RUNTIME_VERSION)).encode())
+    fonts = set(FONT_FILES.values()) | {v for k, v in vars(canvas).items() if k.startswith("FONT_")
+                                        and isinstance(v, str)}
+    for path in sorted(fonts):
+        st = os.stat(path) if os.path.exists(path) else None
+        _put(h, path, (st.st_size, st.st_mtime_ns) if st else "missing")
+    return h.hexdigest()
+
+
+def _load_manifest(path):
+    try:
+        with open(path, encoding="utf-8") as fh:
+            data = json.load(fh)
+    except (OSError, ValueError):
+        return {}
+    if not isinstance(data, dict) or data.get("format") != CACHE_FORMAT or not isinstance(data.get("recipes"), dict):
+        return {}
+    return data["recipes"]
+
+
+def _save_manifest(path, entries):
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8", newline="\n") as fh:
+        json.dump({"format": CACHE_FORMAT, "recipes": entries}, fh, indent=1, sort_keys=True)
+        fh.write("\n")
+    os.replace(tmp, path)
+
+
+def _write_dimensions(out, todo, entries):
+    dims = {r.dims: {"w": entries[r.key]["size"][0], "h": entries[r.key]["size"][1]} for r in todo if r.dims}
+    text = json.dumps({"images": dims}, indent=1, sort_keys=True) + "\n"
+    path = os.path.join(out, "images", "image_dimensions.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8", newline="\n") as fh:
+            if fh.read() == text:
+                return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as fh:
+        fh.write(text)
+
+
+def generate(out: str, force: bool = False):
+    """Runs every recipe whose key or outputs changed since it last wrote into `out` (all of them with
+    `force`); removes what no recipe writes any more. Returns the keys of the recipes that ran and the count
+    of all recipes."""
+    global _out
+    _out = out
+    manifest = os.path.join(out, MANIFEST)
+    previous = _load_manifest(manifest)
+    if os.path.exists(os.path.join(out, ".generated")):  # the stamp of the old all-or-nothing cache
+        os.remove(os.path.join(out, ".generated"))
+    todo = recipes()
+    sources, env = Sources(), environment()
+    kept, stale = {}, []
+    for r in todo:
+        digest = sources.digest(r, env)
+        entry = previous.get(r.key)
+        if (not force and entry and entry.get("digest") == digest and entry.get("outputs") == r.outputs
+                and all(os.path.exists(os.path.join(out, o)) for o in r.outputs)):
+            kept[r.key] = entry
+        else:
+            stale.append((r, digest))
+    # A resource that was removed or renamed: delete what its recipe wrote, so nothing reads an old file.
+    wanted = {o for r in todo for o in r.outputs}
+    for entry in previous.values():
+        for o in entry.get("outputs", []):
+            rel = os.path.normpath(o)
+            if o not in wanted and not os.path.isabs(rel) and not rel.startswith("..") \
+                    and os.path.isfile(os.path.join(out, rel)):
+                os.remove(os.path.join(out, rel))
+    # Forget what is about to be redrawn before drawing it: an interrupted run must not leave a half-written
+    # or outdated file that the manifest vouches for.
+    if kept != previous:
+        _save_manifest(manifest, kept)
+    if stale:
+        for r, _ in stale:
+            for o in r.outputs:
+                os.makedirs(os.path.dirname(os.path.join(out, o)), exist_ok=True)
+        try:
+            with multiprocessing.get_context("fork").Pool(min(len(stale), os.cpu_count() or 1)) as pool:
+                for k, result in pool.imap_unordered(_run, enumerate((r.run, r.arg) for r, _ in stale)):
+                    r, digest = stale[k]
+                    missing = [o for o in r.outputs if not os.path.exists(os.path.join(out, o))]
+                    if missing:
+                        raise SystemExit(f"content generator: {r.key} did not write {', '.join(missing)}")
+                    kept[r.key] = {"digest": digest, "outputs": r.outputs}
+                    if r.dims:
+                        kept[r.key]["size"] = list(result)
+        finally:  # an interrupted run keeps what it finished
+            _save_manifest(manifest, kept)
+    _write_dimensions(out, todo, kept)
+    return [r.key for r, _ in stale], len(todo)
+
+
+def _run(job):
+    k, (fn, arg) = job
+    return k, fn(arg)
 
 
 def main() -> int:
@@ -116,12 +336,14 @@ def main() -> int:
     parser.add_argument("--source", required=True, help="repository root")
     parser.add_argument("--out", required=True, help="content folder to write")
     parser.add_argument("--no-check", action="store_true", help="skip the self-check at the end")
-    parser.add_argument("--force", action="store_true", help="regenerate even when the generator is unchanged")
+    parser.add_argument("--force", action="store_true", help="redraw everything, whatever the manifest says")
+    parser.add_argument("--verbose", action="store_true", help="list the recipes that ran")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    if args.force and os.path.exists(os.path.join(args.out, ".generated")):
-        os.remove(os.path.join(args.out, ".generated"))
-    generate(args.out)
+    ran, total = generate(args.out, args.force)
+    if args.verbose:
+        print(f"content generator: {len(ran)} of {total} recipes ran" + "".join("\n  " + k for k in ran[:20])
+              + ("\n  ..." if len(ran) > 20 else ""))
     copy_hand_written(args.source, args.out)
     if not args.no_check:
         problems = check.run(args.out)
