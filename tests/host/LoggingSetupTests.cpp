@@ -146,3 +146,28 @@ TEST(RedactingConsoleFormatter, ColoursOnlyTheLinesOwnLevelTag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoggingSetup, AFullFileRollsUnderItsStableNameAndTheRotationStaysAtFourFiles) {
+    TempFolder folder;
+    const auto start = LocalTime(2026, 7, 8, 9, 10, 11);
+    auto factory = LoggingSetup::Create(folder.Path(), LogLevel::Information, start);
+    auto logger = factory->CreateLogger("Roll");
+    static constexpr LogEvent line{1, "Line", LogLevel::Information, "{Text}"};
+    const std::string text(1000, 'r');
+    // About five megabytes: enough to fill the base file and every numbered one more than once. The
+    // console's copy is captured so that it does not flood the test output.
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 5000; ++i) Log::Write(*logger, line, text);
+    factory->Dispose();
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("[Information] Roll rrr"), std::string::npos);
+    const fs::path logs = folder.Path() / "logs";
+    EXPECT_EQ(Names(logs),
+              (std::vector<std::string>{"corvx-20260708-091011.1.log", "corvx-20260708-091011.2.log",
+                                        "corvx-20260708-091011.3.log", "corvx-20260708-091011.log"}));
+    for (const auto& entry : fs::directory_iterator(logs))
+        EXPECT_LE(fs::file_size(entry.path()), LoggingSetup::FileSizeLimit) << entry.path();
+}
+
+}  // namespace

@@ -78,3 +78,11 @@ add_test(NAME CorvxCommandLine.OpenGlProbeReturnsItsStatus
          COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx>
                  -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ProbeStatus.cmake)
 set_tests_properties(CorvxCommandLine.OpenGlProbeReturnsItsStatus PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# A headless playtest: the handshake line comes first, then the headless line; a level that reaches the
+# game screen ends with exit code 0.
+add_test(NAME CorvxCommandLine.HeadlessPlaytestAnnouncesItselfFirst
+         COMMAND corvx --headless ${CMAKE_BINARY_DIR}/content/maps/1_1.xml WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(CorvxCommandLine.HeadlessPlaytestAnnouncesItselfFirst PROPERTIES
+  PASS_REGULAR_EXPRESSION "^corvx-playtest 1 ${PROJECT_VERSION}[^\n]*\n\\[headless\\] ran 600 frames, active controller = game\n$"
+  ENVIRONMENT "${CORVX_TEST_ENV}")
