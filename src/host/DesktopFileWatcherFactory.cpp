@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -42,7 +43,10 @@ private:
         alignas(inotify_event) char buffer[8192];
         for (;;) {
             pollfd fds[2] = {{inotify_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0) continue;
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;  // the descriptors are unusable: watching ends, the session runs without reloads
+            }
             if (fds[1].revents) return;
             const ssize_t length = read(inotify_, buffer, sizeof buffer);
             if (length <= 0) continue;
