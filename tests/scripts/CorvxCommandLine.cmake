@@ -77,7 +77,12 @@ endforeach()
 add_test(NAME CorvxCommandLine.OpenGlProbeReturnsItsStatus
          COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx>
                  -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ProbeStatus.cmake)
-set_tests_properties(CorvxCommandLine.OpenGlProbeReturnsItsStatus PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+# SDL_Quit unloads the GL driver, so what the driver keeps until exit shows up in a sanitized build as
+# leaks of an unknown module that no suppression can name; the probe's own code allocates nothing.
+set(corvx_probe_env ${CORVX_TEST_ENV})
+list(FILTER corvx_probe_env EXCLUDE REGEX "^ASAN_OPTIONS=")
+list(APPEND corvx_probe_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+set_tests_properties(CorvxCommandLine.OpenGlProbeReturnsItsStatus PROPERTIES ENVIRONMENT "${corvx_probe_env}")
 
 # A headless playtest: the handshake line comes first, then the headless line; a level that reaches the
 # game screen ends with exit code 0.
