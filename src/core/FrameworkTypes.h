@@ -2,6 +2,9 @@
 // display-doubling helpers.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/MathHelper.h"
 
 namespace corvx {
@@ -34,6 +37,11 @@ public:
     static Rectangle VisibleBounds();
     // True when the current surface is wider or taller than 500 pixels.
     static bool IS_WVGA();
+    // Opens an http or https link with the system's default handler, through the installed system
+    // environment; any other text is ignored. Returns whether a handler was started.
+    static bool OpenUrl(const std::string& url);
+    // True for "http://" or "https://" (scheme in any letter case) followed by at least one character.
+    static bool IsWebLink(std::string_view url);
 
 protected:
     // Derived classes release their owned resources when `disposing` is true.

@@ -1,5 +1,6 @@
 // What the engine asks of the operating system: environment variables, the program's own file, the
-// user's login name and home folder, memory use, and the durable replacement of a file. The host
+// user's login name and home folder, memory use, the durable replacement of a file, and handing a
+// link or folder to the desktop. The host
 // installs the real answers at start (host/posix); until then a stand-in answers that nothing is
 // known and writes files with the standard library alone.
 #pragma once
@@ -32,6 +33,12 @@ public:
     // std::system_error naming the file; `target` is untouched and `temporary` removed on failure.
     virtual void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
                              std::string_view bytes) const = 0;
+    // Hands a link or a folder to the desktop's default handler without waiting for it; false when it
+    // could not be started. The caller has already checked that the target is one it may open.
+    virtual bool OpenWithDefaultHandler(const std::string& target) const {
+        (void)target;
+        return false;
+    }
 };
 
 class SystemEnvironment {

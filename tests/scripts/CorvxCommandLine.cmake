@@ -1,10 +1,93 @@
-# The corvx executable's command line: the headless run's one summary line and exit code 0, and an
-# unknown option refused with exit code 1 and a message on standard error.
+# The corvx executable's command line, run for real: the headless run's summary line, every refusal
+# with its message on standard error and exit code 1, and what a windowed start leaves in the logs
+# folder (header, retention, console colours).
+set(CORVX_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
+
 add_test(NAME CorvxCommandLine.HeadlessRunPrintsTheStartupScreen
          COMMAND corvx --headless WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(CorvxCommandLine.HeadlessRunPrintsTheStartupScreen PROPERTIES
   PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames, active controller = startup\n$"
   ENVIRONMENT "${CORVX_TEST_ENV}")
-add_test(NAME CorvxCommandLine.UnknownOptionIsRefused
-         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ExpectRefusal.cmake
-         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Options the entry does not know are left to their owners, never refused.
+add_test(NAME CorvxCommandLine.UnknownOptionsAreLeftAlone
+         COMMAND corvx --headless --no-such-option WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(CorvxCommandLine.UnknownOptionsAreLeftAlone PROPERTIES
+  PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames" ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# name | arguments ("|" between them, @WORK@ the case's folder, @SEMI@ a semicolon) | the whole message on standard error
+set(corvx_refusals
+  "MenuWithoutValue" "--headless|--menu" "--menu expects \"classic\" or \"vantrel\"."
+  "MenuUnknownTheme" "--menu|blue|--level" "--menu expects \"classic\" or \"vantrel\"."
+  "LevelWithoutPath" "--headless|--level" "--level requires a path to a level XML file."
+  "LevelWithBlankPath" "--level|  |--headless" "--level requires a path to a level XML file."
+  "LevelFileMissing" "--headless|missing.xml" "Level file not found: @WORK@/missing.xml"
+  "LevelWithoutCandy" "--headless|--level|nocandy.xml" "Level file @WORK@/nocandy.xml has no candy to play."
+  "LogLevelLoud" "--log-level|loud" "Unknown --log-level 'loud'. Expected trace, debug, info, warn or error."
+  "LogLevelJoined" "--log-level=Loud" "Unknown --log-level 'Loud'. Expected trace, debug, info, warn or error."
+  "RendererCase" "--renderer|Metal" "Unknown SDL renderer 'Metal'."
+  "TapSemicolons" "--sdl-tap|10@SEMI@0.5@SEMI@0.5" "Could not read the tap '10@SEMI@0.5@SEMI@0.5'@SEMI@ expected FRAME:X,Y."
+  "TapTwoParts" "--sdl-tap|10:0.5" "Could not read the tap '10:0.5'@SEMI@ expected FRAME:X,Y."
+  "TapFrameOutOfRange" "--sdl-tap|99999999999:0.5,0.5" "Could not read the tap '99999999999:0.5,0.5'@SEMI@ expected FRAME:X,Y."
+  "TapCoordinateOverflow" "--sdl-tap|10:1e999,0.5" "Could not read the tap '10:1e999,0.5'@SEMI@ expected FRAME:X,Y."
+  "TapCoordinateNotANumber" "--sdl-tap|10:nan,0.5" "Could not read the tap '10:nan,0.5'@SEMI@ expected FRAME:X,Y."
+  "LossNegative" "--sdl-lose-device|-1" "Could not read the loss frame '-1'."
+  "LossOutOfRange" "--sdl-lose-device|4294967296" "Could not read the loss frame '4294967296'.")
+list(LENGTH corvx_refusals corvx_refusal_items)
+math(EXPR corvx_last_refusal "${corvx_refusal_items} - 1")
+foreach(at RANGE 0 ${corvx_last_refusal} 3)
+  math(EXPR args_at "${at} + 1")
+  math(EXPR message_at "${at} + 2")
+  list(GET corvx_refusals ${at} name)
+  list(GET corvx_refusals ${args_at} args)
+  list(GET corvx_refusals ${message_at} message)
+  add_test(NAME CorvxCommandLine.Refuses.${name}
+           COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> "-DARGS=${args}" "-DMESSAGE=${message}"
+                   -DWORK_DIR=${CORVX_SCRATCH}/refusal-${name}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ExpectRefusal.cmake)
+  set_tests_properties(CorvxCommandLine.Refuses.${name} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+endforeach()
+
+# Not XML: the reader's own description follows the fixed start of the message.
+add_test(NAME CorvxCommandLine.Refuses.LevelNotXml
+         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> "-DARGS=--headless|notxml.xml"
+                 "-DMESSAGE=Could not read level file @WORK@/notxml.xml: " -DMESSAGE_PREFIX=ON
+                 -DWORK_DIR=${CORVX_SCRATCH}/refusal-LevelNotXml
+                 -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ExpectRefusal.cmake)
+set_tests_properties(CorvxCommandLine.Refuses.LevelNotXml PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# In a playtest the handshake line is written before a later refusal ends the run.
+add_test(NAME CorvxCommandLine.Refuses.LogLevelAfterHandshake
+         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> "-DARGS=good.xml|--log-level|loud"
+                 "-DMESSAGE=Unknown --log-level 'loud'. Expected trace, debug, info, warn or error."
+                 "-DEXPECT_STDOUT=^corvx-playtest 1 ${PROJECT_VERSION}[^\n]*\n$" -DMESSAGE_PREFIX=OFF
+                 -DWORK_DIR=${CORVX_SCRATCH}/refusal-LogLevelAfterHandshake
+                 -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ExpectRefusal.cmake)
+set_tests_properties(CorvxCommandLine.Refuses.LogLevelAfterHandshake PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+
+foreach(mode header retention nocolor)
+  add_test(NAME CorvxCommandLine.WindowedStart.${mode}
+           COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DMODE=${mode}
+                   -DWORK_DIR=${CORVX_SCRATCH}/windowed-${mode}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowedStart.cmake)
+  set_tests_properties(CorvxCommandLine.WindowedStart.${mode} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+endforeach()
+
+# The OpenGL probe answers 0 or 1 with or without a display; it never ends as a crash.
+add_test(NAME CorvxCommandLine.OpenGlProbeReturnsItsStatus
+         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx>
+                 -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ProbeStatus.cmake)
+# SDL_Quit unloads the GL driver, so what the driver keeps until exit shows up in a sanitized build as
+# leaks of an unknown module that no suppression can name; the probe's own code allocates nothing.
+set(corvx_probe_env ${CORVX_TEST_ENV})
+list(FILTER corvx_probe_env EXCLUDE REGEX "^ASAN_OPTIONS=")
+list(APPEND corvx_probe_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+set_tests_properties(CorvxCommandLine.OpenGlProbeReturnsItsStatus PROPERTIES ENVIRONMENT "${corvx_probe_env}")
+
+# A headless playtest: the handshake line comes first, then the headless line; a level that reaches the
+# game screen ends with exit code 0.
+add_test(NAME CorvxCommandLine.HeadlessPlaytestAnnouncesItselfFirst
+         COMMAND corvx --headless ${CMAKE_BINARY_DIR}/content/maps/1_1.xml WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(CorvxCommandLine.HeadlessPlaytestAnnouncesItselfFirst PROPERTIES
+  PASS_REGULAR_EXPRESSION "^corvx-playtest 1 ${PROJECT_VERSION}[^\n]*\n\\[headless\\] ran 600 frames, active controller = game\n$"
+  ENVIRONMENT "${CORVX_TEST_ENV}")

@@ -5,8 +5,19 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace corvx {
+
+bool CustomLevelFile::HasCandy(const pugi::xml_node& root) {
+    for (const pugi::xml_node layer : root.children()) {
+        for (const pugi::xml_node element : layer.children()) {
+            const std::string_view name = element.name();
+            if (name == "candy" || name == "candyL" || name == "candyR") return true;
+        }
+    }
+    return false;
+}
 
 bool CustomLevelFile::TryLoad(const std::optional<std::string>& path, XmlContent& root, std::string& error) {
     root = XmlContent();
@@ -22,12 +33,18 @@ bool CustomLevelFile::TryLoad(const std::optional<std::string>& path, XmlContent
     }
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result parsed = document->load_file(path->c_str());
-    if (!parsed && parsed.status != pugi::status_no_document_element) {
+    // pugixml reports an empty or comment-only file as "no document element"; that is not well-formed
+    // XML, so it is a read failure like any other malformed document.
+    if (!parsed) {
         error = "Could not read level file " + *path + ": " + parsed.description();
         return false;
     }
     if (!document->document_element()) {
         error = "Level file " + *path + " contains no root element.";
+        return false;
+    }
+    if (!HasCandy(document->document_element())) {
+        error = "Level file " + *path + " has no candy to play.";
         return false;
     }
     root = XmlContent(std::move(document));

@@ -11,8 +11,10 @@ namespace corvx {
 class CustomLevelFile {
 public:
     // True with the document's root element; false with the reason, never raising for a missing,
-    // unreadable or malformed file or one without a root element.
+    // unreadable or malformed file, one without a root element or one without a candy (nothing to play).
     static bool TryLoad(const std::optional<std::string>& path, XmlContent& root, std::string& error);
+    // A "candy", "candyL" or "candyR" element in one of the root's layers.
+    static bool HasCandy(const pugi::xml_node& root);
 };
 
 }  // namespace corvx

@@ -1,6 +1,8 @@
 // POSIX and /proc answers to the engine's system queries.
 #include "host/posix/PosixSystemEnvironment.h"
 
+#include "host/posix/ProcessStart.h"
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <pwd.h>
@@ -109,6 +111,10 @@ void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target,
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+bool PosixSystemEnvironment::OpenWithDefaultHandler(const std::string& target) const {
+    return ProcessStart::StartDetached("xdg-open", {target});
 }
 
 void PosixSystemEnvironment::InstallForProcess() {

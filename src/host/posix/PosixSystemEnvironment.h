@@ -19,6 +19,8 @@ public:
     int64_t ResidentBytes() const override;
     void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
                      std::string_view bytes) const override;
+    // "xdg-open" with the target as its one argument, started without a shell and not waited for.
+    bool OpenWithDefaultHandler(const std::string& target) const override;
 
     // Installs a PosixSystemEnvironment as the process's system environment.
     static void InstallForProcess();

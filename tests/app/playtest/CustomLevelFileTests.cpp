@@ -24,20 +24,19 @@ protected:
 };
 
 TEST_F(CustomLevelFileTest, AReadableLevelGivesItsRootElement) {
-    EXPECT_TRUE(Load(Write("level.xml", "<map><layer name='settings'/></map>")));
+    EXPECT_TRUE(Load(Write("level.xml", "<map><layer name='settings'/><layer><candyL/></layer></map>")));
     EXPECT_STREQ(root.Root().name(), "map");
     EXPECT_TRUE(error.empty());
 }
 
 TEST_F(CustomLevelFileTest, RefusalsNameTheirReasonAndLeaveNoRoot) {
     const std::string missing = (folder.Path() / "missing.xml").string();
-    const std::string empty = Write("empty.xml", "<!-- nothing -->");
-    const std::string broken = Write("broken.xml", "<map><layer>");
+    const std::string noCandy = Write("nocandy.xml", "<map><layer><star/></layer><candy/></map>");
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {std::nullopt, "No level path was supplied."},
         {"   ", "No level path was supplied."},
         {missing, "Level file not found: " + missing},
-        {empty, "Level file " + empty + " contains no root element."},
+        {noCandy, "Level file " + noCandy + " has no candy to play."},
     };
     for (const auto& [path, message] : cases) {
         root = XmlContent(std::make_shared<pugi::xml_document>());
@@ -45,8 +44,19 @@ TEST_F(CustomLevelFileTest, RefusalsNameTheirReasonAndLeaveNoRoot) {
         EXPECT_EQ(error, message);
         EXPECT_FALSE(root);
     }
-    EXPECT_FALSE(Load(broken));
-    EXPECT_EQ(error.rfind("Could not read level file " + broken + ": ", 0), 0u);
+    // Not well-formed: empty, only a comment, truncated, not XML at all, or a folder.
+    std::filesystem::create_directories(folder.Path() / "folder.xml");
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{{"empty.xml", ""},
+                                                          {"comment.xml", "<!-- nothing -->"},
+                                                          {"broken.xml", "<map><layer>"},
+                                                          {"text.xml", "not a level"}}) {
+        const std::string path = Write(name, text);
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(error.rfind("Could not read level file " + path + ": ", 0), 0u) << error;
+    }
+    EXPECT_FALSE(Load((folder.Path() / "folder.xml").string()));
+    EXPECT_EQ(error, "Level file not found: " + (folder.Path() / "folder.xml").string());
 }
 
 TEST(CustomLevelSession, IsActiveOnlyForAPathThatIsNotBlank) {

@@ -1,0 +1,84 @@
+// Parsing the entry's options.
+#include "host/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "presentation/MenuTheme.h"
+
+namespace corvx {
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+std::string MakeAbsolute(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+bool Has(const std::vector<std::string>& args, const char* option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+}  // namespace
+
+bool CommandLine::IsBareLevelName(const std::string& arg) {
+    if (arg.size() < 4 || IsBlank(arg) || arg.front() == '-') return false;
+    std::string extension = arg.substr(arg.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".xml";
+}
+
+std::optional<std::string> CommandLine::ParseMenu(const std::vector<std::string>& args, int32_t& theme) {
+    theme = MenuTheme::Classic;
+    const auto menu = std::find(args.begin(), args.end(), "--menu");
+    if (menu == args.end()) return std::nullopt;
+    std::optional<std::string_view> value;
+    if (menu + 1 != args.end()) value = *(menu + 1);
+    int32_t parsed = MenuTheme::Classic;
+    if (!MenuTheme::TryParse(value, parsed)) {
+        theme = MenuTheme::Classic;
+        return std::string(MenuError);
+    }
+    theme = parsed;
+    return std::nullopt;
+}
+
+CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLineResult result;
+    result.Headless = Has(args, "--headless");
+    if (auto error = ParseMenu(args, result.MenuTheme)) {
+        result.Error = std::move(error);
+        return result;
+    }
+    const auto level = std::find(args.begin(), args.end(), "--level");
+    if (level != args.end()) {
+        result.LevelRequested = true;
+        if (level + 1 != args.end() && !IsBlank(*(level + 1)))
+            result.LevelPath = MakeAbsolute(*(level + 1));
+        else
+            result.Error = LevelError;
+        return result;
+    }
+    const auto bare = std::find_if(args.begin(), args.end(), IsBareLevelName);
+    if (bare != args.end()) {
+        result.LevelRequested = true;
+        result.LevelPath = MakeAbsolute(*bare);
+    }
+    return result;
+}
+
+void StartupLog::Write(ILogger& logger, LogLevel level, const std::string& message) {
+    if (!logger.IsEnabled(level)) return;
+    LogEvent event = Diagnostic;
+    event.level = level;
+    logger.Write(level, event, FormatLogTemplate(event.messageTemplate, {LogValue(message)}), {});
+}
+
+}  // namespace corvx

@@ -1,0 +1,44 @@
+// The program entry's command line: playtest level, headless switch and menu theme; and the start-up
+// notes written once logging stands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+
+namespace corvx {
+
+struct CommandLineResult {
+    std::optional<std::string> LevelPath;  // absolute
+    std::optional<std::string> Error;      // the first command-line error found
+    int32_t MenuTheme = 0;                 // 0 classic, 1 vantrel
+    bool LevelRequested = false;           // "--level" present, or a bare level file name found
+    bool Headless = false;
+};
+
+class CommandLine {
+public:
+    static constexpr const char* MenuError = "--menu expects \"classic\" or \"vantrel\".";
+    static constexpr const char* LevelError = "--level requires a path to a level XML file.";
+
+    // Never fails and writes nothing; options it does not know are left to their own readers.
+    static CommandLineResult Parse(const std::vector<std::string>& args);
+    // The "--menu" rule: the error text, or none with the theme set.
+    static std::optional<std::string> ParseMenu(const std::vector<std::string>& args, int32_t& theme);
+    // True for an argument that names a level file by itself: not blank, no leading "-", at least four
+    // characters, ending in ".xml" in any letter case.
+    static bool IsBareLevelName(const std::string& arg);
+};
+
+class StartupLog {
+public:
+    static constexpr LogEvent Diagnostic{4101, "Diagnostic", LogLevel::Information, "{Message}"};
+
+    // One note recorded before logging existed, at the note's own level.
+    static void Write(ILogger& logger, LogLevel level, const std::string& message);
+};
+
+}  // namespace corvx

@@ -1,0 +1,315 @@
+// spdlog sinks behind the engine's logger factory, log file naming, header, rotation and pruning.
+#include "host/LoggingSetup.h"
+
+#include <spdlog/async.h>
+#include <spdlog/async_logger.h>
+#include <spdlog/details/thread_pool.h>
+#include <spdlog/sinks/base_sink.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <shared_mutex>
+
+#include "host/ConsoleFormat.h"
+#include "host/posix/DeviceReport.h"
+
+namespace corvx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+spdlog::level::level_enum ToSpdlog(LogLevel level) {
+    return static_cast<spdlog::level::level_enum>(static_cast<int>(level));
+}
+
+LogLevel FromSpdlog(spdlog::level::level_enum level) {
+    return static_cast<LogLevel>(static_cast<int>(level));
+}
+
+// Entries arrive composed (and redacted); the console colours the level tag per stream.
+class ConsoleSink final : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        const LogLevel level = FromSpdlog(msg.level);
+        const std::string_view line(msg.payload.data(), msg.payload.size());
+        std::string text = RedactingConsoleFormatter::ShouldColor(level)
+                               ? RedactingConsoleFormatter::ColorLevel(line, level)
+                               : std::string(line);
+        text.push_back('\n');
+        std::FILE* stream = level >= LogLevel::Error ? stderr : stdout;
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fflush(stream);
+    }
+    void flush_() override {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+};
+
+// Appends to the log file and rolls it at the size limit under a stable base name ("x.log" moves to
+// "x.1.log", "x.1.log" to "x.2.log", ...). When a file cannot be opened it asks once for another name.
+class FileSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    using OpenErrorHandler = std::function<std::optional<fs::path>(const fs::path& failed)>;
+
+    FileSink(fs::path path, OpenErrorHandler onOpenError)
+        : path_(std::move(path)), onOpenError_(std::move(onOpenError)) {
+        Open(false);
+    }
+    ~FileSink() override {
+        if (file_) std::fclose(file_);
+    }
+    fs::path CurrentPath() {
+        std::lock_guard guard(mutex_);
+        return file_ ? path_ : fs::path();
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (!file_) return;
+        const size_t length = msg.payload.size() + 1;
+        if (written_ > 0 && written_ + length > LoggingSetup::FileSizeLimit) Roll();
+        if (!file_) return;
+        std::fwrite(msg.payload.data(), 1, msg.payload.size(), file_);
+        std::fputc('\n', file_);
+        // Each line reaches the file at once: a crash that ends the process must not lose the lines
+        // that explain it.
+        std::fflush(file_);
+        written_ += length;
+    }
+    void flush_() override {
+        if (file_) std::fflush(file_);
+    }
+
+private:
+    static fs::path Numbered(const fs::path& base, int number) {
+        fs::path numbered = base;
+        numbered.replace_filename(base.stem().string() + "." + std::to_string(number) +
+                                  base.extension().string());
+        return numbered;
+    }
+
+    void Open(bool truncate) {
+        file_ = std::fopen(path_.c_str(), truncate ? "wb" : "ab");
+        if (!file_) {
+            std::optional<fs::path> other = onOpenError_ ? onOpenError_(path_) : std::nullopt;
+            if (!other) return;
+            path_ = *other;
+            file_ = std::fopen(path_.c_str(), "ab");
+            if (!file_) return;
+        }
+        std::fseek(file_, 0, SEEK_END);
+        const long size = std::ftell(file_);
+        written_ = size > 0 ? static_cast<uintmax_t>(size) : 0;
+    }
+
+    void Roll() {
+        std::fclose(file_);
+        file_ = nullptr;
+        std::error_code ignored;
+        for (int number = LoggingSetup::FilesInRotation - 1; number > 1; --number)
+            fs::rename(Numbered(path_, number - 1), Numbered(path_, number), ignored);
+        fs::rename(path_, Numbered(path_, 1), ignored);
+        Open(true);
+    }
+
+    fs::path path_;
+    OpenErrorHandler onOpenError_;
+    std::FILE* file_ = nullptr;
+    uintmax_t written_ = 0;
+};
+
+std::string LocalStamp(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+}  // namespace
+
+// Everything the loggers and the file sink's callback share for the factory's lifetime.
+struct LogFactory::Shared {
+    std::shared_mutex lock;  // writers share it; Dispose takes it alone
+    bool disposed = false;
+    LogLevel minimum = LogLevel::Information;
+    std::vector<std::shared_ptr<spdlog::details::thread_pool>> pools;
+    std::vector<std::shared_ptr<spdlog::async_logger>> loggers;
+    std::shared_ptr<FileSink> fileSink;
+    std::atomic<int> switched{0};
+};
+
+namespace {
+
+class SinkLogger final : public ILogger {
+public:
+    SinkLogger(std::shared_ptr<LogFactory::Shared> shared, std::string category)
+        : shared_(std::move(shared)), category_(std::move(category)) {}
+
+    bool IsEnabled(LogLevel level) const override {
+        return level != LogLevel::None && level >= shared_->minimum;
+    }
+
+    void Write(LogLevel level, const LogEvent&, const std::string& message,
+               const std::string& exception) override {
+        if (!IsEnabled(level)) return;
+        const std::string line = LogEntryFormat::Compose(level, category_, message, exception);
+        std::shared_lock guard(shared_->lock);
+        if (shared_->disposed) return;
+        for (const auto& logger : shared_->loggers) logger->log(ToSpdlog(level), spdlog::string_view_t(line));
+    }
+
+private:
+    std::shared_ptr<LogFactory::Shared> shared_;
+    std::string category_;
+};
+
+std::shared_ptr<spdlog::async_logger> QueuedLogger(LogFactory::Shared& shared, const char* name,
+                                                   spdlog::sink_ptr sink, LogLevel level) {
+    auto pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
+    auto logger = std::make_shared<spdlog::async_logger>(name, std::move(sink), pool,
+                                                         spdlog::async_overflow_policy::block);
+    logger->set_level(ToSpdlog(level));
+    shared.pools.push_back(std::move(pool));
+    return logger;
+}
+
+}  // namespace
+
+LogFactory::~LogFactory() {
+    Dispose();
+}
+
+std::shared_ptr<ILogger> LogFactory::CreateLogger(const std::string& category) {
+    return std::make_shared<SinkLogger>(shared_, category);
+}
+
+void LogFactory::Dispose() {
+    std::unique_lock guard(shared_->lock);
+    if (shared_->disposed) return;
+    shared_->disposed = true;
+    // Dropping the loggers and then the pools drains each queue: a pool's threads finish every queued
+    // entry before they stop.
+    shared_->loggers.clear();
+    shared_->pools.clear();
+}
+
+fs::path LogFactory::CurrentLogPath() const {
+    return shared_->fileSink ? shared_->fileSink->CurrentPath() : fs::path();
+}
+
+LogLevelChoice LoggingSetup::ParseLevel(const std::vector<std::string>& args) {
+    static const std::string option = "--log-level";
+    std::optional<std::string> value;
+    const auto found = std::find(args.begin(), args.end(), option);
+    if (found != args.end() && found + 1 != args.end()) {
+        value = *(found + 1);
+    } else {
+        const auto joined = std::find_if(
+            args.begin(), args.end(), [](const std::string& arg) { return arg.rfind(option + "=", 0) == 0; });
+        if (joined != args.end()) value = joined->substr(option.size() + 1);
+    }
+    LogLevelChoice choice;
+    if (!value || value->empty()) return choice;
+    std::string lower = *value;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(c < 128 ? std::tolower(c) : c); });
+    static const std::pair<const char*, LogLevel> words[] = {{"trace", LogLevel::Trace},
+                                                             {"debug", LogLevel::Debug},
+                                                             {"info", LogLevel::Information},
+                                                             {"warn", LogLevel::Warning},
+                                                             {"error", LogLevel::Error}};
+    for (const auto& [word, level] : words) {
+        if (lower == word) {
+            choice.Level = level;
+            return choice;
+        }
+    }
+    choice.Error = "Unknown " + option + " '" + *value + "'. Expected trace, debug, info, warn or error.";
+    return choice;
+}
+
+std::string LoggingSetup::LogFileName(std::chrono::system_clock::time_point start,
+                                      std::optional<int64_t> processId) {
+    std::string name = "corvx-" + LocalStamp(start);
+    if (processId) name += "-" + std::to_string(*processId);
+    return name + ".log";
+}
+
+std::string LoggingSetup::ComposeHeader() {
+    return "Corvanta\nRelease version\nVersion: " + AppVersion::Current() +
+           "\nOS: " + DeviceReport::OperatingSystem() + "\nCPU: " + DeviceReport::Processor() +
+           "\nRAM: " + DeviceReport::Memory();
+}
+
+void LoggingSetup::WriteHeader(const fs::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) return;
+    const std::string header = ComposeHeader() + "\n";
+    std::fwrite(header.data(), 1, header.size(), file);
+    std::fclose(file);
+}
+
+bool LoggingSetup::TryCreateLogDirectory(const fs::path& logsFolder) {
+    std::error_code error;
+    fs::create_directories(logsFolder, error);
+    return !error && fs::is_directory(logsFolder, error);
+}
+
+void LoggingSetup::PruneOldLogs(const fs::path& logsFolder) {
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    std::error_code error;
+    fs::directory_iterator entries(logsFolder, error);
+    if (error) return;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 10 || name.rfind("corvx-", 0) != 0 || name.substr(name.size() - 4) != ".log")
+            continue;
+        std::error_code statError;
+        if (!entry.is_regular_file(statError)) continue;
+        const fs::file_time_type written = entry.last_write_time(statError);
+        if (!statError) files.emplace_back(written, entry.path());
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = OlderFilesKept; i < files.size(); ++i) {
+        std::error_code ignored;
+        fs::remove(files[i].second, ignored);
+    }
+}
+
+std::shared_ptr<LogFactory> LoggingSetup::Create(const fs::path& saveFolder, std::optional<LogLevel> level,
+                                                 std::chrono::system_clock::time_point start) {
+    const LogLevel chosen = level.value_or(LogLevel::Information);
+    auto shared = std::make_shared<LogFactory::Shared>();
+    shared->minimum = chosen;
+    shared->loggers.push_back(QueuedLogger(*shared, "console", std::make_shared<ConsoleSink>(), chosen));
+
+    const fs::path logsFolder = saveFolder / "logs";
+    if (TryCreateLogDirectory(logsFolder)) {
+        PruneOldLogs(logsFolder);
+        const fs::path logPath = logsFolder / LogFileName(start);
+        WriteHeader(logPath);
+        // Raw pointer: the sink belongs to the factory's state, which outlives every call of it.
+        LogFactory::Shared* state = shared.get();
+        auto sink = std::make_shared<FileSink>(logPath, [state, logsFolder, start](const fs::path&) {
+            if (state->switched.exchange(1) != 0) return std::optional<fs::path>();
+            const fs::path other = logsFolder / LogFileName(start, static_cast<int64_t>(getpid()));
+            WriteHeader(other);
+            return std::optional<fs::path>(other);
+        });
+        shared->fileSink = sink;
+        shared->loggers.push_back(QueuedLogger(*shared, "file", std::move(sink), chosen));
+    }
+    return std::make_shared<LogFactory>(std::move(shared));
+}
+
+}  // namespace corvx

@@ -1,0 +1,96 @@
+// The program entry's steps, from the command line to the hand-over to a host.
+#include "host/ProgramEntry.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/HeadlessRun.h"
+#include "app/playtest/CustomLevelFile.h"
+#include "app/playtest/CustomLevelSession.h"
+#include "app/playtest/PlaytestHandshake.h"
+#include "app/playtest/PlaytestLog.h"
+#include "host/CommandLine.h"
+#include "host/CrashHandlers.h"
+#include "host/DesktopFileWatcherFactory.h"
+#include "host/DesktopHost.h"
+#include "host/HostOptions.h"
+#include "host/LoggingSetup.h"
+#include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
+#include "save/Preferences.h"
+
+namespace corvx {
+
+int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--sdl-probe-gl") return DesktopHost::ProbeOpenGl();
+
+    const CommandLineResult command = CommandLine::Parse(args);
+    if (command.Error) {
+        err << *command.Error << std::endl;
+        return 1;
+    }
+    MenuTheme::Value = command.MenuTheme;
+
+    std::string handshake;
+    if (command.LevelRequested) {
+        XmlContent root;
+        std::string error;
+        if (!CustomLevelFile::TryLoad(command.LevelPath, root, error)) {
+            err << error << std::endl;
+            return 1;
+        }
+        CustomLevelSession::Activate(command.LevelPath);
+        handshake = PlaytestHandshake::Announce(out);
+    }
+
+    if (command.Headless) return HeadlessRun::Run(out);
+
+    const LogLevelChoice level = LoggingSetup::ParseLevel(args);
+    if (level.Error) {
+        err << *level.Error << std::endl;
+        return 1;
+    }
+    // The host's own options are checked before anything starts, so a mistyped value is a command-line
+    // refusal rather than a crash dialog.
+    HostOptions hostOptions;
+    try {
+        hostOptions = HostOptions::Parse(args);
+    } catch (const CommandLineError& refusal) {
+        err << refusal.what() << std::endl;
+        return 1;
+    }
+
+    const std::filesystem::path saveFolder = Preferences::SaveDirectory();
+    const std::shared_ptr<LogFactory> logging =
+        LoggingSetup::Create(saveFolder, level.Level, std::chrono::system_clock::now());
+    Log::Factory(logging);
+    CrashHandlers::Install(logging, saveFolder / "logs");
+    CrashDialog::Enabled = std::find(args.begin(), args.end(), "--sdl-frames") == args.end();
+
+    if (CustomLevelSession::IsActive()) {
+        auto playtest = Log::For("Playtest");
+        Log::Write(*playtest, PlaytestLog::SessionActive, CustomLevelSession::LevelPath().value_or(""));
+        Log::Write(*playtest, PlaytestLog::Handshake, handshake);
+    }
+    auto preferences = Log::For("Preferences");
+    for (const StartupDiagnostic& note : Preferences::DrainStartupDiagnostics())
+        StartupLog::Write(*preferences, note.Level, note.Message);
+
+    PlatformServices::FileWatcherFactory = std::make_shared<DesktopFileWatcherFactory>();
+    std::unique_ptr<IDesktopHost> host = DesktopHost::Create(hostOptions);
+    int code = 0;
+    try {
+        code = host->Run(args);
+    } catch (...) {
+        // The host first, then the crash handling, which completes the log files.
+        host->Dispose();
+        CrashHandlers::OnUnhandled(std::current_exception(), true);
+        return UnhandledFailureExitCode;
+    }
+    host->Dispose();
+    Log::Factory(nullptr);
+    logging->Dispose();
+    return code;
+}
+
+}  // namespace corvx

@@ -1,0 +1,121 @@
+// The entry's command line, the log level option and the host's scripted options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/CommandLine.h"
+#include "host/HostOptions.h"
+#include "host/LoggingSetup.h"
+
+using namespace corvx;
+
+namespace {
+
+std::string Abs(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+struct ParseCase {
+    std::vector<std::string> args;
+    std::optional<std::string> level;
+    std::optional<std::string> error;
+    bool levelRequested;
+    bool headless;
+    int32_t theme;
+};
+
+TEST(CommandLine, ParsesEachCombinationOfOptions) {
+    const ParseCase cases[] = {
+        {{}, std::nullopt, std::nullopt, false, false, 0},
+        {{"--headless"}, std::nullopt, std::nullopt, false, true, 0},
+        {{"level.XML"}, Abs("level.XML"), std::nullopt, true, false, 0},
+        {{"-x.xml", "--foo.xml", "a.x"}, std::nullopt, std::nullopt, false, false, 0},
+        {{"first.xml", "second.xml"}, Abs("first.xml"), std::nullopt, true, false, 0},
+        {{"--level", "a.xml", "b.xml"}, Abs("a.xml"), std::nullopt, true, false, 0},
+        {{"b.xml", "--level"}, std::nullopt, CommandLine::LevelError, true, false, 0},
+        {{"--level", "  "}, std::nullopt, CommandLine::LevelError, true, false, 0},
+        {{"--level", "--headless"}, Abs("--headless"), std::nullopt, true, true, 0},
+        {{"--menu", "VANTREL"}, std::nullopt, std::nullopt, false, false, 1},
+        {{"--menu", "Classic", "--headless"}, std::nullopt, std::nullopt, false, true, 0},
+        {{"--headless", "--menu"}, std::nullopt, CommandLine::MenuError, false, true, 0},
+        // The menu error is reported first and stops the level search.
+        {{"--menu", "blue", "--level"}, std::nullopt, CommandLine::MenuError, false, false, 0},
+        {{"--renderer", "gl", "--unknown"}, std::nullopt, std::nullopt, false, false, 0},
+    };
+    for (const ParseCase& c : cases) {
+        const CommandLineResult result = CommandLine::Parse(c.args);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(result.LevelPath, c.level);
+        EXPECT_EQ(result.Error, c.error);
+        EXPECT_EQ(result.LevelRequested, c.levelRequested);
+        EXPECT_EQ(result.Headless, c.headless);
+        EXPECT_EQ(result.MenuTheme, c.theme);
+    }
+}
+
+TEST(LoggingSetup, ReadsTheLogLevelFromEitherForm) {
+    const std::pair<std::vector<std::string>, std::optional<LogLevel>> accepted[] = {
+        {{}, std::nullopt},
+        {{"--log-level", "WARN"}, LogLevel::Warning},
+        {{"--log-level=Warn"}, LogLevel::Warning},
+        {{"--log-level="}, std::nullopt},
+        {{"--log-level=debug", "--log-level"}, LogLevel::Debug},
+        {{"--log-level", "trace", "--log-level=error"}, LogLevel::Trace},
+        {{"--log-level", "info"}, LogLevel::Information},
+    };
+    for (const auto& [args, level] : accepted) {
+        const LogLevelChoice choice = LoggingSetup::ParseLevel(args);
+        EXPECT_EQ(choice.Level, level) << ::testing::PrintToString(args);
+        EXPECT_FALSE(choice.Error);
+    }
+    const LogLevelChoice loud = LoggingSetup::ParseLevel({"--log-level", "Loud"});
+    EXPECT_FALSE(loud.Level);
+    EXPECT_EQ(loud.Error, "Unknown --log-level 'Loud'. Expected trace, debug, info, warn or error.");
+}
+
+TEST(HostOptions, TapsBecomeMotionPressAndReleaseInFrameOrder) {
+    const auto taps = HostOptions::ScheduleTaps(
+        {"--sdl-tap", "10:0.5,0.25", "--sdl-tap", " 3 : -1e-1 , +1000.5 ", "--sdl-tap"});
+    using K = ScheduledTap::Kind;
+    const std::vector<ScheduledTap> expected = {
+        {2, K::Motion, -0.1, 1000.5},   {3, K::ButtonDown, -0.1, 1000.5}, {9, K::Motion, 0.5, 0.25},
+        {9, K::ButtonUp, -0.1, 1000.5}, {10, K::ButtonDown, 0.5, 0.25},   {16, K::ButtonUp, 0.5, 0.25},
+    };
+    EXPECT_EQ(taps, expected);
+}
+
+TEST(HostOptions, RefusesMalformedAndOutOfRangeNumbersWithTheOptionsMessage) {
+    for (const std::string value :
+         {"10;0.5;0.5", "10:0.5", "10:0.5,0.5,1", "x:0.5,0.5", "10:nan,0.5", "10:inf,0.5", "10:1e999,0.5",
+          "99999999999:0,0", "2147483647:0,0", "-1:0,0", "10:0x1p3,0", "10:,0.5"}) {
+        try {
+            HostOptions::ScheduleTaps({"--sdl-tap", value});
+            ADD_FAILURE() << value << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not read the tap '" + value + "'; expected FRAME:X,Y.");
+        }
+    }
+    for (const std::string value : {"-1", "4294967296", "2.5", "five", ""}) {
+        try {
+            HostOptions::ScheduleLosses({"--sdl-lose-device", value});
+            ADD_FAILURE() << value << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()), "Could not read the loss frame '" + value + "'.");
+        }
+    }
+    EXPECT_EQ(HostOptions::ScheduleLosses({"--sdl-lose-device", "5", "--sdl-lose-device", " 2 "}),
+              (std::vector<int32_t>{2, 5}));
+    EXPECT_THROW(HostOptions::ParseRenderer({"--renderer", "Metal"}), CommandLineError);
+    EXPECT_EQ(HostOptions::ParseRenderer({"--renderer", "gl"}), RendererRequest::OpenGl);
+    EXPECT_EQ(HostOptions::ParseRenderer({"--renderer"}), RendererRequest::Auto);
+}
+
+TEST(HostOptions, FrameLimitIsAPositiveNumberOrNone) {
+    const std::pair<const char*, int32_t> cases[] = {{"3", 3},  {" +7 ", 7}, {"0", 0},
+                                                     {"-5", 0}, {"word", 0}, {"99999999999", 0}};
+    for (const auto& [value, limit] : cases)
+        EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", value}), limit) << value;
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The crash path with a recording message box and a recording opener: nothing is ever shown or opened.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/FrameworkTypes.h"
+#include "core/SystemEnvironment.h"
+#include "host/CrashHandlers.h"
+#include "host/NativeMessageBox.h"
+#include "host/posix/PosixSystemEnvironment.h"
+#include "save/PreferencesFixture.h"
+#include "support/CapturingLog.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingPresenter final : public NativeMessageBox::IPresenter {
+public:
+    std::optional<int32_t> Present(uint32_t flags, const std::string& title, const std::string& message,
+                                   const std::vector<NativeMessageBox::Button>& buttons) override {
+        ++shown;
+        lastFlags = flags;
+        lastTitle = title;
+        lastMessage = message;
+        lastButtons = buttons;
+        if (whileShown) whileShown();
+        return answer;
+    }
+    int shown = 0;
+    uint32_t lastFlags = 0;
+    std::string lastTitle, lastMessage;
+    std::vector<NativeMessageBox::Button> lastButtons;
+    std::optional<int32_t> answer = 0;
+    std::function<void()> whileShown;
+};
+
+// Records what would be handed to the desktop instead of starting anything.
+class RecordingEnvironment final : public ISystemEnvironment {
+public:
+    std::string GetVariable(std::string_view) const override { return {}; }
+    fs::path ExecutablePath() const override { return {}; }
+    std::string LoginName() const override { return {}; }
+    std::string HomeFolder() const override { return {}; }
+    int64_t HeapBytes() const override { return 0; }
+    int64_t ResidentBytes() const override { return 0; }
+    void ReplaceFile(const fs::path&, const fs::path&, std::string_view) const override {}
+    bool OpenWithDefaultHandler(const std::string& target) const override {
+        opened->push_back(target);
+        return true;
+    }
+    std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
+};
+
+class CrashHandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NativeMessageBox::SetPresenter(presenter);
+        SystemEnvironment::Install(environment);
+        CrashDialog::Enabled = true;
+    }
+    void TearDown() override {
+        CrashHandlers::Uninstall();
+        CrashDialog::Enabled = false;
+        NativeMessageBox::SetPresenter(nullptr);
+        // The runner's own environment again, for the cases that follow.
+        SystemEnvironment::Install(std::make_shared<PosixSystemEnvironment>());
+    }
+    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<RecordingEnvironment> environment = std::make_shared<RecordingEnvironment>();
+    TempFolder folder;
+};
+
+TEST_F(CrashHandlersTest, UnhandledFailureIsLoggedThenShownWithTheFolderButton) {
+    ScopedLogCapture capture;
+    CrashHandlers::Install(nullptr, folder.Path());
+    presenter->answer = 1;
+    CrashHandlers::OnUnhandled(std::make_exception_ptr(std::runtime_error("boom")), true);
+
+    EXPECT_TRUE(capture->Contains("Unhandled exception, terminating=True", "Unhandled"));
+    EXPECT_EQ(presenter->shown, 1);
+    EXPECT_EQ(presenter->lastFlags, NativeMessageBox::ErrorFlag);
+    EXPECT_EQ(presenter->lastTitle, "Corvanta");
+    EXPECT_EQ(
+        presenter->lastMessage,
+        "The game stopped unexpectedly.\n\nruntime_error: boom\n\nA log of this session has been saved. Your "
+        "progress is unaffected.");
+    const std::vector<NativeMessageBox::Button> buttons = {{1, "Open log location", 0}, {0, "OK", 3}};
+    EXPECT_EQ(presenter->lastButtons, buttons);
+    EXPECT_EQ(*environment->opened, (std::vector<std::string>{fs::absolute(folder.Path()).string()}));
+}
+
+TEST_F(CrashHandlersTest, AMissingFolderLeavesOnlyOkAndASecondFailureDuringTheDialogIsIgnored) {
+    CrashHandlers::Install(nullptr, folder.Path() / "missing");
+    presenter->answer = 1;  // even a stray 1 must not open anything
+    presenter->whileShown = [] {
+        CrashHandlers::OnUnhandled(std::make_exception_ptr(std::logic_error("again")), true);
+    };
+    CrashHandlers::OnUnhandled(std::make_exception_ptr(std::string("payload")), false);
+    EXPECT_EQ(presenter->shown, 1);
+    EXPECT_EQ(presenter->lastButtons, (std::vector<NativeMessageBox::Button>{{0, "OK", 3}}));
+    EXPECT_TRUE(environment->opened->empty());
+}
+
+TEST_F(CrashHandlersTest, DisabledDialogAndUnshowableBoxNeverOpenTheFolder) {
+    CrashDialog::Enabled = false;
+    CrashDialog::Show("t", "m", folder.Path());
+    EXPECT_EQ(presenter->shown, 0);
+    CrashDialog::Enabled = true;
+    presenter->answer = std::nullopt;  // the box could not be shown: counts as OK
+    CrashDialog::Show("t", "m", folder.Path());
+    EXPECT_EQ(presenter->shown, 1);
+    EXPECT_TRUE(environment->opened->empty());
+}
+
+TEST_F(CrashHandlersTest, DescribesTheInnerFailureOfAWrapper) {
+    std::exception_ptr wrapped;
+    try {
+        try {
+            throw std::invalid_argument("inner cause");
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("outer"));
+        }
+    } catch (...) {
+        wrapped = std::current_exception();
+    }
+    EXPECT_NE(CrashHandlers::Describe(wrapped).find("\n\ninvalid_argument: inner cause\n\n"),
+              std::string::npos);
+    EXPECT_NE(CrashHandlers::Describe(std::make_exception_ptr(42)).find("\n\nUnknown failure.\n\n"),
+              std::string::npos);
+}
+
+TEST_F(CrashHandlersTest, OnlyExistingFoldersAndWebLinksReachTheDesktop) {
+    EXPECT_FALSE(CrashDialog::OpenFolder(folder.Path() / "missing"));
+    WriteTextFile(folder.Path() / "file.txt", "x");
+    EXPECT_FALSE(CrashDialog::OpenFolder(folder.Path() / "file.txt"));
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "-e", "http://", "ftp://x", ""})
+        EXPECT_FALSE(FrameworkTypes::OpenUrl(refused)) << refused;
+    EXPECT_TRUE(FrameworkTypes::OpenUrl("HTTPS://example.org/a b"));
+    EXPECT_EQ(*environment->opened, (std::vector<std::string>{"HTTPS://example.org/a b"}));
+}
+
+// The pieces joined by line feeds.
+std::string Lines(std::initializer_list<std::string> pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+        if (&piece != pieces.begin()) text.push_back('\n');
+        text.append(piece);
+    }
+    return text;
+}
+
+TEST(NativeMessageBox, WrapsAtTheLastBlankWithinEightyColumns) {
+    const std::string noBlanks(200, 'a');
+    EXPECT_EQ(NativeMessageBox::WrapMessage(noBlanks),
+              Lines({std::string(80, 'a'), std::string(80, 'a'), std::string(40, 'a')}));
+    std::string blankAt70(100, 'b');
+    blankAt70[70] = ' ';
+    EXPECT_EQ(NativeMessageBox::WrapMessage(blankAt70), Lines({std::string(70, 'b'), std::string(29, 'b')}));
+    EXPECT_EQ(NativeMessageBox::WrapMessage(std::string(80, 'c')), std::string(80, 'c'));
+    EXPECT_EQ(NativeMessageBox::WrapMessage(std::string(81, 'c')), Lines({std::string(80, 'c'), "c"}));
+    EXPECT_EQ(NativeMessageBox::WrapMessage("a\r\nb\rc\n"), "a\nb\nc\n");
+    // A character outside the basic plane at columns 79-80 moves whole to the next piece.
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    std::string line(79, 'd');
+    line.append(emoji).append("e");
+    EXPECT_EQ(NativeMessageBox::WrapMessage(line), Lines({std::string(79, 'd'), emoji + "e"}));
+}
+
+}  // namespace

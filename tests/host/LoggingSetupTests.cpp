@@ -1,0 +1,173 @@
+// Log file names, header, pruning, the switch to the process-id name, and the console's colours.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/ConsoleFormat.h"
+#include "host/LoggingSetup.h"
+#include "save/PreferencesFixture.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
+                                                int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LoggingSetup, NamesFilesByLocalStartTimeAndProcessId) {
+    const auto start = LocalTime(2026, 3, 4, 7, 8, 9);
+    EXPECT_EQ(LoggingSetup::LogFileName(start), "corvx-20260304-070809.log");
+    EXPECT_EQ(LoggingSetup::LogFileName(start, 4321), "corvx-20260304-070809-4321.log");
+}
+
+TEST(LoggingSetup, HeaderHasSixLinesDescribingTheMachine) {
+    std::istringstream header(LoggingSetup::ComposeHeader());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(header, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Corvanta");
+    EXPECT_EQ(lines[1], "Release version");
+    EXPECT_EQ(lines[2], "Version: " + AppVersion::Current());
+    EXPECT_THAT(lines[3], ::testing::MatchesRegex("OS: .+ \\(.+\\)"));
+    EXPECT_THAT(lines[4], ::testing::MatchesRegex("CPU: .+ \\([0-9]+ cores\\)"));
+    EXPECT_THAT(lines[5], ::testing::MatchesRegex("RAM: [1-9][0-9]* MB"));
+}
+
+TEST(LoggingSetup, PruningKeepsTheNineNewestLogFilesOnly) {
+    TempFolder folder;
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 11; ++i) {
+        const fs::path file =
+            folder.Path() / ("corvx-old" + std::to_string(i) + (i == 10 ? "-77.log" : ".1.log"));
+        WriteTextFile(file, "x");
+        fs::last_write_time(file, now - std::chrono::hours(100 - i));  // i = 0 is the oldest
+    }
+    WriteTextFile(folder.Path() / "other.log", "kept");
+    WriteTextFile(folder.Path() / "sub" / "corvx-deep.log", "kept");
+    fs::last_write_time(folder.Path() / "other.log", now - std::chrono::hours(1000));
+    LoggingSetup::PruneOldLogs(folder.Path());
+    const auto names = Names(folder.Path());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "corvx-old0.1.log"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "corvx-old1.1.log"), 0);
+    EXPECT_EQ(names.size(), 11u);  // nine logs, other.log, sub
+    EXPECT_TRUE(fs::exists(folder.Path() / "sub" / "corvx-deep.log"));
+    LoggingSetup::PruneOldLogs(folder.Path() / "missing");  // nothing to list: nothing happens
+}
+
+TEST(LoggingSetup, FileGetsHeaderThenRedactedLinesAndConsoleLevelFilters) {
+    TempFolder folder;
+    const auto start = LocalTime(2026, 1, 2, 3, 4, 5);
+    auto factory = LoggingSetup::Create(folder.Path(), LogLevel::Warning, start);
+    const fs::path path = folder.Path() / "logs" / "corvx-20260102-030405.log";
+    EXPECT_EQ(factory->CurrentLogPath(), path);
+    auto logger = factory->CreateLogger("Test.Category");
+    EXPECT_FALSE(logger->IsEnabled(LogLevel::Information));
+    static constexpr LogEvent kept{1, "Kept", LogLevel::Warning, "kept {Value}"};
+    static constexpr LogEvent dropped{2, "Dropped", LogLevel::Information, "dropped"};
+    Log::Write(*logger, kept, 42);
+    Log::Write(*logger, dropped);
+    factory->Dispose();
+    Log::Write(*logger, kept, 43);  // after disposal: nothing, and no crash
+    const std::string text = ReadTextFile(path);
+    EXPECT_EQ(text.rfind(LoggingSetup::ComposeHeader() + "\n", 0), 0u);
+    EXPECT_NE(text.find("[Warning] Test.Category kept 42\n"), std::string::npos);
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_EQ(text.find("kept 43"), std::string::npos);
+}
+
+TEST(LoggingSetup, AFileThatCannotBeOpenedSwitchesOnceToTheProcessIdName) {
+    TempFolder folder;
+    const auto start = LocalTime(2026, 5, 6, 7, 8, 9);
+    // A folder where the run's file would go makes the sink's open fail.
+    fs::create_directories(folder.Path() / "logs" / "corvx-20260506-070809.log");
+    auto factory = LoggingSetup::Create(folder.Path(), std::nullopt, start);
+    const fs::path other =
+        folder.Path() / "logs" / ("corvx-20260506-070809-" + std::to_string(getpid()) + ".log");
+    EXPECT_EQ(factory->CurrentLogPath(), other);
+    static constexpr LogEvent event{1, "Line", LogLevel::Information, "into the second file"};
+    Log::Write(*factory->CreateLogger("Test"), event);
+    factory->Dispose();
+    const std::string text = ReadTextFile(other);
+    EXPECT_EQ(text.rfind(LoggingSetup::ComposeHeader() + "\n", 0), 0u);
+    EXPECT_NE(text.find("into the second file"), std::string::npos);
+
+    // Both names taken by folders: console only, without a file.
+    fs::remove_all(folder.Path() / "logs");
+    fs::create_directories(folder.Path() / "logs" / "corvx-20260506-070809.log");
+    fs::create_directories(other);
+    auto consoleOnly = LoggingSetup::Create(folder.Path(), std::nullopt, start);
+    EXPECT_EQ(consoleOnly->CurrentLogPath(), fs::path());
+    consoleOnly->Dispose();
+}
+
+TEST(LoggingSetup, ASaveFolderWithoutRoomForLogsLeavesTheConsole) {
+    TempFolder folder;
+    WriteTextFile(folder.Path() / "logs", "a file where the folder should be");
+    auto factory = LoggingSetup::Create(folder.Path(), std::nullopt, std::chrono::system_clock::now());
+    EXPECT_EQ(factory->CurrentLogPath(), fs::path());
+    EXPECT_TRUE(factory->CreateLogger("Test")->IsEnabled(LogLevel::Information));
+    factory->Dispose();
+}
+
+TEST(RedactingConsoleFormatter, ColoursOnlyTheLinesOwnLevelTag) {
+    const std::string line = "2026-01-01T00:00:00.0000000+00:00 [Warning] Cat saw [Error] in text";
+    EXPECT_EQ(RedactingConsoleFormatter::ColorLevel(line, LogLevel::Warning),
+              "2026-01-01T00:00:00.0000000+00:00 \x1b[1m\x1b[33m[Warning]\x1b[39m\x1b[49m\x1b[22m Cat saw "
+              "[Error] in text");
+    EXPECT_EQ(RedactingConsoleFormatter::ColorLevel("x [Critical] y", LogLevel::Critical),
+              "x \x1b[1m\x1b[41m\x1b[37m[Critical]\x1b[39m\x1b[49m\x1b[22m y");
+    EXPECT_EQ(RedactingConsoleFormatter::ColorLevel("x [warning] y", LogLevel::Warning), "x [warning] y");
+    EXPECT_FALSE(RedactingConsoleFormatter::ShouldColor(true, true));
+    EXPECT_FALSE(RedactingConsoleFormatter::ShouldColor(false, false));
+    EXPECT_TRUE(RedactingConsoleFormatter::ShouldColor(false, true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoggingSetup, AFullFileRollsUnderItsStableNameAndTheRotationStaysAtFourFiles) {
+    TempFolder folder;
+    const auto start = LocalTime(2026, 7, 8, 9, 10, 11);
+    auto factory = LoggingSetup::Create(folder.Path(), LogLevel::Information, start);
+    auto logger = factory->CreateLogger("Roll");
+    static constexpr LogEvent line{1, "Line", LogLevel::Information, "{Text}"};
+    const std::string text(1000, 'r');
+    // About five megabytes: enough to fill the base file and every numbered one more than once. The
+    // console's copy is captured so that it does not flood the test output.
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 5000; ++i) Log::Write(*logger, line, text);
+    factory->Dispose();
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("[Information] Roll rrr"), std::string::npos);
+    const fs::path logs = folder.Path() / "logs";
+    EXPECT_EQ(Names(logs),
+              (std::vector<std::string>{"corvx-20260708-091011.1.log", "corvx-20260708-091011.2.log",
+                                        "corvx-20260708-091011.3.log", "corvx-20260708-091011.log"}));
+    for (const auto& entry : fs::directory_iterator(logs))
+        EXPECT_LE(fs::file_size(entry.path()), LoggingSetup::FileSizeLimit) << entry.path();
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+# corvx --sdl-probe-gl: exit 0 (OpenGL works), or exit 1 with the reason as one line on standard error.
+execute_process(COMMAND ${CORVX} --sdl-probe-gl RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "the probe printed '${out}'")
+endif()
+if(code EQUAL 1)
+  if(NOT err MATCHES "^[^\n]+\n$")
+    message(FATAL_ERROR "a failed probe must give its reason as one line: '${err}'")
+  endif()
+elseif(NOT code EQUAL 0)
+  message(FATAL_ERROR "the probe ended with '${code}' instead of 0 or 1: '${err}'")
+endif()
