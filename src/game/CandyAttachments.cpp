@@ -6,11 +6,9 @@
 namespace corvx {
 
 CandyAttachmentSnapshot CandyAttachments::CaptureInLantern() {
-    CandyAttachmentSnapshot snapshot{Rocket, AntCarrier, Hand, false};
+    CandyAttachmentSnapshot snapshot = DetachAll();
+    snapshot.InLantern = false;
     InLantern = true;
-    Rocket.reset();
-    Hand.reset();
-    ResetAnts();
     return snapshot;
 }
 

@@ -2,8 +2,8 @@
 #include "game/CandyCollision.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "core/MathHelper.h"
 #include "game/CandyContext.h"
 #include "physics/ConstrainedPoint.h"
 
@@ -15,10 +15,6 @@ namespace {
 constexpr float kBounceThreshold = 2000.0f;
 // Steps per second the bounce's new velocity is written back for, whatever the step length.
 constexpr float kBounceRate = 60.0f;
-
-float Length(Vector v) {
-    return std::sqrt(v.X * v.X + v.Y * v.Y);
-}
 
 }  // namespace
 
@@ -43,11 +39,11 @@ Vector CandyCollision::HtmlNudgeImpulse(const ConstrainedPoint& p1, const Constr
 void CandyCollision::HandleCandyIntersection(ConstrainedPoint& p1, ConstrainedPoint& p2, float minDist) {
     const Vector d{p1.pos.X - p2.pos.X, p1.pos.Y - p2.pos.Y};
     if (d.X * d.X + d.Y * d.Y >= minDist * minDist) return;
-    const float dist = Length(d);
+    const float dist = MathHelper::VectLength(d);
     const float overlap = minDist - dist;
     const float half = overlap * 0.5f;
     const Vector u = dist != 0.0f ? Vector{d.X / dist, d.Y / dist} : Vector{0.0f, 0.0f};
-    const float speed = Length(p1.v) + Length(p2.v);
+    const float speed = MathHelper::VectLength(p1.v) + MathHelper::VectLength(p2.v);
     const bool bounce = speed > 0.0f && !(overlap < kBounceThreshold / speed);
     if (bounce) {
         const Vector n{-d.X / minDist, -d.Y / minDist};

@@ -35,9 +35,7 @@ AutoRadiusSource::AutoRadiusSource(float radius, float x, float y) : radius(radi
 }
 
 bool AutoRadiusSource::InRange(Vector a, Vector b) const {
-    const float dx = a.X - b.X;
-    const float dy = a.Y - b.Y;
-    return std::sqrt(dx * dx + dy * dy) <= radius + ReachMargin();
+    return VectDistance(a, b) <= radius + ReachMargin();
 }
 
 void AutoRadiusSource::Update(float delta) {
