@@ -11,6 +11,7 @@
 #include "graphics/Renderer.h"
 #include "levels/LevelsList.h"
 #include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "platform/IAssetPlatform.h"
 #include "platform/PlatformServices.h"
@@ -38,6 +39,7 @@ void ProcessState::Reset() {
     FrameworkTypes::RetinaFlag = false;
     FrameworkTypes::PadFlag = false;
     ActivePhysicsConstants::Reset();
+    Bungee::Reset();
     ConstrainedPoint::globalGravity = Vector{0.0f, 0.0f};
     ConstrainedPoint::globalGravityIsZero = false;
     Renderer::blendSrc = Renderer::ONE;

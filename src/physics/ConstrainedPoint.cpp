@@ -116,40 +116,7 @@ void ConstrainedPoint::SatisfyConstraints() {
         const Constraint& c = constraints[i];
         ConstrainedPoint* q = c.cp;
         if (q == nullptr) continue;
-        const float r = c.restLength;
-        float dx = q->pos.X - pos.X;
-        float dy = q->pos.Y - pos.Y;
-        if (dx == 0.0f && dy == 0.0f) {
-            if (r == 0.0f) continue;
-            // Coincident points with a rest length: push apart along the diagonal.
-            dx = 1.0f;
-            dy = 1.0f;
-        }
-        const float len = std::sqrt(dx * dx + dy * dy);
-        switch (c.type) {
-            case ConstraintType::Exact:
-                break;
-            case ConstraintType::AtMost:
-                if (!(len > r)) continue;
-                break;
-            case ConstraintType::AtLeast:
-                if (!(len < r)) continue;
-                break;
-            default:
-                continue;
-        }
-        const float invSum = invWeight + q->invWeight;
-        // Two points that links cannot move (no usable weight): nothing to share out.
-        if (invSum == 0.0f) continue;
-        const float k = (len - r) / (invSum * (len > 1.0f ? len : 1.0f));
-        const float pShare = invWeight * k;
-        pos.X += dx * pShare;
-        pos.Y += dy * pShare;
-        if (!q->IsPinned()) {
-            const float qShare = q->invWeight * k;
-            q->pos.X -= dx * qShare;
-            q->pos.Y -= dy * qShare;
-        }
+        RelaxLink(pos, invWeight, q->pos, q->invWeight, q->IsPinned(), c.restLength, c.type);
     }
 }
 

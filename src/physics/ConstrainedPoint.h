@@ -2,6 +2,7 @@
 // them (the rope).
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,47 @@ struct Constraint {
     float restLength = 0;  // level units
     int type = ConstraintType::Exact;
 };
+
+// One relaxation of a single link: moves the point at `pos` (inverse weight `invWeight`) and the far end
+// at `otherPos` toward the rest length `restLength`, each by its share of the two inverse weights. A far
+// end that `otherPinned` does not move. The one formula of every relaxation: the rope's chain loop and
+// SatisfyConstraints both call it, so both give the same numbers.
+inline void RelaxLink(Vector& pos, float invWeight, Vector& otherPos, float otherInvWeight, bool otherPinned,
+                      float restLength, int type) {
+    float dx = otherPos.X - pos.X;
+    float dy = otherPos.Y - pos.Y;
+    if (dx == 0.0f && dy == 0.0f) {
+        if (restLength == 0.0f) return;
+        // Coincident points with a rest length: push apart along the diagonal.
+        dx = 1.0f;
+        dy = 1.0f;
+    }
+    const float len = std::sqrt(dx * dx + dy * dy);
+    switch (type) {
+        case ConstraintType::Exact:
+            break;
+        case ConstraintType::AtMost:
+            if (!(len > restLength)) return;
+            break;
+        case ConstraintType::AtLeast:
+            if (!(len < restLength)) return;
+            break;
+        default:
+            return;
+    }
+    const float invSum = invWeight + otherInvWeight;
+    // Two points that links cannot move (no usable weight): nothing to share out.
+    if (invSum == 0.0f) return;
+    const float k = (len - restLength) / (invSum * (len > 1.0f ? len : 1.0f));
+    const float pShare = invWeight * k;
+    pos.X += dx * pShare;
+    pos.Y += dy * pShare;
+    if (!otherPinned) {
+        const float qShare = otherInvWeight * k;
+        otherPos.X -= dx * qShare;
+        otherPos.Y -= dy * qShare;
+    }
+}
 
 class ConstrainedPoint : public MaterialPoint {
 public:

@@ -1,0 +1,73 @@
+// One candy-like thing of a level (a candy, a light bulb, an axe or a bomb): its whole body, its
+// lifecycle, what it may do, and the numbers by which ropes and other objects find it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/CandyBody.h"
+#include "game/CandyCapabilities.h"
+#include "game/CandyFlight.h"
+#include "game/CandyLifecycle.h"
+#include "game/CandyViews.h"
+#include "game/MechanismLinks.h"
+
+namespace corvx {
+
+class BaseElement;
+class SplitCandyState;
+
+class CandyContext {
+public:
+    // Becomes the body's owner, present with no split; a light bulb picture learns its context.
+    explicit CandyContext(std::shared_ptr<CandyBody> body);
+    CandyContext(const CandyContext&) = delete;
+    CandyContext& operator=(const CandyContext&) = delete;
+
+    // The collision box's width × 32 / 70: 51.2 on the desktop model, 48 on the mobile one.
+    static float DefaultCandyCollisionRadius();
+    float CollisionRadius() const { return DefaultCandyCollisionRadius(); }
+    bool IsAntAttachable() const;
+    // The whole body's picture when it is a light bulb.
+    std::shared_ptr<ILightBulb> LightBulb() const;
+    bool IsFlying() const { return Flight && Flight->isFlying; }
+    // Degrees: the rotation of the main picture (else the visual) for a body that turns with its ropes;
+    // 0 otherwise.
+    float InteractionRotation() const;
+    // The visual, the main and the right-half pictures, each once.
+    std::vector<std::shared_ptr<BaseElement>> HandCatchVisuals() const;
+    // 0.71 for a candy with both half pictures, 0.9 otherwise.
+    float HandCatchScale() const;
+    // The main and right-half pictures that are not the visual itself, each once.
+    std::vector<std::shared_ptr<BaseElement>> TransformChildVisuals() const;
+    void AddDistinctChildVisual(std::vector<std::shared_ptr<BaseElement>>& list,
+                                const std::shared_ptr<BaseElement>& element) const;
+    CandyOutcomeView ToOutcomeView() const;
+    // Splits the candy; the half bodies then belong to this context.
+    bool TryBeginSplit(std::shared_ptr<SplitCandyState> splitState);
+
+    std::shared_ptr<CandyBody> WholeBody;
+    CandyLifecycle Lifecycle;
+    std::optional<std::string> candyNumber;  // the level's "candyNumber"; none for bulbs, axes, bombs
+    std::shared_ptr<const CandyCapabilities> Capabilities;
+    std::optional<std::string> lightEmitterNumber;  // a light bulb's number
+    std::optional<std::string> axeNumber;
+    std::shared_ptr<corvx::Axe> Axe;  // the axe this context stands for
+    std::optional<std::string> bombNumber;
+    std::shared_ptr<corvx::Bomb> Bomb;    // the bomb this context stands for
+    std::shared_ptr<CandyFlight> Flight;  // set for a flying candy
+    float lightRadius = 0;                // a light bulb's light radius
+    bool isLightEmitter = false;
+    // The candy-to-candy contact distance of bulbs (94.5), axes (96) and bombs (108); none for candies.
+    std::optional<float> pairDistance;
+
+private:
+    // The capabilities, or the candy preset while none are set.
+    const CandyCapabilities& Caps() const {
+        return Capabilities ? *Capabilities : *CandyCapabilities::Candy();
+    }
+};
+
+}  // namespace corvx

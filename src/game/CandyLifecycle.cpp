@@ -1,0 +1,74 @@
+// The candy's presence transitions.
+#include "game/CandyLifecycle.h"
+
+#include "game/CandyTransportSession.h"
+#include "game/SplitCandyState.h"
+
+namespace corvx {
+
+CandyLifecycle::CandyLifecycle(CandyPresence presence, std::shared_ptr<CandyBody> wholeBody,
+                               std::shared_ptr<SplitCandyState> split)
+    : wholeBody(std::move(wholeBody)), split(std::move(split)), presence(presence) {}
+
+bool CandyLifecycle::IsGravitySuppressed() const {
+    return presence == CandyPresence::Hidden || Attachments.SuppressGravity();
+}
+
+std::vector<std::shared_ptr<CandyBody>> CandyLifecycle::ActiveBodies() const {
+    switch (presence) {
+        case CandyPresence::Present:
+            return {wholeBody};
+        case CandyPresence::Split:
+            return split ? split->SurvivingBodies() : std::vector<std::shared_ptr<CandyBody>>{};
+        case CandyPresence::Hidden:
+        case CandyPresence::Removed:
+            break;
+    }
+    return {};
+}
+
+bool CandyLifecycle::HasFailedSplitHalf() const {
+    return presence == CandyPresence::Split && split && split->HasFailedHalf();
+}
+
+bool CandyLifecycle::TryBeginSplit(std::shared_ptr<SplitCandyState> splitState) {
+    if (presence != CandyPresence::Present || !splitState) return false;
+    split = std::move(splitState);
+    presence = CandyPresence::Split;
+    return true;
+}
+
+bool CandyLifecycle::TryCompleteMerge() {
+    if (presence != CandyPresence::Split || !split || !split->TryCompleteMerge()) return false;
+    split.reset();
+    presence = CandyPresence::Present;
+    return true;
+}
+
+bool CandyLifecycle::TryHide(std::shared_ptr<CandyTransportSession> trip,
+                             std::optional<CandyAttachmentSnapshot>& snapshot) {
+    snapshot.reset();
+    if (!trip || !CanEnterTransport()) return false;
+    snapshot = Attachments.DetachForTransport();
+    transport = std::move(trip);
+    presence = CandyPresence::Hidden;
+    return true;
+}
+
+bool CandyLifecycle::TryCompleteTransport(const CandyTransportSession* trip) {
+    if (presence != CandyPresence::Hidden || trip == nullptr || trip != transport.get()) return false;
+    transport.reset();
+    presence = CandyPresence::Present;
+    return true;
+}
+
+bool CandyLifecycle::TryRemove(CandyRemovalReason reason, std::optional<CandyAttachmentSnapshot>& snapshot) {
+    snapshot.reset();
+    if (presence != CandyPresence::Present) return false;
+    removalReason = reason;
+    snapshot = Attachments.DetachAll();
+    presence = CandyPresence::Removed;
+    return true;
+}
+
+}  // namespace corvx

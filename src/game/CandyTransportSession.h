@@ -1,0 +1,40 @@
+// One trip of a candy through a bamboo tube or a teleport hat. Trips compare by identity: the lifecycle
+// ends a transport only with the very trip that started it.
+#pragma once
+
+#include <memory>
+
+#include "core/FrameworkTypes.h"
+#include "game/MechanismLinks.h"
+
+namespace corvx {
+
+class CandyTransportSession : public FrameworkTypes {
+public:
+    static constexpr int BambooTubeKind = 0;
+    static constexpr int SockKind = 1;
+
+    CandyTransportSession(std::weak_ptr<CandyContext> candy, std::shared_ptr<BambooTube> tube,
+                          std::shared_ptr<corvx::Sock> sock, int kind, float exitSpeed)
+        : Candy(std::move(candy)),
+          Tube(std::move(tube)),
+          Sock(std::move(sock)),
+          Kind(kind),
+          ExitSpeed(exitSpeed) {}
+
+    // A trip through a teleport hat that leaves at `exitSpeed`.
+    static std::shared_ptr<CandyTransportSession> ForSock(std::weak_ptr<CandyContext> candy,
+                                                          std::shared_ptr<corvx::Sock> sock,
+                                                          float exitSpeed) {
+        return std::make_shared<CandyTransportSession>(std::move(candy), nullptr, std::move(sock), SockKind,
+                                                       exitSpeed);
+    }
+
+    std::weak_ptr<CandyContext> Candy;  // the travelling candy; a trip never keeps it alive
+    std::shared_ptr<BambooTube> Tube;   // or none
+    std::shared_ptr<corvx::Sock> Sock;  // the teleport hat, or none
+    int Kind = BambooTubeKind;
+    float ExitSpeed = 0;  // used for hats
+};
+
+}  // namespace corvx

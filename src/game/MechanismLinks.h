@@ -1,0 +1,37 @@
+// The level objects that the candy model and the rope registry hold on to but that live in layers above
+// this one (the mechanisms) or in later files of it (the anchor). They are kept by identity; the two
+// interfaces below are all the candy model asks of them.
+#pragma once
+
+#include "core/ValueTypes.h"
+
+namespace corvx {
+
+class Rocket;
+class MechanicalHand;
+class Sock;
+class BambooTube;
+class Bubble;
+class Axe;
+class Bomb;
+class Grab;
+class CandyContext;
+
+// The stretch of an ant trail that carries a candy; the ant trails implement it.
+class IAntCarrier {
+public:
+    virtual ~IAntCarrier() = default;
+    // Units per second along the stretch.
+    virtual Vector Velocity() const = 0;
+};
+
+// A light bulb hanging like a candy: the picture of its candy body. The light bulbs implement it
+// beside their element class.
+class ILightBulb {
+public:
+    virtual ~ILightBulb() = default;
+    // The candy context that stands for the bulb; a back-link that never owns.
+    virtual void SetCandyOwner(CandyContext* owner) = 0;
+};
+
+}  // namespace corvx
