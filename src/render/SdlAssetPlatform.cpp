@@ -151,8 +151,10 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
     }
     SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
     if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
+    bool opaque = true;
+    for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
     auto texture = std::make_shared<SdlTexture>(uploaded, image->width, image->height,
-                                                registry_ ? registry_->TrackDurable(path) : 0);
+                                                registry_ ? registry_->TrackDurable(path) : 0, opaque);
     textures_.emplace(path, texture);
     return texture;
 }

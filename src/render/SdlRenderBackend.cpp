@@ -91,6 +91,7 @@ void SdlRenderBackend::BindTexture(const std::shared_ptr<Texture2D>& texture) {
     }
     if (candidate && !candidate->Texture()) candidate.reset();  // disposed: draw untextured
     if (candidate == boundTexture_ && stale == boundStale_) return;
+    if (!batch_.empty() && batchTexture_ != candidate) ++stats_.textureSwitches;
     FlushQuads();
     boundTexture_ = std::move(candidate);
     boundStale_ = stale;
@@ -98,6 +99,7 @@ void SdlRenderBackend::BindTexture(const std::shared_ptr<Texture2D>& texture) {
 
 void SdlRenderBackend::BindNone() {
     if (!boundTexture_ && !boundStale_) return;
+    if (!batch_.empty() && batchTexture_) ++stats_.textureSwitches;
     FlushQuads();
     boundTexture_.reset();
     boundStale_ = false;
@@ -130,6 +132,7 @@ bool SdlRenderBackend::EnsureBatchCompatible() {
 }
 
 void SdlRenderBackend::Append(float x, float y, Color c, float u, float v) {
+    if (c.A != 255) batchColorsOpaque_ = false;
     if (batchColorsPremultiplied_) c = Premultiply(c);
     batch_.push_back({x * viewScale_, y * viewScale_, c.R, c.G, c.B, c.A, ClampUnit(u), ClampUnit(v)});
 }
@@ -279,6 +282,7 @@ void SdlRenderBackend::FlushQuads() {
     ++stats_.flushes;
     stats_.vertices += static_cast<int64_t>(batch_.size());
     batch_.clear();
+    batchColorsOpaque_ = true;
 }
 
 // ---- Scissor
@@ -425,11 +429,16 @@ void SdlRenderBackend::CopyFromRenderTargetToScreen() {
     const SDL_Rect destination{static_cast<int>(surface.x), static_cast<int>(surface.y),
                                static_cast<int>(surface.w), static_cast<int>(surface.h)};
     SDL_SetTextureBlendMode(renderTarget_, SDL_BLENDMODE_NONE);
+    // A copy at the target's own size needs no filtering; sampling one texel instead of four keeps the
+    // full-screen copy cheap on CPU rasterisers.
+    const bool sameSize = destination.w == rtWidth_ && destination.h == rtHeight_;
+    SDL_SetTextureScaleMode(renderTarget_, sameSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, renderTarget_, nullptr, &destination);
 }
 
 void SdlRenderBackend::BeginFrame() {
     batch_.clear();
+    batchColorsOpaque_ = true;
     if (renderTarget_ && SDL_GetRenderTarget(renderer_) != renderTarget_) BindTarget();
 }
 
@@ -441,6 +450,7 @@ void SdlRenderBackend::EndFrame() {
 
 void SdlRenderBackend::DiscardDeviceResources() {
     batch_.clear();
+    batchColorsOpaque_ = true;
     boundTexture_.reset();
     boundStale_ = false;
     batchTexture_.reset();

@@ -129,6 +129,9 @@ private:
     bool batchPremultiplies_ = false;
     // Whether the batch's colours go to SDL premultiplied (decided with the batch's blend state).
     bool batchColorsPremultiplied_ = false;
+    // Every colour in the batch has alpha 255: with an opaque texture, SrcOver is then a plain copy,
+    // which saves CPU rasterisers reading the destination.
+    bool batchColorsOpaque_ = true;
     BatchBlend blend_ = BatchBlend::SrcOver;
 
     SDL_Texture* renderTarget_ = nullptr;

@@ -5,8 +5,8 @@
 
 namespace corvx {
 
-SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, int32_t generation)
-    : texture_(texture), width_(width), height_(height), generation_(generation) {}
+SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, int32_t generation, bool opaque)
+    : texture_(texture), width_(width), height_(height), generation_(generation), opaque_(opaque) {}
 
 SdlTexture::~SdlTexture() {
     Dispose();

@@ -43,6 +43,21 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return started_[path] > 0; });
     }
+    // The first of the paths whose decode has started.
+    std::string WaitAnyStarted(const std::vector<std::string>& paths) {
+        std::unique_lock lock(mutex_);
+        std::string found;
+        changed_.wait(lock, [&] {
+            for (const auto& path : paths) {
+                if (started_[path] > 0) {
+                    found = path;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
     int Started(const std::string& path) {
         std::lock_guard lock(mutex_);
         return started_[path];
@@ -122,12 +137,15 @@ TEST_F(DecodeQueueTest, OneSlotDecodesOneImageAtATime) {
     SdlImageDecodeQueue queue(Step(), 1);
     queue.Prepare("a");
     queue.Prepare("b");
-    gate.WaitStarted("a");
-    EXPECT_EQ(gate.Started("b"), 0);
-    gate.Release("a");
-    gate.Release("b");
-    ASSERT_NE(queue.Take("b"), nullptr);
+    // Either may take the slot first; the other waits until it is given back.
+    const std::string first = gate.WaitAnyStarted({"a", "b"});
+    const std::string second = first == "a" ? "b" : "a";
+    EXPECT_EQ(gate.Started(second), 0);
+    gate.Release(first);
+    gate.WaitStarted(second);
+    gate.Release(second);
     ASSERT_NE(queue.Take("a"), nullptr);
+    ASSERT_NE(queue.Take("b"), nullptr);
     EXPECT_EQ(gate.MaxRunning(), 1);
 }
 

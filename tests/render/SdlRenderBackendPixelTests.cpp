@@ -52,6 +52,19 @@ TEST_P(SdlRenderBackendPixelTest, PremultipliedOverBlendsByTheTexelsAlpha) {
     EXPECT_TRUE(Near(Probe(150, 60), {0, 0, 255}));  // outside the quad
 }
 
+TEST_P(SdlRenderBackendPixelTest, OpaqueTextureUnderATranslucentTintStillBlends) {
+    auto white = SolidTexture("white", {255, 255, 255, 255});
+    BeginFrame({0, 0, 255, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(white);
+    DrawTexturedRect(200, 200, 1000, 1000);  // opaque: a plain copy
+    backend->CurrentColor = {255, 255, 255, 128};
+    DrawTexturedRect(1200, 200, 2000, 1000);  // half transparent: must blend with the blue
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(60, 60), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(160, 60), {128, 128, 255}));
+}
+
 TEST_P(SdlRenderBackendPixelTest, SourceAlphaOverTintsAndBlends) {
     auto white = SolidTexture("white", {255, 255, 255, 255});
     BeginFrame({0, 0, 0, 255});
