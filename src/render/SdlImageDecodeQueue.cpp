@@ -48,11 +48,6 @@ void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::st
                 image.reset();
             }
         }
-        {
-            std::lock_guard slot(slotLock_);
-            ++freeSlots_;
-        }
-        slotFreed_.notify_all();
     }
     if (image) Hold(*image);
     {
@@ -65,6 +60,14 @@ void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::st
         pending.image = std::move(image);
     }
     pending.finished.notify_all();
+    // The slot goes back last, so the next decode starts only once this one's bytes are settled.
+    if (gotSlot) {
+        {
+            std::lock_guard slot(slotLock_);
+            ++freeSlots_;
+        }
+        slotFreed_.notify_all();
+    }
 }
 
 bool SdlImageDecodeQueue::IsReady(const std::string& path) {
