@@ -32,6 +32,17 @@ int DriverIndex(const std::string& name) {
 
 }  // namespace
 
+bool SdlRenderDevice::KeepVideoStarted(std::string& error) {
+    static const std::string failure = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+        // Holding a reference to the GL library keeps it loaded when the last window closes.
+        SDL_GL_LoadLibrary(nullptr);
+        return std::string();
+    }();
+    error = failure;
+    return failure.empty();
+}
+
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const std::string& driver, int width, int height,
                                                          std::string& error) {
     std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());

@@ -19,6 +19,9 @@ public:
     // without a display).
     static std::unique_ptr<SdlRenderDevice> Create(const std::string& driver, int width, int height,
                                                    std::string& error);
+    // Starts SDL video for the rest of the process, so that devices opened one after another (tests,
+    // tools) do not load and unload the GL drivers each time. False with `error` filled when it fails.
+    static bool KeepVideoStarted(std::string& error);
     ~SdlRenderDevice();
     SdlRenderDevice(const SdlRenderDevice&) = delete;
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;

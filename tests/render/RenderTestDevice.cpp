@@ -12,6 +12,9 @@ void RenderDeviceTest::SetUp() {
     // Without a display the offscreen video driver still gives "opengl" (Mesa llvmpipe).
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
+    // Video stays up between tests: starting it again reloads the GL drivers, whose allocations then
+    // outlive their unloaded libraries and cannot be told apart from the game's own leaks.
+    if (!SdlRenderDevice::KeepVideoStarted(error)) GTEST_SKIP() << "SDL video cannot start here: " << error;
     device = SdlRenderDevice::Create(GetParam(), Width, Height, error);
     if (!device) GTEST_SKIP() << "The '" << GetParam() << "' render driver is not available here: " << error;
     registry = std::make_shared<SdlResourceRegistry>();
