@@ -1,0 +1,272 @@
+// Loading, uploading, tinting and freeing content images; fonts come from the font cache.
+#include "render/SdlAssetPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "content/IContentStore.h"
+#include "content/Resources.h"
+#include "core/LanguageHelper.h"
+#include "core/Log.h"
+#include "graphics/PremultipliedTint.h"
+#include "render/SdlFont.h"
+#include "render/SdlFontCache.h"
+#include "render/SdlResourceRegistry.h"
+#include "render/SdlTexture.h"
+
+namespace corvx {
+
+class SdlAssetPlatformLog {
+public:
+    static constexpr LogEvent TextureMissing{263524396, "TextureMissing", LogLevel::Warning,
+                                             "Texture '{Path}' is not in the content tree."};
+};
+
+namespace {
+
+// A missing file is an absent image, not an error.
+class MissingFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<uint8_t> ReadWhole(const std::string& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw MissingFile("No file '" + file + "'.");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw MissingFile("Cannot open '" + file + "'.");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int DefaultSlots() {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(processors - 1, 1, 2);
+}
+
+bool EndsWithAppIgnoringCase(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".app";
+}
+
+}  // namespace
+
+SdlAssetPlatform::SdlAssetPlatform(std::shared_ptr<IContentStore> store, SDL_Renderer* renderer,
+                                   bool premultipliedTextures, std::shared_ptr<SdlResourceRegistry> registry,
+                                   int decodeSlots)
+    : store_(std::move(store)),
+      renderer_(renderer),
+      premultiplied_(premultipliedTextures),
+      registry_(std::move(registry)),
+      fonts_(std::make_unique<SdlFontCache>(store_)) {
+    IMG_Init(IMG_INIT_PNG);  // before any worker decodes, so the loader is set up once
+    queue_ =
+        std::make_unique<SdlImageDecodeQueue>([this](const std::string& path) { return ReadAndDecode(path); },
+                                              decodeSlots < 1 ? DefaultSlots() : decodeSlots);
+}
+
+SdlAssetPlatform::~SdlAssetPlatform() {
+    Dispose();
+}
+
+std::string SdlAssetPlatform::ResolveContentRoot(const std::string& baseFolder) {
+    const std::filesystem::path base = std::filesystem::absolute(baseFolder);
+    for (std::filesystem::path folder = base; !folder.empty(); folder = folder.parent_path()) {
+        if (folder.filename() == "Contents" &&
+            EndsWithAppIgnoringCase(folder.parent_path().filename().string())) {
+            return (folder / "Resources" / "content").string();
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    return (base / "content").string();
+}
+
+void SdlAssetPlatform::ThrowIfDisposed() const {
+    if (disposed_) throw std::logic_error("The asset platform was disposed.");
+}
+
+std::shared_ptr<DecodedImage> SdlAssetPlatform::ReadAndDecode(const std::string& path) const {
+    const std::vector<uint8_t> bytes = ReadWhole(store_->Resolve(path + ".png"));
+    return SdlImageDecodeQueue::DecodeRaster(bytes);
+}
+
+SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, const DecodedImage& image, bool premultiply) {
+    if (!renderer || image.width < 1 || image.height < 1) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
+    if (!texture) return nullptr;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (!premultiply) {
+        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+        return texture;
+    }
+    std::vector<uint8_t> pixels = image.rgba;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        for (size_t k = 0; k < 3; ++k) pixels[i + k] = static_cast<uint8_t>((pixels[i + k] * a + 127) / 255);
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    return texture;
+}
+
+void SdlAssetPlatform::SavePng(const DecodedImage& image, const std::string& file) {
+    if (image.width < 1 || image.height < 1 || image.rgba.size() != static_cast<size_t>(image.Bytes())) {
+        throw std::runtime_error("Cannot write '" + file + "': the image is empty or malformed.");
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) throw std::runtime_error("Cannot write '" + file + "': " + SDL_GetError());
+    const int result = IMG_SavePNG(surface, file.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) throw std::runtime_error("Cannot write '" + file + "': " + IMG_GetError());
+}
+
+std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& path) {
+    ThrowIfDisposed();
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    std::shared_ptr<DecodedImage> image = queue_->Take(path);
+    if (!image) {
+        std::vector<uint8_t> bytes;
+        try {
+            bytes = ReadWhole(store_->Resolve(path + ".png"));
+        } catch (const MissingFile& missing) {
+            Log::WriteException(*Log::For("Content.Resources"), SdlAssetPlatformLog::TextureMissing, missing,
+                                path);
+            return nullptr;
+        }
+        try {
+            image = SdlImageDecodeQueue::DecodeRaster(bytes);
+        } catch (const std::runtime_error&) {
+            throw std::runtime_error("Could not decode PNG '" + path + "'.");
+        }
+    }
+    SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
+    if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
+    bool opaque = true;
+    for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
+    auto texture = std::make_shared<SdlTexture>(uploaded, image->width, image->height,
+                                                registry_ ? registry_->TrackDurable(path) : 0, opaque);
+    textures_.emplace(path, texture);
+    return texture;
+}
+
+std::shared_ptr<ITextureHandle> SdlAssetPlatform::Load(const std::string& path) {
+    return LoadTexture(path);
+}
+
+std::optional<PixelSize> SdlAssetPlatform::ImageDimensions(const std::string& path) {
+    auto texture = LoadTexture(path);
+    if (!texture) return std::nullopt;
+    return PixelSize{texture->Width(), texture->Height()};
+}
+
+std::shared_ptr<ITextureHandle> SdlAssetPlatform::TintedRegion(const std::shared_ptr<ITextureHandle>& source,
+                                                               int x, int y, int width, int height,
+                                                               RGBAColor tint) {
+    ThrowIfDisposed();
+    auto texture = std::dynamic_pointer_cast<SdlTexture>(source);
+    if (!texture) return nullptr;
+    // Textures live on the device only; the region is read again from the image the texture came from.
+    auto entry =
+        std::find_if(textures_.begin(), textures_.end(), [&](const auto& e) { return e.second == texture; });
+    if (entry == textures_.end()) return nullptr;
+    if (x < 0 || y < 0 || width < 1 || height < 1 || int64_t{x} + width > texture->Width() ||
+        int64_t{y} + height > texture->Height()) {
+        return nullptr;
+    }
+    std::shared_ptr<DecodedImage> image;
+    try {
+        image = ReadAndDecode(entry->first);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (int64_t{x} + width > image->width || int64_t{y} + height > image->height) return nullptr;
+    DecodedImage region{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* from = image->rgba.data() + (static_cast<size_t>(y + row) * image->width + x) * 4;
+        std::copy(from, from + static_cast<size_t>(width) * 4,
+                  region.rgba.data() + static_cast<size_t>(row) * width * 4);
+    }
+    PremultipliedTint::Apply(region.rgba, tint.r, tint.g, tint.b);
+    if (!premultiplied_) {
+        // Straight-alpha devices: the tinted colour itself, with the image's alpha.
+        for (size_t i = 0; i + 3 < region.rgba.size(); i += 4) {
+            region.rgba[i] = static_cast<uint8_t>(std::clamp(tint.r * 255.0f + 0.5f, 0.0f, 255.0f));
+            region.rgba[i + 1] = static_cast<uint8_t>(std::clamp(tint.g * 255.0f + 0.5f, 0.0f, 255.0f));
+            region.rgba[i + 2] = static_cast<uint8_t>(std::clamp(tint.b * 255.0f + 0.5f, 0.0f, 255.0f));
+        }
+    }
+    SDL_Texture* uploaded = Upload(renderer_, region, false);
+    if (!uploaded) throw std::runtime_error("Could not upload a tinted region.");
+    const int32_t generation = registry_ && premultiplied_ ? registry_->TrackTransient() : 0;
+    return std::make_shared<SdlTexture>(uploaded, width, height, generation);
+}
+
+void SdlAssetPlatform::PrepareImage(const std::string& path) {
+    ThrowIfDisposed();
+    if (textures_.contains(path)) return;
+    queue_->Prepare(path);
+}
+
+bool SdlAssetPlatform::IsImageReady(const std::string& path) {
+    return textures_.contains(path) || queue_->IsReady(path);
+}
+
+void SdlAssetPlatform::DiscardPreparedImage(const std::string& path) {
+    queue_->Discard(path);
+}
+
+int64_t SdlAssetPlatform::TakePeakPreparedPixelBytes() {
+    return queue_->TakePeakPreparedPixelBytes();
+}
+
+void SdlAssetPlatform::FreeImage(const std::string& path) {
+    queue_->Discard(path);
+    auto it = textures_.find(path);
+    if (it == textures_.end()) return;
+    std::shared_ptr<SdlTexture> texture = std::move(it->second);
+    textures_.erase(it);
+    texture->Dispose();
+}
+
+std::shared_ptr<FontGeneric> SdlAssetPlatform::Font(const std::string& name) {
+    ThrowIfDisposed();
+    const FontConfiguration configuration =
+        Resources::FontConfig::GetConfiguration(name, LanguageHelper::CurrentLanguage);
+    return fonts_->Load(configuration);
+}
+
+void SdlAssetPlatform::ClearFontCache() {
+    fonts_->Clear();
+}
+
+void SdlAssetPlatform::DiscardDeviceResources() {
+    for (auto& [path, texture] : textures_) texture->Dispose();
+    textures_.clear();
+    fonts_->DiscardDeviceResources();
+}
+
+void SdlAssetPlatform::SetRenderer(SDL_Renderer* renderer, bool premultipliedTextures) {
+    renderer_ = renderer;
+    premultiplied_ = premultipliedTextures;
+}
+
+void SdlAssetPlatform::Dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    queue_->Dispose();
+    for (auto& [path, texture] : textures_) texture->Dispose();
+    textures_.clear();
+    fonts_->Clear();
+}
+
+}  // namespace corvx

@@ -1,0 +1,72 @@
+// The desktop asset platform: content images decoded (ahead of use on worker threads) and uploaded as
+// SDL textures, tinted copies of image regions, and the vector fonts.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/IAssetPlatform.h"
+#include "render/SdlImageDecodeQueue.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace corvx {
+
+class IContentStore;
+class SdlResourceRegistry;
+class SdlFontCache;
+class SdlTexture;
+
+class SdlAssetPlatform : public IAssetPlatform {
+public:
+    // `premultipliedTextures` follows the render backend (see SdlRenderBackend::PremultipliedTextures).
+    // The registry may be null. `decodeSlots` < 1 picks clamp(processors − 1, 1, 2).
+    SdlAssetPlatform(std::shared_ptr<IContentStore> store, SDL_Renderer* renderer, bool premultipliedTextures,
+                     std::shared_ptr<SdlResourceRegistry> registry, int decodeSlots = 0);
+    ~SdlAssetPlatform() override;
+
+    // The "content" folder of an installed game: inside a "Contents" folder of a folder ending in ".app"
+    // it is Contents/Resources/content, otherwise the base folder's "content".
+    static std::string ResolveContentRoot(const std::string& baseFolder);
+
+    std::optional<PixelSize> ImageDimensions(const std::string& path) override;
+    // Null (after a warning) when the PNG is missing; a PNG that cannot be decoded raises
+    // std::runtime_error "Could not decode PNG '<path>'.".
+    std::shared_ptr<ITextureHandle> Load(const std::string& path) override;
+    std::shared_ptr<ITextureHandle> TintedRegion(const std::shared_ptr<ITextureHandle>& source, int x, int y,
+                                                 int width, int height, RGBAColor tint) override;
+    void PrepareImage(const std::string& path) override;
+    bool IsImageReady(const std::string& path) override;
+    void DiscardPreparedImage(const std::string& path) override;
+    int64_t TakePeakPreparedPixelBytes() override;
+    void FreeImage(const std::string& path) override;
+    std::shared_ptr<FontGeneric> Font(const std::string& name) override;
+    void ClearFontCache() override;
+    void DiscardDeviceResources() override;
+    // A replacement device after recovery.
+    void SetRenderer(SDL_Renderer* renderer, bool premultipliedTextures);
+    void Dispose();
+
+    // Writes straight RGBA pixels as a PNG file (screenshots); raises std::runtime_error naming the file.
+    static void SavePng(const DecodedImage& image, const std::string& file);
+    // Uploads straight RGBA pixels as a texture (premultiplied first when the device blends that way).
+    static SDL_Texture* Upload(SDL_Renderer* renderer, const DecodedImage& image, bool premultiply);
+
+private:
+    std::shared_ptr<SdlTexture> LoadTexture(const std::string& path);
+    std::shared_ptr<DecodedImage> ReadAndDecode(const std::string& path) const;
+    void ThrowIfDisposed() const;
+
+    std::shared_ptr<IContentStore> store_;
+    SDL_Renderer* renderer_;
+    bool premultiplied_;
+    std::shared_ptr<SdlResourceRegistry> registry_;
+    std::map<std::string, std::shared_ptr<SdlTexture>> textures_;
+    std::unique_ptr<SdlImageDecodeQueue> queue_;
+    std::unique_ptr<SdlFontCache> fonts_;
+    bool disposed_ = false;
+};
+
+}  // namespace corvx

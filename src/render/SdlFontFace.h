@@ -1,0 +1,46 @@
+// One FreeType face read from a font file, with the library it lives in; shared by every font that uses
+// the file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvx {
+
+class SdlFontFace {
+public:
+    // Raises std::runtime_error "Could not decode font '<path>'." for bytes FreeType cannot read.
+    SdlFontFace(std::vector<unsigned char> bytes, const std::string& path);
+    ~SdlFontFace();
+    SdlFontFace(const SdlFontFace&) = delete;
+    SdlFontFace& operator=(const SdlFontFace&) = delete;
+
+    // The glyph of a character, 0 when the face has none.
+    unsigned GlyphIndex(char32_t c) const;
+    // At a pixel size of 100: ascender (positive, up) and descender (negative) in pixels.
+    float Ascender100() const { return ascender100_; }
+    float Descender100() const { return descender100_; }
+    // The unhinted advance of a glyph at a pixel size of 100.
+    float Advance100(unsigned glyph);
+    // Renders a glyph at a pixel size; false when FreeType cannot. The bitmap is 8-bit coverage.
+    struct Bitmap {
+        int width = 0, height = 0, left = 0, top = 0;  // top: rows above the baseline
+        std::vector<unsigned char> coverage;
+    };
+    bool Render(unsigned glyph, int pixelSize, Bitmap& out);
+    const std::string& Path() const { return path_; }
+
+private:
+    void SetPixelSize(int pixelSize);
+
+    std::vector<unsigned char> bytes_;  // FreeType reads the face from these bytes for its whole life
+    std::string path_;
+    void* library_ = nullptr;  // FT_Library
+    void* face_ = nullptr;     // FT_Face
+    int pixelSize_ = 0;
+    float ascender100_ = 0;
+    float descender100_ = 0;
+};
+
+}  // namespace corvx

@@ -1,0 +1,203 @@
+// Decode tasks on their own threads, gated by a slot count, with byte accounting under its own lock.
+#include "render/SdlImageDecodeQueue.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace corvx {
+
+SdlImageDecodeQueue::SdlImageDecodeQueue(DecodeStep step, int slots)
+    : step_(std::move(step)), freeSlots_(slots < 2 ? 1 : slots) {}
+
+SdlImageDecodeQueue::~SdlImageDecodeQueue() {
+    Dispose();
+    for (auto& pending : abandoned_) {
+        if (pending->worker.joinable()) pending->worker.join();
+    }
+}
+
+void SdlImageDecodeQueue::Prepare(const std::string& path) {
+    ReapAbandoned();
+    std::lock_guard guard(pendingLock_);
+    if (pending_.contains(path)) return;
+    auto pending = std::make_shared<Pending>();
+    Pending* raw = pending.get();
+    // The thread refers to the record without owning it: the queue keeps the record until it joins.
+    pending->worker = std::jthread([this, raw, path](std::stop_token stop) { Run(*raw, path, stop); });
+    pending_.emplace(path, std::move(pending));
+}
+
+void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::stop_token stop) {
+    std::shared_ptr<DecodedImage> image;
+    bool gotSlot = false;
+    {
+        std::unique_lock slot(slotLock_);
+        gotSlot = slotFreed_.wait(slot, stop, [this] { return freeSlots_ > 0; });
+        if (gotSlot) --freeSlots_;
+    }
+    if (gotSlot) {
+        if (!stop.stop_requested()) {
+            try {
+                image = step_(path);
+            } catch (...) {
+                // A failed decode is reported by the synchronous load that follows.
+                image.reset();
+            }
+        }
+    }
+    if (image) Hold(*image);
+    {
+        std::lock_guard guard(pending.lock);
+        pending.done = true;
+        if (pending.abandoned && image) {
+            Release(*image);
+            image.reset();
+        }
+        pending.image = std::move(image);
+    }
+    pending.finished.notify_all();
+    // The slot goes back last, so the next decode starts only once this one's bytes are settled.
+    if (gotSlot) {
+        {
+            std::lock_guard slot(slotLock_);
+            ++freeSlots_;
+        }
+        slotFreed_.notify_all();
+    }
+}
+
+bool SdlImageDecodeQueue::IsReady(const std::string& path) {
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard guard(pendingLock_);
+        auto it = pending_.find(path);
+        if (it == pending_.end()) return true;
+        pending = it->second;
+    }
+    std::lock_guard guard(pending->lock);
+    return pending->done;
+}
+
+bool SdlImageDecodeQueue::HasPending(const std::string& path) {
+    std::lock_guard guard(pendingLock_);
+    return pending_.contains(path);
+}
+
+std::shared_ptr<DecodedImage> SdlImageDecodeQueue::Take(const std::string& path) {
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard guard(pendingLock_);
+        auto it = pending_.find(path);
+        if (it == pending_.end()) return nullptr;
+        pending = std::move(it->second);
+        pending_.erase(it);
+    }
+    std::shared_ptr<DecodedImage> image;
+    {
+        std::unique_lock guard(pending->lock);
+        pending->finished.wait(guard, [&] { return pending->done; });
+        image = std::move(pending->image);
+    }
+    pending->worker.join();
+    if (image) Release(*image);
+    return image;
+}
+
+void SdlImageDecodeQueue::Discard(const std::string& path) {
+    std::shared_ptr<Pending> pending;
+    {
+        std::lock_guard guard(pendingLock_);
+        auto it = pending_.find(path);
+        if (it == pending_.end()) return;
+        pending = std::move(it->second);
+        pending_.erase(it);
+    }
+    Abandon(std::move(pending));
+}
+
+void SdlImageDecodeQueue::Abandon(std::shared_ptr<Pending> pending) {
+    pending->worker.request_stop();
+    {
+        std::lock_guard guard(pending->lock);
+        pending->abandoned = true;
+        if (pending->done && pending->image) {
+            Release(*pending->image);
+            pending->image.reset();
+        }
+    }
+    abandoned_.push_back(std::move(pending));
+}
+
+void SdlImageDecodeQueue::ReapAbandoned() {
+    std::erase_if(abandoned_, [](const std::shared_ptr<Pending>& pending) {
+        {
+            std::lock_guard guard(pending->lock);
+            if (!pending->done) return false;
+        }
+        pending->worker.join();
+        return true;
+    });
+}
+
+void SdlImageDecodeQueue::Dispose() {
+    std::map<std::string, std::shared_ptr<Pending>> all;
+    {
+        std::lock_guard guard(pendingLock_);
+        all.swap(pending_);
+    }
+    for (auto& [path, pending] : all) Abandon(std::move(pending));
+}
+
+void SdlImageDecodeQueue::Hold(const DecodedImage& image) {
+    std::lock_guard guard(bytesLock_);
+    preparedBytes_ += image.Bytes();
+    peakBytes_ = std::max(peakBytes_, preparedBytes_);
+}
+
+void SdlImageDecodeQueue::Release(const DecodedImage& image) {
+    std::lock_guard guard(bytesLock_);
+    preparedBytes_ -= image.Bytes();
+}
+
+int64_t SdlImageDecodeQueue::TakePeakPreparedPixelBytes() {
+    std::lock_guard guard(bytesLock_);
+    const int64_t peak = peakBytes_;
+    peakBytes_ = preparedBytes_;
+    return peak;
+}
+
+int64_t SdlImageDecodeQueue::PreparedBytes() {
+    std::lock_guard guard(bytesLock_);
+    return preparedBytes_;
+}
+
+std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        throw std::runtime_error("Could not decode the image.");
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!loaded) throw std::runtime_error("Could not decode the image.");
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) throw std::runtime_error("Could not decode the image's pixels.");
+    auto image = std::make_shared<DecodedImage>();
+    image->width = rgba->w;
+    image->height = rgba->h;
+    image->rgba.resize(static_cast<size_t>(image->Bytes()));
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(image->rgba.data() + rowBytes * y,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * y, rowBytes);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+}  // namespace corvx

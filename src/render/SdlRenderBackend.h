@@ -1,0 +1,147 @@
+// The engine's drawing backend on SDL_Renderer: one vertex batch drawn with SDL_RenderGeometryRaw per run
+// of compatible triangles, the blend families mapped onto SDL blend modes, scissor, the offscreen render
+// target a frame is drawn into, and the model-view applied to vertices on the CPU.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/IRenderBackend.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace corvx {
+
+class SdlResourceRegistry;
+class SdlTexture;
+
+// How a batch composes with what is already drawn.
+enum class BatchBlend { Src, SrcOver, Plus };
+
+// One glyph (or any textured rectangle) in design units under the model-view, with normalised texture
+// coordinates.
+struct TexturedRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+// What a frame cost; the benchmark reads it.
+struct RenderStats {
+    int64_t flushes = 0;          // SDL geometry calls
+    int64_t vertices = 0;         // vertices handed to SDL
+    int64_t textureSwitches = 0;  // flushes caused by a different texture
+    int64_t blendSwitches = 0;    // flushes caused by a different blend mode or premultiply flag
+    int64_t droppedDraws = 0;     // draws refused for bad counts or indices, or a stale texture
+};
+
+class SdlRenderBackend : public IRenderBackend {
+public:
+    // `customBlendModes` tells whether the driver accepts composed blend modes (see SdlRenderDevice).
+    // With them textures are premultiplied; without them (the "software" driver) textures keep straight
+    // alpha and the built-in SDL modes stand in. The registry may be null.
+    SdlRenderBackend(SDL_Renderer* renderer, bool customBlendModes,
+                     std::shared_ptr<SdlResourceRegistry> registry);
+    ~SdlRenderBackend() override;
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+
+    // GL-style blend factors last given to SetBlendFunc.
+    int SourceFactor = 1;
+    int DestinationFactor = 771;
+
+    void SetViewport(int x, int y, int width, int height) override;
+    void Clear(int mask) override;
+    void SetBlendFunc(int src, int dst) override;
+    void BindTexture(const std::shared_ptr<Texture2D>& texture) override;
+    void SetScissor(float x, float y, float w, float h) override;
+    void EndScissor() override;
+    void DrawTriangleStrip(std::span<const VertexPositionColor> vertices, int count) override;
+    void DrawTriangleStrip(std::span<const VertexPositionNormalTexture> vertices, int count) override;
+    void DrawTriangleList(std::span<const VertexPositionNormalTexture> vertices,
+                          std::span<const uint16_t> indices, int indexCount) override;
+    void DrawTriangleList(std::span<const VertexPositionColorTexture> vertices,
+                          std::span<const uint16_t> indices, int indexCount) override;
+    void DrawTriangleList(std::span<const VertexPositionColor> vertices, std::span<const uint16_t> indices,
+                          int indexCount) override;
+    void DrawLineStrip(std::span<const VertexPositionColor> vertices, int count) override;
+    std::shared_ptr<ITextureHandle> DetachRenderTarget() override;
+    void ResetRenderTarget() override;
+    void CopyFromRenderTargetToScreen() override;
+    void FlushQuads() override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void DiscardDeviceResources() override;
+
+    // Textured rectangles drawn over what is there (SrcOver) in one straight colour; the texture holds
+    // premultiplied pixels exactly when PremultipliedTextures() is true. Used by the vector fonts.
+    void DrawTexturedRects(const std::shared_ptr<SdlTexture>& texture, std::span<const TexturedRect> rects,
+                           Color color);
+    // Narrows drawing to a design-unit rectangle under the model-view (its bounding box), intersected with
+    // the scissor; PopClip goes back to the scissor alone.
+    void PushClip(float x, float y, float w, float h);
+    void PopClip();
+
+    SDL_Renderer* Renderer() const { return renderer_; }
+    bool PremultipliedTextures() const { return customBlend_; }
+    std::shared_ptr<SdlResourceRegistry> Registry() const { return registry_; }
+    BatchBlend EffectiveBlend() const;
+    // Pixels per design unit applied to every position.
+    float ViewScale() const { return viewScale_; }
+    int RenderTargetWidth() const { return rtWidth_; }
+    int RenderTargetHeight() const { return rtHeight_; }
+    size_t PendingVertexCount() const { return batch_.size(); }
+    const RenderStats& Stats() const { return stats_; }
+    void ResetStats() { stats_ = {}; }
+
+private:
+    struct BatchVertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    struct PixelRect {
+        int x, y, w, h;
+    };
+
+    bool EnsureBatchCompatible();
+    void UseBatchState(const std::shared_ptr<SdlTexture>& texture, BatchBlend blend, bool premultiplies);
+    void Append(float x, float y, Color encoded, float u, float v);
+    void AppendTransformed(const Vector3& position, Color encoded, Vector uv);
+    void BindNone();
+    void BindTarget();
+    void ApplyClip();
+    void DropRenderTarget();
+    PixelRect ToPixels(float x0, float y0, float x1, float y1) const;
+
+    SDL_Renderer* renderer_;
+    bool customBlend_;
+    std::shared_ptr<SdlResourceRegistry> registry_;
+
+    std::vector<BatchVertex> batch_;
+    std::shared_ptr<SdlTexture> boundTexture_;
+    bool boundStale_ = false;
+    std::shared_ptr<SdlTexture> batchTexture_;
+    BatchBlend batchBlend_ = BatchBlend::SrcOver;
+    bool batchPremultiplies_ = false;
+    // Whether the batch's colours go to SDL premultiplied (decided with the batch's blend state).
+    bool batchColorsPremultiplied_ = false;
+    // Every colour in the batch has alpha 255: with an opaque texture, SrcOver is then a plain copy,
+    // which saves CPU rasterisers reading the destination.
+    bool batchColorsOpaque_ = true;
+    BatchBlend blend_ = BatchBlend::SrcOver;
+
+    SDL_Texture* renderTarget_ = nullptr;
+    int rtWidth_ = 0;
+    int rtHeight_ = 0;
+    float viewScale_ = 1;
+
+    std::optional<PixelRect> scissor_;
+    std::optional<PixelRect> textClip_;
+    RenderStats stats_;
+};
+
+}  // namespace corvx

@@ -1,0 +1,141 @@
+// Drawing laid-out text: glyph quads from the atlas through the backend's batch, with the shadow and
+// outline passes of the font's effects.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graphics/Renderer.h"
+#include "render/SdlFont.h"
+#include "render/SdlFontFace.h"
+#include "render/SdlRenderBackend.h"
+
+namespace corvx {
+
+namespace {
+
+struct PlacedGlyph {
+    float x0, y0, x1, y1;  // design units, relative to the pen origin on the baseline
+    float u0, v0, u1, v1;
+};
+
+// Looks up (rasterising as needed) the glyphs of one line; positions relative to the line's start on its
+// baseline, in design units before the call's scale.
+bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& line, float rasterScale,
+               std::vector<PlacedGlyph>& out) {
+    out.clear();
+    bool restarted = false;
+    const auto flush = [&backend] { backend.FlushQuads(); };
+    float pen = 0;
+    for (char32_t c : line) {
+        const float advance = font.GetCharWidth(c) + font.CharSpacing();
+        const SdlFont::GlyphChoice choice = font.Choose(c);
+        if (c != U' ' && choice.face >= 0) {
+            const float fitted = font.FittedSize(choice.face);
+            const int pixelSize = std::max(1, static_cast<int>(std::lround(fitted * rasterScale)));
+            const float pixelsPerUnit = static_cast<float>(pixelSize) / fitted;
+            const SdlGlyphAtlas::Slot* slot =
+                font.Atlas().Find(*font.Faces()[static_cast<size_t>(choice.face)], choice.glyph, pixelSize,
+                                  backend.Renderer(), backend.PremultipliedTextures(), restarted, flush);
+            if (restarted) return false;
+            if (slot && slot->width > 0 && slot->height > 0) {
+                const float x0 = pen + static_cast<float>(slot->left) / pixelsPerUnit;
+                const float y0 = -static_cast<float>(slot->top) / pixelsPerUnit;
+                out.push_back({x0, y0, x0 + static_cast<float>(slot->width) / pixelsPerUnit,
+                               y0 + static_cast<float>(slot->height) / pixelsPerUnit, slot->u0, slot->v0,
+                               slot->u1, slot->v1});
+            }
+        }
+        pen += advance;
+    }
+    return true;
+}
+
+void DrawPass(SdlRenderBackend& backend, SdlFont& font, const std::vector<PlacedGlyph>& glyphs, float originX,
+              float baseline, float scale, Color color, std::vector<TexturedRect>& scratch) {
+    if (color.A == 0 || !font.Atlas().Texture()) return;
+    scratch.clear();
+    for (const PlacedGlyph& g : glyphs) {
+        scratch.push_back({originX + g.x0 * scale, baseline + g.y0 * scale, originX + g.x1 * scale,
+                           baseline + g.y1 * scale, g.u0, g.v0, g.u1, g.v1});
+    }
+    backend.DrawTexturedRects(font.Atlas().Texture(), scratch, color);
+}
+
+}  // namespace
+
+Color SdlTextRenderer::Modulate(Color color, Color tint, float alphaFactor) {
+    const auto channel = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); };
+    return {channel(tint.R / 255.0f * color.R), channel(tint.G / 255.0f * color.G),
+            channel(tint.B / 255.0f * color.B), channel(color.A / 255.0f * alphaFactor * 255.0f)};
+}
+
+void SdlTextRenderer::Draw(const TextDrawCall& call, SdlFont& font) {
+    auto* backend = dynamic_cast<SdlRenderBackend*>(Renderer::Backend());
+    if (call.lines.empty() || !backend) return;
+    const float scale = call.scale > 0 ? call.scale : 1.0f;
+    const Matrix& m = backend->Matrices.ModelView;
+    const float matrixScale = std::sqrt(std::fabs(m.at(0, 0) * m.at(1, 1) - m.at(0, 1) * m.at(1, 0)));
+    // Glyphs are rasterised at the size they cover on screen, so text stays sharp under any scale.
+    const float rasterScale =
+        std::max(0.01f, backend->ViewScale() * scale * (matrixScale > 0 ? matrixScale : 1));
+
+    if (call.clip) backend->PushClip(call.clipX, call.y, call.clipWidth, call.clipHeight);
+
+    const Color tint = call.rendererColor;
+    const float fade = std::clamp(call.color.a * (tint.A / 255.0f), 0.0f, 1.0f);
+    const FontConfiguration& config = font.Configuration();
+    const FontEffectSettings& effects = config.effects;
+    const bool stroke = effects.strokeEnabled;
+    const bool shadow = effects.shadowEnabled;
+    // Without an offscreen layer the passes fade one by one: where outline and fill overlap the
+    // outline shows through a faded text a little.
+    const float lineSpacing = std::isnan(call.lineAdvance) ? font.lineOffset : call.lineAdvance;
+    const float advance = std::trunc(font.FontHeight() * scale + lineSpacing);
+    const Color textColor =
+        Modulate(call.useTextColor ? call.textColor.ToColor() : config.textColor, tint, fade);
+    const Color strokeColor = stroke ? Modulate(effects.strokeColor, tint, fade) : textColor;
+    const Color shadowColor = shadow ? Modulate(effects.shadowColor, tint, fade) : Color{};
+    const float strokeRadius = stroke ? static_cast<float>(effects.strokeWidth) * 3.0f * scale / 2.0f : 0.0f;
+
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<TexturedRect> scratch;
+    float top = call.y + font.extraHeight;
+    for (const FormattedString& line : call.lines) {
+        if (call.maxHeight != -1 && top >= call.y + call.maxHeight) break;
+        float x = call.x;
+        if (call.align == 2)
+            x += (call.width - line.width * scale) / 2;
+        else if (call.align == 3)
+            x += call.width - line.width * scale;
+        if (call.clip) x = call.clipX - call.scrollOffset;
+        const float baseline = top + font.BaselineOffset() * scale;
+        if (!PlaceLine(font, *backend, line.line, rasterScale, glyphs)) {
+            PlaceLine(font, *backend, line.line, rasterScale, glyphs);
+        }
+        if (shadow) {
+            const float dx = static_cast<float>(effects.shadowOffsetX) * scale;
+            const float dy = static_cast<float>(effects.shadowOffsetY) * scale;
+            DrawPass(*backend, font, glyphs, x + dx, baseline + dy, scale, shadowColor, scratch);
+            if (stroke) {
+                for (int k = 0; k < 8; ++k) {
+                    const float angle = static_cast<float>(k) * 0.785398f;
+                    DrawPass(*backend, font, glyphs, x + dx + strokeRadius * std::cos(angle),
+                             baseline + dy + strokeRadius * std::sin(angle), scale, shadowColor, scratch);
+                }
+            }
+        }
+        if (stroke && strokeRadius > 0) {
+            // An outline as the glyph drawn at eight offsets around its place.
+            for (int k = 0; k < 8; ++k) {
+                const float angle = static_cast<float>(k) * 0.785398f;
+                DrawPass(*backend, font, glyphs, x + strokeRadius * std::cos(angle),
+                         baseline + strokeRadius * std::sin(angle), scale, strokeColor, scratch);
+            }
+        }
+        DrawPass(*backend, font, glyphs, x, baseline, scale, textColor, scratch);
+        top += advance;
+    }
+    if (call.clip) backend->PopClip();
+}
+
+}  // namespace corvx

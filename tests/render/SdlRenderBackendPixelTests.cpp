@@ -1,0 +1,226 @@
+// Pixel tests of the SDL backend on both drivers: blend families, scissor, render-target copies and
+// texture-coordinate clamping, probed with a tolerance.
+#include <gtest/gtest.h>
+
+#include "core/ScreenPresentation.h"
+#include "graphics/Texture2D.h"
+#include "platform/PlatformServices.h"
+#include "render/RenderTestDevice.h"
+#include "render/SdlAssetPlatform.h"
+#include "render/SdlTexture.h"
+#include "support/TempContentFolder.h"
+
+namespace corvx::testing {
+namespace {
+
+class SdlRenderBackendPixelTest : public RenderDeviceTest {
+protected:
+    // A texture of one straight-alpha colour, loaded the way the game loads images.
+    std::shared_ptr<Texture2D> SolidTexture(const std::string& name, Color straight) {
+        DecodedImage image{4, 4, {}};
+        for (int i = 0; i < 16; ++i)
+            image.rgba.insert(image.rgba.end(), {straight.R, straight.G, straight.B, straight.A});
+        std::filesystem::create_directories(content.Root() / "images");
+        SdlAssetPlatform::SavePng(image, (content.Root() / "images" / (name + ".png")).string());
+        if (!assets) {
+            assets =
+                std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
+                                                   backend->PremultipliedTextures(), registry, 1);
+        }
+        auto texture = std::make_shared<Texture2D>();
+        texture->handle = assets->Load("images/" + name);
+        return texture;
+    }
+
+    void TearDown() override {
+        assets.reset();
+        RenderDeviceTest::TearDown();
+    }
+
+    TempContentFolder content;
+    std::shared_ptr<SdlAssetPlatform> assets;
+};
+
+TEST_P(SdlRenderBackendPixelTest, PremultipliedOverBlendsByTheTexelsAlpha) {
+    auto red = SolidTexture("red", {255, 0, 0, 128});
+    BeginFrame({0, 0, 255, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(red);
+    DrawTexturedRect(200, 200, 1000, 1000);
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(60, 60), {128, 0, 127}));
+    EXPECT_TRUE(Near(Probe(150, 60), {0, 0, 255}));  // outside the quad
+}
+
+TEST_P(SdlRenderBackendPixelTest, OpaqueTextureUnderATranslucentTintStillBlends) {
+    auto white = SolidTexture("white", {255, 255, 255, 255});
+    BeginFrame({0, 0, 255, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(white);
+    DrawTexturedRect(200, 200, 1000, 1000);  // opaque: a plain copy
+    backend->CurrentColor = {255, 255, 255, 128};
+    DrawTexturedRect(1200, 200, 2000, 1000);  // half transparent: must blend with the blue
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(60, 60), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(160, 60), {128, 128, 255}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, SourceAlphaOverTintsAndBlends) {
+    auto white = SolidTexture("white", {255, 255, 255, 255});
+    BeginFrame({0, 0, 0, 255});
+    backend->SetBlendFunc(770, 771);
+    backend->CurrentColor = {0, 255, 0, 128};
+    backend->BindTexture(white);
+    DrawTexturedRect(200, 200, 1000, 1000);
+    FinishFrame();
+    // The tint is premultiplied and then the batch multiplies by alpha again: 255 × ½ × ½.
+    EXPECT_TRUE(Near(Probe(60, 60), {0, 64, 0}, 6));
+}
+
+struct AdditiveCase {
+    int src;
+    int dst;
+};
+
+TEST_P(SdlRenderBackendPixelTest, AdditiveAddsToWhatIsThere) {
+    auto orange = SolidTexture("orange", {100, 50, 0, 255});
+    for (const AdditiveCase c : {AdditiveCase{1, 1}, AdditiveCase{770, 1}}) {
+        BeginFrame({0, 0, 100, 255});
+        backend->SetBlendFunc(c.src, c.dst);
+        backend->BindTexture(orange);
+        DrawTexturedRect(200, 200, 1000, 1000);
+        DrawTexturedRect(600, 200, 1400, 1000);  // overlaps the first: added twice there
+        FinishFrame();
+        EXPECT_TRUE(Near(Probe(40, 60), {100, 50, 100})) << c.src << ", " << c.dst;
+        EXPECT_TRUE(Near(Probe(80, 60), {200, 100, 100})) << c.src << ", " << c.dst;
+    }
+}
+
+TEST_P(SdlRenderBackendPixelTest, BlendingOffReplacesTheDestination) {
+    auto half = SolidTexture("half", {0, 200, 0, 255});
+    BeginFrame({200, 0, 0, 255});
+    backend->BlendingEnabled = false;
+    backend->BindTexture(half);
+    DrawTexturedRect(200, 200, 1000, 1000);
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(60, 60), {0, 200, 0}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, ScissorClipsToTheDesignRectangleInPixels) {
+    BeginFrame({0, 0, 0, 255});
+    backend->SetScissor(500, 500, 1000, 500);  // pixels (50, 50) to (150, 100)
+    FillRect(0, 0, 2560, 1440, {255, 255, 255, 255});
+    backend->EndScissor();
+    FillRect(0, 1200, 100, 1300, {255, 0, 0, 255});  // drawn after the scissor ended
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(100, 75), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(51, 51), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(48, 75), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(152, 75), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(100, 102), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(5, 125), {255, 0, 0}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, DetachedRenderTargetDrawsWhatWasDrawnIntoIt) {
+    BeginFrame({0, 0, 0, 255});
+    FillRect(0, 0, 1280, 1440, {0, 255, 0, 255});  // left half green, right half black
+    backend->EndFrame();
+    auto grab = std::make_shared<Texture2D>();
+    grab->handle = backend->DetachRenderTarget();
+    ASSERT_NE(grab->handle, nullptr);
+    EXPECT_EQ(backend->DetachRenderTarget(), nullptr);
+
+    BeginFrame({0, 0, 255, 255});  // a fresh target
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(grab);
+    DrawTexturedRect(0, 0, 1280, 720);  // the grab at half size in the top-left quarter
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(30, 30), {0, 255, 0}));
+    EXPECT_TRUE(Near(Probe(100, 30), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(200, 30), {0, 0, 255}));
+    EXPECT_TRUE(Near(Probe(30, 120), {0, 0, 255}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, CoordinatesJustOutsideTheTextureStillDraw) {
+    auto white = SolidTexture("white", {255, 255, 255, 255});
+    BeginFrame({0, 0, 0, 255});
+    backend->BindTexture(white);
+    const VertexPositionNormalTexture vertices[4] = {{{200, 200, 0}, {}, {-0.0001f, 0}},
+                                                     {{1000, 200, 0}, {}, {1.0001f, 0}},
+                                                     {{200, 1000, 0}, {}, {0, 1.0001f}},
+                                                     {{1000, 1000, 0}, {}, {1.0001f, 1.0001f}}};
+    backend->DrawTriangleStrip(std::span<const VertexPositionNormalTexture>(vertices), 4);
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(60, 60), {255, 255, 255}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, ModelViewIsAppliedToVertices) {
+    BeginFrame({0, 0, 0, 255});
+    backend->Matrices.Translate(1000, 0, 0);
+    backend->Matrices.Scale(2, 1, 1);  // acts first: the 200-unit square becomes 400 wide, then moves
+    FillRect(0, 0, 200, 200, {255, 255, 0, 255});
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(105, 10), {255, 255, 0}));
+    EXPECT_TRUE(Near(Probe(135, 10), {255, 255, 0}));
+    EXPECT_TRUE(Near(Probe(10, 10), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(145, 10), {0, 0, 0}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, LineStripsAreOneDesignUnitWideInTheFirstVertexColour) {
+    BeginFrame({0, 0, 0, 255});
+    // A layout of 1440 pixels on the short side makes one design unit one pixel.
+    ScreenPresentation::SetSurfaceSize(2560, 1440, 1);
+    backend->SetViewport(0, 0, Width, Height);
+    backend->Clear(0);
+    const VertexPositionColor line[3] = {{{20.5f, 10, 0}, {255, 0, 0, 255}},
+                                         {{20.5f, 60.5f, 0}, {0, 255, 0, 255}},
+                                         {{100, 60.5f, 0}, {0, 0, 255, 255}}};
+    backend->DrawLineStrip(std::span<const VertexPositionColor>(line), 3);
+    backend->EndFrame();  // probed on the render target itself, which is not scaled to the window
+    EXPECT_TRUE(Near(Probe(20, 30), {255, 0, 0}, 60));
+    EXPECT_TRUE(Near(Probe(22, 30), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(60, 60), {0, 255, 0}, 60));
+    EXPECT_TRUE(Near(Probe(60, 62), {0, 0, 0}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, BadIndicesDropTheWholeDraw) {
+    BeginFrame({0, 0, 0, 255});
+    const VertexPositionColor vertices[3] = {{{0, 0, 0}, {255, 255, 255, 255}},
+                                             {{2560, 0, 0}, {255, 255, 255, 255}},
+                                             {{0, 1440, 0}, {255, 255, 255, 255}}};
+    const uint16_t outOfRange[6] = {0, 1, 2, 0, 1, 3};
+    backend->DrawTriangleList(std::span<const VertexPositionColor>(vertices),
+                              std::span<const uint16_t>(outOfRange), 6);
+    // A count past the index array is cut to what the array holds.
+    const uint16_t inRange[3] = {0, 1, 2};
+    backend->SetScissor(0, 0, 300, 300);
+    backend->DrawTriangleList(std::span<const VertexPositionColor>(vertices),
+                              std::span<const uint16_t>(inRange), 9);
+    backend->EndScissor();
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(10, 10), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(60, 10), {0, 0, 0}));  // the refused list would have covered this
+    EXPECT_EQ(backend->Stats().droppedDraws, 1);
+}
+
+TEST_P(SdlRenderBackendPixelTest, TexturesOfAReplacedDeviceAreNotDrawn) {
+    auto white = SolidTexture("white", {255, 255, 255, 255});
+    registry->Invalidate();
+    BeginFrame({0, 0, 0, 255});
+    backend->BindTexture(white);
+    DrawTexturedRect(200, 200, 1000, 1000);
+    FillRect(1200, 200, 1400, 400, {0, 0, 255, 255});  // untextured draws go on
+    FinishFrame();
+    EXPECT_TRUE(Near(Probe(60, 60), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(130, 30), {0, 0, 255}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, SoftwareDriverFallsBackToBuiltInModes) {
+    // The software driver refuses composed blend modes; the backend must still draw there.
+    EXPECT_EQ(device->SupportsCustomBlendModes(), GetParam() != "software");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
+
+}  // namespace
+}  // namespace corvx::testing

@@ -1,0 +1,133 @@
+// Device generations, video frame buffers and the asset platform's loading, freeing and content root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/PlatformServices.h"
+#include "render/RenderTestDevice.h"
+#include "render/SdlAssetPlatform.h"
+#include "render/SdlResourceRegistry.h"
+#include "render/SdlTexture.h"
+#include "render/SdlVideoFrameTexture.h"
+#include "support/CapturingLog.h"
+#include "support/TempContentFolder.h"
+
+namespace corvx::testing {
+namespace {
+
+TEST(SdlResourceRegistryTest, InvalidateMakesOlderTexturesStaleAndTracksPathsAgain) {
+    SdlResourceRegistry registry;
+    EXPECT_EQ(registry.TrackDurable("images/a"), 1);
+    EXPECT_EQ(registry.TrackTransient(), 1);
+    EXPECT_EQ(registry.Invalidate(), std::vector<std::string>{"images/a"});
+    EXPECT_TRUE(registry.IsStale(1));
+    EXPECT_FALSE(registry.IsStale(0));
+    EXPECT_EQ(registry.TrackDurable("images/a"), 2);
+    EXPECT_EQ(registry.TransientCount(), 0);
+    EXPECT_THROW(registry.TrackDurable(""), std::invalid_argument);
+    registry.Invalidate();
+    EXPECT_TRUE(registry.Invalidate().empty());
+    EXPECT_EQ(registry.Generation(), 4);
+}
+
+TEST(SdlVideoFrameTextureTest, FrameSizesFromAFileAreCheckedIn64Bits) {
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(1920, 1080), 1920 * 1080 * 4);
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(8192, 8192), int64_t{8192} * 8192 * 4);
+    for (auto [w, h] : std::vector<std::pair<int, int>>{
+             {0, 10}, {10, -1}, {8193, 2}, {46341, 46341}, {INT32_MAX, INT32_MAX}}) {
+        EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(w, h), -1) << w << "x" << h;
+        EXPECT_THROW(SdlVideoFrameTexture(nullptr, w, h), std::length_error) << w << "x" << h;
+    }
+}
+
+// Tests that need a renderer use the software driver, which starts everywhere.
+class SdlSoftwareDeviceTest : public RenderDeviceTest {};
+
+TEST_P(SdlSoftwareDeviceTest, VideoFrameNeedsExactlyOneFrameOfBytes) {
+    SdlVideoFrameTexture frame(device->Renderer(), 4, 2);
+    std::vector<uint8_t> pixels(32, 7);
+    frame.Update(pixels);
+    EXPECT_EQ(frame.Pixels()[31], 7);
+    pixels.pop_back();
+    try {
+        frame.Update(pixels);
+        FAIL() << "a short frame was accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "pixels: A 4x2 frame needs exactly 32 bytes, not 31.");
+    }
+    frame.Dispose();
+    frame.Dispose();
+    EXPECT_THROW(frame.Update(pixels), std::logic_error);
+}
+
+TEST_P(SdlSoftwareDeviceTest, AssetPlatformLoadsCachesFreesAndReportsMissingImages) {
+    TempContentFolder content;
+    std::filesystem::create_directories(content.Root() / "images");
+    SdlAssetPlatform::SavePng({3, 2, std::vector<uint8_t>(24, 200)},
+                              (content.Root() / "images" / "box.png").string());
+    content.Write("images/broken.png", "not a png");
+    SdlAssetPlatform assets(PlatformServices::GetContentStore(), device->Renderer(),
+                            backend->PremultipliedTextures(), registry, 1);
+
+    auto first = assets.Load("images/box");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(assets.Load("images/box"), first);
+    EXPECT_EQ(assets.ImageDimensions("images/box"), (PixelSize{3, 2}));
+
+    ScopedLogCapture log;
+    EXPECT_EQ(assets.Load("images/none"), nullptr);
+    EXPECT_EQ(assets.Load("images/none"), nullptr);
+    int missing = 0;
+    for (const auto& entry : log->Entries()) missing += entry.eventName == "TextureMissing";
+    EXPECT_EQ(missing, 2);
+    EXPECT_FALSE(assets.ImageDimensions("images/none").has_value());
+    try {
+        assets.Load("images/broken");
+        FAIL() << "a broken PNG loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Could not decode PNG 'images/broken'.");
+    }
+
+    // A prepared image is taken from the background decode.
+    assets.FreeImage("images/box");
+    EXPECT_EQ(std::dynamic_pointer_cast<SdlTexture>(first)->Texture(), nullptr);
+    assets.PrepareImage("images/box");
+    auto again = std::dynamic_pointer_cast<SdlTexture>(assets.Load("images/box"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(assets.TakePeakPreparedPixelBytes(), 24);
+    EXPECT_TRUE(assets.IsImageReady("images/box"));
+
+    // After a device loss the image is uploaded again under the new generation.
+    assets.DiscardDeviceResources();
+    registry->Invalidate();
+    auto reloaded = std::dynamic_pointer_cast<SdlTexture>(assets.Load("images/box"));
+    EXPECT_EQ(reloaded->Generation(), registry->Generation());
+
+    EXPECT_EQ(assets.TintedRegion(reloaded, 2, 0, 2, 2, {1, 0, 0, 1}), nullptr);  // outside the image
+    EXPECT_NE(assets.TintedRegion(reloaded, 1, 0, 2, 2, {1, 0, 0, 1}), nullptr);
+    assets.Dispose();
+    EXPECT_THROW(assets.Load("images/box"), std::logic_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, SdlSoftwareDeviceTest, ::testing::Values(std::string("software")),
+                         DriverName);
+
+TEST(SdlAssetPlatformTest, ContentRootInsideAnAppBundleOrBesideTheProgram) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    struct Case {
+        std::filesystem::path folder;
+        std::filesystem::path expected;
+    };
+    const std::vector<Case> cases{
+        {base / "Game.APP" / "Contents" / "MacOS", base / "Game.APP" / "Contents" / "Resources" / "content"},
+        {base / "Game.app" / "contents" / "MacOS", base / "Game.app" / "contents" / "MacOS" / "content"},
+        {base / "games" / "corvx", base / "games" / "corvx" / "content"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlAssetPlatform::ResolveContentRoot(c.folder.string()), c.expected.string()) << c.folder;
+    }
+}
+
+}  // namespace
+}  // namespace corvx::testing
