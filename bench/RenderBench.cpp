@@ -184,6 +184,12 @@ void RenderScene(benchmark::State& state, const std::string& driver, SceneKind k
     {
         LevelScene scene(*device, kind);
         scene.Frame(*device);  // uploads, glyphs and the render target are made here, not timed
+        // CORVX_BENCH_SHOT=<folder> keeps a PNG of each scene's first frame, to look at what is measured.
+        if (const char* folder = std::getenv("CORVX_BENCH_SHOT")) {
+            SdlAssetPlatform::SavePng(
+                {kWidth, kHeight, device->ReadPixels(0, 0, kWidth, kHeight)},
+                std::string(folder) + "/" + driver + "-" + std::to_string(static_cast<int>(kind)) + ".png");
+        }
         scene.Backend().ResetStats();
         for (auto _ : state) scene.Frame(*device);
         const RenderStats& stats = scene.Backend().Stats();

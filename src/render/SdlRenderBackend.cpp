@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kOne = 1;
 constexpr int kSrcAlpha = 770;
+// The longest triangle edge, in pixels, that SDL's software rasteriser is given.
+constexpr float kSoftwareMaxTriangleEdge = 256.0f;
 
 SDL_BlendMode PremultipliedOver() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
@@ -260,6 +262,45 @@ void SdlRenderBackend::DrawTexturedRects(const std::shared_ptr<SdlTexture>& text
     }
 }
 
+void SdlRenderBackend::SplitLargeTriangles(std::vector<BatchVertex>& vertices, float maxEdge) {
+    auto tooLarge = [maxEdge](const BatchVertex& a, const BatchVertex& b) {
+        return std::abs(a.x - b.x) > maxEdge || std::abs(a.y - b.y) > maxEdge;
+    };
+    bool any = false;
+    for (size_t i = 0; i + 2 < vertices.size() && !any; i += 3)
+        any = tooLarge(vertices[i], vertices[i + 1]) || tooLarge(vertices[i + 1], vertices[i + 2]) ||
+              tooLarge(vertices[i + 2], vertices[i]);
+    if (!any) return;
+    auto mid = [](const BatchVertex& a, const BatchVertex& b) {
+        auto byte = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((int{p} + int{q} + 1) / 2); };
+        return BatchVertex{(a.x + b.x) / 2, (a.y + b.y) / 2, byte(a.r, b.r),  byte(a.g, b.g),
+                           byte(a.b, b.b),  byte(a.a, b.a),  (a.u + b.u) / 2, (a.v + b.v) / 2};
+    };
+    std::vector<BatchVertex> out;
+    out.reserve(vertices.size() * 4);
+    std::vector<BatchVertex> pending;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        pending.assign(vertices.begin() + static_cast<std::ptrdiff_t>(i),
+                       vertices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        // Halving every edge shrinks a triangle geometrically; the depth bound keeps absurd
+        // coordinates from running away.
+        for (int depth = 0; depth < 12 && !pending.empty(); ++depth) {
+            std::vector<BatchVertex> next;
+            for (size_t t = 0; t + 2 < pending.size(); t += 3) {
+                const BatchVertex a = pending[t], b = pending[t + 1], c = pending[t + 2];
+                if (depth == 11 || !(tooLarge(a, b) || tooLarge(b, c) || tooLarge(c, a))) {
+                    out.insert(out.end(), {a, b, c});
+                    continue;
+                }
+                const BatchVertex ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+                next.insert(next.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+            }
+            pending.swap(next);
+        }
+    }
+    vertices.swap(out);
+}
+
 void SdlRenderBackend::FlushQuads() {
     if (batch_.empty()) return;
     SDL_Texture* texture = batchTexture_ ? batchTexture_->Texture() : nullptr;
@@ -275,6 +316,9 @@ void SdlRenderBackend::FlushQuads() {
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
+    // SDL's software rasteriser computes in 16.16 fixed point and overflows on large triangles: a
+    // full-screen background came out black with a band of noise. There, triangles are cut small.
+    if (!customBlend_) SplitLargeTriangles(batch_, kSoftwareMaxTriangleEdge);
     const BatchVertex& first = batch_.front();
     constexpr int stride = sizeof(BatchVertex);
     SDL_RenderGeometryRaw(renderer_, texture, &first.x, stride, reinterpret_cast<const SDL_Color*>(&first.r),

@@ -106,6 +106,8 @@ private:
     struct PixelRect {
         int x, y, w, h;
     };
+    // Cuts every triangle of `vertices` with an edge longer than `maxEdge` pixels into smaller ones.
+    static void SplitLargeTriangles(std::vector<BatchVertex>& vertices, float maxEdge);
 
     bool EnsureBatchCompatible();
     void UseBatchState(const std::shared_ptr<SdlTexture>& texture, BatchBlend blend, bool premultiplies);

@@ -15,13 +15,13 @@ void RenderDeviceTest::SetUp() {
     // Video stays up between tests: starting it again reloads the GL drivers, whose allocations then
     // outlive their unloaded libraries and cannot be told apart from the game's own leaks.
     if (!SdlRenderDevice::KeepVideoStarted(error)) GTEST_SKIP() << "SDL video cannot start here: " << error;
-    device = SdlRenderDevice::Create(GetParam(), Width, Height, error);
+    device = SdlRenderDevice::Create(GetParam(), surfaceWidth, surfaceHeight, error);
     if (!device) GTEST_SKIP() << "The '" << GetParam() << "' render driver is not available here: " << error;
     registry = std::make_shared<SdlResourceRegistry>();
     backend =
         std::make_shared<SdlRenderBackend>(device->Renderer(), device->SupportsCustomBlendModes(), registry);
     PlatformServices::RenderBackend = backend;
-    ScreenPresentation::SetSurfaceSize(Width, Height, 1);
+    ScreenPresentation::SetSurfaceSize(surfaceWidth, surfaceHeight, 1);
 }
 
 void RenderDeviceTest::TearDown() {
@@ -33,7 +33,7 @@ void RenderDeviceTest::TearDown() {
 
 void RenderDeviceTest::BeginFrame(Color clear) {
     backend->BeginFrame();
-    backend->SetViewport(0, 0, Width, Height);
+    backend->SetViewport(0, 0, surfaceWidth, surfaceHeight);
     backend->ClearColor =
         uint32_t{clear.A} << 24 | uint32_t{clear.R} << 16 | uint32_t{clear.G} << 8 | clear.B;
     backend->Clear(0);
@@ -51,7 +51,7 @@ Rgba RenderDeviceTest::Probe(int x, int y) const {
 }
 
 std::vector<uint8_t> RenderDeviceTest::Screen() const {
-    return device->ReadPixels(0, 0, Width, Height);
+    return device->ReadPixels(0, 0, surfaceWidth, surfaceHeight);
 }
 
 void RenderDeviceTest::DrawTexturedRect(float x0, float y0, float x1, float y1) {

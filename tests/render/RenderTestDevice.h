@@ -25,9 +25,12 @@ struct Rgba {
 // Base fixture parameterised by driver name. A driver that cannot start here is skipped with its reason.
 class RenderDeviceTest : public ::testing::TestWithParam<std::string> {
 protected:
-    // 256 × 144 pixels: one design unit is a tenth of a pixel.
+    // 256 × 144 pixels by default: one design unit is a tenth of a pixel. A fixture may set a larger
+    // surface in its constructor.
     static constexpr int Width = 256;
     static constexpr int Height = 144;
+    int surfaceWidth = Width;
+    int surfaceHeight = Height;
 
     void SetUp() override;
     void TearDown() override;

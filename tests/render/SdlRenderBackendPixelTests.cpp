@@ -16,9 +16,10 @@ namespace {
 class SdlRenderBackendPixelTest : public RenderDeviceTest {
 protected:
     // A texture of one straight-alpha colour, loaded the way the game loads images.
-    std::shared_ptr<Texture2D> SolidTexture(const std::string& name, Color straight) {
-        DecodedImage image{4, 4, {}};
-        for (int i = 0; i < 16; ++i)
+    std::shared_ptr<Texture2D> SolidTexture(const std::string& name, Color straight, int width = 4,
+                                            int height = 4) {
+        DecodedImage image{width, height, {}};
+        for (int i = 0; i < width * height; ++i)
             image.rgba.insert(image.rgba.end(), {straight.R, straight.G, straight.B, straight.A});
         std::filesystem::create_directories(content.Root() / "images");
         SdlAssetPlatform::SavePng(image, (content.Root() / "images" / (name + ".png")).string());
@@ -221,6 +222,29 @@ TEST_P(SdlRenderBackendPixelTest, SoftwareDriverFallsBackToBuiltInModes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
+
+// A full-screen background on a 1920 × 1080 window: the software rasteriser, given two triangles that
+// large, drew nothing but a band of noise.
+class LargeSurfacePixelTest : public SdlRenderBackendPixelTest {
+protected:
+    LargeSurfacePixelTest() {
+        surfaceWidth = 1920;
+        surfaceHeight = 1080;
+    }
+};
+
+TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
+    auto green = SolidTexture("green", {0, 200, 0, 255}, 2560, 1440);  // a background's size
+    BeginFrame({0, 0, 0, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(green);
+    DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+    FinishFrame();
+    for (const auto& [x, y] : {std::pair{5, 5}, {960, 300}, {960, 540}, {1900, 1070}, {100, 1000}})
+        EXPECT_TRUE(Near(Probe(x, y), {0, 200, 0})) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 }  // namespace
 }  // namespace corvx::testing
