@@ -19,6 +19,8 @@ public:
     virtual void SetLevelPresence(int32_t pack, int32_t level, int32_t stars, bool completed,
                                   const std::optional<std::string>& levelTitleKey,
                                   std::optional<int32_t> score, std::optional<int32_t> seconds) = 0;
+    // Clears the status and closes the connection at shutdown; safe to call again.
+    virtual void Dispose() {}
 };
 
 }  // namespace corvx

@@ -20,6 +20,8 @@ public:
     // True with the result exactly once after a check found a newer release; false otherwise, also
     // while the check runs.
     virtual bool TryConsumeUpdate(UpdateInfo& info) = 0;
+    // Stops a running check at shutdown without waiting longer than its time-out.
+    virtual void Cancel() {}
 };
 
 }  // namespace corvx
