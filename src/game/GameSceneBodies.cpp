@@ -1,0 +1,173 @@
+// The scene's bookkeeping of its candy-like bodies: which are active for an interaction, lookups by
+// point, the off-screen test and the removal protocol that retires a body and lets go of what held it.
+#include "core/Log.h"
+#include "game/CandyDecisions.h"
+#include "game/CandyFlight.h"
+#include "game/GameScene.h"
+#include "game/SplitCandyState.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/Animation.h"
+
+namespace corvx {
+
+bool GameScene::FlyingCandyIgnores(const CandyBody& body, int purpose) {
+    if (purpose != PurposePump && purpose != PurposeSteam) return false;
+    return body.Role == CandyBody::WholeRole && body.Owner && body.Owner->IsFlying();
+}
+
+void GameScene::ForEachActiveCandyBody(
+    std::optional<int> purpose, const std::function<bool(const std::shared_ptr<CandyBody>&)>& visit) const {
+    // Read once: the list is not changed during a walk.
+    const size_t count = candies.size();
+    for (size_t i = 0; i < count; ++i) {
+        for (const auto& body : candies[i]->Lifecycle.ActiveBodies()) {
+            if (purpose &&
+                (!CandyBodyEligibility::Allows(body->Role, *purpose) || FlyingCandyIgnores(*body, *purpose)))
+                continue;
+            if (!visit(body)) return;
+        }
+    }
+}
+
+std::vector<std::shared_ptr<CandyBody>> GameScene::ActiveCandyBodies() const {
+    std::vector<std::shared_ptr<CandyBody>> bodies;
+    ForEachActiveCandyBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        bodies.push_back(body);
+        return true;
+    });
+    return bodies;
+}
+
+std::vector<std::shared_ptr<CandyBody>> GameScene::ActiveCandyBodies(int purpose) const {
+    std::vector<std::shared_ptr<CandyBody>> bodies;
+    ForEachActiveCandyBody(purpose, [&](const std::shared_ptr<CandyBody>& body) {
+        bodies.push_back(body);
+        return true;
+    });
+    return bodies;
+}
+
+std::shared_ptr<CandyContext> GameScene::CandyForPointOrNull(const ConstrainedPoint* point) const {
+    if (!point) return nullptr;
+    for (const auto& candy : candies) {
+        if (candy->WholeBody && candy->WholeBody->Point.get() == point) return candy;
+        if (const auto& split = candy->Lifecycle.Split()) {
+            for (const auto& half : {split->leftHalf, split->rightHalf})
+                if (half && half->body && half->body->Point.get() == point) return candy;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CandyBody> GameScene::CandyBodyForPointOrNull(const ConstrainedPoint* point) const {
+    std::shared_ptr<CandyBody> found;
+    if (!point) return found;
+    ForEachActiveCandyBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        if (body->Point.get() != point) return true;
+        found = body;
+        return false;
+    });
+    return found;
+}
+
+bool GameScene::PointOutOfScreen(Vector point) const {
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const float top = mobile ? 150.0f : 400.0f;
+    const float bottom = mobile ? 300.0f : 400.0f;
+    const bool onScreen = point.Y >= -top && point.Y <= mapHeight + bottom && point.X >= -2560.0f &&
+                          point.X <= mapWidth + 2560.0f;
+    return !onScreen;
+}
+
+bool GameScene::TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
+    if (!body || !body->Owner) return false;
+    std::optional<CandyAttachmentSnapshot> snapshot;
+    if (!TryCommitCandyRemoval(*body, reason, snapshot)) return false;
+    ReleaseRemovalOwnership(*body, reason, snapshot);
+    // The wings of flying candies break here once the wings come with their mechanism.
+    return true;
+}
+
+bool GameScene::TryCommitCandyRemoval(const CandyBody& body, CandyRemovalReason reason,
+                                      std::optional<CandyAttachmentSnapshot>& snapshot) {
+    snapshot.reset();
+    if (!body.Owner) return false;
+    CandyLifecycle& lifecycle = body.Owner->Lifecycle;
+    if (body.Role == CandyBody::WholeRole) return lifecycle.TryRemove(reason, snapshot);
+    const auto& split = lifecycle.Split();
+    if (!split) return false;
+    const auto& half = body.Role == CandyBody::LeftHalfRole ? split->leftHalf : split->rightHalf;
+    return half && half->body.get() == &body && half->TryRemove(reason);
+}
+
+void GameScene::ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReason reason,
+                                        const std::optional<CandyAttachmentSnapshot>& snapshot) {
+    ReleaseRopesForBody(body);
+    DetachRopeConstraintsForPoint(body.Point.get());
+    const bool whole = body.Role == CandyBody::WholeRole;
+    if (!whole && body.Owner && body.Owner->WholeBody)
+        DetachRopeConstraintsForPoint(body.Owner->WholeBody->Point.get());
+    ReleaseBubbleForRemoval(const_cast<CandyBody&>(body), reason);
+    if (whole && body.Point) {
+        if (ICandyHolders* holders = services.candyHolders.get()) {
+            ConstrainedPoint& point = *body.Point;
+            if (snapshot && snapshot->Hand) holders->ReleaseDetachedHand(*snapshot->Hand, point);
+            holders->DetachSnailsForPoint(point);
+            holders->DropMouseCandyForPoint(point);
+            if (snapshot && snapshot->AntCarrier) holders->AntsDroppedCandy();
+            if (snapshot && snapshot->Rocket) holders->StopRocketForRemoval(*snapshot->Rocket);
+            holders->CancelLanternCaptureForRemoval(point);
+        }
+    }
+    if (body.Point) body.Point->disableGravity = false;
+}
+
+void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason) {
+    if (!body.Bubble) return;
+    // The bubble bursts with its effect for an eaten or broken candy once bubbles are built; until then
+    // every reason lets go of it silently.
+    body.Bubble.reset();
+    body.BubbleIsGhost = false;
+    if (body.BubblePicture) body.BubblePicture->visible = false;
+    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = false;
+}
+
+void GameScene::ReleaseRopesForPoint(const ConstrainedPoint* point) {
+    if (!point || !ropes) return;
+    for (const RopeEntry& entry : ropes->Entries()) {
+        const std::optional<int> link = entry.CutPartForCandy(point);
+        if (!link || !entry.rope) continue;
+        Bungee& rope = *entry.rope;
+        if (rope.cutIndex == -1) {
+            rope.cutIndex = *link;
+            rope.cutTime = Bungee::CutFadeTime;
+            rope.removePending = true;
+        } else {
+            rope.lowerPartHidden = true;
+        }
+        // The anchor hears of its cut rope (and busts its spider) once anchors are built.
+    }
+}
+
+void GameScene::ReleaseRopesForBody(const CandyBody& body) {
+    ReleaseRopesForPoint(body.Point.get());
+    if (body.Role != CandyBody::WholeRole && body.Owner && body.Owner->WholeBody)
+        ReleaseRopesForPoint(body.Owner->WholeBody->Point.get());
+}
+
+void GameScene::DetachRopeConstraintsForPoint(const ConstrainedPoint* point) {
+    if (!point || !ropes) return;
+    // RemovePart changes the rope, not the registry, so the entries stay valid.
+    for (const RopeEntry& entry : ropes->Entries()) {
+        const std::optional<int> link = entry.CutPartForCandy(point);
+        if (!link || !entry.rope) continue;
+        const auto& parts = entry.rope->parts;
+        const size_t i = static_cast<size_t>(*link);
+        if (*link < 0 || i + 1 >= parts.size()) continue;
+        if (parts[i + 1]->HasConstraintTo(parts[i].get())) entry.rope->RemovePart(*link);
+    }
+}
+
+}  // namespace corvx
