@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/ContentPaths.h"
+#include "core/DelayedDispatcher.h"
 #include "core/ValueTypes.h"
 #include "game/CandyContext.h"
 #include "game/LevelFlowState.h"
@@ -84,6 +86,21 @@ public:
     void InstallSplitCandyState();
     // Tears down the level pieces that are not plain lists.
     void Hide() override;
+    // Builds the level from the loaded document (the level build); a refused level leaves no candy.
+    void Show() override;
+
+    // --- level flow (GameSceneLevelFlow.cpp) ---
+    // A level document is ready: it becomes the loaded level; it is built at once, or, with
+    // `restartWithDim`, when the restart dim reaches its midpoint.
+    void XmlLoaderFinishedWithfromwithSuccess(XmlContent level, const std::string& name, bool success);
+    // One scene step of the restart dim (dt in seconds); true when the level was rebuilt at the
+    // midpoint.
+    bool AdvanceRestartFlow(float dt);
+    // The map name to store for a level name: the current one for a blank name or a "://" source,
+    // otherwise the file name part of the path.
+    static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
+    // Whether the last level build succeeded.
+    bool LevelBuilt() const { return levelBuilt; }
 
     // --- the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
@@ -118,6 +135,10 @@ public:
     bool PointOutOfScreen(Vector point) const;
 
     // --- state (each level build resets it; see InitializeGameState) ---
+    // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
+    std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
+    XmlContent loadedLevel;  // the document the level build reads
+    std::string loadedLevelName;
     std::map<std::pair<int, int>, float> candyPairDistances;
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
@@ -161,6 +182,7 @@ private:
     LevelObjectFactory factory;
     LevelMechanismServices services;
     bool candyElementPlaced = false;
+    bool levelBuilt = false;
 };
 
 }  // namespace corvx
