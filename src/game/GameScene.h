@@ -68,6 +68,20 @@ public:
     // The candy box kept at its offset from the centre of a picture of another size.
     static Rectangle GetCandyBoundingBox(const BaseElement* element);
     static Rectangle GetSplitCandyBoundingBox();
+    static Rectangle GetBubbleBoundingBox();
+    static Rectangle GetSnailBoundingBox();
+    static Rectangle GetPumpBoundingBox();
+    static Rectangle GetStarBoundingBox();
+
+    // Angle helpers (GameSceneAngles.cpp).
+    static float MaxOf4(float a, float b, float c, float d);
+    static float MinOf4(float a, float b, float c, float d);
+    // Radians: one wrap of 2π toward (-π, π].
+    static float FBOUND_PI(float angle);
+    // Degrees: `from` moved by whole turns to lie nearest `to`.
+    static float NearestAngleTofrom(float to, float from);
+    // Degrees, 0 to 180.
+    static float MinAngleBetweenAandB(float a, float b);
 
     explicit GameScene(LevelMechanismServices services = {});
     ~GameScene() override;
@@ -131,6 +145,16 @@ public:
     void ReleaseRopesForBody(const CandyBody& body);
     void DetachRopeConstraintsForPoint(const ConstrainedPoint* point);
     void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
+    std::shared_ptr<CandyBody> CandyBodyForBubbleOrNull(const Bubble* bubble) const;
+    std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
+    // The point of the first active body of the main candy, else its whole-body point; none without
+    // candies.
+    std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
+    // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
+    // or no match the last of them (a number that matches nothing is logged).
+    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number) const;
+    // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
+    void ResolveCandyCollisions(float delta);
     // Whether a point is far enough outside the map to count as lost.
     bool PointOutOfScreen(Vector point) const;
 

@@ -1,9 +1,15 @@
 // The scene's bookkeeping of its candy-like bodies: which are active for an interaction, lookups by
 // point, the off-screen test and the removal protocol that retires a body and lets go of what held it.
+#include <cmath>
+
 #include "core/Log.h"
+#include "core/ParsingHelpers.h"
+#include "game/CandyCapabilities.h"
+#include "game/CandyCollision.h"
 #include "game/CandyDecisions.h"
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
+#include "game/GameSceneLog.h"
 #include "game/SplitCandyState.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -167,6 +173,87 @@ void GameScene::DetachRopeConstraintsForPoint(const ConstrainedPoint* point) {
         const size_t i = static_cast<size_t>(*link);
         if (*link < 0 || i + 1 >= parts.size()) continue;
         if (parts[i + 1]->HasConstraintTo(parts[i].get())) entry.rope->RemovePart(*link);
+    }
+}
+
+std::shared_ptr<CandyBody> GameScene::CandyBodyForBubbleOrNull(const Bubble* bubble) const {
+    std::shared_ptr<CandyBody> found;
+    if (!bubble) return found;
+    ForEachActiveCandyBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        if (body->Bubble.get() != bubble) return true;
+        found = body;
+        return false;
+    });
+    return found;
+}
+
+std::shared_ptr<CandyBody> GameScene::BodyCarryingRocket(const Rocket* rocket) const {
+    std::shared_ptr<CandyBody> found;
+    if (!rocket) return found;
+    ForEachActiveCandyBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        if (!body->Owner || body->Owner->Lifecycle.Attachments.Rocket.get() != rocket) return true;
+        found = body;
+        return false;
+    });
+    return found;
+}
+
+std::shared_ptr<ConstrainedPoint> GameScene::CameraFocusPoint() const {
+    if (candies.empty()) return nullptr;
+    const auto bodies = candies[0]->Lifecycle.ActiveBodies();
+    if (!bodies.empty()) return bodies[0]->Point;
+    return candies[0]->WholeBody ? candies[0]->WholeBody->Point : nullptr;
+}
+
+std::shared_ptr<CandyContext> GameScene::FindLightEmitterByNumber(
+    const std::optional<std::string>& number) const {
+    std::shared_ptr<CandyContext> last;
+    for (const auto& candy : candies) {
+        if (!candy->isLightEmitter || !candy->LightBulb()) continue;
+        if (number && !number->empty() && candy->lightEmitterNumber &&
+            ParsingHelpers::EqualsIgnoreAsciiCase(*candy->lightEmitterNumber, *number))
+            return candy;
+        last = candy;
+    }
+    if (number && !number->empty())
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LightBulbNumberUnmatched, *number);
+    return last;
+}
+
+void GameScene::ResolveCandyCollisions(float delta) {
+    constexpr float nudgeDistance = 0.9f * 112.0f;
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const int n = static_cast<int>(candies.size());
+    for (int i = 0; i < n; ++i) {
+        const CandyContext& first = *candies[static_cast<size_t>(i)];
+        if (!CandyCollision::ShouldParticipate(&first)) continue;
+        for (int j = i + 1; j < n; ++j) {
+            const CandyContext& second = *candies[static_cast<size_t>(j)];
+            if (!CandyCollision::ShouldParticipate(&second)) continue;
+            if (first.Lifecycle.Attachments.Hand && second.Lifecycle.Attachments.Hand) continue;
+            ConstrainedPoint& a = *first.WholeBody->Point;
+            ConstrainedPoint& b = *second.WholeBody->Point;
+            const auto& candyPreset = *CandyCapabilities::Candy();
+            const bool bothCandies = first.Capabilities && second.Capabilities &&
+                                     *first.Capabilities == candyPreset &&
+                                     *second.Capabilities == candyPreset;
+            if (!mobile && bothCandies) {
+                const float dx = a.pos.X - b.pos.X, dy = a.pos.Y - b.pos.Y;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const auto found = candyPairDistances.find({i, j});
+                const float previous = found == candyPairDistances.end() ? 0.0f : found->second;
+                if (d <= nudgeDistance && d < previous) {
+                    const Vector impulse = CandyCollision::HtmlNudgeImpulse(a, b);
+                    a.ApplyImpulseDelta(impulse, delta);
+                    b.ApplyImpulseDelta({-impulse.X, -impulse.Y}, delta);
+                }
+                candyPairDistances[{i, j}] = d;
+                continue;
+            }
+            const float r = CandyCollision::PairDistance(first, second);
+            const float dx = a.pos.X - b.pos.X, dy = a.pos.Y - b.pos.Y;
+            if (dx * dx + dy * dy < r * r) CandyCollision::HandleCandyIntersection(a, b, r);
+        }
     }
 }
 

@@ -23,6 +23,9 @@ public:
     static constexpr LogEvent ValueClamped{
         1306, "LevelValueClamped", LogLevel::Warning,
         "Level value {Name} {Value} is outside {Min}..{Max}; {Used} is used"};
+    static constexpr LogEvent LightBulbNumberUnmatched{
+        1307, "LightBulbNumberUnmatched", LogLevel::Warning,
+        "Light bulb number {Number} matches no light bulb of the level; the last light bulb is used"};
 };
 
 }  // namespace corvx

@@ -187,4 +187,24 @@ Rectangle GameScene::GetSplitCandyBoundingBox() {
                                                            : Rectangle{155, 176, 88, 76};
 }
 
+Rectangle GameScene::GetBubbleBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{0, 0, 171, 171}
+                                                           : Rectangle{48, 48, 152, 152};
+}
+
+Rectangle GameScene::GetSnailBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{129, 165, 114, 132}
+                                                           : Rectangle{133, 171, 120, 138};
+}
+
+Rectangle GameScene::GetPumpBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{282, 285, 171, 171}
+                                                           : Rectangle{300, 300, 175, 175};
+}
+
+Rectangle GameScene::GetStarBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{66, 60, 90, 90}
+                                                           : Rectangle{70, 64, 82, 82};
+}
+
 }  // namespace corvx
