@@ -145,6 +145,12 @@ public:
     void ReleaseRopesForBody(const CandyBody& body);
     void DetachRopeConstraintsForPoint(const ConstrainedPoint* point);
     void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
+    // Let go of what held a candy that enters a transport or a lantern; the snapshot is what the candy
+    // model detached. The lantern form also sends a rocket that carried the candy off on its own.
+    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
+    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
+    // After a hand or a teleport changed the candy's looks.
+    void RestoreCandyProperties(CandyContext& candy);
     std::shared_ptr<CandyBody> CandyBodyForBubbleOrNull(const Bubble* bubble) const;
     std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
     // The point of the first active body of the main candy, else its whole-body point; none without

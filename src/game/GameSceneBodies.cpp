@@ -257,4 +257,36 @@ void GameScene::ResolveCandyCollisions(float delta) {
     }
 }
 
+void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot,
+                                            ConstrainedPoint& point) {
+    if (ICandyHolders* holders = services.candyHolders.get()) {
+        if (snapshot.Hand) holders->ReleaseDetachedHand(*snapshot.Hand, point);
+        holders->DropMouseCandyForPoint(point);
+        if (snapshot.AntCarrier) holders->AntsDroppedCandy();
+    }
+    if (const auto candy = CandyForPointOrNull(&point))
+        point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
+}
+
+void GameScene::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot,
+                                                 ConstrainedPoint& point) {
+    if (ICandyHolders* holders = services.candyHolders.get()) {
+        if (snapshot.Hand) holders->ReleaseDetachedHand(*snapshot.Hand, point);
+        holders->DropMouseCandyForPoint(point);
+        if (snapshot.AntCarrier) holders->AntsDroppedCandy();
+        if (snapshot.Rocket) holders->StopRocketForRemoval(*snapshot.Rocket);
+    }
+    if (const auto candy = CandyForPointOrNull(&point))
+        point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
+}
+
+void GameScene::RestoreCandyProperties(CandyContext& candy) {
+    if (!candy.WholeBody || !candy.WholeBody->Visual) return;
+    BaseElement& visual = *candy.WholeBody->Visual;
+    visual.passTransformationsToChildren = false;
+    const float scale = candy.HandCatchScale();
+    for (const auto& picture : candy.HandCatchVisuals()) picture->scaleX = picture->scaleY = scale;
+    visual.color = RGBAColor{1, 1, 1, 1};
+}
+
 }  // namespace corvx

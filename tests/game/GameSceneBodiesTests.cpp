@@ -170,6 +170,70 @@ TEST_F(GameSceneBodies, HalvesAreNeverEatenButLeaveForOtherReasons) {
     EXPECT_EQ(bodies[0], split->rightHalf->body);
 }
 
+// Records which holders were asked to let go of which point.
+class RecordingHolders : public ICandyHolders {
+public:
+    void ReleaseDetachedHand(MechanicalHand&, ConstrainedPoint&) override { ++hands; }
+    void DetachSnailsForPoint(ConstrainedPoint& p) override { snails.push_back(&p); }
+    void DropMouseCandyForPoint(ConstrainedPoint& p) override { mice.push_back(&p); }
+    void StopRocketForRemoval(Rocket&) override { ++rockets; }
+    void CancelLanternCaptureForRemoval(ConstrainedPoint& p) override { lanterns.push_back(&p); }
+    void AntsDroppedCandy() override { ++ants; }
+    int hands = 0, rockets = 0, ants = 0;
+    std::vector<ConstrainedPoint*> snails, mice, lanterns;
+};
+
+struct CountingAntCarrier : IAntCarrier {
+    Vector Velocity() const override { return {}; }
+};
+
+class GameSceneHolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LevelMechanismServices services;
+        services.candyHolders = holders;
+        scene = std::make_shared<GameScene>(services);
+        scene->InitializeGameState();
+        scene->InitializeCandyObjects();
+    }
+    std::shared_ptr<RecordingHolders> holders = std::make_shared<RecordingHolders>();
+    std::shared_ptr<GameScene> scene;
+};
+
+TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
+    const auto& body = scene->candies[0]->WholeBody;
+    scene->candies[0]->Lifecycle.Attachments.AntCarrier = std::make_shared<CountingAntCarrier>();
+    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    ConstrainedPoint* point = body->Point.get();
+    EXPECT_EQ(holders->snails, std::vector<ConstrainedPoint*>{point});
+    EXPECT_EQ(holders->mice, std::vector<ConstrainedPoint*>{point});
+    EXPECT_EQ(holders->lanterns, std::vector<ConstrainedPoint*>{point});
+    EXPECT_EQ(holders->ants, 1);
+    EXPECT_FALSE(scene->candies[0]->Lifecycle.Attachments.AntCarrier);
+}
+
+TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
+    scene->twoParts = true;
+    scene->leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
+    scene->rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
+    scene->InstallSplitCandyState();
+    ASSERT_TRUE(scene->TryRetireCandyBody(scene->candies[0]->Lifecycle.Split()->leftHalf->body,
+                                          CandyRemovalReason::OffScreen));
+    EXPECT_TRUE(holders->snails.empty());
+    EXPECT_TRUE(holders->mice.empty());
+}
+
+TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHeld) {
+    ConstrainedPoint& point = *scene->candies[0]->WholeBody->Point;
+    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->ReleaseTransportAttachments({}, point);
+    EXPECT_TRUE(point.disableGravity);
+    EXPECT_EQ(holders->mice, std::vector<ConstrainedPoint*>{&point});
+    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
+    scene->ReleaseLanternCaptureAttachments({}, point);
+    EXPECT_FALSE(point.disableGravity);
+}
+
 TEST(GameSceneButtonId, EqualByValueAndHashedToIt) {
     EXPECT_EQ(GameSceneButtonId{3}, GameSceneButtonId{3});
     EXPECT_EQ(std::hash<GameSceneButtonId>{}(GameSceneButtonId{3}), 3u);
