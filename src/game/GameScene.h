@@ -29,6 +29,8 @@
 namespace corvx {
 
 class AnimationsPool;
+class Texture2D;
+class TileMap;
 class Bungee;
 
 // Names one of the scene's buttons.
@@ -87,6 +89,11 @@ public:
     ~GameScene() override;
 
     // --- set-up and level start ---
+    // The pack's background picture (GameSceneBackground.cpp): the first non-blank box background of
+    // the pack; a pack without one raises InvalidDataError.
+    static std::string BackgroundNameForPack(int32_t pack);
+    void InitializeBackground(int32_t pack);
+    void SetBackgroundTexture(std::shared_ptr<Texture2D> texture);
     void InitializeGameState();
     void InitializeCandyObjects();
     // Builds the level from a document: the per-level reset, the level-wide settings, the objects. A
@@ -173,6 +180,8 @@ public:
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
     std::shared_ptr<AnimationsPool> labelPool;
+    std::shared_ptr<TileMap> background;  // one tile repeated both ways
+    std::shared_ptr<Texture2D> backgroundTexture;
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
     std::vector<std::shared_ptr<TargetContext>> targets;
     std::shared_ptr<RopeRegistry> ropes;

@@ -5,11 +5,14 @@
 #include <memory>
 #include <numbers>
 
+#include "content/TexturePackerAtlasParser.h"
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
+#include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/CapturingLog.h"
+#include "visual/TileMap.h"
 
 namespace corvx {
 namespace {
@@ -122,6 +125,28 @@ TEST(GameSceneLookups, CameraFollowsTheMainCandysFirstActiveBody) {
     std::optional<CandyAttachmentSnapshot> snapshot;
     ASSERT_TRUE(scene->candies[0]->Lifecycle.TryRemove(CandyRemovalReason::Hazard, snapshot));
     EXPECT_EQ(scene->CameraFocusPoint(), scene->candies[0]->WholeBody->Point);
+}
+
+TEST(GameSceneBackground, APictureWithoutQuadsIsShownWhole) {
+    auto texture = std::make_shared<Texture2D>();
+    texture->realWidth = 1024;
+    texture->realHeight = 768;
+    auto scene = std::make_shared<GameScene>();
+    scene->SetBackgroundTexture(texture);
+    ASSERT_TRUE(scene->background);
+    EXPECT_EQ(scene->background->tiles.at(0).quad, -1);
+    EXPECT_EQ(scene->background->tileWidth, 1024);
+    EXPECT_EQ(scene->background->repeatHorizontally, 1);
+    EXPECT_EQ(scene->background->repeatVertically, 1);
+}
+
+TEST(GameSceneBackground, APackWithoutABackgroundIsInvalidData) {
+    try {
+        GameScene::BackgroundNameForPack(9999);
+        FAIL() << "no error";
+    } catch (const InvalidDataError& error) {
+        EXPECT_STREQ(error.what(), "Pack config is missing boxBackground for pack 9999.");
+    }
 }
 
 }  // namespace
