@@ -2,6 +2,7 @@
 // halves, the level build itself and the teardown of a level.
 #include <cmath>
 
+#include "audio/SoundMgr.h"
 #include "core/Log.h"
 #include "game/CandyBoundingBox.h"
 #include "game/CandyCapabilities.h"
@@ -80,12 +81,14 @@ void GameScene::EndWater() {
 }
 
 void GameScene::InitializeGameState() {
+    SoundMgr::LoopedSoundsAllowed = true;
     RemoveAllChildren(*effectsPool);
     RemoveAllChildren(*frontEffectsPool);
     RemoveAllChildren(*labelPool);
     gravity->BeginLoad();
     EndWater();
     waterLevel = waterSpeed = 0;
+    SoundMgr::StopLoopedSounds();
     ropes = std::make_shared<RopeRegistry>();
     connectorRope.reset();
     candiesConnected = false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "game/GameViewDim.h"
 #include "game/LevelFlowState.h"
 
 namespace corvx {
@@ -124,6 +125,26 @@ TEST(LevelFlowState, LevelShownAtTheDimsMidpointCanBeWonWhileItFadesBack) {
     flow.outcome = Flow::Playing;  // what the level build writes, leaving the dim running
     EXPECT_TRUE(flow.TryBeginWin());
     EXPECT_EQ(flow.restartDimPhase, Flow::DimFadingOut);
+}
+
+TEST(GameViewDim, WhiteFadingInThenBackOut) {
+    Flow flow;
+    EXPECT_FALSE(GameViewDim::Color(flow));
+    ASSERT_TRUE(flow.TryBeginRestartDim());
+    EXPECT_FLOAT_EQ(GameViewDim::Color(flow)->a, 0.0f);
+    flow.restartDimTimer = 0.05f;
+    const RGBAColor in = *GameViewDim::Color(flow);
+    EXPECT_EQ(in.r, 1.0f);
+    EXPECT_EQ(in.g, 1.0f);
+    EXPECT_EQ(in.b, 1.0f);
+    EXPECT_NEAR(in.a, 1.0f - 0.05f / 0.15f, 1e-5f);
+    flow.restartDimTimer = 0.001f;
+    ASSERT_EQ(flow.Advance(0.016f), Flow::AdvanceReloadNow);  // the second half starts fully covered
+    EXPECT_FLOAT_EQ(GameViewDim::Color(flow)->a, 1.0f);
+    flow.restartDimTimer = 0.05f;
+    EXPECT_NEAR(GameViewDim::Color(flow)->a, 0.05f / 0.15f, 1e-5f);
+    flow.restartDimTimer = 0.0f;
+    EXPECT_FALSE(GameViewDim::Color(flow));
 }
 
 }  // namespace
