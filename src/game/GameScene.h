@@ -87,6 +87,7 @@ public:
 
     explicit GameScene(LevelMechanismServices services = {});
     ~GameScene() override;
+    using BaseElement::Dispose;
 
     // --- set-up and level start ---
     // The pack's background picture (GameSceneBackground.cpp): the first non-blank box background of
@@ -211,6 +212,10 @@ public:
     bool twoParts = false;
     Rectangle mapRect;
     Rectangle cameraFitRect;
+
+protected:
+    // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
+    void Dispose(bool disposing) override;
 
 private:
     void CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY);

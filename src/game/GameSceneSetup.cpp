@@ -14,6 +14,7 @@
 #include "physics/ConstrainedPoint.h"
 #include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
+#include "visual/TileMap.h"
 
 namespace corvx {
 
@@ -25,6 +26,7 @@ public:
     void BeginLoad() override { gravity = {}; }
     void SetLevelGravity(Vector value) override { gravity = value; }
     Vector LevelGravity() const override { return gravity; }
+    void RemoveButtonsFrom(BaseElement&) override {}
 
 private:
     Vector gravity;
@@ -171,10 +173,22 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
 }
 
 void GameScene::Hide() {
+    gravity->RemoveButtonsFrom(*this);
     EndWater();
     leftHalf.reset();
     rightHalf.reset();
     BaseElement::Hide();
+}
+
+void GameScene::Dispose(bool disposing) {
+    if (disposing) {
+        if (dispatcher) dispatcher->Dispose();
+        dispatcher.reset();
+        if (background) background->Dispose();
+        background.reset();
+        EndWater();
+    }
+    BaseElement::Dispose(disposing);
 }
 
 Rectangle GameScene::GetCandyBoundingBox() {

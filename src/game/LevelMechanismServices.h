@@ -28,8 +28,11 @@ public:
     // The level's gravity in world units per second squared, y downward.
     virtual void SetLevelGravity(Vector gravity) = 0;
     virtual Vector LevelGravity() const = 0;
+    // Takes the gravity buttons out of the scene when a level is hidden.
+    virtual void RemoveButtonsFrom(BaseElement& scene) = 0;
 };
 
+class BaseElement;
 class ConstrainedPoint;
 class MechanicalHand;
 class Rocket;

@@ -201,6 +201,16 @@ TEST_F(GameSceneLevel, RebuildingEndsThePreviousWater) {
     EXPECT_FALSE(f.scene->water);
 }
 
+TEST_F(GameSceneLevel, DisposingTheSceneEndsTheWaterAndMayBeRepeated) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign water="50"/><candy/>)")));
+    const auto water = f.water;
+    f.scene->Dispose();
+    f.scene->Dispose();
+    EXPECT_TRUE(water->ended);
+    EXPECT_FALSE(f.scene->water);
+    EXPECT_FALSE(f.scene->dispatcher);
+}
+
 TEST_F(GameSceneLevel, TwoPartsMakesEveryCandyElementAFurtherCandyAndSplitsTheMain) {
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<gameDesign twoParts="true"/><candyL x="10" y="10"/><candyR x="20" y="10"/><candy x="5" y="6" candyNumber="2" isDriven="1"/>)")));
