@@ -160,6 +160,8 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
         drivenCandies.clear();
         connectorRope.reset();
         ropes->Clear();
+        EndWater();
+        waterLevel = waterSpeed = 0;
         return false;
     }
     LoadObjectsFromMap(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,

@@ -255,8 +255,12 @@ TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     bool starBuilt = false;
     f.scene->Factory().Register(
         "star", [&](GameScene&, const pugi::xml_node&, const LevelPlacement&) { starBuilt = true; });
-    EXPECT_FALSE(f.Build(LevelDoc(R"(<map width="320" height="480"/>)", R"(<star x="1" y="1"/>)")));
+    EXPECT_FALSE(f.Build(
+        LevelDoc(R"(<map width="320" height="480"/><gameDesign water="50"/>)", R"(<star x="1" y="1"/>)")));
     EXPECT_TRUE(log->Contains("maps/test.xml", "LevelWithoutCandy"));
+    ASSERT_TRUE(f.water);
+    EXPECT_TRUE(f.water->ended);
+    EXPECT_FALSE(f.scene->water);
     EXPECT_TRUE(f.scene->candies.empty());
     EXPECT_TRUE(f.scene->ActiveCandyBodies().empty());
     EXPECT_FALSE(starBuilt);
