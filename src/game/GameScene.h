@@ -1,0 +1,240 @@
+// The element that plays one level: it owns the level's objects, reads the level file into them and
+// keeps the bookkeeping of the candy-like bodies. Its operations are spread over files by concern:
+// set-up and level start (GameSceneSetup.cpp), the level-wide settings (GameSceneLevelMetadata.cpp),
+// the object walk (GameSceneLevelObjects.cpp), the bodies and their removal (GameSceneBodies.cpp).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/ContentPaths.h"
+#include "core/DelayedDispatcher.h"
+#include "core/ValueTypes.h"
+#include "game/CandyContext.h"
+#include "game/LevelFlowState.h"
+#include "game/LevelMechanismServices.h"
+#include "game/LevelObjectFactory.h"
+#include "game/LevelResult.h"
+#include "game/RopeRegistry.h"
+#include "game/TargetStates.h"
+#include "visual/BaseElement.h"
+
+namespace corvx {
+
+class AnimationsPool;
+class Texture2D;
+class TileMap;
+class Bungee;
+
+// Names one of the scene's buttons.
+struct GameSceneButtonId {
+    int32_t Value = 0;
+    bool operator==(const GameSceneButtonId&) const = default;
+    std::string ToString() const;
+};
+
+// The two lines of the level title.
+class LevelLabel {
+public:
+    using Lines = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    static Lines Resolve(bool customLevel, const std::string& displayName, const std::string& levelWord,
+                         const std::string& numberText);
+};
+
+class GameScene : public BaseElement {
+public:
+    // Interaction purposes of ActiveCandyBodies that the scene itself passes.
+    static constexpr int PurposeBombBlast = 0;
+    static constexpr int PurposePump = 2;
+    static constexpr int PurposeSteam = 3;
+    static constexpr int PurposeBubblePop = 4;
+    static constexpr int PurposeRopeAttach = 5;
+    static constexpr int PurposeAntCarrier = 16;
+    static constexpr int PurposeSnailTap = 19;
+
+    struct MetadataResult {
+        float xOffset = 0;     // horizontal centring of the map, world units
+        float mapOffsetX = 0;  // the level's own offsets, unscaled whole numbers
+        float mapOffsetY = 0;
+    };
+
+    // Collision boxes in the local coordinates of an object's picture.
+    static Rectangle GetCandyBoundingBox();
+    // The candy box kept at its offset from the centre of a picture of another size.
+    static Rectangle GetCandyBoundingBox(const BaseElement* element);
+    static Rectangle GetSplitCandyBoundingBox();
+    static Rectangle GetBubbleBoundingBox();
+    static Rectangle GetSnailBoundingBox();
+    static Rectangle GetPumpBoundingBox();
+    static Rectangle GetStarBoundingBox();
+
+    // Angle helpers (GameSceneAngles.cpp).
+    static float MaxOf4(float a, float b, float c, float d);
+    static float MinOf4(float a, float b, float c, float d);
+    // Radians: one wrap of 2π toward (-π, π].
+    static float FBOUND_PI(float angle);
+    // Degrees: `from` moved by whole turns to lie nearest `to`.
+    static float NearestAngleTofrom(float to, float from);
+    // Degrees, 0 to 180.
+    static float MinAngleBetweenAandB(float a, float b);
+
+    explicit GameScene(LevelMechanismServices services = {});
+    ~GameScene() override;
+    using BaseElement::Dispose;
+
+    // --- set-up and level start ---
+    // The pack's background picture (GameSceneBackground.cpp): the first non-blank box background of
+    // the pack; a pack without one raises InvalidDataError.
+    static std::string BackgroundNameForPack(int32_t pack);
+    void InitializeBackground(int32_t pack);
+    void SetBackgroundTexture(std::shared_ptr<Texture2D> texture);
+    void InitializeGameState();
+    void InitializeCandyObjects();
+    // Builds the level from a document: the per-level reset, the level-wide settings, the objects. A
+    // document without a root, or a level that leaves the main candy unplaced, is refused: logged with
+    // the level's name, false, and the scene keeps no half-built candy state that code could play.
+    bool BuildLevel(const pugi::xml_node& root, const std::string& levelName);
+    std::shared_ptr<CandyContext> CreateCandyContext(float x, float y,
+                                                     std::optional<std::string> candyNumber);
+    // side 1 left, 2 right.
+    std::shared_ptr<CandyBody> CreateSplitHalfBody(float x, float y, int side);
+    void InstallSplitCandyState();
+    // Tears down the level pieces that are not plain lists.
+    void Hide() override;
+    // Builds the level from the loaded document (the level build); a refused level leaves no candy.
+    void Show() override;
+
+    // --- level flow (GameSceneLevelFlow.cpp) ---
+    // A level document is ready: it becomes the loaded level; it is built at once, or, with
+    // `restartWithDim`, when the restart dim reaches its midpoint.
+    void XmlLoaderFinishedWithfromwithSuccess(XmlContent level, const std::string& name, bool success);
+    // One scene step of the restart dim (dt in seconds); true when the level was rebuilt at the
+    // midpoint.
+    bool AdvanceRestartFlow(float dt);
+    // The map name to store for a level name: the current one for a blank name or a "://" source,
+    // otherwise the file name part of the path.
+    static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
+    // Whether the last level build succeeded.
+    bool LevelBuilt() const { return levelBuilt; }
+
+    // --- the level document ---
+    MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
+    void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
+                            float mapOffsetX, float mapOffsetY);
+    LevelObjectFactory& Factory() { return factory; }
+    // Receives the tutorial elements, in document order, after every other element was built.
+    std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
+
+    // --- bodies ---
+    // Active bodies of every candy in list order; with a purpose only those that may take part in it.
+    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies() const;
+    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(int purpose) const;
+    // Walks the same sequence until `visit` answers false; looks at no body after that.
+    void ForEachActiveCandyBody(std::optional<int> purpose,
+                                const std::function<bool(const std::shared_ptr<CandyBody>&)>& visit) const;
+    // The whole body of a flying candy takes no push from pumps (2) or steam (3).
+    static bool FlyingCandyIgnores(const CandyBody& body, int purpose);
+    std::shared_ptr<CandyContext> CandyForPointOrNull(const ConstrainedPoint* point) const;
+    std::shared_ptr<CandyBody> CandyBodyForPointOrNull(const ConstrainedPoint* point) const;
+    // The removal protocol: commits the body's removal once, then lets go of everything that held it.
+    bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
+    bool TryCommitCandyRemoval(const CandyBody& body, CandyRemovalReason reason,
+                               std::optional<CandyAttachmentSnapshot>& snapshot);
+    void ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReason reason,
+                                 const std::optional<CandyAttachmentSnapshot>& snapshot);
+    void ReleaseRopesForPoint(const ConstrainedPoint* point);
+    void ReleaseRopesForBody(const CandyBody& body);
+    void DetachRopeConstraintsForPoint(const ConstrainedPoint* point);
+    void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
+    // Let go of what held a candy that enters a transport or a lantern; the snapshot is what the candy
+    // model detached. The lantern form also sends a rocket that carried the candy off on its own.
+    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
+    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
+    // After a hand or a teleport changed the candy's looks.
+    void RestoreCandyProperties(CandyContext& candy);
+    std::shared_ptr<CandyBody> CandyBodyForBubbleOrNull(const Bubble* bubble) const;
+    std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
+    // The point of the first active body of the main candy, else its whole-body point; none without
+    // candies.
+    std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
+    // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
+    // or no match the last of them (a number that matches nothing is logged).
+    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number) const;
+    // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
+    void ResolveCandyCollisions(float delta);
+    // Whether a point is far enough outside the map to count as lost.
+    bool PointOutOfScreen(Vector point) const;
+
+    // --- state (each level build resets it; see InitializeGameState) ---
+    // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
+    std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
+    XmlContent loadedLevel;  // the document the level build reads
+    std::string loadedLevelName;
+    std::map<std::pair<int, int>, float> candyPairDistances;
+    std::shared_ptr<AnimationsPool> effectsPool;
+    std::shared_ptr<AnimationsPool> frontEffectsPool;
+    std::shared_ptr<AnimationsPool> labelPool;
+    std::shared_ptr<TileMap> background;  // one tile repeated both ways
+    std::shared_ptr<Texture2D> backgroundTexture;
+    std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
+    std::vector<std::shared_ptr<TargetContext>> targets;
+    std::shared_ptr<RopeRegistry> ropes;
+    std::shared_ptr<Bungee> connectorRope;  // joins the first two candies
+    std::shared_ptr<CandyBody> leftHalf, rightHalf;
+    std::shared_ptr<IWaterElement> water;
+    std::shared_ptr<IGravityState> gravity;
+    LevelFlowState levelFlow;
+    std::optional<std::string> levelName;
+    std::vector<std::shared_ptr<CandyContext>> drivenCandies;
+    std::pair<bool, LevelResult> pendingWin{false, {}};
+    float candiesConnectedLength = 0;
+    float targetScaleX = 1, targetScaleY = 1;
+    float ropePhysicsSpeed = 0;
+    float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
+    float mapWidth = 0, mapHeight = 0;     // world units
+    float mapOriginX = 0, mapOriginY = 0;
+    int32_t starsCollected = 0;
+    float levelTime = 0;
+    int32_t mouthCloseCount = 0;
+    bool firstCandyPlaced = false;
+    bool candiesConnected = false;
+    bool candiesConnectedBreakable = false;
+    bool timeFrozen = false;
+    bool restartWithDim = false;
+    bool nightLevel = false;
+    bool twoParts = false;
+    Rectangle mapRect;
+    Rectangle cameraFitRect;
+
+protected:
+    // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
+    void Dispose(bool disposing) override;
+
+private:
+    void CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY);
+    void EndWater();
+    // Whether a "candy", "candyL" or "candyR" element placed a candy: a level needs one to be played.
+    bool MainCandyInPlay() const;
+
+    LevelObjectFactory factory;
+    LevelMechanismServices services;
+    bool candyElementPlaced = false;
+    bool levelBuilt = false;
+};
+
+}  // namespace corvx
+
+// Hashes to the id's value.
+template <>
+struct std::hash<corvx::GameSceneButtonId> {
+    size_t operator()(const corvx::GameSceneButtonId& id) const noexcept {
+        return static_cast<size_t>(id.Value);
+    }
+};

@@ -1,0 +1,39 @@
+// How a level is (re)started: a loaded document is built at once or behind the restart dim, and the
+// dim's midpoint rebuilds the level from the document it keeps.
+#include "core/ParsingHelpers.h"
+#include "game/GameScene.h"
+
+namespace corvx {
+
+void GameScene::Show() {
+    levelBuilt = BuildLevel(loadedLevel.Root(), loadedLevelName);
+    BaseElement::Show();
+}
+
+void GameScene::XmlLoaderFinishedWithfromwithSuccess(XmlContent level, const std::string& name, bool) {
+    // A document that failed to load is still handed on: the level build then refuses it.
+    loadedLevel = std::move(level);
+    loadedLevelName = name;
+    if (!restartWithDim) {
+        Hide();
+        Show();
+        return;
+    }
+    levelFlow.TryBeginRestartDim();
+}
+
+bool GameScene::AdvanceRestartFlow(float dt) {
+    if (levelFlow.Advance(dt) != LevelFlowState::AdvanceReloadNow) return false;
+    dispatcher = std::make_shared<DelayedDispatcher>();
+    Hide();
+    Show();
+    return true;
+}
+
+std::string GameScene::ResolveMapName(const std::string& name, const std::string& currentMapName) {
+    if (ParsingHelpers::IsBlank(name) || name.find("://") != std::string::npos) return currentMapName;
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace corvx

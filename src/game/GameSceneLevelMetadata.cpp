@@ -1,0 +1,174 @@
+// The level-wide settings of a level file: the map's size and centring, the level model, gravity,
+// water, night mode, connected candies, and the placing of the candies and split halves.
+#include <algorithm>
+#include <cstring>
+
+#include "core/Log.h"
+#include "game/CandyBoundingBox.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
+#include "game/GameSceneLog.h"
+#include "game/LevelMetadataLayerSelection.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr float kDesktopGravityY = 784.0f;
+constexpr float kMobileGravityY = 2352.0f;
+constexpr float kDesktopRopeSpeedFactor = 1.4f;
+
+bool Is(const pugi::xml_node& element, const char* name) {
+    return std::strcmp(element.name(), name) == 0;
+}
+
+float ClampMapDimension(const char* dimension, float value) {
+    const float used = std::clamp(value, 0.0f, GameSceneLimits::MaxMapSize);
+    if (used != value)
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::MapSizeClamped, dimension, value,
+                   GameSceneLimits::MaxMapSize, used);
+    return used;
+}
+
+void PlacePicture(const std::shared_ptr<CandyBody>& body, Vector at) {
+    body->Point->pos = at;
+    body->Point->prevPos = at;
+    if (body->Visual) {
+        body->Visual->x = at.X;
+        body->Visual->y = at.Y;
+    }
+}
+
+void SetPictureBox(const std::shared_ptr<CandyBody>& body, Rectangle box) {
+    if (auto* picture = dynamic_cast<GameObject*>(body->Visual.get())) picture->boundingBox = box;
+}
+
+}  // namespace
+
+GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& root, float scale,
+                                                          float offsetY) {
+    MetadataResult result;
+    ActivePhysicsConstants::Reset();
+    Bungee::ResetSegmentLength();
+
+    size_t elementsSeen = 0;
+    bool candyLimitLogged = false;
+    bool tooMany = false;
+    for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root)) {
+        for (pugi::xml_node element = layer.first_child(); element && !tooMany;
+             element = element.next_sibling()) {
+            if (element.type() != pugi::node_element) continue;
+            if (++elementsSeen > GameSceneLimits::MaxLevelElements) {
+                Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyElements,
+                           GameSceneLimits::MaxLevelElements);
+                tooMany = true;
+                break;
+            }
+            const LevelPlacement placement{scale, result.xOffset + result.mapOffsetX,
+                                           offsetY + result.mapOffsetY};
+            if (Is(element, "map")) {
+                mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
+                mapHeight = ClampMapDimension("height", LevelAttributes::Float(element, "height") * scale);
+                cameraFitRect = {0, 0, std::min(mapWidth, LevelPlacement::DesignWidth),
+                                 std::min(mapHeight, LevelPlacement::DesignHeight)};
+                result.xOffset = (LevelPlacement::DesignWidth - mapWidth) / 2;
+                mapRect = {result.xOffset, 0, mapWidth, mapHeight};
+                const pugi::xml_attribute title = element.attribute("levelName");
+                levelName = title ? std::optional<std::string>(title.value()) : std::nullopt;
+            } else if (Is(element, "gameDesign")) {
+                result.mapOffsetX = LevelAttributes::Coordinate(element, "mapOffsetX");
+                result.mapOffsetY = LevelAttributes::Coordinate(element, "mapOffsetY");
+                ropePhysicsSpeed = LevelAttributes::Float(element, "ropePhysicsSpeed");
+                ActivePhysicsConstants::Configure(
+                    LevelAttributes::PlainBool(element, "useMobilePhysics"),
+                    LevelAttributes::PlainBool(element, "useOrlenwyRocketPhysics"));
+                Bungee::UseModelSegmentLength();
+                const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+                nightLevel = LevelAttributes::PlainBool(element, "nightLevel");
+                twoParts = LevelAttributes::PlainBool(element, "twoParts");
+                if (twoParts) firstCandyPlaced = true;
+                waterLevel = LevelAttributes::Float(element, "water");
+                if (waterLevel != 0) waterLevel *= scale;
+                waterSpeed = LevelAttributes::Float(element, "waterSpeed") * scale;
+                if (waterLevel > 0)
+                    CreateWater(result.xOffset, result.mapOffsetX, offsetY, result.mapOffsetY);
+                if (!mobile) ropePhysicsSpeed *= kDesktopRopeSpeedFactor;
+                const pugi::xml_attribute gravityY = element.attribute("globalGravityY");
+                gravity->SetLevelGravity({LevelAttributes::Float(element, "globalGravityX"),
+                                          gravityY ? LevelAttributes::Float(element, "globalGravityY")
+                                                   : (mobile ? kMobileGravityY : kDesktopGravityY)});
+                candiesConnected = LevelAttributes::PlainBool(element, "candiesConnected");
+                candiesConnectedLength = LevelAttributes::Float(element, "candiesConnectedLength") * scale;
+                candiesConnectedBreakable = LevelAttributes::Flag(element, "candiesConnectedBreakable", true);
+            } else if (Is(element, "candyL") || Is(element, "candyR")) {
+                candyElementPlaced = true;
+                const Vector at = placement.Place(element);
+                const int side = Is(element, "candyL") ? CandyBody::LeftHalfRole : CandyBody::RightHalfRole;
+                (side == CandyBody::LeftHalfRole ? leftHalf : rightHalf) =
+                    CreateSplitHalfBody(at.X, at.Y, side);
+            } else if (Is(element, "candy")) {
+                candyElementPlaced = true;
+                const Vector at = placement.Place(element);
+                const pugi::xml_attribute number = element.attribute("candyNumber");
+                std::optional<std::string> candyNumber =
+                    number ? std::optional<std::string>(number.value()) : std::nullopt;
+                std::shared_ptr<CandyContext> candy;
+                if (!firstCandyPlaced) {
+                    firstCandyPlaced = true;
+                    candy = candies[0];
+                    candy->candyNumber = std::move(candyNumber);
+                    PlacePicture(candy->WholeBody, at);
+                } else if (candies.size() >= GameSceneLimits::MaxCandies) {
+                    if (!candyLimitLogged)
+                        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyCandies,
+                                   GameSceneLimits::MaxCandies);
+                    candyLimitLogged = true;
+                    continue;
+                } else {
+                    candy = CreateCandyContext(at.X, at.Y, std::move(candyNumber));
+                }
+                if (LevelAttributes::Flag(element, "isDriven", false)) drivenCandies.push_back(candy);
+            }
+        }
+    }
+    InstallSplitCandyState();
+    // Flying candies are installed here once the wings come with their mechanism.
+
+    if (!candies.empty())
+        SetPictureBox(candies[0]->WholeBody, GetCandyBoundingBox(candies[0]->WholeBody->Visual.get()));
+    for (const auto& body : ActiveCandyBodies())
+        if (body->Role != CandyBody::WholeRole) SetPictureBox(body, GetSplitCandyBoundingBox());
+
+    if (candiesConnected && candies.size() >= 2) {
+        const auto& a = candies[0]->WholeBody->Point;
+        const auto& b = candies[1]->WholeBody->Point;
+        connectorRope = std::make_shared<Bungee>();
+        connectorRope->InitWithHeadAtXYTailAtTXTYandLength(a, a->pos.X, a->pos.Y, b, b->pos.X, b->pos.Y,
+                                                           candiesConnectedLength);
+        if (!candiesConnectedBreakable) connectorRope->isChain = connectorRope->axeOnly = true;
+        ropes->RegisterConnector(connectorRope);
+    }
+    return result;
+}
+
+void GameScene::CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY) {
+    float x = xOffset + mapOffsetX;
+    float width = mapWidth;
+    if (mapWidth < LevelPlacement::DesignWidth) {
+        x = 0;
+        width = LevelPlacement::DesignWidth;
+    }
+    waterLevel = std::min(waterLevel, GameSceneLimits::MaxMapSize);
+    EndWater();
+    if (services.createWater) water = services.createWater(width, waterLevel);
+    if (!water) {
+        waterLevel = waterSpeed = 0;
+        return;
+    }
+    water->SetPosition(x, offsetY + mapOffsetY + mapHeight - waterLevel);
+}
+
+}  // namespace corvx

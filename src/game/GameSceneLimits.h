@@ -1,0 +1,18 @@
+// Bounds on what a level file may ask of the scene, so that a hostile or broken file gives a logged
+// error instead of a crash, a hang or a huge allocation. Shipped levels stay far inside them.
+#pragma once
+
+#include <cstddef>
+
+namespace corvx {
+
+struct GameSceneLimits {
+    // World units per map side (about 15 design screens).
+    static constexpr float MaxMapSize = 40000.0f;
+    // Elements of one level document that the scene walks.
+    static constexpr std::size_t MaxLevelElements = 10000;
+    // Candy-like bodies of one level; the candy collision pass is quadratic in them.
+    static constexpr std::size_t MaxCandies = 64;
+};
+
+}  // namespace corvx

@@ -1,0 +1,31 @@
+// The gameplay scene's log events (category "Game.Scene"): level files it refuses or repairs.
+#pragma once
+
+#include "core/Log.h"
+
+namespace corvx {
+
+class GameSceneLog {
+public:
+    static constexpr std::string_view Category = "Game.Scene";
+
+    static constexpr LogEvent LevelMissing{1301, "LevelMissing", LogLevel::Error,
+                                           "Level {Level} could not be read; no level is built"};
+    static constexpr LogEvent LevelWithoutCandy{1302, "LevelWithoutCandy", LogLevel::Error,
+                                                "Level {Level} has no candy to play; it is refused"};
+    static constexpr LogEvent MapSizeClamped{
+        1303, "MapSizeClamped", LogLevel::Warning,
+        "Level map {Dimension} {Value} is outside 0..{Limit}; {Used} is used"};
+    static constexpr LogEvent TooManyElements{1304, "TooManyElements", LogLevel::Error,
+                                              "Level has more than {Limit} elements; the rest are ignored"};
+    static constexpr LogEvent TooManyCandies{1305, "TooManyCandies", LogLevel::Error,
+                                             "Level has more than {Limit} candies; the rest are ignored"};
+    static constexpr LogEvent ValueClamped{
+        1306, "LevelValueClamped", LogLevel::Warning,
+        "Level value {Name} {Value} is outside {Min}..{Max}; {Used} is used"};
+    static constexpr LogEvent LightBulbNumberUnmatched{
+        1307, "LightBulbNumberUnmatched", LogLevel::Warning,
+        "Light bulb number {Number} matches no light bulb of the level; the last light bulb is used"};
+};
+
+}  // namespace corvx

@@ -1,0 +1,229 @@
+// The scene's construction, its reset before each level build, the creation of candies and split
+// halves, the level build itself and the teardown of a level.
+#include <cmath>
+
+#include "audio/SoundMgr.h"
+#include "core/Log.h"
+#include "game/CandyBoundingBox.h"
+#include "game/CandyCapabilities.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLog.h"
+#include "game/SplitCandyState.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/AnimationsPool.h"
+#include "visual/GameObject.h"
+#include "visual/TileMap.h"
+
+namespace corvx {
+
+namespace {
+
+// The scene's default record of the level's gravity, until the gravity mechanism takes its place.
+class RecordedGravity : public IGravityState {
+public:
+    void BeginLoad() override { gravity = {}; }
+    void SetLevelGravity(Vector value) override { gravity = value; }
+    Vector LevelGravity() const override { return gravity; }
+    void RemoveButtonsFrom(BaseElement&) override {}
+
+private:
+    Vector gravity;
+};
+
+std::shared_ptr<AnimationsPool> NewPool(BaseElement& scene) {
+    auto pool = std::make_shared<AnimationsPool>();
+    pool->visible = false;
+    scene.AddChild(pool);
+    return pool;
+}
+
+void RemoveAllChildren(BaseElement& element) {
+    for (int id = element.children.FirstId(); id != -1; id = element.children.FirstId())
+        element.RemoveChildWithID(id);
+}
+
+// A body picture at (x, y) with its collision box; the candy skin's textures come with the drawing.
+std::shared_ptr<GameObject> NewBodyPicture(float x, float y, Rectangle box) {
+    auto picture = std::make_shared<GameObject>();
+    picture->anchor = Anchor::Center;
+    picture->x = x;
+    picture->y = y;
+    picture->scaleX = picture->scaleY = 0.71f;
+    picture->boundingBox = box;
+    return picture;
+}
+
+std::shared_ptr<ConstrainedPoint> NewCandyPoint(float x, float y) {
+    auto point = std::make_shared<ConstrainedPoint>();
+    point->SetWeight(1.0f);
+    point->pos = {x, y};
+    point->prevPos = point->pos;
+    return point;
+}
+
+}  // namespace
+
+GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::move(mechanismServices)) {
+    effectsPool = NewPool(*this);
+    frontEffectsPool = NewPool(*this);
+    labelPool = NewPool(*this);
+    gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
+}
+
+GameScene::~GameScene() {
+    EndWater();
+}
+
+void GameScene::EndWater() {
+    if (!water) return;
+    water->End();
+    water.reset();
+}
+
+void GameScene::InitializeGameState() {
+    SoundMgr::LoopedSoundsAllowed = true;
+    RemoveAllChildren(*effectsPool);
+    RemoveAllChildren(*frontEffectsPool);
+    RemoveAllChildren(*labelPool);
+    gravity->BeginLoad();
+    EndWater();
+    waterLevel = waterSpeed = 0;
+    SoundMgr::StopLoopedSounds();
+    ropes = std::make_shared<RopeRegistry>();
+    connectorRope.reset();
+    candiesConnected = false;
+    candiesConnectedBreakable = true;
+    timeFrozen = false;
+    targets.clear();
+    targetScaleX = targetScaleY = 1;
+    levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
+    pendingWin = {false, {}};
+    levelName.reset();
+}
+
+void GameScene::InitializeCandyObjects() {
+    candyPairDistances.clear();
+    candies.clear();
+    drivenCandies.clear();
+    firstCandyPlaced = false;
+    candyElementPlaced = false;
+    auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), NewBodyPicture(0, 0, GetCandyBoundingBox()));
+    auto candy = std::make_shared<CandyContext>(body);
+    candy->Capabilities = CandyCapabilities::Candy();
+    candies.push_back(candy);
+}
+
+std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
+                                                            std::optional<std::string> candyNumber) {
+    auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), NewBodyPicture(x, y, GetCandyBoundingBox()));
+    auto candy = std::make_shared<CandyContext>(body);
+    candy->Capabilities = CandyCapabilities::Candy();
+    candy->candyNumber = std::move(candyNumber);
+    candies.push_back(candy);
+    return candy;
+}
+
+std::shared_ptr<CandyBody> GameScene::CreateSplitHalfBody(float x, float y, int side) {
+    const int role = side == CandyBody::LeftHalfRole ? CandyBody::LeftHalfRole : CandyBody::RightHalfRole;
+    return std::make_shared<CandyBody>(NewCandyPoint(x, y), NewBodyPicture(x, y, GetSplitCandyBoundingBox()),
+                                       role);
+}
+
+void GameScene::InstallSplitCandyState() {
+    if (!twoParts || !leftHalf || !rightHalf || candies.empty()) return;
+    auto split = std::make_shared<SplitCandyState>(std::make_shared<CandyHalf>(leftHalf),
+                                                   std::make_shared<CandyHalf>(rightHalf));
+    leftHalf.reset();
+    rightHalf.reset();
+    candies[0]->TryBeginSplit(split);
+}
+
+bool GameScene::MainCandyInPlay() const {
+    return !candies.empty() && candyElementPlaced;
+}
+
+bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelFileName) {
+    InitializeGameState();
+    InitializeCandyObjects();
+    if (!root) {
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelMissing, levelFileName);
+        candies.clear();
+        return false;
+    }
+    const MetadataResult offsets = LoadAllLevelMetadata(root, LevelPlacement::LevelScale, 0);
+    if (!MainCandyInPlay()) {
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelWithoutCandy, levelFileName);
+        // Nothing may play or step a candy that the level never placed.
+        candies.clear();
+        drivenCandies.clear();
+        connectorRope.reset();
+        ropes->Clear();
+        EndWater();
+        waterLevel = waterSpeed = 0;
+        return false;
+    }
+    LoadObjectsFromMap(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
+                       offsets.mapOffsetY);
+    mapOriginX = offsets.xOffset + offsets.mapOffsetX;
+    mapOriginY = offsets.mapOffsetY;
+    starsCollected = 0;
+    levelTime = 0;
+    mouthCloseCount = 0;
+    return true;
+}
+
+void GameScene::Hide() {
+    gravity->RemoveButtonsFrom(*this);
+    EndWater();
+    leftHalf.reset();
+    rightHalf.reset();
+    BaseElement::Hide();
+}
+
+void GameScene::Dispose(bool disposing) {
+    if (disposing) {
+        if (dispatcher) dispatcher->Dispose();
+        dispatcher.reset();
+        if (background) background->Dispose();
+        background.reset();
+        EndWater();
+    }
+    BaseElement::Dispose(disposing);
+}
+
+Rectangle GameScene::GetCandyBoundingBox() {
+    return CandyBoundingBox::Get();
+}
+
+Rectangle GameScene::GetCandyBoundingBox(const BaseElement* element) {
+    return CandyBoundingBox::Get(element);
+}
+
+Rectangle GameScene::GetSplitCandyBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{156, 168, 69, 72}
+                                                           : Rectangle{155, 176, 88, 76};
+}
+
+Rectangle GameScene::GetBubbleBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{0, 0, 171, 171}
+                                                           : Rectangle{48, 48, 152, 152};
+}
+
+Rectangle GameScene::GetSnailBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{129, 165, 114, 132}
+                                                           : Rectangle{133, 171, 120, 138};
+}
+
+Rectangle GameScene::GetPumpBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{282, 285, 171, 171}
+                                                           : Rectangle{300, 300, 175, 175};
+}
+
+Rectangle GameScene::GetStarBoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{66, 60, 90, 90}
+                                                           : Rectangle{70, 64, 82, 82};
+}
+
+}  // namespace corvx

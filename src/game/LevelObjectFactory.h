@@ -1,0 +1,41 @@
+// The loaders of level objects, found by element name: the scene's own (anchors, stars, the monster)
+// and each mechanism's, registered with the scene when the game is put together. The dispatch order
+// and which names exist at all are fixed by the object walk (GameSceneLevelObjects.cpp).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+#include "game/LevelPlacement.h"
+
+namespace corvx {
+
+class GameScene;
+
+class LevelObjectFactory {
+public:
+    // Builds the element's object into the scene; the placement carries the scale and the offsets.
+    using Loader =
+        std::function<void(GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement)>;
+
+    // Replaces any loader of the same name.
+    void Register(std::string elementName, Loader loader);
+    bool Has(std::string_view elementName) const;
+    // Runs the loader of the element's name; false when none is registered.
+    bool Load(GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement) const;
+
+    // Element names the object walk knows; names outside it are ignored.
+    static bool IsObjectElement(std::string_view elementName);
+    // Bodies that other objects refer to ("lightBulb", "lightbulb", "axe", "bomb"): built first.
+    static bool IsFirstPassElement(std::string_view elementName);
+    // "tutorial01" to "tutorial11" and "tutorialText": collected and handed over last.
+    static bool IsTutorialElement(std::string_view elementName);
+
+private:
+    std::map<std::string, Loader, std::less<>> loaders;
+};
+
+}  // namespace corvx

@@ -1,0 +1,125 @@
+// The monster's small state machines: when its mouth opens, closes and chews (feeding), and when the
+// idle monster blinks, fidgets or reacts to a chat (idle cadence). The scene step drives them and plays
+// the matching animations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace corvx {
+
+class BaseElement;
+
+// The monster animations the scene asks the animation backend to play.
+enum class TargetAnimationState : int32_t {
+    IdleLoop = 0,
+    IdleVariationOne = 1,
+    IdleVariationTwo = 2,
+    IdleVariationThree = 3,
+    Excited = 4,
+    MouthOpening = 5,
+    MouthClosing = 6,
+    Chewing = 7,
+    Sad = 8,
+    IdleToSleep = 9,
+    Sleeping = 10,
+    Greeting = 11,
+    GreetLeft = 12,
+    GreetRight = 13,
+    GreetUp = 14,
+    GreetDown = 15,
+};
+
+class TargetFeedingState {
+public:
+    static constexpr int32_t Closed = 0;
+    static constexpr int32_t MouthOpen = 1;
+    static constexpr int32_t Chewing = 2;
+    static constexpr int32_t AsleepAfterEating = 3;
+
+    int32_t Phase() const { return phase; }
+    float MouthTimer() const { return mouthTimer; }
+    bool IsFed() const { return phase == Chewing || phase == AsleepAfterEating; }
+
+    // Closed -> open for at least `duration` seconds.
+    bool TryOpenMouth(float duration);
+    // While open: counts the timer down; at 0 it restarts with `reopenDuration` while `keepOpen`, else
+    // the mouth closes and the answer is true. A negative delta never lengthens the opening.
+    bool AdvanceMouthClose(float delta, bool keepOpen, float reopenDuration);
+    bool TryBeginChewing();
+    bool TryFallAsleep();
+
+private:
+    int32_t phase = Closed;
+    float mouthTimer = 0;  // seconds
+};
+
+// Countdowns are in idle-animation cycles, not seconds.
+class TargetIdleState {
+public:
+    struct Cadence {
+        bool blinkDue = false;
+        bool idleDue = false;
+    };
+
+    TargetIdleState(int32_t blinkCycles, int32_t idleCycles);
+
+    Cadence AdvanceCadence();
+    bool ConsumeBlink(int32_t next);
+    bool ConsumeIdle(int32_t next);
+    // Refused while a chat is already scheduled; the first value stays.
+    bool TryScheduleChat(int32_t value);
+    bool TryConsumeChat(int32_t& value);
+
+    int32_t BlinkCountdown() const { return blinkCountdown; }
+    int32_t IdleCountdown() const { return idleCountdown; }
+
+private:
+    int32_t blinkCountdown;
+    int32_t idleCountdown;
+    bool chatScheduled = false;
+    int32_t chatValue = 0;
+};
+
+// The animation backend of one monster; the character animation code implements it.
+class ITargetAnimationBackend {
+public:
+    virtual ~ITargetAnimationBackend() = default;
+    virtual void Play(TargetAnimationState state) = 0;
+    // The drawable monster: its position is the monster's, its collision box the mouth.
+    virtual std::shared_ptr<BaseElement> Element() const = 0;
+};
+
+// The night-level sleep of a monster; the night mechanism implements it. A monster without one is awake.
+class INightSleep {
+public:
+    virtual ~INightSleep() = default;
+    virtual bool IsAwake() const = 0;
+    // Forgets the pulse and overlay presentation; the sleep phase stays.
+    virtual void ClearPresentation() = 0;
+};
+
+// One monster of the level.
+class TargetContext {
+public:
+    // Blink cycles and idle cycles below 0 count as 0.
+    TargetContext(int32_t blinkCycles, int32_t idleCycles) : idle(blinkCycles, idleCycles) {}
+
+    TargetFeedingState& Feeding() { return feeding; }
+    const TargetFeedingState& Feeding() const { return feeding; }
+    const std::shared_ptr<INightSleep>& NightSleep() const { return nightSleep; }
+    bool IsAwake() const { return !nightSleep || nightSleep->IsAwake(); }
+
+    std::shared_ptr<ITargetAnimationBackend> backend;
+    std::shared_ptr<BaseElement> element;  // the backend's monster element
+    std::shared_ptr<BaseElement> support;  // the stand it sits on
+    std::shared_ptr<INightSleep> nightSleep;
+    TargetIdleState idle;
+    float scaleX = 1.0f;  // 1.73 with the Flash-XML backend, set by the loader
+    float scaleY = 1.0f;
+
+private:
+    TargetFeedingState feeding;
+};
+
+}  // namespace corvx

@@ -1,0 +1,252 @@
+// The scene's bookkeeping of candy-like bodies: which bodies take part in an interaction, lookups by
+// point, the off-screen margins and the removal protocol with its rope releases.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/CandyFlight.h"
+#include "game/GameScene.h"
+#include "game/SplitCandyState.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+
+namespace corvx {
+namespace {
+
+class GameSceneBodies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = std::make_shared<GameScene>();
+        scene->InitializeGameState();
+        scene->InitializeCandyObjects();
+    }
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+
+    // Splits the main candy into two halves.
+    void Split() {
+        scene->twoParts = true;
+        scene->leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
+        scene->rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
+        scene->InstallSplitCandyState();
+    }
+
+    // A rope from a fixed point at (x, -100) to the point, registered with a null anchor stand-in.
+    std::shared_ptr<Bungee> HangFrom(const std::shared_ptr<ConstrainedPoint>& point, bool asConnector) {
+        auto rope = std::make_shared<Bungee>();
+        rope->InitWithHeadAtXYTailAtTXTYandLength(asConnector ? point : nullptr, point->pos.X,
+                                                  point->pos.Y - 100, asConnector ? nullptr : point,
+                                                  point->pos.X, point->pos.Y, 100);
+        if (asConnector)
+            scene->ropes->RegisterConnector(rope);
+        else
+            scene->ropes->Register(rope, nullptr);
+        return rope;
+    }
+
+    std::shared_ptr<GameScene> scene;
+};
+
+TEST_F(GameSceneBodies, ASplitCandyOffersTwoBodiesButNoneForMainBodyPurposes) {
+    Split();
+    scene->CreateCandyContext(0, 0, "2");
+    EXPECT_EQ(scene->ActiveCandyBodies().size(), 3u);
+    for (int purpose : {GameScene::PurposeBombBlast, GameScene::PurposePump, GameScene::PurposeBubblePop,
+                        GameScene::PurposeRopeAttach})
+        EXPECT_EQ(scene->ActiveCandyBodies(purpose).size(), 3u) << purpose;
+    for (int purpose : {12, GameScene::PurposeAntCarrier, GameScene::PurposeSnailTap, 20}) {
+        const auto bodies = scene->ActiveCandyBodies(purpose);
+        ASSERT_EQ(bodies.size(), 1u) << purpose;
+        EXPECT_EQ(bodies[0], scene->candies[1]->WholeBody);
+    }
+}
+
+TEST_F(GameSceneBodies, AFlyingCandyIsNotPushedByPumpsOrSteam) {
+    scene->candies[0]->Flight = std::make_shared<CandyFlight>();
+    scene->candies[0]->Flight->isFlying = true;
+    EXPECT_TRUE(scene->ActiveCandyBodies(GameScene::PurposePump).empty());
+    EXPECT_TRUE(scene->ActiveCandyBodies(GameScene::PurposeSteam).empty());
+    EXPECT_EQ(scene->ActiveCandyBodies(GameScene::PurposeBubblePop).size(), 1u);
+}
+
+TEST_F(GameSceneBodies, AWalkThatStopsEarlyLooksAtNoFurtherBody) {
+    scene->CreateCandyContext(0, 0, "2");
+    scene->CreateCandyContext(0, 0, "3");
+    int visited = 0;
+    scene->ForEachActiveCandyBody(std::nullopt,
+                                  [&](const std::shared_ptr<CandyBody>&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2);
+}
+
+TEST_F(GameSceneBodies, LookupsFindCandiesByWholeAndHalfPoints) {
+    Split();
+    const auto& split = scene->candies[0]->Lifecycle.Split();
+    const auto halfPoint = split->rightHalf->body->Point;
+    EXPECT_EQ(scene->CandyForPointOrNull(halfPoint.get()), scene->candies[0]);
+    EXPECT_EQ(scene->CandyForPointOrNull(scene->candies[0]->WholeBody->Point.get()), scene->candies[0]);
+    EXPECT_EQ(scene->CandyBodyForPointOrNull(halfPoint.get()), split->rightHalf->body);
+    // The whole body is not active while the candy is split.
+    EXPECT_FALSE(scene->CandyBodyForPointOrNull(scene->candies[0]->WholeBody->Point.get()));
+    EXPECT_FALSE(scene->CandyForPointOrNull(nullptr));
+}
+
+struct ScreenCase {
+    bool mobile;
+    Vector point;
+    bool out;
+};
+
+class OffScreen : public GameSceneBodies, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(OffScreen, MarginsFollowTheLevelModel) {
+    const ScreenCase& c = GetParam();
+    ActivePhysicsConstants::Configure(c.mobile, false);
+    scene->mapWidth = 1000;
+    scene->mapHeight = 1000;
+    EXPECT_EQ(scene->PointOutOfScreen(c.point), c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OffScreen,
+    ::testing::Values(ScreenCase{false, {-2560, 0}, false}, ScreenCase{false, {-2560.5f, 0}, true},
+                      ScreenCase{false, {3560, 0}, false}, ScreenCase{false, {3561, 0}, true},
+                      ScreenCase{false, {0, -400}, false}, ScreenCase{false, {0, -401}, true},
+                      ScreenCase{false, {0, 1400}, false}, ScreenCase{false, {0, 1401}, true},
+                      ScreenCase{true, {0, -151}, true}, ScreenCase{true, {0, 1299}, false},
+                      ScreenCase{true, {0, 1301}, true}));
+
+TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
+    const auto& body = scene->candies[0]->WholeBody;
+    body->Point->pos = {0, 0};
+    auto hanging = HangFrom(body->Point, false);
+    const int lastLink = static_cast<int>(hanging->parts.size()) - 2;
+    const auto above = hanging->parts[static_cast<size_t>(lastLink)];
+    body->Point->disableGravity = true;
+
+    EXPECT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::OffScreen));
+    EXPECT_EQ(scene->candies[0]->Lifecycle.Presence(), CandyPresence::Removed);
+    EXPECT_EQ(hanging->cutIndex, lastLink);
+    EXPECT_FLOAT_EQ(hanging->cutTime, 2.0f);
+    // The cut link is taken out at once: the candy hangs from nothing.
+    EXPECT_FALSE(body->Point->HasConstraintTo(above.get()));
+    EXPECT_FALSE(hanging->removePending);
+    EXPECT_FALSE(body->Point->disableGravity);
+    EXPECT_TRUE(scene->ActiveCandyBodies().empty());
+
+    EXPECT_FALSE(scene->TryRetireCandyBody(body, CandyRemovalReason::OffScreen));
+    EXPECT_FALSE(hanging->lowerPartHidden);  // the second call changed nothing
+    EXPECT_FALSE(scene->TryRetireCandyBody(nullptr, CandyRemovalReason::Hazard));
+}
+
+TEST_F(GameSceneBodies, AnAlreadyCutRopeOnlyHidesItsLowerPart) {
+    const auto& body = scene->candies[0]->WholeBody;
+    auto hanging = HangFrom(body->Point, false);
+    hanging->cutIndex = 0;
+    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    EXPECT_EQ(hanging->cutIndex, 0);
+    EXPECT_TRUE(hanging->lowerPartHidden);
+}
+
+TEST_F(GameSceneBodies, ALinkRopeWhoseHeadIsTheCandyIsCutAtItsFirstLink) {
+    const auto& body = scene->candies[0]->WholeBody;
+    auto link = HangFrom(body->Point, true);
+    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Spider));
+    EXPECT_EQ(link->cutIndex, 0);
+}
+
+TEST_F(GameSceneBodies, HalvesAreNeverEatenButLeaveForOtherReasons) {
+    Split();
+    const auto& split = scene->candies[0]->Lifecycle.Split();
+    const auto left = split->leftHalf->body;
+    EXPECT_FALSE(scene->TryRetireCandyBody(left, CandyRemovalReason::Eaten));
+    EXPECT_TRUE(scene->TryRetireCandyBody(left, CandyRemovalReason::Hazard));
+    EXPECT_FALSE(scene->TryRetireCandyBody(left, CandyRemovalReason::Hazard));
+    const auto bodies = scene->ActiveCandyBodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0], split->rightHalf->body);
+}
+
+// Records which holders were asked to let go of which point.
+class RecordingHolders : public ICandyHolders {
+public:
+    void ReleaseDetachedHand(MechanicalHand&, ConstrainedPoint&) override { ++hands; }
+    void DetachSnailsForPoint(ConstrainedPoint& p) override { snails.push_back(&p); }
+    void DropMouseCandyForPoint(ConstrainedPoint& p) override { mice.push_back(&p); }
+    void StopRocketForRemoval(Rocket&) override { ++rockets; }
+    void CancelLanternCaptureForRemoval(ConstrainedPoint& p) override { lanterns.push_back(&p); }
+    void AntsDroppedCandy() override { ++ants; }
+    int hands = 0, rockets = 0, ants = 0;
+    std::vector<ConstrainedPoint*> snails, mice, lanterns;
+};
+
+struct CountingAntCarrier : IAntCarrier {
+    Vector Velocity() const override { return {}; }
+};
+
+class GameSceneHolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LevelMechanismServices services;
+        services.candyHolders = holders;
+        scene = std::make_shared<GameScene>(services);
+        scene->InitializeGameState();
+        scene->InitializeCandyObjects();
+    }
+    std::shared_ptr<RecordingHolders> holders = std::make_shared<RecordingHolders>();
+    std::shared_ptr<GameScene> scene;
+};
+
+TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
+    const auto& body = scene->candies[0]->WholeBody;
+    scene->candies[0]->Lifecycle.Attachments.AntCarrier = std::make_shared<CountingAntCarrier>();
+    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    ConstrainedPoint* point = body->Point.get();
+    EXPECT_EQ(holders->snails, std::vector<ConstrainedPoint*>{point});
+    EXPECT_EQ(holders->mice, std::vector<ConstrainedPoint*>{point});
+    EXPECT_EQ(holders->lanterns, std::vector<ConstrainedPoint*>{point});
+    EXPECT_EQ(holders->ants, 1);
+    EXPECT_FALSE(scene->candies[0]->Lifecycle.Attachments.AntCarrier);
+}
+
+TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
+    scene->twoParts = true;
+    scene->leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
+    scene->rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
+    scene->InstallSplitCandyState();
+    ASSERT_TRUE(scene->TryRetireCandyBody(scene->candies[0]->Lifecycle.Split()->leftHalf->body,
+                                          CandyRemovalReason::OffScreen));
+    EXPECT_TRUE(holders->snails.empty());
+    EXPECT_TRUE(holders->mice.empty());
+}
+
+TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHeld) {
+    ConstrainedPoint& point = *scene->candies[0]->WholeBody->Point;
+    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->ReleaseTransportAttachments({}, point);
+    EXPECT_TRUE(point.disableGravity);
+    EXPECT_EQ(holders->mice, std::vector<ConstrainedPoint*>{&point});
+    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
+    scene->ReleaseLanternCaptureAttachments({}, point);
+    EXPECT_FALSE(point.disableGravity);
+}
+
+TEST(GameSceneButtonId, EqualByValueAndHashedToIt) {
+    EXPECT_EQ(GameSceneButtonId{3}, GameSceneButtonId{3});
+    EXPECT_EQ(std::hash<GameSceneButtonId>{}(GameSceneButtonId{3}), 3u);
+    EXPECT_EQ(GameSceneButtonId{3}.ToString(), "GameSceneButtonId { Value = 3 }");
+}
+
+TEST(LevelLabel, TitleLines) {
+    using Lines = LevelLabel::Lines;
+    EXPECT_EQ(LevelLabel::Resolve(false, " ", "Level", "4"), (Lines{"4", "Level"}));
+    EXPECT_EQ(LevelLabel::Resolve(false, "Drop", "Level", "4"), (Lines{"Drop", "Level 4"}));
+    EXPECT_EQ(LevelLabel::Resolve(true, "Drop", "Level", "4"), (Lines{"Drop", std::nullopt}));
+    EXPECT_EQ(LevelLabel::Resolve(true, "", "Level", "4"), (Lines{std::nullopt, std::nullopt}));
+}
+
+}  // namespace
+}  // namespace corvx

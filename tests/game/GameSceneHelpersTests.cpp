@@ -1,0 +1,153 @@
+// The scene's angle helpers, candy-to-candy collisions, light-bulb lookup and camera focus.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "content/TexturePackerAtlasParser.h"
+#include "game/CandyCapabilities.h"
+#include "game/GameScene.h"
+#include "graphics/Texture2D.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/ConstrainedPoint.h"
+#include "support/CapturingLog.h"
+#include "visual/TileMap.h"
+
+namespace corvx {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+TEST(GameSceneAngles, Examples) {
+    EXPECT_FLOAT_EQ(GameScene::MinAngleBetweenAandB(350, 10), 20);
+    EXPECT_FLOAT_EQ(GameScene::MinAngleBetweenAandB(10, 730), 0);
+    EXPECT_FLOAT_EQ(GameScene::MinAngleBetweenAandB(0, 540), 180);
+    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(7), 7 - 2 * kPi);
+    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(10), 10 - 2 * kPi);  // one wrap only: still above π
+    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(-4), -4 + 2 * kPi);
+    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(1), 1);
+    EXPECT_FLOAT_EQ(GameScene::MaxOf4(1, 9, -3, 4), 9);
+    EXPECT_FLOAT_EQ(GameScene::MinOf4(1, 9, -3, 4), -3);
+}
+
+TEST(GameSceneAngles, NearestEquivalentAngle) {
+    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(10, 350), -10);
+    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(350, 10), 370);
+    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(0, -1000), 80);
+    // From far above only one turn is taken off.
+    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(0, 1000), 640);
+}
+
+TEST(GameSceneAngles, HugeAnglesAnswerWithoutHanging) {
+    EXPECT_TRUE(std::isfinite(GameScene::NearestAngleTofrom(1e30f, -1e30f)));
+    EXPECT_LE(GameScene::MinAngleBetweenAandB(1e30f, 0), 180);
+    EXPECT_EQ(GameScene::MinAngleBetweenAandB(INFINITY, 0), 0);
+}
+
+class GameSceneCandyPairs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene->InitializeGameState();
+        scene->InitializeCandyObjects();
+        scene->CreateCandyContext(90, 0, "2");
+        Place(0, {0, 0});
+        Place(1, {90, 0});
+    }
+    void TearDown() override { ActivePhysicsConstants::Reset(); }
+    ConstrainedPoint& P(size_t i) { return *scene->candies[i]->WholeBody->Point; }
+    void Place(size_t i, Vector at) { P(i).pos = P(i).prevPos = at; }
+    std::shared_ptr<GameScene> scene = std::make_shared<GameScene>();
+};
+
+TEST_F(GameSceneCandyPairs, DesktopCandiesAreNudgedOnlyWhileTheyComeCloser) {
+    scene->ResolveCandyCollisions(0.016f);  // first pass: nothing remembered, no nudge
+    EXPECT_EQ(P(0).pos, (Vector{0, 0}));
+    EXPECT_FLOAT_EQ(scene->candyPairDistances[std::make_pair(0, 1)], 90);
+
+    // Candy 1 moved 5 closer since the last pass: both are pushed apart.
+    P(1).prevPos = {90, 0};
+    P(1).pos = {85, 0};
+    scene->ResolveCandyCollisions(0.016f);
+    EXPECT_FLOAT_EQ(scene->candyPairDistances[std::make_pair(0, 1)], 85);
+    const Vector pushedA = P(0).pos;
+    EXPECT_NE(pushedA, (Vector{0, 0}));
+
+    // Standing still at the same distance: no further nudge.
+    Place(0, {0, 0});
+    Place(1, {85, 0});
+    scene->ResolveCandyCollisions(0.016f);
+    EXPECT_EQ(P(0).pos, (Vector{0, 0}));
+    EXPECT_EQ(P(1).pos, (Vector{85, 0}));
+}
+
+TEST_F(GameSceneCandyPairs, MobileCandiesCollideInstead) {
+    ActivePhysicsConstants::Configure(true, false);
+    scene->ResolveCandyCollisions(0.016f);
+    // Two candies 90 apart with radii of 48 each are pushed to 96 apart.
+    EXPECT_NEAR(P(1).pos.X - P(0).pos.X, 96, 0.01f);
+    EXPECT_TRUE(scene->candyPairDistances.empty());
+}
+
+// A light bulb picture as the bulbs will provide it.
+class TestBulb : public BaseElement, public ILightBulb {
+public:
+    void SetCandyOwner(CandyContext* owner) override { this->owner = owner; }
+    CandyContext* owner = nullptr;
+};
+
+TEST(GameSceneLookups, LightEmitterByNumberFallsBackToTheLastAndWarns) {
+    auto scene = std::make_shared<GameScene>();
+    scene->InitializeCandyObjects();
+    for (const char* number : {"a", "b"}) {
+        auto body =
+            std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), std::make_shared<TestBulb>());
+        auto bulb = std::make_shared<CandyContext>(body);
+        bulb->Capabilities = CandyCapabilities::LightBulb();
+        bulb->isLightEmitter = true;
+        bulb->lightEmitterNumber = number;
+        scene->candies.push_back(bulb);
+    }
+    testing::ScopedLogCapture log;
+    EXPECT_EQ(scene->FindLightEmitterByNumber("A"), scene->candies[1]);
+    EXPECT_EQ(scene->FindLightEmitterByNumber(""), scene->candies[2]);
+    EXPECT_EQ(scene->FindLightEmitterByNumber(std::nullopt), scene->candies[2]);
+    EXPECT_TRUE(log->Entries().empty());
+    EXPECT_EQ(scene->FindLightEmitterByNumber("7"), scene->candies[2]);
+    EXPECT_TRUE(log->Contains("7", "LightBulbNumberUnmatched"));
+}
+
+TEST(GameSceneLookups, CameraFollowsTheMainCandysFirstActiveBody) {
+    auto scene = std::make_shared<GameScene>();
+    EXPECT_FALSE(scene->CameraFocusPoint());
+    scene->InitializeCandyObjects();
+    EXPECT_EQ(scene->CameraFocusPoint(), scene->candies[0]->WholeBody->Point);
+    std::optional<CandyAttachmentSnapshot> snapshot;
+    ASSERT_TRUE(scene->candies[0]->Lifecycle.TryRemove(CandyRemovalReason::Hazard, snapshot));
+    EXPECT_EQ(scene->CameraFocusPoint(), scene->candies[0]->WholeBody->Point);
+}
+
+TEST(GameSceneBackground, APictureWithoutQuadsIsShownWhole) {
+    auto texture = std::make_shared<Texture2D>();
+    texture->realWidth = 1024;
+    texture->realHeight = 768;
+    auto scene = std::make_shared<GameScene>();
+    scene->SetBackgroundTexture(texture);
+    ASSERT_TRUE(scene->background);
+    EXPECT_EQ(scene->background->tiles.at(0).quad, -1);
+    EXPECT_EQ(scene->background->tileWidth, 1024);
+    EXPECT_EQ(scene->background->repeatHorizontally, 1);
+    EXPECT_EQ(scene->background->repeatVertically, 1);
+}
+
+TEST(GameSceneBackground, APackWithoutABackgroundIsInvalidData) {
+    try {
+        GameScene::BackgroundNameForPack(9999);
+        FAIL() << "no error";
+    } catch (const InvalidDataError& error) {
+        EXPECT_STREQ(error.what(), "Pack config is missing boxBackground for pack 9999.");
+    }
+}
+
+}  // namespace
+}  // namespace corvx

@@ -1,0 +1,347 @@
+// Reading level files into the scene: the level-wide settings, the coordinate transform, the object
+// walk by element name, and the refusal and clamping of broken or hostile files. Every shipped level
+// must build without a warning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
+#include "game/LevelMetadataLayerSelection.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "support/CapturingLog.h"
+
+namespace corvx {
+namespace {
+
+using testing::ScopedLogCapture;
+
+// A level document: `settings` goes into the settings layer, `objects` into a second layer.
+struct LevelDoc {
+    pugi::xml_document doc;
+    explicit LevelDoc(const std::string& settings, const std::string& objects = "") {
+        const std::string text = "<root><layer name=\"settings\">" + settings +
+                                 "</layer><layer name=\"objects\">" + objects + "</layer></root>";
+        EXPECT_TRUE(doc.load_string(text.c_str()));
+    }
+    pugi::xml_node root() const { return doc.document_element(); }
+};
+
+class FakeWater : public IWaterElement {
+public:
+    FakeWater(float w, float h) : width(w), height(h) {}
+    void SetPosition(float px, float py) override { x = px, surfaceY = py; }
+    void End() override { ended = true; }
+    float width, height, x = -1, surfaceY = -1;
+    bool ended = false;
+};
+
+struct SceneFixture {
+    std::shared_ptr<FakeWater> water;
+    std::shared_ptr<GameScene> scene;
+    SceneFixture() {
+        LevelMechanismServices services;
+        services.createWater = [this](float w, float h) { return water = std::make_shared<FakeWater>(w, h); };
+        scene = std::make_shared<GameScene>(services);
+    }
+    bool Build(const LevelDoc& level) { return scene->BuildLevel(level.root(), "maps/test.xml"); }
+};
+
+class GameSceneLevel : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+    SceneFixture f;
+};
+
+TEST_F(GameSceneLevel, MapBeforeTheCandyCentresIt) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="400" height="300"/><candy x="10" y="20"/>)")));
+    // 400 level units are 1200 world units: (2560 - 1200) / 2 = 680 to the left of the map.
+    const Vector pos = f.scene->candies[0]->WholeBody->Point->pos;
+    EXPECT_FLOAT_EQ(pos.X, 10 * 3 + 680.0f);
+    EXPECT_FLOAT_EQ(pos.Y, 60.0f);
+    EXPECT_EQ(f.scene->candies[0]->WholeBody->Point->prevPos, pos);
+    EXPECT_FLOAT_EQ(f.scene->mapOriginX, 680.0f);
+}
+
+TEST_F(GameSceneLevel, MapAfterTheCandyLeavesItUncentred) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<candy x="10" y="20"/><map width="400" height="300"/>)")));
+    EXPECT_FLOAT_EQ(f.scene->candies[0]->WholeBody->Point->pos.X, 30.0f);
+}
+
+TEST_F(GameSceneLevel, MapOffsetsAreAddedUnscaled) {
+    ASSERT_TRUE(f.Build(LevelDoc(
+        R"(<map width="400" height="300"/><gameDesign mapOffsetX="7" mapOffsetY="-5"/><candy x="10" y="20"/>)")));
+    const Vector pos = f.scene->candies[0]->WholeBody->Point->pos;
+    EXPECT_FLOAT_EQ(pos.X, 30 + 680 + 7.0f);
+    EXPECT_FLOAT_EQ(pos.Y, 60 - 5.0f);
+}
+
+TEST_F(GameSceneLevel, ASecondSettingsLayerIsNotReadForSettingsButItsObjectsAreBuilt) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<root>
+        <layer name="settings"><candy x="1" y="1"/></layer>
+        <layer name="Settings"><gameDesign nightLevel="true"/><candy x="50" y="50"/><star x="4" y="5"/></layer>
+    </root>)"));
+    std::vector<Vector> stars;
+    f.scene->Factory().Register("star", [&](GameScene&, const pugi::xml_node& e, const LevelPlacement& p) {
+        stars.push_back(p.Place(e));
+    });
+    ASSERT_TRUE(f.scene->BuildLevel(doc.document_element(), "maps/test.xml"));
+    EXPECT_FALSE(f.scene->nightLevel);
+    EXPECT_EQ(f.scene->candies.size(), 1u);
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars[0], (Vector{12, 15}));
+}
+
+TEST(LevelMetadataLayerSelection, KeepsOnlyTheFirstSettingsLayerInAnyCase) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(
+        R"(<root><layer name="Settings" id="1"/><other/><layer name="SETTINGS" id="2"/><layer name="x"/><layer/></root>)"));
+    const auto layers = LevelMetadataLayerSelection::SelectLayers(doc.document_element());
+    ASSERT_EQ(layers.size(), 4u);
+    EXPECT_STREQ(layers[0].attribute("id").value(), "1");
+    EXPECT_STREQ(layers[1].name(), "other");
+    EXPECT_FALSE(LevelMetadataLayerSelection::IsSettingsLayer(layers[3]));
+}
+
+struct GravityCase {
+    const char* design;
+    bool mobile;
+    bool orlenwy;
+    Vector gravity;
+    float segmentLength;
+};
+
+class LevelGravity : public GameSceneLevel, public ::testing::WithParamInterface<GravityCase> {};
+
+TEST_P(LevelGravity, DefaultsFollowTheLevelModel) {
+    const GravityCase& c = GetParam();
+    ASSERT_TRUE(f.Build(LevelDoc(std::string("<gameDesign ") + c.design + "/><candy/>")));
+    EXPECT_EQ(ActivePhysicsConstants::UseMobilePhysicsModel(), c.mobile);
+    EXPECT_EQ(ActivePhysicsConstants::UseOrlenwyRocketPhysics(), c.orlenwy);
+    EXPECT_EQ(f.scene->gravity->LevelGravity(), c.gravity);
+    EXPECT_FLOAT_EQ(Bungee::SegmentLength(), c.segmentLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, LevelGravity,
+    ::testing::Values(
+        GravityCase{"", false, false, {0, 784}, 105},
+        GravityCase{R"(useMobilePhysics=" TRUE ")", true, false, {0, 2352}, 90},
+        GravityCase{R"(useOrlenwyRocketPhysics="true")", false, false, {0, 784}, 105},
+        GravityCase{R"(useMobilePhysics="True" useOrlenwyRocketPhysics="true")", true, true, {0, 2352}, 90},
+        GravityCase{
+            R"(useMobilePhysics="1" globalGravityX="-3" globalGravityY="0")", false, false, {-3, 0}, 105}));
+
+TEST_F(GameSceneLevel, ANewLevelStartsOnTheDesktopModelAgain) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign useMobilePhysics="true"/><candy/>)")));
+    ASSERT_TRUE(ActivePhysicsConstants::UseMobilePhysicsModel());
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<candy/>)")));
+    EXPECT_FALSE(ActivePhysicsConstants::UseMobilePhysicsModel());
+    EXPECT_FLOAT_EQ(Bungee::SegmentLength(), 105);
+}
+
+TEST_F(GameSceneLevel, WideMapCentresLeftOfTheViewAndTheCameraFitsTheView) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1000" height="600"/><candy/>)")));
+    EXPECT_FLOAT_EQ(f.scene->mapWidth, 3000);
+    EXPECT_EQ(f.scene->mapRect, (Rectangle{-220, 0, 3000, 1800}));
+    EXPECT_EQ(f.scene->cameraFitRect, (Rectangle{0, 0, 2560, 1440}));
+}
+
+TEST_F(GameSceneLevel, NarrowMapFitsItself) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="320" height="480" levelName="Fall"/><candy/>)")));
+    EXPECT_EQ(f.scene->mapRect, (Rectangle{800, 0, 960, 1440}));
+    EXPECT_EQ(f.scene->cameraFitRect, (Rectangle{0, 0, 960, 1440}));
+    EXPECT_EQ(f.scene->levelName, "Fall");
+}
+
+TEST_F(GameSceneLevel, WaterOnANarrowMapSpansTheWholeDesignWidth) {
+    ASSERT_TRUE(f.Build(
+        LevelDoc(R"(<map width="320" height="480"/><gameDesign water="100" waterSpeed="2"/><candy/>)")));
+    ASSERT_TRUE(f.water);
+    EXPECT_FLOAT_EQ(f.water->width, 2560);
+    EXPECT_FLOAT_EQ(f.water->height, 300);
+    EXPECT_FLOAT_EQ(f.water->x, 0);
+    EXPECT_FLOAT_EQ(f.water->surfaceY, 1440 - 300);
+    EXPECT_FLOAT_EQ(f.scene->waterLevel, 300);
+    EXPECT_FLOAT_EQ(f.scene->waterSpeed, 6);
+}
+
+TEST_F(GameSceneLevel, WaterOnAWideMapSpansTheMap) {
+    ASSERT_TRUE(f.Build(LevelDoc(
+        R"(<map width="1000" height="600"/><gameDesign mapOffsetX="10" mapOffsetY="4" water="50"/><candy/>)")));
+    ASSERT_TRUE(f.water);
+    EXPECT_FLOAT_EQ(f.water->width, 3000);
+    EXPECT_FLOAT_EQ(f.water->x, -220 + 10);
+    EXPECT_FLOAT_EQ(f.water->surfaceY, 4 + 1800 - 150);
+}
+
+TEST_F(GameSceneLevel, WaterThatCannotBeMadeLeavesNoWaterLevel) {
+    SceneFixture plain;
+    plain.scene = std::make_shared<GameScene>();
+    ASSERT_TRUE(plain.Build(LevelDoc(R"(<gameDesign water="50" waterSpeed="3"/><candy/>)")));
+    EXPECT_FALSE(plain.scene->water);
+    EXPECT_EQ(plain.scene->waterLevel, 0);
+    EXPECT_EQ(plain.scene->waterSpeed, 0);
+}
+
+TEST_F(GameSceneLevel, RebuildingEndsThePreviousWater) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign water="50"/><candy/>)")));
+    const auto first = f.water;
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<candy/>)")));
+    EXPECT_TRUE(first->ended);
+    EXPECT_FALSE(f.scene->water);
+}
+
+TEST_F(GameSceneLevel, DisposingTheSceneEndsTheWaterAndMayBeRepeated) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign water="50"/><candy/>)")));
+    const auto water = f.water;
+    f.scene->Dispose();
+    f.scene->Dispose();
+    EXPECT_TRUE(water->ended);
+    EXPECT_FALSE(f.scene->water);
+    EXPECT_FALSE(f.scene->dispatcher);
+}
+
+TEST_F(GameSceneLevel, TwoPartsMakesEveryCandyElementAFurtherCandyAndSplitsTheMain) {
+    ASSERT_TRUE(f.Build(LevelDoc(
+        R"(<gameDesign twoParts="true"/><candyL x="10" y="10"/><candyR x="20" y="10"/><candy x="5" y="6" candyNumber="2" isDriven="1"/>)")));
+    ASSERT_EQ(f.scene->candies.size(), 2u);
+    EXPECT_EQ(f.scene->candies[0]->Lifecycle.Presence(), CandyPresence::Split);
+    EXPECT_EQ(f.scene->candies[1]->WholeBody->Point->pos, (Vector{15, 18}));
+    EXPECT_EQ(f.scene->candies[1]->candyNumber, "2");
+    ASSERT_EQ(f.scene->drivenCandies.size(), 1u);
+    EXPECT_EQ(f.scene->drivenCandies[0], f.scene->candies[1]);
+    EXPECT_FALSE(f.scene->leftHalf);
+    // Three bodies: two halves of the main candy and the further candy.
+    EXPECT_EQ(f.scene->ActiveCandyBodies().size(), 3u);
+}
+
+TEST_F(GameSceneLevel, TwoPartsWithOneHalfKeepsTheMainCandyWhole) {
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign twoParts="True"/><candyL x="10" y="10"/>)")));
+    EXPECT_EQ(f.scene->candies[0]->Lifecycle.Presence(), CandyPresence::Present);
+}
+
+TEST_F(GameSceneLevel, CandiesConnectedNeedsTwoCandies) {
+    ASSERT_TRUE(
+        f.Build(LevelDoc(R"(<gameDesign candiesConnected="true" candiesConnectedLength="50"/><candy/>)")));
+    EXPECT_FALSE(f.scene->connectorRope);
+    EXPECT_TRUE(f.scene->ropes->Entries().empty());
+}
+
+TEST_F(GameSceneLevel, CandiesConnectedJoinsTheFirstTwoWithAnUnbreakableChainWhenAsked) {
+    ASSERT_TRUE(f.Build(LevelDoc(
+        R"(<gameDesign candiesConnected="true" candiesConnectedLength="50" candiesConnectedBreakable="no"/><candy x="0" y="0"/><candy x="40" y="0"/>)")));
+    ASSERT_TRUE(f.scene->connectorRope);
+    EXPECT_FLOAT_EQ(f.scene->candiesConnectedLength, 150);
+    EXPECT_EQ(f.scene->connectorRope->bungeeAnchor, f.scene->candies[0]->WholeBody->Point);
+    EXPECT_EQ(f.scene->connectorRope->tail, f.scene->candies[1]->WholeBody->Point);
+    EXPECT_TRUE(f.scene->connectorRope->isChain);
+    EXPECT_TRUE(f.scene->connectorRope->axeOnly);
+    ASSERT_EQ(f.scene->ropes->Entries().size(), 1u);
+    EXPECT_FALSE(f.scene->ropes->Entries()[0].anchor);
+}
+
+TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
+    ScopedLogCapture log;
+    bool starBuilt = false;
+    f.scene->Factory().Register(
+        "star", [&](GameScene&, const pugi::xml_node&, const LevelPlacement&) { starBuilt = true; });
+    EXPECT_FALSE(f.Build(
+        LevelDoc(R"(<map width="320" height="480"/><gameDesign water="50"/>)", R"(<star x="1" y="1"/>)")));
+    EXPECT_TRUE(log->Contains("maps/test.xml", "LevelWithoutCandy"));
+    ASSERT_TRUE(f.water);
+    EXPECT_TRUE(f.water->ended);
+    EXPECT_FALSE(f.scene->water);
+    EXPECT_TRUE(f.scene->candies.empty());
+    EXPECT_TRUE(f.scene->ActiveCandyBodies().empty());
+    EXPECT_FALSE(starBuilt);
+}
+
+TEST_F(GameSceneLevel, AMissingDocumentIsRefused) {
+    ScopedLogCapture log;
+    EXPECT_FALSE(f.scene->BuildLevel(pugi::xml_node(), "maps/gone.xml"));
+    EXPECT_TRUE(log->Contains("maps/gone.xml", "LevelMissing"));
+    EXPECT_TRUE(f.scene->candies.empty());
+}
+
+TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
+    ScopedLogCapture log;
+    ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1e30" height="-50"/><gameDesign water="3e37"/><candy/>)")));
+    EXPECT_FLOAT_EQ(f.scene->mapWidth, GameSceneLimits::MaxMapSize);
+    EXPECT_FLOAT_EQ(f.scene->mapHeight, 0);
+    EXPECT_TRUE(log->Contains("width", "MapSizeClamped"));
+    EXPECT_TRUE(log->Contains("height", "MapSizeClamped"));
+    ASSERT_TRUE(f.water);
+    EXPECT_LE(f.water->height, GameSceneLimits::MaxMapSize);
+    EXPECT_LE(f.water->width, GameSceneLimits::MaxMapSize);
+}
+
+TEST_F(GameSceneLevel, TooManyCandiesAreCappedAndLoggedOnce) {
+    ScopedLogCapture log;
+    std::string candies;
+    for (size_t i = 0; i < GameSceneLimits::MaxCandies + 40; ++i) candies += "<candy x=\"1\" y=\"1\"/>";
+    ASSERT_TRUE(f.Build(LevelDoc(candies)));
+    EXPECT_EQ(f.scene->candies.size(), GameSceneLimits::MaxCandies);
+    int logged = 0;
+    for (const auto& entry : log->Entries()) logged += entry.eventName == "TooManyCandies";
+    EXPECT_EQ(logged, 1);
+}
+
+TEST_F(GameSceneLevel, TooManyElementsStopTheWalkWithAnError) {
+    ScopedLogCapture log;
+    int stars = 0;
+    f.scene->Factory().Register("star",
+                                [&](GameScene&, const pugi::xml_node&, const LevelPlacement&) { ++stars; });
+    std::string objects;
+    for (size_t i = 0; i < GameSceneLimits::MaxLevelElements + 5; ++i) objects += "<star/>";
+    ASSERT_TRUE(f.Build(LevelDoc("<candy/>", objects)));
+    EXPECT_EQ(static_cast<size_t>(stars), GameSceneLimits::MaxLevelElements - 1);
+    EXPECT_TRUE(log->Contains("10000", "TooManyElements"));
+}
+
+TEST_F(GameSceneLevel, BodiesOthersReferToAreBuiltFirstAndTutorialsLast) {
+    std::vector<std::string> order;
+    auto record = [&](GameScene&, const pugi::xml_node& e, const LevelPlacement& p) {
+        order.push_back(std::string(e.name()) + "@" + std::to_string(static_cast<int>(p.offsetX)) + "," +
+                        std::to_string(static_cast<int>(p.offsetY)));
+    };
+    for (const char* name : {"grab", "bomb", "lightbulb", "star", "electro", "map"})
+        f.scene->Factory().Register(name, record);
+    f.scene->tutorialLoader = [&](const std::vector<pugi::xml_node>& tutorials, const LevelPlacement&) {
+        for (const auto& t : tutorials) order.push_back(t.name());
+    };
+    ASSERT_TRUE(f.Build(LevelDoc(
+        R"(<map width="400" height="300"/><gameDesign mapOffsetX="2" mapOffsetY="3"/><candy/>)",
+        R"(<tutorial03/><grab/><tutorialText/><bomb/><star/><tutorial12/><lightbulb/><unknown/><electro/>)")));
+    const std::vector<std::string> expected{"bomb@682,3",    "lightbulb@682,3", "grab@682,3",  "star@682,3",
+                                            "electro@682,3", "tutorial03",      "tutorialText"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(GameSceneLevel, EveryShippedLevelBuildsWithoutAWarning) {
+    namespace fs = std::filesystem;
+    int levels = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(CORVX_SOURCE_DIR) / "content/maps")) {
+        if (entry.path().extension() != ".xml") continue;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(entry.path().c_str())) << entry.path();
+        ScopedLogCapture log(LogLevel::Warning);
+        EXPECT_TRUE(f.scene->BuildLevel(doc.document_element(), entry.path().string())) << entry.path();
+        EXPECT_TRUE(log->Entries().empty())
+            << entry.path() << ": " << (log->Entries().empty() ? "" : log->Entries()[0].message);
+        ++levels;
+    }
+    EXPECT_GT(levels, 0);
+}
+
+}  // namespace
+}  // namespace corvx
