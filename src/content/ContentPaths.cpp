@@ -205,7 +205,8 @@ std::unique_ptr<std::istream> ContentPaths::OpenStream(std::string_view relative
     return OpenStream(relativePath, *PlatformServices::GetContentStore());
 }
 
-std::unique_ptr<std::istream> ContentPaths::OpenStream(std::string_view relativePath, const IContentStore& store) {
+std::unique_ptr<std::istream> ContentPaths::OpenStream(std::string_view relativePath,
+                                                       const IContentStore& store) {
     if (ParsingHelpers::IsBlank(relativePath))
         throw std::invalid_argument("The content path is empty or white space. (Parameter 'relativePath')");
     const std::string resolved = store.Resolve(NormalizeContentPath(relativePath));

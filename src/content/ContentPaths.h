@@ -56,7 +56,8 @@ public:
     // std::filesystem::filesystem_error.
     static std::unique_ptr<std::istream> OpenStream(std::string_view relativePath);
     // The same through a given store (a pool thread reads through the store it was handed).
-    static std::unique_ptr<std::istream> OpenStream(std::string_view relativePath, const IContentStore& store);
+    static std::unique_ptr<std::istream> OpenStream(std::string_view relativePath,
+                                                    const IContentStore& store);
     // The path as the content store sees it: backslashes become "/", and everything up to the last
     // "/content/" (or a leading "content/"), any letter case, is removed.
     static std::string NormalizeContentPath(std::string_view relativePath);

@@ -12,8 +12,8 @@
 #include "content/IContentStore.h"
 #include "content/PackConfig.h"
 #include "levels/LevelsList.h"
-#include "presentation/MenuTheme.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 
 namespace corvx {
@@ -220,7 +220,8 @@ BoxScanSnapshot BoxScanSnapshot::Take(int32_t pack) {
     return snapshot;
 }
 
-std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level, int32_t pack) {
+std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level,
+                                                                    int32_t pack) {
     return GetRequiredResources(level, pack, LevelScanSettings::Current());
 }
 

@@ -25,7 +25,7 @@ LevelsList::Table Build() {
     int32_t columns = 1;
     for (int32_t pack = 0; pack < packs; ++pack) columns = std::max(columns, PackConfig::GetLevelCount(pack));
     LevelsList::Table table(static_cast<size_t>(std::max(packs, 0)),
-                                                std::vector<std::string>(static_cast<size_t>(columns)));
+                            std::vector<std::string>(static_cast<size_t>(columns)));
     for (int32_t pack = 0; pack < packs; ++pack)
         for (int32_t level = 0; level < PackConfig::GetLevelCount(pack); ++level)
             table[pack][level] = std::to_string(pack + 1) + "_" + std::to_string(level + 1) + ".xml";

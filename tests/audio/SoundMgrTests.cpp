@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/SharedRandom.h"
 #include "audio/SoundMgr.h"
 #include "content/Resources.h"
 #include "core/LanguageHelper.h"
 #include "core/MathHelper.h"
+#include "core/SharedRandom.h"
 #include "platform/PlatformServices.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"

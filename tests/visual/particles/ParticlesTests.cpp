@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/SharedRandom.h"
 #include "core/MathHelper.h"
+#include "core/SharedRandom.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/Image.h"
 #include "visual/ImageMultiDrawer.h"

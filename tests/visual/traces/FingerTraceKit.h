@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/SharedRandom.h"
 #include "app/Application.h"
 #include "content/ResourceMgr.h"
 #include "core/MathHelper.h"
+#include "core/SharedRandom.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/TextureKit.h"
 #include "visual/traces/FingerTrace.h"
