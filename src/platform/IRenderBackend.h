@@ -37,7 +37,8 @@ public:
     // Fills the current target with ClearColor; pending draws are flushed first.
     virtual void Clear(int mask) = 0;
     virtual void SetBlendFunc(int src, int dst) = 0;
-    // Null, or a texture whose handle belongs to a replaced device, draws untextured.
+    // Null draws untextured; a texture whose handle belongs to a replaced device has its draws dropped
+    // until something else is bound.
     virtual void BindTexture(const std::shared_ptr<Texture2D>& texture) = 0;
     // Design units; replaces any previous rectangle until EndScissor.
     virtual void SetScissor(float x, float y, float w, float h) = 0;
