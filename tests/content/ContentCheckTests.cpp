@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
@@ -102,6 +103,16 @@ TEST(ContentCheck, EverySoundMusicFontAndCursorFileExists) {
     }
     for (const char* cursor : {"images/cursor.png", "images/cursor_active.png"}) {
         EXPECT_EQ(PngSize(kContent / cursor), std::make_pair(64u, 64u)) << cursor;
+    }
+}
+
+// Each event has a sound of its own: two names sharing one file means one of them plays the wrong sound.
+TEST(ContentCheck, NoTwoSoundEffectsAreTheSameFile) {
+    std::map<std::string, std::string> firstNameOf;
+    for (const ResourceRow& row : Resources::Snd::Rows) {
+        std::string wav = ReadFile(kContent / "sounds/sfx" / (std::string(row.Name) + ".wav"));
+        auto [it, added] = firstNameOf.emplace(std::move(wav), std::string(row.Name));
+        EXPECT_TRUE(added) << row.Name << " is the same file as " << it->second;
     }
 }
 

@@ -320,11 +320,11 @@ def round_button(c, color=BLUE, icon="restart", text=""):
     if icon == "restart":
         c.arc(60, 58, 26, 30, 320, WHITE, 9)
         c.poly([(84, 30), (92, 56), (66, 50)], fill=WHITE)
-    elif icon == "pause":
-        c.rect(42, 36, 54, 80, fill=WHITE, radius=3)
-        c.rect(66, 36, 78, 80, fill=WHITE, radius=3)
-        if text:
-            c.text(60, 100, text, 14, fill=WHITE, stroke=2, stroke_fill=shade(color, 0.5))
+    elif icon == "pause":  # two bars with a soft shadow; the same in every language
+        for x in (40, 66):
+            c.rect(x + 2, 37, x + 16, 83, fill=shade(color, 0.7), radius=5)
+            c.rect(x, 34, x + 14, 80, fill=WHITE, radius=5)
+        c.arc(60, 58, 44, 200, 250, (255, 255, 255, 160), 5)
 
 
 def hud_star(c, fill=0.0):
@@ -345,7 +345,7 @@ PAUSE_LANGS = ["en", "de", "ru", "ja", "ko", "zh", "es"]
 def hud_ui():
     return ([Quad(round_button, 120, 124, icon="restart", label="restart"), Quad(hud_star, 80, 80, label="empty")]
             + [Quad(hud_star, 80, 80, fill=k / 11, label=f"fill{k}") for k in range(2, 12)]
-            + [Quad(round_button, 120, 124, icon="pause", text=lang.upper(), label=f"pause_{lang}")
+            + [Quad(round_button, 120, 124, icon="pause", label=f"pause_{lang}")
                for lang in PAUSE_LANGS])
 
 

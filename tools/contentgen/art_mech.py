@@ -35,9 +35,14 @@ def gun(c, part="base", t=0.0, i=0):
         c.rect(100, 22, 140, 78, fill=shade(METAL_DARK, 0.8), radius=10)
     elif part in ("ready", "off"):
         c.circle(20, 20, 16, fill=GREEN if part == "ready" else (120, 120, 120), outline=INK, width=3)
-    else:
-        r = 24 + 10 * math.sin(t * math.pi)
-        c.ellipse(40, 40, r, r * 0.7, fill=(250, 180, 60), outline=GOLD_DARK, width=4)
+    else:  # the suction cup the gun shoots, stretching out and back: a rubber bell on a short stem
+        grow = math.sin(t * math.pi)
+        w, h = 24 + 8 * grow, 20 + 12 * grow
+        c.rect(34, 56, 46, 78, fill=METAL_DARK, radius=4)
+        c.poly([(40 - w, 56), (40 + w, 56), (40 + 9, 56 - h), (40 - 9, 56 - h)], fill=(230, 90, 70))
+        c.ellipse(40, 56, w, 7, fill=(180, 50, 40))
+        c.ellipse(40, 56 - h, 10, 4, fill=(250, 150, 120))
+        c.line([(40 - w * 0.6, 52), (40 - 8, 60 - h)], (255, 190, 170), 4)
 
 
 @atlas("obj_gun")
@@ -74,9 +79,21 @@ def bee(c, part="body", t=0.0, i=0):
             c.rect(x, 18, x + 8, 62, fill=INK)
         c.circle(82, 36, 12, fill=INK)
         c.circle(86, 32, 4, fill=WHITE)
-    elif part == "wing":
-        h = 20 + 12 * math.sin(t * math.pi)
-        c.ellipse(30, 30, 22, h * 0.8, fill=(220, 240, 255, 190), outline=(150, 180, 210), width=2)
+    elif part == "wing":  # a fore and a hind wing on one root, veined and see-through; the frames beat them
+        beat = math.sin(t * math.pi)
+        root = (30, 50)
+        for ang, rx, ry in ((-20 + 45 * beat, 11, 24), (-55 + 40 * beat, 8, 17)):
+            a = math.radians(ang)
+            pts = []
+            for k in range(28):  # an ellipse from the root outwards, turned by the beat
+                u = 2 * math.pi * k / 28
+                x, y = rx * math.cos(u), -ry + ry * math.sin(u)
+                pts.append((root[0] + x * math.cos(a) - y * math.sin(a), root[1] + x * math.sin(a) + y * math.cos(a)))
+            c.poly(pts, fill=(226, 244, 255, 175), outline=(110, 150, 196), width=2)
+            tip = (root[0] + 2 * ry * math.sin(a), root[1] - 2 * ry * math.cos(a))
+            c.line([root, tip], (130, 166, 206), 1.5)
+            mid = (root[0] + ry * math.sin(a), root[1] - ry * math.cos(a))
+            c.line([mid, (mid[0] + rx * 0.8 * math.cos(a), mid[1] + rx * 0.8 * math.sin(a))], (130, 166, 206), 1)
     else:
         c.circle(8, 8, 6, fill=GOLD)
 
@@ -220,22 +237,45 @@ def obj_hat_maskable():
 
 # Conveyor belt -----------------------------------------------------------------------------------------
 def conveyor(c, part="cap"):
-    if part == "cap":
-        c.circle(40, 40, 36, fill=METAL_DARK)
-        c.circle(40, 40, 18, fill=METAL)
-    elif part == "corner":
-        c.pie(40, 40, 36, 180, 270, METAL_DARK)
-    elif part == "body":
-        c.rect(0, 4, c.w, 76, fill=(60, 60, 70))
-    elif part == "rail":
+    belt, belt_dark, belt_light = (58, 60, 70), (38, 40, 48), (96, 100, 112)
+    if part in ("cap", "roller"):  # a drum end with spokes and a hub bolt
+        r = c.w / 2 - 2
+        cx = cy = c.w / 2
+        c.circle(cx, cy, r, fill=METAL_DARK)
+        c.circle(cx, cy, r * 0.82, fill=METAL)
+        for k in range(6):
+            a = math.radians(k * 60 + 15)
+            c.line([(cx, cy), (cx + r * 0.7 * math.cos(a), cy + r * 0.7 * math.sin(a))], shade(METAL, 0.8),
+                   max(2, r * 0.12))
+        c.circle(cx, cy, r * 0.3, fill=shade(METAL_DARK, 0.9))
+        c.circle(cx - r * 0.08, cy - r * 0.08, r * 0.12, fill=shade(METAL, 1.3))
+        c.arc(cx, cy, r * 0.9, 200, 290, (230, 236, 244), max(2, r * 0.08))
+    elif part == "corner":  # the belt bending round the drum: a quarter of rubber with its ridges
+        c.pie(40, 40, 38, 180, 270, belt_dark)
+        c.pie(40, 40, 30, 180, 270, belt)
+        for k in range(4):
+            a = math.radians(185 + k * 22)
+            c.line([(40 + 30 * math.cos(a), 40 + 30 * math.sin(a)), (40 + 37 * math.cos(a), 40 + 37 * math.sin(a))],
+                   belt_light, 3)
+    elif part == "body":  # the belt seen from the side: rubber, a lit top edge and a shadowed bottom
+        c.rect(0, 4, c.w, 76, fill=belt)
+        c.rect(0, 4, c.w, 14, fill=belt_light)
+        c.rect(0, 66, c.w, 76, fill=belt_dark)
+        for x in (10, 42):
+            c.circle(x, 40, 5, fill=belt_dark)
+    elif part == "rail":  # a steel rail with rivets
         c.rect(0, 0, c.w, 12, fill=METAL)
-    elif part == "tread":
-        c.rect(0, 0, c.w, c.h, fill=(80, 80, 90))
-        c.rect(6, 0, 14, c.h, fill=(110, 110, 120))
-    elif part == "arrow":
-        c.poly([(10, 10), (40, 25), (10, 40)], fill=GOLD)
-    else:
-        c.circle(20, 20, 18, fill=METAL, outline=METAL_DARK, width=4)
+        c.rect(0, 0, c.w, 4, fill=shade(METAL, 1.3))
+        for x in (12, 44):
+            c.circle(x, 7, 3, fill=METAL_DARK)
+    elif part == "tread":  # one ridge of the tread, tiled along the belt
+        c.rect(0, 0, c.w, c.h, fill=belt)
+        c.rect(4, 0, 13, c.h, fill=belt_light, radius=3)
+        c.rect(13, 0, 16, c.h, fill=belt_dark)
+    elif part == "arrow":  # a double chevron on a round plate
+        c.circle(25, 25, 23, fill=(250, 220, 90), outline=GOLD_DARK, width=3)
+        for dx in (-7, 5):
+            c.line([(16 + dx, 14), (28 + dx, 25), (16 + dx, 36)], INK, 5)
 
 
 @atlas("obj_conveyor")
@@ -361,20 +401,55 @@ def obj_rocket():
 SNAIL = (386, 480)
 
 
+SNAIL_SHELL, SNAIL_SHELL_DARK, SNAIL_SHELL_LIGHT = (214, 140, 76), (128, 76, 38), (246, 196, 130)
+SNAIL_BODY, SNAIL_BODY_DARK = (178, 214, 120), (110, 150, 70)
+
+
+def snail_shell(c, cx, cy, r, squash=0.0, tone_=0):
+    """A round shell with a spiral groove and a glossy spot; `squash` flattens it as it presses down."""
+    ry = r * (1 - 0.2 * squash)
+    base = SNAIL_SHELL if tone_ == 0 else shade(SNAIL_SHELL, 1.12)
+    c.ellipse(cx, cy + r - ry, r, ry, fill=base, outline=SNAIL_SHELL_DARK, width=6)
+    pts = []
+    for k in range(120):  # a spiral from the rim to the centre
+        u = k / 119
+        a = u * 2.6 * 2 * math.pi
+        rad = r * 0.82 * (1 - u)
+        pts.append((cx + rad * math.cos(a) * 0.98, cy + r - ry + rad * math.sin(a) * ry / r))
+    c.line(pts, SNAIL_SHELL_DARK, 7)
+    c.ellipse(cx - r * 0.35, cy + r - ry - ry * 0.45, r * 0.22, ry * 0.14, fill=SNAIL_SHELL_LIGHT)
+
+
 def snail(c, part="snail", t=0.0, i=0):
     cx, cy = c.w / 2, c.h / 2
-    if part == "snail":
-        c.ellipse(cx, cy + 60, 100, 26, fill=(190, 220, 120))
-        for s in (-1, 1):
-            c.line([(cx + 70 + s * 8, cy + 50), (cx + 80 + s * 14, cy - 10)], (190, 220, 120), 8)
-            c.circle(cx + 80 + s * 14, cy - 12, 7, fill=INK)
-    if part in ("snail", "shell"):
-        c.circle(cx - 10, cy + 10, 62, fill=(200, 130, 70), outline=(130, 80, 40), width=6)
-        c.arc(cx - 10, cy + 10, 36, 0, 300, (130, 80, 40), 8)
-    elif part == "attach":
-        c.circle(cx - 10, cy + 10, 62 - 10 * t, fill=(210, 150, 90), outline=(130, 80, 40), width=6)
-    elif part == "on":
-        c.circle(cx, cy, 64, fill=(200, 130, 70) if i == 0 else (220, 150, 80), outline=(130, 80, 40), width=6)
+    if part == "snail":  # the creature: a soft foot, a head on the right with eyes on stalks and a smile
+        c.ellipse(cx - 6, cy + 66, 104, 24, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=5)
+        c.ellipse(cx - 6, cy + 60, 90, 10, fill=shade(SNAIL_BODY, 1.15))
+        c.ellipse(cx + 84, cy + 36, 28, 34, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=5)
+        for s_ in (-1, 1):
+            ex, ey = cx + 84 + s_ * 16, cy - 28
+            c.line([(cx + 84 + s_ * 6, cy + 14), (ex, ey)], SNAIL_BODY_DARK, 7)
+            c.circle(ex, ey, 11, fill=WHITE, outline=SNAIL_BODY_DARK, width=3)
+            c.circle(ex + 3, ey + 1, 5, fill=INK)
+        c.arc(cx + 88, cy + 42, 12, 20, 160, INK, 4)
+        c.ellipse(cx + 100, cy + 40, 6, 4, fill=(240, 150, 150))
+        snail_shell(c, cx - 24, cy - 16, 70)
+    elif part == "shell":  # waiting: the empty shell, a little glossier
+        snail_shell(c, cx - 10, cy - 10, 62)
+    elif part == "attach":  # the shell settling on the candy: it presses down and a slime ring spreads
+        c.ellipse(cx - 10, cy + 56, 50 + 30 * t, 10 + 4 * t, fill=(200, 236, 150, int(120 + 100 * t)))
+        snail_shell(c, cx - 10, cy - 10, 62, squash=t)
+    elif part == "on":  # carrying the candy: the snail peeks over its shell, the two looks blink its eyes
+        for s_ in (-1, 1):
+            ex, ey = cx + s_ * 24, cy - 78
+            c.line([(cx + s_ * 8, cy - 20), (ex, ey)], SNAIL_BODY_DARK, 7)
+            if i == 0:
+                c.circle(ex, ey, 10, fill=WHITE, outline=SNAIL_BODY_DARK, width=3)
+                c.circle(ex, ey + 1, 4, fill=INK)
+            else:
+                c.circle(ex, ey, 10, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=3)
+                c.line([(ex - 6, ey + 1), (ex + 6, ey + 1)], INK, 3)
+        snail_shell(c, cx, cy + 6, 64, tone_=i)
 
 
 @atlas("obj_snail")
@@ -474,17 +549,31 @@ PUMP = (775, 775)
 
 
 def pump(c, t=0.0, i=0, blow=0.0):
-    cx, cy = c.w / 2, c.h / 2
-    squeeze = 1 - 0.25 * blow
-    c.ellipse(cx, cy + 10, 80, 70 * squeeze, fill=(180, 80, 60))
-    c.ellipse(cx, cy + 10, 80, 70 * squeeze, outline=(110, 40, 30), width=6)
-    for k in range(3):
-        c.line([(cx - 70, cy - 10 + k * 20), (cx + 70, cy - 10 + k * 20)], (140, 60, 40), 4)
-    c.rect(cx - 22, cy - 110, cx + 22, cy - 50, fill=METAL_DARK)
-    c.poly([(cx - 30, cy - 110), (cx + 30, cy - 110), (cx + 14, cy - 150), (cx - 14, cy - 150)], fill=METAL)
+    """A bellows: two wooden boards with handles, pleated leather between them and a brass nozzle on top;
+    blowing squeezes the pleats and puffs air from the nozzle."""
+    cx, cy = c.w / 2, c.h / 2 + 40
+    gap = 80 * (1 - 0.45 * blow)
+    leather, leather_dark = (176, 96, 64), (112, 56, 34)
+    top, bottom = cy - gap / 2, cy + gap / 2
+    c.rect(cx - 92, bottom, cx + 92, bottom + 22, fill=WOOD, outline=WOOD_DARK, width=4, radius=8)  # boards
+    c.rect(cx - 40, bottom + 18, cx + 40, bottom + 46, fill=WOOD_DARK, radius=10)
+    pleats = 4
+    for k in range(pleats):  # leather pleats, zig-zagging in and out
+        y0 = top + gap * k / pleats
+        y1 = top + gap * (k + 1) / pleats
+        inset = 16 if k % 2 == 0 else 4
+        c.poly([(cx - 84 + inset, y0), (cx + 84 - inset, y0), (cx + 84 - (20 - inset), y1),
+                (cx - 84 + (20 - inset), y1)], fill=leather if k % 2 == 0 else shade(leather, 1.12),
+               outline=leather_dark, width=3)
+    c.rect(cx - 92, top - 22, cx + 92, top, fill=WOOD, outline=WOOD_DARK, width=4, radius=8)
+    c.rect(cx - 40, top - 50, cx + 40, top - 18, fill=WOOD_DARK, radius=10)
+    c.rect(cx - 12, top - 92, cx + 12, top - 22, fill=(214, 170, 70), outline=(150, 104, 30), width=3)  # nozzle
+    c.poly([(cx - 18, top - 92), (cx + 18, top - 92), (cx + 8, top - 112), (cx - 8, top - 112)],
+           fill=(236, 196, 90), outline=(150, 104, 30), width=3)
+    c.line([(cx - 70, top - 14), (cx + 70, top - 14)], shade(WOOD, 1.25), 4)
     if blow > 0:
         for k in range(3):
-            c.arc(cx, cy - 150, 20 + k * 16, 240, 300, (220, 240, 255), 5)
+            c.arc(cx, top - 112, 16 + k * 14, 235, 305, (220, 240, 255), 5 * blow + 1)
 
 
 @atlas("obj_pump")

@@ -4,9 +4,9 @@ import math
 import art_candy
 from atlas import Quad, atlas, point, seq
 from canvas import FONT_CJK, shade
-from names import CANDY_SKIN_COUNT
+from names import CANDY_SKIN_COUNT, FONT_FILES
 from palette import (BLUE, BUTTON, CARD, CARD_DARK, CREAM, GOLD, GOLD_DARK, GREEN, INK, METAL,
-                     METAL_DARK, MONSTER, PANEL, PANEL_EDGE, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
+                     METAL_DARK, PANEL, PANEL_EDGE, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
 import art_level
 import art_monster
 
@@ -320,13 +320,46 @@ def menu_popup():
 
 
 # Logos ---------------------------------------------------------------------------------------------
+LOGO_COLOURS = [(255, 120, 80), (255, 200, 60), (120, 200, 90), (90, 170, 240), (200, 120, 230)]
+
+
 def logo(c, title="Corvanta"):
-    c.ellipse(c.w / 2, c.h / 2 + 20, c.w / 2 - 20, c.h / 2 - 40, fill=(255, 255, 255, 150))
-    c.text(c.w / 2, c.h / 2, title, c.h * 0.42, fill=MONSTER, stroke=c.h * 0.035, stroke_fill=INK,
-           max_width=c.w - 80)
+    """The title on a ribbon: chunky letters in candy colours, each tilted a little and bobbing, hung from a
+    rope with a candy swinging at its end."""
+    w, h = c.w, c.h
+    band_top, band_bottom = h * 0.3, h * 0.86
+    fold = h * 0.12
+    dark = (150, 40, 70)
+    c.poly([(20, band_top + fold), (110, band_top + fold), (110, band_bottom + fold), (20, band_bottom + fold),
+            (60, (band_top + band_bottom) / 2 + fold)], fill=shade(dark, 0.8))  # folded ribbon ends
+    c.poly([(w - 20, band_top + fold), (w - 110, band_top + fold), (w - 110, band_bottom + fold),
+            (w - 20, band_bottom + fold), (w - 60, (band_top + band_bottom) / 2 + fold)], fill=shade(dark, 0.8))
+    c.poly([(80, band_top), (w - 80, band_top), (w - 80, band_bottom), (80, band_bottom)], fill=(220, 70, 100),
+           outline=dark, width=h * 0.02)
+    c.line([(100, band_top + h * 0.05), (w - 100, band_top + h * 0.05)], (255, 160, 180), h * 0.015)
+    # the rope from the top edge to the candy at the right
+    rope = [(w - 150 + 40 * math.sin(k / 6), k * (band_top * 0.9) / 12) for k in range(13)]
+    c.line(rope, (150, 100, 50), h * 0.022)
+    size = h * 0.5
+    avail = w - 300
+    font_px = size
+    letters = list(title)
+    widths = [size * 0.62 for _ in letters]
+    total = sum(widths)
+    if total > avail:
+        font_px = size * avail / total
+        widths = [x * avail / total for x in widths]
+    x = (w - sum(widths)) / 2 - 40
+    for k, ch in enumerate(letters):  # each letter on its own little canvas, turned and lifted
+        cell = c.sub(int(font_px * 1.2), int(font_px * 1.4))
+        col = LOGO_COLOURS[k % len(LOGO_COLOURS)]
+        cell.text(cell.w / 2, cell.h / 2, ch, font_px, fill=col, stroke=font_px * 0.09, stroke_fill=INK)
+        lift = math.sin(k * 1.3) * h * 0.03
+        c.place(cell, x + widths[k] / 2, (band_top + band_bottom) / 2 - lift, angle=(-8, 5, -3, 7, -6)[k % 5])
+        x += widths[k]
     sub = c.sub(160, 160)
     art_candy.candy_whole(sub, k=0, scale=1.1)
-    c.place(sub, c.w - 140, 90)
+    c.place(sub, w - 150 + 40 * math.sin(2), band_top * 0.9 + 20, scale=min(1.0, h / 420))
 
 
 @atlas("CorvantaLogo")
@@ -563,11 +596,26 @@ def vtl_piece(c, kind="floor", k=0):
             c.line([(x, 10), (x, c.h - 10)], (120, 160, 60), 16)
         c.line([(10, 30), (c.w - 10, 30)], (90, 130, 40), 20)
         c.line([(10, c.h - 30), (c.w - 10, c.h - 30)], (90, 130, 40), 20)
-    elif kind == "butterfly":
-        c.ellipse(cx, cy, 8, cy - 6, fill=INK)
-    elif kind == "wing":
-        c.ellipse(cx, cy, cx - 4, cy - 4, fill=[(250, 120, 200), (120, 200, 250)][k % 2], outline=INK, width=4)
-        c.circle(cx, cy, cx * 0.35, fill=WHITE + (150,))
+    elif kind == "butterfly":  # a segmented body, a round head and curled feelers
+        c.line([(cx - 2, 14), (cx - 9, 2)], INK, 2)
+        c.line([(cx + 2, 14), (cx + 9, 2)], INK, 2)
+        c.circle(cx - 9, 3, 2.5, fill=INK)
+        c.circle(cx + 9, 3, 2.5, fill=INK)
+        c.circle(cx, 18, 7, fill=(70, 50, 60))
+        for k2 in range(6):
+            c.ellipse(cx, 32 + k2 * 9, 7 - k2 * 0.6, 6, fill=(90, 64, 76) if k2 % 2 else (70, 50, 60))
+    elif kind == "wing":  # a fore and a hind wing, with a dark rim, spots and veins; wing_r mirrors wing_l
+        col = (250, 140, 60)
+        sub = c.sub(c.w, c.h)
+        sub.poly([(c.w - 4, 30), (c.w - 30, 6), (12, 4), (4, 30), (20, 58), (c.w - 6, 52)], fill=INK)
+        sub.poly([(c.w - 8, 32), (c.w - 32, 12), (18, 10), (12, 30), (24, 52), (c.w - 10, 48)], fill=col)
+        sub.poly([(c.w - 6, 56), (30, 62), (10, 86), (30, 106), (c.w - 20, 96)], fill=INK)
+        sub.poly([(c.w - 10, 60), (32, 66), (16, 86), (32, 100), (c.w - 22, 90)], fill=shade(col, 1.15))
+        for x, y, r in ((22, 16, 5), (38, 12, 4), (16, 34, 4), (28, 90, 6)):
+            sub.circle(x, y, r, fill=WHITE)
+        for x, y in ((20, 20), (30, 44), (40, 90), (30, 74)):
+            sub.line([(c.w - 8, 48), (x + 10, y)], shade(col, 0.7), 2)
+        c.place(sub, cx, cy, flip=k % 2 == 1)
 
 
 @atlas("menu_pack_selection_vtl")
@@ -654,6 +702,8 @@ def menu_loading_vtl_scroll():
 
 
 # Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
+# Everything on a door shows again, upside down, on the other door; so the doors carry only a pinwheel that
+# is whole when turned round its centre on the seam, and the pack number goes on the flap, which is not turned.
 def cover_door(c, k=0):
     col = PACK_COLOURS[k % len(PACK_COLOURS)]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
@@ -661,15 +711,20 @@ def cover_door(c, k=0):
     for y in range(120, c.h - 60, 240):
         c.line([(60, y), (c.w - 60, y + 40)], shade(col, 0.9), 12)
     c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
-    c.circle(c.w, c.h / 2, 360, fill=shade(col, 1.25))        # half of the emblem; the other door has the rest
-    c.circle(c.w, c.h / 2, 360, outline=WHITE, width=16)
-    c.text(c.w - 180, c.h / 2, str(k + 1), 300, fill=WHITE, stroke=10, stroke_fill=shade(col, 0.5))
+    cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
+    c.circle(cx, cy, 372, fill=WHITE)
+    for j in range(12):  # slices j and j + 6 alike: the pinwheel looks the same turned by 180 degrees
+        c.pie(cx, cy, 356, j * 30, j * 30 + 30, fill=shade(col, 1.3) if j % 2 else shade(col, 0.85))
+    c.circle(cx, cy, 120, fill=WHITE)
+    c.circle(cx, cy, 84, fill=shade(col, 0.6))
 
 
 def cover_flap(c, k=0):
     col = PACK_COLOURS[k % len(PACK_COLOURS)]
     c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
     c.poly([(20, 10), (c.w - 20, 10), (c.w - 90, c.h - 16), (90, c.h - 16)], fill=shade(col, 1.1))
+    c.rect(c.w / 2 - 150, 30, c.w / 2 + 150, c.h - 40, fill=WHITE, outline=shade(col, 0.6), width=8, radius=40)
+    c.text(c.w / 2, c.h / 2 - 5, str(k + 1), 170, fill=shade(col, 0.55), stroke=4, stroke_fill=WHITE)
 
 
 for _k in range(17):
@@ -699,7 +754,7 @@ def menu_pause_top_horiz():
 RESULT_POINTS = [(1060, 380), (1280, 340), (1500, 380), (1280, 520), (1280, 700), (1080, 660), (1480, 660),
                  (1080, 780), (1480, 780), (960, 1000), (1600, 1000), (1280, 1000), (1640, 470)]
 STAMP_WORDS = [("en", "SWEET!"), ("fr", "SUPER !"), ("de", "LECKER!"), ("ru", "ВКУСНО!"), ("pt_br", "DOCE!"),
-               ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい！"), ("ko", "★★★"), ("nl", "ZOET!"),
+               ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい！"), ("ko", "달콤해!"), ("nl", "ZOET!"),
                ("zh", "好甜！")]
 
 
@@ -712,7 +767,7 @@ def result_star(c, won=True):
 
 def stamp(c, word="", lang="en"):
     c.rect(10, 10, c.w - 10, c.h - 10, outline=RED, width=10, radius=30)
-    path = FONT_CJK if lang in ("ja", "zh") else None  # the CJK font has no Hangul
+    path = {"ja": FONT_CJK, "zh": FONT_CJK, "ko": FONT_FILES["NanumGothicBold.ttf"]}.get(lang)
     kw = {"path": path} if path else {}
     c.text(c.w / 2, c.h / 2, word, 80, fill=RED, max_width=c.w - 60, **kw)
 

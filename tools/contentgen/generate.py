@@ -73,11 +73,26 @@ def copy_hand_written(source_root: str, out: str) -> None:
             shutil.copyfile(os.path.join(dirpath, name), os.path.join(target_dir, name))
 
 
+# The licence texts shipped beside the fonts (Bitstream Vera terms for DejaVu, Apache 2.0 for Droid Sans
+# Fallback, SIL OFL 1.1 for Nanum): each lets the font be copied with the game as long as its text goes along.
+FONT_LICENSES = {
+    "LICENSE-DejaVu.txt": ["/usr/share/doc/fonts-dejavu-core/copyright"],
+    "LICENSE-DroidSansFallback.txt": ["/usr/share/doc/fonts-droid-fallback/copyright",
+                                      "/usr/share/common-licenses/Apache-2.0"],
+    "LICENSE-Nanum.txt": ["/usr/share/doc/fonts-nanum/copyright"],
+}
+
+
 def copy_fonts(out: str) -> None:
     fonts = os.path.join(out, "fonts")
     os.makedirs(fonts, exist_ok=True)
     for name, path in FONT_FILES.items():
         shutil.copyfile(path, os.path.join(fonts, name))
+    for name, paths in FONT_LICENSES.items():
+        with open(os.path.join(fonts, name), "wb") as fh:
+            for path in paths:
+                with open(path, "rb") as src:
+                    fh.write(src.read().rstrip(b"\n") + b"\n\n")
 
 
 class Recipe:
@@ -107,8 +122,8 @@ def recipes():
     out.append(Recipe("cursors", _cursors_job, None, ["images/cursor.png", "images/cursor_active.png"],
                       ["backgrounds"]))
     # The font files themselves are part of every key (see environment()).
-    out.append(Recipe("fonts", _fonts_job, None, ["fonts/" + f for f in sorted(FONT_FILES)],
-                      extra=json.dumps(FONT_FILES, sort_keys=True) + inspect.getsource(copy_fonts)))
+    out.append(Recipe("fonts", _fonts_job, None, ["fonts/" + f for f in sorted(FONT_FILES) + sorted(FONT_LICENSES)],
+                      extra=json.dumps([FONT_FILES, FONT_LICENSES], sort_keys=True) + inspect.getsource(copy_fonts)))
     return out
 
 
