@@ -1,11 +1,16 @@
 // The loaders of the scene's own level elements: rope anchors ("grab") with the rope built at load,
 // stars, the monster ("target") and the tutorial elements. Attributes are read through
 // levels/LevelAttributes.h, the readers the resource scan uses too.
+#include <algorithm>
 #include <cmath>
+
+#include "core/Log.h"
 
 #include "core/MathHelper.h"
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
+#include "game/GameSceneLog.h"
 #include "game/Grab.h"
 #include "game/SplitCandyState.h"
 #include "game/Star.h"
@@ -46,6 +51,17 @@ std::shared_ptr<ConstrainedPoint> SplitHalfPoint(const GameScene& scene,
 
 std::shared_ptr<Texture2D> SceneTexture(const GameScene& scene, std::string_view name) {
     return scene.textures ? scene.textures(name) : nullptr;
+}
+
+// A rail length or offset from the level, in world units, kept within the map limit (logged) so that a
+// hostile value cannot reach the rail's picture as an infinite width.
+float RailValue(const char* name, float value, float low) {
+    const float high = GameSceneLimits::MaxMapSize;
+    const float used = std::isfinite(value) ? std::clamp(value, low, high) : 0.0f;
+    if (used != value)
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, name, value, low, high,
+                   used);
+    return used;
 }
 
 // The monster's collision box: w and h are half the element's size.
@@ -124,10 +140,10 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
     setup.wheel = g.wheel;
     setup.kickable = g.kickable;
     setup.radius = g.radius == -1.0f ? -1.0f : g.radius * scale;
-    setup.railLength = g.moveLength * scale;
+    setup.railLength = RailValue("moveLength", g.moveLength * scale, 0.0f);
     setup.hasPath = hasMover;
     setup.vertical = g.moveVertical;
-    setup.railOffset = g.moveOffset * scale;
+    setup.railOffset = RailValue("moveOffset", g.moveOffset * scale, -GameSceneLimits::MaxMapSize);
     setup.x = at.X;
     setup.y = at.Y;
     grab->Install(GrabAxisResolver::Resolve(setup, g.kicked));

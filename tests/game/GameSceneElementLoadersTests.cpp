@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "../visual/TextureKit.h"
 #include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
 #include "game/Grab.h"
 #include "game/Star.h"
 #include "levels/LevelResourceScanner.h"
@@ -18,6 +20,7 @@
 #include "physics/Bungee.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
+#include "support/CapturingLog.h"
 
 namespace corvx {
 namespace {
@@ -146,6 +149,19 @@ TEST_F(ElementLoaders, AGunAimsAtTheCandyAndAKickedSuckerStartsOff) {
     EXPECT_EQ(r.scene->grabs[0]->Rope(), nullptr);
     ASSERT_NE(r.scene->grabs[1]->mount, nullptr);
     EXPECT_FALSE(r.scene->grabs[1]->mount->mounted);
+}
+
+TEST_F(ElementLoaders, AHostileRailLengthIsClampedToTheMapLimit) {
+    testing::ScopedLogCapture log;
+    ASSERT_TRUE(r.Build(LevelDoc(std::string(kMap) + "<candy/>",
+                                 R"(<grab radius="-1" moveLength="1e38" moveOffset="-1e38"/>)")
+                            .root()));
+    RailMotion* rail = r.scene->grabs[0]->Rail();
+    ASSERT_NE(rail, nullptr);
+    EXPECT_TRUE(std::isfinite(rail->rangeMax));
+    EXPECT_EQ(rail->length, GameSceneLimits::MaxMapSize);
+    EXPECT_TRUE(log->Contains("moveLength", "LevelValueClamped"));
+    EXPECT_TRUE(log->Contains("moveOffset", "LevelValueClamped"));
 }
 
 TEST_F(ElementLoaders, StarsAreTimedAndNightStarsStartUnlit) {
