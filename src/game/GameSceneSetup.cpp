@@ -70,6 +70,7 @@ GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::m
     frontEffectsPool = NewPool(*this);
     labelPool = NewPool(*this);
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
+    RegisterElementLoaders();
 }
 
 GameScene::~GameScene() {
@@ -97,6 +98,7 @@ void GameScene::InitializeGameState() {
     candiesConnectedBreakable = true;
     timeFrozen = false;
     targets.clear();
+    ClearElementObjects();
     targetScaleX = targetScaleY = 1;
     levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
     pendingWin = {false, {}};
@@ -189,6 +191,7 @@ void GameScene::Dispose(bool disposing) {
         if (background) background->Dispose();
         background.reset();
         EndWater();
+        ClearElementObjects();
     }
     BaseElement::Dispose(disposing);
 }
