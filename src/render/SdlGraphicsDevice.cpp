@@ -5,34 +5,9 @@
 
 #include <stdexcept>
 
+#include "render/SdlRenderDevice.h"
+
 namespace corvx {
-
-namespace {
-
-int DriverIndex(const std::string& name) {
-    const int count = SDL_GetNumRenderDrivers();
-    for (int i = 0; i < count; ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
-    }
-    return -1;
-}
-
-// Asking a 1-pixel texture to take the premultiplied mode is the only reliable probe: composing the
-// mode itself always succeeds.
-bool ProbeCustomBlend(SDL_Renderer* renderer) {
-    SDL_Texture* probe =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    if (!probe) return false;
-    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    const bool ok = SDL_SetTextureBlendMode(probe, premultiplied) == 0;
-    SDL_DestroyTexture(probe);
-    return ok;
-}
-
-}  // namespace
 
 SdlGraphicsDevice::SdlGraphicsDevice() : owner_(std::this_thread::get_id()) {}
 
@@ -65,7 +40,7 @@ void SdlGraphicsDevice::CreateWindow(uint32_t flags) {
 
 void SdlGraphicsDevice::CreateRenderer(const std::string& driver) {
     CheckThread();
-    const int index = DriverIndex(driver);
+    const int index = SdlRenderDevice::DriverIndex(driver);
     if (index < 0) throw std::runtime_error("SDL has no render driver named '" + driver + "'.");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     renderer_ = SDL_CreateRenderer(window_, index, SDL_RENDERER_TARGETTEXTURE);
@@ -75,7 +50,7 @@ void SdlGraphicsDevice::CreateRenderer(const std::string& driver) {
         SDL_DestroyRenderer(renderer);
         if (renderer_ == renderer) renderer_ = nullptr;
     });
-    customBlend_ = ProbeCustomBlend(renderer_);
+    customBlend_ = SdlRenderDevice::ProbeCustomBlend(renderer_);
     GetDrawableSize(width_, height_);
 }
 

@@ -3,7 +3,7 @@
 // a device's set-up are put back.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
