@@ -74,6 +74,15 @@ TEST(HostDevices, KindsThisBuildCannotMakeFailNamingTheKind) {
     }
 }
 
+TEST(HostDevices, RequestsMapToKindsAndTheTitleNamesTheKindInUse) {
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Auto), std::nullopt);
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::OpenGl), K::OpenGL);
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Software), K::Software);
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Angle), K::Angle);
+    EXPECT_EQ(SdlDesktopHost::TitleFor(K::OpenGL), "Corvanta v" + AppVersion::Current() + " | OpenGL");
+    EXPECT_EQ(SdlDesktopHost::TitleFor(K::Software), "Corvanta v" + AppVersion::Current() + " | Software");
+}
+
 TEST(HostDevices, DrawCheckAcceptsAnyVisibleColour) {
     EXPECT_FALSE(DrawCheck::Drew(0xFF000000u));
     EXPECT_FALSE(DrawCheck::Drew(0x00FF0000u));
