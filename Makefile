@@ -41,14 +41,14 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd $(BUILD) && ./corvx --headless
+	cd $(BUILD) && ./corvx
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 bench: deps
 	@[ -f build-bench/build.ninja ] || cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVX_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target corvx_bench corvx_content
+	cmake --build build-bench -j $(JOBS) --target corvx_bench corvx corvx_content
 	./build-bench/corvx_bench
 
 # libFuzzer targets (clang). Run one with e.g. ./build-fuzz/fuzz_atlas -max_total_time=60

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/HostOptions.h"
 
 namespace corvx {
+
+struct DesktopHostServices;
 
 // The windowed game: runs until the game ends and returns the process exit code (0 on a normal end).
 // Failures it does not handle itself leave Run and end the process through the crash handlers.
@@ -21,11 +24,12 @@ public:
 
 class DesktopHost {
 public:
-    static constexpr int NotBuiltExitCode = 2;
-
-    // The host for this build.
-    static std::unique_ptr<IDesktopHost> Create(const HostOptions& options);
-    // Starts SDL's video, creates and checks an OpenGL context in a hidden window and returns 0, or
+    // The SDL host with the desktop's default services; its summary line goes to `out`.
+    static std::unique_ptr<IDesktopHost> Create(const HostOptions& options, std::ostream& out);
+    // The same with the services given (audio, video, input router, window service).
+    static std::unique_ptr<IDesktopHost> Create(const HostOptions& options, std::ostream& out,
+                                                DesktopHostServices services);
+    // Starts SDL's video, creates and validates an OpenGL device in a hidden window and returns 0, or
     // writes the reason to standard error and returns 1. Never throws.
     static int ProbeOpenGl();
 };

@@ -11,15 +11,9 @@
 #include "app/playtest/PlaytestLog.h"
 #include "host/CommandLine.h"
 #include "host/CrashHandlers.h"
-#include "host/DesktopFileWatcherFactory.h"
 #include "host/DesktopHost.h"
 #include "host/HostOptions.h"
 #include "host/LoggingSetup.h"
-#include "host/RPCHelpers.h"
-#include "host/UpdateChecker.h"
-#include "platform/IRichPresence.h"
-#include "platform/IUpdateService.h"
-#include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
 
@@ -80,29 +74,19 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
     for (const StartupDiagnostic& note : Preferences::DrainStartupDiagnostics())
         StartupLog::Write(*preferences, note.Level, note.Message);
 
-    PlatformServices::UpdateService = std::make_shared<DesktopUpdateService>();
-    PlatformServices::FileWatcherFactory = std::make_shared<DesktopFileWatcherFactory>();
-    PlatformServices::RichPresence =
-        std::make_shared<RPCHelpers>(RPCHelpers::ApplicationIdFromBuild(),
-                                     DiscordIpcSettings::ForCurrentUser(), RichPresenceSources::FromGame());
-    // Each waits at most its own time-out for background work, so the way out stays bounded.
-    const auto stopServices = [] {
-        if (PlatformServices::UpdateService) PlatformServices::UpdateService->Cancel();
-        if (PlatformServices::RichPresence) PlatformServices::RichPresence->Dispose();
-    };
-    std::unique_ptr<IDesktopHost> host = DesktopHost::Create(hostOptions);
+    // The host fills the service slots and empties them again when it is disposed, after stopping the
+    // background work of the update check and the rich presence.
+    std::unique_ptr<IDesktopHost> host = DesktopHost::Create(hostOptions, out);
     int code = 0;
     try {
         code = host->Run(args);
     } catch (...) {
         // The host first, then the crash handling, which completes the log files.
         host->Dispose();
-        stopServices();
         CrashHandlers::OnUnhandled(std::current_exception(), true);
         return UnhandledFailureExitCode;
     }
     host->Dispose();
-    stopServices();
     Log::Factory(nullptr);
     logging->Dispose();
     return code;

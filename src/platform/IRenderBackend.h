@@ -14,6 +14,13 @@ namespace corvx {
 
 class Texture2D;
 
+// The drawing surface of a graphics device, handed to Rebind after a device replacement; what it holds
+// is the backend's business.
+class IRenderSurface {
+public:
+    virtual ~IRenderSurface() = default;
+};
+
 class IRenderBackend {
 public:
     virtual ~IRenderBackend() = default;
@@ -69,6 +76,8 @@ public:
     virtual void EndFrame() = 0;
     // Drops everything tied to a lost graphics device.
     virtual void DiscardDeviceResources() = 0;
+    // Draws on the replacement device's surface from now on; called after DiscardDeviceResources.
+    virtual void Rebind(IRenderSurface& surface) = 0;
 };
 
 }  // namespace corvx

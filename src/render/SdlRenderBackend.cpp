@@ -12,6 +12,7 @@
 #include "graphics/QuadBaking.h"
 #include "graphics/Texture2D.h"
 #include "graphics/VertexColorEncoding.h"
+#include "render/ISdlSurface.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
 
@@ -499,6 +500,23 @@ void SdlRenderBackend::DiscardDeviceResources() {
     boundStale_ = false;
     batchTexture_.reset();
     DropRenderTarget();
+}
+
+void SdlRenderBackend::Rebind(IRenderSurface& surface) {
+    auto* sdl = dynamic_cast<ISdlSurface*>(&surface);
+    if (!sdl || !sdl->Renderer()) throw std::invalid_argument("surface");
+    // Whatever was tied to the old renderer went with DiscardDeviceResources; only the handle remains.
+    batch_.clear();
+    batchColorsOpaque_ = true;
+    boundTexture_.reset();
+    boundStale_ = false;
+    batchTexture_.reset();
+    scissor_.reset();
+    textClip_.reset();
+    renderTarget_ = nullptr;
+    rtWidth_ = rtHeight_ = 0;
+    renderer_ = sdl->Renderer();
+    customBlend_ = sdl->SupportsCustomBlendModes();
 }
 
 }  // namespace corvx

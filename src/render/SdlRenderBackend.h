@@ -75,6 +75,9 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void DiscardDeviceResources() override;
+    // Draws with the replacement device's renderer; the surface must be an ISdlSurface
+    // (std::invalid_argument naming "surface" otherwise).
+    void Rebind(IRenderSurface& surface) override;
 
     // Textured rectangles drawn over what is there (SrcOver) in one straight colour; the texture holds
     // premultiplied pixels exactly when PremultipliedTextures() is true. Used by the vector fonts.

@@ -5,11 +5,9 @@
 
 namespace corvx {
 
-namespace {
-
 // Creating a 1-pixel texture and asking it to take the premultiplied mode is the only reliable probe:
 // SDL_ComposeCustomBlendMode itself always succeeds.
-bool ProbeCustomBlend(SDL_Renderer* renderer) {
+bool SdlRenderDevice::ProbeCustomBlend(SDL_Renderer* renderer) {
     SDL_Texture* probe =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (!probe) return false;
@@ -21,7 +19,7 @@ bool ProbeCustomBlend(SDL_Renderer* renderer) {
     return ok;
 }
 
-int DriverIndex(const std::string& name) {
+int SdlRenderDevice::DriverIndex(const std::string& name) {
     const int count = SDL_GetNumRenderDrivers();
     for (int i = 0; i < count; ++i) {
         SDL_RendererInfo info;
@@ -29,8 +27,6 @@ int DriverIndex(const std::string& name) {
     }
     return -1;
 }
-
-}  // namespace
 
 bool SdlRenderDevice::KeepVideoStarted(std::string& error) {
     static const std::string failure = [] {

@@ -22,6 +22,10 @@ public:
     // Starts SDL video for the rest of the process, so that devices opened one after another (tests,
     // tools) do not load and unload the GL drivers each time. False with `error` filled when it fails.
     static bool KeepVideoStarted(std::string& error);
+    // The index of the named render driver, or -1.
+    static int DriverIndex(const std::string& name);
+    // Whether the renderer accepts a composed (premultiplied) blend mode on a texture.
+    static bool ProbeCustomBlend(SDL_Renderer* renderer);
     ~SdlRenderDevice();
     SdlRenderDevice(const SdlRenderDevice&) = delete;
     SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;

@@ -161,6 +161,9 @@ void RecordingRenderBackend::EndFrame() {
 void RecordingRenderBackend::DiscardDeviceResources() {
     Record("DiscardDeviceResources");
 }
+void RecordingRenderBackend::Rebind(IRenderSurface&) {
+    Record("Rebind");
+}
 
 ScopedRecordingBackend::ScopedRecordingBackend() : backend_(std::make_shared<RecordingRenderBackend>()) {
     PlatformServices::RenderBackend = backend_;

@@ -81,6 +81,7 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void DiscardDeviceResources() override;
+    void Rebind(IRenderSurface& surface) override;
 
 private:
     RenderCall& Record(std::string name, std::vector<std::string> args = {});

@@ -1,5 +1,5 @@
-# Starts the windowed run from a private folder (a hard link of corvx, so that its save folder and logs
-# are private too) and checks what a start leaves behind. MODE:
+# Starts a one-frame windowed run (offscreen video, software device) from a private folder (a hard link of
+# corvx, so that its save folder and logs are private too) and checks what a start leaves behind. MODE:
 #   header    - the run's log file starts with the six header lines and holds the host's report
 #   retention - eleven older log files are pruned to the nine newest before the run's own file appears
 #   nocolor   - on a terminal the level tags are coloured, with NO_COLOR set they are not, and
@@ -8,6 +8,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/Corvanta_SaveData/logs)
 file(CREATE_LINK ${CORVX} ${WORK_DIR}/corvx COPY_ON_ERROR)
 set(logs ${WORK_DIR}/Corvanta_SaveData/logs)
+set(run_args --sdl-frames 1 --renderer software)
+set(ENV{SDL_VIDEODRIVER} offscreen)
 
 if(MODE STREQUAL "retention")
   foreach(day RANGE 1 11)
@@ -28,7 +30,7 @@ if(MODE STREQUAL "nocolor")
     else()
       set(prefix "env ${setting}")
     endif()
-    execute_process(COMMAND script -qec "${prefix} ${WORK_DIR}/corvx" /dev/null
+    execute_process(COMMAND script -qec "${prefix} ${WORK_DIR}/corvx --sdl-frames 1 --renderer software" /dev/null
                     OUTPUT_VARIABLE shown ERROR_VARIABLE shown_err)
     string(ASCII 27 escape)
     string(FIND "${shown}" "${escape}" at)
@@ -43,7 +45,7 @@ if(MODE STREQUAL "nocolor")
       message(FATAL_ERROR "${setting}: a terminal got no colour: '${shown}'")
     endif()
   endforeach()
-  execute_process(COMMAND ${WORK_DIR}/corvx OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${WORK_DIR}/corvx ${run_args} OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(FIND "${out}${err}" "${escape}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "redirected output holds escape codes: '${out}' / '${err}'")
@@ -51,12 +53,12 @@ if(MODE STREQUAL "nocolor")
   return()
 endif()
 
-execute_process(COMMAND ${WORK_DIR}/corvx RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 2)
-  message(FATAL_ERROR "exit code ${code}, expected 2 from the host that is not built yet ('${out}' / '${err}')")
+execute_process(COMMAND ${WORK_DIR}/corvx ${run_args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR NOT out MATCHES "\\[sdl\\] presented 1 frames; active controller = startup\n$")
+  message(FATAL_ERROR "exit code ${code}, expected 0 and the summary line ('${out}' / '${err}')")
 endif()
-if(NOT err MATCHES "\\[Error\\] Sdl.Host The windowed host is not built yet")
-  message(FATAL_ERROR "the host's report is missing from standard error: '${err}'")
+if(NOT out MATCHES "\\[Information\\] Sdl.Host Renderer Software, audio unavailable")
+  message(FATAL_ERROR "the host's report is missing from standard output: '${out}'")
 endif()
 
 file(GLOB runs RELATIVE ${logs} ${logs}/corvx-2*.log)
@@ -87,7 +89,7 @@ if(MODE STREQUAL "header")
     message(FATAL_ERROR "header lines: ${l0} | ${l1} | ${l2} | ${l3} | ${l4} | ${l5}")
   endif()
   file(READ ${logs}/${run} text)
-  foreach(expected "[Information] Preferences Using save directory: " "[Error] Sdl.Host The windowed host is not built yet")
+  foreach(expected "[Information] Preferences Using save directory: " "[Information] Sdl.Host Renderer Software")
     string(FIND "${text}" "${expected}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "log file lacks '${expected}': ${text}")

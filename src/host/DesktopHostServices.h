@@ -1,0 +1,50 @@
+// The seam through which the windowed host gets the services that are built elsewhere: the audio
+// backend, the video players, the input router and the window service. Each may be left empty; the
+// host then runs without that feature (silent, no cut-scenes, only quit, close and resize handled).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace corvx {
+
+class HostEventSink;
+class IAudioBackend;
+class IFileWatcherFactory;
+class IRichPresence;
+class IUpdateService;
+class IVideoPlayer;
+
+struct DesktopHostServices {
+    // Opens the audio backend on the content root; null when audio cannot start. The host keeps the
+    // last reference and releases it only after the core has stopped and dropped every sound, so a
+    // backend may close its device in its destructor.
+    std::function<std::shared_ptr<IAudioBackend>(const std::string& contentRoot)> OpenAudio;
+    // Becomes the core's video player factory slot.
+    std::function<std::shared_ptr<IVideoPlayer>()> VideoPlayerFactory;
+    // Gets every SDL event after the host's own handling, and an Update once a loop pass.
+    std::shared_ptr<HostEventSink> EventSink;
+    // Called with the window of the device in use, at start-up and after each device replacement, after
+    // the host sized and showed it: the window service, cursor and router bind to it here.
+    std::function<void(SDL_Window*)> WindowAttached;
+    // Writes the window's size and states into the preferences (before the shutdown save and before a
+    // device replacement).
+    std::function<void()> SaveWindowState;
+    // Releases whatever the callbacks above made that uses the window (cursors, gamepads), before the
+    // audio backend and the device go.
+    std::function<void()> ReleaseWindowServices;
+
+    // The background services the host fills the core's slots with; empty makes no service.
+    std::function<std::shared_ptr<IUpdateService>()> MakeUpdateService;
+    std::function<std::shared_ptr<IRichPresence>()> MakeRichPresence;
+    std::function<std::shared_ptr<IFileWatcherFactory>()> MakeFileWatcherFactory;
+
+    // The desktop's update check, rich presence and file watcher; no audio, video, input or window
+    // service (those are connected by whoever builds them).
+    static DesktopHostServices Defaults();
+};
+
+}  // namespace corvx

@@ -1,0 +1,545 @@
+// The windowed host's start-up, services, main loop, frame drawing and shutdown.
+#include "host/SdlDesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "app/Application.h"
+#include "app/GameBootstrap.h"
+#include "app/GameLifecycle.h"
+#include "app/HeadlessHost.h"
+#include "app/RootController.h"
+#include "audio/MovieMgr.h"
+#include "audio/SoundMgr.h"
+#include "core/ScreenPresentation.h"
+#include "core/SystemEnvironment.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture2D.h"
+#include "host/CrashHandlers.h"
+#include "host/HostEventSink.h"
+#include "host/posix/RendererProbe.h"
+#include "host/posix/TerminationSignals.h"
+#include "platform/ICursorService.h"
+#include "platform/IFileWatcherFactory.h"
+#include "platform/IRichPresence.h"
+#include "platform/IUpdateService.h"
+#include "platform/IVideoPlayer.h"
+#include "platform/PlatformServices.h"
+#include "render/RendererMemory.h"
+#include "render/SdlAssetPlatform.h"
+#include "render/SdlGraphicsDevice.h"
+#include "render/SdlRenderBackend.h"
+#include "render/SdlResourceRegistry.h"
+#include "render/SdlVideoFrameTexture.h"
+#include "save/IPreferenceStore.h"
+#include "save/Preferences.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<ILogger> HostLog() {
+    return Log::For("Sdl.Host");
+}
+
+// Milliseconds since the process started, from the kernel's start time; none when it cannot be read.
+std::optional<double> MillisecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::ifstream uptime("/proc/uptime");
+    std::string text;
+    double upSeconds = 0;
+    if (!std::getline(stat, text) || !(uptime >> upSeconds)) return std::nullopt;
+    // Field 22 (start time in clock ticks) counts from the closing parenthesis of the command name.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+        if (index == 22) {
+            const long ticks = sysconf(_SC_CLK_TCK);
+            if (ticks <= 0) return std::nullopt;
+            return (upSeconds - std::stod(field) / static_cast<double>(ticks)) * 1000.0;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+SdlDesktopHost::SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHostServices services)
+    : options_(std::move(options)),
+      out_(out),
+      services_(std::move(services)),
+      registry_(std::make_shared<SdlResourceRegistry>()) {
+    scheduledTaps_.assign(options_.Taps.begin(), options_.Taps.end());
+    scheduledLosses_.assign(options_.LossFrames.begin(), options_.LossFrames.end());
+}
+
+SdlDesktopHost::~SdlDesktopHost() {
+    try {
+        Dispose();
+    } catch (...) {
+    }
+}
+
+std::string SdlDesktopHost::TitleFor(GraphicsBackendKind kind) {
+    return "Corvanta v" + AppVersion::Current() + " | " + KindName(kind);
+}
+
+std::optional<GraphicsBackendKind> SdlDesktopHost::ExplicitKind(RendererRequest request) {
+    switch (request) {
+        case RendererRequest::Auto:
+            return std::nullopt;
+        case RendererRequest::Metal:
+            return GraphicsBackendKind::Metal;
+        case RendererRequest::OpenGl:
+            return GraphicsBackendKind::OpenGL;
+        case RendererRequest::Angle:
+            return GraphicsBackendKind::Angle;
+        case RendererRequest::Vulkan:
+            return GraphicsBackendKind::Vulkan;
+        case RendererRequest::Software:
+            return GraphicsBackendKind::Software;
+    }
+    return std::nullopt;
+}
+
+std::optional<GraphicsBackendKind> SdlDesktopHost::CurrentKind() const {
+    if (!selection_ || !selection_->DeviceInUse) return std::nullopt;
+    return selection_->Kind;
+}
+
+// ---- Start-up
+
+int SdlDesktopHost::Run(const std::vector<std::string>&) {
+    TerminationSignals::Install();
+    Startup();
+    MainLoop();
+    out_ << "[sdl] presented " << presentedFrames_
+         << " frames; active controller = " << HeadlessHost::ActiveControllerName() << std::endl;
+    return 0;
+}
+
+void SdlDesktopHost::Startup() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");
+    // The host's own handlers turn SIGTERM and SIGINT into a normal quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(SDL_GetError());
+    sdlInitialised_ = true;
+
+    SelectGraphics();
+    SdlGraphicsDevice& device = *selection_->DeviceInUse;
+    SDL_SetWindowTitle(device.Window(), TitleFor(selection_->Kind).c_str());
+
+    const std::string contentRoot = SdlAssetPlatform::ResolveContentRoot(
+        SystemEnvironment::Current().ExecutablePath().parent_path().string());
+    if (services_.OpenAudio) audio_ = services_.OpenAudio(contentRoot);
+
+    auto log = HostLog();
+    Log::Write(*log, SdlDesktopHostLog::Renderer, KindName(selection_->Kind), audio_ ? "on" : "unavailable");
+    for (const RendererFailure& failure : selection_->Failures)
+        Log::Write(*log, SdlDesktopHostLog::RejectedRenderer, KindName(failure.Kind),
+                   FailureMessage(failure.Failure));
+
+    Preferences::LoadPreferences();
+    AttachWindow(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"),
+                 Preferences::GetIntForKey("PREFS_WINDOW_HEIGHT"),
+                 Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"),
+                 Preferences::GetBooleanForKey("PREFS_WINDOW_MAXIMIZED"));
+    FillServiceSlots();
+
+    renderBackend_ =
+        std::make_shared<SdlRenderBackend>(device.Renderer(), device.SupportsCustomBlendModes(), registry_);
+    PlatformServices::RenderBackend = renderBackend_;
+    assetPlatform_ =
+        std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device.Renderer(),
+                                           renderBackend_->PremultipliedTextures(), registry_);
+
+    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(device.Window(), &width, &height);
+    SDL_GetWindowSizeInPixels(device.Window(), &pixelWidth, &pixelHeight);
+    GameBootstrap::Initialize(assetPlatform_, audio_, width, height, LanguageHelper::FromSystemCulture(),
+                              width > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(width) : 1.0f);
+    RefreshSurface();
+
+    clockStart_ = std::chrono::steady_clock::now();
+    lastPass_ = *clockStart_;
+    loop_.ResetClock(ElapsedTicks());
+}
+
+void SdlDesktopHost::SelectGraphics() {
+    const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
+    recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
+    rendererMemory_ = std::make_unique<RendererMemory>(
+        (std::filesystem::path(Preferences::Store()->Directory()) / RendererMemory::FileName).string());
+    rendererMemory_->Read();
+    const std::vector<GraphicsBackendKind> order =
+        rendererMemory_->Filter(BackendSelector::PreferenceOrder(Platform, explicitKind));
+    RendererMemory& memory = *rendererMemory_;
+    const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)> create =
+        [explicitKind, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+            if (RendererProbe::Required(Platform, explicitKind, kind)) RendererProbe::Check();
+            memory.BeginAttempt(kind);
+            return CreateDevice(kind, lifetime);
+        };
+    selection_ = BackendSelector::Attempt<SdlGraphicsDevice>(order, create, ValidateDevice,
+                                                             [&memory] { memory.Absolve(); });
+    rendererMemory_->RecordSuccess();
+}
+
+void SdlDesktopHost::AttachWindow(int width, int height, bool fullScreen, bool maximized) {
+    SDL_Window* window = selection_->DeviceInUse->Window();
+    if (width <= 0 || height <= 0) {
+        width = DefaultWindowWidth;
+        height = DefaultWindowHeight;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            // A 16:9 window of at most nine tenths of the desktop.
+            const double fit = std::min({1.0, usable.w * 0.9 / width, usable.h * 0.9 / height});
+            width = std::max(320, static_cast<int>(width * fit));
+            height = std::max(180, static_cast<int>(height * fit));
+        }
+    }
+    SDL_SetWindowMinimumSize(window, 320, 180);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(window);
+    if (maximized) SDL_MaximizeWindow(window);
+    if (fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (services_.WindowAttached) services_.WindowAttached(window);
+}
+
+void SdlDesktopHost::FillServiceSlots() {
+    // The slot does not own the host: the program entry does, and Dispose empties the slot.
+    PlatformServices::HostApp = std::shared_ptr<IHostApp>(std::shared_ptr<IHostApp>(), this);
+    if (services_.MakeUpdateService) PlatformServices::UpdateService = services_.MakeUpdateService();
+    if (services_.MakeFileWatcherFactory)
+        PlatformServices::FileWatcherFactory = services_.MakeFileWatcherFactory();
+    if (services_.MakeRichPresence) PlatformServices::RichPresence = services_.MakeRichPresence();
+    if (services_.VideoPlayerFactory) PlatformServices::VideoPlayerFactory = services_.VideoPlayerFactory;
+    servicesFilled_ = true;
+}
+
+void SdlDesktopHost::RefreshSurface() {
+    if (!selection_ || !selection_->DeviceInUse) return;
+    SDL_Window* window = selection_->DeviceInUse->Window();
+    int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    if (width < 1 || height < 1 || pixelWidth < 1 || pixelHeight < 1) return;
+    GameLifecycle::OnSurfaceChanged(pixelWidth, pixelHeight,
+                                    static_cast<float>(pixelWidth) / static_cast<float>(width));
+}
+
+// ---- Main loop
+
+int64_t SdlDesktopHost::ElapsedTicks() const {
+    if (!clockStart_) return 0;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                *clockStart_)
+               .count() /
+           100;
+}
+
+void SdlDesktopHost::MainLoop() {
+    const std::function<void(float)> update = [this](float ms) { Update(ms); };
+    const std::function<void()> draw = [this] { Draw(); };
+    while (!exitRequested_) {
+        if (TerminationSignals::Requested()) {
+            Exit();
+            break;
+        }
+        SDL_Event event;
+        while (!exitRequested_ && SDL_PollEvent(&event)) HandleEvent(event);
+        if (exitRequested_) break;
+        InjectScheduledTaps();
+        const auto now = std::chrono::steady_clock::now();
+        if (services_.EventSink)
+            services_.EventSink->Update(std::chrono::duration<double>(now - lastPass_).count());
+        lastPass_ = now;
+        loop_.Advance(ElapsedTicks(), update, draw);
+        SDL_Delay(1);
+    }
+}
+
+void SdlDesktopHost::HandleEvent(const SDL_Event& event) {
+    SdlGraphicsDevice* device =
+        selection_ && selection_->DeviceInUse ? selection_->DeviceInUse.get() : nullptr;
+    const uint32_t windowId = device && device->Window() ? SDL_GetWindowID(device->Window()) : 0;
+    switch (event.type) {
+        case SDL_QUIT:
+            Exit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != windowId) break;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) Exit();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                GuardDevice([this] {
+                    selection_->DeviceInUse->Resize();
+                    RefreshSurface();
+                });
+            }
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            if (device) device->MarkLost("SDL reset the render device.");
+            break;
+        default:
+            break;
+    }
+    if (services_.EventSink && !exitRequested_) services_.EventSink->HandleEvent(event);
+}
+
+void SdlDesktopHost::InjectScheduledTaps() {
+    if (!selection_ || !selection_->DeviceInUse) return;
+    SDL_Window* window = selection_->DeviceInUse->Window();
+    while (!scheduledTaps_.empty() && scheduledTaps_.front().DueFrame <= presentedFrames_) {
+        const ScheduledTap tap = scheduledTaps_.front();
+        scheduledTaps_.pop_front();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const int x = static_cast<int>(tap.X * width), y = static_cast<int>(tap.Y * height);
+        SDL_Event event{};
+        if (tap.Type == ScheduledTap::Kind::Motion) {
+            event.type = SDL_MOUSEMOTION;
+            event.motion.windowID = SDL_GetWindowID(window);
+            event.motion.which = 0;
+            event.motion.state = 0;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            const bool down = tap.Type == ScheduledTap::Kind::ButtonDown;
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = SDL_GetWindowID(window);
+            event.button.which = 0;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 0;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+}
+
+void SdlDesktopHost::Update(float milliseconds) {
+    GameLifecycle::Tick(milliseconds);
+    // A key press the core did not take during this tick is dropped.
+    pressedKeys_.clear();
+    const int64_t elapsed = ElapsedTicks();
+    if (elapsed >= nextPreferencesFlush_) {
+        Preferences::Update(false);
+        nextPreferencesFlush_ = elapsed + 10'000'000;
+    }
+}
+
+void SdlDesktopHost::Draw() {
+    if (!scheduledLosses_.empty() && scheduledLosses_.front() <= presentedFrames_) {
+        scheduledLosses_.pop_front();
+        RecoverDevice("Loss injected at frame " + std::to_string(presentedFrames_) + ".");
+        return;
+    }
+    GuardDevice([this] { DrawFrame(); });
+}
+
+void SdlDesktopHost::DrawFrame() {
+    SdlGraphicsDevice& device = *selection_->DeviceInUse;
+    frameAcquired_ = device.AcquireFrame();
+    if (!frameAcquired_) return;
+    device.Clear(0xFF000000u);
+    movieDrawnThisFrame_ = false;
+    Renderer::BeginFrame();
+    try {
+        GameLifecycle::OnDrawFrame();
+    } catch (...) {
+        Renderer::EndFrame();
+        frameAcquired_ = false;
+        throw;
+    }
+    Renderer::EndFrame();
+    if (!movieDrawnThisFrame_) {
+        moviePressArmed_ = false;
+        Renderer::CopyFromRenderTargetToScreen();
+    }
+    device.Flush();
+    ++presentedFrames_;
+    if (presentedFrames_ == 1) ReportBoot();
+    const bool limitReached = options_.FrameLimit > 0 && presentedFrames_ >= options_.FrameLimit;
+    if (limitReached && options_.ScreenshotPath) WriteScreenshot();
+    device.Present();
+    frameAcquired_ = false;
+    replacementsWithoutFrame_ = 0;
+    if (limitReached) exitRequested_ = true;
+    if (presentedFrames_ == 1 && FirstFramePresented) FirstFramePresented();
+}
+
+void SdlDesktopHost::WriteScreenshot() {
+    DecodedImage image = selection_->DeviceInUse->ReadPixels();
+    // The window's surface is opaque; what a driver leaves in the alpha channel is not the picture.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    SdlAssetPlatform::SavePng(image, *options_.ScreenshotPath);
+}
+
+bool SdlDesktopHost::AnyPointerDown() const {
+    return (SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) !=
+           0;
+}
+
+void SdlDesktopHost::DrawMovie() {
+    Renderer::FlushQuads();
+    if (!frameAcquired_ || !selection_ || !selection_->DeviceInUse) return;
+    SdlGraphicsDevice& device = *selection_->DeviceInUse;
+    movieDrawnThisFrame_ = true;
+    device.Clear(0xFF000000u);
+    const std::shared_ptr<MovieMgr> movies = Application::SharedMovieMgr();
+    const std::shared_ptr<IVideoPlayer> player = movies->Player();
+    if (!player || !player->IsTextureReady()) return;
+    const auto frame = std::dynamic_pointer_cast<SdlVideoFrameTexture>(player->GetTexture());
+    if (!frame || !frame->Texture()) return;
+    if (AnyPointerDown()) {
+        MoviePressAction action = MoviePressAction::Ignore;
+        if (moviePressArmed_) action = player->IsPaused() ? MoviePressAction::Resume : MoviePressAction::Skip;
+        if (action == MoviePressAction::Resume) {
+            Log::Write(*HostLog(), SdlDesktopHostLog::MoviePress, "Resume");
+            movies->Resume();
+            moviePressArmed_ = false;
+        } else if (action == MoviePressAction::Skip) {
+            Log::Write(*HostLog(), SdlDesktopHostLog::MoviePress, "Skip");
+            movies->Stop();
+            return;
+        }
+    } else {
+        moviePressArmed_ = true;
+    }
+    const Rectangle& view = ScreenPresentation::Current().SurfaceRect;
+    const SDL_Rect target{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
+                          static_cast<int>(view.h)};
+    SDL_SetRenderTarget(device.Renderer(), nullptr);
+    SDL_SetTextureScaleMode(frame->Texture(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(frame->Texture(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(device.Renderer(), frame->Texture(), nullptr, &target);
+}
+
+void SdlDesktopHost::ReportBoot() {
+    double elapsed = static_cast<double>(ElapsedTicks()) / 10'000.0;
+    if (const std::optional<double> sinceStart = MillisecondsSinceProcessStart()) elapsed = *sinceStart;
+    Log::Write(*HostLog(), SdlDesktopHostLog::Booted, elapsed, MemoryReport::Describe());
+}
+
+void SdlDesktopHost::OnFocusChanged(bool focused) {
+    Log::Write(*HostLog(), SdlDesktopHostLog::FocusChanged, focused);
+    if (focused) {
+        GameLifecycle::ResumeRuntime();
+    } else {
+        if (options_.FrameLimit == 0) {
+            if (const auto root = Application::CurrentRootController(); root && root->activeChildID != -1) {
+                if (const auto child = root->GetChild(root->activeChildID)) child->EnsurePaused();
+            }
+        }
+        GameLifecycle::PauseRuntime();
+    }
+    loop_.paused = !focused && options_.FrameLimit == 0;
+    loop_.ResetClock(ElapsedTicks());
+}
+
+void SdlDesktopHost::OpenUrl(const std::string& url) {
+    try {
+        if (!SystemEnvironment::Current().OpenWithDefaultHandler(url))
+            throw std::runtime_error("The system would not open '" + url + "'.");
+    } catch (const std::exception& ex) {
+        Log::WriteException(*HostLog(), SdlDesktopHostLog::OpenUrlFailed, ex, url);
+    }
+}
+
+// ---- Shutdown
+
+void SdlDesktopHost::SaveState() {
+    if (services_.SaveWindowState) services_.SaveWindowState();
+    Preferences::RequestSave();
+    Preferences::Update(true);
+}
+
+void SdlDesktopHost::ReleaseAudio() {
+    // Every sound and the music the core holds is stopped and released while the backend still exists;
+    // only then does the core forget the backend and the host drop the last reference to it.
+    if (const std::shared_ptr<MovieMgr> movies = Application::SharedMovieMgr(); movies && movies->Player())
+        movies->Stop();
+    if (SoundMgr::AudioBackend || audio_) {
+        const std::shared_ptr<SoundMgr>& sounds = SoundMgr::Shared();
+        sounds->StopAllSounds();
+        SoundMgr::StopMusic();
+        for (auto& [name, effect] : sounds->sounds) {
+            try {
+                if (effect) effect->Dispose();
+            } catch (...) {
+            }
+        }
+        sounds->sounds.clear();
+        SoundMgr::voice.reset();
+    }
+    SoundMgr::AudioBackend.reset();
+    audio_.reset();
+}
+
+void SdlDesktopHost::ReleaseDeviceResources() {
+    // Textures the core still holds would outlive the renderer that made them.
+    for (Texture2D* texture : Texture2D::Registered()) {
+        if (!texture->handle) continue;
+        try {
+            texture->handle->Dispose();
+        } catch (...) {
+        }
+        texture->handle.reset();
+    }
+    if (renderBackend_) renderBackend_->DiscardDeviceResources();
+    if (assetPlatform_) assetPlatform_->Dispose();
+    if (AssetPlatform::Current == assetPlatform_) AssetPlatform::Current.reset();
+    if (PlatformServices::RenderBackend == renderBackend_) PlatformServices::RenderBackend.reset();
+    renderBackend_.reset();
+    assetPlatform_.reset();
+}
+
+void SdlDesktopHost::Dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    // Background work first: the update check and the presence connection are stopped and joined (each
+    // waits at most its own time-out) before anything they read goes away.
+    if (PlatformServices::UpdateService) PlatformServices::UpdateService->Cancel();
+    if (clockStart_) SaveState();
+    if (PlatformServices::RichPresence) PlatformServices::RichPresence->Dispose();
+    if (services_.ReleaseWindowServices) services_.ReleaseWindowServices();
+    ReleaseAudio();
+    ReleaseDeviceResources();
+    if (servicesFilled_) {
+        PlatformServices::UpdateService.reset();
+        PlatformServices::RichPresence.reset();
+        PlatformServices::FileWatcherFactory.reset();
+        PlatformServices::VideoPlayerFactory = nullptr;
+        PlatformServices::Window.reset();
+        PlatformServices::Cursor.reset();
+    }
+    if (PlatformServices::HostApp.get() == static_cast<IHostApp*>(this)) PlatformServices::HostApp.reset();
+    services_.EventSink.reset();
+    if (selection_) {
+        try {
+            selection_->Dispose();
+        } catch (const std::exception& ex) {
+            Log::WriteException(*HostLog(), SdlDesktopHostLog::ShutdownReleaseFailed, ex);
+        }
+        selection_.reset();
+    }
+    if (sdlInitialised_) {
+        SDL_Quit();
+        sdlInitialised_ = false;
+    }
+}
+
+}  // namespace corvx

@@ -1,0 +1,165 @@
+// The windowed host: owns SDL, the validated graphics device, the render backend, the asset platform and
+// the fixed-step loop, hands these to the core, and draws, recovers and shuts down in a fixed order.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopHostServices.h"
+#include "host/HostOptions.h"
+#include "host/SdlHostLoop.h"
+#include "platform/IHostApp.h"
+#include "render/BackendSelector.h"
+#include "render/GraphicsBackendKind.h"
+
+union SDL_Event;
+
+namespace corvx {
+
+class IAudioBackend;
+class RendererMemory;
+class SdlAssetPlatform;
+class SdlGraphicsDevice;
+class SdlRenderBackend;
+class SdlResourceRegistry;
+
+class SdlDesktopHostLog {
+public:
+    static constexpr LogEvent OpenUrlFailed{4701, "OpenUrlFailed", LogLevel::Error,
+                                            "Could not open URL {Url}"};
+    static constexpr LogEvent ShutdownReleaseFailed{4702, "ShutdownReleaseFailed", LogLevel::Error,
+                                                    "Could not release the renderer on the way out"};
+    static constexpr LogEvent Renderer{4703, "Renderer", LogLevel::Information,
+                                       "Renderer {Renderer}, audio {AudioState}"};
+    static constexpr LogEvent RejectedRenderer{4704, "RejectedRenderer", LogLevel::Error,
+                                               "Rejected {Renderer}: {Reason}"};
+    static constexpr LogEvent MoviePress{4801, "MoviePress", LogLevel::Debug,
+                                         "Press on a cutscene: {Action}"};
+    static constexpr LogEvent FocusChanged{4802, "FocusChanged", LogLevel::Debug,
+                                           "Window focused={Focused}; pausing or resuming the runtime"};
+    static constexpr LogEvent Booted{4803, "Booted", LogLevel::Information,
+                                     "First frame after {ElapsedMs:F0} ms; {Memory}"};
+    static constexpr LogEvent DeviceLost{13001, "DeviceLost", LogLevel::Error, "Device lost: {Reason}"};
+    static constexpr LogEvent Recovered{
+        13002, "Recovered", LogLevel::Information,
+        "Recovered on {Renderer} at frame {Frame}: {ReloadedAssets} assets reloaded, {RebuiltTextures} "
+        "textures rebuilt, {DroppedCaptures} captures dropped"};
+    static constexpr LogEvent Abandoning{13003, "Abandoning", LogLevel::Error, "{Reason}"};
+};
+
+enum class MoviePressAction { Ignore, Resume, Skip };
+
+class SdlDesktopHost final : public IDesktopHost, public IHostApp {
+public:
+    // The platform name handed to backend selection.
+    static constexpr const char* Platform = "linux";
+    static constexpr int DefaultWindowWidth = 1280;
+    static constexpr int DefaultWindowHeight = 720;
+    static constexpr int MaxReplacementsWithoutFrame = 4;
+
+    // Touches neither SDL nor the file system. The summary line goes to `out`.
+    SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHostServices services);
+    ~SdlDesktopHost() override;
+
+    // Start-up, main loop, summary line; 0 when an exit was requested. Start-up failures propagate.
+    int Run(const std::vector<std::string>& args) override;
+    // Shutdown in order; safe after a Run that failed at any step, and again.
+    void Dispose() override;
+
+    // IHostApp
+    void OpenUrl(const std::string& url) override;
+    void DrawMovie() override;
+    void Exit() override { exitRequested_ = true; }
+    std::set<KeyCode>& PressedKeys() override { return pressedKeys_; }
+
+    // Sets or replaces the input router.
+    void SetEventSink(std::shared_ptr<HostEventSink> sink) { services_.EventSink = std::move(sink); }
+    // The window gained (true) or lost focus or was minimised (false): pauses or resumes the runtime, and
+    // without a frame limit also the loop.
+    void OnFocusChanged(bool focused);
+
+    // "Corvanta v<version> | <kind>"
+    static std::string TitleFor(GraphicsBackendKind kind);
+    // Validation of a new device: draws the check gradient, reads the centre back and presents black;
+    // raises when the device cannot draw.
+    static void ValidateDevice(SdlGraphicsDevice& device);
+    // Creates and initialises a device of `kind`, owned by `lifetime`; raises when it cannot.
+    static std::shared_ptr<SdlGraphicsDevice> CreateDevice(GraphicsBackendKind kind,
+                                                           CandidateLifetime& lifetime);
+    static std::shared_ptr<SdlGraphicsDevice> CreateAngleDevice(CandidateLifetime& lifetime);
+    // The "--sdl-probe-gl" run: 0 when an OpenGL device validates, else 1 with the reason on stderr.
+    static int ProbeOpenGl();
+    static std::optional<GraphicsBackendKind> ExplicitKind(RendererRequest request);
+
+    // State for tests and the benchmark.
+    int32_t PresentedFrames() const { return presentedFrames_; }
+    bool ExitRequested() const { return exitRequested_; }
+    const SdlHostLoop& Loop() const { return loop_; }
+    std::optional<GraphicsBackendKind> CurrentKind() const;
+    // Set to stop after the first presented frame, whatever the frame limit (the benchmark).
+    std::function<void()> FirstFramePresented;
+
+private:
+    void Startup();
+    void SelectGraphics();
+    void AttachWindow(int width, int height, bool fullScreen, bool maximized);
+    void FillServiceSlots();
+    void RefreshSurface();
+    void MainLoop();
+    void HandleEvent(const SDL_Event& event);
+    void InjectScheduledTaps();
+    void Update(float milliseconds);
+    void Draw();
+    void DrawFrame();
+    void WriteScreenshot();
+    void ReportBoot();
+    void GuardDevice(const std::function<void()>& operation);
+    void RecoverDevice(const std::string& reason);
+    void Abandon(const std::string& reason);
+    void SaveState();
+    // Stops the core's sounds and movie, drops its effects and releases the audio backend last.
+    void ReleaseAudio();
+    void ReleaseDeviceResources();
+    int64_t ElapsedTicks() const;
+    bool AnyPointerDown() const;
+
+    HostOptions options_;
+    std::ostream& out_;
+    DesktopHostServices services_;
+
+    std::optional<GraphicsSelection<SdlGraphicsDevice>> selection_;
+    std::shared_ptr<SdlRenderBackend> renderBackend_;
+    std::shared_ptr<SdlAssetPlatform> assetPlatform_;
+    std::shared_ptr<IAudioBackend> audio_;
+    std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
+    std::unique_ptr<RendererMemory> rendererMemory_;
+    std::shared_ptr<SdlResourceRegistry> registry_;
+    SdlHostLoop loop_;
+    std::optional<std::chrono::steady_clock::time_point> clockStart_;
+    std::deque<ScheduledTap> scheduledTaps_;
+    std::deque<int32_t> scheduledLosses_;
+    std::set<KeyCode> pressedKeys_;
+    int32_t presentedFrames_ = 0;
+    int32_t replacementsWithoutFrame_ = 0;
+    bool exitRequested_ = false;
+    bool sdlInitialised_ = false;
+    bool movieDrawnThisFrame_ = false;
+    bool moviePressArmed_ = false;
+    bool frameAcquired_ = false;
+    bool servicesFilled_ = false;
+    bool disposed_ = false;
+    int64_t nextPreferencesFlush_ = 10'000'000;
+    std::chrono::steady_clock::time_point lastPass_{};
+};
+
+}  // namespace corvx

@@ -1,0 +1,142 @@
+// Starting, draining, timing out and judging the OpenGL probe child.
+#include "host/posix/RendererProbe.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace corvx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads what is there from both pipes without blocking; closes a pipe at its end.
+void Drain(int (&fds)[2], std::string& errorText, int waitMs) {
+    pollfd polls[2];
+    int count = 0;
+    for (int fd : fds) {
+        if (fd >= 0) polls[count++] = {fd, POLLIN, 0};
+    }
+    if (count == 0) {
+        if (waitMs > 0) ::poll(nullptr, 0, waitMs);
+        return;
+    }
+    if (::poll(polls, static_cast<nfds_t>(count), waitMs) <= 0) return;
+    for (int i = 0; i < count; ++i) {
+        if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char chunk[512];
+        const ssize_t got = ::read(polls[i].fd, chunk, sizeof chunk);
+        if (got > 0) {
+            if (polls[i].fd == fds[1] && errorText.size() < 64 * 1024)
+                errorText.append(chunk, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        for (int& fd : fds) {
+            if (fd == polls[i].fd) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+}
+
+std::string TrimEnd(std::string text) {
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+std::string TrimBoth(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : TrimEnd(text.substr(first));
+}
+
+}  // namespace
+
+bool RendererProbe::Required(const std::string& platform, std::optional<GraphicsBackendKind> explicitKind,
+                             GraphicsBackendKind kind) {
+    return platform == "linux" && !explicitKind && kind == GraphicsBackendKind::OpenGL;
+}
+
+void RendererProbe::Check() {
+    Run("/proc/self/exe", {"--sdl-probe-gl"}, Timeout);
+}
+
+void RendererProbe::Run(const std::string& program, const std::vector<std::string>& arguments,
+                        std::chrono::milliseconds timeout) {
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            if (fd >= 0) ::close(fd);
+        throw std::runtime_error("Could not start the OpenGL validation process.");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    std::vector<std::string> copies{program};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : copies) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    int reads[2] = {out[0], err[0]};
+    if (spawned != 0) {
+        for (int fd : reads) ::close(fd);
+        throw std::runtime_error("Could not start the OpenGL validation process.");
+    }
+
+    std::string errorText;
+    int status = 0;
+    bool exited = false;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!exited) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            exited = true;
+            break;
+        }
+        if (done < 0 && errno != EINTR) break;
+        if (Clock::now() >= deadline) break;
+        Drain(reads, errorText, 20);
+    }
+    if (!exited) {
+        ::kill(pid, SIGKILL);  // fails harmlessly when the child has just exited
+        const Clock::time_point killDeadline = Clock::now() + KillWait;
+        while (::waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < killDeadline)
+            Drain(reads, errorText, 20);
+        for (int fd : reads)
+            if (fd >= 0) ::close(fd);
+        throw std::runtime_error("OpenGL validation process timed out; skipping OpenGL.");
+    }
+    // What the child wrote before it exited gets at most a second to arrive.
+    const Clock::time_point drainDeadline = Clock::now() + std::chrono::milliseconds(1000);
+    while ((reads[0] >= 0 || reads[1] >= 0) && Clock::now() < drainDeadline) Drain(reads, errorText, 20);
+    const bool complete = reads[0] < 0 && reads[1] < 0;
+    for (int fd : reads)
+        if (fd >= 0) ::close(fd);
+    const int code =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (code == 0) return;
+    std::string message =
+        "OpenGL validation process exited with code " + std::to_string(code) + "; skipping OpenGL. ";
+    if (complete) message += TrimBoth(errorText);
+    throw std::runtime_error(TrimEnd(message));
+}
+
+}  // namespace corvx

@@ -1,0 +1,31 @@
+// The out-of-process OpenGL check: before the automatic choice on Linux creates an OpenGL device, the
+// game starts itself with "--sdl-probe-gl", so that a driver that crashes takes down only the child.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/GraphicsBackendKind.h"
+
+namespace corvx {
+
+class RendererProbe {
+public:
+    static constexpr std::chrono::milliseconds Timeout{15000};
+    static constexpr std::chrono::milliseconds KillWait{2000};
+
+    // Only on "linux", in the automatic choice, for the OpenGL kind.
+    static bool Required(const std::string& platform, std::optional<GraphicsBackendKind> explicitKind,
+                         GraphicsBackendKind kind);
+    // Runs the program's own executable with "--sdl-probe-gl"; raises std::runtime_error when it cannot
+    // start, times out (it is killed) or exits with a code other than 0 (its standard error is quoted).
+    static void Check();
+    // Runs `program` with `arguments` (no shell), draining its output while it runs; the same failures as
+    // Check. For Check and tests.
+    static void Run(const std::string& program, const std::vector<std::string>& arguments,
+                    std::chrono::milliseconds timeout);
+};
+
+}  // namespace corvx

@@ -1,0 +1,113 @@
+// Graphics devices as the host makes them: each kind that exists here validates with a drawn frame and
+// reports a loss at its next flush; the kinds this build cannot make fail naming the kind; hints set for
+// a device's set-up are put back.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "host/SdlDesktopHost.h"
+#include "render/DrawCheck.h"
+#include "render/GlHintScope.h"
+#include "render/SdlGraphicsDevice.h"
+#include "render/SdlRenderDevice.h"
+
+namespace corvx {
+namespace {
+
+using K = GraphicsBackendKind;
+
+void StartVideo() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    // Video stays up for the rest of the test process, as in the render pixel tests.
+    if (!SdlRenderDevice::KeepVideoStarted(error)) GTEST_SKIP() << "SDL video cannot start here: " << error;
+}
+
+class HostDevice : public ::testing::TestWithParam<K> {};
+
+TEST_P(HostDevice, ValidatesWithADrawnFrameAndReportsALossAtTheNextFlush) {
+    StartVideo();
+    if (IsSkipped()) return;
+    CandidateLifetime lifetime;
+    std::shared_ptr<SdlGraphicsDevice> device;
+    try {
+        device = SdlDesktopHost::CreateDevice(GetParam(), lifetime);
+    } catch (const std::exception& ex) {
+        GTEST_SKIP() << KindName(GetParam()) << " is not available here: " << ex.what();
+    }
+    EXPECT_EQ(device->Kind(), GetParam());
+    EXPECT_NO_THROW(SdlDesktopHost::ValidateDevice(*device));
+    EXPECT_GT(device->Width(), 0);
+    device->MarkLost("gone for the test");
+    try {
+        device->Flush();
+        FAIL() << "a lost device flushed";
+    } catch (const GraphicsDeviceLostException& loss) {
+        EXPECT_STREQ(loss.what(), "gone for the test");
+    }
+    lifetime.Dispose();
+    EXPECT_TRUE(device->IsDisposed());
+    EXPECT_EQ(device->Window(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostDevice, ::testing::Values(K::Software, K::OpenGL),
+                         [](const auto& info) { return KindName(info.param); });
+
+TEST(HostDevices, KindsThisBuildCannotMakeFailNamingTheKind) {
+    StartVideo();
+    if (IsSkipped()) return;
+    const std::pair<K, std::string> cases[] = {
+        {K::Vulkan, "Vulkan device is not available"},
+        {K::Metal, "Metal device is not available"},
+        {K::Angle, "The ANGLE libraries are not installed beside the game."},
+    };
+    for (const auto& [kind, message] : cases) {
+        CandidateLifetime lifetime;
+        try {
+            SdlDesktopHost::CreateDevice(kind, lifetime);
+            ADD_FAILURE() << KindName(kind) << " was made";
+        } catch (const DeviceNotSupportedError& refusal) {
+            EXPECT_EQ(std::string(refusal.what()).rfind(message, 0), 0u) << refusal.what();
+        }
+    }
+}
+
+TEST(HostDevices, RequestsMapToKindsAndTheTitleNamesTheKindInUse) {
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Auto), std::nullopt);
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::OpenGl), K::OpenGL);
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Software), K::Software);
+    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Angle), K::Angle);
+    EXPECT_EQ(SdlDesktopHost::TitleFor(K::OpenGL), "Corvanta v" + AppVersion::Current() + " | OpenGL");
+    EXPECT_EQ(SdlDesktopHost::TitleFor(K::Software), "Corvanta v" + AppVersion::Current() + " | Software");
+}
+
+TEST(HostDevices, DrawCheckAcceptsAnyVisibleColour) {
+    EXPECT_FALSE(DrawCheck::Drew(0xFF000000u));
+    EXPECT_FALSE(DrawCheck::Drew(0x00FF0000u));
+    EXPECT_FALSE(DrawCheck::Drew(0x00000000u));
+    EXPECT_TRUE(DrawCheck::Drew(0xFF800080u));
+    EXPECT_TRUE(DrawCheck::Drew(0x01000000u));
+}
+
+TEST(HostDevices, AHintScopePutsBackWhatWasThereLastSetFirst) {
+    SDL_SetHint("CORVX_TEST_HINT", "before");
+    SDL_ResetHint("CORVX_TEST_UNSET");
+    {
+        GlHintScope hints;
+        hints.Set("CORVX_TEST_HINT", "one");
+        hints.Set("CORVX_TEST_HINT", "two");
+        hints.Set("CORVX_TEST_UNSET", "set");
+        EXPECT_STREQ(SDL_GetHint("CORVX_TEST_HINT"), "two");
+        hints.Dispose();
+        EXPECT_THROW(hints.Set("CORVX_TEST_HINT", "late"), std::logic_error);
+    }
+    EXPECT_STREQ(SDL_GetHint("CORVX_TEST_HINT"), "before");
+    EXPECT_EQ(SDL_GetHint("CORVX_TEST_UNSET"), nullptr);
+    GlHintScope other;
+    EXPECT_THROW(other.Set("", "x"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace corvx

@@ -1,0 +1,133 @@
+// A whole windowed run in a child process (offscreen video, software device, two frames), checking the
+// shutdown order: background services stopped while they are still in their slots, every slot emptied,
+// every sound released before the audio backend goes, and the preferences written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "audio/SoundMgr.h"
+#include "host/DesktopHostServices.h"
+#include "host/SdlDesktopHost.h"
+#include "platform/IRenderBackend.h"
+#include "platform/IRichPresence.h"
+#include "platform/IUpdateService.h"
+#include "platform/PlatformServices.h"
+#include "save/FilePreferenceStore.h"
+#include "save/PreferencesFixture.h"
+#include "support/FakeAudioBackend.h"
+
+namespace corvx {
+namespace {
+
+std::vector<std::string>& Failures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) Failures().push_back(what);
+}
+
+class WatchedAudio : public testing::FakeAudioBackend {
+public:
+    ~WatchedAudio() override {
+        destroyed = true;
+        Check(!SoundMgr::AudioBackend, "the core still held the audio backend when it went");
+        for (const auto& effect : effects) {
+            Check(effect->disposeCount > 0, "effect " + effect->path + " outlived the audio backend");
+            for (const auto& instance : effect->instances)
+                Check(instance->disposeCount > 0,
+                      "an instance of " + effect->path + " outlived the audio backend");
+        }
+    }
+    static inline bool destroyed = false;
+};
+
+class CountingUpdates : public IUpdateService {
+public:
+    void StartIfNeeded() override {}
+    bool TryConsumeUpdate(UpdateInfo&) override { return false; }
+    void Cancel() override {
+        ++cancels;
+        Check(PlatformServices::UpdateService.get() == this,
+              "the update check was stopped after its slot was emptied");
+    }
+    static inline int cancels = 0;
+};
+
+class CountingPresence : public IRichPresence {
+public:
+    void Setup() override {}
+    void MenuPresence() override {}
+    void SetLevelPresence(int32_t, int32_t, int32_t, bool, const std::optional<std::string>&,
+                          std::optional<int32_t>, std::optional<int32_t>) override {}
+    void Dispose() override {
+        ++disposals;
+        Check(PlatformServices::RichPresence.get() == this,
+              "the presence was disposed after its slot was emptied");
+    }
+    static inline int disposals = 0;
+};
+
+[[noreturn]] void RunAndJudge() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::TempFolder saves;
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+
+    DesktopHostServices services;
+    services.OpenAudio = [](const std::string&) { return std::make_shared<WatchedAudio>(); };
+    services.MakeUpdateService = [] { return std::make_shared<CountingUpdates>(); };
+    services.MakeRichPresence = [] { return std::make_shared<CountingPresence>(); };
+    HostOptions options;
+    options.Renderer = RendererRequest::Software;
+    options.FrameLimit = 2;
+    std::ostringstream out;
+    SdlDesktopHost host(options, out, services);
+    host.FirstFramePresented = [] {
+        // A cached effect with a looping instance and a one-shot one, as the core holds them mid-game.
+        const std::shared_ptr<SoundMgr>& sounds = SoundMgr::Shared();
+        auto effect = SoundMgr::AudioBackend->LoadSound("sounds/held");
+        sounds->sounds["held"] = effect;
+        auto loop = effect->CreateInstance();
+        loop->IsLooped(true);
+        loop->Play();
+        sounds->loops.push_back({effect, loop});
+        auto once = effect->CreateInstance();
+        once->Play();
+        sounds->effects.push_back({effect, once});
+    };
+    try {
+        host.Run({});
+    } catch (const std::exception& ex) {
+        Failures().push_back(std::string("the run failed: ") + ex.what());
+    }
+    host.Dispose();
+
+    Check(out.str() == "[sdl] presented 2 frames; active controller = startup\n",
+          "summary line '" + out.str() + "'");
+    Check(WatchedAudio::destroyed, "the audio backend was never released");
+    Check(CountingUpdates::cancels == 1, "the update check was not stopped once");
+    Check(CountingPresence::disposals == 1, "the presence was not disposed once");
+    Check(!PlatformServices::UpdateService && !PlatformServices::RichPresence && !PlatformServices::HostApp &&
+              !PlatformServices::RenderBackend && !PlatformServices::FileWatcherFactory &&
+              !PlatformServices::VideoPlayerFactory,
+          "a service slot still held a disposed service");
+    Check(std::filesystem::exists(saves.Path() / "qvr_preferences.json"),
+          "the preferences were not written on quit");
+    Check(std::filesystem::exists(saves.Path() / "renderer.txt"), "no crash marker beside the saves");
+    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
+    std::fflush(stderr);
+    std::_Exit(Failures().empty() ? 0 : 1);
+}
+
+TEST(SdlDesktopHostShutdown, ReleasesServicesSoundsAndTheDeviceInOrderAndSavesThePreferences) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunAndJudge(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace corvx
