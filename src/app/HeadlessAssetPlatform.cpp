@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BoundedFile.h"
 #include "content/ContentPaths.h"
 #include "content/ResourceMgr.h"
 #include "content/Resources.h"
@@ -29,6 +30,8 @@ int ReadSize(const nlohmann::json& entry, const std::string& image, const char* 
         *found > std::numeric_limits<int>::max())
         throw FormatError("Image '" + image + "' in image_dimensions.json has a \"" + member +
                           "\" that is not a 32-bit integer.");
+    if (*found < 0)
+        throw FormatError("Image '" + image + "' in image_dimensions.json has a negative \"" + member + "\".");
     return found->get<int>();
 }
 
@@ -40,28 +43,29 @@ HeadlessAssetPlatform::HeadlessAssetPlatform()
 HeadlessAssetPlatform::HeadlessAssetPlatform(std::string contentRoot)
     : contentRoot_(std::move(contentRoot)) {}
 
+HeadlessAssetPlatform::Manifest HeadlessAssetPlatform::ParseManifest(std::string_view bytes) {
+    Manifest sizes;
+    const nlohmann::json document = nlohmann::json::parse(ContentPaths::DecodeText(bytes));
+    if (!document.is_object() || !document.contains("images"))
+        throw KeyNotFoundError("image_dimensions.json has no \"images\" member.");
+    const nlohmann::json& images = document["images"];
+    if (!images.is_object())
+        throw FormatError("The \"images\" member of image_dimensions.json is not an object.");
+    for (const auto& [image, entry] : images.items()) {
+        if (!entry.is_object())
+            throw KeyNotFoundError("Image '" + image + "' in image_dimensions.json has no \"w\".");
+        sizes.insert_or_assign(image, PixelSize{ReadSize(entry, image, "w"), ReadSize(entry, image, "h")});
+    }
+    return sizes;
+}
+
 void HeadlessAssetPlatform::LoadManifest() {
     const std::filesystem::path file =
         std::filesystem::path(contentRoot_) / "images" / "image_dimensions.json";
-    std::map<std::string, PixelSize, std::less<>> sizes;
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const nlohmann::json document = nlohmann::json::parse(ContentPaths::DecodeText(bytes.view()));
-        if (!document.is_object() || !document.contains("images"))
-            throw KeyNotFoundError("image_dimensions.json has no \"images\" member.");
-        const nlohmann::json& images = document["images"];
-        if (!images.is_object())
-            throw FormatError("The \"images\" member of image_dimensions.json is not an object.");
-        for (const auto& [image, entry] : images.items()) {
-            if (!entry.is_object())
-                throw KeyNotFoundError("Image '" + image + "' in image_dimensions.json has no \"w\".");
-            sizes.insert_or_assign(image,
-                                   PixelSize{ReadSize(entry, image, "w"), ReadSize(entry, image, "h")});
-        }
-    }
-    manifest_ = std::move(sizes);
+    std::error_code missing;
+    manifest_ = std::filesystem::exists(file, missing)
+                    ? ParseManifest(BoundedFile::Read(file, BoundedFile::ContentFileLimit))
+                    : Manifest();
 }
 
 std::optional<PixelSize> HeadlessAssetPlatform::ImageDimensions(const std::string& path) {

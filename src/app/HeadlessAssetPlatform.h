@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/IAssetPlatform.h"
 
@@ -34,6 +35,12 @@ public:
     // Backslashes count as "/" and a leading "images/" (exact case) is ignored. The manifest is read on
     // the first call; a malformed one raises here, on every call until it reads.
     std::optional<PixelSize> ImageDimensions(const std::string& path) override;
+
+    // Picture sizes by path below images/.
+    using Manifest = std::map<std::string, PixelSize, std::less<>>;
+    // Reads "image_dimensions.json" (any text encoding); raises the content errors naming the problem,
+    // a negative or non-32-bit size included.
+    static Manifest ParseManifest(std::string_view bytes);
     std::shared_ptr<ITextureHandle> Load(const std::string& path) override;
     std::shared_ptr<ITextureHandle> TintedRegion(const std::shared_ptr<ITextureHandle>& source, int x, int y,
                                                  int width, int height, RGBAColor tint) override;
@@ -52,9 +59,10 @@ public:
     // object or a size is not a 32-bit integer.
     void LoadManifest();
 
+
 private:
     std::string contentRoot_;
-    std::optional<std::map<std::string, PixelSize, std::less<>>> manifest_;
+    std::optional<Manifest> manifest_;
 };
 
 }  // namespace corvx

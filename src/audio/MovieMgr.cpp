@@ -1,7 +1,6 @@
 // Movie manager: player choice, play/stop/pause requests and the finish notice.
 #include "audio/MovieMgr.h"
 
-#include <cxxabi.h>
 
 #include <cstdlib>
 #include <typeinfo>
@@ -15,19 +14,6 @@ namespace {
 
 std::shared_ptr<ILogger> Logger() {
     return Log::For("Media.Movie");
-}
-
-// The unqualified class name of a type, e.g. "StartupController".
-std::string ShortTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    if (name.find('<') == std::string::npos) {
-        const size_t scope = name.rfind("::");
-        if (scope != std::string::npos) name.erase(0, scope + 2);
-    }
-    return name;
 }
 
 }  // namespace

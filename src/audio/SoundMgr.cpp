@@ -47,7 +47,7 @@ int UniformIndex(size_t count) {
 
 std::string ActiveSound::ToString() const {
     const auto describe = [](const auto& pointer) {
-        return pointer ? std::string(typeid(*pointer).name()) : std::string("null");
+        return pointer ? ReadableTypeName(typeid(*pointer)) : std::string("null");
     };
     return "ActiveSound { Owner = " + describe(Owner) + ", Instance = " + describe(Instance) + " }";
 }

@@ -1,6 +1,8 @@
 // Content root, content path builders, stream and text reading with byte-order marks, XML loading.
 #include "content/ContentPaths.h"
 
+#include "core/BoundedFile.h"
+
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -144,8 +146,17 @@ std::string ReadWholeFile(const std::string& path) {
     if (fs::is_directory(status))
         throw fs::filesystem_error("Could not open content file", path,
                                    std::make_error_code(std::errc::is_a_directory));
+    // A FIFO or a device would block the read or never end.
+    if (!fs::is_regular_file(status))
+        throw fs::filesystem_error("Could not open content file (not a regular file)", path,
+                                   std::make_error_code(std::errc::invalid_argument));
     const auto size = fs::file_size(path, error);
     if (error) throw fs::filesystem_error("Could not open content file", path, error);
+    if (size > BoundedFile::ContentFileLimit)
+        throw fs::filesystem_error("Could not open content file (" + std::to_string(size) +
+                                       " bytes, more than the " + std::to_string(BoundedFile::ContentFileLimit) +
+                                       " allowed)",
+                                   path, std::make_error_code(std::errc::file_too_large));
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file)

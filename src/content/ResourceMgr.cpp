@@ -431,7 +431,11 @@ ParsedTexturePackerAtlas ResourceMgr::LoadTexturePackerAtlas(const TextureAtlasC
     }
     if (text.empty())
         throw InvalidDataError("Resource '" + name + "' has an empty JSON file at " + config.jsonPath + ".");
-    return TexturePackerAtlasParser::Parse(text);
+    try {
+        return TexturePackerAtlasParser::Parse(text);
+    } catch (const InvalidDataError& error) {
+        throw InvalidDataError(config.jsonPath + ": " + error.what());
+    }
 }
 
 std::shared_ptr<Texture2D> ResourceMgr::LoadTextureImageInfo(std::string_view name) {

@@ -28,13 +28,16 @@ public:
 
 class TexturePackerAtlasParser {
 public:
+    // The largest coordinate or size of a frame, in pixels.
+    static constexpr float MaxFrameExtent = 16384;
     struct FrameEntry {
         std::string Name;
         const nlohmann::json* Value;  // the frame object inside the parsed document
     };
 
-    // Raises InvalidDataError for an empty text, a missing "frames" member, no frames and a frame
-    // without a "frame" object; malformed JSON, a root or frame that is not an object raise the JSON
+    // Raises InvalidDataError for an empty text, a missing "frames" member, no frames, a frame
+    // without a "frame" object and a rectangle or source size that is negative, not finite or beyond
+    // MaxFrameExtent; malformed JSON, a root or frame that is not an object raise the JSON
     // reader's errors.
     static ParsedTexturePackerAtlas Parse(std::string_view json);
     // Hash form: sorted by name in UTF-16 code-unit order; array form: in array order, named by

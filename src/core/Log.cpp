@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <ctime>
 #include <typeinfo>
 
@@ -62,8 +64,67 @@ std::string_view LogLevelName(LogLevel level) {
     return "";
 }
 
+std::string EscapeForLog(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char byte) {
+        out += "\\x";
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F)
+                escape(byte);
+            else
+                out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 sequence is kept; any other byte is shown as \xNN.
+        size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+        bool valid = length != 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid && length == 3) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            valid = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second >= 0xA0);
+        } else if (valid && length == 4) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            valid = !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second >= 0x90);
+        }
+        if (!valid) {
+            escape(byte);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+std::string ReadableTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+std::string ShortTypeName(const std::type_info& type) {
+    std::string name = ReadableTypeName(type);
+    if (name.find('<') == std::string::npos) {
+        const size_t scope = name.rfind("::");
+        if (scope != std::string::npos) name.erase(0, scope + 2);
+    }
+    return name;
+}
+
 std::string LogValue::Format(std::string_view format) const {
-    if (!isNumber_) return text_;
+    if (!isNumber_) return EscapeForLog(text_);
     int decimals = -1;
     if (format.size() >= 2 && (format[0] == 'F' || format[0] == 'f')) {
         int d = 0;
@@ -120,9 +181,9 @@ std::string FormatLogTemplate(std::string_view tpl, const std::vector<LogValue>&
 }
 
 std::string DescribeException(const std::exception& ex) {
-    std::string text = typeid(ex).name();
+    std::string text = ReadableTypeName(typeid(ex));
     text += ": ";
-    text += ex.what();
+    text += EscapeForLog(ex.what());
     try {
         std::rethrow_if_nested(ex);
     } catch (const std::exception& inner) {
@@ -139,7 +200,7 @@ std::string Log::State::ToString() const {
         std::lock_guard lock(*LoggersLock);
         count = Loggers->size();
     }
-    return "State { Factory = " + std::string(Factory ? typeid(*Factory).name() : "null") +
+    return "State { Factory = " + std::string(Factory ? ReadableTypeName(typeid(*Factory)) : "null") +
            ", Loggers = " + std::to_string(count) + " }";
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <typeinfo>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,14 @@ private:
 // Fills the placeholders of a template with the values in template order. A placeholder without a
 // value stays as written; "{{" and "}}" stand for literal braces.
 std::string FormatLogTemplate(std::string_view messageTemplate, const std::vector<LogValue>& values);
+
+// Control characters (but line breaks and tabs) and bytes that are not well-formed UTF-8 as "\xNN",
+// so that bytes read from a broken file cannot garble a log line or a terminal.
+std::string EscapeForLog(std::string_view text);
+// "std::system_error", "corvx::GameScene": the demangled name of a type.
+std::string ReadableTypeName(const std::type_info& type);
+// The same without its namespaces ("GameScene"); template names are kept whole.
+std::string ShortTypeName(const std::type_info& type);
 
 // Text form of an exception for a log line: its type and message, with nested exceptions.
 std::string DescribeException(const std::exception& ex);

@@ -2,7 +2,7 @@
 #include "core/SystemEnvironment.h"
 
 #include <atomic>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 
 namespace corvx {
@@ -19,18 +19,24 @@ public:
     int64_t HeapBytes() const override { return 0; }
     int64_t ResidentBytes() const override { return 0; }
 
-    void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                     std::string_view bytes) const override {
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out) {
-                std::error_code ignored;
-                std::filesystem::remove(temporary, ignored);
-                throw std::system_error(std::make_error_code(std::errc::io_error),
-                                        "Cannot write " + temporary.string());
-            }
+    void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const override {
+        static std::atomic<uint64_t> counter{0};
+        std::filesystem::path temporary;
+        std::FILE* out = nullptr;
+        for (int attempt = 0; attempt < 100 && !out; ++attempt) {
+            temporary = target;
+            temporary += "." + std::to_string(counter.fetch_add(1)) + ".tmp";
+            // "x": created exclusively, never through an existing file or link.
+            out = std::fopen(temporary.c_str(), "wbx");
+        }
+        if (!out)
+            throw std::system_error(std::make_error_code(std::errc::io_error), "Cannot create " + temporary.string());
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        const bool closed = std::fclose(out) == 0;
+        if (!written || !closed) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw std::system_error(std::make_error_code(std::errc::io_error), "Cannot write " + temporary.string());
         }
         std::error_code error;
         std::filesystem::rename(temporary, target, error);

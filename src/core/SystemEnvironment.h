@@ -28,11 +28,12 @@ public:
     // Bytes in use on the heap and resident bytes of the process; 0 when unknown.
     virtual int64_t HeapBytes() const = 0;
     virtual int64_t ResidentBytes() const = 0;
-    // Writes `bytes` to `temporary`, flushes it to the disk, renames it over `target` and flushes the
-    // folder entry, so that a crash at any moment leaves either the old or the new file. Throws
-    // std::system_error naming the file; `target` is untouched and `temporary` removed on failure.
-    virtual void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                             std::string_view bytes) const = 0;
+    // Writes `bytes` to a new temporary file beside `target` (a unique name, created exclusively, so
+    // that two copies of the game never write through one file and a planted link is never followed),
+    // flushes it to the disk, renames it over `target` and flushes the folder entry, so that a crash at
+    // any moment leaves either the old or the new file. Throws std::system_error naming the file;
+    // `target` is untouched and the temporary removed on failure.
+    virtual void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const = 0;
     // Hands a link or a folder to the desktop's default handler without waiting for it; false when it
     // could not be started. The caller has already checked that the target is one it may open.
     virtual bool OpenWithDefaultHandler(const std::string& target) const {

@@ -1,7 +1,6 @@
 // The unhandled-failure path of a windowed run and the crash dialog.
 #include "host/CrashHandlers.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
 #include <mutex>
 #include <typeinfo>
@@ -34,17 +33,6 @@ std::atomic<int> guard{0};
 [[noreturn]] void OnTerminate() {
     CrashHandlers::OnUnhandled(std::current_exception(), true);
     std::abort();
-}
-
-// The type's name without its namespaces.
-std::string ShortTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    const size_t template_ = name.find('<');
-    const size_t colon = name.rfind("::", template_);
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ bool IsPlainFileName(std::string_view name) {
 }  // namespace
 
 void FilePreferenceStore::WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    SystemEnvironment::Current().ReplaceFile(
-        target, target.parent_path() / TemporaryName(target.filename().string()), bytes);
+    SystemEnvironment::Current().ReplaceFile(target, bytes);
 }
 
 void FilePreferenceStore::Write(const std::string& fileName, const std::string& text) {

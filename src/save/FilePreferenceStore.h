@@ -21,12 +21,10 @@ public:
     // empty when the folder does not exist.
     std::vector<std::string> EnumerateBoxSlots() const override;
 
-    // The name of the temporary file that a write of `fileName` goes through.
-    static std::string TemporaryName(std::string_view fileName) { return std::string(fileName) + ".tmp"; }
-
-    // Writes `bytes` to a temporary file beside `target`, flushes it to the disk, renames it over
-    // `target` and flushes the folder entry, so that a crash at any moment leaves either the old or
-    // the new file. Throws std::system_error naming the file; the old file is untouched on failure.
+    // Writes `bytes` to a new temporary file beside `target` (a unique name, created exclusively),
+    // flushes it to the disk, renames it over `target` and flushes the folder entry, so that a crash
+    // at any moment leaves either the old or the new file. Throws std::system_error naming the file;
+    // the old file is untouched on failure.
     static void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 private:

@@ -1,6 +1,8 @@
 // Preferences: the tables with their changed marks, typed access, loading, lazy saving with retries.
 #include "save/Preferences.h"
 
+#include "core/BoundedFile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -66,18 +68,7 @@ const PreferenceTable* BoxOrNull(int32_t slot) {
 }
 
 std::string ReadTextFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) throw std::runtime_error(path.string() + " is not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "Cannot open " + path.string());
-    std::string text;
-    char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (!in) break;
-    }
-    if (in.bad()) throw std::runtime_error("Cannot read " + path.string());
-    return text;
+    return BoundedFile::Read(path, BoundedFile::SaveFileLimit);
 }
 
 // Reads a preference file's document; anything but a JSON object is an unreadable file.
@@ -225,15 +216,17 @@ void Preferences::RequestSave() {
 void Preferences::WritePreferenceFiles() {
     PreferencesState& state = PreferencesState::Get();
     const std::shared_ptr<IPreferenceStore> store = Store();
-    if (state.globalDirty) {
-        store->Write(std::string(GlobalFileName), SerializeToJson(state.globalValues));
-        state.globalDirty = false;
-    }
+    // Slot files first: when progress moves out of the settings file into a slot file, the slot file
+    // is on the disk before the settings file forgets it, so a kill between the two loses nothing.
     for (int32_t i = 0; i < BoxCount(); ++i) {
         if (!state.dirtyBoxes.contains(i)) continue;
         store->Write(GetBoxSaveFileName(i), SerializeToJson(state.boxData[i]));
         state.dirtyBoxes.erase(i);
         RemoveOldSlotFiles(i);
+    }
+    if (state.globalDirty) {
+        store->Write(std::string(GlobalFileName), SerializeToJson(state.globalValues));
+        state.globalDirty = false;
     }
 }
 
@@ -291,21 +284,75 @@ void Preferences::RemoveOldSlotFiles(int32_t slot) {
 
 // ---- Loading -------------------------------------------------------------------------------------
 
-// Moves an unreadable file to the first free name "<name>.corrupt", "<name>.1.corrupt", ... so that
-// the next save cannot overwrite what may still be recovered from it.
-void Preferences::SetAside(const std::string& fileName) {
-    const fs::path folder(Store()->Directory());
+namespace {
+
+// Copies set aside as "<name>.<suffix>", "<name>.1.<suffix>", ...: the newest few are kept.
+std::vector<fs::path> AsideCopies(const fs::path& folder, const std::string& fileName, const std::string& suffix) {
+    std::vector<fs::path> copies;
     std::error_code error;
-    for (int n = 0; n < 100; ++n) {
-        const std::string aside = fileName + (n == 0 ? std::string() : "." + std::to_string(n)) + ".corrupt";
-        if (fs::exists(folder / aside, error) || error) continue;
-        fs::rename(folder / fileName, folder / aside, error);
+    fs::directory_iterator it(folder, error);
+    if (error) return copies;
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, aside);
-        return;
+        const std::string name = it->path().filename().string();
+        if (name == fileName + "." + suffix) {
+            copies.push_back(it->path());
+            continue;
+        }
+        const std::string head = fileName + ".", tail = "." + suffix;
+        if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string number = name.substr(head.size(), name.size() - head.size() - tail.size());
+        if (number.find_first_not_of("0123456789") == std::string::npos) copies.push_back(it->path());
+    }
+    return copies;
+}
+
+// Removes the oldest copies until there is room for one more.
+void MakeRoomForAsideCopy(const fs::path& folder, const std::string& fileName, const std::string& suffix) {
+    std::vector<fs::path> copies = AsideCopies(folder, fileName, suffix);
+    if (static_cast<int32_t>(copies.size()) < Preferences::KeptAsideCopies) return;
+    std::vector<std::pair<fs::file_time_type, fs::path>> byAge;
+    for (fs::path& copy : copies) {
+        std::error_code error;
+        byAge.emplace_back(fs::last_write_time(copy, error), std::move(copy));
+    }
+    std::sort(byAge.begin(), byAge.end());
+    for (size_t i = 0; i + Preferences::KeptAsideCopies <= byAge.size(); ++i) {
+        std::error_code error;
+        fs::remove(byAge[i].second, error);
+    }
+}
+
+}  // namespace
+
+std::string Preferences::KeepAside(const std::string& fileName, const std::string& suffix, bool move) {
+    const fs::path folder(Store()->Directory());
+    MakeRoomForAsideCopy(folder, fileName, suffix);
+    std::error_code error;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside = fileName + (n == 0 ? std::string() : "." + std::to_string(n)) + "." + suffix;
+        if (fs::exists(fs::symlink_status(folder / aside, error)) || error) continue;
+        if (move)
+            fs::rename(folder / fileName, folder / aside, error);
+        else
+            fs::copy_file(folder / fileName, folder / aside, fs::copy_options::none, error);
+        if (error) break;
+        return aside;
     }
     if (!error) error = std::make_error_code(std::errc::file_exists);
-    Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, std::system_error(error), fileName);
+    throw std::system_error(error, "Cannot keep " + fileName + " aside");
+}
+
+// Moves an unreadable file aside as "<name>.corrupt" (the newest few such copies are kept) so that
+// the next save cannot overwrite what may still be recovered from it.
+void Preferences::SetAside(const std::string& fileName) {
+    try {
+        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, KeepAside(fileName, "corrupt", true));
+    } catch (const std::system_error& ex) {
+        Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, fileName);
+    }
 }
 
 // Reads one file into the tables; false, after logging and setting the file aside, when it cannot be

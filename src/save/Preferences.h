@@ -60,6 +60,12 @@ public:
     static constexpr LogEvent SlotOutOfRange{
         1039, "SlotOutOfRange", LogLevel::Warning,
         "Ignoring a change of {Key} in save slot {Slot}: save slots run from 0 to {MaxSlot}"};
+    static constexpr LogEvent ValueIgnored{1044, "ValueIgnored", LogLevel::Warning,
+                                           "Ignoring the saved value of {Key}: {Value} is not a whole number"};
+    static constexpr LogEvent ProgressReset{
+        1043, "ProgressReset", LogLevel::Warning,
+        "Saved scores are beyond what the levels can give; progress reset to a new game. The old save "
+        "files were kept as {KeptFiles}"};
     static constexpr LogEvent SettingsRestored{
         1040, "SettingsRestored", LogLevel::Warning,
         "The settings were missing or unreadable; default settings restored, saved progress kept"};
@@ -192,6 +198,13 @@ private:
                                 PreferenceTable& slotTable);
     static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
     static void SetAside(const std::string& fileName);
+    // How many set-aside copies of one file are kept ("<name>.corrupt", "<name>.1.corrupt", ...).
+    static constexpr int32_t KeptAsideCopies = 5;
+    // Moves (or copies) the store's file `fileName` to the first free "<name>[.N].<suffix>" after
+    // removing the oldest such copies beyond KeptAsideCopies; the name used. Throws std::system_error.
+    static std::string KeepAside(const std::string& fileName, const std::string& suffix, bool move);
+    // Before a reset of the progress: a copy of every slot file is kept as "<name>.reset".
+    static std::vector<std::string> KeepSlotFilesBeforeReset();
     static void RemoveOldSlotFiles(int32_t slot);
 };
 

@@ -1,11 +1,14 @@
 // Preferences: level progress (unlock states, stars, scores and their totals) and the defaults applied
 // at start and by a reset of progress.
+#include <algorithm>
 #include <charconv>
+#include <system_error>
 
 #include "content/PackConfig.h"
 #include "core/MathHelper.h"
 #include "platform/IRichPresence.h"
 #include "platform/PlatformServices.h"
+#include "save/IPreferenceStore.h"
 #include "save/Preferences.h"
 #include "save/PreferencesState.h"
 
@@ -225,6 +228,21 @@ bool Preferences::ScoresLookTampered() {
     return false;
 }
 
+std::vector<std::string> Preferences::KeepSlotFilesBeforeReset() {
+    std::vector<std::string> kept;
+    const std::shared_ptr<IPreferenceStore> store = Store();
+    std::vector<std::string> names = store->EnumerateBoxSlots();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        try {
+            kept.push_back(KeepAside(name, "reset", false));
+        } catch (const std::system_error& ex) {
+            Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, name);
+        }
+    }
+    return kept;
+}
+
 bool Preferences::InitializeGameDefaults() {
     const bool settingsExist = GetBooleanForKey("PREFS_EXIST");
     // Only a start without settings and without any preference file is a first start: a reset there
@@ -237,8 +255,9 @@ bool Preferences::InitializeGameDefaults() {
         ResetToDefaults();
         ResetMusicSound();
     } else {
+        const bool tampered = GetIntForKey("PREFS_VERSION") < 1 && ScoresLookTampered();
         if (!settingsExist) {
-            Log::Write(*Logger(), PreferencesLog::SettingsRestored);
+            if (!tampered) Log::Write(*Logger(), PreferencesLog::SettingsRestored);
             SetBooleanForKey(true, "PREFS_EXIST", true);
             for (const char* key : {"PREFS_GAME_STARTS", "PREFS_LEVELS_WON"})
                 if (!PreferencesState::Get().globalValues.contains(std::string_view(key)))
@@ -246,7 +265,11 @@ bool Preferences::InitializeGameDefaults() {
             ApplyGlobalDefaults(true);
             for (const char* key : {"SOUND_ON", "MUSIC_ON"}) StoreTrueWhenMissing(key);
         }
-        if (GetIntForKey("PREFS_VERSION") < 1 && ScoresLookTampered()) {
+        if (tampered) {
+            const std::vector<std::string> kept = KeepSlotFilesBeforeReset();
+            std::string keptText;
+            for (const std::string& name : kept) keptText += (keptText.empty() ? "" : ", ") + name;
+            Log::Write(*Logger(), PreferencesLog::ProgressReset, keptText.empty() ? std::string("(none)") : keptText);
             ResetToDefaults();
             ResetMusicSound();
         }

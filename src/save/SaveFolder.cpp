@@ -2,6 +2,8 @@
 // start-up notes kept until logging exists.
 #include "save/SaveFolder.h"
 
+#include "core/BoundedFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -109,10 +111,16 @@ SaveFolderPlaces SaveFolderPlaces::FromEnvironment() {
     std::string configHome = AbsoluteEnv("XDG_CONFIG_HOME");
     if (configHome.empty() && !home.empty()) configHome = home + "/.config";
     if (!configHome.empty()) {
-        std::ifstream in(fs::path(configHome) / "user-dirs.dirs");
-        std::stringstream text;
-        if (in) text << in.rdbuf();
-        places.DocumentsFolder = ParseDocumentsDir(text.str(), home);
+        // Only a regular file of sensible size: a FIFO here would hang the start for ever.
+        std::string text;
+        try {
+            text = BoundedFile::Read(fs::path(configHome) / "user-dirs.dirs", BoundedFile::SmallTextLimit);
+        } catch (const std::exception& ex) {
+            std::error_code ignored;
+            if (fs::exists(fs::path(configHome) / "user-dirs.dirs", ignored))
+                Preferences::NoteStartup(LogLevel::Warning, std::string("Ignoring the desktop's folder settings: ") + ex.what());
+        }
+        places.DocumentsFolder = ParseDocumentsDir(text, home);
     }
     if (places.DocumentsFolder.empty() && !home.empty()) places.DocumentsFolder = home + "/Documents";
 

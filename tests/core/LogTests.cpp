@@ -1,6 +1,8 @@
 // Log state, event formatting, line layout, redaction, memory text and version text.
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -87,6 +89,34 @@ TEST(LogTemplate, Placeholders) {
         {"{N}", {-7LL}, "-7"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatLogTemplate(c.tpl, c.values), c.expected) << c.tpl;
+}
+
+TEST(LogTemplate, BytesFromBrokenFilesAreEscapedAndUtf8IsKept) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"two\nlines\tand tab", "two\nlines\tand tab"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"bell\a esc\x1b[2J del\x7f", "bell\\x07 esc\\x1B[2J del\\x7F"},
+        {"caf\xC3\xA9 \xE2\x98\x85 \xF0\x9F\x8D\xAC", "caf\xC3\xA9 \xE2\x98\x85 \xF0\x9F\x8D\xAC"},
+        {"\xFF\xFE bad", "\\xFF\\xFE bad"},
+        {"cut \xE2\x98", "cut \\xE2\\x98"},
+        {"overlong \xC0\xAF surrogate \xED\xA0\x80", "overlong \\xC0\\xAF surrogate \\xED\\xA0\\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeForLog(c.text), c.expected);
+        EXPECT_EQ(FormatLogTemplate("{V}", {c.text}), c.expected);
+    }
+}
+
+TEST(LogTemplate, ExceptionsNameTheirTypeReadably) {
+    const std::string text = DescribeException(std::system_error(std::make_error_code(std::errc::io_error), "Cannot \x01read"));
+    EXPECT_EQ(text.rfind("std::system_error: Cannot \\x01read", 0), 0u) << text;
+    EXPECT_EQ(ShortTypeName(typeid(LogValue)), "LogValue");
+    EXPECT_EQ(ReadableTypeName(typeid(LogValue)), "corvx::LogValue");
 }
 
 TEST(LogEntryFormat, LineLayoutWithoutException) {

@@ -46,7 +46,7 @@ public:
     std::string HomeFolder() const override { return {}; }
     int64_t HeapBytes() const override { return 0; }
     int64_t ResidentBytes() const override { return 0; }
-    void ReplaceFile(const fs::path&, const fs::path&, std::string_view) const override {}
+    void ReplaceFile(const fs::path&, std::string_view) const override {}
     bool OpenWithDefaultHandler(const std::string& target) const override {
         opened->push_back(target);
         return true;

@@ -13,34 +13,64 @@ using corvx::testing::TempFolder;
 using corvx::testing::WriteTextFile;
 namespace fs = std::filesystem;
 
+namespace {
+
+// Every entry of a folder, sorted.
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
 TEST(FilePreferenceStore, WriteCreatesTheFolderAndReplacesTheFileWithoutLeavingATemporary) {
     TempFolder temp;
     FilePreferenceStore store((temp.Path() / "a" / "b").string());
     store.Write("qvr_preferences.json", "{\"A\":1}");
     store.Write("qvr_preferences.json", "{\"B\":2}");
     EXPECT_EQ(ReadTextFile(temp.Path() / "a" / "b" / "qvr_preferences.json"), "{\"B\":2}");
-    EXPECT_FALSE(
-        fs::exists(temp.Path() / "a" / "b" / FilePreferenceStore::TemporaryName("qvr_preferences.json")));
+    EXPECT_EQ(FolderEntries(temp.Path() / "a" / "b"), std::vector<std::string>{"qvr_preferences.json"});
 }
 
-TEST(FilePreferenceStore, AStrayTemporaryFromAnInterruptedWriteIsOverwrittenAndGone) {
+TEST(FilePreferenceStore, TemporariesLeftByKilledWritesAreRemovedByTheNextWrite) {
     TempFolder temp;
     FilePreferenceStore store(temp.Path().string());
     WriteTextFile(temp.Path() / "qvrsave_slot00.json", "{\"STARS_0_0\":3}");
-    WriteTextFile(temp.Path() / FilePreferenceStore::TemporaryName("qvrsave_slot00.json"), "{\"STARS_0_0\":");
+    for (const char* leftover : {"qvrsave_slot00.json.tmp", "qvrsave_slot00.json.a1B2c3.tmp"})
+        WriteTextFile(temp.Path() / leftover, "{\"STARS_0_0\":");
+    WriteTextFile(temp.Path() / "other.json.x.tmp", "kept");  // another file's: not ours to remove
     store.Write("qvrsave_slot00.json", "{\"STARS_0_0\":2}");
     EXPECT_EQ(ReadTextFile(temp.Path() / "qvrsave_slot00.json"), "{\"STARS_0_0\":2}");
-    EXPECT_FALSE(fs::exists(temp.Path() / FilePreferenceStore::TemporaryName("qvrsave_slot00.json")));
+    EXPECT_EQ(FolderEntries(temp.Path()), (std::vector<std::string>{"other.json.x.tmp", "qvrsave_slot00.json"}));
 }
 
-TEST(FilePreferenceStore, AFailedWriteThrowsAndLeavesTheOldFileWhole) {
+TEST(FilePreferenceStore, APlantedLinkIsNeverWrittenThrough) {
+    TempFolder temp;
+    const fs::path victim = temp.Path() / "victim.txt";
+    WriteTextFile(victim, "precious");
+    FilePreferenceStore store((temp.Path() / "saves").string());
+    fs::create_directories(temp.Path() / "saves");
+    // Links at the old fixed temporary name and at the file itself.
+    fs::create_symlink(victim, temp.Path() / "saves" / "qvrsave_slot00.json.tmp");
+    fs::create_symlink(victim, temp.Path() / "saves" / "qvrsave_slot01.json");
+    store.Write("qvrsave_slot00.json", "{\"A\":1}");
+    store.Write("qvrsave_slot01.json", "{\"B\":2}");
+    EXPECT_EQ(ReadTextFile(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(temp.Path() / "saves" / "qvrsave_slot01.json"));
+    EXPECT_EQ(ReadTextFile(temp.Path() / "saves" / "qvrsave_slot01.json"), "{\"B\":2}");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp.Path() / "saves" / "qvrsave_slot00.json.tmp")));
+}
+
+TEST(FilePreferenceStore, AFailedWriteThrowsAndLeavesNoTemporaryBehind) {
     TempFolder temp;
     FilePreferenceStore store(temp.Path().string());
-    WriteTextFile(temp.Path() / "qvr_preferences.json", "{\"OLD\":1}");
-    // The temporary name taken by a folder makes the write fail before anything is replaced.
-    fs::create_directory(temp.Path() / FilePreferenceStore::TemporaryName("qvr_preferences.json"));
+    // A folder in the file's place makes the final rename fail.
+    fs::create_directory(temp.Path() / "qvr_preferences.json");
+    WriteTextFile(temp.Path() / "qvr_preferences.json" / "inside", "x");
     EXPECT_THROW(store.Write("qvr_preferences.json", "{\"NEW\":1}"), std::system_error);
-    EXPECT_EQ(ReadTextFile(temp.Path() / "qvr_preferences.json"), "{\"OLD\":1}");
+    EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"qvr_preferences.json"});
 }
 
 TEST(FilePreferenceStore, WriteRejectsNamesThatLeaveTheFolder) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/BoundedFile.h"
+
 namespace corvx {
 
 bool CustomLevelFile::HasCandy(const pugi::xml_node& root) {
@@ -26,25 +28,40 @@ bool CustomLevelFile::TryLoad(const std::optional<std::string>& path, XmlContent
         error = "No level path was supplied.";
         return false;
     }
+    // A folder, a FIFO or a device is no level file (a FIFO would block the read for ever).
     std::error_code fileError;
     if (!std::filesystem::is_regular_file(*path, fileError)) {
         error = "Level file not found: " + *path;
         return false;
     }
+    std::string bytes;
+    try {
+        bytes = BoundedFile::Read(*path, BoundedFile::ContentFileLimit);
+    } catch (const std::exception& ex) {
+        error = "Could not read level file " + *path + ": " + ex.what();
+        return false;
+    }
+    return TryParse(bytes, *path, root, error);
+}
+
+bool CustomLevelFile::TryParse(std::string_view bytes, const std::string& path, XmlContent& root,
+                               std::string& error) {
+    root = XmlContent();
+    error.clear();
     auto document = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result parsed = document->load_file(path->c_str());
+    const pugi::xml_parse_result parsed = document->load_buffer(bytes.data(), bytes.size());
     // pugixml reports an empty or comment-only file as "no document element"; that is not well-formed
     // XML, so it is a read failure like any other malformed document.
     if (!parsed) {
-        error = "Could not read level file " + *path + ": " + parsed.description();
+        error = "Could not read level file " + path + ": " + parsed.description();
         return false;
     }
     if (!document->document_element()) {
-        error = "Level file " + *path + " contains no root element.";
+        error = "Level file " + path + " contains no root element.";
         return false;
     }
     if (!HasCandy(document->document_element())) {
-        error = "Level file " + *path + " has no candy to play.";
+        error = "Level file " + path + " has no candy to play.";
         return false;
     }
     root = XmlContent(std::move(document));

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,11 +71,58 @@ int64_t PosixSystemEnvironment::ResidentBytes() const {
     return 0;
 }
 
-void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target,
-                                         const std::filesystem::path& temporary,
-                                         std::string_view bytes) const {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) ThrowErrno("Cannot create " + temporary.string());
+namespace {
+
+// Holds an exclusive flock on a folder for its lifetime; without one (a file system that has no
+// locks) the write goes on unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Temporaries of `name` left by writes that were killed. Only called under the folder lock, so no
+// other copy of the game is writing one of them now.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return;
+    const std::string prefix = name + ".";
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error) return;
+        const std::string entry = it->path().filename().string();
+        if (entry.size() > prefix.size() + 3 && entry.compare(0, prefix.size(), prefix) == 0 &&
+            entry.compare(entry.size() - 4, 4, ".tmp") == 0)
+            ::unlink(it->path().c_str());  // a link is removed, never followed
+    }
+}
+
+}  // namespace
+
+void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const {
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const FolderLock lock(folder);
+    if (lock.Fd() >= 0) RemoveLeftoverTemporaries(folder, target.filename().string());
+
+    // mkstemps creates the file with O_EXCL: a name that exists, a planted link included, is never
+    // opened, so the write cannot land anywhere but in a new file of our own.
+    std::string name = (folder / (target.filename().string() + ".XXXXXX.tmp")).string();
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0) ThrowErrno("Cannot create a temporary file for " + target.string());
+    const std::filesystem::path temporary(name);
     auto fail = [&](const std::string& what) {
         const int error = errno;
         ::close(fd);
@@ -81,6 +130,7 @@ void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target,
         errno = error;
         ThrowErrno(what);
     };
+    if (::fchmod(fd, 0644) != 0) fail("Cannot set the permissions of " + temporary.string());
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -97,6 +147,7 @@ void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target,
         errno = error;
         ThrowErrno("Cannot close " + temporary.string());
     }
+    // rename replaces a link at `target` itself; it never writes through it.
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -105,12 +156,7 @@ void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target,
     }
     // The rename is durable only once the folder entry reaches the disk. The new file is already in
     // place, so a folder that cannot be flushed is not a failure of the write.
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (lock.Fd() >= 0) ::fsync(lock.Fd());
 }
 
 bool PosixSystemEnvironment::OpenWithDefaultHandler(const std::string& target) const {

@@ -1,6 +1,8 @@
 // Loading a playtest level file and the session it starts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/playtest/CustomLevelFile.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "save/PreferencesFixture.h"
@@ -57,6 +59,11 @@ TEST_F(CustomLevelFileTest, RefusalsNameTheirReasonAndLeaveNoRoot) {
     }
     EXPECT_FALSE(Load((folder.Path() / "folder.xml").string()));
     EXPECT_EQ(error, "Level file not found: " + (folder.Path() / "folder.xml").string());
+    // A FIFO is refused without being opened (an open for reading would wait for a writer).
+    const std::string fifo = (folder.Path() / "fifo.xml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(Load(fifo));
+    EXPECT_EQ(error, "Level file not found: " + fifo);
 }
 
 TEST(CustomLevelSession, IsActiveOnlyForAPathThatIsNotBlank) {
