@@ -58,7 +58,8 @@ MenuController::~MenuController() {
 void MenuController::Dispose(bool disposing) {
     if (disposing) {
         if (relay) {
-            if (const auto movies = Movies(); movies && movies->Delegate() == relay.get())
+            // Only the manager this menu listened to; the root may already be going.
+            if (const auto movies = movieListenedTo.lock(); movies && movies->Delegate() == relay.get())
                 movies->Delegate(nullptr);
             relay->menu = nullptr;
         }
@@ -243,6 +244,7 @@ void MenuController::PlayMovie(const std::string& name) {
         return;
     }
     movies->Delegate(relay.get());
+    movieListenedTo = movies;
     const bool mute =
         !Preferences::GetBooleanForKey("MUSIC_ON") && !Preferences::GetBooleanForKey("SOUND_ON");
     movies->PlayURL(name, mute);

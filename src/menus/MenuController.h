@@ -222,6 +222,7 @@ private:
     bool IsPackLocked(int32_t pack) const;
 
     std::shared_ptr<MenuControllerRelay> relay;
+    std::weak_ptr<MovieMgr> movieListenedTo;
 };
 
 // Child 0 of the menu: loads the chosen level file into the root and asks the root to leave the menu.
