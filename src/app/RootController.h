@@ -115,6 +115,8 @@ public:
     const std::vector<std::string>& MenuResourcePack() const override { return PackMenu(); }
     void SelectLevelToPlay(int32_t saveSlot, int32_t pack, int32_t level, std::string mapName,
                            XmlContent map) override;
+    int32_t CurrentPack() const override { return selectedPack; }
+    std::shared_ptr<MovieMgr> MovieManager() const override;
 
     // ---- Fades
     void OnControllerViewShow(View* view) override;
@@ -134,7 +136,7 @@ public:
     void EnsureCurrentMapLoaded();
     void TrackSessionResources(const std::vector<std::string>& names);
     void PrepareMapAndEnsureResources(const XmlContent& document, const std::optional<std::string>& name);
-    void RecreateLoadingController();
+    void RecreateLoadingController() override;
     void DeleteMenu();
     void PrebuildMenuControllers() override;
 

@@ -264,6 +264,10 @@ void RootController::PrebuildMenuControllers() {
     if (!prebuiltMenu) prebuiltMenu = std::make_shared<MenuController>(this);
 }
 
+std::shared_ptr<MovieMgr> RootController::MovieManager() const {
+    return Application::SharedMovieMgr();
+}
+
 void RootController::RecreateLoadingController() {
     InstallChild(LoadingChild, std::make_shared<LoadingController>(this));
 }

@@ -1,32 +1,248 @@
-// The menu (root child 1), standing in until the real menus are built: one empty view per first view
-// the root can ask for, and the choice of a level, which hands pack, level and level document to the
-// root and leaves.
+// The menu (root child 1): owns every menu view by id, shows one at a time, decides what every menu
+// button does, plays the intro and outro movies, steps the pack strip on after a finished pack and
+// starts a level through its map picker (child 0), which loads the level file into the root.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/DelayedDispatcher.h"
+#include "core/Log.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuView.h"
 #include "screens/ViewController.h"
 
 namespace corvx {
+
+class FittedGroup;
+class Image;
+class MovieMgr;
+class Popup;
+class RectangleElement;
+class ScrollableContainer;
+class Text;
+class ToggleButton;
+class MenuControllerRelay;
+
+class MenuControllerLog {
+public:
+    static constexpr LogEvent LevelLoadFailed{
+        1291, "LevelLoadFailed", LogLevel::Error,
+        "Level file '{MapName}' of pack {Pack} level {Level} did not load; back to the level grid."};
+    static constexpr LogEvent LinkRefused{
+        1292, "LinkRefused", LogLevel::Warning,
+        "Button {ButtonId} did not open '{Url}': not an https link on {Host}."};
+    static constexpr LogEvent ValueClamped{1293, "ValueClamped", LogLevel::Warning,
+                                           "Preference {Key} = {Value} is outside 0..{Max}; using {Used}."};
+};
 
 class MenuController : public ViewController {
 public:
     using FrameworkTypes::Dispose;
 
+    // View ids.
     static constexpr int32_t MainMenuView = 0;
+    static constexpr int32_t OptionsView = 1;
+    static constexpr int32_t AboutView = 3;
+    static constexpr int32_t ResetView = 4;
     static constexpr int32_t PackSelectionView = 5;
     static constexpr int32_t LevelSelectionView = 6;
     static constexpr int32_t MovieView = 7;
+    static constexpr int32_t CandySelectionView = 10;
+    static constexpr int32_t LanguageView = 11;
+    static constexpr int32_t MapPickerChild = 0;
+
+    // Candy pictures on the logo: "menu_logo_new" quads 0 to 51.
+    static constexpr int32_t CandyCount = 52;
+
+    // Per view: the backdrop's root, its picture, the second layer and the turning shadow.
+    struct MenuBackdrop {
+        std::shared_ptr<BaseElement> Root;
+        std::shared_ptr<Image> Backdrop;
+        std::shared_ptr<Image> Front;
+        std::shared_ptr<Image> Shadow;
+
+        bool operator==(const MenuBackdrop&) const = default;
+        std::string ToString() const;
+    };
 
     explicit MenuController(ViewController* parentController);
+    ~MenuController() override;
 
     void Activate() override;
-    // After a finished pack: the pack strip moves on to the next pack.
-    void ShowNextPack();
-    // A level was chosen: the root gets the pack's save slot, the pack, the level and the level's
-    // document, the fade is switched off, and the menu asks to leave.
-    void ChooseLevel(int32_t pack, int32_t level);
+    void Update(float delta) override;
+    void Relayout(const ViewportLayoutSnapshot& snapshot) override;
+    void OnChildDeactivated(int32_t childId) override;
+    bool TouchesBeganwithEvent(const TouchList& touches) override;
+    bool BackButtonPressed() override;
+    bool HandleMouseWheel(int32_t delta) override;
 
-    int32_t firstView = MainMenuView;
+    // ---- Flow
+    // What every menu button, the back key and the pack view's keys come to.
+    void OnButtonPressed(int32_t id);
+    // After a finished pack: the strip glides on to the next pack, or the outro plays after the last.
+    void ShowNextPack();
+    // Rebuilds the level view for the selected pack and lets level buttons act again.
+    void PreLevelSelect();
+    void RecreateOptions();
+    // A strip point clamped to the strip's scroll points.
+    int32_t FixScrollPoint(int32_t point) const;
+    // The end of a movie (none: called directly, as after a movie that did not restart the music).
+    void MoviePlaybackFinished(const std::optional<std::string>& name);
+    // The level view's fade-out ended: the root learns the level, then the intro or the map picker.
+    void LevelFadeFinished();
+    // The map picker could not load the level file: the level view comes back, usable.
+    void LevelLoadFailed(const std::string& mapName);
+    void ScrollableContainerreachedScrollPoint(int32_t index);
+    // Whether the intro plays before this level: the first level of the first pack, once it has a score.
+    static bool IntroPlaysBeforeLevel(int32_t pack, int32_t level, int32_t storedScore, bool introConfigured);
+    // The selected candy clamped to the pictures there are (a hand-edited save can hold anything).
+    static int32_t SelectedCandy();
+
+    // ---- Button factories
+    std::shared_ptr<Button> CreateButtonWithTextIDDelegate(const std::string& text, int32_t id);
+    std::shared_ptr<Button> CreateShortButtonWithTextIDDelegate(const std::string& text, int32_t id,
+                                                                bool selected);
+    std::shared_ptr<Button> CreateBackButtonWithDelegateID(int32_t id);
+    std::shared_ptr<Button> CreateButtonWithImageQuad1Quad2IDDelegate(const std::string& texture,
+                                                                      int32_t quad1, int32_t quad2,
+                                                                      int32_t id);
+    std::shared_ptr<Button> CreateButton2WithImageQuad1Quad2IDDelegate(const std::string& texture,
+                                                                       int32_t quad1, int32_t quad2,
+                                                                       int32_t id);
+    std::shared_ptr<ToggleButton> CreateAudioButtonWithQuadDelegateIDiconOffset(int32_t iconQuad, int32_t id);
+    static std::shared_ptr<BaseElement> CreateAudioElementForQuadwithCrosspressediconOffset(int32_t iconQuad,
+                                                                                            bool crossed,
+                                                                                            bool pressed);
+    static std::shared_ptr<BaseElement> CreateElementWithResIdquad(const std::string& texture, int32_t quad);
+    std::shared_ptr<ToggleButton> CreateToggleButtonWithResquadquad2buttonIDdelegate(
+        const std::string& texture, int32_t quad, int32_t quad2, int32_t id);
+    std::shared_ptr<BaseElement> CreateControlButtontitleAnchortextbuttonIDdelegate(int32_t panelQuad,
+                                                                                    const std::string& title,
+                                                                                    int32_t id);
+
+    // ---- View builders; each replaces (and disposes) the view stored under its id.
+    std::shared_ptr<BaseElement> CreateBackgroundWithLogowithShadow(
+        bool logo, bool shadow, int32_t viewId, const std::shared_ptr<BaseElement>& holder);
+    void CreateMainMenu();
+    void CreateOptions();
+    void CreateAbout();
+    void CreateReset();
+    void CreatePackSelect();
+    void CreateLevelSelect();
+    void CreateMovieView();
+    void CreateCandySelection();
+    void CreateLanguageSelection();
+    int32_t LanguageColumns() const;
+
+    // ---- Layout
+    void LayOutBackdrop(const MenuBackdrop& backdrop, const Rectangle& visible);
+    void LayOutCenteredScenes(const Rectangle& visible);
+    void LayOutLevelSelect(const ViewportLayoutSnapshot& layout);
+    void LayOutPackSelect(const Rectangle& visible);
+    void LayOutLanguageSelect();
+    void WrapResetText();
+    static std::shared_ptr<Button> BackButton(const std::shared_ptr<BaseElement>& view);
+    static Rectangle CornerChromeRect(const std::shared_ptr<Button>& button,
+                                      const ViewportLayoutSnapshot& layout);
+    static void PlaceCornerChrome(const std::shared_ptr<Button>& button,
+                                  const ViewportLayoutSnapshot& layout);
+
+    // ---- State
+    int32_t firstView = MainMenuView;  // the view Activate shows
+    int32_t selectedPack = 0;
+    int32_t selectedLevel = 0;
+    int32_t stripPack = 0;  // the pack the strip rests on or glides to
+    int32_t forwardSteps = 0;
+    int32_t backwardSteps = 0;
+    bool unlockCheckPending = false;
+    bool movieBeforeLevel = false;
+    bool arrowScroll = false;
+    bool levelStartPending = false;
     int32_t nextPackShown = 0;  // how often ShowNextPack ran
+    // The movie played before the first level; none until the pack list names one.
+    std::optional<std::string> introVideo;
+    std::shared_ptr<Popup> openPopup;
+    std::string updatePage;
+
+    std::shared_ptr<DelayedDispatcher> menuDispatcher = std::make_shared<DelayedDispatcher>();
+    std::shared_ptr<DelayedDispatcher> packDispatcher = std::make_shared<DelayedDispatcher>();
+    std::map<int32_t, MenuBackdrop> backdrops;
+
+    // Elements the layout reads.
+    std::shared_ptr<FittedGroup> mainMenuGroup;
+    std::shared_ptr<BaseElement> socialContainer;
+    std::shared_ptr<FittedGroup> optionsGroup;
+    std::shared_ptr<Image> optionsShadow;
+    std::shared_ptr<FittedGroup> languageGroup;
+    int32_t languageColumns = 0;
+    std::shared_ptr<FittedGroup> resetGroup;
+    std::shared_ptr<Text> resetText;
+    std::shared_ptr<RectangleElement> movieRect;
+    std::shared_ptr<FittedGroup> aboutGroup;
+    std::shared_ptr<FittedGroup> candyGroup;
+    std::shared_ptr<ScrollableContainer> candyGrid;
+    std::shared_ptr<FittedGroup> packGroup;
+    std::shared_ptr<ScrollableContainer> packStrip;
+    Rectangle packViewBuiltFor;
+    std::shared_ptr<FittedGroup> levelGroup;
+    std::shared_ptr<ScrollableContainer> levelGrid;
+    std::shared_ptr<Image> levelShadow;
+    std::shared_ptr<Text> levelStarText;
+    float widestLevelRow = 0;
+
+    // The views replaced since the last update; disposed at the next one (a replaced view may be the
+    // one whose touch handling is running).
+    std::vector<std::shared_ptr<View>> replacedViews;
+
+protected:
+    void Dispose(bool disposing) override;
+
+private:
+    friend class MenuControllerRelay;
+
+    std::shared_ptr<MenuView> NewView();
+    // Stores the view under the id; the view it replaces is disposed at the next update.
+    void StoreView(int32_t viewId, std::shared_ptr<View> view);
+    void DropView(int32_t viewId);
+    void DisposeReplacedViews();
+    void StartLevel(int32_t level);
+    void ChangeLanguage(int32_t index);
+    void OpenLink(int32_t id, const std::string& url, std::string_view host);
+    void PlayMenuMusic();
+    void PlayMovie(const std::string& name);
+    void ClosePopup();
+    void ReadPackKeys();
+    std::shared_ptr<MovieMgr> Movies();
+    void MoveStripTo(int32_t point, float speed);
+    bool IsPackLocked(int32_t pack) const;
+
+    std::shared_ptr<MenuControllerRelay> relay;
+    std::weak_ptr<MovieMgr> movieListenedTo;
+};
+
+// Child 0 of the menu: loads the chosen level file into the root and asks the root to leave the menu.
+class MapPickerController : public ViewController {
+public:
+    using FrameworkTypes::Dispose;
+
+    explicit MapPickerController(MenuController* menu);
+
+    void Activate() override;
+    void Deactivate() override;
+
+    std::string mapName;
+    bool autoLoad = false;
+    int32_t saveSlot = 0;
+    int32_t pack = 0;
+    int32_t level = 0;
+
+private:
+    MenuController* menu;
 };
 
 }  // namespace corvx

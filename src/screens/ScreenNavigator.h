@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace corvx {
 
+class MovieMgr;
 class View;
 class ViewController;
 
@@ -40,6 +42,12 @@ public:
     // The level the menu chose: its save slot, pack, level, file name and loaded document.
     virtual void SelectLevelToPlay(int32_t saveSlot, int32_t pack, int32_t level, std::string mapName,
                                    XmlContent map) = 0;
+    // The pack the player is in (the one last played, or the one the menu opens on).
+    virtual int32_t CurrentPack() const { return 0; }
+    // Builds the loading screen again (its text follows a new language).
+    virtual void RecreateLoadingController() {}
+    // The movie manager the menu plays its movies through; none when there is none.
+    virtual std::shared_ptr<MovieMgr> MovieManager() const { return nullptr; }
 };
 
 }  // namespace corvx

@@ -53,9 +53,9 @@ TEST_F(GameLifecycleTest, FramesBeforeTheStartAreBlackAndTheFirstFrameAfterItDra
     backend->ClearCalls();
     GameLifecycle::OnDrawFrame();
     EXPECT_EQ(GameLifecycle::State(), GameLifecycle::Running);
-    // The start-up screen's view draws with alpha blending.
+    // The start-up screen draws its white page and loader bar blended with premultiplied alpha.
     EXPECT_EQ(backend->Count("Clear"), 1);
-    EXPECT_EQ(backend->Last("SetBlendFunc").ToString(), "SetBlendFunc(770, 771)");
+    EXPECT_EQ(backend->Last("SetBlendFunc").ToString(), "SetBlendFunc(1, 771)");
 }
 
 TEST_F(GameLifecycleTest, AFrameBeforeTheStartNeedsNoRenderBackend) {

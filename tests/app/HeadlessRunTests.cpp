@@ -9,6 +9,7 @@
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "content/PackConfig.h"
+#include "menus/MenuController.h"
 #include "support/FrameState.h"
 
 using namespace corvx;
@@ -18,12 +19,15 @@ namespace {
 
 class HeadlessRunTest : public FrameTest {};
 
-TEST_F(HeadlessRunTest, TheHeadlessRunEndsOnTheStartupScreenWithExitCodeZero) {
+TEST_F(HeadlessRunTest, TheHeadlessRunReachesTheMainMenuWithExitCodeZero) {
     std::ostringstream out;
     EXPECT_EQ(HeadlessRun::Run(out), 0);
-    EXPECT_EQ(out.str(), "[headless] ran 600 frames, active controller = startup\n");
-    // The menu was built behind the start-up screen while it showed.
-    EXPECT_NE(Application::CurrentRootController()->prebuiltMenu, nullptr);
+    EXPECT_EQ(out.str(), "[headless] ran 600 frames, active controller = menu\n");
+    // Loading, the bar and the whole splash fit in the run; the menu opens on its main view.
+    const auto menu = std::dynamic_pointer_cast<MenuController>(
+        Application::CurrentRootController()->GetChild(RootController::MenuChild));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->activeViewID, MenuController::MainMenuView);
 }
 
 TEST_F(HeadlessRunTest, AHeadlessPlaytestThatReachesTheGameEndsWithExitCodeZero) {

@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/GameBootstrap.h"
 #include "app/GameLifecycle.h"
+#include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
@@ -15,6 +16,7 @@
 #include "game/GameController.h"
 #include "levels/LevelResourceScanner.h"
 #include "menus/LoadingController.h"
+#include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
@@ -36,7 +38,9 @@ protected:
                                   {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
         PlatformServices::RichPresence = presence;
         PlatformServices::UpdateService = updates;
-        GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+        // The menus are built from the generated content's pictures, as in the headless run.
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
+                                  Language::LANGEN, 1);
     }
 
     static std::shared_ptr<RootController> Root() { return Application::CurrentRootController(); }
@@ -57,14 +61,29 @@ protected:
         for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
         ASSERT_NE(Root()->prebuiltMenu, nullptr);
     }
-    static void ToMenu() {
+    // Ticks until the loader bar is full and the splash plays.
+    static void TickUntilSplash() {
         TickUntilMenuLoaded();
+        const auto startup = Screen<StartupController>(RootController::StartupChild);
+        for (int i = 0; i < 600 && startup->phase != StartupController::SplashPhase; ++i) Tick();
+        ASSERT_EQ(startup->phase, StartupController::SplashPhase);
+    }
+    static void ToMenu() {
+        TickUntilSplash();
         Screen<StartupController>(RootController::StartupChild)->splashFinished = true;
         TickUntil("menu");
     }
+    // Opens the pack's level grid and presses the level's button, as the player does.
+    static void PressLevel(int32_t pack, int32_t level) {
+        const auto menu = Screen<MenuController>(RootController::MenuChild);
+        menu->selectedPack = pack;
+        menu->PreLevelSelect();
+        menu->ShowView(MenuController::LevelSelectionView);
+        menu->OnButtonPressed(MenuButtonId::ForLevel(level));
+    }
     static void ToGame(int32_t pack, int32_t level) {
         ToMenu();
-        Screen<MenuController>(RootController::MenuChild)->ChooseLevel(pack, level);
+        PressLevel(pack, level);
         TickUntil("game");
     }
     static bool Queued(const std::string& name) {
@@ -92,7 +111,7 @@ TEST_F(ScreenFlow, LaunchShowsTheStartupScreenWhichPrebuildsTheMenuOnceItsResour
 }
 
 TEST_F(ScreenFlow, TheEndOfStartupShowsThePrebuiltMainMenuAndFreesTheStartupScreen) {
-    TickUntilMenuLoaded();
+    TickUntilSplash();
     const int menuCallsBefore = presence->menuCalls;
     const auto prebuilt = Root()->prebuiltMenu;
     std::weak_ptr<ViewController> startup = Root()->GetChild(RootController::StartupChild);
@@ -113,8 +132,8 @@ TEST_F(ScreenFlow, TheEndOfStartupShowsThePrebuiltMainMenuAndFreesTheStartupScre
 TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) {
     ToMenu();
     std::weak_ptr<ViewController> menu = Root()->GetChild(RootController::MenuChild);
-    Screen<MenuController>(RootController::MenuChild)->ChooseLevel(1, 2);
-    Tick();
+    PressLevel(1, 2);
+    TickUntil("loading");
 
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
     EXPECT_TRUE(menu.expired());
@@ -141,6 +160,8 @@ struct ExitCase {
     int32_t loadingMode;
     int32_t menuView;
     int nextPackShown;
+    // The view on screen once the menu is up (the outro ends at once without a video player).
+    int32_t shownView;
 };
 
 class LeavingALevel : public ScreenFlow, public ::testing::WithParamInterface<ExitCase> {};
@@ -166,22 +187,23 @@ TEST_P(LeavingALevel, OpensTheMenuAtTheViewTheExitCodeAsksFor) {
     TickUntil("menu");
     const auto menu = Screen<MenuController>(RootController::MenuChild);
     EXPECT_EQ(menu->firstView, c.menuView);
-    EXPECT_EQ(menu->activeViewID, c.menuView);
+    EXPECT_EQ(menu->activeViewID, c.shownView);
     EXPECT_EQ(menu->nextPackShown, c.nextPackShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ExitCodes, LeavingALevel,
     ::testing::Values(ExitCase{GameController::ExitToMainMenu, 0, false, LoadingController::MainMenu,
-                               MenuController::MainMenuView, 0},
+                               MenuController::MainMenuView, 0, MenuController::MainMenuView},
                       ExitCase{GameController::ExitToLevelSelection, 1, false,
-                               LoadingController::LevelSelection, MenuController::LevelSelectionView, 0},
+                               LoadingController::LevelSelection, MenuController::LevelSelectionView, 0,
+                               MenuController::LevelSelectionView},
                       ExitCase{GameController::ExitPackFinished, 0, true, LoadingController::PackFinished,
-                               MenuController::PackSelectionView, 1},
+                               MenuController::PackSelectionView, 1, MenuController::PackSelectionView},
                       ExitCase{GameController::ExitPackFinished, 1, false, LoadingController::PackFinished,
-                               MenuController::PackSelectionView, 1},
+                               MenuController::PackSelectionView, 1, MenuController::PackSelectionView},
                       ExitCase{GameController::ExitPackFinished, 1, true, LoadingController::PackFinished,
-                               MenuController::MovieView, 1}));
+                               MenuController::MovieView, 1, MenuController::PackSelectionView}));
 
 TEST_F(ScreenFlow, APlaytestReloadReplacesTheGameBehindTheLoadingScreen) {
     ToGame(0, 0);
@@ -228,11 +250,13 @@ TEST_F(ScreenFlow, TheGamePackLoadsTheCandyChosenNowNotTheOneAtStartup) {
 }
 
 TEST_F(ScreenFlow, WhileALevelIsPlayedTheRestOfThePacksResourcesArePrefetchedOneATick) {
+    ToMenu();  // the menu's pictures come from the real content
     TempContentFolder content;
     content.Write("maps/1_1.xml", "<map/>");
     content.Write("maps/1_2.xml", "<map><pump/><bomb/></map>");
     content.Write("maps/1_4.xml", "<map><rocket/></map>");
-    ToGame(0, 0);
+    PressLevel(0, 0);
+    TickUntil("game");
     const size_t atStart = Root()->sessionResources.size();
     std::set<std::string> wanted;
     for (const std::string& name : LevelResourceScanner::GetBoxResources(0)) {

@@ -3,10 +3,10 @@
 # folder (header, retention, console colours).
 set(CORVX_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
 
-add_test(NAME CorvxCommandLine.HeadlessRunPrintsTheStartupScreen
+add_test(NAME CorvxCommandLine.HeadlessRunReachesTheMenu
          COMMAND corvx --headless WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-set_tests_properties(CorvxCommandLine.HeadlessRunPrintsTheStartupScreen PROPERTIES
-  PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames, active controller = startup\n$"
+set_tests_properties(CorvxCommandLine.HeadlessRunReachesTheMenu PROPERTIES
+  PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames, active controller = menu\n$"
   ENVIRONMENT "${CORVX_TEST_ENV}")
 
 # Options the entry does not know are left to their owners, never refused.

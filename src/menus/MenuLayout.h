@@ -1,0 +1,46 @@
+// The small layout rules of the menus: the cover scale of full-screen pictures, the size of the corner
+// chrome (back buttons) and the room it takes, the columns of the language grid, and how far a level
+// grid may grow before it runs into the corner chrome or the star counter.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ScreenPresentation.h"
+#include "core/ValueTypes.h"
+
+namespace corvx {
+
+class MenuLayoutMath {
+public:
+    // factor × the cover scale of the 2560 × 1440 design box over the area, never below factor × 1.
+    static float FullScreenScale(const Rectangle& visible, float factor);
+};
+
+class HudMetrics {
+public:
+    // The side of the corner chrome, view units: a share of the surface's long side that grows with the
+    // host scale, a little less in landscape, at least 70 pixels.
+    static float ChromeSize(const ViewportLayoutSnapshot& layout);
+    // The room an element of that size takes in the corner once scaled to the chrome size, with a margin.
+    static Vector RoomFor(const ViewportLayoutSnapshot& layout, float width, float height);
+};
+
+class LanguageGridLayout {
+public:
+    // Short buttons of width `buttonWidth` per row (1 to 3) at content scale `scale`; the buttons overlap
+    // by 10 units and 40 units of the width stay free.
+    static int32_t ColumnsFor(const Rectangle& visible, float scale, float buttonWidth);
+};
+
+class LevelGridFit {
+public:
+    // The largest scale up to `preferred` at which a grid centred in the view keeps clear of every
+    // rectangle (horizontally or vertically); never below 0.
+    static float ScaleFor(const std::vector<Rectangle>& keepClear, const Rectangle& visible, float preferred,
+                          float gridWidth, float gridHeight);
+    // The largest scale at which the centred grid stays clear of one rectangle.
+    static float Clearing(const Rectangle& visible, float gridWidth, float gridHeight, const Rectangle& rect);
+};
+
+}  // namespace corvx

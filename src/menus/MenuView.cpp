@@ -1,0 +1,47 @@
+// Menu views and pressable boxes.
+#include "menus/MenuView.h"
+
+#include "audio/MovieMgr.h"
+#include "core/ScreenPresentation.h"
+#include "graphics/Renderer.h"
+#include "platform/ICursorService.h"
+#include "platform/IHostApp.h"
+#include "platform/IVideoPlayer.h"
+#include "platform/PlatformServices.h"
+
+namespace corvx {
+
+void MenuView::Update(float delta) {
+    if (PlatformServices::Cursor) PlatformServices::Cursor->Visible(true);
+    View::Update(delta);
+}
+
+void MenuView::Draw() {
+    View::Draw();
+}
+
+void MovieView::Update(float) {
+    const std::shared_ptr<MovieMgr> manager = movies.lock();
+    const std::shared_ptr<IVideoPlayer> player = manager ? manager->Player() : nullptr;
+    if (player) player->Start();
+    if (PlatformServices::Cursor) PlatformServices::Cursor->Visible(player && player->IsPaused());
+}
+
+void MovieView::Draw() {
+    if (PlatformServices::HostApp) PlatformServices::HostApp->DrawMovie();
+}
+
+bool TouchBaseElement::OnTouchDownXY(float x, float y) {
+    BaseElement::OnTouchDownXY(x, y);
+    const Rectangle r{drawX + dx, drawY + dy, width + dw, height + dh};
+    const Rectangle view = ScreenPresentation::Current().ViewRect;
+    const float left = std::max(r.x, view.x);
+    const float right = std::min(r.x + r.w, view.x + view.w);
+    const float visibleWidth = std::max(0.0f, right - left);
+    const bool inside = r.x <= x && x < r.x + r.w && r.y <= y && y < r.y + r.h;
+    if (!inside || visibleWidth <= r.w / 2) return false;
+    if (const auto target = delegate.lock()) target->OnButtonPressed(buttonId);
+    return true;
+}
+
+}  // namespace corvx

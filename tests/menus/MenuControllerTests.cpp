@@ -1,0 +1,484 @@
+// The menu controller: the back key, the level start, the intro rule, the pack view's keys, the wheel
+// over a popup, the language change, links, clamped save values and replaced views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/Application.h"
+#include "app/GameBootstrap.h"
+#include "app/HeadlessAssetPlatform.h"
+#include "app/RootController.h"
+#include "audio/SoundMgr.h"
+#include "content/PackConfig.h"
+#include "core/LanguageHelper.h"
+#include "core/SystemEnvironment.h"
+#include "host/posix/PosixSystemEnvironment.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuController.h"
+#include "menus/Popup.h"
+#include "platform/IHostApp.h"
+#include "platform/PlatformServices.h"
+#include "save/Preferences.h"
+#include "support/CapturingLog.h"
+#include "support/FakeAudioBackend.h"
+#include "support/FrameState.h"
+#include "visual/FittedGroup.h"
+#include "visual/Image.h"
+#include "visual/ScrollableContainer.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+class RecordingHostApp : public IHostApp {
+public:
+    void OpenUrl(const std::string& url) override { opened.push_back(url); }
+    void DrawMovie() override {}
+    void Exit() override { ++exits; }
+    std::set<KeyCode>& PressedKeys() override { return keys; }
+
+    std::vector<std::string> opened;
+    std::set<KeyCode> keys;
+    int exits = 0;
+};
+
+// Records what the menu hands to the system's default handler instead of opening it; everything else
+// goes to the real environment.
+class RecordingEnvironment : public ISystemEnvironment {
+public:
+    std::string GetVariable(std::string_view name) const override { return real.GetVariable(name); }
+    std::filesystem::path ExecutablePath() const override { return real.ExecutablePath(); }
+    std::string LoginName() const override { return real.LoginName(); }
+    std::string HomeFolder() const override { return real.HomeFolder(); }
+    int64_t HeapBytes() const override { return 0; }
+    int64_t ResidentBytes() const override { return 0; }
+    void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                     std::string_view bytes) const override {
+        real.ReplaceFile(target, temporary, bytes);
+    }
+    bool OpenWithDefaultHandler(const std::string& target) const override {
+        opened->push_back(target);
+        return true;
+    }
+    PosixSystemEnvironment real;
+    std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
+};
+
+class MenuTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        // Pack 0 claims eight levels; the content has six, so levels 7 and 8 have no file.
+        PackConfig::ReplacePacks({{0, 8, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                                  {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}},
+                                  {20, 0, 2, true}});
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440,
+                                  Language::LANGEN, 1);
+        root = Application::CurrentRootController();
+    }
+    void TearDown() override {
+        if (menu) menu->Dispose();
+        menu.reset();
+        FrameTest::TearDown();
+    }
+
+    std::shared_ptr<MenuController> Open(int32_t view = MenuController::MainMenuView) {
+        menu = std::make_shared<MenuController>(root.get());
+        menu->firstView = view;
+        menu->Activate();
+        return menu;
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.016f) menu->Update(0.016f);
+    }
+    // How often the click sound has started.
+    int Taps() const {
+        int taps = 0;
+        for (const auto& effect : audio->effects)
+            if (effect->path.find("tap") != std::string::npos)
+                taps += static_cast<int>(effect->instances.size());
+        return taps;
+    }
+    std::shared_ptr<View> ViewOf(int32_t id) const {
+        const auto found = menu->views.find(id);
+        return found == menu->views.end() ? nullptr : found->second;
+    }
+
+    std::shared_ptr<FakeAudioBackend> audio = std::make_shared<FakeAudioBackend>(CORVX_CONTENT_DIR);
+    std::shared_ptr<RootController> root;
+    std::shared_ptr<MenuController> menu;
+};
+
+// ---- Back key
+
+struct BackCase {
+    int32_t view;
+    bool host;
+    int32_t expectedView;
+};
+
+class BackKey : public MenuTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKey, LeadsEachViewWhereItsBackButtonDoes) {
+    const BackCase& c = GetParam();
+    if (c.host) PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
+    Open();
+    menu->ShowView(c.view);
+    EXPECT_TRUE(menu->BackButtonPressed());
+    EXPECT_EQ(menu->activeViewID, c.expectedView);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, BackKey,
+    ::testing::Values(BackCase{MenuController::OptionsView, false, MenuController::MainMenuView},
+                      BackCase{MenuController::AboutView, false, MenuController::OptionsView},
+                      BackCase{MenuController::ResetView, false, MenuController::OptionsView},
+                      BackCase{MenuController::PackSelectionView, false, MenuController::MainMenuView},
+                      BackCase{MenuController::CandySelectionView, false, MenuController::MainMenuView},
+                      BackCase{MenuController::LanguageView, false, MenuController::OptionsView},
+                      BackCase{MenuController::MovieView, false, MenuController::MovieView},
+                      BackCase{MenuController::MainMenuView, false, MenuController::MainMenuView},
+                      BackCase{MenuController::MainMenuView, true, MenuController::MainMenuView}));
+
+TEST_F(MenuTest, BackOnTheLevelViewReturnsToThePackStripOnThePack) {
+    Open(MenuController::LevelSelectionView);
+    menu->BackButtonPressed();
+    EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
+}
+
+TEST_F(MenuTest, BackOnTheMainMenuAsksToQuitWithAHostAndClosesTheQuestionOnTheNextPress) {
+    const auto host = std::make_shared<RecordingHostApp>();
+    PlatformServices::HostApp = host;
+    Open();
+    menu->BackButtonPressed();
+    ASSERT_NE(menu->openPopup, nullptr);
+    EXPECT_EQ(menu->ActiveView()->GetChildWithName("popup"), menu->openPopup);
+    menu->BackButtonPressed();
+    EXPECT_EQ(menu->openPopup, nullptr);
+    EXPECT_EQ(host->exits, 0);
+    // Without a host there is no quit question at all.
+    PlatformServices::HostApp.reset();
+    menu->BackButtonPressed();
+    EXPECT_EQ(menu->openPopup, nullptr);
+}
+
+// ---- Level start
+
+TEST_F(MenuTest, ALevelButtonFadesTheGridAndASecondPressDuringTheFadeIsIgnoredWithoutAClick) {
+    Open(MenuController::LevelSelectionView);
+    menu->selectedPack = 1;
+    menu->PreLevelSelect();
+    menu->ShowView(MenuController::LevelSelectionView);
+    const int tapsBefore = Taps();
+    menu->OnButtonPressed(MenuButtonId::ForLevel(2));
+    EXPECT_TRUE(menu->levelStartPending);
+    EXPECT_EQ(Taps(), tapsBefore + 1);
+    const auto shadow = menu->ActiveView()->GetChildWithName("shadow");
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->currentTimelineId, 0);  // the zoom plays
+
+    menu->OnButtonPressed(MenuButtonId::ForLevel(4));
+    EXPECT_EQ(Taps(), tapsBefore + 1);
+    EXPECT_EQ(menu->selectedLevel, 2);
+
+    Run(1);
+    // The picker loaded the level into the root and asked it to leave the menu.
+    EXPECT_EQ(root->selectedPack, 1);
+    EXPECT_EQ(root->selectedLevel, 2);
+    EXPECT_EQ(root->selectedSaveSlot, 1);
+    EXPECT_EQ(root->currentMapName, "2_3.xml");
+    EXPECT_TRUE(root->currentMap);
+    EXPECT_TRUE(root->deactivationRequested);
+    EXPECT_EQ(root->transitionType, ScreenNavigator::NoTransition);
+}
+
+TEST_F(MenuTest, ALevelFileThatDoesNotLoadLeavesTheLevelViewUsableWithTheMusicBack) {
+    Open(MenuController::LevelSelectionView);
+    menu->selectedPack = 0;
+    menu->PreLevelSelect();
+    menu->ShowView(MenuController::LevelSelectionView);
+    ScopedLogCapture log;
+    menu->OnButtonPressed(MenuButtonId::ForLevel(7));  // "1_8.xml" is not there
+    const int musicBefore = static_cast<int>(audio->musicPlays.size());
+    Run(1);
+
+    EXPECT_TRUE(log->Contains("Level file '1_8.xml' of pack 0 level 7 did not load; back to the level grid.",
+                              "LevelLoadFailed"));
+    EXPECT_FALSE(root->currentMap);
+    EXPECT_EQ(root->activeController, menu.get());
+    EXPECT_EQ(menu->controllerState, ViewController::Active);
+    EXPECT_EQ(menu->activeViewID, MenuController::LevelSelectionView);
+    EXPECT_FALSE(menu->levelStartPending);
+    EXPECT_EQ(static_cast<int>(audio->musicPlays.size()), musicBefore + 1);
+    // The grid is a fresh one, not faded, and its buttons act again.
+    const auto grid = menu->ActiveView()->GetChildWithName("levelsBox");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->color.a, 1);
+    menu->OnButtonPressed(MenuButtonId::ForLevel(0));
+    EXPECT_TRUE(menu->levelStartPending);
+}
+
+struct IntroCase {
+    int32_t pack;
+    int32_t level;
+    int32_t score;
+    bool intro;
+    bool plays;
+};
+
+TEST(MenuIntroRule, TheIntroPlaysBeforeTheFirstLevelOnlyOnceItHasAScore) {
+    const IntroCase cases[] = {
+        {0, 0, 500, true, true},  {0, 0, 0, true, false},   {0, 0, 500, false, false},
+        {0, 1, 500, true, false}, {1, 0, 500, true, false}, {0, 0, -3, true, true},
+    };
+    for (const IntroCase& c : cases)
+        EXPECT_EQ(MenuController::IntroPlaysBeforeLevel(c.pack, c.level, c.score, c.intro), c.plays)
+            << c.pack << "/" << c.level << " score " << c.score << " intro " << c.intro;
+}
+
+TEST_F(MenuTest, WithAStoredScoreTheFirstLevelPlaysTheIntroThenLoadsTheLevel) {
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("SCORE_", 0, 0), 1200);
+    Open(MenuController::LevelSelectionView);
+    menu->introVideo = "intro";
+    menu->selectedPack = 0;
+    menu->PreLevelSelect();
+    menu->ShowView(MenuController::LevelSelectionView);
+    menu->OnButtonPressed(MenuButtonId::ForLevel(0));
+    Run(1);
+    // Without a video player the intro ends as it starts, and the level start goes on.
+    EXPECT_FALSE(menu->movieBeforeLevel);
+    EXPECT_EQ(root->currentMapName, "1_1.xml");
+    EXPECT_TRUE(root->deactivationRequested);
+}
+
+TEST_F(MenuTest, PlayShowsTheIntroTheFirstTimeAndThePackStripAfterIt) {
+    Open();
+    menu->introVideo = "intro";
+    menu->OnButtonPressed(0);
+    EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
+    EXPECT_FALSE(menu->movieBeforeLevel);
+}
+
+// ---- Pack view
+
+TEST_F(MenuTest, PackViewKeysStepTheStripAndSpaceDuringAnArrowGlideIsSwallowed) {
+    const auto host = std::make_shared<RecordingHostApp>();
+    PlatformServices::HostApp = host;
+    Preferences::SetUnlockedForPackLevel(1, UNLOCKEDSTATE::UNLOCKED, 1, 0);
+    Open(MenuController::PackSelectionView);
+    ASSERT_EQ(menu->stripPack, 0);
+
+    host->keys = {KeyCode::Right, KeyCode::Space};
+    menu->Update(0.016f);
+    EXPECT_TRUE(menu->arrowScroll);
+    EXPECT_EQ(menu->packStrip->targetScrollPoint, 1);
+    EXPECT_EQ(host->keys, std::set<KeyCode>{KeyCode::Space});  // one key a tick
+
+    menu->Update(0.016f);  // Space while gliding: consumed, nothing happens
+    EXPECT_TRUE(host->keys.empty());
+    EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
+
+    Run(3);
+    EXPECT_FALSE(menu->arrowScroll);
+    EXPECT_EQ(menu->stripPack, 1);
+    EXPECT_EQ(menu->selectedPack, 1);
+
+    host->keys = {KeyCode::Enter};
+    menu->Update(0.016f);
+    EXPECT_EQ(menu->activeViewID, MenuController::LevelSelectionView);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_GAMEPACK"), 1);
+}
+
+TEST_F(MenuTest, ArrowsAccumulateButTheTargetStaysOnTheStrip) {
+    const auto host = std::make_shared<RecordingHostApp>();
+    PlatformServices::HostApp = host;
+    Open(MenuController::PackSelectionView);
+    for (int i = 0; i < 5; ++i) menu->OnButtonPressed(20);
+    EXPECT_EQ(menu->packStrip->targetScrollPoint, 2);  // two packs and the coming-soon box
+    host->keys = {KeyCode::Left};
+    menu->Update(0.016f);
+    EXPECT_EQ(menu->backwardSteps, 1);
+}
+
+TEST_F(MenuTest, ALockedSelectedPackStoresTheChoiceButOpensNothing) {
+    Preferences::SetUnlockedForPackLevel(1, UNLOCKEDSTATE::LOCKED, 1, 0);
+    Open(MenuController::PackSelectionView);
+    menu->OnButtonPressed(MenuButtonId::ForPack(1));  // not the selected pack: only glides there
+    EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
+    Run(3);
+    ASSERT_EQ(menu->selectedPack, 1);
+    menu->OnButtonPressed(MenuButtonId::ForPack(1));
+    EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 1);
+}
+
+// ---- Mouse wheel
+
+TEST_F(MenuTest, TheWheelOverAnOpenPopupScrollsThePopupNotTheViewBelow) {
+    Open(MenuController::LevelSelectionView);
+    auto body = std::make_shared<ScrollableContainer>();
+    auto content = std::make_shared<BaseElement>();
+    content->height = 3000;
+    body->InitWithWidthHeightContainer(600, 400, content);
+    auto popup = std::make_shared<Popup>();
+    popup->body = body;
+    popup->ShowIn(menu->ActiveView());
+    EXPECT_TRUE(menu->HandleMouseWheel(-120));
+    EXPECT_NE(body->inertia.Y, 0);
+
+    // A popup without a scrolled body leaves the wheel to the view; the level grid is fitted, not scrolled.
+    popup->body.reset();
+    EXPECT_FALSE(menu->HandleMouseWheel(-120));
+    menu->ShowView(MenuController::MainMenuView);
+    EXPECT_FALSE(menu->HandleMouseWheel(-120));
+}
+
+// ---- Language
+
+TEST_F(MenuTest, ChangingTheLanguageRebuildsTheViewsAndTheOptionsAMomentLater) {
+    Open(MenuController::LanguageView);
+    std::map<int32_t, std::shared_ptr<View>> before(menu->views.begin(), menu->views.end());
+    const auto loadingBefore = root->GetChild(RootController::LoadingChild);
+
+    menu->OnButtonPressed(MenuButtonId::ForLanguage(2));  // "de"
+
+    EXPECT_EQ(LanguageHelper::CurrentLanguage, Language::LANGDE);
+    EXPECT_EQ(Preferences::GetStringForKey("PREFS_LOCALE"), "de");
+    EXPECT_EQ(menu->activeViewID, MenuController::OptionsView);
+    for (const int32_t id :
+         {MenuController::PackSelectionView, MenuController::MainMenuView, MenuController::ResetView,
+          MenuController::LanguageView, MenuController::AboutView, MenuController::CandySelectionView})
+        EXPECT_NE(ViewOf(id), before[id]) << "view " << id;
+    EXPECT_EQ(ViewOf(MenuController::OptionsView), before[MenuController::OptionsView]);
+    EXPECT_EQ(ViewOf(MenuController::MovieView), before[MenuController::MovieView]);
+    EXPECT_NE(root->GetChild(RootController::LoadingChild), loadingBefore);
+
+    Run(0.05f);
+    EXPECT_NE(ViewOf(MenuController::OptionsView), before[MenuController::OptionsView]);
+    // The replaced views were disposed, not left holding their elements.
+    EXPECT_EQ(before[MenuController::MainMenuView]->ChildsCount(), 0);
+    EXPECT_EQ(before[MenuController::OptionsView]->ChildsCount(), 0);
+    EXPECT_GT(ViewOf(MenuController::MainMenuView)->ChildsCount(), 0);
+
+    // The language button of the new language is the selected one.
+    const auto buttons = menu->views[MenuController::LanguageView];
+    EXPECT_NE(buttons, nullptr);
+}
+
+TEST_F(MenuTest, ALanguageIndexBeyondTheListOnlyClicks) {
+    Open(MenuController::LanguageView);
+    const auto view = ViewOf(MenuController::LanguageView);
+    menu->OnButtonPressed(MenuButtonId::ForLanguage(12));
+    EXPECT_EQ(LanguageHelper::CurrentLanguage, Language::LANGEN);
+    EXPECT_EQ(ViewOf(MenuController::LanguageView), view);
+    EXPECT_EQ(menu->activeViewID, MenuController::LanguageView);
+}
+
+// ---- Links
+
+TEST(MenuLinks, OnlyHttpsLinksOnTheExpectedHostPass) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://corvanta.example.org", true},
+        {"https://corvanta.example.org/community", true},
+        {"HTTPS://Corvanta.Example.org/x?y#z", true},
+        {"http://corvanta.example.org", false},
+        {"file:///etc/passwd", false},
+        {"https://corvanta.example.org.evil.test/", false},
+        {"https://corvanta.example.org@evil.test/", false},
+        {"https://corvanta.example.org:8080/", false},
+        {"https://evil.test/corvanta.example.org", false},
+        {"https://corvanta.example.org/a b", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(MenuLinks::IsAllowed(url, MenuLinks::GameHost), allowed) << url;
+}
+
+TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost) {
+    const auto environment = std::make_shared<RecordingEnvironment>();
+    const auto opened = environment->opened;
+    SystemEnvironment::Install(environment);
+    Open(MenuController::AboutView);
+    menu->OnButtonPressed(18);
+    EXPECT_TRUE(opened->empty());  // no host application: nothing opens
+
+    PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
+    menu->OnButtonPressed(18);
+    menu->OnButtonPressed(19);
+    menu->OnButtonPressed(16);
+    EXPECT_EQ(*opened, (std::vector<std::string>{"https://corvanta.example.org",
+                                                 "https://corvanta.example.org/community",
+                                                 std::string(MenuLinks::MakerPage)}));
+    ScopedLogCapture log;
+    menu->updatePage = "https://evil.test/release";
+    menu->OnButtonPressed(33);
+    EXPECT_EQ(opened->size(), 3u);
+    EXPECT_TRUE(
+        log->Contains("Button 33 did not open 'https://evil.test/release': not an https link on github.com.",
+                      "LinkRefused"));
+    menu->updatePage = "https://github.com/corvanta/corvanta/releases";
+    menu->OnButtonPressed(33);
+    EXPECT_EQ(opened->back(), "https://github.com/corvanta/corvanta/releases");
+    SystemEnvironment::Install(std::make_shared<PosixSystemEnvironment>());
+}
+
+// ---- Save values used as indexes
+
+TEST_F(MenuTest, AHandEditedCandyOrStarCountIsClampedToItsRange) {
+    Preferences::SetIntForKey(999, "PREFS_SELECTED_CANDY", false);
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, 0), 77);
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, 1), -5);
+    Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, 1);
+    ScopedLogCapture log;
+    Open(MenuController::LevelSelectionView);
+    EXPECT_EQ(MenuController::SelectedCandy(), MenuController::CandyCount - 1);
+    EXPECT_TRUE(
+        log->Contains("Preference PREFS_SELECTED_CANDY = 999 is outside 0..51; using 51.", "ValueClamped"));
+    Preferences::SetIntForKey(-4, "PREFS_SELECTED_CANDY", false);
+    EXPECT_EQ(MenuController::SelectedCandy(), 0);
+
+    const auto grid = menu->ActiveView()->GetChildWithName("levelsBox");
+    ASSERT_NE(grid, nullptr);
+    std::vector<int> rows;
+    for (int level : {0, 1}) {
+        const auto face = std::dynamic_pointer_cast<Image>(grid->GetChild(level)->GetChild(0));
+        ASSERT_NE(face, nullptr);
+        const auto row = std::dynamic_pointer_cast<Image>(face->GetChild(1));
+        ASSERT_NE(row, nullptr);
+        rows.push_back(row->quadToDraw);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{5, 2}));  // three stars, no stars
+}
+
+// ---- Views
+
+TEST_F(MenuTest, TheMainMenuOffersQuitOnlyWithAHostAndTheLanguageGridHasThreeColumnsAt16By9) {
+    Open();
+    EXPECT_EQ(menu->languageColumns, 3);
+    const auto column = menu->mainMenuGroup->GetChild(1);  // after the logo
+    EXPECT_EQ(column->ChildsCount(), 2);
+    PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
+    menu->OnButtonPressed(32);  // the skin view's back button rebuilds the main menu
+    EXPECT_EQ(menu->mainMenuGroup->GetChild(1)->ChildsCount(), 3);
+}
+
+TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
+    Open(MenuController::LanguageView);
+    const auto before = ViewOf(MenuController::LanguageView);
+    ScreenPresentation::SetSurfaceSize(800, 1440, 1);
+    menu->Relayout(ScreenPresentation::Current());
+    EXPECT_EQ(menu->languageColumns, 2);
+    EXPECT_NE(ViewOf(MenuController::LanguageView), before);
+    EXPECT_EQ(menu->activeViewID, MenuController::LanguageView);
+    // Only the height changes: the same columns, the same view.
+    const auto rebuilt = ViewOf(MenuController::LanguageView);
+    ScreenPresentation::SetSurfaceSize(800, 1600, 1);
+    menu->Relayout(ScreenPresentation::Current());
+    EXPECT_EQ(ViewOf(MenuController::LanguageView), rebuilt);
+}
+
+}  // namespace
