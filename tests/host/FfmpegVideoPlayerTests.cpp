@@ -20,14 +20,14 @@
 namespace corvx::testing {
 namespace {
 
-constexpr int Width = 64;
-constexpr int Height = 48;
+constexpr int VideoWidth = 64;
+constexpr int VideoHeight = 48;
 constexpr uint32_t Red = 0xE02010;
 constexpr uint32_t Blue = 0x1030D0;
 
 // Ten pictures at ten a second: red for the first half second, blue for the second.
 void WriteIntro(const TempContentFolder& content) {
-    ASSERT_TRUE(WriteMp4(content.Root() / "video_hd" / "intro.mp4", Width, Height, 10, 10,
+    ASSERT_TRUE(WriteMp4(content.Root() / "video_hd" / "intro.mp4", VideoWidth, VideoHeight, 10, 10,
                          [](int frame) { return frame < 5 ? Red : Blue; }));
 }
 
@@ -97,8 +97,8 @@ TEST_P(FfmpegVideoPlayerTest, AMoviePlaysThroughTheFrameTextureAndEndsAfterItsLa
     ASSERT_NE(first, nullptr);
     const auto frame = std::dynamic_pointer_cast<SdlVideoFrameTexture>(first);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->Width(), Width);
-    EXPECT_EQ(frame->Height(), Height);
+    EXPECT_EQ(frame->Width(), VideoWidth);
+    EXPECT_EQ(frame->Height(), VideoHeight);
     EXPECT_TRUE(CentreIs(first, Red));
 
     now += 0.25;

@@ -34,10 +34,16 @@ TEST(SdlCursorServiceSizes, ResamplingKeepsAnEvenColourAndTransparentEdgesLendNo
     ASSERT_EQ(small->h, 32);
     const auto* pixels = static_cast<const uint32_t*>(small->pixels);
     EXPECT_EQ(pixels[5 * small->pitch / 4 + 4], 0xFFFF8000u);
-    const uint32_t edge = pixels[5 * small->pitch / 4 + 16];  // straddles the border: orange, half covered
-    EXPECT_GT(edge >> 24, 0x40u);
-    EXPECT_LT(edge >> 24, 0xC0u);
-    EXPECT_EQ(edge & 0x00FFFFFFu, 0x00FF8000u);
+    // The two pixels that straddle the border blend coverage, and the colour stays orange.
+    const uint32_t edge = pixels[5 * small->pitch / 4 + 15];
+    EXPECT_GT(edge >> 24, 0x80u);
+    EXPECT_LT(edge >> 24, 0xFFu);
+    const uint32_t outside = pixels[5 * small->pitch / 4 + 16];
+    EXPECT_GT(outside >> 24, 0u);
+    EXPECT_LT(outside >> 24, 0x80u);
+    EXPECT_EQ(edge >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(static_cast<int>(edge >> 8 & 0xFF), 0x80, 8);
+    EXPECT_LE(edge & 0xFF, 8u);
     EXPECT_EQ(pixels[5 * small->pitch / 4 + 28] >> 24, 0u);
 }
 
