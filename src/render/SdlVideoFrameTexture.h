@@ -6,14 +6,14 @@
 #include <span>
 #include <vector>
 
-#include "platform/ITextureHandle.h"
+#include "platform/IVideoPlayer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace corvx {
 
-class SdlVideoFrameTexture : public ITextureHandle {
+class SdlVideoFrameTexture : public IVideoFrameTexture {
 public:
     // Frame sizes come from a video file: each side must be 1..MaxSide and the buffer is sized in 64 bits.
     static constexpr int MaxSide = 8192;

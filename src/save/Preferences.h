@@ -187,6 +187,9 @@ public:
     // clean process state).
     static void Reset();
 
+    // How many set-aside copies of one file are kept ("<name>.corrupt", "<name>.1.corrupt", ...).
+    static constexpr int32_t KeptAsideCopies = 5;
+
 private:
     static void ForgetSaveDirectory();
     static bool CheckSlot(int32_t slot, std::string_view key);
@@ -198,8 +201,6 @@ private:
                                 PreferenceTable& slotTable);
     static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
     static void SetAside(const std::string& fileName);
-    // How many set-aside copies of one file are kept ("<name>.corrupt", "<name>.1.corrupt", ...).
-    static constexpr int32_t KeptAsideCopies = 5;
     // Moves (or copies) the store's file `fileName` to the first free "<name>[.N].<suffix>" after
     // removing the oldest such copies beyond KeptAsideCopies; the name used. Throws std::system_error.
     static std::string KeepAside(const std::string& fileName, const std::string& suffix, bool move);

@@ -1,0 +1,167 @@
+// Demuxing, decoding and RGBA conversion of cut-scene pictures with FFmpeg.
+#include "host/video/FfmpegVideoDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libswscale/swscale.h>
+}
+
+#include <stdexcept>
+
+#include "render/SdlVideoFrameTexture.h"
+
+namespace corvx {
+
+namespace {
+
+std::string ErrorText(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+}  // namespace
+
+FfmpegVideoDecoder::FfmpegVideoDecoder(const std::string& path) : path_(path) {
+    try {
+        Open();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void FfmpegVideoDecoder::Open() {
+    // A file named .mp4 could hold a playlist that points FFmpeg at other files or the network: only
+    // the MP4 demuxer and the file protocol are allowed.
+    const AVInputFormat* mp4 = av_find_input_format("mp4");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&format_, path_.c_str(), mp4, &options);
+    av_dict_free(&options);
+    if (opened < 0) Fail("cannot open the file", opened);
+    if (format_->nb_streams > MaxStreams)
+        throw std::runtime_error("The video '" + path_ + "' has " + std::to_string(format_->nb_streams) +
+                                 " streams; at most " + std::to_string(MaxStreams) + " are read.");
+    if (const int found = avformat_find_stream_info(format_, nullptr); found < 0)
+        Fail("cannot read the stream information", found);
+    const AVCodec* decoder = nullptr;
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream_ < 0 || !decoder)
+        Fail("has no picture this program can decode", stream_ < 0 ? stream_ : AVERROR_DECODER_NOT_FOUND);
+    const AVStream* stream = format_->streams[stream_];
+    const AVCodecParameters* parameters = stream->codecpar;
+    if (SdlVideoFrameTexture::FrameBytes(parameters->width, parameters->height) < 0)
+        throw std::runtime_error(
+            "The video '" + path_ + "' has a " + SizeText(parameters->width, parameters->height) +
+            " picture; each side must be 1 to " + std::to_string(SdlVideoFrameTexture::MaxSide) + " pixels.");
+    timeBase_ = av_q2d(stream->time_base);
+    startTime_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+        frameRate_ = av_q2d(stream->avg_frame_rate);
+    for (unsigned i = 0; i < format_->nb_streams; ++i)
+        if (static_cast<int>(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
+
+    codec_ = avcodec_alloc_context3(decoder);
+    if (!codec_) throw std::bad_alloc();
+    if (const int copied = avcodec_parameters_to_context(codec_, parameters); copied < 0)
+        Fail("has unreadable codec parameters", copied);
+    codec_->thread_count = 2;
+    codec_->thread_type = FF_THREAD_SLICE;
+    if (const int started = avcodec_open2(codec_, decoder, nullptr); started < 0)
+        Fail("cannot start its decoder", started);
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!frame_ || !packet_) throw std::bad_alloc();
+}
+
+FfmpegVideoDecoder::~FfmpegVideoDecoder() {
+    Close();
+}
+
+void FfmpegVideoDecoder::Close() {
+    sws_freeContext(scaler_);
+    scaler_ = nullptr;
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+}
+
+void FfmpegVideoDecoder::Fail(const std::string& what, int error) const {
+    throw std::runtime_error("The video '" + path_ + "' " + what + ": " + ErrorText(error));
+}
+
+bool FfmpegVideoDecoder::ReceiveFrame() {
+    const int received = avcodec_receive_frame(codec_, frame_);
+    if (received == AVERROR(EAGAIN)) return false;
+    if (received == AVERROR_EOF) {
+        ended_ = true;
+        return false;
+    }
+    if (received < 0) Fail("has a picture that cannot be decoded", received);
+    const int64_t pts = frame_->best_effort_timestamp;
+    frameTime_ = pts != AV_NOPTS_VALUE ? static_cast<double>(pts - startTime_) * timeBase_
+                                       : static_cast<double>(framesDecoded_) / frameRate_;
+    ++framesDecoded_;
+    return true;
+}
+
+bool FfmpegVideoDecoder::Next() {
+    while (!ended_) {
+        if (ReceiveFrame()) return true;
+        if (ended_) break;
+        if (draining_) {
+            // A drained decoder that still asks for input has nothing more to give.
+            ended_ = true;
+            break;
+        }
+        const int read = av_read_frame(format_, packet_);
+        if (read == AVERROR_EOF) {
+            draining_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (read < 0) Fail("cannot be read to its end", read);
+        if (packet_->stream_index == stream_) {
+            const int sent = avcodec_send_packet(codec_, packet_);
+            av_packet_unref(packet_);
+            if (sent < 0 && sent != AVERROR(EAGAIN)) Fail("has a picture that cannot be decoded", sent);
+        } else {
+            av_packet_unref(packet_);
+        }
+    }
+    return false;
+}
+
+int FfmpegVideoDecoder::FrameWidth() const {
+    return frame_ ? frame_->width : 0;
+}
+
+int FfmpegVideoDecoder::FrameHeight() const {
+    return frame_ ? frame_->height : 0;
+}
+
+void FfmpegVideoDecoder::CopyRgba(std::vector<uint8_t>& pixels) {
+    const int width = frame_->width;
+    const int height = frame_->height;
+    const int64_t bytes = SdlVideoFrameTexture::FrameBytes(width, height);
+    if (bytes < 0)
+        throw std::length_error("The video '" + path_ + "' has a " + SizeText(width, height) + " frame.");
+    scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
+                                   height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_)
+        throw std::runtime_error("The video '" + path_ + "' has a picture format that cannot be converted.");
+    pixels.resize(static_cast<size_t>(bytes));
+    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {width * 4, 0, 0, 0};
+    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
+}
+
+}  // namespace corvx

@@ -1,0 +1,212 @@
+// Cut-scene playback on FFmpeg into a video frame texture.
+#include "host/video/FfmpegVideoPlayer.h"
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "content/ContentPaths.h"
+#include "host/video/FfmpegVideoDecoder.h"
+#include "platform/PlatformServices.h"
+#include "render/SdlRenderBackend.h"
+#include "render/SdlVideoFrameTexture.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<ILogger> Logger() {
+    return Log::For("Media.Video");
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+FfmpegVideoPlayer::FfmpegVideoPlayer(std::filesystem::path contentRoot, Clock clock)
+    : contentRoot_(std::move(contentRoot)), clock_(clock ? std::move(clock) : Clock(SteadySeconds)) {}
+
+FfmpegVideoPlayer::~FfmpegVideoPlayer() {
+    Cleanup();
+}
+
+double FfmpegVideoPlayer::Now() const {
+    return clock_();
+}
+
+double FfmpegVideoPlayer::Position() const {
+    if (!startedAt_) return 0;
+    return paused_ ? playedBeforeResume_ : playedBeforeResume_ + (Now() - resumedAt_);
+}
+
+void FfmpegVideoPlayer::RaiseFinished() {
+    // The listener may start the next movie from inside the callback.
+    if (auto handler = PlaybackFinished) handler();
+}
+
+void FfmpegVideoPlayer::Play(const std::string& name, bool mute) {
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::PlayRequested, name, mute);
+    Cleanup();
+    firstFrameLogged_ = false;
+    path_ = (contentRoot_ / std::filesystem::path(ContentPaths::GetVideoPath(name))).string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path_, error)) {
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::MissingVideo, path_);
+        RaiseFinished();
+        return;
+    }
+    try {
+        decoder_ = std::make_unique<FfmpegVideoDecoder>(path_);
+    } catch (const std::exception& ex) {
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::BrokenVideo, path_, ex.what());
+        RaiseFinished();
+        return;
+    }
+    // The soundtrack is not played: `mute` changes nothing.
+    waitingForStart_ = true;
+}
+
+void FfmpegVideoPlayer::Start() {
+    if (!waitingForStart_ || !decoder_) return;
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::Start);
+    waitingForStart_ = false;
+    startedAt_ = Now();
+    resumedAt_ = *startedAt_;
+    playedBeforeResume_ = 0;
+}
+
+void FfmpegVideoPlayer::FinishWithError(const std::string& reason) {
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::BrokenVideo, path_, reason);
+    finished_ = true;
+}
+
+void FfmpegVideoPlayer::Advance() {
+    if (!decoder_ || waitingForStart_ || finished_ || paused_) return;
+    const double position = Position();
+    try {
+        while (true) {
+            if (!decodedAhead_) {
+                if (!decoder_->Next()) {
+                    Log::Write(*Logger(), FfmpegVideoPlayerLog::PlaybackFinished, texture_ != nullptr);
+                    finished_ = true;
+                    return;
+                }
+                decodedAhead_ = true;
+            }
+            if (decoder_->FrameTime() > position) return;
+            decoder_->CopyRgba(pixels_);
+            pendingWidth_ = decoder_->FrameWidth();
+            pendingHeight_ = decoder_->FrameHeight();
+            pendingUpload_ = true;
+            decodedAhead_ = false;
+        }
+    } catch (const std::exception& ex) {
+        FinishWithError(ex.what());
+    }
+}
+
+void FfmpegVideoPlayer::Update() {
+    if (waitingForStart_) return;
+    if (!finished_) {
+        Advance();
+        if (!finished_) return;
+    }
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::UpdateCleanup, texture_ != nullptr);
+    Cleanup();
+    paused_ = false;
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::UpdateFinishing);
+    RaiseFinished();
+}
+
+void FfmpegVideoPlayer::Stop() {
+    if (!decoder_ || finished_) return;
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::Stop);
+    finished_ = true;
+}
+
+void FfmpegVideoPlayer::Pause() {
+    if (!decoder_ || finished_ || paused_) return;
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::Pause);
+    playedBeforeResume_ = Position();
+    paused_ = true;
+}
+
+void FfmpegVideoPlayer::Resume() {
+    if (!decoder_ || finished_ || !paused_) return;
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::Resume);
+    paused_ = false;
+    resumedAt_ = Now();
+}
+
+bool FfmpegVideoPlayer::IsTextureReady() const {
+    // The first picture is due the moment the movie starts.
+    return framesCopied_ > 0 || (decoder_ && startedAt_.has_value());
+}
+
+std::shared_ptr<IVideoFrameTexture> FfmpegVideoPlayer::GetTexture() {
+    if (!decoder_ || finished_) {
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::GetTextureEarlyReturn, decoder_ != nullptr, finished_,
+                   texture_ != nullptr);
+        return texture_;
+    }
+    Advance();
+    if (!pendingUpload_) return texture_;
+    pendingUpload_ = false;
+    EnsureTexture(pendingWidth_, pendingHeight_);
+    if (texture_) {
+        try {
+            texture_->Update(pixels_);
+        } catch (const std::exception& ex) {
+            FinishWithError(ex.what());
+            return texture_;
+        }
+        if (!firstFrameLogged_) {
+            firstFrameLogged_ = true;
+            Log::Write(*Logger(), FfmpegVideoPlayerLog::FirstFrame, width_, height_);
+        }
+    }
+    ++framesCopied_;
+    return texture_;
+}
+
+void FfmpegVideoPlayer::EnsureTexture(int width, int height) {
+    if (texture_ && width_ == width && height_ == height) return;
+    if (texture_) texture_->Dispose();
+    texture_.reset();
+    width_ = width;
+    height_ = height;
+    const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
+    if (!backend) return;  // headless: the movie plays and finishes unseen
+    try {
+        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height);
+    } catch (const std::exception& ex) {
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::TextureFailed, ex.what());
+    }
+}
+
+void FfmpegVideoPlayer::Cleanup() {
+    decoder_.reset();
+    if (texture_) texture_->Dispose();
+    texture_.reset();
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    width_ = height_ = pendingWidth_ = pendingHeight_ = 0;
+    pendingUpload_ = false;
+    decodedAhead_ = false;
+    framesCopied_ = 0;
+    startedAt_.reset();
+    playedBeforeResume_ = 0;
+    resumedAt_ = 0;
+    waitingForStart_ = false;
+    finished_ = false;
+}
+
+void FfmpegVideoPlayer::Dispose() {
+    Log::Write(*Logger(), FfmpegVideoPlayerLog::Disposing);
+    Cleanup();
+    paused_ = false;
+}
+
+}  // namespace corvx

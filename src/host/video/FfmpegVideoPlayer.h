@@ -1,0 +1,115 @@
+// Cut-scene playback: decodes the movie's pictures with FFmpeg as the play time reaches them and copies
+// the latest one into a video frame texture that the host draws over the viewport. The movie manager
+// starts, pauses, resumes and stops it; the menu updates it every tick. Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "platform/IVideoPlayer.h"
+
+namespace corvx {
+
+class FfmpegVideoDecoder;
+class SdlVideoFrameTexture;
+
+class FfmpegVideoPlayerLog {
+public:
+    static constexpr LogEvent PlayRequested{4620, "PlayRequested", LogLevel::Debug,
+                                            "Play requested: {MoviePath}, mute={Mute}"};
+    static constexpr LogEvent MissingVideo{4621, "MissingVideo", LogLevel::Warning,
+                                           "Missing video: {FullPath}"};
+    static constexpr LogEvent BrokenVideo{4622, "BrokenVideo", LogLevel::Error,
+                                          "Cannot play the video {FullPath}: {Reason}"};
+    static constexpr LogEvent GetTextureEarlyReturn{
+        4623, "GetTextureEarlyReturn", LogLevel::Trace,
+        "GetTexture early return: player={HasPlayer}, playbackFinished={PlaybackFinished}, "
+        "videoTexture={HasTexture}"};
+    static constexpr LogEvent FirstFrame{4624, "FirstFrame", LogLevel::Debug,
+                                         "First frame: {Width}x{Height}"};
+    static constexpr LogEvent Stop{4625, "Stop", LogLevel::Debug, "Stop"};
+    static constexpr LogEvent Pause{4626, "Pause", LogLevel::Debug, "Pause"};
+    static constexpr LogEvent Resume{4627, "Resume", LogLevel::Debug, "Resume"};
+    static constexpr LogEvent Start{4628, "Start", LogLevel::Debug, "Start"};
+    static constexpr LogEvent UpdateCleanup{4629, "UpdateCleanup", LogLevel::Debug,
+                                            "Update: triggering cleanup, videoTexture={HasTexture}"};
+    static constexpr LogEvent UpdateFinishing{4630, "UpdateFinishing", LogLevel::Debug,
+                                              "Update: invoking PlaybackFinished"};
+    static constexpr LogEvent Disposing{4631, "Disposing", LogLevel::Debug, "Dispose"};
+    static constexpr LogEvent PlaybackFinished{4632, "PlaybackFinished", LogLevel::Debug,
+                                               "Playback finished, videoTexture={HasTexture}"};
+    static constexpr LogEvent TextureFailed{4633, "TextureFailed", LogLevel::Warning,
+                                            "No video frame texture, the movie plays unseen: {Reason}"};
+};
+
+class FfmpegVideoPlayer : public IVideoPlayer {
+public:
+    // Seconds on a steady clock.
+    using Clock = std::function<double()>;
+
+    // Movies are read from `contentRoot`; the clock defaults to the steady clock.
+    explicit FfmpegVideoPlayer(std::filesystem::path contentRoot, Clock clock = {});
+    ~FfmpegVideoPlayer() override;
+    FfmpegVideoPlayer(const FfmpegVideoPlayer&) = delete;
+    FfmpegVideoPlayer& operator=(const FfmpegVideoPlayer&) = delete;
+
+    // Prepares the movie named `name` ("video_hd/<name>.mp4" below the content root) without starting
+    // it. A missing, broken or truncated file is logged and finishes at once: PlaybackFinished is raised
+    // before Play returns.
+    void Play(const std::string& name, bool mute) override;
+    // Starts a prepared movie.
+    void Start() override;
+    // Every tick: decodes what the play time reached and, once the movie has ended or was stopped,
+    // cleans up and raises PlaybackFinished.
+    void Update() override;
+    void Pause() override;
+    void Resume() override;
+    // Ends the movie; the next Update raises PlaybackFinished.
+    void Stop() override;
+    bool IsPlaying() const override { return decoder_ != nullptr; }
+    bool IsPaused() const override { return paused_; }
+    // The texture with the latest picture; null before the first one or without a render backend.
+    std::shared_ptr<IVideoFrameTexture> GetTexture() override;
+    bool IsTextureReady() const override;
+    void Dispose() override;
+
+    // Seconds of the movie played, pauses excluded.
+    double Position() const;
+    int FramesCopied() const { return framesCopied_; }
+
+private:
+    void Advance();
+    void Cleanup();
+    void EnsureTexture(int width, int height);
+    void FinishWithError(const std::string& reason);
+    void RaiseFinished();
+    double Now() const;
+
+    std::filesystem::path contentRoot_;
+    Clock clock_;
+    std::string path_;
+    std::unique_ptr<FfmpegVideoDecoder> decoder_;
+    std::shared_ptr<SdlVideoFrameTexture> texture_;
+    std::vector<uint8_t> pixels_;  // the latest picture, RGBA
+    int width_ = 0;
+    int height_ = 0;
+    int pendingWidth_ = 0;  // size of the picture in pixels_ not yet handed to the texture
+    int pendingHeight_ = 0;
+    bool pendingUpload_ = false;
+    bool decodedAhead_ = false;  // the decoder holds a picture whose time has not come
+    int framesCopied_ = 0;
+    bool paused_ = false;
+    bool waitingForStart_ = false;
+    bool finished_ = false;
+    bool firstFrameLogged_ = false;
+    std::optional<double> startedAt_;
+    double playedBeforeResume_ = 0;
+    double resumedAt_ = 0;
+};
+
+}  // namespace corvx

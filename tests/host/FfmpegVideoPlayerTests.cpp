@@ -1,0 +1,218 @@
+// Cut-scene playback with FFmpeg: a small MP4 made here plays through the video frame texture, a press
+// skips it, and missing, truncated or damaged files end the movie without a crash.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+#include <vector>
+
+#include "audio/MovieMgr.h"
+#include "host/MediaFiles.h"
+#include "host/input/SdlInputRouter.h"
+#include "host/video/FfmpegVideoPlayer.h"
+#include "platform/PlatformServices.h"
+#include "render/RenderTestDevice.h"
+#include "render/SdlVideoFrameTexture.h"
+#include "support/CapturingLog.h"
+#include "support/TempContentFolder.h"
+
+namespace corvx::testing {
+namespace {
+
+constexpr int VideoWidth = 64;
+constexpr int VideoHeight = 48;
+constexpr uint32_t Red = 0xE02010;
+constexpr uint32_t Blue = 0x1030D0;
+
+// Ten pictures at ten a second: red for the first half second, blue for the second.
+void WriteIntro(const TempContentFolder& content) {
+    ASSERT_TRUE(WriteMp4(content.Root() / "video_hd" / "intro.mp4", VideoWidth, VideoHeight, 10, 10,
+                         [](int frame) { return frame < 5 ? Red : Blue; }));
+}
+
+std::vector<char> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+::testing::AssertionResult CentreIs(const std::shared_ptr<IVideoFrameTexture>& handle, uint32_t rgb) {
+    const auto texture = std::dynamic_pointer_cast<SdlVideoFrameTexture>(handle);
+    if (!texture) return ::testing::AssertionFailure() << "no video frame texture";
+    const auto pixels = texture->Pixels();
+    const size_t at =
+        (static_cast<size_t>(texture->Height() / 2) * texture->Width() + texture->Width() / 2) * 4;
+    const int expected[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                             static_cast<int>(rgb & 0xFF)};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(pixels[at + c] - expected[c]) > 12)
+            return ::testing::AssertionFailure()
+                   << "channel " << c << " is " << int(pixels[at + c]) << ", not " << expected[c];
+    return ::testing::AssertionSuccess();
+}
+
+// A movie listener that counts the finishes it hears of.
+struct Listener : IMovieMgrDelegate {
+    void MoviePlaybackFinished(const std::string& url) override { finished.push_back(url); }
+    std::vector<std::string> finished;
+};
+
+// Drawing on the software driver, with a clock the test moves.
+class FfmpegVideoPlayerTest : public RenderDeviceTest {
+protected:
+    void SetUp() override {
+        RenderDeviceTest::SetUp();
+        if (IsSkipped()) return;
+        player = std::make_shared<FfmpegVideoPlayer>(content.Root(), [this] { return now; });
+        player->PlaybackFinished = [this] { ++finishes; };
+    }
+    void TearDown() override {
+        if (player) player->Dispose();
+        player.reset();
+        RenderDeviceTest::TearDown();
+    }
+
+    TempContentFolder content;
+    double now = 100;
+    int finishes = 0;
+    std::shared_ptr<FfmpegVideoPlayer> player;
+};
+
+TEST_P(FfmpegVideoPlayerTest, AMoviePlaysThroughTheFrameTextureAndEndsAfterItsLastPicture) {
+    WriteIntro(content);
+    player->Play("intro", false);
+    ASSERT_TRUE(player->IsPlaying());
+    EXPECT_FALSE(player->IsTextureReady());
+    player->Update();  // waits for its view to start it
+    EXPECT_EQ(finishes, 0);
+
+    player->Start();
+    EXPECT_TRUE(player->IsTextureReady());
+    const auto first = player->GetTexture();
+    ASSERT_NE(first, nullptr);
+    const auto frame = std::dynamic_pointer_cast<SdlVideoFrameTexture>(first);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Width(), VideoWidth);
+    EXPECT_EQ(frame->Height(), VideoHeight);
+    EXPECT_TRUE(CentreIs(first, Red));
+
+    now += 0.25;
+    player->Update();
+    EXPECT_EQ(player->GetTexture(), first);  // one texture for the whole movie
+    player->Pause();
+    now += 5;  // paused time does not count
+    player->Update();
+    EXPECT_TRUE(CentreIs(player->GetTexture(), Red));
+    player->Resume();
+    now += 0.4;
+    player->Update();
+    EXPECT_TRUE(CentreIs(player->GetTexture(), Blue));
+    EXPECT_GE(player->FramesCopied(), 2);
+    EXPECT_EQ(finishes, 0);
+
+    now += 1;
+    player->Update();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->GetTexture(), nullptr);
+}
+
+TEST_P(FfmpegVideoPlayerTest, APressOnThePlayingMovieSkipsIt) {
+    WriteIntro(content);
+    PlatformServices::VideoPlayerFactory = [this] { return player; };
+    Listener listener;
+    MovieMgr movies;
+    movies.Delegate(&listener);
+
+    // The host's part: a pointer pressed while the movie is drawn stops it.
+    SdlInputRouter router;
+    router.Touches = [&](const TouchLocation& touch) {
+        if (touch.State == TouchLocation::Pressed && movies.Player()->IsPlaying()) movies.Stop();
+    };
+
+    movies.PlayURL("intro", false);
+    player->Start();
+    ASSERT_NE(player->GetTexture(), nullptr);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 10;
+    press.button.y = 10;
+    router.HandleEvent(press);
+    now += 0.1;
+    player->Update();
+    EXPECT_EQ(listener.finished, std::vector<std::string>{"intro"});
+    EXPECT_FALSE(player->IsPlaying());
+    player->Stop();  // after the end: nothing
+    player->Update();
+    EXPECT_EQ(listener.finished.size(), 1u);
+    movies.Dispose();
+}
+
+TEST_P(FfmpegVideoPlayerTest, MissingAndTruncatedFilesFinishAtOnceWithALoggedReason) {
+    WriteIntro(content);
+    const auto intro = content.Root() / "video_hd" / "intro.mp4";
+    const std::vector<char> bytes = ReadAll(intro);
+    WriteAll(content.Root() / "video_hd" / "half.mp4", {bytes.begin(), bytes.begin() + bytes.size() / 2});
+    WriteAll(content.Root() / "video_hd" / "empty.mp4", {});
+    content.Write("video_hd/text.mp4", "#EXTM3U\n#EXTINF:1,\nfile:///etc/passwd\n");
+
+    ScopedLogCapture log;
+    player->Play("none", false);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_TRUE(log->Contains("Missing video", "MissingVideo"));
+    for (const char* name : {"half", "empty", "text"}) {
+        player->Play(name, false);
+        EXPECT_FALSE(player->IsPlaying()) << name;
+    }
+    EXPECT_EQ(finishes, 4);
+    int broken = 0;
+    for (const auto& entry : log->Entries())
+        broken += entry.eventName == "BrokenVideo" && entry.level == LogLevel::Error;
+    EXPECT_EQ(broken, 3);
+}
+
+TEST_P(FfmpegVideoPlayerTest, DamagedPicturesEndTheMovieWithoutACrash) {
+    WriteIntro(content);
+    const auto intro = content.Root() / "video_hd" / "intro.mp4";
+    std::vector<char> bytes = ReadAll(intro);
+    // Overwrite the middle of the file, where the pictures are, with noise.
+    for (size_t i = bytes.size() / 8; i < bytes.size() * 5 / 8; ++i)
+        bytes[i] = static_cast<char>(i * 131 + 7);
+    WriteAll(intro, bytes);
+
+    player->Play("intro", false);
+    player->Start();
+    for (int step = 0; step < 40 && finishes == 0; ++step) {
+        now += 0.1;
+        player->Update();
+        player->GetTexture();
+    }
+    EXPECT_EQ(finishes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, FfmpegVideoPlayerTest, ::testing::Values(std::string("software")),
+                         DriverName);
+
+TEST(FfmpegVideoPlayerHeadless, WithoutARenderBackendTheMoviePlaysUnseenAndFinishes) {
+    TempContentFolder content;
+    WriteIntro(content);
+    double now = 0;
+    int finishes = 0;
+    FfmpegVideoPlayer player(content.Root(), [&] { return now; });
+    player.PlaybackFinished = [&] { ++finishes; };
+    player.Play("intro", true);
+    player.Start();
+    EXPECT_EQ(player.GetTexture(), nullptr);
+    now = 2;
+    player.Update();
+    EXPECT_EQ(finishes, 1);
+}
+
+}  // namespace
+}  // namespace corvx::testing
