@@ -26,6 +26,7 @@
 #include "game/LevelMechanismServices.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelResult.h"
+#include "game/LevelTextureSource.h"
 #include "game/RopeRegistry.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
@@ -38,6 +39,9 @@ class TileMap;
 class Bungee;
 class Camera2D;
 class GameObject;
+class Grab;
+class Star;
+struct MonsterSupportChoice;
 
 // Who hears that a level was won: the game controller.
 class IGameSceneDelegate {
@@ -145,6 +149,23 @@ public:
     LevelObjectFactory& Factory() { return factory; }
     // Receives the tutorial elements, in document order, after every other element was built.
     std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
+
+    // --- anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
+    // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
+    void RegisterElementLoaders();
+    void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
+    void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
+    void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
+    // Hands the collected tutorial elements to `tutorialLoader`.
+    void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
+    // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
+    std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
+    static bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
+    static bool IsTruthy(std::string_view text);
+    static MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme);
+    static int32_t ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme);
+    // Disposes the anchors (with their ropes) and the stars of the previous level.
+    void ClearElementObjects();
 
     // --- bodies ---
     // Active bodies of every candy in list order; with a purpose only those that may take part in it.
@@ -271,6 +292,11 @@ public:
     std::shared_ptr<Texture2D> backgroundTexture;
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
     std::vector<std::shared_ptr<TargetContext>> targets;
+    std::vector<std::shared_ptr<Grab>> grabs;    // the rope anchors in load order
+    std::vector<std::shared_ptr<Star>> stars;    // the stars still in play, in load order
+    std::shared_ptr<BaseElement> targetSupport;  // the first monster's support
+    LevelTextureSource textures;  // the pictures of anchors, stars and monsters; none: no pictures
+    int32_t packIndex = 0;        // the pack of the level, for the monster's support
     std::shared_ptr<RopeRegistry> ropes;
     std::shared_ptr<Bungee> connectorRope;  // joins the first two candies
     std::shared_ptr<CandyBody> leftHalf, rightHalf;
@@ -331,6 +357,8 @@ private:
     bool AnchorsSuppressRopeHighlight(Vector world) const;
     // Each anchor that holds a rope, in anchor-list order, with that rope.
     std::vector<RopeEntry> AnchoredRopes() const;
+    // An auto-radius anchor gives its rope to the first candy-like body within its reach.
+    bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
     LevelObjectFactory factory;
     LevelMechanismServices services;

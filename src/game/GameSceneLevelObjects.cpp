@@ -42,7 +42,7 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
         }
         if (LevelObjectFactory::IsObjectElement(name)) factory.Load(*this, element, placement);
     }
-    if (tutorialLoader) tutorialLoader(tutorials, placement);
+    LoadTutorials(tutorials, placement);
 }
 
 }  // namespace corvx

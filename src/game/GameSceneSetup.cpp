@@ -84,6 +84,7 @@ GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::m
     camera = std::make_shared<Camera2D>();
     for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
     clickToCut = Preferences::GetBooleanForKey("PREFS_CLICK_TO_CUT");
+    RegisterElementLoaders();
 }
 
 GameScene::~GameScene() {
@@ -111,6 +112,7 @@ void GameScene::InitializeGameState() {
     candiesConnectedBreakable = true;
     timeFrozen = false;
     targets.clear();
+    ClearElementObjects();
     targetScaleX = targetScaleY = 1;
     levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
     pendingWin = {false, {}};
@@ -205,6 +207,7 @@ void GameScene::Dispose(bool disposing) {
         if (background) background->Dispose();
         background.reset();
         EndWater();
+        ClearElementObjects();
     }
     BaseElement::Dispose(disposing);
 }

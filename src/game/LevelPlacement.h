@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "core/ValueTypes.h"
+#include "levels/LevelAttributes.h"
 
 namespace corvx {
 
@@ -22,19 +23,6 @@ struct LevelPlacement {
     // absent or malformed).
     Vector Place(const pugi::xml_node& element) const;
     Vector Place(float x, float y) const { return {x * scale + offsetX, y * scale + offsetY}; }
-};
-
-// Attribute readers of level files.
-class LevelAttributes {
-public:
-    // Whole level units truncated toward zero; 0 when absent or malformed.
-    static float Coordinate(const pugi::xml_node& element, const char* name);
-    // 0 when absent or malformed.
-    static float Float(const pugi::xml_node& element, const char* name);
-    // "True" in any letter case, white space around it allowed; anything else is false.
-    static bool PlainBool(const pugi::xml_node& element, const char* name);
-    // "true" in any letter case or "1"; any other value false; `fallback` when absent.
-    static bool Flag(const pugi::xml_node& element, const char* name, bool fallback);
 };
 
 }  // namespace corvx

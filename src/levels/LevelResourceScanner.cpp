@@ -11,7 +11,10 @@
 #include "content/ContentPaths.h"
 #include "content/IContentStore.h"
 #include "content/PackConfig.h"
+#include "levels/LevelAttributes.h"
+#include "levels/LevelXmlWalk.h"
 #include "levels/LevelsList.h"
+#include "levels/MonsterSupport.h"
 #include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
@@ -110,20 +113,6 @@ const std::map<std::string, Names, std::less<>>& ElementResources() {
     return table;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-// "true" in any letter case, after trimming.
-bool PlainBool(const pugi::xml_node& element, const char* name) {
-    std::string_view text = element.attribute(name).as_string();
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return EqualsIgnoringCase(text, "true");
-}
-
 bool IsTutorialSign(std::string_view name) {
     if (name.size() != 10 || name.substr(0, 8) != "tutorial") return false;
     const int number = (name[8] - '0') * 10 + (name[9] - '0');
@@ -131,45 +120,39 @@ bool IsTutorialSign(std::string_view name) {
            std::isdigit(static_cast<unsigned char>(name[9])) && number >= 1 && number <= 11;
 }
 
-void AddGrabResources(const pugi::xml_node& grab, NameList& names) {
-    const pugi::xml_attribute breakable = grab.attribute("breakable");
-    const bool chain = breakable && !PlainBool(grab, "breakable");
-    const bool gun = PlainBool(grab, "gun");
-    if (chain) {
-        const pugi::xml_attribute radius = grab.attribute("radius");
-        names.Add(radius && std::string_view(radius.as_string()) != "-1" && !gun ? "obj_hook_auto_chain"
-                                                                                 : "obj_hook_chain");
-    } else {
-        names.Add("obj_hook");
-    }
-    if (PlainBool(grab, "bee") || grab.attribute("path")) names.Add(Names{"obj_bee", "buzz"});
-    if (gun) names.Add(Names{"obj_gun", "gun"});
-    if (PlainBool(grab, "kickable")) names.Add(Names{"obj_sticker", "sucker_drop", "sucker_land"});
-    if (chain) names.Add("obj_vtl_chain");
-    if (PlainBool(grab, "spider"))
-        names.Add(Names{"obj_spider", "spider_activate", "spider_fall", "spider_win"});
-    if (PlainBool(grab, "wheel")) names.Add("wheel");
+// The textures of the anchor as its loader reads it, so that a loader never asks for one the scan
+// left out, and the sounds of its kinds.
+void AddGrabResources(const pugi::xml_node& element, NameList& names) {
+    const GrabElement grab = GrabElement::Read(element);
+    for (std::string_view texture : grab.Textures()) names.Add(texture);
+    if (grab.bee || !grab.path.empty()) names.Add("buzz");
+    if (grab.gun) names.Add("gun");
+    if (grab.kickable) names.Add(Names{"sucker_drop", "sucker_land"});
+    if (grab.spider) names.Add(Names{"spider_activate", "spider_fall", "spider_win"});
+    if (grab.wheel) names.Add("wheel");
 }
 
 void AddSockResources(const pugi::xml_node& sock, NameList& names, const LevelScanSettings& settings) {
-    const int group = std::atoi(sock.attribute("group").as_string());
+    const int group = LevelAttributes::Integer(sock, "group");
     const bool xmas = settings.xmas;
     names.Add(xmas && group < 2 ? "obj_sock_xmas" : "obj_hat");
     if (group > 1) names.Add("obj_hat_maskable");
     names.Add(xmas ? "teleport_xmas" : "teleport");
 }
 
-// The classic monster with its support and sounds; the skin registry will choose per skin.
-void AddTargetResources(NameList& names, const LevelScanSettings& settings) {
+// The monster with its support and sounds. Every monster is the classic one until the skins come.
+void AddTargetResources(NameList& names, int32_t pack, const LevelScanSettings& settings) {
     names.Add(Names{"char_animations", "char_animations2", "char_animations3"});
     if (settings.vantrel) names.Add("char_animations_vantrel");
     names.Add("fx_bubbles");
-    names.Add(settings.vantrel ? "char_support_vantrel" : "char_supports");
-    names.Add(Names{"monster_chewing", "monster_close", "monster_open", "monster_sad"});
+    names.Add(MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), false, settings.vantrel).texture);
+    names.Add(Names{"monster_chewing", "monster_close", "monster_open", "monster_sad", "monster_excited",
+                    "monster_greeting"});
 }
 
 struct ScanFlags {
     const LevelScanSettings& settings;
+    int32_t pack = 0;
     bool night = false;
     bool water = false;
     int targets = 0;
@@ -186,20 +169,19 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
     } else if (name == "star") {
         if (flags.night) names.Add("obj_star_night");
     } else if (name == "candy") {
-        if (PlainBool(element, "isDriven"))
+        // Read as the candy loader reads it: "1" makes a flying candy too.
+        if (LevelAttributes::Flag(element, "isDriven", false))
             names.Add(Names{"obj_candy_orlenwy", "synchro_idle", "wings_bomb"});
     } else if (name == "target") {
-        AddTargetResources(names, flags.settings);
+        AddTargetResources(names, flags.pack, flags.settings);
         ++flags.targets;
     } else if (name == "gameDesign") {
-        if (PlainBool(element, "nightLevel")) flags.night = true;
-        if (element.attribute("water").as_float() > 0) flags.water = true;
-        if (PlainBool(element, "candiesConnected")) names.Add("candy_link");
+        if (LevelAttributes::PlainBool(element, "nightLevel")) flags.night = true;
+        if (LevelAttributes::Float(element, "water") > 0) flags.water = true;
+        if (LevelAttributes::PlainBool(element, "candiesConnected")) names.Add("candy_link");
     } else if (IsTutorialSign(name)) {
         names.Add("tutorial_signs");
     }
-    for (const pugi::xml_node& child : element.children())
-        if (child.type() == pugi::node_element) Visit(child, names, flags);
 }
 
 }  // namespace
@@ -220,19 +202,21 @@ BoxScanSnapshot BoxScanSnapshot::Take(int32_t pack) {
     return snapshot;
 }
 
-std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level,
-                                                                    int32_t pack) {
-    return GetRequiredResources(level, pack, LevelScanSettings::Current());
+std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level, int32_t pack,
+                                                                    std::string_view file) {
+    return GetRequiredResources(level, pack, LevelScanSettings::Current(), file);
 }
 
-std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level, int32_t,
-                                                                    const LevelScanSettings& settings) {
+std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::xml_node& level, int32_t pack,
+                                                                    const LevelScanSettings& settings,
+                                                                    std::string_view file) {
     if (!level) return {};
     const auto start = std::chrono::steady_clock::now();
     NameList names;
     names.Add(AlwaysLoaded());
-    ScanFlags flags{settings};
-    Visit(level, names, flags);
+    ScanFlags flags{settings, pack};
+    LevelXmlWalk::VisitElements(level, file,
+                                [&](const pugi::xml_node& element) { Visit(element, names, flags); });
     if (flags.night && flags.targets > 0)
         names.Add(Names{"monster_sleep01", "monster_sleep02", "monster_sleep03"});
     if (flags.night)
@@ -260,7 +244,8 @@ std::set<std::string> LevelResourceScanner::GetBoxResources(const BoxScanSnapsho
         const std::string path = ContentPaths::Join({"maps", file});
         const XmlContent document =
             snapshot.store ? ContentPaths::LoadXml(path, *snapshot.store) : ContentPaths::LoadXml(path);
-        for (std::string& name : GetRequiredResources(document.Root(), snapshot.pack, snapshot.settings))
+        for (std::string& name :
+             GetRequiredResources(document.Root(), snapshot.pack, snapshot.settings, path))
             names.insert(std::move(name));
     }
     return names;

@@ -1,12 +1,14 @@
 // Which resources a level needs: the resources of every level, those of each element the level holds,
-// and the seasonal ones; and the union of these over a whole pack, for the background prefetch. The
-// monster is always taken with the classic skin until the skins are built.
+// and the seasonal ones; and the union of these over a whole pack, for the background prefetch.
+// Attributes are read with the loaders' own readers (levels/LevelAttributes.h), so every texture a
+// loader may ask for is in the list. The monster is always the classic one until the skins are built.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -48,9 +50,13 @@ class LevelResourceScanner {
 public:
     // Each name once, in the order of first addition; empty for no document. The first form uses the
     // switches as they stand now.
-    static std::vector<std::string> GetRequiredResources(const pugi::xml_node& level, int32_t pack);
+    // The walk goes through LevelXmlWalk: elements nested too deeply are left out and the refusal is
+    // logged naming `file`.
     static std::vector<std::string> GetRequiredResources(const pugi::xml_node& level, int32_t pack,
-                                                         const LevelScanSettings& settings);
+                                                         std::string_view file = {});
+    static std::vector<std::string> GetRequiredResources(const pugi::xml_node& level, int32_t pack,
+                                                         const LevelScanSettings& settings,
+                                                         std::string_view file = {});
     // Every name any level of the pack needs. The snapshot form reads nothing but the snapshot and
     // the content files, so it is safe on a pool thread; the other takes a snapshot first.
     static std::set<std::string> GetBoxResources(const BoxScanSnapshot& snapshot);

@@ -46,20 +46,53 @@ TEST_F(LevelResourceScannerTest, EveryLevelNeedsTheCommonResourcesAndEachNameCom
     EXPECT_FALSE(Has(names, "obj_axe"));
 }
 
+// The scan reads an anchor as its loader does: a chain with no radius is an auto-radius chain anchor,
+// and -1.0 is -1 (the rope is built at load, with the chain hook).
 TEST_F(LevelResourceScannerTest, AnchorsNeedTheHookOfTheirKind) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"<grab/>", "obj_hook"},
-        {"<grab breakable='false'/>", "obj_hook_chain"},
-        {"<grab breakable='false' radius='-1'/>", "obj_hook_chain"},
-        {"<grab breakable='false' radius='-1.0'/>", "obj_hook_auto_chain"},
-        {"<grab breakable='false' radius='80' gun='true'/>", "obj_hook_chain"},
+    struct Case {
+        const char* xml;
+        const char* hook;
+        const char* notHook;
     };
-    for (const auto& [xml, hook] : cases) {
-        const auto names = Scan(xml);
-        EXPECT_TRUE(Has(names, hook)) << xml;
+    const Case cases[] = {
+        {"<grab/>", "obj_hook", "obj_hook_chain"},
+        {"<grab breakable='false'/>", "obj_hook_auto_chain", "obj_hook_chain"},
+        {"<grab breakable='false' radius='-1'/>", "obj_hook_chain", "obj_hook_auto_chain"},
+        {"<grab breakable='false' radius='-1.0'/>", "obj_hook_chain", "obj_hook_auto_chain"},
+        {"<grab breakable='0' radius='-1'/>", "obj_vtl_chain", "obj_hook_auto_chain"},
+        {"<grab breakable='1' radius='-1'/>", "obj_hook", "obj_vtl_chain"},
+        {"<grab breakable='false' radius='80' gun='true'/>", "obj_gun", "obj_hook_auto_chain"},
+        {"<grab breakable='false' radius='-1' wheel='true'/>", "obj_hook", "obj_hook_auto_chain"},
+        {"<grab breakable='false' radius='-1' moveLength='30'/>", "obj_hook", "obj_hook_auto_chain"},
+    };
+    for (const Case& c : cases) {
+        const auto names = Scan(c.xml);
+        EXPECT_TRUE(Has(names, c.hook)) << c.xml;
+        EXPECT_FALSE(Has(names, c.notHook)) << c.xml;
     }
     EXPECT_TRUE(Has(Scan("<grab spider='TRUE' wheel='true'/>"), "spider_win"));
     EXPECT_TRUE(Has(Scan("<grab path='0,0,10,10'/>"), "buzz"));
+}
+
+TEST_F(LevelResourceScannerTest, AFlyingCandyIsReadAsItsLoaderReadsIt) {
+    EXPECT_TRUE(Has(Scan("<map><candy isDriven='1'/></map>"), "obj_candy_orlenwy"));
+    EXPECT_TRUE(Has(Scan("<map><candy isDriven='TRUE'/></map>"), "wings_bomb"));
+    EXPECT_FALSE(Has(Scan("<map><candy isDriven=' true'/></map>"), "obj_candy_orlenwy"));
+}
+
+TEST_F(LevelResourceScannerTest, AMonsterNeedsItsSupportAndAllItsSounds) {
+    const auto names = Scan("<map><target targetType='1'/></map>");
+    for (const char* name :
+         {"char_animations", "char_supports", "fx_bubbles", "monster_excited", "monster_greeting"})
+        EXPECT_TRUE(Has(names, name)) << name;
+    MenuTheme::Value = MenuTheme::Vantrel;
+    EXPECT_TRUE(Has(Scan("<map><target/></map>"), "char_support_vantrel"));
+    MenuTheme::Value = MenuTheme::Classic;
+}
+
+TEST_F(LevelResourceScannerTest, ASockGroupIsAWholeNumber) {
+    EXPECT_TRUE(Has(Scan("<map><sock group=' 2 '/></map>"), "obj_hat_maskable"));
+    EXPECT_FALSE(Has(Scan("<map><sock group='2.5'/></map>"), "obj_hat_maskable"));
 }
 
 TEST_F(LevelResourceScannerTest, NightAndWaterLevelsAddTheirResourcesWhereverTheSettingsStand) {

@@ -1,0 +1,258 @@
+// The loaders of the scene's own level elements: rope anchors ("grab") with the rope built at load,
+// stars, the monster ("target") and the tutorial elements. Attributes are read through
+// levels/LevelAttributes.h, the readers the resource scan uses too.
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+
+#include "core/MathHelper.h"
+#include "core/ParsingHelpers.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
+#include "game/GameSceneLog.h"
+#include "game/Grab.h"
+#include "game/SplitCandyState.h"
+#include "game/Star.h"
+#include "graphics/Texture2D.h"
+#include "levels/LevelAttributes.h"
+#include "levels/MonsterSupport.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "physics/Mover.h"
+#include "presentation/MenuTheme.h"
+#include "presentation/SpecialEvents.h"
+#include "visual/GameObject.h"
+#include "visual/Image.h"
+
+namespace corvx {
+
+namespace {
+
+bool NumbersMatch(const std::optional<std::string>& own, const std::optional<std::string>& wanted) {
+    if (!own || !wanted) return false;
+    return ParsingHelpers::EqualsIgnoreAsciiCase(ParsingHelpers::Trim(*own), ParsingHelpers::Trim(*wanted));
+}
+
+std::shared_ptr<ConstrainedPoint> PointOf(const std::shared_ptr<CandyContext>& candy) {
+    return candy && candy->WholeBody ? candy->WholeBody->Point : nullptr;
+}
+
+// The body a split candy's anchor holds: the left half for "L", the right half otherwise.
+std::shared_ptr<ConstrainedPoint> SplitHalfPoint(const GameScene& scene,
+                                                 const std::optional<std::string>& part) {
+    if (scene.candies.empty()) return nullptr;
+    const std::shared_ptr<SplitCandyState>& split = scene.candies[0]->Lifecycle.Split();
+    if (!split) return nullptr;
+    const std::shared_ptr<CandyHalf>& half = part && *part == "L" ? split->leftHalf : split->rightHalf;
+    return half && half->body ? half->body->Point : nullptr;
+}
+
+std::shared_ptr<Texture2D> SceneTexture(const GameScene& scene, std::string_view name) {
+    return scene.textures ? scene.textures(name) : nullptr;
+}
+
+// A rail length or offset from the level, in world units, kept within the map limit (logged) so that a
+// hostile value cannot reach the rail's picture as an infinite width.
+float RailValue(const char* name, float value, float low) {
+    const float high = GameSceneLimits::MaxMapSize;
+    const float used = std::isfinite(value) ? std::clamp(value, low, high) : 0.0f;
+    if (used != value)
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, name, value, low, high,
+                   used);
+    return used;
+}
+
+// The monster's collision box: w and h are half the element's size.
+Rectangle MonsterBox(const BaseElement& monster, bool mobile) {
+    const float w = static_cast<float>(monster.width / 2);
+    const float h = static_cast<float>(monster.height / 2);
+    return mobile ? Rectangle{w - 50, h + 10, 75, 3} : Rectangle{w - 56, h + 30, 108, 2};
+}
+
+}  // namespace
+
+void GameScene::RegisterElementLoaders() {
+    factory.Register("grab", [](GameScene& scene, const pugi::xml_node& element,
+                                const LevelPlacement& placement) { scene.LoadGrab(element, placement); });
+    factory.Register("star", [](GameScene& scene, const pugi::xml_node& element,
+                                const LevelPlacement& placement) { scene.LoadStar(element, placement); });
+    factory.Register("target", [](GameScene& scene, const pugi::xml_node& element,
+                                  const LevelPlacement& placement) { scene.LoadTarget(element, placement); });
+}
+
+void GameScene::ClearElementObjects() {
+    for (const auto& grab : grabs)
+        if (grab) grab->Dispose();
+    grabs.clear();
+    for (const auto& star : stars)
+        if (star) star->Dispose();
+    stars.clear();
+    targetSupport.reset();
+}
+
+bool GameScene::GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback) {
+    return LevelAttributes::Flag(element, name, fallback);
+}
+
+bool GameScene::IsTruthy(std::string_view text) {
+    return LevelAttributes::IsTruthy(text);
+}
+
+MonsterSupportChoice GameScene::ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
+    return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
+}
+
+int32_t GameScene::ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme) {
+    return MonsterSupport::ResolveTheme(theme, vantrelTheme);
+}
+
+std::shared_ptr<CandyContext> GameScene::FindCandyByNumber(const std::optional<std::string>& number) const {
+    if (!number) return nullptr;
+    for (const auto& candy : candies)
+        if (candy && NumbersMatch(candy->candyNumber, number)) return candy;
+    return nullptr;
+}
+
+void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement) {
+    const GrabElement g = GrabElement::Read(element);
+    const float scale = placement.scale;
+
+    auto grab = std::make_shared<Grab>();
+    grab->bombsHighPriority = g.bombsHighPriority;
+    const Vector at = placement.Place(g.x, g.y);
+    grab->x = at.X;
+    grab->y = at.Y;
+    grab->discBindingPosition = at;
+    grab->discBindingAngle = 0;
+    grab->modifiers = (g.invisible ? HookModifiers::Invisible : HookModifiers::None) |
+                      (g.IsChain() ? HookModifiers::ChainAnchor : HookModifiers::None);
+
+    if (g.spider) grab->SetSpider(textures);
+    grab->ParseMover(element);
+    const bool hasMover = grab->mover != nullptr;
+    // The pollen dots along the path come with the pollen drawer.
+    if (hasMover) grab->SetBee(textures);
+
+    GrabSetup setup;
+    setup.gun = g.gun;
+    setup.wheel = g.wheel;
+    setup.kickable = g.kickable;
+    setup.radius = g.radius == -1.0f ? -1.0f : g.radius * scale;
+    setup.railLength = RailValue("moveLength", g.moveLength * scale, 0.0f);
+    setup.hasPath = hasMover;
+    setup.vertical = g.moveVertical;
+    setup.railOffset = RailValue("moveOffset", g.moveOffset * scale, -GameSceneLimits::MaxMapSize);
+    setup.x = at.X;
+    setup.y = at.Y;
+    grab->Install(GrabAxisResolver::Resolve(setup, g.kicked));
+
+    const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(*this, g.part);
+    if (!g.gun && g.radius == -1.0f && !candies.empty()) {
+        // The end of the rope: a bomb, else an axe, else a candy found by number; a light bulb when bound
+        // to one; the chosen half of a split candy; else the first candy.
+        std::shared_ptr<ConstrainedPoint> found;
+        if (g.bombed && g.bombNumber) {
+            for (const auto& candy : candies)
+                if (candy && NumbersMatch(candy->bombNumber, g.bombNumber)) {
+                    found = PointOf(candy);
+                    break;
+                }
+        }
+        if (!found && g.axeNumber) {
+            for (const auto& candy : candies)
+                if (candy && NumbersMatch(candy->axeNumber, g.axeNumber)) {
+                    found = PointOf(candy);
+                    break;
+                }
+        }
+        if (!found && g.candyNumber) found = PointOf(FindCandyByNumber(g.candyNumber));
+        std::shared_ptr<ConstrainedPoint> end;
+        if (g.bindBulb)
+            end = PointOf(FindLightEmitterByNumber(g.bulbNumber));
+        else
+            end = found;
+        if (!end) end = splitHalf;
+        if (!end) end = PointOf(candies[0]);
+
+        const std::shared_ptr<CandyContext> holder = CandyForPointOrNull(end.get());
+        const bool inLantern = holder && holder->Lifecycle.Attachments.InLantern;
+        if (end && !inLantern) {
+            auto rope = std::make_shared<Bungee>();
+            rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, at.X, at.Y, end, end->pos.X, end->pos.Y,
+                                                      static_cast<float>(g.length) * scale);
+            rope->bungeeAnchor->pin = rope->bungeeAnchor->pos;
+            if (g.IsChain()) rope->isChain = rope->axeOnly = true;
+            grab->SetRope(rope);
+            ropes->Register(rope, grab);
+            if (grab->mount && g.kicked) grab->mount->Kick();
+        }
+    }
+
+    grab->CreateAxisVisuals(textures);
+    grab->CreateRailVisuals(textures);
+
+    if (GunSource* gun = grab->Gun()) {
+        std::shared_ptr<ConstrainedPoint> aim =
+            splitHalf ? splitHalf : PointOf(candies.empty() ? nullptr : candies[0]);
+        if (aim) gun->TrackAim(at, aim->pos);
+    }
+    grabs.push_back(std::move(grab));
+}
+
+void GameScene::LoadStar(const pugi::xml_node& element, const LevelPlacement& placement) {
+    auto star = std::make_shared<Star>();
+    star->night = nightLevel;
+    const Vector at = placement.Place(element);
+    star->x = at.X;
+    star->y = at.Y;
+    star->timeout = LevelAttributes::Float(element, "timeout");
+    star->CreateAnimations(textures);
+    star->boundingBox = GetStarBoundingBox();
+    star->ParseMover(element);
+    star->Update(0.0f);
+    stars.push_back(std::move(star));
+}
+
+void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement) {
+    // Every monster skin is the classic one until the skins come; "targetType" is read for them.
+    (void)LevelAttributes::Integer(element, "targetType");
+    const bool winterDecoration = SpecialEvents::IsJanuary();
+    const bool vantrel = MenuTheme::IsVantrel();
+    const Vector at = placement.Place(element);
+
+    const MonsterSupportChoice choice = ResolveSupport(packIndex, winterDecoration, vantrel);
+    auto support = std::make_shared<Image>();
+    if (const std::shared_ptr<Texture2D> texture = SceneTexture(*this, choice.texture)) {
+        support->InitWithTexture(texture);
+        support->SetDrawQuad(texture->HasQuad(choice.quad) ? choice.quad : 0);
+    }
+    support->anchor = Anchor::Center;
+    support->x = at.X;
+    support->y = at.Y + (winterDecoration ? 100.0f : 0.0f);
+
+    auto monster = std::make_shared<GameObject>();
+    if (const std::shared_ptr<Texture2D> texture = SceneTexture(*this, "char_animations"))
+        monster->InitWithTexture(texture);
+    monster->anchor = Anchor::Center;
+    monster->x = at.X;
+    monster->y = at.Y;
+    monster->boundingBox = MonsterBox(*monster, ActivePhysicsConstants::UseMobilePhysicsModel());
+
+    auto target = std::make_shared<TargetContext>(3, MathHelper::RND_RANGE(5, 20));
+    target->element = monster;
+    target->support = support;
+    targets.push_back(target);
+    if (targets.size() == 1) {
+        targetSupport = support;
+        targetScaleX = target->scaleX;
+        targetScaleY = target->scaleY;
+    }
+}
+
+void GameScene::LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement) {
+    if (tutorialLoader) tutorialLoader(elements, placement);
+}
+
+}  // namespace corvx

@@ -1,0 +1,113 @@
+// The anchor's parts: the gun's aim and cup, the rail's drag, and the choice of parts at load.
+#include "game/GrabKinds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/Grab.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "visual/Animation.h"
+#include "visual/Image.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
+
+float AngleDegrees(Vector from, Vector to) {
+    return std::atan2(to.Y - from.Y, to.X - from.X) * kDegreesPerRadian;
+}
+
+}  // namespace
+
+float GunSource::RopeLength(float distance) {
+    const float segment = ActivePhysicsConstants::UseMobilePhysicsModel() ? 90.0f : 105.0f;
+    return std::max(distance - segment, segment);
+}
+
+void GunSource::Fire(Vector anchor, Vector candy, float candyRotation) {
+    fired = true;
+    fireAngle = AngleDegrees(candy, anchor) + 90.0f;
+    fireRotation = candyRotation;
+    cupAngle = fireAngle;
+    if (cup) cup->rotation = cupAngle;
+}
+
+void GunSource::TrackAim(Vector anchor, Vector candy) {
+    if (fired || !barrelImage) return;
+    barrelImage->rotation = AngleDegrees(candy, anchor);
+}
+
+void GunSource::TrackFiredCup(Vector candy, float candyRotation) {
+    if (!fired) return;
+    cupAngle = fireAngle + candyRotation - fireRotation;
+    if (!cup) return;
+    const auto current = cup->currentTimeline;
+    const auto falling = cup->timelines.find(2);
+    if (current && falling != cup->timelines.end() && current == falling->second) return;
+    cup->x = candy.X;
+    cup->y = candy.Y;
+    cup->rotation = cupAngle;
+}
+
+void GunSource::SetDisabled(bool disabled) {
+    if (!indicatorImage || !indicatorImage->texture) return;
+    const int quad = disabled || fired ? IndicatorSpent : IndicatorReady;
+    if (indicatorImage->texture->HasQuad(quad)) indicatorImage->SetDrawQuad(quad);
+}
+
+void GunSource::OnRopeCut(bool released) {
+    if (!cup) return;
+    if (!released) {
+        cup->PlayTimeline(1);
+        return;
+    }
+    const RGBAColor& c = cup->color;
+    if (c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1) cup->PlayTimeline(2);
+}
+
+RailMotion::RailMotion(bool isVertical, float railLength, float railOffset, float x, float y)
+    : length(railLength), offset(railOffset), vertical(isVertical) {
+    const float c = vertical ? y : x;
+    rangeMin = c - offset;
+    rangeMax = c - offset + length;
+}
+
+bool RailMotion::TryBeginDrag(const Grab& anchor, int touchIndex, float x, float y) {
+    const bool inside = x >= anchor.x - GripHalfSize && x < anchor.x + GripHalfSize &&
+                        y >= anchor.y - GripHalfSize && y < anchor.y + GripHalfSize;
+    if (inside) draggingTouch = touchIndex;
+    return inside;
+}
+
+void RailMotion::DragTo(Grab& anchor, float x, float y) const {
+    if (vertical)
+        anchor.y = std::clamp(y, rangeMin, rangeMax);
+    else
+        anchor.x = std::clamp(x, rangeMin, rangeMax);
+}
+
+GrabAxes GrabAxisResolver::Resolve(const GrabSetup& setup, bool kicked) {
+    GrabAxes axes;
+    if (setup.gun)
+        axes.source = std::make_shared<GunSource>();
+    else if (setup.radius == -1.0f)
+        axes.source = std::make_shared<PreAttachedSource>();
+    else
+        axes.source = std::make_shared<AutoRadiusSource>(setup.radius, setup.x, setup.y);
+
+    if (setup.hasPath)
+        axes.motion = std::make_shared<PathMotion>();
+    else if (setup.railLength > 0)
+        axes.motion = std::make_shared<RailMotion>(setup.vertical, setup.railLength, setup.railOffset,
+                                                   setup.x, setup.y);
+    else
+        axes.motion = std::make_shared<StaticMotion>();
+
+    if (setup.kickable) axes.mount = std::make_shared<SuctionMount>(!kicked);
+    if (setup.wheel) axes.wheel = std::make_shared<WheelControl>();
+    return axes;
+}
+
+}  // namespace corvx

@@ -1,0 +1,241 @@
+// The star: its pictures, countdown, night looks and drawing.
+#include "game/Star.h"
+
+#include <algorithm>
+
+#include "audio/SoundMgr.h"
+#include "core/MathHelper.h"
+#include "graphics/DrawHelper.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture2D.h"
+#include "physics/Mover.h"
+#include "visual/Animation.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
+#include "visual/Timeline.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr float kFrameDelay = 0.05f;
+constexpr RGBAColor kOpaqueWhite{1, 1, 1, 1};
+constexpr RGBAColor kTransparent{0, 0, 0, 0};
+
+// Quad counts the star's pictures need.
+constexpr int kIdleQuads = 21;   // sparkle 1-18, timer 19-20
+constexpr int kNightQuads = 31;  // night layer 1-18, light-off 19-24, light-on 25-30
+
+std::shared_ptr<Animation> CentredAnimation(const std::shared_ptr<Texture2D>& texture) {
+    auto animation = std::make_shared<Animation>();
+    animation->InitWithTexture(texture);
+    animation->anchor = Anchor::Center;
+    animation->parentAnchor = Anchor::Center;
+    return animation;
+}
+
+// A random start phase: 0 to 2 s in tenths.
+float RandomPhase() {
+    return static_cast<float>(MathHelper::RND_RANGE(0, 20)) / 10.0f;
+}
+
+std::shared_ptr<Timeline> FadeOut(float seconds) {
+    auto fade = std::make_shared<Timeline>(2);
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, kOpaqueWhite, 0));
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, kTransparent, seconds));
+    return fade;
+}
+
+// Plays the element's timeline 0 once and hides it again at the end.
+void PlayBurst(const std::shared_ptr<Animation>& burst) {
+    if (!burst) return;
+    burst->visible = true;
+    const auto found = burst->timelines.find(0);
+    if (found != burst->timelines.end() && found->second) {
+        std::weak_ptr<Animation> weak = burst;
+        found->second->onFinished = [weak] {
+            if (auto element = weak.lock()) element->visible = false;
+        };
+    }
+    burst->PlayTimeline(0);
+}
+
+}  // namespace
+
+void Star::CreateAnimations(const LevelTextureSource& textures) {
+    const std::shared_ptr<Texture2D> idle = textures ? textures("obj_star_idle") : nullptr;
+    const std::shared_ptr<Texture2D> nightTexture = night && textures ? textures("obj_star_night") : nullptr;
+    const bool idleUsable = idle && idle->quadsCount >= kIdleQuads;
+    if (idle) {
+        // Only for the size: the star draws no quad of its own.
+        InitWithTexture(idle);
+    }
+    anchor = Anchor::Center;
+
+    if (IsTimed()) {
+        timeLeft = timeout;
+        if (idleUsable) {
+            timer = CentredAnimation(idle);
+            timer->SetDrawQuad(20);
+            timer->visible = false;
+            timer->AddTimelinewithID(FadeOut(0.5f), ExpiryTimeline);
+            AddChild(timer);
+        }
+        auto vanish = std::make_shared<Timeline>(2);
+        vanish->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+        vanish->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 0, 0, 0.25f));
+        vanish->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, kOpaqueWhite, 0));
+        vanish->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, kTransparent, 0.25f));
+        AddTimelinewithID(vanish, ExpiryTimeline);
+    }
+
+    boundingBox = {22, 20, 30, 30};
+
+    // The idle bob, started at a random phase so that stars bob out of step.
+    const float bx = static_cast<float>(static_cast<int>(x));
+    const float by = static_cast<float>(static_cast<int>(y));
+    auto bob = std::make_shared<Timeline>(5);
+    bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, bx, by, 0));
+    bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, bx, by - 3, 0.5f));
+    bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, bx, by, 0.5f));
+    bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, bx, by + 3, 0.5f));
+    bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, bx, by, 0.5f));
+    bob->timelineLoopType = Timeline::REPLAY;
+    AddTimelinewithID(bob, IdleBobTimeline);
+    PlayTimeline(IdleBobTimeline);
+    bob->UpdateTimeline(RandomPhase());
+
+    const bool nightUsable = nightTexture && nightTexture->quadsCount >= kNightQuads;
+    if (night && nightUsable) {
+        body = std::make_shared<Image>();
+        body->InitWithTexture(nightTexture);
+        body->SetDrawQuad(0);
+        body->color = {1, 1, 1, 0.4f};
+        body->blendingMode = BLENDING_PREMULTIPLIED;
+    } else if (!night && idleUsable) {
+        body = std::make_shared<Image>();
+        body->InitWithTexture(idle);
+        body->SetDrawQuad(0);
+    }
+    if (body) {
+        body->anchor = Anchor::Center;
+        body->parentAnchor = Anchor::Center;
+        AddChild(body);
+    }
+
+    if (idleUsable) {
+        sparkle = CentredAnimation(idle);
+        sparkle->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::REPLAY, 18,
+                                                                       1, 18);
+        sparkle->PlayTimeline(0);
+        sparkle->timelines[0]->UpdateTimeline(RandomPhase());
+        AddChild(sparkle);
+    }
+
+    if (night && nightUsable) {
+        nightLayer = CentredAnimation(nightTexture);
+        nightLayer->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::REPLAY,
+                                                                          18, 1, 18);
+        nightLayer->blendingMode = BLENDING_PREMULTIPLIED;
+        nightLayer->color = kTransparent;
+        nightLayer->PlayTimeline(0);
+        AddChild(nightLayer);
+
+        lightOn = CentredAnimation(nightTexture);
+        lightOn->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::PLAY_ONCE, 6,
+                                                                       25, 30);
+        lightOn->blendingMode = BLENDING_ADDITIVE;
+        lightOn->visible = false;
+        AddChild(lightOn);
+
+        lightOff = CentredAnimation(nightTexture);
+        lightOff->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::PLAY_ONCE,
+                                                                        6, 19, 24);
+        lightOff->blendingMode = BLENDING_PREMULTIPLIED;
+        lightOff->visible = false;
+        AddChild(lightOff);
+    }
+    if (night) UpdateNightVisibility();
+}
+
+void Star::Update(float delta) {
+    if (timeout > 0 && timeLeft > 0) Mover::MoveVariableToTarget(timeLeft, 0, 1, delta);
+    if (night) {
+        const float step = lit ? NightFadeStep : -NightFadeStep;
+        AdjustNightAlpha(body.get(), step);
+        AdjustNightAlpha(sparkle.get(), step);
+        AdjustNightAlpha(nightLayer.get(), -step);
+    }
+    GameObject::Update(delta);
+}
+
+void Star::Draw() {
+    if (timer && timeout > 0) {
+        timer->PreDraw();
+        timer->DrawQuad(20);
+        const float fraction = timeLeft / timeout;
+        if (fraction > 0 && timer->texture) {
+            float tx = timer->drawX;
+            float ty = timer->drawY;
+            if (!timer->texture->quadOffsets.empty()) {
+                const Vector offset = timer->texture->QuadOffsetAt(19);
+                tx += offset.X;
+                ty += offset.Y;
+            }
+            DrawHelper::DrawRadialClippedQuad(timer->texture, 19, tx, ty, fraction);
+        }
+        timer->PostDraw();
+    }
+    PreDraw();
+    PostDraw();
+    Renderer::SetBlendFunc(1, 771);
+}
+
+void Star::PlayExpiry() {
+    if (timelines.contains(ExpiryTimeline)) PlayTimeline(ExpiryTimeline);
+    if (timer && timer->timelines.contains(ExpiryTimeline)) timer->PlayTimeline(ExpiryTimeline);
+}
+
+void Star::SetLitState(bool isLit) {
+    if (!night) {
+        litStateKnown = true;
+        lit = true;
+        return;
+    }
+    if (litStateKnown && lit == isLit) return;
+    const bool knownBefore = litStateKnown;
+    litStateKnown = true;
+    lit = isLit;
+    if (isLit && knownBefore) {
+        PlayBurst(lightOn);
+        SoundMgr::PlaySound(MathHelper::RND_RANGE(0, 1) == 0 ? "star_light01" : "star_light02");
+    } else if (!isLit && knownBefore) {
+        PlayBurst(lightOff);
+    } else if (!isLit) {
+        if (body) body->color = kTransparent;
+        if (sparkle) sparkle->color = kTransparent;
+    }
+    UpdateNightVisibility();
+}
+
+void Star::UpdateNightVisibility() {
+    if (!night) return;
+    for (BaseElement* element :
+         {static_cast<BaseElement*>(body.get()), static_cast<BaseElement*>(sparkle.get()),
+          static_cast<BaseElement*>(nightLayer.get())})
+        if (element) element->visible = true;
+}
+
+void Star::AdjustNightAlpha(BaseElement* element, float delta) {
+    if (!element) return;
+    element->color.a = std::clamp(element->color.a + delta, 0.0f, 1.0f);
+}
+
+void Star::WillBind() {
+    if (currentTimeline) currentTimeline->DeactivateTracks();
+    currentTimeline.reset();
+    currentTimelineId = -1;
+    isDrawnByTransporter = true;
+}
+
+}  // namespace corvx
