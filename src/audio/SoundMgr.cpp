@@ -106,6 +106,25 @@ void SoundMgr::PlayRandomSound(const std::vector<std::string>& names) {
     PlaySoundTracked(*playable[UniformIndex(playable.size())]);
 }
 
+void SoundMgr::PlayMimboSound(std::string_view name, const MimboSoundResolve& resolve) {
+    if ((name == "monster_excited" || name == "monster_greeting") && UniformIndex(2) == 0) return;
+    const std::optional<std::string> resource = resolve ? resolve(name) : std::optional<std::string>(name);
+    if (resource) PlaySoundTracked(*resource);
+}
+
+void SoundMgr::PlayRandomMimboSound(const MimboSoundResolve& resolve, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::vector<std::string> mapped;
+    mapped.reserve(names.size());
+    for (const std::string& name : names) {
+        // A name the skin plays nothing for takes no part in the draw.
+        const std::optional<std::string> resource =
+            resolve ? resolve(name) : std::optional<std::string>(name);
+        if (resource) mapped.push_back(*resource);
+    }
+    PlayRandomSound(mapped);
+}
+
 void SoundMgr::PlayMusic(std::string_view name) {
     if (!Preferences::GetBooleanForKey("MUSIC_ON") || ParsingHelpers::IsBlank(name)) return;
     PlayMusicCore(name);

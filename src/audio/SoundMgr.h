@@ -2,8 +2,10 @@
 // the effect cache, the one-shot and looped instance lists and the nested runtime pause.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,6 +68,15 @@ public:
     static void StopVoice();
     // One of the non-blank names, chosen uniformly from the shared random generator.
     static void PlayRandomSound(const std::vector<std::string>& names);
+    // Monster sounds. `resolve` maps a monster sound name to the resource the monster's skin plays for
+    // it, or none when that skin plays nothing for it (the skin resolver lives with the monster skins,
+    // above this layer). "monster_excited" and "monster_greeting" play only on one side of a fair coin
+    // tossed first; every other name always plays, tracked.
+    using MimboSoundResolve = std::function<std::optional<std::string>(std::string_view name)>;
+    static void PlayMimboSound(std::string_view name, const MimboSoundResolve& resolve);
+    // Every name mapped through `resolve`, then one of them played as PlayRandomSound does; nothing for
+    // no names.
+    static void PlayRandomMimboSound(const MimboSoundResolve& resolve, const std::vector<std::string>& names);
     // Needs "MUSIC_ON"; the music always loops.
     static void PlayMusic(std::string_view name);
     // Avoids repeating the previous choice: up to 4 redraws when it comes up again.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "core/DelayedDispatcher.h"
 #include "core/ValueTypes.h"
 #include "game/CandyContext.h"
+#include "game/FingerCut.h"
 #include "game/LevelFlowState.h"
+#include "game/LevelMechanism.h"
 #include "game/LevelMechanismServices.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelResult.h"
@@ -33,9 +37,19 @@ class AnimationsPool;
 class Texture2D;
 class TileMap;
 class Bungee;
+class Camera2D;
+class GameObject;
 class Grab;
 class Star;
 struct MonsterSupportChoice;
+
+// Who hears that a level was won: the game controller.
+class IGameSceneDelegate {
+public:
+    virtual ~IGameSceneDelegate() = default;
+    // Once per won level, 2 s after the candy was eaten, with the stars and time of the moment it was.
+    virtual void LevelWon(const LevelResult& result) = 0;
+};
 
 // Names one of the scene's buttons.
 struct GameSceneButtonId {
@@ -193,6 +207,78 @@ public:
     // Whether a point is far enough outside the map to count as lost.
     bool PointOutOfScreen(Vector point) const;
 
+    // --- the step (GameSceneStep.cpp) ---
+    // Every phase of the scene advances by this many seconds per step, whatever time the host passed.
+    static constexpr float StepSeconds = 0.016f;
+    // One fixed step of the level; the argument is ignored.
+    void Update(float delta) override;
+    // Registers a level mechanism for the step phases and the touches (its loader calls this).
+    void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);
+    // The first monster's picture; none without a monster.
+    std::shared_ptr<GameObject> TargetObject() const;
+
+    // --- touches and cutting (GameSceneTouch.cpp) ---
+    static constexpr int PointerSlots = 5;
+    // View units and a touch slot 0-4; every handler answers true, other slots are ignored.
+    bool TouchDownXYIndex(float x, float y, int32_t index);
+    bool TouchMoveXYIndex(float x, float y, int32_t index);
+    bool TouchUpXYIndex(float x, float y, int32_t index);
+    // Cuts the first rope, in cutting order, that the line from start to end crosses; 0 or 1.
+    int CutWithRazorOrLine1Line2Immediate(Vector start, Vector end, bool razor, bool immediate);
+    // Cuts the rope of `entry` at its link `segment` (parts segment and segment + 1), as a swipe does.
+    void CutBungeeSegment(const RopeEntry& entry, int segment, bool immediate);
+    // The ropes with an anchor in registry order, then those without.
+    std::vector<RopeEntry> OrderedForCutting() const;
+    // The anchored rope whose drawn curve passes nearest to (x, y), within 60; `point` gets that drawn
+    // point. None when no rope is that near.
+    std::optional<RopeEntry> GetNearestBungeeSegmentByBeziersPointsatXYgrab(float x, float y,
+                                                                            Vector& point) const;
+    // The link (parts i and i + 1) whose upper point lies nearest to `point` on an uncut rope, and moves
+    // `point` onto it; the tail is never chosen. None for a cut rope or one without links.
+    std::optional<int> GetNearestBungeeSegmentByConstraintsforGrab(Vector& point,
+                                                                   const RopeEntry& entry) const;
+    void UpdatePointerGestureVisuals(float delta);
+    void EndActiveFingerTraces();
+    void CancelTouchesForLevelEnd();
+    // Clears the highlight of every uncut anchored rope.
+    void ResetBungeeHighlight();
+    // The scene is true once the level has an outcome: pointers then only draw.
+    bool AcceptsVisualOnlyPointerInput() const { return levelFlow.outcome != LevelFlowState::Playing; }
+
+    // --- the outcome and greetings (GameSceneOutcome.cpp) ---
+    static constexpr float WinReportDelay = 2.0f;
+    static constexpr float RestartAfterLossDelay = 1.0f;
+    static constexpr float LossAfterBreakDelay = 0.3f;
+    static constexpr float GreetingDelay = 1.3f;
+    void GameWon();
+    void GameLost();
+    // The level is lost `delay` seconds from now unless it already has an outcome.
+    void ScheduleGameLost(float delay);
+    // A hazard destroyed the body: it leaves play and the level is lost 0.3 s later.
+    void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
+    void ShowGreeting();
+    // The delayed calls the scene's dispatcher runs.
+    void Selector_gameWon();
+    void Selector_animateLevelRestart();
+    void Selector_showSecondChatGreeting();
+    bool TryShowChatGreeting();
+    bool TryStartChatReaction();
+    // Restart of the current level from the document it was built from, behind the restart dim when
+    // `restartWithDim` is set.
+    void Reload();
+    // Plays a monster sound for the skin of the target's backend.
+    static void PlayTargetSound(const TargetContext& target, std::string_view name);
+
+    // --- pointer, camera and outcome state ---
+    std::shared_ptr<Camera2D> camera;
+    std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
+    std::vector<std::shared_ptr<ILevelMechanism>> mechanisms;  // in registration order
+    IGameSceneDelegate* gameSceneDelegate = nullptr;           // back-link; never owns
+    Vector lastPointerPosition;  // screen; the click-to-cut highlight follows it
+    bool clickToCut = false;     // "PREFS_CLICK_TO_CUT", read when the scene is built
+    bool skipCameraPan = false;  // a touch asked the intro pan to hurry
+    bool easterEggPressed = false;
+
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
     std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
@@ -248,6 +334,31 @@ private:
     void EndWater();
     // Whether a "candy", "candyL" or "candyR" element placed a candy: a level needs one to be played.
     bool MainCandyInPlay() const;
+
+    // The phases of the step (GameSceneStep.cpp, GameSceneAnchors.cpp, GameSceneStars.cpp).
+    void StepMechanisms(MechanismPhase phase, float delta);
+    void StepCameraAndClock(float delta);
+    void StepAnchors(float delta);
+    void TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_ptr<CandyBody>>& bodies,
+                           std::unordered_set<const CandyBody*>& turned);
+    void StepCandies(float delta);
+    void StepStars(float delta);
+    void StepMouths(float delta);
+    // True when the level was won and the step ends.
+    bool StepEating();
+    // True when the level was lost and the step ends.
+    bool StepOffScreen();
+    void StepRopeHighlight();
+    // What an anchor adds to the cutting (GameSceneAnchors.cpp): the square no swipe may cut in, the
+    // notice of a cut rope, the parts click-to-cut skips and where the highlight is kept off.
+    std::optional<Rectangle> CutExclusionZoneOf(const RopeEntry& entry) const;
+    void OnAnchorRopeCut(const RopeEntry& entry);
+    bool CutSearchSkipsPart(const RopeEntry& entry, Vector part) const;
+    bool AnchorsSuppressRopeHighlight(Vector world) const;
+    // Each anchor that holds a rope, in anchor-list order, with that rope.
+    std::vector<RopeEntry> AnchoredRopes() const;
+    // An auto-radius anchor gives its rope to the first candy-like body within its reach.
+    bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
     LevelObjectFactory factory;
     LevelMechanismServices services;

@@ -9,12 +9,15 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
 #include "game/SplitCandyState.h"
+#include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/Preferences.h"
 #include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
 #include "visual/TileMap.h"
+#include "visual/traces/FingerTraceFactory.h"
 
 namespace corvx {
 
@@ -55,6 +58,14 @@ std::shared_ptr<GameObject> NewBodyPicture(float x, float y, Rectangle box) {
     return picture;
 }
 
+// The candy's box stays centred on the candy whatever size its picture has (none until the skin's
+// texture is set): a box laid out for the skin's picture would sit far off an empty one.
+std::shared_ptr<GameObject> NewCandyPicture(float x, float y) {
+    auto picture = NewBodyPicture(x, y, {});
+    picture->boundingBox = CandyBoundingBox::Get(picture.get());
+    return picture;
+}
+
 std::shared_ptr<ConstrainedPoint> NewCandyPoint(float x, float y) {
     auto point = std::make_shared<ConstrainedPoint>();
     point->SetWeight(1.0f);
@@ -70,6 +81,9 @@ GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::m
     frontEffectsPool = NewPool(*this);
     labelPool = NewPool(*this);
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
+    camera = std::make_shared<Camera2D>();
+    for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
+    clickToCut = Preferences::GetBooleanForKey("PREFS_CLICK_TO_CUT");
     RegisterElementLoaders();
 }
 
@@ -103,6 +117,8 @@ void GameScene::InitializeGameState() {
     levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
     pendingWin = {false, {}};
     levelName.reset();
+    mechanisms.clear();
+    for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
 }
 
 void GameScene::InitializeCandyObjects() {
@@ -111,7 +127,7 @@ void GameScene::InitializeCandyObjects() {
     drivenCandies.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;
-    auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), NewBodyPicture(0, 0, GetCandyBoundingBox()));
+    auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), NewCandyPicture(0, 0));
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candies.push_back(candy);
@@ -119,7 +135,7 @@ void GameScene::InitializeCandyObjects() {
 
 std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
                                                             std::optional<std::string> candyNumber) {
-    auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), NewBodyPicture(x, y, GetCandyBoundingBox()));
+    auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), NewCandyPicture(x, y));
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candy->candyNumber = std::move(candyNumber);

@@ -9,6 +9,7 @@
 namespace corvx {
 
 class BaseElement;
+struct MimboSkinDefinition;
 
 // The monster animations the scene asks the animation backend to play.
 enum class TargetAnimationState : int32_t {
@@ -73,6 +74,9 @@ public:
 
     int32_t BlinkCountdown() const { return blinkCountdown; }
     int32_t IdleCountdown() const { return idleCountdown; }
+    bool ChatPending() const { return chatScheduled; }
+    // A fresh idle countdown after a chat reaction; below 0 counts as 0.
+    void SetIdleCountdown(int32_t cycles) { idleCountdown = cycles < 0 ? 0 : cycles; }
 
 private:
     int32_t blinkCountdown;
@@ -88,6 +92,13 @@ public:
     virtual void Play(TargetAnimationState state) = 0;
     // The drawable monster: its position is the monster's, its collision box the mouth.
     virtual std::shared_ptr<BaseElement> Element() const = 0;
+    // Whether the state is playing now (the idle loop is asked before the excited look).
+    virtual bool IsPlaying(TargetAnimationState state) const {
+        (void)state;
+        return false;
+    }
+    // The skin the monster sounds resolve through; none for the classic monster.
+    virtual const MimboSkinDefinition* SkinDefinition() const { return nullptr; }
 };
 
 // The night-level sleep of a monster; the night mechanism implements it. A monster without one is awake.

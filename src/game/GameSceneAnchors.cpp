@@ -1,0 +1,152 @@
+// The anchors' part of the scene step and of the cutting: each anchor and its rope step before the
+// candies, a stretched rope turns the candy hanging from it, a candy no rope turns keeps spinning down,
+// and what an anchor's wheel, rail or gun takes away from the cutting and the click-to-cut highlight.
+#include <cmath>
+#include <unordered_set>
+
+#include "audio/SoundMgr.h"
+#include "game/GameScene.h"
+#include "game/Grab.h"
+#include "physics/Bungee.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr float kMaxResidualTurn = 5.0f;  // degrees per step
+constexpr float kResidualDecay = 0.98f;
+constexpr float kWheelSquare = 220.0f;  // around an anchor with a wheel
+constexpr float kRailSquare = 130.0f;   // around an anchor on a rail
+
+bool InSquare(Vector point, Vector centre, float side) {
+    const float half = side / 2;
+    return point.X >= centre.X - half && point.X < centre.X + half && point.Y >= centre.Y - half &&
+           point.Y < centre.Y + half;
+}
+
+bool TurnsWithRopes(const CandyContext* owner) {
+    return owner && owner->Capabilities && owner->Capabilities->CanRotateWithRopes && !owner->IsFlying();
+}
+
+}  // namespace
+
+void GameScene::StepAnchors(float delta) {
+    std::unordered_set<const CandyBody*> turned;
+    const std::vector<std::shared_ptr<CandyBody>> bodies = ActiveCandyBodies();
+    // A copy: an anchor's update may change the list (a ghost's anchors).
+    const std::vector<std::shared_ptr<Grab>> anchors = grabs;
+    for (const auto& grab : anchors) {
+        if (!grab) continue;
+        grab->moverPaused = timeFrozen;
+        grab->Update(delta);
+        if (grab->mover) {
+            grab->SyncRopeAnchor();
+            if (AutoRadiusSource* reach = grab->AutoRadius()) reach->OnAnchorMoved(grab->x, grab->y);
+        }
+        const int state = grab->ropeAttachment.State();
+        if (state == RopeAttachment::Intact || state == RopeAttachment::Fading) {
+            grab->Rope()->Update(delta * ropePhysicsSpeed, 1.0f);
+        } else if (state != RopeAttachment::NoRope) {
+            continue;
+        } else if (grab->AutoRadius() && grab->CanAttach()) {
+            TryAutoAttachGrab(grab);
+        }
+        if (const std::shared_ptr<Bungee> rope = grab->Rope()) TurnCandyWithRope(*rope, bodies, turned);
+    }
+
+    for (const auto& body : bodies) {
+        if (!TurnsWithRopes(body->Owner)) {
+            body->ResidualRotation = 0;
+            continue;
+        }
+        if (turned.contains(body.get()) || body->Owner->Lifecycle.Attachments.Hand || !body->Visual) continue;
+        // A candy let go of keeps spinning the way its rope last turned it, slowing down.
+        body->Visual->rotation += std::min(body->ResidualRotation, kMaxResidualTurn);
+        body->ResidualRotation *= kResidualDecay;
+    }
+}
+
+bool GameScene::TryAutoAttachGrab(const std::shared_ptr<Grab>& grab) {
+    AutoRadiusSource* reach = grab->AutoRadius();
+    if (!reach) return false;
+    for (const auto& body : ActiveCandyBodies(PurposeRopeAttach)) {
+        if (!body->Point || !reach->InRange(grab->Position(), body->Point->pos)) continue;
+        auto rope = std::make_shared<Bungee>();
+        const Vector at = body->Point->pos;
+        rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, grab->x, grab->y, body->Point, at.X, at.Y,
+                                                  reach->RopeLength());
+        rope->bungeeAnchor->pin = rope->bungeeAnchor->pos;
+        if (grab->IsChainAnchor()) rope->isChain = rope->axeOnly = true;
+        grab->SetRope(rope);
+        ropes->Register(rope, grab);
+        reach->fading = true;
+        SoundMgr::PlaySoundTracked("rope_get");
+        if (grab->mover) SoundMgr::PlaySoundTracked("buzz");
+        return true;
+    }
+    return false;
+}
+
+void GameScene::TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_ptr<CandyBody>>& bodies,
+                                  std::unordered_set<const CandyBody*>& turned) {
+    if (rope.parts.empty() || !rope.bungeeAnchor) {
+        rope.rotationLocked = false;
+        return;
+    }
+    const ConstrainedPoint* last = rope.parts.back().get();
+    std::shared_ptr<CandyBody> body;
+    for (const auto& candidate : bodies) {
+        if (candidate->Point.get() == last && !turned.contains(candidate.get())) {
+            body = candidate;
+            break;
+        }
+    }
+    if (rope.stretchLevel == 0 || rope.cutIndex != -1 || !body) {
+        rope.rotationLocked = false;
+        return;
+    }
+    const Vector from = last->pos;
+    const Vector to = rope.bungeeAnchor->pos;
+    const float ropeAngle = std::atan2(to.Y - from.Y, to.X - from.X) * 180.0f / 3.1415927f;
+    const std::shared_ptr<BaseElement> visual = body->Main ? body->Main : body->Visual;
+    if (!TurnsWithRopes(body->Owner) || !visual) {
+        body->ResidualRotation = 0;
+    } else {
+        if (!rope.rotationLocked) rope.rotationOffset = visual->rotation - ropeAngle;
+        const float rotation = ropeAngle + rope.rotationOffset;
+        body->ResidualRotation = rotation - visual->rotation;
+        visual->rotation = rotation;
+    }
+    turned.insert(body.get());
+    rope.rotationLocked = true;
+}
+
+std::optional<Rectangle> GameScene::CutExclusionZoneOf(const RopeEntry& entry) const {
+    return entry.anchor ? entry.anchor->CutExclusionZone() : std::nullopt;
+}
+
+void GameScene::OnAnchorRopeCut(const RopeEntry& entry) {
+    if (entry.anchor) entry.anchor->OnRopeCut(false);
+}
+
+bool GameScene::CutSearchSkipsPart(const RopeEntry& entry, Vector part) const {
+    return entry.anchor && entry.anchor->wheel && InSquare(part, entry.anchor->Position(), kWheelSquare);
+}
+
+bool GameScene::AnchorsSuppressRopeHighlight(Vector world) const {
+    for (const auto& grab : grabs) {
+        if (!grab) continue;
+        if (grab->wheel && InSquare(world, grab->Position(), kWheelSquare)) return true;
+        if (grab->Rail() && InSquare(world, grab->Position(), kRailSquare)) return true;
+    }
+    return false;
+}
+
+std::vector<RopeEntry> GameScene::AnchoredRopes() const {
+    std::vector<RopeEntry> held;
+    for (const auto& grab : grabs)
+        if (grab && grab->Rope()) held.push_back(RopeEntry{grab->Rope(), grab});
+    return held;
+}
+
+}  // namespace corvx

@@ -1,0 +1,217 @@
+// One fixed step of a level (0.016 s whatever the host passes): the camera and the level clock, the
+// anchors and their ropes, then the candies' own points, then the candy contacts; the mechanisms in
+// their fixed phases; the stars, the monsters' mouths, eating and winning, losing off screen, the
+// click-to-cut highlight and the restart fade.
+#include "game/CandyDecisions.h"
+#include "game/GameScene.h"
+#include "graphics/Camera2D.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "save/Preferences.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+
+namespace {
+
+bool RopeSteps(const Bungee& rope) {
+    // Intact, or cut with its cut part still fading; a faded rope no longer moves.
+    return rope.cutIndex == -1 || rope.cutTime != 0.0f;
+}
+
+const CandyCapabilities& CapabilitiesOf(const CandyBody& body) {
+    return body.Owner && body.Owner->Capabilities ? *body.Owner->Capabilities : *CandyCapabilities::Candy();
+}
+
+}  // namespace
+
+void GameScene::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
+    if (mechanism) mechanisms.push_back(std::move(mechanism));
+}
+
+void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
+    // A copy: a mechanism may add or remove mechanisms while it acts.
+    const auto stepping = mechanisms;
+    for (const auto& mechanism : stepping) mechanism->Step(*this, phase, delta);
+}
+
+void GameScene::Update(float) {
+    const float dt = StepSeconds;
+    // The intro pan: only the camera and the restart fade move.
+    if (camera->type == Camera2D::ConstantSpeed) {
+        StepCameraAndClock(dt);
+        AdvanceRestartFlow(dt);
+        return;
+    }
+    if (candies.empty()) {
+        // A refused level: nothing to play, but a restart already under way still runs.
+        AdvanceRestartFlow(dt);
+        return;
+    }
+
+    BaseElement::Update(dt);
+    StepMechanisms(MechanismPhase::TimeFreezeVisuals, dt);
+    // Held here: a call may empty the scene's dispatcher by replacing it.
+    if (const std::shared_ptr<DelayedDispatcher> calls = dispatcher) calls->Update(dt);
+    UpdatePointerGestureVisuals(dt);
+    StepMechanisms(MechanismPhase::Effects, dt);
+    StepMechanisms(MechanismPhase::Water, dt);
+    StepCameraAndClock(dt);
+
+    StepAnchors(dt);
+    if (connectorRope && RopeSteps(*connectorRope)) connectorRope->Update(dt * ropePhysicsSpeed, 1.0f);
+    StepCandies(dt);
+
+    if (!timeFrozen) {
+        for (const auto& target : targets)
+            if (target && target->element) target->element->Update(dt);
+    }
+    StepMechanisms(MechanismPhase::NightLighting, dt);
+    StepMechanisms(MechanismPhase::Conveyors, dt);
+    StepStars(dt);
+    for (MechanismPhase phase : {MechanismPhase::Bubbles, MechanismPhase::Ghosts,
+                                 MechanismPhase::PumpsAndTubes, MechanismPhase::Hands, MechanismPhase::Movers,
+                                 MechanismPhase::Hazards, MechanismPhase::Buoyancy, MechanismPhase::Carriers})
+        StepMechanisms(phase, dt);
+
+    StepMouths(dt);
+    // Eating runs before the off-screen test: a candy eaten in the step it leaves the map wins.
+    if (StepEating()) return;
+    if (StepOffScreen()) return;
+    StepRopeHighlight();
+    AdvanceRestartFlow(dt);
+}
+
+void GameScene::StepCameraAndClock(float delta) {
+    camera->Update(delta);
+    // The level clock runs while the camera follows the level, not during the intro pan.
+    if (camera->type == Camera2D::ProportionalSpeed) levelTime += delta;
+}
+
+void GameScene::StepCandies(float delta) {
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const bool rocketPhysics = ActivePhysicsConstants::UseOrlenwyRocketPhysics();
+    for (const auto& body : ActiveCandyBodies()) {
+        if (!body->Point) continue;
+        if (mobile && body->Visual) {
+            body->Visual->x = body->Point->pos.X;
+            body->Visual->y = body->Point->pos.Y;
+            body->Visual->CalculateTopLeft();
+            body->RocketCollisionDrawPosition = {body->Visual->drawX, body->Visual->drawY};
+        }
+        if (!timeFrozen) body->Point->Update(delta * ropePhysicsSpeed);
+        if (rocketPhysics) body->Point->SatisfyConstraints();
+        if (!body->Visual) continue;
+        body->Visual->x = body->Point->pos.X;
+        body->Visual->y = body->Point->pos.Y;
+        body->Visual->Update(delta);
+        body->Visual->CalculateTopLeft();
+    }
+    if (rocketPhysics && connectorRope && connectorRope->bungeeAnchor && connectorRope->tail) {
+        connectorRope->bungeeAnchor->SatisfyConstraints();
+        connectorRope->tail->SatisfyConstraints();
+    }
+    ResolveCandyCollisions(delta);
+}
+
+void GameScene::StepMouths(float delta) {
+    if (timeFrozen) return;
+    std::vector<CandyView> views;
+    for (const auto& body : ActiveCandyBodies()) {
+        if (body->Owner && body->Owner->Lifecycle.Attachments.InLantern) continue;
+        views.push_back(body->ToView());
+    }
+    const float distance = ActivePhysicsConstants::MouthOpenDistance();
+    for (const auto& target : targets) {
+        if (!target || !target->element) continue;
+        TargetFeedingState& feeding = target->Feeding();
+        if (!levelFlow.CanReactToCandy(feeding.IsFed())) continue;
+        const bool awake = !nightLevel || target->IsAwake();
+        if (!awake) continue;
+        const bool near =
+            CandyDecisions::ShouldOpenMouth(views, target->element->x, target->element->y, distance);
+        if (feeding.Phase() == TargetFeedingState::Closed) {
+            if (near && feeding.TryOpenMouth(1.0f)) {
+                if (target->backend) target->backend->Play(TargetAnimationState::MouthOpening);
+                PlayTargetSound(*target, "monster_open");
+            }
+        } else if (feeding.Phase() == TargetFeedingState::MouthOpen) {
+            if (feeding.AdvanceMouthClose(delta, near, 1.0f)) {
+                if (target->backend) target->backend->Play(TargetAnimationState::MouthClosing);
+                PlayTargetSound(*target, "monster_close");
+            }
+        }
+    }
+}
+
+bool GameScene::StepEating() {
+    if (timeFrozen || !levelFlow.CanTriggerOutcome() || !levelFlow.CanReactToCandy(false)) return false;
+    for (const auto& target : targets) {
+        if (!target) continue;
+        TargetFeedingState& feeding = target->Feeding();
+        if (nightLevel && !target->IsAwake()) continue;
+        if (feeding.IsFed() || feeding.Phase() != TargetFeedingState::MouthOpen) continue;
+        const auto mouth = std::dynamic_pointer_cast<GameObject>(target->element);
+        if (!mouth) continue;
+        for (const auto& body : ActiveCandyBodies()) {
+            if (!CapabilitiesOf(*body).CanBeEaten || !body->Point) continue;
+            const auto visual = std::dynamic_pointer_cast<GameObject>(body->Visual);
+            if (!visual) continue;
+            visual->x = body->Point->pos.X;
+            visual->y = body->Point->pos.Y;
+            visual->CalculateTopLeft();
+            if (!GameObject::ObjectsIntersect(*visual, *mouth)) continue;
+            if (!TryRetireCandyBody(body, CandyRemovalReason::Eaten)) continue;
+            visual->visible = false;
+            feeding.TryBeginChewing();
+            if (target->backend) target->backend->Play(TargetAnimationState::Chewing);
+            PlayTargetSound(*target, "monster_chewing");
+            break;
+        }
+    }
+    std::vector<CandyOutcomeView> outcomes;
+    outcomes.reserve(candies.size());
+    for (const auto& candy : candies) outcomes.push_back(candy->ToOutcomeView());
+    if (!CandyDecisions::AllEaten(outcomes)) return false;
+    GameWon();
+    return true;
+}
+
+bool GameScene::StepOffScreen() {
+    if (!levelFlow.CanTriggerOutcome()) return false;
+    bool lost = false;
+    // A snapshot: retiring a body changes the active lists.
+    for (const auto& body : ActiveCandyBodies()) {
+        if (!body->Point || !PointOutOfScreen(body->Point->pos)) continue;
+        if (!TryRetireCandyBody(body, CandyRemovalReason::OffScreen)) continue;
+        // Any half of a split candy loses the level; a bulb, axe or bomb only when its kind says so.
+        if (body->Role != CandyBody::WholeRole || CapabilitiesOf(*body).CanLoseLevelWhenOffScreen)
+            lost = true;
+    }
+    if (!lost || !levelFlow.CanTriggerOutcome()) return false;
+    Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_CANDIES_LOST") + 1, "PREFS_CANDIES_LOST",
+                              true);
+    GameLost();
+    return true;
+}
+
+void GameScene::StepRopeHighlight() {
+    if (!clickToCut || AcceptsVisualOnlyPointerInput()) return;
+    ResetBungeeHighlight();
+    const Vector world = camera->ScreenToWorld(lastPointerPosition.X, lastPointerPosition.Y);
+    if (AnchorsSuppressRopeHighlight(world)) return;
+    for (const auto& mechanism : mechanisms)
+        if (mechanism->SuppressesRopeHighlight(*this, world)) return;
+    for (const auto& body : ActiveCandyBodies()) {
+        // A candy held in a bubble: a click there pops the bubble.
+        if (!body->Bubble || !body->Point) continue;
+        const Vector p = body->Point->pos;
+        if (world.X >= p.X - 60 && world.X < p.X + 60 && world.Y >= p.Y - 60 && world.Y < p.Y + 60) return;
+    }
+    Vector point;
+    if (const std::optional<RopeEntry> entry =
+            GetNearestBungeeSegmentByBeziersPointsatXYgrab(world.X, world.Y, point))
+        entry->rope->highlighted = true;
+}
+
+}  // namespace corvx

@@ -1,0 +1,88 @@
+// What the scene step and the touch handlers ask of a level mechanism (bubbles, pumps, rockets, discs,
+// spikes, ...). Each mechanism's loader registers its object with the scene (GameScene::AddMechanism);
+// the scene then calls every registered mechanism, in registration order, in each phase of its step and
+// for each touch. A mechanism overrides only the phases it acts in; the rest do nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ValueTypes.h"
+
+namespace corvx {
+
+class GameScene;
+
+// The phases of one scene step in which mechanisms act, in the order the step runs them.
+enum class MechanismPhase : int32_t {
+    TimeFreezeVisuals = 0,  // pause switchers, the freeze wave, bubble and wing sync
+    Effects = 1,            // pollen and the gravity switch's earth pictures
+    Water = 2,              // the water surface, splashes and underwater checks
+    NightLighting = 3,      // light emitter physics and star lighting
+    Conveyors = 4,          // belts and the ants that carry candies
+    Bubbles = 5,
+    Ghosts = 6,
+    PumpsAndTubes = 7,  // pumps, bamboo tubes
+    Hands = 8,          // mechanical hands
+    Movers = 9,         // steam tubes, lanterns, discs and wheels, mice, teleport hats, rockets
+    Hazards = 10,       // axes, bombs, barriers, spikes, bouncers
+    Buoyancy = 11,      // the water level and what floats in it
+    Carriers = 12,      // snails, bubble lift, rocket damping, ant carrying
+};
+
+// What a touch did to a mechanism.
+enum class MechanismTouch : int32_t {
+    Declined = 0,  // the touch goes on to the next mechanism and to the cutting
+    Consumed = 1,  // the touch ends here: no gesture begins and nothing is cut
+    // Only after the gesture began (a conveyor belt dragged): the gesture ends again at once.
+    ConsumedEndingGesture = 2,
+};
+
+class ILevelMechanism {
+public:
+    virtual ~ILevelMechanism() = default;
+
+    // One phase of the scene step; delta is the fixed step in seconds.
+    virtual void Step(GameScene& scene, MechanismPhase phase, float delta) {
+        (void)scene;
+        (void)phase;
+        (void)delta;
+    }
+
+    // A press, before the slot's gesture begins (switches, water, mice, rockets, snails, bubbles).
+    virtual MechanismTouch TouchDownBeforeGesture(GameScene& scene, Vector world, int32_t index) {
+        (void)scene;
+        (void)world;
+        (void)index;
+        return MechanismTouch::Declined;
+    }
+    // A press after the gesture began (spikes, pumps, guns, tubes, hands, lanterns, discs, ghosts,
+    // wheels, rails, belts).
+    virtual MechanismTouch TouchDownAfterGesture(GameScene& scene, Vector world, int32_t index) {
+        (void)scene;
+        (void)world;
+        (void)index;
+        return MechanismTouch::Declined;
+    }
+    // A move of a pressed slot; Consumed when the mechanism drags with it (nothing is cut).
+    virtual MechanismTouch TouchMove(GameScene& scene, Vector world, int32_t index) {
+        (void)scene;
+        (void)world;
+        (void)index;
+        return MechanismTouch::Declined;
+    }
+    virtual void TouchUp(GameScene& scene, Vector world, int32_t index) {
+        (void)scene;
+        (void)world;
+        (void)index;
+    }
+    // The level ended: let go of every slot the mechanism holds.
+    virtual void CancelTouches(GameScene& scene) { (void)scene; }
+    // Whether the click-to-cut highlight is kept off at this world point (a control lies under it).
+    virtual bool SuppressesRopeHighlight(const GameScene& scene, Vector world) const {
+        (void)scene;
+        (void)world;
+        return false;
+    }
+};
+
+}  // namespace corvx

@@ -1,0 +1,153 @@
+// How a level ends, played through the level harness on small levels: a candy that falls off the map
+// loses once and the restart fade rebuilds the level a second later; a candy that drops into the
+// monster's open mouth wins once and is reported 2 s later; a broken candy loses 0.3 s after the break.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "audio/SoundMgr.h"
+#include "game/GameScene.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "save/Preferences.h"
+#include "support/LevelPlayer.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+namespace {
+
+using testing::FlowChange;
+using testing::LevelOutcome;
+using testing::LevelPlayer;
+
+constexpr int TicksPerSecond = 62;  // 0.016 s steps, rounded down
+
+std::string Level(const std::string& objects) {
+    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">" +
+           objects + "</layer></level>";
+}
+
+class RecordingBackend : public ITargetAnimationBackend {
+public:
+    explicit RecordingBackend(std::shared_ptr<BaseElement> element) : element_(std::move(element)) {}
+    void Play(TargetAnimationState state) override { played.push_back(state); }
+    std::shared_ptr<BaseElement> Element() const override { return element_; }
+    std::vector<TargetAnimationState> played;
+
+private:
+    std::shared_ptr<BaseElement> element_;
+};
+
+// A monster with the mouth box the target loader gives a monster picture without a texture.
+std::shared_ptr<RecordingBackend> AddMonster(GameScene& scene, Vector at) {
+    auto monster = std::make_shared<GameObject>();
+    monster->anchor = Anchor::Center;
+    monster->x = at.X;
+    monster->y = at.Y;
+    monster->boundingBox = {-56, 30, 108, 2};
+    monster->CalculateTopLeft();
+    auto target = std::make_shared<TargetContext>(3, 10);
+    auto backend = std::make_shared<RecordingBackend>(monster);
+    target->backend = backend;
+    target->element = monster;
+    scene.targets.push_back(target);
+    return backend;
+}
+
+int CountChanges(const std::vector<FlowChange>& changes, int32_t from, int32_t to) {
+    return static_cast<int>(std::count_if(changes.begin(), changes.end(),
+                                          [&](const FlowChange& c) { return c.from == from && c.to == to; }));
+}
+
+class GameSceneOutcome : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+};
+
+TEST_F(GameSceneOutcome, ACandyOffTheMapLosesOnceAndTheRestartRebuildsTheLevel) {
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/>)")));
+    const testing::PlayResult lost = player.Run(10 * TicksPerSecond);
+    ASSERT_EQ(lost.outcome, LevelOutcome::Lost) << lost.ToString();
+    EXPECT_EQ(lost.stars, 0);
+    EXPECT_GT(player.Scene().candies.size(), 0u);
+
+    // The loss is recorded once; the restart dim begins 1.0 s after it, and at its midpoint the level is
+    // built again and plays from the start.
+    const std::vector<FlowChange>& changes = lost.flowChanges;
+    ASSERT_GE(changes.size(), 3u);
+    EXPECT_EQ(changes[0].from, LevelFlowState::Playing);
+    EXPECT_EQ(changes[0].to, LevelFlowState::LossBegun);
+    EXPECT_EQ(changes[1].to, LevelFlowState::RestartAfterLoss);
+    EXPECT_EQ(changes[2].to, LevelFlowState::Playing);
+    const int dimTick = changes[1].tick - lost.endTick;
+    EXPECT_GE(dimTick, 62);  // 1.0 s
+    EXPECT_LE(dimTick, 64);
+    // The first half of the dim: ten advances, the first in the step whose delayed call began it.
+    EXPECT_EQ(changes[2].tick - changes[1].tick, 9);
+    EXPECT_EQ(lost.winReports, 0);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_CANDIES_LOST"), 1);
+}
+
+TEST_F(GameSceneOutcome, ACandyInTheOpenMouthWinsOnceAndIsReportedTwoSecondsLater) {
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="300"/>)")));
+    const auto backend = AddMonster(player.Scene(), player.ToWorld({426, 400}));
+    const testing::PlayResult won = player.Run(5 * TicksPerSecond);
+    ASSERT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+    EXPECT_EQ(won.winReports, 1);
+    EXPECT_EQ(CountChanges(won.flowChanges, LevelFlowState::Playing, LevelFlowState::WinBegun), 1);
+    EXPECT_EQ(CountChanges(won.flowChanges, LevelFlowState::WinBegun, LevelFlowState::WinComplete), 1);
+    const auto report = std::find_if(won.flowChanges.begin(), won.flowChanges.end(),
+                                     [](const FlowChange& c) { return c.to == LevelFlowState::WinComplete; });
+    ASSERT_NE(report, won.flowChanges.end());
+    EXPECT_NEAR(report->tick - won.endTick, 125, 1);  // 2.0 s
+    EXPECT_NE(std::find(backend->played.begin(), backend->played.end(), TargetAnimationState::MouthOpening),
+              backend->played.end());
+    EXPECT_NE(std::find(backend->played.begin(), backend->played.end(), TargetAnimationState::Chewing),
+              backend->played.end());
+    EXPECT_FALSE(SoundMgr::LoopedSoundsAllowed);
+
+    // Nothing more happens: a won level is not lost, and the report is not repeated.
+    const testing::PlayResult later = player.Run(3 * TicksPerSecond, false);
+    EXPECT_EQ(later.winReports, 1);
+    EXPECT_EQ(player.Scene().levelFlow.outcome, LevelFlowState::WinComplete);
+}
+
+TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChangesNothing) {
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><candy x="200" y="150"/>)")));
+    GameScene& scene = player.Scene();
+    scene.BreakCandyBody(scene.candies[0]->WholeBody);
+    EXPECT_EQ(scene.levelFlow.outcome, LevelFlowState::LossScheduled);
+    scene.BreakCandyBody(scene.candies[1]->WholeBody);
+    const testing::PlayResult lost = player.Run(TicksPerSecond);
+    ASSERT_EQ(lost.outcome, LevelOutcome::Lost);
+    EXPECT_NEAR(lost.endTick, 19, 1);  // 0.3 s
+    EXPECT_EQ(CountChanges(lost.flowChanges, LevelFlowState::LossScheduled, LevelFlowState::LossBegun), 1);
+}
+
+TEST_F(GameSceneOutcome, AReloadBehindTheDimStartsOneDim) {
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/>)")));
+    GameScene& scene = player.Scene();
+    scene.restartWithDim = true;
+    scene.Reload();
+    EXPECT_EQ(scene.levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
+    scene.Reload();  // a second request while the dim runs is refused, the dim goes on
+    EXPECT_EQ(scene.levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
+    int rebuilt = 0;
+    for (int i = 0; i < 30; ++i) {
+        scene.Update(0);
+        if (scene.levelFlow.restartDimPhase == LevelFlowState::DimFadingOut && rebuilt == 0) rebuilt = i + 1;
+    }
+    EXPECT_EQ(rebuilt, 10);
+    EXPECT_EQ(scene.levelFlow.restartDimPhase, LevelFlowState::NoDim);
+}
+
+}  // namespace
+}  // namespace corvx

@@ -1,0 +1,94 @@
+// Every shipped level played through the level harness under the real rope physics: its scripted
+// solution (tests/support/solutions) wins with all three stars, a swipe that misses every rope leaves
+// the candy hanging, and cutting every rope at once where the candy does not hang over the monster
+// drops it off the map and loses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/GameScene.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LevelOutcome;
+using testing::LevelPlayer;
+
+const fs::path kMaps = fs::path(CORVX_SOURCE_DIR) / "content/maps";
+const fs::path kSolutions = fs::path(CORVX_SOURCE_DIR) / "tests/support/solutions";
+
+void SetTextures(GameScene& scene) {
+    scene.textures = LevelPlayer::ShippedTextures();
+}
+
+std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kMaps))
+        if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+};
+
+TEST_P(ShippedLevel, ItsSolutionWinsWithThreeStars) {
+    const fs::path solution = kSolutions / (fs::path(GetParam()).stem().string() + ".json");
+    if (!fs::exists(solution)) GTEST_SKIP() << "no solution yet for " << GetParam();
+    LevelPlayer player(SetTextures);
+    const auto [level, ticks] = player.QueueSolution(solution);
+    EXPECT_EQ(level, GetParam());
+    std::string error;
+    ASSERT_TRUE(player.LoadFile(kMaps / level, &error)) << error;
+    const testing::PlayResult result = player.Run(ticks);
+    EXPECT_EQ(result.outcome, LevelOutcome::Won) << result.ToString();
+    EXPECT_EQ(result.stars, 3) << result.ToString();
+    EXPECT_EQ(result.winReports, 1) << result.ToString();
+}
+
+TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
+    LevelPlayer player(SetTextures);
+    std::string error;
+    ASSERT_TRUE(player.LoadFile(kMaps / GetParam(), &error)) << error;
+    // Along the bottom corner, far from every rope.
+    player.Swipe(20, {10, 470}, {80, 470}, 4);
+    const testing::PlayResult result = player.Run(300);
+    EXPECT_EQ(result.outcome, LevelOutcome::Playing) << result.ToString();
+    for (const auto& entry : player.Scene().ropes->Entries()) EXPECT_EQ(entry.rope->cutIndex, -1);
+    // Still hanging (some swing wide on ropes longer than the distance to their anchors): in play and
+    // above the bottom of the map.
+    const auto& candy = *player.Scene().candies[0];
+    EXPECT_EQ(candy.Lifecycle.Presence(), CandyPresence::Present);
+    EXPECT_LT(candy.WholeBody->Point->pos.Y, player.Scene().mapHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return "Level" + fs::path(info.param).stem().string();
+                         });
+
+TEST(ShippedLevels, ACandyDroppedBesideTheMonsterFallsOffTheMapAndLoses) {
+    // 1_3: the candy hangs to the right of the monster; cut both ropes at once and it falls past it.
+    LevelPlayer player(SetTextures);
+    std::string error;
+    ASSERT_TRUE(player.LoadFile(kMaps / "1_3.xml", &error)) << error;
+    player.Swipe(10, {250, 60}, {280, 60}, 2, 1);
+    player.Swipe(10, {600, 80}, {610, 60}, 2, 2);
+    const testing::PlayResult result = player.Run(600);
+    EXPECT_EQ(result.outcome, LevelOutcome::Lost) << result.ToString();
+    EXPECT_EQ(result.winReports, 0);
+    ActivePhysicsConstants::Reset();
+    Bungee::Reset();
+}
+
+}  // namespace
+}  // namespace corvx

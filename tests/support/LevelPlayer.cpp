@@ -1,0 +1,226 @@
+// The level-playing harness: a scene built from a level file, scripted pointers routed through the
+// touch slots, and the record of how the level went.
+#include "support/LevelPlayer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "content/ResourceMgr.h"
+#include "content/TexturePackerAtlasParser.h"
+#include "game/LevelPlacement.h"
+#include "graphics/Camera2D.h"
+#include "graphics/Texture2D.h"
+#include "support/RecordingRenderBackend.h"
+
+namespace corvx::testing {
+
+const char* ToString(LevelOutcome outcome) {
+    switch (outcome) {
+        case LevelOutcome::Won:
+            return "won";
+        case LevelOutcome::Lost:
+            return "lost";
+        default:
+            return "playing";
+    }
+}
+
+std::string PlayResult::ToString() const {
+    std::ostringstream text;
+    text << testing::ToString(outcome) << " with " << stars << " stars at tick " << endTick << " (ran "
+         << ticksRun << ", " << winReports << " win reports)";
+    return text.str();
+}
+
+LevelPlayer::TextureSource LevelPlayer::ShippedTextures() {
+    const std::filesystem::path images = std::filesystem::path(CORVX_CONTENT_DIR) / "images";
+    nlohmann::json sizes;
+    if (std::ifstream stream{images / "image_dimensions.json"})
+        sizes = nlohmann::json::parse(stream, nullptr, false);
+    auto cache = std::make_shared<std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>>();
+    return [images, sizes, cache](std::string_view name) -> std::shared_ptr<Texture2D> {
+        if (const auto found = cache->find(name); found != cache->end()) return found->second;
+        std::shared_ptr<Texture2D>& texture = (*cache)[std::string(name)];
+        if (!sizes.is_object() || !sizes.contains("images") || !sizes["images"].contains(name))
+            return texture;
+        std::ifstream stream{images / (std::string(name) + ".json")};
+        if (!stream) return texture;
+        const std::string json((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        const nlohmann::json& size = sizes["images"][std::string(name)];
+        texture = std::make_shared<Texture2D>();
+        texture->InitWithHandle(std::make_shared<RecordingTextureHandle>(std::string(name)),
+                                size.value("w", 0), size.value("h", 0));
+        const ParsedTexturePackerAtlas atlas = TexturePackerAtlasParser::Parse(json);
+        ResourceMgr::SetQuadsInfo(*texture, atlas);
+        ResourceMgr::SetOffsetsInfo(*texture, atlas);
+        return texture;
+    };
+}
+
+LevelPlayer::LevelPlayer(const std::function<void(GameScene&)>& setUp)
+    : scene(std::make_shared<GameScene>()) {
+    scene->gameSceneDelegate = this;
+    if (setUp) setUp(*scene);
+}
+
+LevelPlayer::~LevelPlayer() {
+    scene->gameSceneDelegate = nullptr;
+    scene->Dispose();
+}
+
+bool LevelPlayer::LoadFile(const std::filesystem::path& file, std::string* error) {
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = document->load_file(file.c_str());
+    if (!parsed) {
+        if (error) *error = file.string() + ": " + parsed.description();
+        return false;
+    }
+    scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(document), file.string(), true);
+    if (!scene->LevelBuilt() && error) *error = file.string() + ": the level did not build";
+    return scene->LevelBuilt();
+}
+
+bool LevelPlayer::LoadText(const std::string& xml, const std::string& name) {
+    auto document = std::make_shared<pugi::xml_document>();
+    if (!document->load_string(xml.c_str())) return false;
+    scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(document), name, true);
+    return scene->LevelBuilt();
+}
+
+namespace {
+
+Vector PointOf(const nlohmann::json& value, const std::filesystem::path& file) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        throw std::runtime_error(file.string() + ": a point is written [x, y]");
+    return {value[0].get<float>(), value[1].get<float>()};
+}
+
+}  // namespace
+
+std::pair<std::string, int> LevelPlayer::QueueSolution(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    if (!stream) throw std::runtime_error(file.string() + ": cannot be read");
+    const nlohmann::json solution = nlohmann::json::parse(stream, nullptr, false);
+    if (!solution.is_object() || !solution.contains("level") || !solution["level"].is_string() ||
+        !solution.contains("input") || !solution["input"].is_array())
+        throw std::runtime_error(file.string() + ": needs \"level\" and an \"input\" list");
+    for (const nlohmann::json& step : solution["input"]) {
+        if (!step.is_object() || !step.contains("tick") || !step["tick"].is_number_integer())
+            throw std::runtime_error(file.string() + ": every input has a whole \"tick\"");
+        const int at = step["tick"].get<int>();
+        const int pointer = step.value("pointer", 0);
+        if (step.contains("swipe")) {
+            const nlohmann::json& line = step["swipe"];
+            if (!line.is_array() || line.size() != 2)
+                throw std::runtime_error(file.string() + ": a swipe is [[x, y], [x, y]]");
+            Swipe(at, PointOf(line[0], file), PointOf(line[1], file), step.value("moves", 4), pointer);
+        } else if (step.contains("tap")) {
+            Tap(at, PointOf(step["tap"], file), pointer);
+        } else if (step.contains("down")) {
+            Down(at, pointer, PointOf(step["down"], file));
+        } else if (step.contains("move")) {
+            Move(at, pointer, PointOf(step["move"], file));
+        } else if (step.contains("up")) {
+            Up(at, pointer, PointOf(step["up"], file));
+        } else {
+            throw std::runtime_error(file.string() + ": an input is a swipe, tap, down, move or up");
+        }
+    }
+    return {solution["level"].get<std::string>(), solution.value("ticks", 1200)};
+}
+
+void LevelPlayer::Tap(int at, Vector point, int pointer) {
+    Down(at, pointer, point);
+    Up(at + 1, pointer, point);
+}
+
+void LevelPlayer::Swipe(int at, Vector from, Vector to, int moves, int pointer) {
+    moves = std::max(moves, 1);
+    Down(at, pointer, from);
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        Move(at + i, pointer, {from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t});
+    }
+    Up(at + moves + 1, pointer, to);
+}
+
+void LevelPlayer::Queue(PointerEvent event) {
+    // Stable: events of one tick keep the order they were queued in.
+    const auto after =
+        std::upper_bound(events.begin(), events.end(), event,
+                         [](const PointerEvent& a, const PointerEvent& b) { return a.tick < b.tick; });
+    events.insert(after, event);
+}
+
+Vector LevelPlayer::ToWorld(Vector levelPoint) const {
+    return {levelPoint.X * LevelPlacement::LevelScale + scene->mapOriginX,
+            levelPoint.Y * LevelPlacement::LevelScale + scene->mapOriginY};
+}
+
+Vector LevelPlayer::ToScreen(Vector levelPoint) const {
+    const Vector world = ToWorld(levelPoint);
+    const Camera2D& camera = *scene->camera;
+    return {(world.X - camera.offset.X) * camera.zoom, (world.Y - camera.offset.Y) * camera.zoom};
+}
+
+void LevelPlayer::Deliver(const PointerEvent& event) {
+    const Vector at = ToScreen(event.at);
+    switch (event.kind) {
+        case PointerEvent::Kind::Down: {
+            const int32_t slot = slots.Take(event.pointer);
+            if (slot != -1) scene->TouchDownXYIndex(at.X, at.Y, slot);
+            break;
+        }
+        case PointerEvent::Kind::Move: {
+            const int32_t slot = slots.Find(event.pointer);
+            if (slot != -1) scene->TouchMoveXYIndex(at.X, at.Y, slot);
+            break;
+        }
+        case PointerEvent::Kind::Up: {
+            const int32_t slot = slots.Release(event.pointer);
+            if (slot != -1) scene->TouchUpXYIndex(at.X, at.Y, slot);
+            break;
+        }
+    }
+}
+
+PlayResult LevelPlayer::Run(int ticks, bool stopAtEnd) {
+    const int reportTicks = static_cast<int>(GameScene::WinReportDelay / GameScene::StepSeconds) + 2;
+    int stopAt = -1;
+    size_t next = 0;
+    while (next < events.size() && events[next].tick < tick) ++next;
+    for (int i = 0; i < ticks; ++i, ++tick) {
+        for (; next < events.size() && events[next].tick == tick; ++next) Deliver(events[next]);
+        const int32_t before = scene->levelFlow.outcome;
+        scene->Update(1.0f / 60.0f);
+        ++result.ticksRun;
+        const int32_t after = scene->levelFlow.outcome;
+        if (after != before) result.flowChanges.push_back({tick, before, after});
+        if (result.endTick == -1 &&
+            (after == LevelFlowState::WinBegun || after == LevelFlowState::LossBegun)) {
+            result.endTick = tick;
+            result.outcome = after == LevelFlowState::WinBegun ? LevelOutcome::Won : LevelOutcome::Lost;
+            result.stars = scene->starsCollected;
+            if (stopAtEnd) stopAt = tick + reportTicks;
+        }
+        if (stopAt != -1 && tick >= stopAt) {
+            ++tick;
+            break;
+        }
+    }
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(next));
+    if (result.endTick == -1) result.stars = scene->starsCollected;
+    return result;
+}
+
+void LevelPlayer::LevelWon(const LevelResult& won) {
+    ++result.winReports;
+    result.stars = won.stars;
+}
+
+}  // namespace corvx::testing

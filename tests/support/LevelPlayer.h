@@ -1,0 +1,98 @@
+// Plays a level file in a real scene without a window: pointer input scripted by tick (down, move, up,
+// taps, swipes in level units), one scene step per tick, and the outcome it came to (won, lost, still
+// playing) with the stars collected, the tick it ended on and every change of the level-flow record.
+// Solutions for the shipped levels are JSON files in tests/support/solutions/.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/GameScene.h"
+#include "game/TouchSlots.h"
+
+namespace corvx {
+class Texture2D;
+}
+
+namespace corvx::testing {
+
+enum class LevelOutcome { Playing, Won, Lost };
+const char* ToString(LevelOutcome outcome);
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    int tick = 0;
+    Kind kind = Kind::Down;
+    int pointer = 0;  // touch id: 0 is the mouse, fingers count from 1
+    Vector at;        // level units, as the level file writes positions
+};
+
+struct FlowChange {
+    int tick = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+};
+
+struct PlayResult {
+    LevelOutcome outcome = LevelOutcome::Playing;
+    int stars = 0;     // collected when the level ended (or when play stopped)
+    int endTick = -1;  // the tick the win or the loss began; -1 while playing
+    int ticksRun = 0;
+    int winReports = 0;  // LevelWon calls the scene made
+    std::vector<FlowChange> flowChanges;
+    std::string ToString() const;
+};
+
+class LevelPlayer : public IGameSceneDelegate {
+public:
+    using TextureSource = std::function<std::shared_ptr<Texture2D>(std::string_view name)>;
+    // The shipped atlases of the generated content (their frame lists and image sizes) as textures
+    // without pixels, so that the level's pictures get the sizes their collision boxes are laid out
+    // for. Unknown names give none. Each texture is read once per source.
+    static TextureSource ShippedTextures();
+
+    // `setUp` runs on the new scene before anything is loaded (extra loaders, mechanisms, services).
+    explicit LevelPlayer(const std::function<void(GameScene&)>& setUp = {});
+    ~LevelPlayer() override;
+
+    // Reads a level file into the scene (the level build); false with `error` set when it did not build.
+    bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
+    bool LoadText(const std::string& xml, const std::string& name = "maps/test.xml");
+    // Reads a solution: {"level": "1_1.xml", "ticks": 600, "input": [...]} where each input is
+    // {"tick": t, "swipe": [[x, y], [x, y]], "moves": n, "pointer": p}, {"tick": t, "tap": [x, y]},
+    // or {"tick": t, "down" | "move" | "up": [x, y], "pointer": p}. Answers the level file name and the
+    // tick budget; the input is queued. Raises std::runtime_error naming the file on a malformed one.
+    std::pair<std::string, int> QueueSolution(const std::filesystem::path& file);
+
+    void Down(int tick, int pointer, Vector at) { Queue({tick, PointerEvent::Kind::Down, pointer, at}); }
+    void Move(int tick, int pointer, Vector at) { Queue({tick, PointerEvent::Kind::Move, pointer, at}); }
+    void Up(int tick, int pointer, Vector at) { Queue({tick, PointerEvent::Kind::Up, pointer, at}); }
+    void Tap(int tick, Vector at, int pointer = 0);
+    // Down at `tick`, `moves` moves one tick apart along the line, up on the tick after the last.
+    void Swipe(int tick, Vector from, Vector to, int moves = 4, int pointer = 0);
+
+    // Steps until `ticks` steps ran or, when `stopAtEnd`, the level was won or lost (then one more
+    // WinReportDelay so the report arrives).
+    PlayResult Run(int ticks, bool stopAtEnd = true);
+
+    GameScene& Scene() { return *scene; }
+    Vector ToScreen(Vector levelPoint) const;
+    Vector ToWorld(Vector levelPoint) const;
+    void LevelWon(const LevelResult& result) override;
+
+private:
+    void Queue(PointerEvent event);
+    void Deliver(const PointerEvent& event);
+
+    std::shared_ptr<GameScene> scene;
+    std::vector<PointerEvent> events;
+    TouchSlots slots;
+    PlayResult result;
+    int tick = 0;
+};
+
+}  // namespace corvx::testing
