@@ -8,7 +8,9 @@
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
+#include "game/RopeDrawing.h"
 #include "game/SplitCandyState.h"
+#include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -69,6 +71,8 @@ GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::m
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
     labelPool = NewPool(*this);
+    camera = std::make_shared<Camera2D>(14.0f, Camera2D::ProportionalSpeed);
+    ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
 }
 
