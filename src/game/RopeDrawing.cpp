@@ -35,8 +35,8 @@ std::shared_ptr<Texture2D> LookUpTexture(std::string_view name) {
     if (!ResourceMgr::TryResolveResource(name, resolved)) return nullptr;
     try {
         return ResourceLookup::GetTexture(name);
-    } catch (const std::logic_error&) {
-        return nullptr;  // the rope falls back to what it can draw without the picture
+    } catch (const std::exception&) {  // a name without its picture, or a picture that fails to load
+        return nullptr;                // the rope falls back to what it can draw without the picture
     }
 }
 

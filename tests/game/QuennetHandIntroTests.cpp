@@ -60,7 +60,7 @@ protected:
 TEST_F(QuennetHandIntroPlayTest, TheHandBringsTheCandyDownLetsGoAndLeaves) {
     auto pool = std::make_shared<AnimationsPool>();
     auto intro = std::make_shared<QuennetHandIntro>();
-    intro->Start(*pool, "candy", {1000, 800}, 0);
+    intro->Start(*pool, "quennet_hand", {1000, 800}, 0);  // any three-quad picture
     ASSERT_TRUE(intro->Holding());
     ASSERT_TRUE(intro->Running());
     auto hand = intro->Container();

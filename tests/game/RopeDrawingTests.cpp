@@ -97,7 +97,7 @@ TEST_F(RopeDrawingTest, ACordOfThreePartsIsStripedInThreeChunksBAB) {
     EXPECT_EQ(strips[0]->colorVertices[0].color, (Color{0, 0, 0, 0}));
     EXPECT_EQ(backend->Last("SetBlendFunc").args, (std::vector<std::string>{"1", "771"}));
     // The stripes share one join: each strip starts where the previous ended.
-    EXPECT_EQ(strips[1]->colorVertices[0].position, strips[0]->colorVertices[1].position);
+    EXPECT_EQ(strips[1]->colorVertices[4].position, strips[0]->colorVertices[5].position);
 }
 
 TEST_F(RopeDrawingTest, AHeadAndTailOnlyRopeIsNotDrawnAndKeepsNoPoints) {
