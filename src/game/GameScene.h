@@ -4,6 +4,7 @@
 // the object walk (GameSceneLevelObjects.cpp), the bodies and their removal (GameSceneBodies.cpp).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "content/ContentPaths.h"
 #include "core/DelayedDispatcher.h"
+#include "core/ScreenPresentation.h"
 #include "core/ValueTypes.h"
 #include "game/CandyContext.h"
 #include "game/FingerCut.h"
@@ -42,6 +44,9 @@ class GameObject;
 class Grab;
 class Star;
 struct MonsterSupportChoice;
+class Animation;
+class RopeDrawer;
+class QuennetHandIntro;
 
 // Who hears that a level was won: the game controller.
 class IGameSceneDelegate {
@@ -269,14 +274,12 @@ public:
     // Plays a monster sound for the skin of the target's backend.
     static void PlayTargetSound(const TargetContext& target, std::string_view name);
 
-    // --- pointer, camera and outcome state ---
-    std::shared_ptr<Camera2D> camera;
+    // --- pointer and outcome state ---
     std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
     std::vector<std::shared_ptr<ILevelMechanism>> mechanisms;  // in registration order
     IGameSceneDelegate* gameSceneDelegate = nullptr;           // back-link; never owns
     Vector lastPointerPosition;  // screen; the click-to-cut highlight follows it
     bool clickToCut = false;     // "PREFS_CLICK_TO_CUT", read when the scene is built
-    bool skipCameraPan = false;  // a touch asked the intro pan to hurry
     bool easterEggPressed = false;
 
     // --- state (each level build resets it; see InitializeGameState) ---
@@ -324,6 +327,73 @@ public:
     bool twoParts = false;
     Rectangle mapRect;
     Rectangle cameraFitRect;
+
+    // --- drawing and layout (GameSceneDraw.cpp) ---
+    // One frame of the level, layer by layer from the background up to the HUD.
+    void Draw() override;
+    // The finger traces of the pointer gestures; none until the gestures are built.
+    void DrawCuts();
+    // HUD stars and level title for the current window, then the background scale.
+    void RelayoutHud();
+    void RelayoutCamera();
+    void PlaceLevelLabel();
+    // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
+    float GetBackgroundCoverScale(const Texture2D* texture) const;
+    void UpdateBackgroundScale();
+    // The three HUD stars (quad 1 of "hud_ui", filling over 11 frames); nothing when they exist.
+    void CreateHudStars();
+    // Each HUD star stops its filling and shows the empty star again.
+    void InitializeHUDStars();
+    // The second background picture of the pack's list drawn under a tall level, or none.
+    std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
+    float extensionPanelOffsetY = 0;  // the pack's P2Y
+
+    // --- camera (GameSceneCamera.cpp) ---
+    Rectangle CameraTrackingRange() const;
+    Vector BoundedCameraPosition(float x, float y) const;
+    Vector CameraSlack(const ViewportLayoutSnapshot& layout) const;
+    Vector CameraScrollable() const;
+    bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
+    void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
+    void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
+    // Places the camera when a level is shown: onto the candy, or at the far end for the intro pan.
+    void StartCamera();
+    // One step of following the candy (or of the intro pan); the level time grows while following.
+    void UpdateCameraTracking(float dt);
+
+    // --- level start (GameSceneStart.cpp) ---
+    // After a successful build: the HUD stars emptied, the camera started, the counters reset and the
+    // level title shown.
+    void StartLevel();
+    // The level title's lines for this level, shown as the fading "levelLabel" in `labelPool`.
+    void ShowLevelLabel();
+    // The level's title key resolved in the current language; none without a key.
+    std::optional<std::string> ResolveLevelDisplayName() const;
+    // Where the level sits and how it was opened, as the game controller knows it.
+    struct LevelStartInfo {
+        int32_t pack = 0;
+        int32_t level = 0;
+        bool playtest = false;
+        bool mapPicker = false;
+    };
+    // Starts the hand intro when the level allows it (the first level of a pack in the vantrel theme,
+    // one candy, not opened from the map picker or a playtest, no restart dim running).
+    void StartQuennetHand();
+    // While the hand holds the main candy, the candy itself is not drawn.
+    bool QuennetHandHolding() const;
+    LevelStartInfo levelStart;
+
+    std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
+    std::shared_ptr<Camera2D> camera;
+    std::array<std::shared_ptr<Animation>, 3> hudStars;
+    int32_t hudStarWidth = 0, hudStarHeight = 0;
+    float backgroundScale = 1;
+    float cameraPanDistance = -1;
+    bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end
+    bool skipCameraPan = false;  // a tap asked the intro pan to hurry
+    // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
+    std::shared_ptr<QuennetHandIntro> handIntro;
+    Rectangle waterCoverageRect{0, 0, 2560, 1440};
 
 protected:
     // Disposes the dispatcher and the background and ends the water, then the element's own disposal.

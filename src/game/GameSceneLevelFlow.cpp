@@ -7,6 +7,7 @@ namespace corvx {
 
 void GameScene::Show() {
     levelBuilt = BuildLevel(loadedLevel.Root(), loadedLevelName);
+    if (levelBuilt) StartLevel();
     BaseElement::Show();
 }
 

@@ -8,6 +8,7 @@
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
+#include "game/RopeDrawing.h"
 #include "game/SplitCandyState.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -80,8 +81,9 @@ GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::m
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
     labelPool = NewPool(*this);
+    camera = std::make_shared<Camera2D>(14.0f, Camera2D::ProportionalSpeed);
+    ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
-    camera = std::make_shared<Camera2D>();
     for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
     clickToCut = Preferences::GetBooleanForKey("PREFS_CLICK_TO_CUT");
     RegisterElementLoaders();

@@ -4,6 +4,8 @@
 // click-to-cut highlight and the restart fade.
 #include "game/CandyDecisions.h"
 #include "game/GameScene.h"
+
+#include "game/QuennetHandIntro.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -83,9 +85,9 @@ void GameScene::Update(float) {
 }
 
 void GameScene::StepCameraAndClock(float delta) {
-    camera->Update(delta);
-    // The level clock runs while the camera follows the level, not during the intro pan.
-    if (camera->type == Camera2D::ProportionalSpeed) levelTime += delta;
+    // The camera follows the candy (or runs the intro pan); the level clock runs only while it follows.
+    UpdateCameraTracking(delta);
+    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(camera->offset.Y);
 }
 
 void GameScene::StepCandies(float delta) {

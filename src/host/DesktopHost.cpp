@@ -2,12 +2,17 @@
 #include "host/DesktopHost.h"
 
 #include "host/DesktopHostServices.h"
+#include "host/DesktopMediaServices.h"
 #include "host/SdlDesktopHost.h"
 
 namespace corvx {
 
 std::unique_ptr<IDesktopHost> DesktopHost::Create(const HostOptions& options, std::ostream& out) {
-    return Create(options, out, DesktopHostServices::Defaults());
+    DesktopHostServices services = DesktopHostServices::Defaults();
+    const std::shared_ptr<DesktopMediaState> media = DesktopMediaServices::AddTo(services);
+    auto host = std::make_unique<SdlDesktopHost>(options, out, std::move(services));
+    DesktopMediaServices::Bind(*media, host.get());
+    return host;
 }
 
 std::unique_ptr<IDesktopHost> DesktopHost::Create(const HostOptions& options, std::ostream& out,

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "content/ResourceLookup.h"
 #include "graphics/Renderer.h"
 #include "visual/KeyFrame.h"
 
@@ -159,6 +161,57 @@ void Image::SetElementPositionWithRelativeQuadOffset(BaseElement& element, const
     const Vector offset = GetRelativeQuadOffset(source, quadA, quadB);
     element.x = offset.X;
     element.y = offset.Y;
+}
+
+// ---- By resource name
+
+namespace {
+
+std::shared_ptr<Texture2D> NamedTexture(std::string_view textureName) {
+    // The lookup raises for an unknown name; a null answer is refused the same way.
+    std::shared_ptr<Texture2D> found = ResourceLookup::GetTexture(textureName);
+    if (!found) throw std::logic_error("Texture '" + std::string(textureName) + "' could not be loaded.");
+    return found;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::InitializeFromResource(std::string_view textureName, int quad) {
+    InitWithTexture(NamedTexture(textureName));
+    // -1 is the whole texture here as everywhere, also for an atlas (InitWithTexture picked quad 0).
+    SetDrawQuad(quad);
+    return SharedAs<Image>();
+}
+
+std::shared_ptr<Image> Image::FromResource(std::string_view textureName) {
+    auto image = std::make_shared<Image>();
+    image->InitializeFromResource(textureName, -1);
+    return image;
+}
+
+Vector Image::GetQuadSize(std::string_view textureName, int quad) {
+    return GetQuadSize(*NamedTexture(textureName), quad);
+}
+
+Vector Image::GetQuadOffset(std::string_view textureName, int quad) {
+    return GetQuadOffset(*NamedTexture(textureName), quad);
+}
+
+Vector Image::GetQuadCenter(std::string_view textureName, int quad) {
+    return GetQuadCenter(*NamedTexture(textureName), quad);
+}
+
+Vector Image::GetRelativeQuadOffset(std::string_view textureName, int quadA, int quadB) {
+    return GetRelativeQuadOffset(*NamedTexture(textureName), quadA, quadB);
+}
+
+void Image::SetElementPositionWithQuadOffset(BaseElement& element, std::string_view textureName, int quad) {
+    SetElementPositionWithQuadOffset(element, *NamedTexture(textureName), quad);
+}
+
+void Image::SetElementPositionWithRelativeQuadOffset(BaseElement& element, std::string_view textureName,
+                                                     int quadA, int quadB) {
+    SetElementPositionWithRelativeQuadOffset(element, *NamedTexture(textureName), quadA, quadB);
 }
 
 }  // namespace corvx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "core/ValueTypes.h"
 #include "graphics/Texture2D.h"
@@ -54,6 +55,21 @@ public:
     static Vector GetRelativeQuadOffset(const Texture2D& texture, int quadA, int quadB);
     static void SetElementPositionWithQuadOffset(BaseElement& element, const Texture2D& texture, int quad);
     static void SetElementPositionWithRelativeQuadOffset(BaseElement& element, const Texture2D& texture,
+                                                         int quadA, int quadB);
+
+    // The same by texture resource name, looked up through the resource manager. A quad of -1 is the
+    // whole texture everywhere. A name that gives no texture raises std::logic_error naming it.
+    // Initialises this image with the named texture showing the quad (-1: the whole texture).
+    std::shared_ptr<Image> InitializeFromResource(std::string_view textureName, int quad = -1);
+    // A new image of the whole named texture.
+    static std::shared_ptr<Image> FromResource(std::string_view textureName);
+    static Vector GetQuadSize(std::string_view textureName, int quad);
+    static Vector GetQuadOffset(std::string_view textureName, int quad);
+    static Vector GetQuadCenter(std::string_view textureName, int quad);
+    static Vector GetRelativeQuadOffset(std::string_view textureName, int quadA, int quadB);
+    static void SetElementPositionWithQuadOffset(BaseElement& element, std::string_view textureName,
+                                                 int quad);
+    static void SetElementPositionWithRelativeQuadOffset(BaseElement& element, std::string_view textureName,
                                                          int quadA, int quadB);
 
 protected:

@@ -1,0 +1,98 @@
+// CPU cost of building one frame of a shipped level: the scene's Draw into the recording backend (every
+// call recorded with its vertices, as a real backend would receive them). The level is the busiest of
+// content/maps; its anchors hang their ropes to the candy as the anchors will. Time per iteration is
+// time per frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "app/ProcessState.h"
+#include "game/GameScene.h"
+#include "game/LevelPlacement.h"
+#include "game/RopeDrawing.h"
+#include "graphics/Texture2D.h"
+#include "physics/Bungee.h"
+#include "platform/PlatformServices.h"
+#include "support/RecordingRenderBackend.h"
+
+namespace corvx {
+namespace {
+
+// The level file with the most elements.
+std::filesystem::path BusiestLevel() {
+    std::filesystem::path best;
+    size_t most = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CORVX_CONTENT_DIR) + "/maps")) {
+        if (entry.path().extension() != ".xml") continue;
+        pugi::xml_document doc;
+        if (!doc.load_file(entry.path().c_str())) continue;
+        size_t count = 0;
+        for (const pugi::xpath_node& node : doc.select_nodes("//*")) (void)node, ++count;
+        if (count > most) most = count, best = entry.path();
+    }
+    return best;
+}
+
+// An anchor as the scene draws it: its rope.
+class RopeAnchor : public BaseElement {
+public:
+    explicit RopeAnchor(std::shared_ptr<Bungee> rope) : rope(std::move(rope)) {}
+    void Draw() override { rope->Draw(); }
+    std::shared_ptr<Bungee> rope;
+};
+
+void BM_SceneFrame(benchmark::State& state) {
+    ProcessState::Reset();
+    auto backend = std::make_shared<testing::RecordingRenderBackend>();
+    PlatformServices::RenderBackend = backend;
+
+    const std::filesystem::path level = BusiestLevel();
+    pugi::xml_document doc;
+    if (level.empty() || !doc.load_file(level.c_str())) {
+        state.SkipWithError("no level file");
+        return;
+    }
+    auto scene = std::make_shared<GameScene>();
+    auto background = std::make_shared<Texture2D>();
+    background->InitWithHandle(std::make_shared<testing::RecordingTextureHandle>(), 1024, 1024);
+    scene->SetBackgroundTexture(background);
+    if (!scene->BuildLevel(doc.document_element(), level.string())) {
+        state.SkipWithError("level not built");
+        return;
+    }
+    scene->StartLevel();
+    const auto candy = scene->candies[0]->WholeBody->Point;
+    for (const pugi::xpath_node& found : doc.select_nodes("//grab")) {
+        const pugi::xml_node grab = found.node();
+        const float x = grab.attribute("x").as_float() * LevelPlacement::LevelScale + scene->mapRect.x;
+        const float y = grab.attribute("y").as_float() * LevelPlacement::LevelScale;
+        auto rope = std::make_shared<Bungee>();
+        rope->InitWithHeadAtXYTailAtTXTYandLength(
+            nullptr, x, y, candy, candy->pos.X, candy->pos.Y,
+            grab.attribute("length").as_float() * LevelPlacement::LevelScale);
+        rope->drawer = scene->ropeDrawer;
+        scene->grabs.push_back(std::make_shared<RopeAnchor>(rope));
+    }
+
+    size_t calls = 0;
+    for (auto _ : state) {
+        backend->ClearCalls();
+        scene->Draw();
+        calls = backend->calls.size();
+        benchmark::DoNotOptimize(backend->calls.data());
+    }
+    state.SetLabel(level.filename().string());
+    state.counters["calls"] = double(calls);
+    state.counters["ropes"] = double(scene->grabs.size());
+    PlatformServices::RenderBackend.reset();
+    scene->Dispose();
+    ProcessState::Reset();
+}
+
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace corvx

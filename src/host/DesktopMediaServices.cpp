@@ -1,0 +1,128 @@
+// The windowed host's input, window, cursor, gamepad, audio and video services.
+#include "host/DesktopMediaServices.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/GameLifecycle.h"
+#include "content/ContentPaths.h"
+#include "host/DesktopHostServices.h"
+#include "host/HostEventSink.h"
+#include "host/SdlDesktopHost.h"
+#include "host/audio/SdlAudioBackend.h"
+#include "host/input/SdlCursorService.h"
+#include "host/input/SdlGamepadService.h"
+#include "host/input/SdlInputRouter.h"
+#include "host/input/SdlWindowService.h"
+#include "host/video/DesktopVideoPlayerFactory.h"
+#include "platform/PlatformServices.h"
+
+namespace corvx {
+
+struct DesktopMediaState {
+    SdlDesktopHost* host = nullptr;  // set by Bind; the host owns the callbacks that hold this state
+    std::shared_ptr<SdlInputRouter> router = SdlInputRouter::Create();
+    std::shared_ptr<SdlWindowService> window;
+    std::shared_ptr<SdlCursorService> cursor;
+    std::shared_ptr<SdlGamepadService> gamepads;
+};
+
+namespace {
+
+// Hands each event to the router and moves the keys it saw into the host's set, which the game reads
+// and the host empties after every tick; keeps the cursor's picture in step with the pointer.
+class RouterSink final : public HostEventSink {
+public:
+    explicit RouterSink(std::shared_ptr<DesktopMediaState> state) : state_(std::move(state)) {}
+
+    bool HandleEvent(const SDL_Event& event) override {
+        const bool used = state_->router->HandleEvent(event);
+        std::set<KeyCode>& keys = state_->router->PressedKeys();
+        if (state_->host) state_->host->PressedKeys().insert(keys.begin(), keys.end());
+        keys.clear();
+        return used;
+    }
+    void Update(double dt) override {
+        state_->router->Update(dt);
+        if (state_->cursor) state_->cursor->Update(state_->router->AnyPointerDown());
+    }
+
+private:
+    std::shared_ptr<DesktopMediaState> state_;
+};
+
+void AttachWindow(DesktopMediaState& state, SDL_Window* sdlWindow) {
+    SdlInputRouter& router = *state.router;
+    state.window = SdlWindowService::Create(sdlWindow);
+    PlatformServices::Window = state.window;
+    router.WindowId = SDL_GetWindowID(sdlWindow);
+    SdlWindowService* window = state.window.get();
+    router.WindowSize = [window] { return std::pair{window->WindowWidth(), window->WindowHeight()}; };
+    router.MapToView = [window](float x, float y) { return window->MapWindowToView(x, y); };
+    router.ToggleFullScreen = [window] { window->ToggleFullScreen(); };
+    // The host sized and showed the window from the preferences; the service takes that state over.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    const uint32_t flags = SDL_GetWindowFlags(sdlWindow);
+    window->Initialize(width, height, (flags & SDL_WINDOW_FULLSCREEN) != 0, (flags & SDL_WINDOW_MAXIMIZED) != 0);
+
+    if (!state.gamepads) {
+        state.gamepads = SdlGamepadService::Create();
+        if (state.gamepads) {
+            state.gamepads->OpenConnected();
+            router.AttachGamepads(state.gamepads);
+        }
+    }
+    if (!state.cursor) {
+        const std::filesystem::path images = std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images";
+        state.cursor = SdlCursorService::Create([r = state.router.get()] { r->ClearInput(); },
+                                                (images / "cursor.png").string(),
+                                                (images / "cursor_active.png").string());
+        PlatformServices::Cursor = state.cursor;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServices& services) {
+    auto state = std::make_shared<DesktopMediaState>();
+    SdlInputRouter& router = *state->router;
+    DesktopMediaState* shared = state.get();  // the router's callbacks live inside the state itself
+    router.Touches = [](const TouchLocation& touch) { GameLifecycle::ProcessTouches({touch}); };
+    router.Back = [] { GameLifecycle::BackPressed(); };
+    router.Quit = [shared] {
+        if (shared->host) shared->host->Exit();
+    };
+    router.FocusChanged = [shared](bool focused) {
+        if (shared->host) shared->host->OnFocusChanged(focused);
+    };
+
+    services.EventSink = std::make_shared<RouterSink>(state);
+    services.OpenAudio = [](const std::string& contentRoot) -> std::shared_ptr<IAudioBackend> {
+        return SdlAudioBackend::TryOpen(contentRoot);
+    };
+    services.VideoPlayerFactory = [] { return DesktopVideoPlayerFactory::Create(); };
+    services.WindowAttached = [state](SDL_Window* window) { AttachWindow(*state, window); };
+    services.SaveWindowState = [state] {
+        if (state->window) state->window->SavePreferences();
+    };
+    services.ReleaseWindowServices = [state] {
+        if (state->gamepads) state->gamepads->Dispose();
+        if (state->cursor) state->cursor->Dispose();
+        if (PlatformServices::Cursor == state->cursor) PlatformServices::Cursor.reset();
+        if (PlatformServices::Window == state->window) PlatformServices::Window.reset();
+        state->router->AttachGamepads(nullptr);
+        state->gamepads.reset();
+        state->cursor.reset();
+        state->window.reset();
+    };
+    return state;
+}
+
+void DesktopMediaServices::Bind(DesktopMediaState& state, SdlDesktopHost* host) {
+    state.host = host;
+}
+
+}  // namespace corvx

@@ -1,0 +1,93 @@
+// The hand intro: when a level starts with it, how the sleeve follows the hand, and its two moves.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/HeadlessAssetPlatform.h"
+#include "content/ResourceMgr.h"
+#include "game/QuennetHandIntro.h"
+#include "platform/IAssetPlatform.h"
+#include "support/TempContentFolder.h"
+#include "visual/AnimationsPool.h"
+#include "visual/TiledImage.h"
+
+namespace corvx {
+namespace {
+
+TEST(QuennetHandIntroTest, OnlyTheFirstLevelOfAVantrelPackWithOneCandyStartsWithTheHand) {
+    const QuennetHandIntro::Conditions runs{true, false, 1, 0, false, false, false};
+    EXPECT_TRUE(QuennetHandIntro::ShouldRun(runs));
+    struct Case {
+        const char* why;
+        QuennetHandIntro::Conditions c;
+    } cases[] = {
+        {"classic theme", {false, false, 1, 0, false, false, false}},
+        {"two-part level", {true, true, 1, 0, false, false, false}},
+        {"two candies", {true, false, 2, 0, false, false, false}},
+        {"second level", {true, false, 1, 1, false, false, false}},
+        {"map picker", {true, false, 1, 0, true, false, false}},
+        {"playtest", {true, false, 1, 0, false, true, false}},
+        {"restart dim", {true, false, 1, 0, false, false, true}},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(QuennetHandIntro::ShouldRun(c.c)) << c.why;
+}
+
+class QuennetHandIntroPlayTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ResourceMgr> previousManager = ResourceMgr::Shared();
+    std::shared_ptr<IAssetPlatform> previousPlatform = AssetPlatform::Current;
+    testing::TempContentFolder content;
+
+    void SetUp() override {
+        content.Write("images/image_dimensions.json",
+                      R"({"images": {"quennet_hand": {"w": 512, "h": 512}, "candy": {"w": 256, "h": 256}}})");
+        content.Write("images/quennet_hand.json", R"({"frames": [
+            {"frame": {"x": 0, "y": 0, "w": 200, "h": 300}, "spriteSourceSize": {"x": 0, "y": 0}},
+            {"frame": {"x": 200, "y": 0, "w": 60, "h": 60}, "spriteSourceSize": {"x": 70, "y": 200}},
+            {"frame": {"x": 300, "y": 0, "w": 80, "h": 50}, "spriteSourceSize": {"x": 60, "y": 0}}]})");
+        content.Write("images/candy.json", R"({"frames": [
+            {"frame": {"x": 0, "y": 0, "w": 90, "h": 90}}, {"frame": {"x": 90, "y": 0, "w": 90, "h": 90}},
+            {"frame": {"x": 0, "y": 90, "w": 90, "h": 90}}]})");
+        ResourceMgr::Shared(std::make_shared<ResourceMgr>());
+        AssetPlatform::Current = std::make_shared<HeadlessAssetPlatform>(content.Root().string());
+    }
+    void TearDown() override {
+        ResourceMgr::Shared(previousManager);
+        AssetPlatform::Current = previousPlatform;
+    }
+};
+
+TEST_F(QuennetHandIntroPlayTest, TheHandBringsTheCandyDownLetsGoAndLeaves) {
+    auto pool = std::make_shared<AnimationsPool>();
+    auto intro = std::make_shared<QuennetHandIntro>();
+    intro->Start(*pool, "quennet_hand", {1000, 800}, 0);  // any three-quad picture
+    ASSERT_TRUE(intro->Holding());
+    ASSERT_TRUE(intro->Running());
+    auto hand = intro->Container();
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(hand->parent, pool.get());
+    // Above the view: its bottom at the camera's top.
+    EXPECT_FLOAT_EQ(hand->y, -300);
+    EXPECT_FLOAT_EQ(hand->x, 1000 - 70);
+    EXPECT_FALSE(intro->Sleeve()->visible);  // nothing between the hand and the top yet
+
+    pool->Update(1.2f);
+    EXPECT_FALSE(intro->Holding());  // arrived: lets go and rises
+    EXPECT_TRUE(intro->Running());
+    EXPECT_FLOAT_EQ(hand->y, 800 - 200);
+    intro->StretchSleeve(0);
+    EXPECT_TRUE(intro->Sleeve()->visible);
+    EXPECT_EQ(intro->Sleeve()->height, 600);  // twelve tiles of 50
+    EXPECT_FLOAT_EQ(intro->Sleeve()->y, -600);
+    intro->StretchSleeve(590);
+    EXPECT_EQ(intro->Sleeve()->height, 50);  // one tile covers the last ten units
+
+    pool->Update(1.1f);
+    EXPECT_FALSE(intro->Running());
+    EXPECT_FALSE(intro->Container());
+    pool->Update(0.01f);
+    EXPECT_EQ(pool->children.Count(), 0);
+}
+
+}  // namespace
+}  // namespace corvx
