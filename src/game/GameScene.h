@@ -29,6 +29,8 @@
 namespace corvx {
 
 class AnimationsPool;
+class IGameSceneDelegate;
+class ILevelSession;
 class Texture2D;
 class TileMap;
 class Bungee;
@@ -123,6 +125,28 @@ public:
     static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
     // Whether the last level build succeeded.
     bool LevelBuilt() const { return levelBuilt; }
+
+    // --- restart and next level, as the game screen asks (GameSceneController.cpp) ---
+    enum class NextMapResult { Loaded, LastLevel, Missing };
+    // The current level again: the playtest file read anew, else the pack's level file.
+    void Reload();
+    // The next level of the pack. On the pack's last level nothing is loaded; a next level whose file
+    // cannot be read is logged and not played, and the session stays on the current level.
+    NextMapResult LoadNextMap();
+    // The playtest level's title: its "levelName", else its file name; none without either.
+    std::optional<std::string> ResolveLevelDisplayName() const;
+    // The game screen's touches, in design units, one of five touch slots (GameSceneInput.cpp).
+    void TouchDownXYIndex(float x, float y, int32_t index);
+    void TouchMoveXYIndex(float x, float y, int32_t index);
+    void TouchUpXYIndex(float x, float y, int32_t index);
+    void UpdatePointerGestureVisuals(float delta);
+    void CancelPendingRocketTaps();
+    void RelayoutCamera();
+    void RelayoutHud();
+    IGameSceneDelegate* gameSceneDelegate = nullptr;  // the game screen; never owned
+    ILevelSession* levelSession = nullptr;            // the root's level; never owned
+    Vector hoverPoint;
+    bool easterEggPressed = false;
 
     // --- the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
