@@ -63,7 +63,10 @@ void GameController::LevelWon(const LevelResult& result) {
         resultsBox->perfect = result.stars == 3;
         // Once the box has closed, the scene stops half a second later unless play went on.
         std::weak_ptr<ButtonForwarder> link = buttons;
-        resultsBox->boxClosed = [link] {
+        auto fired = std::make_shared<bool>(false);
+        resultsBox->boxClosed = [link, fired] {
+            if (*fired) return;  // one reaction per win
+            *fired = true;
             TimerManager::RegisterDelayedObjectCall(
                 [link](const DelayedDispatcher::DispatchParam&) {
                     const auto forwarder = link.lock();

@@ -235,6 +235,13 @@ TEST_F(GameScreen, AWinUnlocksTheNextLevelOfThePack) {
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 1), UNLOCKEDSTATE::UNLOCKED);
     EXPECT_EQ(Game()->Box()->shownStars, 1);
     EXPECT_EQ(Game()->Box()->shownPassText, "LEVEL_CLEARED2");
+    // The scene keeps animating under the box until half a second after the box has closed.
+    EXPECT_TRUE(Game()->Scene()->updateable);
+    Game()->Box()->boxClosed();
+    Tick(20);
+    EXPECT_TRUE(Game()->Scene()->updateable);
+    Tick(20);
+    EXPECT_FALSE(Game()->Scene()->updateable);
 }
 
 TEST_F(GameScreen, APlaytestWinStoresAndUnlocksNothing) {
