@@ -8,8 +8,10 @@
 #include "content/PackConfig.h"
 #include "core/FrameworkTypes.h"
 #include "core/LanguageHelper.h"
+#include "game/ResultsBox.h"
 #include "graphics/Renderer.h"
 #include "levels/LevelsList.h"
+#include "menus/LoadingController.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -29,8 +31,9 @@ void ProcessState::Reset() {
     SoundMgr::lastRandomMusic.clear();
     SoundMgr::LoopedSoundsAllowed = true;
     LocalizationManager::ClearCache();
-    PackConfig::ReplacePacks({});
-    PackConfig::OutroVideo.reset();
+    PackConfig::Reset();
+    ResultsBox::Create = nullptr;
+    LoadingView::LastCandyFrame = LoadingView::FirstCandyFrame;
     LevelsList::Reset();
     MenuTheme::Value = MenuTheme::Classic;
     SpecialEvents::OverrideToday.reset();

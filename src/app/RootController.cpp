@@ -22,6 +22,7 @@ RootController::~RootController() {
 void RootController::Dispose(bool disposing) {
     if (disposing) {
         StopGameplayPrefetch();
+        StopPlaytestWatch();
         currentMap = XmlContent();
         currentMapName.reset();
         ReleaseGrab(outgoingGrab);

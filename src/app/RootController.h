@@ -14,10 +14,12 @@
 
 #include "content/ContentPaths.h"
 #include "core/Log.h"
+#include "game/LevelSession.h"
 #include "screens/ViewController.h"
 
 namespace corvx {
 
+class CustomLevelWatcher;
 class Texture2D;
 class LoadingController;
 class MenuController;
@@ -42,7 +44,7 @@ public:
         "Loading finished in unknown mode {Mode}; showing the main menu."};
 };
 
-class RootController : public ViewController, public ScreenNavigator {
+class RootController : public ViewController, public ScreenNavigator, public ILevelSession {
 public:
     using FrameworkTypes::Dispose;
 
@@ -115,8 +117,24 @@ public:
     const std::vector<std::string>& MenuResourcePack() const override { return PackMenu(); }
     void SelectLevelToPlay(int32_t saveSlot, int32_t pack, int32_t level, std::string mapName,
                            XmlContent map) override;
-    int32_t CurrentPack() const override { return selectedPack; }
     std::shared_ptr<MovieMgr> MovieManager() const override;
+
+    // ---- The level being played (RootControllerSession.cpp)
+    int32_t CurrentSaveSlot() const override { return selectedSaveSlot; }
+    int32_t CurrentPack() const override { return selectedPack; }
+    int32_t CurrentLevel() const override { return selectedLevel; }
+    bool MapPickerMode() const override { return mapPickerMode; }
+    void MoveToLevel(int32_t level, const std::string& mapName) override;
+    const XmlContent& CurrentLevelDocument() const override { return currentMap; }
+    std::optional<std::string> CurrentMapName() const override { return currentMapName; }
+    void ReplaceLevelDocument(XmlContent document) override { currentMap = std::move(document); }
+    bool PlaytestActive() const override;
+    bool TryLoadPlaytestLevel(XmlContent& document) override;
+    void StartPlaytestWatch() override;
+    void StopPlaytestWatch() override;
+    PlaytestChange TakePlaytestChange() override;
+    // The watch of the playtest file while a level screen shows it.
+    std::shared_ptr<CustomLevelWatcher> playtestWatcher;
 
     // ---- Fades
     void OnControllerViewShow(View* view) override;
@@ -135,7 +153,8 @@ public:
     void ReloadCustomLevelThroughLoadingScreen();
     void EnsureCurrentMapLoaded();
     void TrackSessionResources(const std::vector<std::string>& names);
-    void PrepareMapAndEnsureResources(const XmlContent& document, const std::optional<std::string>& name);
+    void PrepareMapAndEnsureResources(const XmlContent& document,
+                                      const std::optional<std::string>& name) override;
     void RecreateLoadingController() override;
     void DeleteMenu();
     void PrebuildMenuControllers() override;

@@ -370,7 +370,8 @@ void RootController::ShowMenuFromLoading(int32_t mode) {
     } else if (mode == LoadingController::LevelSelection) {
         menu->firstView = MenuController::LevelSelectionView;
     } else {
-        const bool lastPack = selectedPack == PackConfig::PackCount() - 1;
+        // The last pack with levels, wherever coming-soon packs stand in the list.
+        const bool lastPack = selectedPack >= PackConfig::LastPackWithLevels();
         menu->firstView = lastPack && PackConfig::OutroVideo ? MenuController::MovieView
                                                              : MenuController::PackSelectionView;
     }

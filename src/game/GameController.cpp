@@ -1,23 +1,385 @@
-// The game screen's view and exit.
+// The game screen's life, overlay modes, input commands and buttons.
 #include "game/GameController.h"
+
+#include <stdexcept>
+
+#include "audio/SoundMgr.h"
+#include "content/PackConfig.h"
+#include "game/GameScene.h"
+#include "game/LevelSession.h"
+#include "game/ResultsBox.h"
+#include "platform/IHostApp.h"
+#include "platform/PlatformServices.h"
+#include "save/Preferences.h"
+#include "visual/FittedGroup.h"
+#include "visual/Image.h"
+#include "visual/Text.h"
 
 namespace corvx {
 
-GameController::GameController(ViewController* parentController) : ViewController(parentController) {}
+GameController::GameController(ViewController* parentController)
+    : ViewController(parentController),
+      session(dynamic_cast<ILevelSession*>(parentController)),
+      buttons(std::make_shared<ButtonForwarder>(this)) {}
 
-void GameController::CreateGameView() {
-    views[GameView] = std::make_shared<View>();
+GameController::~GameController() {
+    Dispose(true);
 }
+
+void GameController::Dispose(bool disposing) {
+    if (disposing) {
+        if (buttons) buttons->owner = nullptr;
+        if (watchingPlaytest && session != nullptr) session->StopPlaytestWatch();
+        watchingPlaytest = false;
+        if (scene) {
+            scene->gameSceneDelegate = nullptr;
+            scene->levelSession = nullptr;
+        }
+    }
+    ViewController::Dispose(disposing);
+}
+
+// ---- Session
+
+bool GameController::PlaytestActive() const {
+    return session != nullptr && session->PlaytestActive();
+}
+
+bool GameController::MapPickerMode() const {
+    return session != nullptr && session->MapPickerMode();
+}
+
+int32_t GameController::CurrentPack() const {
+    return session != nullptr ? session->CurrentPack() : 0;
+}
+
+int32_t GameController::CurrentLevel() const {
+    return session != nullptr ? session->CurrentLevel() : 0;
+}
+
+int32_t GameController::CurrentSaveSlot() const {
+    return session != nullptr ? session->CurrentSaveSlot() : 0;
+}
+
+// ---- Life
 
 void GameController::Activate() {
     ViewController::Activate();
     if (ScreenNavigator* root = Root()) root->SetTransitionType(ScreenNavigator::NoTransition);
+    SoundMgr::StopMusic();
+    SoundMgr::PlayRandomMusic(PackConfig::GetMusicListOrDefault(CurrentPack()));
+    LevelFirstStart();
     ShowView(GameView);
+    if (PlaytestActive() && !watchingPlaytest) {
+        session->StartPlaytestWatch();
+        watchingPlaytest = true;
+    }
+}
+
+void GameController::Deactivate() {
+    leavingLevel = true;
+    soundsPausedByMenu = false;
+    if (scene) {
+        scene->touchable = false;
+        scene->updateable = false;
+    }
+    ViewController::Deactivate();
 }
 
 void GameController::LeaveLevel(int32_t code) {
     exitCode = code;
     Deactivate();
+}
+
+void GameController::Update(float delta) {
+    if (overlayMode == Playing && PlatformServices::HostApp) {
+        std::set<KeyCode>& keys = PlatformServices::HostApp->PressedKeys();
+        if (keys.erase(KeyCode::F5) > 0) OnButtonPressed(RestartButton);
+    }
+    ViewController::Update(delta);
+    if (scene && OutcomeUnderWay() && !scene->updateable) scene->UpdatePointerGestureVisuals(delta);
+    if (watchingPlaytest) ApplyCustomLevelChange();
+}
+
+void GameController::LevelFirstStart() {
+    leavingLevel = false;
+    if (resultsBox) resultsBox->LevelFirstStart();
+    EnterOverlayMode(Playing);
+}
+
+void GameController::LevelStart() {
+    leavingLevel = false;
+    if (resultsBox) resultsBox->LevelStart();
+    EnterOverlayMode(Playing);
+}
+
+void GameController::LevelQuit() {
+    leavingLevel = true;
+    EnterOverlayMode(ResultsShown);
+    if (resultsBox) resultsBox->LevelQuit();
+}
+
+// ---- Overlay modes
+
+void GameController::EnterOverlayMode(int32_t mode) {
+    if (overlayModeSet && overlayMode == mode) return;
+    const int32_t previous = overlayMode;
+    overlayMode = mode;
+    overlayModeSet = true;
+    if (mode == Playing) DeactivateAllButtons();
+    if (mode == PauseMenu) ReleaseAllTouches();
+    if (mode == ResultsShown && previous == Playing) DeactivateAllButtons();
+
+    const bool paused = mode == PauseMenu;
+    for (BaseElement* element :
+         {static_cast<BaseElement*>(pausePlate.get()), static_cast<BaseElement*>(pauseMenuGroup.get())}) {
+        if (element == nullptr) continue;
+        element->visible = element->touchable = element->updateable = paused;
+    }
+    for (BaseElement* button :
+         {static_cast<BaseElement*>(pauseButton.get()), static_cast<BaseElement*>(restartButton.get())}) {
+        if (button == nullptr) continue;
+        button->visible = button->updateable = !paused;
+        button->touchable = mode == Playing;
+    }
+    if (resultsBox) resultsBox->touchable = mode == ResultsShown;
+    if (scene) {
+        scene->touchable = mode == Playing;
+        // The scene keeps animating under a results box that opened after play.
+        scene->updateable = mode == Playing || (mode == ResultsShown && previous == Playing && !leavingLevel);
+    }
+
+    if (mode == ResultsShown && leavingLevel) {
+        soundsPausedByMenu = false;
+    } else if (mode == PauseMenu && !soundsPausedByMenu) {
+        if (const auto& sounds = SoundMgr::Shared()) sounds->PauseCore();
+        soundsPausedByMenu = true;
+    } else if (mode == Playing && soundsPausedByMenu) {
+        if (const auto& sounds = SoundMgr::Shared()) sounds->UnpauseCore();
+        soundsPausedByMenu = false;
+    }
+    if (mode == PauseMenu) FillBestScoreLabel();
+}
+
+void GameController::OpenPauseMenu() {
+    EnterOverlayMode(PauseMenu);
+}
+
+// ---- Input commands
+
+int32_t GameController::ResolveInput(int32_t source) {
+    if (leavingLevel) return CommandNothing;
+    const bool restartDimRunning = scene && scene->levelFlow.restartDimPhase != LevelFlowState::NoDim;
+    if (restartDimRunning) return CommandNothing;
+    switch (overlayMode) {
+        case Playing:
+            return CommandPause;
+        case PauseMenu:
+            return source == SourceBackKey || source == SourceFocusLoss ? CommandResume : CommandNothing;
+        case ResultsShown:
+            return source == SourceBackKey && !PlaytestActive() ? CommandQuit : CommandNothing;
+        default:
+            return CommandNothing;
+    }
+}
+
+void GameController::ExecuteInputCommand(int32_t command) {
+    switch (command) {
+        case CommandNothing:
+            return;
+        case CommandPause:
+            PlayTap();
+            OpenPauseMenu();
+            return;
+        case CommandResume:
+            PlayTap();
+            EnterOverlayMode(Playing);
+            return;
+        case CommandQuit:
+            leavingLevel = true;
+            PlayTap();
+            exitCode = ExitToLevelSelection;
+            StopAllSoundsAndMusic();
+            if (!boxClosedHandled) BoxClosed();
+            Deactivate();
+            return;
+        default:
+            throw std::out_of_range("command");
+    }
+}
+
+bool GameController::BackButtonPressed() {
+    ExecuteInputCommand(ResolveInput(SourceBackKey));
+    return true;
+}
+
+bool GameController::EnsurePaused() {
+    if (ResolveInput(SourceFocusLoss) != CommandPause) return false;
+    if (scene) scene->easterEggPressed = false;
+    OpenPauseMenu();
+    return true;
+}
+
+bool GameController::MouseMoved(float x, float y) {
+    if (!scene) return false;
+    if (!(scene->touchable || (!leavingLevel && OutcomeUnderWay()))) return false;
+    if (!OutcomeUnderWay()) scene->hoverPoint = {x, y};
+    return true;
+}
+
+// ---- Buttons
+
+void GameController::PlayTap() {
+    if (Preferences::GetBooleanForKey("SOUND_ON")) SoundMgr::PlaySound("tap");
+}
+
+void GameController::StopAllSoundsAndMusic() {
+    if (const auto& sounds = SoundMgr::Shared()) sounds->StopAllSounds();
+    SoundMgr::StopMusic();
+}
+
+void GameController::OnButtonPressed(int32_t id) {
+    switch (id) {
+        case PauseButton:
+            ExecuteInputCommand(ResolveInput(SourcePauseButton));
+            return;
+        case ContinueButton:
+            ExecuteInputCommand(CommandResume);
+            return;
+        case ResultsMenuButton:
+            ExecuteInputCommand(CommandQuit);
+            return;
+        default:
+            break;
+    }
+    PlayTap();
+    switch (id) {
+        case RestartButton:
+            if (overlayMode == Playing &&
+                !(scene && scene->levelFlow.restartDimPhase != LevelFlowState::NoDim))
+                Restart(true);
+            return;
+        case SkipLevelButton: {
+            if (LastLevelInPack() && !MapPickerMode()) {
+                LevelQuit();
+                return;
+            }
+            EnterOverlayMode(Playing);
+            const int32_t skipped = CurrentLevel();
+            if (!scene) return;
+            const GameScene::NextMapResult next = scene->LoadNextMap();
+            // Only a level that is really there is unlocked by skipping to it.
+            if (next == GameScene::NextMapResult::Loaded) UnlockLevel(skipped + 1);
+            if (next == GameScene::NextMapResult::Missing) LeaveForMissingLevel();
+            return;
+        }
+        case LevelSelectButton:
+            exitCode = ExitToLevelSelection;
+            StopAllSoundsAndMusic();
+            LevelQuit();
+            return;
+        case MainMenuButton:
+            StopAllSoundsAndMusic();
+            if (PlaytestActive()) {
+                if (PlatformServices::HostApp) PlatformServices::HostApp->Exit();
+                return;
+            }
+            exitCode = ExitToMainMenu;
+            LevelQuit();
+            return;
+        case NextLevelCommand:
+            GoToNextLevel();
+            return;
+        case ReplayButton:
+            if (!boxClosedHandled) BoxClosed();
+            Restart(false);
+            return;
+        case NextButton:
+            SoundMgr::StopLoopedSounds();
+            if (!boxClosedHandled) BoxClosed();
+            GoToNextLevel();
+            return;
+        case MusicToggle: {
+            const bool wasOn = Preferences::GetBooleanForKey("MUSIC_ON");
+            Preferences::SetBooleanForKey(!wasOn, "MUSIC_ON", true);
+            if (wasOn)
+                SoundMgr::StopMusic();
+            else
+                SoundMgr::PlayRandomMusic(PackConfig::GetMusicListOrDefault(CurrentPack()));
+            return;
+        }
+        case SoundToggle: {
+            const bool wasOn = Preferences::GetBooleanForKey("SOUND_ON");
+            Preferences::SetBooleanForKey(!wasOn, "SOUND_ON", true);
+            if (const auto& sounds = SoundMgr::Shared()) {
+                if (wasOn)
+                    sounds->SuspendSoundEffectsCore();
+                else
+                    sounds->RestoreSoundEffectsCore();
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void GameController::Restart(bool withDim) {
+    if (overlayMode != Playing) LevelStart();
+    if (scene) {
+        scene->restartWithDim = withDim;
+        scene->Reload();
+    }
+    EnterOverlayMode(Playing);
+}
+
+void GameController::GoToNextLevel() {
+    if (LastLevelInPack() && !MapPickerMode()) {
+        Deactivate();
+        return;
+    }
+    if (!scene) return;
+    if (scene->LoadNextMap() == GameScene::NextMapResult::Missing) {
+        LeaveForMissingLevel();
+        return;
+    }
+    LevelStart();
+}
+
+void GameController::LeaveForMissingLevel() {
+    Log::Write(*Log::For("Game"), GameControllerLog::NextLevelNotPlayed, CurrentPack(), CurrentLevel() + 1);
+    leavingLevel = true;
+    exitCode = ExitToLevelSelection;
+    StopAllSoundsAndMusic();
+    Deactivate();
+}
+
+// ---- Progress
+
+bool GameController::LastLevelInPack() {
+    if (CurrentLevel() != PackConfig::GetLevelCount(CurrentPack()) - 1) return false;
+    exitCode = ExitPackFinished;
+    StopAllSoundsAndMusic();
+    return true;
+}
+
+void GameController::UnlockNextLevel() {
+    UnlockLevel(CurrentLevel() + 1);
+}
+
+void GameController::UnlockLevel(int32_t level) {
+    const int32_t pack = CurrentPack();
+    const int32_t slot = CurrentSaveSlot();
+    if (level <= 0 || level >= PackConfig::GetLevelCount(pack)) return;
+    if (Preferences::GetUnlockedForPackLevel(slot, pack, level) != UNLOCKEDSTATE::LOCKED) return;
+    Preferences::SetBoxBoolForKey(slot, Preferences::GetPackLevelKey("UNLOCKED_", pack, level), true);
+    Preferences::RemoveBoxKey(slot, Preferences::GetPackLevelKey("UNLOCKED_STATE_", pack, level));
+    Preferences::RequestSave();
+}
+
+void GameController::BoxClosed() {
+    Preferences::RequestSave();
+    boxClosedHandled = true;
 }
 
 }  // namespace corvx

@@ -23,6 +23,7 @@
 #include "core/ValueTypes.h"
 #include "game/CandyContext.h"
 #include "game/FingerCut.h"
+#include "game/GameSceneDelegate.h"
 #include "game/LevelFlowState.h"
 #include "game/LevelMechanism.h"
 #include "game/LevelMechanismServices.h"
@@ -36,6 +37,8 @@
 namespace corvx {
 
 class AnimationsPool;
+class IGameSceneDelegate;
+class ILevelSession;
 class Texture2D;
 class TileMap;
 class Bungee;
@@ -47,14 +50,6 @@ struct MonsterSupportChoice;
 class Animation;
 class RopeDrawer;
 class QuennetHandIntro;
-
-// Who hears that a level was won: the game controller.
-class IGameSceneDelegate {
-public:
-    virtual ~IGameSceneDelegate() = default;
-    // Once per won level, 2 s after the candy was eaten, with the stars and time of the moment it was.
-    virtual void LevelWon(const LevelResult& result) = 0;
-};
 
 // Names one of the scene's buttons.
 struct GameSceneButtonId {
@@ -146,6 +141,20 @@ public:
     static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
     // Whether the last level build succeeded.
     bool LevelBuilt() const { return levelBuilt; }
+
+    // --- restart and next level, as the game screen asks (GameSceneController.cpp) ---
+    enum class NextMapResult { Loaded, LastLevel, Missing };
+    // The current level again: the playtest file read anew, else the pack's level file.
+    void Reload();
+    // The next level of the pack. On the pack's last level nothing is loaded; a next level whose file
+    // cannot be read is logged and not played, and the session stays on the current level.
+    NextMapResult LoadNextMap();
+    // The playtest level's title: its "levelName", else its file name; none without either.
+    std::optional<std::string> ResolveLevelDisplayName() const;
+    // Taps queued for rockets are dropped when the game screen opens an overlay.
+    void CancelPendingRocketTaps();
+    ILevelSession* levelSession = nullptr;  // the root's level; never owned
+    Vector hoverPoint;
 
     // --- the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
@@ -268,9 +277,6 @@ public:
     void Selector_showSecondChatGreeting();
     bool TryShowChatGreeting();
     bool TryStartChatReaction();
-    // Restart of the current level from the document it was built from, behind the restart dim when
-    // `restartWithDim` is set.
-    void Reload();
     // Plays a monster sound for the skin of the target's backend.
     static void PlayTargetSound(const TargetContext& target, std::string_view name);
 

@@ -206,16 +206,5 @@ bool GameScene::TryStartChatReaction() {
     return true;
 }
 
-void GameScene::Reload() {
-    easterEggPressed = false;
-    dispatcher = std::make_shared<DelayedDispatcher>();
-    levelFlow.Reset();
-    if (!restartWithDim) {
-        Hide();
-        Show();
-        return;
-    }
-    levelFlow.TryBeginRestartDim();
-}
 
 }  // namespace corvx

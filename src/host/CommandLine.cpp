@@ -60,18 +60,30 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
     const auto level = std::find(args.begin(), args.end(), "--level");
     if (level != args.end()) {
         result.LevelRequested = true;
-        if (level + 1 != args.end() && !IsBlank(*(level + 1)))
+        if (level + 1 != args.end() && !IsBlank(*(level + 1))) {
+            result.LevelArgument = *(level + 1);
             result.LevelPath = MakeAbsolute(*(level + 1));
-        else
+        } else
             result.Error = LevelError;
         return result;
     }
     const auto bare = std::find_if(args.begin(), args.end(), IsBareLevelName);
     if (bare != args.end()) {
         result.LevelRequested = true;
+        result.LevelArgument = *bare;
         result.LevelPath = MakeAbsolute(*bare);
     }
     return result;
+}
+
+std::string CommandLine::ResolveLevelPath(const std::string& argument, const std::string& absolute,
+                                          const std::string& contentRoot) {
+    std::error_code error;
+    const std::filesystem::path written(argument);
+    if (written.is_absolute() || std::filesystem::exists(absolute, error) || contentRoot.empty())
+        return absolute;
+    const std::filesystem::path inContent = (std::filesystem::path(contentRoot) / written).lexically_normal();
+    return std::filesystem::is_regular_file(inContent, error) ? inContent.string() : absolute;
 }
 
 void StartupLog::Write(ILogger& logger, LogLevel level, const std::string& message) {

@@ -12,10 +12,11 @@
 namespace corvx {
 
 struct CommandLineResult {
-    std::optional<std::string> LevelPath;  // absolute
-    std::optional<std::string> Error;      // the first command-line error found
-    int32_t MenuTheme = 0;                 // 0 classic, 1 vantrel
-    bool LevelRequested = false;           // "--level" present, or a bare level file name found
+    std::optional<std::string> LevelPath;      // absolute
+    std::optional<std::string> LevelArgument;  // the level path as written
+    std::optional<std::string> Error;          // the first command-line error found
+    int32_t MenuTheme = 0;                     // 0 classic, 1 vantrel
+    bool LevelRequested = false;               // "--level" present, or a bare level file name found
     bool Headless = false;
 };
 
@@ -31,6 +32,10 @@ public:
     // True for an argument that names a level file by itself: not blank, no leading "-", at least four
     // characters, ending in ".xml" in any letter case.
     static bool IsBareLevelName(const std::string& arg);
+    // A relative level path that names no file under the current folder but one under the content
+    // root ("maps/1_1.xml" from the build folder) plays that file; anything else keeps `absolute`.
+    static std::string ResolveLevelPath(const std::string& argument, const std::string& absolute,
+                                        const std::string& contentRoot);
 };
 
 class StartupLog {

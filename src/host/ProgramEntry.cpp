@@ -9,6 +9,7 @@
 #include "app/playtest/CustomLevelSession.h"
 #include "app/playtest/PlaytestHandshake.h"
 #include "app/playtest/PlaytestLog.h"
+#include "content/ContentPaths.h"
 #include "host/CommandLine.h"
 #include "host/CrashHandlers.h"
 #include "host/DesktopHost.h"
@@ -22,7 +23,10 @@ namespace corvx {
 int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "--sdl-probe-gl") return DesktopHost::ProbeOpenGl();
 
-    const CommandLineResult command = CommandLine::Parse(args);
+    CommandLineResult command = CommandLine::Parse(args);
+    if (command.LevelPath && command.LevelArgument)
+        command.LevelPath = CommandLine::ResolveLevelPath(*command.LevelArgument, *command.LevelPath,
+                                                          ContentPaths::GetContentRootAbsolute());
     if (command.Error) {
         err << *command.Error << std::endl;
         return 1;

@@ -21,9 +21,10 @@ ListState& State() {
 }
 
 LevelsList::Table Build() {
-    const int32_t packs = PackConfig::PackCount();
-    int32_t columns = 1;
-    for (int32_t pack = 0; pack < packs; ++pack) columns = std::max(columns, PackConfig::GetLevelCount(pack));
+    // One row per pack of the list: a coming-soon pack may stand before packs with levels, whose rows
+    // keep their pack index.
+    const auto packs = static_cast<int32_t>(PackConfig::Packs().size());
+    const int32_t columns = std::max(1, PackConfig::MaxLevelCount());
     LevelsList::Table table(static_cast<size_t>(std::max(packs, 0)),
                             std::vector<std::string>(static_cast<size_t>(columns)));
     for (int32_t pack = 0; pack < packs; ++pack)

@@ -1,9 +1,13 @@
-// The loading screen (root child 2), standing in until the real one is built: it shows one empty view
-// while the resource manager loads, and leaves when the load has finished. Its mode tells the root what
-// to build next.
+// The loading screen (root child 2): shown between the menu and a level, in both directions, while the
+// resource manager loads the next screen's resources. It lets the root go on once the loading has
+// finished, the screen has been up for half a second and the loading picture has finished its own
+// animation. Its mode, set by the root before each visit, says what is loaded and what comes next.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "content/IResourceMgrDelegate.h"
 #include "core/Log.h"
@@ -11,19 +15,65 @@
 
 namespace corvx {
 
+class Image;
+class Text;
+
 class LoadingControllerLog {
 public:
-    static constexpr LogEvent LevelReady{1081, "LevelReady", LogLevel::Information,
+    static constexpr LogEvent LevelReady{402340876, "LevelReady", LogLevel::Information,
                                          "Level ready in {ElapsedMs:F1} ms; {Memory}"};
+};
+
+// The loading picture. Classic look: the pack's cover opened like a box with a marker that follows the
+// progress, smoothed once per drawn frame. Vantrel look: a candy machine whose tank fills while a candy
+// animates; complete half a second after the loading reached 100 %.
+class LoadingView : public View {
+public:
+    // Seconds per frame of the vantrel candy, and its frames.
+    static constexpr float CandyFrameSeconds = 0.05f;
+    static constexpr int32_t FirstCandyFrame = 8;
+    static constexpr int32_t CandyFrames = 9;
+    // The candy shown when the vantrel picture last completed; the results box shows the same one.
+    static inline int32_t LastCandyFrame = FirstCandyFrame;
+
+    void Show() override;
+    void Update(float delta) override;
+    void Draw() override;
+    bool IsAnimationComplete() const;
+    // Classic look: one drawn frame's step of the shown progress toward `percent`.
+    void AdvanceShownProgress(float percent);
+
+    float shownProgress = 0;
+    float animationTime = 0;
+    float completionTime = -1;
+    int32_t candyFrame = FirstCandyFrame;
+    bool levelLoad = false;
+    bool progressStarted = false;
+    bool complete = false;
+    // The pack whose cover the classic picture shows.
+    int32_t pack = 0;
+    // Where the progress comes from (the resource manager's percent loaded unless replaced).
+    std::function<float()> percentLoaded;
+
+private:
+    float PercentLoaded() const;
+    // The classic picture's elements, built per visit from the textures the root loaded before.
+    void BuildClassicPicture();
+    void LayoutClassicPicture();
+
+    std::shared_ptr<BaseElement> picture;
+    std::shared_ptr<Image> leftDoor, rightDoor, marker;
 };
 
 class LoadingController : public ViewController, public IResourceMgrDelegate {
 public:
     using FrameworkTypes::Dispose;
 
-    static constexpr int32_t LoadingView = 0;
+    static constexpr int32_t LoadingViewId = 0;
+    // The least time on screen, seconds.
+    static constexpr float MinimumSeconds = 0.5f;
 
-    // What the root builds when loading ends.
+    // What is being loaded, and so what the root builds when loading ends.
     static constexpr int32_t BuildGame = 0;
     static constexpr int32_t MainMenu = 1;
     static constexpr int32_t LevelSelection = 2;
@@ -33,17 +83,23 @@ public:
     ~LoadingController() override;
 
     void Activate() override;
+    void DeactivateImmediately() override;
     void Update(float delta) override;
+    void Relayout(const ViewportLayoutSnapshot& snapshot) override;
     void AllResourcesLoaded() override;
 
+    std::shared_ptr<LoadingView> Picture() const;
+
     int32_t mode = BuildGame;
+    float elapsed = 0;
     bool resourcesLoaded = false;
 
 protected:
     void Dispose(bool disposing) override;
 
 private:
-    std::chrono::steady_clock::time_point shownAt;
+    std::shared_ptr<Text> title;
+    std::chrono::steady_clock::time_point startTime;
 };
 
 }  // namespace corvx

@@ -171,6 +171,8 @@ public:
     static int32_t GetLastGamePack();
     static int32_t GetLastBox();
     static bool IsSlotEntryPack(int32_t pack);
+    // Every pack of the pack list, those without levels included.
+    static int32_t PackListSize();
     static void EnsureSlotEntryPacksUnlocked();
     static void SetScoreHash();
 

@@ -75,16 +75,23 @@ void Preferences::SetUnlockedForPackLevel(int32_t slot, UNLOCKEDSTATE state, int
     RequestSave();
 }
 
+// Packs without levels may stand anywhere in the pack list, so the loops below walk every pack and skip
+// those without levels instead of stopping at PackCount().
+int32_t Preferences::PackListSize() {
+    return static_cast<int32_t>(PackConfig::Packs().size());
+}
+
 bool Preferences::IsSlotEntryPack(int32_t pack) {
+    if (!PackConfig::PackHasLevels(pack)) return false;
     const int32_t slot = PackConfig::GetSaveSlot(pack);
     for (int32_t p = 0; p < pack; ++p)
-        if (PackConfig::GetSaveSlot(p) == slot) return false;
+        if (PackConfig::PackHasLevels(p) && PackConfig::GetSaveSlot(p) == slot) return false;
     return true;
 }
 
 void Preferences::EnsureSlotEntryPacksUnlocked() {
     bool changed = false;
-    for (int32_t p = 0; p < PackConfig::PackCount(); ++p) {
+    for (int32_t p = 0; p < PackListSize(); ++p) {
         if (!IsSlotEntryPack(p)) continue;
         const int32_t slot = PackConfig::GetSaveSlot(p);
         if (GetUnlockedForPackLevel(slot, p, 0) != UNLOCKEDSTATE::LOCKED) continue;
@@ -105,7 +112,7 @@ int32_t Preferences::GetTotalStarsInPack(int32_t slot, int32_t pack) {
 
 int32_t Preferences::GetTotalStarsInBox(int32_t slot) {
     uint32_t total = 0;
-    for (int32_t p = 0; p < PackConfig::PackCount(); ++p)
+    for (int32_t p = 0; p < PackListSize(); ++p)
         if (PackConfig::GetSaveSlot(p) == slot) total += static_cast<uint32_t>(GetTotalStarsInPack(slot, p));
     return static_cast<int32_t>(total);
 }
@@ -123,7 +130,7 @@ bool Preferences::IsPackPerfect(int32_t slot, int32_t pack) {
 
 int32_t Preferences::GetTotalScore() {
     uint32_t total = 0;
-    for (int32_t p = 0; p < PackConfig::PackCount(); ++p) {
+    for (int32_t p = 0; p < PackListSize(); ++p) {
         const int32_t slot = PackConfig::GetSaveSlot(p);
         for (int32_t l = 0; l < PackConfig::GetLevelCount(p); ++l)
             total += static_cast<uint32_t>(GetBoxIntForKey(slot, GetPackLevelKey("SCORE_", p, l)));
@@ -142,7 +149,10 @@ int32_t Preferences::GetLastGamePack() {
 
 int32_t Preferences::GetLastBox() {
     const int32_t box = GetIntForKey("PREFS_LAST_BOX");
-    return (box >= 0 && box <= PackConfig::PackCount()) ? box : 0;
+    // The coming-soon box sits at PackCount(); a pack with levels after a coming-soon pack in the middle
+    // of the list has an index beyond it and is still a valid last box.
+    const int32_t last = std::max(PackConfig::PackCount(), PackConfig::LastPackWithLevels());
+    return (box >= 0 && box <= last) ? box : 0;
 }
 
 // ---- Defaults ------------------------------------------------------------------------------------
@@ -179,7 +189,7 @@ void Preferences::ApplyGlobalDefaults(bool onlyMissing) {
 
 void Preferences::ResetToDefaults() {
     ClearAllBoxData();
-    for (int32_t p = 0; p < PackConfig::PackCount(); ++p)
+    for (int32_t p = 0; p < PackListSize(); ++p)
         if (IsSlotEntryPack(p))
             SetBoxBoolForKey(PackConfig::GetSaveSlot(p), GetPackLevelKey("UNLOCKED_", p, 0), true);
     ApplyGlobalDefaults(false);
@@ -215,7 +225,7 @@ void Preferences::SetUpdateCheckPreferenceInJson() {
 
 // Scores beyond what a level or a pack can give mark data that was edited by hand.
 bool Preferences::ScoresLookTampered() {
-    for (int32_t p = 0; p < PackConfig::PackCount(); ++p) {
+    for (int32_t p = 0; p < PackListSize(); ++p) {
         const int32_t slot = PackConfig::GetSaveSlot(p);
         int64_t packTotal = 0;
         for (int32_t l = 0; l < PackConfig::GetLevelCount(p); ++l) {

@@ -15,6 +15,7 @@
 #include "content/ResourceMgr.h"
 #include "game/GameController.h"
 #include "levels/LevelResourceScanner.h"
+#include "levels/LevelsList.h"
 #include "menus/LoadingController.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
@@ -204,6 +205,19 @@ INSTANTIATE_TEST_SUITE_P(
                                MenuController::PackSelectionView, 1, MenuController::PackSelectionView},
                       ExitCase{GameController::ExitPackFinished, 1, true, LoadingController::PackFinished,
                                MenuController::MovieView, 1, MenuController::PackSelectionView}));
+
+TEST_F(ScreenFlow, APackAfterAComingSoonPackIsTheLastPackWhenFinished) {
+    // A coming-soon pack in the middle: the pack after it is the last one with levels.
+    PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                              {0, 0, 0, true},
+                              {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
+    LevelsList::Reset();
+    PackConfig::OutroVideo = "outro";
+    ToGame(2, 0);
+    Screen<GameController>(RootController::GameChild)->LeaveLevel(GameController::ExitPackFinished);
+    TickUntil("menu");
+    EXPECT_EQ(Screen<MenuController>(RootController::MenuChild)->firstView, MenuController::MovieView);
+}
 
 TEST_F(ScreenFlow, APlaytestReloadReplacesTheGameBehindTheLoadingScreen) {
     ToGame(0, 0);

@@ -21,10 +21,12 @@ protected:
     }
 };
 
-TEST_F(LevelsListTest, OneRowPerPlayablePackAsWideAsTheLongestPack) {
+TEST_F(LevelsListTest, OneRowPerPackAsWideAsTheLongestPack) {
     const auto table = LevelsList::Names();
     const auto& names = *table;
-    ASSERT_EQ(names.size(), 2u);
+    // The coming-soon pack keeps its row, empty, so a pack after it would keep its own index.
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[2], std::vector<std::string>(12));
     EXPECT_EQ(names[0].size(), 12u);
     EXPECT_EQ(names[0][0], "1_1.xml");
     EXPECT_EQ(names[0][1], "1_2.xml");
@@ -50,7 +52,7 @@ TEST_F(LevelsListTest, ATableHandedOutStaysWholeWhenTheListIsRebuilt) {
     PackConfig::ReplacePacks({});
     LevelsList::Reset();
     EXPECT_TRUE(LevelsList::Names()->empty());
-    ASSERT_EQ(before->size(), 2u);  // the holder's copy is untouched by the rebuild
+    ASSERT_EQ(before->size(), 3u);  // the holder's copy is untouched by the rebuild
     EXPECT_EQ((*before)[1][11], "2_12.xml");
 }
 

@@ -91,3 +91,10 @@ add_test(NAME CorvxCommandLine.HeadlessPlaytestAnnouncesItselfFirst
 set_tests_properties(CorvxCommandLine.HeadlessPlaytestAnnouncesItselfFirst PROPERTIES
   PASS_REGULAR_EXPRESSION "^corvx-playtest 1 ${PROJECT_VERSION}[^\n]*\n\\[headless\\] ran 600 frames, active controller = game\n$"
   ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# A level path relative to the build folder that names no file there is looked for in the content folder.
+add_test(NAME CorvxCommandLine.HeadlessPlaytestFindsARelativeLevelInTheContent
+         COMMAND corvx --headless --level maps/1_1.xml WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(CorvxCommandLine.HeadlessPlaytestFindsARelativeLevelInTheContent PROPERTIES
+  PASS_REGULAR_EXPRESSION "^corvx-playtest 1 ${PROJECT_VERSION}[^\n]*\n\\[headless\\] ran 600 frames, active controller = game\n$"
+  ENVIRONMENT "${CORVX_TEST_ENV}")

@@ -58,6 +58,8 @@ public:
     // `setUp` runs on the new scene before anything is loaded (extra loaders, mechanisms, services).
     explicit LevelPlayer(const std::function<void(GameScene&)>& setUp = {});
     ~LevelPlayer() override;
+    // The harness shows no overlay: the scene always plays.
+    int32_t OverlayMode() const override { return 0; }
 
     // Reads a level file into the scene (the level build); false with `error` set when it did not build.
     bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);

@@ -1,0 +1,86 @@
+// Touches routed into the scene through the touch slots, and the playtest file read again.
+#include <iostream>
+
+#include "game/GameController.h"
+#include "game/GameScene.h"
+#include "game/LevelSession.h"
+
+namespace corvx {
+
+bool GameController::OutcomeUnderWay() const {
+    return scene && scene->levelFlow.outcome != LevelFlowState::Playing;
+}
+
+bool GameController::SceneTouchable() const {
+    // A frozen scene still takes touches while an outcome plays out, so traces can finish.
+    return scene && (scene->touchable || (!leavingLevel && OutcomeUnderWay()));
+}
+
+// The view's buttons see a touch first; the scene gets it only through its touch slots, never twice.
+template <typename F>
+bool GameController::OfferToButtons(F&& dispatch) {
+    const bool sceneTouchable = scene && scene->touchable;
+    if (scene) scene->touchable = false;
+    const bool consumed = dispatch();
+    if (scene) scene->touchable = sceneTouchable;
+    return consumed;
+}
+
+bool GameController::TouchesBeganwithEvent(const TouchList& touches) {
+    if (OfferToButtons([&] { return ViewController::TouchesBeganwithEvent(touches); })) return true;
+    if (!SceneTouchable()) return false;
+    touchSlots.Began(touches,
+                     [this](float x, float y, int32_t slot) { scene->TouchDownXYIndex(x, y, slot); });
+    return true;
+}
+
+bool GameController::TouchesMovedwithEvent(const TouchList& touches) {
+    if (OfferToButtons([&] { return ViewController::TouchesMovedwithEvent(touches); })) return true;
+    if (!SceneTouchable()) return false;
+    touchSlots.Moved(touches,
+                     [this](float x, float y, int32_t slot) { scene->TouchMoveXYIndex(x, y, slot); });
+    return true;
+}
+
+bool GameController::TouchesEndedwithEvent(const TouchList& touches) {
+    if (OfferToButtons([&] { return ViewController::TouchesEndedwithEvent(touches); })) return true;
+    if (!SceneTouchable()) return false;
+    if (!touchSlots.Ended(touches,
+                          [this](float x, float y, int32_t slot) { scene->TouchUpXYIndex(x, y, slot); }))
+        ReleaseAllTouches();
+    return true;
+}
+
+void GameController::ReleaseAllTouches() {
+    if (scene) scene->CancelPendingRocketTaps();
+    for (int32_t slot = 0; slot < GameTouchSlots::SlotCount; ++slot) {
+        touchSlots.slots[static_cast<size_t>(slot)] = GameTouchSlots::Free;
+        if (scene) scene->TouchUpXYIndex(-500, -500, slot);
+    }
+}
+
+void GameController::ApplyCustomLevelChange() {
+    if (session == nullptr) return;
+    ILevelSession::PlaytestChange change = session->TakePlaytestChange();
+    switch (change.kind) {
+        case ILevelSession::PlaytestChangeKind::None:
+        case ILevelSession::PlaytestChangeKind::Rejected:
+            return;  // the running level stays
+        case ILevelSession::PlaytestChangeKind::Instant:
+            if (overlayMode != Playing) LevelStart();
+            if (scene) {
+                scene->restartWithDim = true;
+                scene->Reload();
+            }
+            EnterOverlayMode(Playing);
+            return;
+        case ILevelSession::PlaytestChangeKind::LoadingScreen:
+            session->ReplaceLevelDocument(std::move(change.document));
+            exitCode = ExitPlaytestReload;
+            StopAllSoundsAndMusic();
+            Deactivate();
+            return;
+    }
+}
+
+}  // namespace corvx

@@ -1,0 +1,90 @@
+// A won level: the results box opens, the result is stored when it improves on the saved one, and the
+// next level is unlocked.
+#include <algorithm>
+
+#include "audio/SoundMgr.h"
+#include "core/TimerManager.h"
+#include "game/GameController.h"
+#include "game/GameScene.h"
+#include "game/LevelSession.h"
+#include "game/ResultsBox.h"
+#include "platform/IRichPresence.h"
+#include "platform/PlatformServices.h"
+#include "save/Preferences.h"
+
+namespace corvx {
+
+namespace {
+
+const char* PassTextFor(int32_t stars) {
+    switch (stars) {
+        case 1:
+            return "LEVEL_CLEARED2";
+        case 2:
+            return "LEVEL_CLEARED3";
+        case 3:
+            return "LEVEL_CLEARED4";
+        default:
+            return "LEVEL_CLEARED1";
+    }
+}
+
+}  // namespace
+
+void GameController::LevelWon(const LevelResult& result) {
+    boxClosedHandled = false;
+    if (Preferences::GetBooleanForKey("SOUND_ON")) SoundMgr::PlaySound("win");
+    if (resultsBox) resultsBox->ShowStars(result.stars, PassTextFor(result.stars));
+    EnterOverlayMode(ResultsShown);
+
+    const int32_t slot = CurrentSaveSlot();
+    const int32_t pack = CurrentPack();
+    const int32_t level = CurrentLevel();
+    bool newRecord = false;
+    // A playtest level is no level of the pack: its result is shown, never stored.
+    if (!PlaytestActive()) {
+        const std::string scoreKey = Preferences::GetPackLevelKey("SCORE_", pack, level);
+        const std::string starsKey = Preferences::GetPackLevelKey("STARS_", pack, level);
+        const int32_t storedScore = Preferences::GetBoxIntForKey(slot, scoreKey);
+        const int32_t storedStars = Preferences::GetBoxIntForKey(slot, starsKey);
+        if (storedScore < result.score) {
+            Preferences::SetBoxIntForKey(slot, scoreKey, result.score);
+            Preferences::RequestSave();
+            if (storedScore > 0) newRecord = true;
+        }
+        if (storedStars < result.stars) {
+            Preferences::SetBoxIntForKey(slot, starsKey, result.stars);
+            Preferences::RequestSave();
+            if (storedStars > 0) newRecord = true;
+        }
+    }
+    if (resultsBox) {
+        resultsBox->newRecord = newRecord;
+        resultsBox->perfect = result.stars == 3;
+        // Once the box has closed, the scene stops half a second later unless play went on.
+        std::weak_ptr<ButtonForwarder> link = buttons;
+        auto fired = std::make_shared<bool>(false);
+        resultsBox->boxClosed = [link, fired] {
+            if (*fired) return;  // one reaction per win
+            *fired = true;
+            TimerManager::RegisterDelayedObjectCall(
+                [link](const DelayedDispatcher::DispatchParam&) {
+                    const auto forwarder = link.lock();
+                    GameController* owner = forwarder ? forwarder->owner : nullptr;
+                    if (owner != nullptr && owner->overlayMode == ResultsShown && owner->Scene())
+                        owner->Scene()->updateable = false;
+                },
+                {}, 0.5f);
+        };
+        resultsBox->LevelWon(result);
+    }
+    if (PlatformServices::RichPresence) {
+        const LevelResultRpcPayload payload = LevelResultRpcPayload::From(result);
+        PlatformServices::RichPresence->SetLevelPresence(pack, level, payload.stars, true,
+                                                         scene ? scene->levelName : std::nullopt,
+                                                         payload.score, payload.seconds);
+    }
+    if (!PlaytestActive()) UnlockNextLevel();
+}
+
+}  // namespace corvx

@@ -1,0 +1,219 @@
+// The game view: the scene, the HUD buttons, the pause plate and menu and the results box, and their
+// layout.
+#include <exception>
+
+#include "content/PackConfig.h"
+#include "content/ResourceLookup.h"
+#include "content/ResourceMgr.h"
+#include "core/LanguageHelper.h"
+#include "core/LayoutMath.h"
+#include "game/GameController.h"
+#include "game/GameScene.h"
+#include "game/LevelSession.h"
+#include "game/ResultsBox.h"
+#include "presentation/MenuTheme.h"
+#include "save/Preferences.h"
+#include "visual/FittedGroup.h"
+#include "visual/HBox.h"
+#include "visual/Image.h"
+#include "visual/Text.h"
+#include "visual/ToggleButton.h"
+#include "visual/VBox.h"
+
+namespace corvx {
+
+namespace {
+
+class GameViewLog {
+public:
+    static constexpr LogEvent PieceUnavailable{3102, "PieceUnavailable", LogLevel::Warning,
+                                               "The game view is shown without {Piece}: {Reason}"};
+};
+
+std::shared_ptr<Texture2D> TextureOrNull(const char* name) {
+    try {
+        return ResourceLookup::GetTexture(name);
+    } catch (const std::exception& ex) {
+        Log::Write(*Log::For("Game"), GameViewLog::PieceUnavailable, name, ex.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Image> QuadImage(const std::shared_ptr<Texture2D>& texture, int quad) {
+    auto image = std::make_shared<Image>();
+    if (!texture) return image;
+    image->InitWithTexture(texture);
+    image->SetDrawQuad(quad);
+    return image;
+}
+
+std::shared_ptr<Button> ImageButton(const std::shared_ptr<Texture2D>& texture, int quad, int id,
+                                    const std::weak_ptr<IButtonDelegation>& delegate) {
+    auto button = std::make_shared<Button>();
+    auto pressed = QuadImage(texture, quad);
+    pressed->scaleX = pressed->scaleY = 1.2f;
+    button->InitWithUpElementDownElementandID(QuadImage(texture, quad), pressed, id);
+    button->delegate = delegate;
+    return button;
+}
+
+std::shared_ptr<Text> Label(const std::string& key) {
+    auto text = Text::CreateWithFontandString("small_font", ResourceLookup::GetString(key, false));
+    text->align = Text::ALIGN_CENTER;
+    return text;
+}
+
+// A text row of the pause menu, named by its label key.
+std::shared_ptr<Button> TextButton(const std::string& key, int id,
+                                   const std::weak_ptr<IButtonDelegation>& delegate) {
+    auto button = std::make_shared<Button>();
+    auto pressed = Label(key);
+    pressed->scaleX = pressed->scaleY = 1.2f;
+    button->InitWithUpElementDownElementandID(Label(key), pressed, id);
+    button->delegate = delegate;
+    button->name = key;
+    return button;
+}
+
+// An audio toggle: on look first, off look second; switched once when its preference is off.
+std::shared_ptr<ToggleButton> AudioToggle(const char* onKey, const char* offKey, int id,
+                                          const char* preference,
+                                          const std::weak_ptr<IButtonDelegation>& delegate) {
+    auto toggle = std::make_shared<ToggleButton>();
+    toggle->InitWithUpElement1DownElement1UpElement2DownElement2andID(Label(onKey), Label(onKey),
+                                                                      Label(offKey), Label(offKey), id);
+    toggle->delegate = delegate;
+    toggle->name = preference;
+    if (!Preferences::GetBooleanForKey(preference)) toggle->Toggle();
+    return toggle;
+}
+
+}  // namespace
+
+void GameController::CreateGameView() {
+    touchSlots.Clear();
+    auto view = std::make_shared<View>();
+
+    scene = std::make_shared<GameScene>();
+    scene->gameSceneDelegate = this;
+    scene->levelSession = session;
+    if (session != nullptr) {
+        scene->loadedLevel = session->CurrentLevelDocument();
+        scene->loadedLevelName = session->CurrentMapName().value_or("");
+    }
+    try {
+        scene->InitializeBackground(CurrentPack());
+    } catch (const std::exception& ex) {
+        Log::Write(*Log::For("Game"), GameViewLog::PieceUnavailable, "the background", ex.what());
+    }
+    view->AddChildwithID(scene, SceneChild);
+
+    const std::weak_ptr<IButtonDelegation> delegate = buttons;
+    const auto hud = TextureOrNull("hud_ui");
+    pauseButton = ImageButton(hud, ResourceMgr::GetHudButtonQuadOffset(), PauseButton, delegate);
+    restartButton = ImageButton(hud, 0, RestartButton, delegate);
+    for (const auto& button : {pauseButton, restartButton}) {
+        button->anchor = button->parentAnchor = Anchor::TopRight;
+        button->y = 8;
+    }
+    pauseButton->x = -8;
+    restartButton->x = -static_cast<float>(pauseButton->width) - 16;
+    view->AddChildwithID(pauseButton, PauseButtonChild);
+    view->AddChildwithID(restartButton, RestartButtonChild);
+
+    pausePlate = QuadImage(TextureOrNull(MenuTheme::IsVantrel() ? "menu_pause_top_horiz" : "menu_pause"), 0);
+    pausePlate->anchor = pausePlate->parentAnchor = Anchor::TopCenter;
+    pausePlate->rotationCenterY = -static_cast<float>(pausePlate->height) / 2;
+    pausePlate->passTransformationsToChildren = false;
+    if (pausePlate->width > 0)
+        pausePlate->scaleX = pausePlate->scaleY = 2560.0f / static_cast<float>(pausePlate->width);
+    bestScoreLabel = Text::CreateWithFontandString("small_font", "");
+    bestScoreLabel->name = "mapNameLabel";
+    bestScoreLabel->anchor = bestScoreLabel->parentAnchor = Anchor::TopRight;
+    bestScoreLabel->y = FrameworkTypes::RTD(-5);
+    pausePlate->AddChild(bestScoreLabel);
+
+    const bool playtest = PlaytestActive();
+    auto column = std::make_shared<VBox>(5.0f, Text::ALIGN_CENTER, static_cast<int>(DesignBox.w));
+    column->AddChild(TextButton("CONTINUE", ContinueButton, delegate));
+    if (!playtest) {
+        column->AddChild(TextButton("SKIP_LEVEL", SkipLevelButton, delegate));
+        column->AddChild(TextButton("LEVEL_SELECT", LevelSelectButton, delegate));
+    }
+    column->AddChild(TextButton(playtest ? "QUIT_BUTTON" : "MAIN_MENU", MainMenuButton, delegate));
+    auto soundToggle = AudioToggle("SOUND_ON", "SOUND_OFF", SoundToggle, "SOUND_ON", delegate);
+    auto musicToggle = AudioToggle("MUSIC_ON", "MUSIC_OFF", MusicToggle, "MUSIC_ON", delegate);
+    auto audioRow = std::make_shared<HBox>(-10.0f, Anchor::VCenter, musicToggle->height);
+    audioRow->AddChild(soundToggle);
+    audioRow->AddChild(musicToggle);
+    column->AddChild(audioRow);
+    column->anchor = column->parentAnchor = Anchor::TopCenter;
+    column->y = (DesignBox.h - static_cast<float>(column->height)) / 2;
+    pauseMenuGroup = std::make_shared<FittedGroup>();
+    pauseMenuGroup->anchor = pauseMenuGroup->parentAnchor = Anchor::TopLeft;
+    pauseMenuGroup->AddChild(column);
+
+    resultsBox = ResultsBox::Make(delegate);
+    resultsBox->boxClosed = [this] { BoxClosed(); };
+
+    view->AddChildwithID(pausePlate, PausePlateChild);
+    view->AddChildwithID(pauseMenuGroup, PauseMenuChild);
+    view->AddChildwithID(resultsBox, ResultsBoxChild);
+    views[GameView] = view;
+    overlayModeSet = false;
+    EnterOverlayMode(Playing);
+}
+
+void GameController::FillBestScoreLabel() {
+    if (!bestScoreLabel) return;
+    std::string text;
+    if (MapPickerMode()) {
+        text.clear();
+    } else if (PlaytestActive()) {
+        text = scene ? scene->ResolveLevelDisplayName().value_or("") : "";
+    } else {
+        const int32_t best = Preferences::GetBoxIntForKey(
+            CurrentSaveSlot(), Preferences::GetPackLevelKey("SCORE_", CurrentPack(), CurrentLevel()));
+        text = ResourceLookup::GetString("BEST_SCORE", false) + ": " + std::to_string(best);
+    }
+    bestScoreLabel->SetStringandWidth(text, -1);
+    PlaceBestScoreLabel(ContentFit::Scale());
+}
+
+void GameController::PlaceBestScoreLabel(float scale) {
+    if (!bestScoreLabel) return;
+    bestScoreLabel->scaleX = bestScoreLabel->scaleY = scale;
+    const float k =
+        FrameworkTypes::RTD(-10) + (LanguageHelper::CurrentLanguage == Language::LANGJA ? 200.0f : 256.0f);
+    if (!pausePlate || pausePlate->width <= 0) {
+        bestScoreLabel->x = k;
+        return;
+    }
+    const float visibleWidth = ScreenPresentation::Current().ViewRect.w;
+    bestScoreLabel->x =
+        visibleWidth / 2 - 1280 + k + static_cast<float>(bestScoreLabel->width) * (1 - scale) / 2;
+}
+
+void GameController::Relayout(const ViewportLayoutSnapshot& snapshot) {
+    ViewController::Relayout(snapshot);
+    const float s = ContentFit::Scale();
+    auto placeCorner = [s](Button& button, float givenX, float givenY) {
+        button.scaleX = button.scaleY = s;
+        button.x = givenX * s + static_cast<float>(button.width) * 0.5f * (1 - s);
+        button.y = givenY * s - static_cast<float>(button.height) * 0.5f * (1 - s);
+    };
+    if (pauseButton) placeCorner(*pauseButton, -8, 8);
+    if (restartButton && pauseButton)
+        placeCorner(*restartButton, -static_cast<float>(pauseButton->width) - 16, 8);
+    if (pausePlate && pausePlate->width > 0)
+        pausePlate->scaleX = pausePlate->scaleY = 2560.0f / static_cast<float>(pausePlate->width);
+    PlaceBestScoreLabel(s);
+    if (pauseMenuGroup) PlaceFittedGroup(pauseMenuGroup, s);
+    if (scene) {
+        scene->RelayoutCamera();
+        scene->RelayoutHud();
+    }
+    if (resultsBox) resultsBox->LayoutBox(snapshot.ViewRect.w, snapshot.ViewRect.h, s);
+}
+
+}  // namespace corvx

@@ -1,0 +1,96 @@
+// What the game screen asks of the scene between builds: the same level again, the next level of the
+// pack, and the playtest level's title.
+#include "content/PackConfig.h"
+#include "core/Log.h"
+#include "core/ParsingHelpers.h"
+#include "game/GameScene.h"
+#include "game/LevelSession.h"
+#include "levels/LevelsList.h"
+
+namespace corvx {
+
+class GameSceneFlowLog {
+public:
+    static constexpr LogEvent NextLevelMissing{
+        3151, "NextLevelMissing", LogLevel::Error,
+        "The next level '{Path}' (pack {Pack} level {Level}) could not be loaded; it is not played."};
+};
+
+namespace {
+
+// A document and its name go to the root first (its resources are loaded at once), then into the
+// level build.
+void HandOn(GameScene& scene, XmlContent document, const std::string& name) {
+    if (scene.levelSession != nullptr && document) {
+        const std::string current = scene.levelSession->CurrentMapName().value_or("");
+        scene.levelSession->PrepareMapAndEnsureResources(document, GameScene::ResolveMapName(name, current));
+    }
+    const bool success = static_cast<bool>(document);
+    scene.XmlLoaderFinishedWithfromwithSuccess(std::move(document), name, success);
+}
+
+}  // namespace
+
+void GameScene::Reload() {
+    easterEggPressed = false;
+    dispatcher = std::make_shared<DelayedDispatcher>();
+    levelFlow.Reset();
+    if (levelSession == nullptr) {
+        HandOn(*this, loadedLevel, loadedLevelName);
+        return;
+    }
+    if (levelSession->MapPickerMode()) {
+        const std::string name = "mappicker://reload";
+        HandOn(*this, ContentPaths::LoadXml(name), name);
+        return;
+    }
+    if (levelSession->PlaytestActive()) {
+        XmlContent document;
+        if (!levelSession->TryLoadPlaytestLevel(document)) return;  // the running level stays
+        HandOn(*this, std::move(document), levelSession->CurrentMapName().value_or(""));
+        return;
+    }
+    const std::string path = ContentPaths::Join(
+        {"maps", LevelsList::Get(levelSession->CurrentPack(), levelSession->CurrentLevel())});
+    HandOn(*this, ContentPaths::LoadXml(path), path);
+}
+
+GameScene::NextMapResult GameScene::LoadNextMap() {
+    dispatcher = std::make_shared<DelayedDispatcher>();
+    levelFlow.Reset();
+    restartWithDim = false;
+    if (levelSession == nullptr) return NextMapResult::LastLevel;
+    if (levelSession->MapPickerMode()) {
+        const std::string name = "mappicker://next";
+        HandOn(*this, ContentPaths::LoadXml(name), name);
+        return NextMapResult::Loaded;
+    }
+    const int32_t pack = levelSession->CurrentPack();
+    const int32_t next = levelSession->CurrentLevel() + 1;
+    if (next > PackConfig::GetLevelCount(pack) - 1) return NextMapResult::LastLevel;
+    const std::string mapName = LevelsList::Get(pack, next);
+    const std::string path = ContentPaths::Join({"maps", mapName});
+    XmlContent document = mapName.empty() ? XmlContent() : ContentPaths::LoadXml(path);
+    if (!document) {
+        // Played under the next level's number, a level that is not there would be won, saved and
+        // unlocked as that level: the session stays where it is and the screen leaves.
+        Log::Write(*Log::For("Game"), GameSceneFlowLog::NextLevelMissing, path, pack, next);
+        return NextMapResult::Missing;
+    }
+    levelSession->MoveToLevel(next, mapName);
+    HandOn(*this, std::move(document), path);
+    return NextMapResult::Loaded;
+}
+
+void GameScene::CancelPendingRocketTaps() {
+    // No rocket keeps a queued tap yet; the rockets will drop theirs here.
+}
+
+std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
+    if (levelName && !ParsingHelpers::IsBlank(*levelName)) return levelName;
+    const std::string name = ResolveMapName(loadedLevelName, "");
+    if (ParsingHelpers::IsBlank(name)) return std::nullopt;
+    return name;
+}
+
+}  // namespace corvx

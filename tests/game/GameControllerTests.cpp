@@ -1,0 +1,412 @@
+// The game screen over the real root: F5 and the pause rules, what a win stores, the save request when
+// the results box is left, the playtest file read again, a next level whose file is missing, and the
+// touch slots.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/Application.h"
+#include "app/GameBootstrap.h"
+#include "app/GameLifecycle.h"
+#include "app/HeadlessHost.h"
+#include "app/RootController.h"
+#include "app/playtest/CustomLevelSession.h"
+#include "app/playtest/CustomLevelWatcher.h"
+#include "content/PackConfig.h"
+#include "game/GameController.h"
+#include "game/GameScene.h"
+#include "game/ResultsBox.h"
+#include "menus/MenuController.h"
+#include "menus/StartupController.h"
+#include "platform/IHostApp.h"
+#include "platform/PlatformServices.h"
+#include "save/Preferences.h"
+#include "support/CapturingLog.h"
+#include "support/FrameState.h"
+#include "visual/Text.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+class FakeHost : public IHostApp {
+public:
+    void OpenUrl(const std::string&) override {}
+    void DrawMovie() override {}
+    void Exit() override { ++exits; }
+    std::set<KeyCode>& PressedKeys() override { return keys; }
+    std::set<KeyCode> keys;
+    int exits = 0;
+};
+
+std::string ReadContent(const std::string& relative) {
+    std::ifstream in(std::string(CORVX_CONTENT_DIR) + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GameScreen : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        PlatformServices::HostApp = host;
+    }
+
+    static std::shared_ptr<RootController> Root() { return Application::CurrentRootController(); }
+    static std::shared_ptr<GameController> Game() {
+        return std::dynamic_pointer_cast<GameController>(Root()->GetChild(RootController::GameChild));
+    }
+    static void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) GameLifecycle::Tick(16);
+    }
+    static void TickUntil(const std::string& screen) {
+        for (int i = 0; i < 900 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
+        ASSERT_EQ(HeadlessHost::ActiveControllerName(), screen);
+    }
+    // Two packs of six levels, started from the menu at the given level.
+    void StartLevel(int32_t pack, int32_t level, int32_t levelCount = 6) {
+        PackConfig::ReplacePacks({{0, levelCount, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                                  {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
+        GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+        for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
+        std::dynamic_pointer_cast<StartupController>(Root()->GetChild(RootController::StartupChild))
+            ->splashFinished = true;
+        TickUntil("menu");
+        std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild))
+            ->ChooseLevel(pack, level);
+        TickUntil("game");
+    }
+    // A playtest of a copy of the first level, kept in the save folder.
+    void StartPlaytest() {
+        PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}}});
+        levelPath = (SaveFolder() / "level.xml").string();
+        WriteLevel(ReadContent("maps/1_1.xml"));
+        CustomLevelSession::Activate(levelPath);
+        GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+        TickUntil("game");
+    }
+    void WriteLevel(const std::string& text) const {
+        std::ofstream out(levelPath, std::ios::trunc);
+        out << text;
+    }
+    static int32_t Stored(const char* prefix, int32_t slot, int32_t pack, int32_t level) {
+        return Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey(prefix, pack, level));
+    }
+
+    std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+    std::string levelPath;
+};
+
+// ---- F5 and the pause rules
+
+struct F5Case {
+    int32_t mode;
+    bool dimRunning;
+    bool restarts;
+    bool keyTaken;
+};
+
+class F5Key : public GameScreen, public ::testing::WithParamInterface<F5Case> {};
+
+TEST_P(F5Key, RestartsOnlyWhilePlayingAndNoFadeRuns) {
+    const F5Case& c = GetParam();
+    StartLevel(0, 0);
+    const auto game = Game();
+    game->EnterOverlayMode(c.mode);
+    const auto scene = game->Scene();
+    scene->restartWithDim = false;
+    if (c.dimRunning) scene->levelFlow.TryBeginRestartDim();
+    host->keys.insert(KeyCode::F5);
+    game->Update(0.016f);
+    EXPECT_EQ(host->keys.contains(KeyCode::F5), !c.keyTaken);
+    EXPECT_EQ(scene->restartWithDim, c.restarts);
+    if (c.restarts) {
+        EXPECT_NE(scene->levelFlow.restartDimPhase, LevelFlowState::NoDim);  // the reload fades through black
+        EXPECT_EQ(game->overlayMode, GameController::Playing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, F5Key,
+                         ::testing::Values(F5Case{GameController::Playing, false, true, true},
+                                           F5Case{GameController::Playing, true, false, true},
+                                           F5Case{GameController::PauseMenu, false, false, false},
+                                           F5Case{GameController::ResultsShown, false, false, false}));
+
+TEST_F(GameScreen, InputSourcesResolveByModeFadePlaytestAndLeaving) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    struct Case {
+        int32_t mode;
+        bool dim;
+        bool playtest;
+        bool leaving;
+        int32_t back, focus, pauseButton;
+    };
+    using G = GameController;
+    const Case cases[] = {
+        {G::Playing, false, false, false, G::CommandPause, G::CommandPause, G::CommandPause},
+        {G::Playing, true, false, false, G::CommandNothing, G::CommandNothing, G::CommandNothing},
+        {G::PauseMenu, false, false, false, G::CommandResume, G::CommandResume, G::CommandNothing},
+        {G::ResultsShown, false, false, false, G::CommandQuit, G::CommandNothing, G::CommandNothing},
+        {G::ResultsShown, false, true, false, G::CommandNothing, G::CommandNothing, G::CommandNothing},
+        {G::Playing, false, false, true, G::CommandNothing, G::CommandNothing, G::CommandNothing},
+        {7, false, false, false, G::CommandNothing, G::CommandNothing, G::CommandNothing},
+    };
+    for (const Case& c : cases) {
+        game->overlayMode = c.mode;
+        game->leavingLevel = c.leaving;
+        game->Scene()->levelFlow.restartDimPhase =
+            c.dim ? LevelFlowState::DimFadingIn : LevelFlowState::NoDim;
+        if (c.playtest)
+            CustomLevelSession::Activate("/tmp/level.xml");
+        else
+            CustomLevelSession::Reset();
+        const std::string label = "mode " + std::to_string(c.mode) + (c.dim ? " dim" : "") +
+                                  (c.playtest ? " playtest" : "") + (c.leaving ? " leaving" : "");
+        EXPECT_EQ(game->ResolveInput(G::SourceBackKey), c.back) << label;
+        EXPECT_EQ(game->ResolveInput(G::SourceFocusLoss), c.focus) << label;
+        EXPECT_EQ(game->ResolveInput(G::SourcePauseButton), c.pauseButton) << label;
+    }
+    CustomLevelSession::Reset();
+    EXPECT_THROW(game->ExecuteInputCommand(4), std::out_of_range);
+}
+
+TEST_F(GameScreen, PauseButtonsOpenAndCloseThePauseMenuAndFocusLossSparesTheResultsBox) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    game->OnButtonPressed(GameController::PauseButton);
+    EXPECT_EQ(game->overlayMode, GameController::PauseMenu);
+    EXPECT_FALSE(game->Scene()->updateable);
+    EXPECT_EQ(game->BestScoreLabel()->name, "mapNameLabel");
+    EXPECT_TRUE(game->BackButtonPressed());
+    EXPECT_EQ(game->overlayMode, GameController::Playing);
+    EXPECT_TRUE(game->EnsurePaused());
+    game->OnButtonPressed(GameController::ContinueButton);
+    EXPECT_EQ(game->overlayMode, GameController::Playing);
+    game->EnterOverlayMode(GameController::ResultsShown);
+    EXPECT_FALSE(game->EnsurePaused());
+    EXPECT_EQ(game->overlayMode, GameController::ResultsShown);
+}
+
+// ---- A won level
+
+TEST_F(GameScreen, AWinStoresScoreAndStarsOnlyWhenTheyImprove) {
+    StartLevel(1, 2);
+    const auto game = Game();
+    struct Case {
+        int32_t storedScore, storedStars;
+        int32_t score, stars;
+        int32_t expectScore, expectStars;
+        bool newRecord, saveRequested;
+    };
+    const Case cases[] = {
+        {0, 0, 2500, 2, 2500, 2, false, true},      // a first win is no record
+        {3000, 3, 2500, 2, 3000, 3, false, false},  // worse: nothing stored, no save
+        {2000, 1, 2500, 2, 2500, 2, true, true},
+        {3000, 1, 2500, 3, 3000, 3, true, true},  // only the stars improve
+    };
+    // The next level is open already, so only the result can ask for a save.
+    Preferences::SetUnlockedForPackLevel(1, UNLOCKEDSTATE::UNLOCKED, 1, 3);
+    for (const Case& c : cases) {
+        Preferences::SetBoxIntForKey(1, Preferences::GetPackLevelKey("SCORE_", 1, 2), c.storedScore);
+        Preferences::SetBoxIntForKey(1, Preferences::GetPackLevelKey("STARS_", 1, 2), c.storedStars);
+        Preferences::GameSaveRequested = false;
+        game->LevelWon(LevelResult{10, c.stars, c.stars * 1000, 0, c.score});
+        const std::string label = std::to_string(c.storedScore) + "/" + std::to_string(c.storedStars);
+        EXPECT_EQ(Stored("SCORE_", 1, 1, 2), c.expectScore) << label;
+        EXPECT_EQ(Stored("STARS_", 1, 1, 2), c.expectStars) << label;
+        EXPECT_EQ(game->Box()->newRecord, c.newRecord) << label;
+        EXPECT_EQ(game->Box()->perfect, c.stars == 3) << label;
+        EXPECT_EQ(Preferences::GameSaveRequested, c.saveRequested) << label;
+        EXPECT_EQ(game->overlayMode, GameController::ResultsShown);
+    }
+}
+
+TEST_F(GameScreen, AWinUnlocksTheNextLevelOfThePack) {
+    StartLevel(0, 0);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 1), UNLOCKEDSTATE::LOCKED);
+    Game()->LevelWon(LevelResult{10, 1, 1000, 0, 1200});
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 1), UNLOCKEDSTATE::UNLOCKED);
+    EXPECT_EQ(Game()->Box()->shownStars, 1);
+    EXPECT_EQ(Game()->Box()->shownPassText, "LEVEL_CLEARED2");
+    // The scene keeps animating under the box until half a second after the box has closed.
+    EXPECT_TRUE(Game()->Scene()->updateable);
+    Game()->Box()->boxClosed();
+    Tick(20);
+    EXPECT_TRUE(Game()->Scene()->updateable);
+    Tick(20);
+    EXPECT_FALSE(Game()->Scene()->updateable);
+}
+
+TEST_F(GameScreen, APlaytestWinStoresAndUnlocksNothing) {
+    StartPlaytest();
+    const auto game = Game();
+    Preferences::GameSaveRequested = false;
+    game->LevelWon(LevelResult{10, 3, 3000, 1000, 4000});
+    EXPECT_EQ(Stored("SCORE_", 0, 0, 0), 0);
+    EXPECT_EQ(Stored("STARS_", 0, 0, 0), 0);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 1), UNLOCKEDSTATE::LOCKED);
+    EXPECT_FALSE(Preferences::GameSaveRequested);
+    EXPECT_TRUE(game->Box()->won);  // the box still opens
+    EXPECT_EQ(game->overlayMode, GameController::ResultsShown);
+}
+
+class LeavingTheResultsBox : public GameScreen, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(LeavingTheResultsBox, AsksForASave) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    game->LevelWon(LevelResult{10, 2, 2000, 0, 2500});
+    Preferences::GameSaveRequested = false;
+    game->OnButtonPressed(GetParam());
+    EXPECT_TRUE(Preferences::GameSaveRequested);
+    EXPECT_TRUE(game->boxClosedHandled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LeavingTheResultsBox,
+                         ::testing::Values(GameController::ReplayButton, GameController::NextButton,
+                                           GameController::ResultsMenuButton));
+
+TEST_F(GameScreen, ReplayRebuildsAtOnceAndNextMovesTheRootOn) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    game->LevelWon(LevelResult{10, 2, 2000, 0, 2500});
+    game->OnButtonPressed(GameController::ReplayButton);
+    EXPECT_EQ(game->overlayMode, GameController::Playing);
+    EXPECT_EQ(game->Scene()->levelFlow.restartDimPhase, LevelFlowState::NoDim);  // no fade for a replay
+    game->LevelWon(LevelResult{10, 2, 2000, 0, 2500});
+    game->OnButtonPressed(GameController::NextButton);
+    EXPECT_EQ(Root()->selectedLevel, 1);
+    EXPECT_EQ(Root()->currentMapName, "1_2.xml");
+    EXPECT_EQ(game->overlayMode, GameController::Playing);
+}
+
+TEST_F(GameScreen, NextOnThePacksLastLevelFinishesThePack) {
+    StartLevel(0, 5);
+    Game()->OnButtonPressed(GameController::NextButton);
+    EXPECT_EQ(Game()->exitCode, GameController::ExitPackFinished);
+    Tick();
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+}
+
+// ---- A next level whose file is missing
+
+class MissingNextLevel : public GameScreen, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(MissingNextLevel, IsNotPlayedAndNothingIsStoredForIt) {
+    // The pack claims a seventh level; its file is not in the content.
+    StartLevel(0, 5, 7);
+    const auto game = Game();
+    if (GetParam() == GameController::NextButton) game->LevelWon(LevelResult{10, 3, 3000, 0, 3500});
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("UNLOCKED_", 0, 6), false);
+    ScopedLogCapture log;
+    game->OnButtonPressed(GetParam());
+
+    EXPECT_TRUE(log->Contains("could not be loaded; it is not played.", "NextLevelMissing"));
+    EXPECT_TRUE(
+        log->Contains("Pack 0 level 6 cannot be played; back to the level list.", "NextLevelNotPlayed"));
+    EXPECT_EQ(Root()->selectedLevel, 5);
+    EXPECT_EQ(Root()->currentMapName, "1_6.xml");
+    EXPECT_EQ(game->exitCode, GameController::ExitToLevelSelection);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 6), UNLOCKEDSTATE::LOCKED);
+    EXPECT_EQ(Stored("SCORE_", 0, 0, 6), 0);
+    Tick();
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+    EXPECT_EQ(Root()->GetChild(RootController::GameChild), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MissingNextLevel,
+                         ::testing::Values(GameController::SkipLevelButton, GameController::NextButton));
+
+// ---- The playtest file read again
+
+TEST_F(GameScreen, AChangedPlaytestFileReloadsInPlaceWhenItsResourcesAreLoaded) {
+    StartPlaytest();
+    const auto game = Game();
+    ASSERT_NE(Root()->playtestWatcher, nullptr);
+    std::string changed = ReadContent("maps/1_1.xml");
+    const size_t title = changed.find("LEVEL_1_1");
+    ASSERT_NE(title, std::string::npos);
+    changed.replace(title, 9, "Edited");
+    WriteLevel(changed);
+    ScopedLogCapture log;
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    game->Update(0.016f);
+
+    EXPECT_TRUE(log->Contains("Playtest level changed; Instant reload", "LevelChanged"));
+    EXPECT_EQ(Game(), game);  // the same screen
+    EXPECT_EQ(std::string(game->Scene()
+                              ->loadedLevel.Root()
+                              .first_element_by_path("layer/map")
+                              .attribute("levelName")
+                              .value()),
+              "Edited");
+    EXPECT_NE(game->Scene()->levelFlow.restartDimPhase, LevelFlowState::NoDim);
+    EXPECT_EQ(game->exitCode, GameController::ExitToMainMenu);
+}
+
+TEST_F(GameScreen, AChangedPlaytestFileThatNeedsNewResourcesGoesThroughTheLoadingScreen) {
+    StartPlaytest();
+    const auto game = Game();
+    std::string changed = ReadContent("maps/1_1.xml");
+    const size_t objects = changed.find("<layer name=\"objects\">");
+    ASSERT_NE(objects, std::string::npos);
+    changed.insert(objects + 22, "<rocket x=\"100\" y=\"100\"/>");  // a picture the level had not loaded
+    WriteLevel(changed);
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    game->Update(0.016f);
+    EXPECT_EQ(game->exitCode, GameController::ExitPlaytestReload);
+    EXPECT_TRUE(Root()->currentMap.Root().find_node(
+        [](pugi::xml_node node) { return node.name() == std::string("rocket"); }));
+    Tick();
+    EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
+}
+
+TEST_F(GameScreen, ARefusedPlaytestFileLeavesTheLevelAsItIs) {
+    StartPlaytest();
+    const auto game = Game();
+    const auto before = game->Scene()->loadedLevel.Document();
+    WriteLevel("<map");
+    ScopedLogCapture log;
+    ::testing::internal::CaptureStderr();
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    game->Update(0.016f);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not read level file"), std::string::npos);
+    EXPECT_TRUE(log->Contains("Playtest level rejected: Could not read level file", "LevelRejected"));
+    EXPECT_EQ(game->Scene()->loadedLevel.Document(), before);
+    EXPECT_EQ(game->exitCode, GameController::ExitToMainMenu);
+}
+
+// ---- Touch slots
+
+TEST(GameTouchSlotsTest, PositionsAreDividedByThePixelScaleOnceAndSlotsFollowTheirTouch) {
+    ScreenPresentation::SetSurfaceSize(5120, 2880, 1);  // two pixels per design unit
+    GameTouchSlots slots;
+    std::vector<std::string> calls;
+    auto note = [&calls](const char* kind) {
+        return [&calls, kind](float x, float y, int32_t slot) {
+            calls.push_back(std::string(kind) + " " + FormatFloat(x) + "," + FormatFloat(y) + " @" +
+                            std::to_string(slot));
+        };
+    };
+    // The mouse is pointer 0: it takes a slot like any finger and is found again.
+    slots.Began({{0, TouchLocation::Pressed, {200, 100}}}, note("down"));
+    for (int32_t id = 1; id <= 5; ++id)
+        slots.Began({{id, TouchLocation::Pressed, {10.0f * id, 0}}}, note("down"));  // the sixth is dropped
+    slots.Moved({{0, TouchLocation::Moved, {300, 50}}, {9, TouchLocation::Moved, {1, 1}}}, note("move"));
+    EXPECT_TRUE(slots.Ended({{3, TouchLocation::Released, {8, 8}}}, note("up")));
+    EXPECT_FALSE(slots.Ended({{9, TouchLocation::Released, {8, 8}}}, note("up")));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"down 100,50 @0", "down 5,0 @1", "down 10,0 @2", "down 15,0 @3",
+                                        "down 20,0 @4", "move 150,25 @0", "up 4,4 @3"}));
+    EXPECT_EQ(slots.slots[3], GameTouchSlots::Free);
+    ScreenPresentation::SetSurfaceSize(2560, 1440, 1);
+}
+
+}  // namespace
