@@ -7,10 +7,12 @@
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
+#include "core/ParsingHelpers.h"
 #include "game/GameController.h"
 #include "game/GameScene.h"
 #include "game/LevelSession.h"
 #include "game/ResultsBox.h"
+#include "graphics/Texture2D.h"
 #include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
@@ -101,10 +103,43 @@ void GameController::CreateGameView() {
         scene->loadedLevel = session->CurrentLevelDocument();
         scene->loadedLevelName = session->CurrentMapName().value_or("");
     }
+    // Pictures of anchors, stars and the monster come from the loaded resources; a name that is not
+    // loaded gives none (logged by the lookup) rather than ending the level.
+    scene->textures = [](std::string_view name) -> std::shared_ptr<Texture2D> {
+        try {
+            return ResourceLookup::GetTexture(name);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    scene->packIndex = CurrentPack();
+    if (session != nullptr) {
+        scene->levelStart = {session->CurrentPack(), session->CurrentLevel(), session->PlaytestActive(),
+                             session->MapPickerMode()};
+    }
     try {
         scene->InitializeBackground(CurrentPack());
     } catch (const std::exception& ex) {
         Log::Write(*Log::For("Game"), GameViewLog::PieceUnavailable, "the background", ex.what());
+    }
+    // The pack's second background continues a tall level below the first, P2Y units down.
+    std::vector<std::string> backgrounds;
+    for (const std::string& name : PackConfig::GetBoxBackgrounds(CurrentPack()))
+        if (!ParsingHelpers::IsBlank(name)) backgrounds.push_back(name);
+    if (backgrounds.size() > 1) {
+        scene->extensionPanelTexture = [name = backgrounds[1]]() -> std::shared_ptr<Texture2D> {
+            try {
+                return ResourceLookup::GetTexture(name);
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        };
+        scene->extensionPanelOffsetY = static_cast<float>(PackConfig::GetBoxBackgroundP2Y(CurrentPack()));
+    }
+    try {
+        scene->CreateHudStars();
+    } catch (const std::exception& ex) {
+        Log::Write(*Log::For("Game"), GameViewLog::PieceUnavailable, "the HUD stars", ex.what());
     }
     view->AddChildwithID(scene, SceneChild);
 

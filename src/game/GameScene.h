@@ -149,8 +149,6 @@ public:
     // The next level of the pack. On the pack's last level nothing is loaded; a next level whose file
     // cannot be read is logged and not played, and the session stays on the current level.
     NextMapResult LoadNextMap();
-    // The playtest level's title: its "levelName", else its file name; none without either.
-    std::optional<std::string> ResolveLevelDisplayName() const;
     // Taps queued for rockets are dropped when the game screen opens an overlay.
     void CancelPendingRocketTaps();
     ILevelSession* levelSession = nullptr;  // the root's level; never owned
@@ -373,7 +371,8 @@ public:
     void StartLevel();
     // The level title's lines for this level, shown as the fading "levelLabel" in `labelPool`.
     void ShowLevelLabel();
-    // The level's title key resolved in the current language; none without a key.
+    // The level's title key resolved in the current language; a playtest level without one is named
+    // by its file; none otherwise.
     std::optional<std::string> ResolveLevelDisplayName() const;
     // Where the level sits and how it was opened, as the game controller knows it.
     struct LevelStartInfo {

@@ -86,11 +86,5 @@ void GameScene::CancelPendingRocketTaps() {
     // No rocket keeps a queued tap yet; the rockets will drop theirs here.
 }
 
-std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
-    if (levelName && !ParsingHelpers::IsBlank(*levelName)) return levelName;
-    const std::string name = ResolveMapName(loadedLevelName, "");
-    if (ParsingHelpers::IsBlank(name)) return std::nullopt;
-    return name;
-}
 
 }  // namespace corvx

@@ -57,8 +57,12 @@ void GameScene::StartQuennetHand() {
 }
 
 std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
-    if (!levelName || ParsingHelpers::IsBlank(*levelName)) return std::nullopt;
-    return ResourceLookup::GetString(*levelName, false);
+    if (levelName && !ParsingHelpers::IsBlank(*levelName)) return ResourceLookup::GetString(*levelName, false);
+    // A playtest level without a title is named by its file.
+    if (!levelStart.playtest) return std::nullopt;
+    const std::string name = ResolveMapName(loadedLevelName, "");
+    if (ParsingHelpers::IsBlank(name)) return std::nullopt;
+    return name;
 }
 
 void GameScene::ShowLevelLabel() {
