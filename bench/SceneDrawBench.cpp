@@ -37,13 +37,6 @@ std::filesystem::path BusiestLevel() {
 }
 
 // An anchor as the scene draws it: its rope.
-class RopeAnchor : public BaseElement {
-public:
-    explicit RopeAnchor(std::shared_ptr<Bungee> rope) : rope(std::move(rope)) {}
-    void Draw() override { rope->Draw(); }
-    std::shared_ptr<Bungee> rope;
-};
-
 void BM_SceneFrame(benchmark::State& state) {
     ProcessState::Reset();
     auto backend = std::make_shared<testing::RecordingRenderBackend>();
@@ -64,19 +57,6 @@ void BM_SceneFrame(benchmark::State& state) {
         return;
     }
     scene->StartLevel();
-    const auto candy = scene->candies[0]->WholeBody->Point;
-    for (const pugi::xpath_node& found : doc.select_nodes("//grab")) {
-        const pugi::xml_node grab = found.node();
-        const float x = grab.attribute("x").as_float() * LevelPlacement::LevelScale + scene->mapRect.x;
-        const float y = grab.attribute("y").as_float() * LevelPlacement::LevelScale;
-        auto rope = std::make_shared<Bungee>();
-        rope->InitWithHeadAtXYTailAtTXTYandLength(
-            nullptr, x, y, candy, candy->pos.X, candy->pos.Y,
-            grab.attribute("length").as_float() * LevelPlacement::LevelScale);
-        rope->drawer = scene->ropeDrawer;
-        scene->grabs.push_back(std::make_shared<RopeAnchor>(rope));
-    }
-
     size_t calls = 0;
     for (auto _ : state) {
         backend->ClearCalls();

@@ -3,11 +3,13 @@
 
 #include <SDL.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "app/GameLifecycle.h"
 #include "content/ContentPaths.h"
+#include "core/Log.h"
 #include "host/DesktopHostServices.h"
 #include "host/HostEventSink.h"
 #include "host/SdlDesktopHost.h"
@@ -20,6 +22,12 @@
 #include "platform/PlatformServices.h"
 
 namespace corvx {
+
+class DesktopMediaLog {
+public:
+    static constexpr LogEvent CursorUnavailable{4805, "CursorUnavailable", LogLevel::Warning,
+                                                "The game's pointer pictures could not be read ({Path}); the system pointer stays"};
+};
 
 struct DesktopMediaState {
     SdlDesktopHost* host = nullptr;  // set by Bind; the host owns the callbacks that hold this state
@@ -77,10 +85,15 @@ void AttachWindow(DesktopMediaState& state, SDL_Window* sdlWindow) {
     }
     if (!state.cursor) {
         const std::filesystem::path images = std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images";
-        state.cursor = SdlCursorService::Create([r = state.router.get()] { r->ClearInput(); },
-                                                (images / "cursor.png").string(),
-                                                (images / "cursor_active.png").string());
-        PlatformServices::Cursor = state.cursor;
+        // Without its pictures the game keeps the system's pointer.
+        try {
+            state.cursor = SdlCursorService::Create([r = state.router.get()] { r->ClearInput(); },
+                                                    (images / "cursor.png").string(),
+                                                    (images / "cursor_active.png").string());
+            PlatformServices::Cursor = state.cursor;
+        } catch (const std::exception& ex) {
+            Log::Write(*Log::For("Sdl.Host"), DesktopMediaLog::CursorUnavailable, ex.what());
+        }
     }
 }
 

@@ -333,7 +333,9 @@ std::string Preferences::KeepAside(const std::string& fileName, const std::strin
     std::error_code error;
     for (int n = 0; n < 1000; ++n) {
         const std::string aside = fileName + (n == 0 ? std::string() : "." + std::to_string(n)) + "." + suffix;
-        if (fs::exists(fs::symlink_status(folder / aside, error)) || error) continue;
+        // Any entry at the name, a dangling link included, is kept; only a free name is used.
+        std::error_code statusError;
+        if (fs::symlink_status(folder / aside, statusError).type() != fs::file_type::not_found) continue;
         if (move)
             fs::rename(folder / fileName, folder / aside, error);
         else

@@ -213,7 +213,11 @@ TEST_F(ScreenFlow, APackAfterAComingSoonPackIsTheLastPackWhenFinished) {
                               {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
     LevelsList::Reset();
     PackConfig::OutroVideo = "outro";
-    ToGame(2, 0);
+    // The shipped content has no third pack's files: the first level's document stands in for it.
+    ToMenu();
+    Root()->SelectLevelToPlay(1, 2, 0, "3_1.xml", ContentPaths::LoadXml("maps/1_1.xml"));
+    Screen<MenuController>(RootController::MenuChild)->Deactivate();
+    TickUntil("game");
     Screen<GameController>(RootController::GameChild)->LeaveLevel(GameController::ExitPackFinished);
     TickUntil("menu");
     EXPECT_EQ(Screen<MenuController>(RootController::MenuChild)->firstView, MenuController::MovieView);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/HeadlessAssetPlatform.h"
 #include "app/Application.h"
 #include "app/GameBootstrap.h"
 #include "app/GameLifecycle.h"
@@ -20,6 +21,7 @@
 #include "game/GameController.h"
 #include "game/GameScene.h"
 #include "game/ResultsBox.h"
+#include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/StartupController.h"
 #include "platform/IHostApp.h"
@@ -73,13 +75,17 @@ protected:
     void StartLevel(int32_t pack, int32_t level, int32_t levelCount = 6) {
         PackConfig::ReplacePacks({{0, levelCount, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
                                   {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
-        GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440, Language::LANGEN, 1);
         for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
         std::dynamic_pointer_cast<StartupController>(Root()->GetChild(RootController::StartupChild))
             ->splashFinished = true;
         TickUntil("menu");
-        std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild))
-            ->ChooseLevel(pack, level);
+        // Open the pack's level grid and press the level's button, as the player does.
+        const auto menu = std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild));
+        menu->selectedPack = pack;
+        menu->PreLevelSelect();
+        menu->ShowView(MenuController::LevelSelectionView);
+        menu->OnButtonPressed(MenuButtonId::ForLevel(level));
         TickUntil("game");
     }
     // A playtest of a copy of the first level, kept in the save folder.
@@ -88,7 +94,7 @@ protected:
         levelPath = (SaveFolder() / "level.xml").string();
         WriteLevel(ReadContent("maps/1_1.xml"));
         CustomLevelSession::Activate(levelPath);
-        GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440, Language::LANGEN, 1);
         TickUntil("game");
     }
     void WriteLevel(const std::string& text) const {

@@ -12,6 +12,8 @@
 #include "core/ScreenPresentation.h"
 #include "game/BackgroundTiling.h"
 #include "game/GameScene.h"
+#include "game/Grab.h"
+#include "game/Star.h"
 #include "game/QuennetHandIntro.h"
 #include "game/RopeDrawing.h"
 #include "graphics/Camera2D.h"
@@ -37,10 +39,12 @@ struct LevelDoc {
     pugi::xml_node root() const { return doc.document_element(); }
 };
 
-// Notes, in the recorded backend's call list, where it was drawn.
-class Marker : public BaseElement {
+// Notes, in the recorded backend's call list, where it was drawn; made of the kind of object the scene
+// keeps in the list it is put in.
+template <typename Base>
+class MarkerOf : public Base {
 public:
-    Marker(std::string label, testing::RecordingRenderBackend* backend, std::vector<std::string>* log)
+    MarkerOf(std::string label, testing::RecordingRenderBackend* backend, std::vector<std::string>* log)
         : label(std::move(label)), backend(backend), log(log) {}
     void Draw() override {
         log->push_back(label);
@@ -55,6 +59,7 @@ public:
     testing::RecordingRenderBackend* backend;
     std::vector<std::string>* log;
 };
+using Marker = MarkerOf<BaseElement>;
 
 class GameSceneDrawTest : public ::testing::Test {
 protected:
@@ -69,8 +74,9 @@ protected:
     void Build(const std::string& settings) {
         ASSERT_TRUE(scene->BuildLevel(LevelDoc(settings).root(), "maps/test.xml"));
     }
-    std::shared_ptr<Marker> Mark(const std::string& label) {
-        return std::make_shared<Marker>(label, backend.get().get(), &log);
+    template <typename Base = BaseElement>
+    std::shared_ptr<MarkerOf<Base>> Mark(const std::string& label) {
+        return std::make_shared<MarkerOf<Base>>(label, backend.get().get(), &log);
     }
     // Index in the call list of the first call satisfying `match`.
     int IndexOf(const std::function<bool(const testing::RenderCall&)>& match) const {
@@ -116,8 +122,8 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
         R"(<candy x="100" y="100"/><candy x="300" y="100"/>)");
     scene->StartLevel();
     scene->candies[0]->WholeBody->Visual = Mark("candy");
-    scene->grabs.push_back(Mark("grab"));
-    scene->stars.push_back(Mark("star"));
+    scene->grabs.push_back(Mark<Grab>("grab"));
+    scene->stars.push_back(Mark<Star>("star"));
     scene->frontEffectsPool->AddChild(Mark("front effect"));
     scene->effectsPool->AddChild(Mark("effect"));
     auto label = Mark("label");

@@ -54,9 +54,8 @@ public:
     std::string HomeFolder() const override { return real.HomeFolder(); }
     int64_t HeapBytes() const override { return 0; }
     int64_t ResidentBytes() const override { return 0; }
-    void ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                     std::string_view bytes) const override {
-        real.ReplaceFile(target, temporary, bytes);
+    void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const override {
+        real.ReplaceFile(target, bytes);
     }
     bool OpenWithDefaultHandler(const std::string& target) const override {
         opened->push_back(target);

@@ -123,7 +123,11 @@ TEST_F(PreferencesHardening, ASettingsFileThatIsNotARegularFileOrTooLargeIsRefus
     ASSERT_EQ(::mkfifo((Folder() / "qvr_preferences.json").c_str(), 0600), 0);
     ScopedLogCapture capture;
     Preferences::LoadPreferences();  // a FIFO would block an open for reading for ever
-    EXPECT_TRUE(capture->Contains("not a regular file"));
+    bool refused = false;
+    for (const auto& entry : capture->Entries())
+        refused = refused || (entry.eventName == "GlobalLoadFailed" &&
+                              entry.exception.find("qvr_preferences.json is not a regular file") != std::string::npos);
+    EXPECT_TRUE(refused);
 
     TempFolder other;
     WriteTextFile(other.Path() / "big.json", std::string(1000, ' '));

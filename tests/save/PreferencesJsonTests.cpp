@@ -105,8 +105,11 @@ TEST(PreferencesJson, ReaderDecidesValueKindsAndConversions) {
         {"PREFS_X", "9223372036854775807", PreferenceValue(std::numeric_limits<int64_t>::max()), false},
         {"PREFS_X", "9223372036854775808", std::nullopt, false},
         {"PREFS_X", "1.5", std::nullopt, false},
-        {"PREFS_X", "1.0", std::nullopt, false},
-        {"PREFS_X", "1e2", std::nullopt, false},
+        // Whole numbers in another form are read, and the file is rewritten in the plain one.
+        {"PREFS_X", "1.0", PreferenceValue(int32_t{1}), true},
+        {"PREFS_X", "1e2", PreferenceValue(int32_t{100}), true},
+        {"SOUND_ON", "1.0", PreferenceValue(true), true},
+        {"PREFS_X", "1e30", std::nullopt, false},
         {"PREFS_X", "null", std::nullopt, false},
         {"PREFS_X", "[1]", std::nullopt, false},
         {"PREFS_X", "{\"a\":1}", std::nullopt, false},

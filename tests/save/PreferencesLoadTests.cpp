@@ -170,15 +170,15 @@ TEST_F(PreferencesLoad, ASlotFileUnderAnotherNameIsRewrittenUnderItsOwnAndRemove
 
 TEST_F(PreferencesLoad, OldSlotFilesStayUntilTheirSlotIsWritten) {
     Write("QVRSAVE_SLOT2.JSON", "{\"STARS_1_0\":3}");
-    // The slot's own name taken by a folder makes the rewrite fail.
-    std::filesystem::create_directory(Folder() / "qvrsave_slot02.json.tmp");
+    // The slot's own name taken by a folder (not empty) makes the rewrite fail.
+    Write("qvrsave_slot02.json/inside", "x");
     ScopedLogCapture capture;
     Preferences::LoadPreferences();
     EXPECT_TRUE(capture->Contains("Cannot write the migrated preference files", "MigratedWriteFailed"));
     EXPECT_TRUE(Preferences::GameSaveRequested);
     EXPECT_TRUE(Exists("QVRSAVE_SLOT2.JSON"));
 
-    std::filesystem::remove(Folder() / "qvrsave_slot02.json.tmp");
+    std::filesystem::remove_all(Folder() / "qvrsave_slot02.json");
     Preferences::Update(false);
     EXPECT_FALSE(Exists("QVRSAVE_SLOT2.JSON"));
     EXPECT_EQ(Read("qvrsave_slot02.json"), "{\"STARS_1_0\":3}");

@@ -58,7 +58,8 @@ TEST_F(PreferencesSave, SettersOnlyMarkAndUpdateWritesOnlyTheChangedFilesOfARequ
 
     Preferences::RequestSave();
     Preferences::Update(false);
-    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvr_preferences.json", "qvrsave_slot02.json"}));
+    // Slot files go first: progress is never only in a settings file about to forget it.
+    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvrsave_slot02.json", "qvr_preferences.json"}));
     EXPECT_FALSE(Preferences::GameSaveRequested);
 
     // A finished level rewrites its one slot file, not the others.
@@ -147,16 +148,17 @@ TEST_F(PreferencesSave, AFailureMidwayKeepsTheMarksOfWhatWasNotWritten) {
     Preferences::SetBoxIntForKey(0, "STARS_0_0", 1);
     Preferences::SetBoxIntForKey(1, "STARS_2_0", 2);
     store_->failuresLeft = 0;
-    // The second file fails: the first stays written, slot 0 and slot 1 stay marked.
-    std::filesystem::create_directory(Folder() / "qvrsave_slot00.json.tmp");
+    // The second file fails (a folder holds its name): the first stays written, slot 1 and the
+    // settings stay marked.
+    Write("qvrsave_slot01.json/inside", "x");
     EXPECT_THROW(Preferences::WritePreferenceFiles(), std::system_error);
-    EXPECT_TRUE(Exists("qvr_preferences.json"));
-    EXPECT_FALSE(Exists("qvrsave_slot01.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder() / "qvrsave_slot00.json"));
+    EXPECT_FALSE(Exists("qvr_preferences.json"));
 
-    std::filesystem::remove(Folder() / "qvrsave_slot00.json.tmp");
+    std::filesystem::remove_all(Folder() / "qvrsave_slot01.json");
     store_->written.clear();
     Preferences::WritePreferenceFiles();
-    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvrsave_slot00.json", "qvrsave_slot01.json"}));
+    EXPECT_EQ(store_->written, (std::vector<std::string>{"qvrsave_slot01.json", "qvr_preferences.json"}));
 }
 
 TEST_F(PreferencesSave, ChangesToImpossibleSlotsAreIgnoredWithAWarning) {

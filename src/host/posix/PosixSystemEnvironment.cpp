@@ -104,8 +104,11 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& folder, const std::s
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) return;
         const std::string entry = it->path().filename().string();
-        if (entry.size() > prefix.size() + 3 && entry.compare(0, prefix.size(), prefix) == 0 &&
-            entry.compare(entry.size() - 4, 4, ".tmp") == 0)
+        // "<name>.tmp" (the old fixed name) or "<name>.<anything>.tmp".
+        const bool leftover = entry == name + ".tmp" || (entry.size() > prefix.size() + 4 &&
+                                                         entry.compare(0, prefix.size(), prefix) == 0 &&
+                                                         entry.compare(entry.size() - 4, 4, ".tmp") == 0);
+        if (leftover)
             ::unlink(it->path().c_str());  // a link is removed, never followed
     }
 }

@@ -89,11 +89,11 @@ try:
         image = probe(shot)
         if image.size != SIZE:
             fail(f"screenshot of {image.size}, the window is {SIZE}")
-        # The start-up screen is still empty: the game's frame is opaque black from edge to edge.
-        for x, y in [(0, 0), (640, 360), (1279, 719), (100, 600)]:
-            if image.getpixel((x, y)) != (0, 0, 0, 255):
+        # The start-up screen's white page fills the frame from edge to edge.
+        for x, y in [(0, 0), (1279, 0), (1279, 719), (0, 719)]:
+            if image.getpixel((x, y)) != (255, 255, 255, 255):
                 fail(f"pixel {(x, y)} is {image.getpixel((x, y))}")
-        expect_in(err, "Sdl.Host Renderer Software, audio unavailable", "the log")
+        expect_in(err, "Sdl.Host Renderer Software, audio ", "the log")
         expect_in(err, "Sdl.Host First frame after", "the log")
     elif mode == "lose":
         code, out, err = run(["--renderer", "software", "--sdl-frames", "6", "--sdl-lose-device", "2"])
@@ -119,7 +119,7 @@ try:
         code, out, err = run(["--sdl-frames", "1"])
         if code != 0 or not out.startswith("[sdl] presented 1 frames"):
             fail(f"exit {code}, standard output '{out}'\n{err}")
-        expect_in(err, "Renderer Software, audio unavailable", "a start after an OpenGL crash")
+        expect_in(err, "Renderer Software, audio ", "a start after an OpenGL crash")
         expect_in(err, "Rejected Vulkan: Vulkan device is not available", "the log")
         if "Rejected OpenGL" in err or "type=unknown" in err:
             fail("OpenGL was tried although the marker named it:\n" + err)

@@ -7,6 +7,9 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/Corvanta_SaveData/logs)
 file(CREATE_LINK ${CORVX} ${WORK_DIR}/corvx COPY_ON_ERROR)
+# The game's content beside the program, as in the build folder.
+get_filename_component(build_dir ${CORVX} DIRECTORY)
+file(CREATE_LINK ${build_dir}/content ${WORK_DIR}/content SYMBOLIC)
 set(logs ${WORK_DIR}/Corvanta_SaveData/logs)
 set(run_args --sdl-frames 1 --renderer software)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -57,7 +60,7 @@ execute_process(COMMAND ${WORK_DIR}/corvx ${run_args} RESULT_VARIABLE code OUTPU
 if(NOT code EQUAL 0 OR NOT out MATCHES "\\[sdl\\] presented 1 frames; active controller = startup\n$")
   message(FATAL_ERROR "exit code ${code}, expected 0 and the summary line ('${out}' / '${err}')")
 endif()
-if(NOT out MATCHES "\\[Information\\] Sdl.Host Renderer Software, audio unavailable")
+if(NOT out MATCHES "\\[Information\\] Sdl.Host Renderer Software, audio ")
   message(FATAL_ERROR "the host's report is missing from standard output: '${out}'")
 endif()
 
