@@ -52,9 +52,6 @@ void ISceneMechanisms::ForceMouseDrop() {}
 void ISceneMechanisms::ReleaseGhostForBubble(Bubble&) {}
 void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
 void ISceneMechanisms::MarkBubbleFree(Bubble&) {}
-bool ISceneMechanisms::CandyInLantern(const ConstrainedPoint&) const {
-    return false;
-}
 void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
 float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
     return 0;

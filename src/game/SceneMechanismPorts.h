@@ -101,8 +101,6 @@ public:
     virtual void ReleaseGhostForBubble(Bubble& bubble);
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
     virtual void MarkBubbleFree(Bubble& bubble);
-    // Lanterns.
-    virtual bool CandyInLantern(const ConstrainedPoint& point) const;
     // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
     // along the tube; the teleport hat's centre and rotation (degrees).
     virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
