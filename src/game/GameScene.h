@@ -31,6 +31,7 @@
 #include "game/LevelResult.h"
 #include "game/LevelTextureSource.h"
 #include "game/RopeRegistry.h"
+#include "game/SceneMechanismPorts.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
 
@@ -74,6 +75,7 @@ public:
     static constexpr int PurposeSteam = 3;
     static constexpr int PurposeBubblePop = 4;
     static constexpr int PurposeRopeAttach = 5;
+    static constexpr int PurposeHazardTouch = 7;
     static constexpr int PurposeAntCarrier = 16;
     static constexpr int PurposeSnailTap = 19;
 
@@ -285,6 +287,84 @@ public:
     Vector lastPointerPosition;  // screen; the click-to-cut highlight follows it
     bool clickToCut = false;     // "PREFS_CLICK_TO_CUT", read when the scene is built
     bool easterEggPressed = false;
+    // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
+    // Per step, in this order within the scene step: UpdateAntConveyor before the physics,
+    // ApplyAntCarryToCandyPosition after it, then DetonateBombsOnContact, BreakCandyTouchedByAxes and
+    // RetireEmptyParticleBursts.
+    void UpdateAntConveyor(float delta);
+    void UpdateAntConveyorForCandy(CandyContext& candy, float delta);
+    bool TryStartAntInteraction(const std::shared_ptr<IAntTrailSegment>& segment, CandyContext& candy,
+                                bool loose);
+    void ApplyAntCarryToCandyPosition();
+    void UpdateRopeWithAntCarryOverride(Bungee* rope, float delta);
+    // A tap at the world point (x, y) on a candy the ants carry makes them drop it.
+    bool HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y);
+    void ApplyConveyorBrake(CandyContext& candy);
+    void DetachCandyFromConveyor(CandyContext* candy);
+    void DetonateBombsOnContact(float delta);
+    // `edges`: the spikes' two collision edges.
+    void DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges, float delta);
+    bool DetonateOnTouchingBody(CandyContext& bomb, float delta);
+    bool DetonateOnTouchingBomb(CandyContext& bomb, float delta);
+    static bool SpikeEdgeCrossesBomb(Vector start, Vector end, Vector bombPoint);
+    void BoomBoomBomb(CandyContext& bomb, float delta);
+    void ApplyBlastAt(float x, float y, float delta, const CandyContext& bomb);
+    // The blast's push on an offset `d` away; zero at and beyond the blast radius and at the centre.
+    static Vector BlastImpulseFor(Vector offset);
+    static void StopBodyAtImpact(ConstrainedPoint& point);
+    void ExhaustBoundRocket(CandyContext& bomb);
+    void SpawnBombDebrisAtXY(float x, float y);
+    // The delayed debris call of an exploded bomb: its debris, then its body leaves play.
+    void Selector_bombDebris(const std::weak_ptr<CandyContext>& bomb);
+    bool BreakCandyTouchedByAxes();
+    static float GetChainCutSwingAngleDegrees(const ConstrainedPoint* point);
+    void SpawnChainCutEffectAtXY(float x, float y, float angle);
+    void SpawnChainFlashLight(float x, float y, float angle);
+    void SpawnChainCutDebris(float x, float y, float angle);
+    void SpawnCandyBreakParticles(float x, float y);
+    // A candy touched by a hazard breaks (its break particles, then it leaves play).
+    // Wired to the outcome's break of a candy; none: break particles and the hazard removal.
+    std::function<void(const std::shared_ptr<CandyBody>&)> breakCandyBody;
+    void PopCandyBubble(CandyBody* body);
+    void PopCandyBubbleAt(CandyBody* body, float x, float y);
+    void PopBubbleAtXY(float x, float y);
+    // A burst that emits nothing by itself and has no particles left is ended so that the pool drops
+    // it; without this it would stay in the pool for the rest of the level.
+    void RetireEmptyParticleBursts();
+
+    // --- flying candies (GameSceneFlyingCandies.cpp) ---
+    // StepFlyingCandies runs per step before the physics; PushFlyingCandiesOutOfBouncers after the
+    // bouncer collisions of the other bodies.
+    void InstallFlyingCandies();
+    std::shared_ptr<CandyContext> FlyingCandyLeaderFor(const CandyContext& candy) const;
+    void StepFlyingCandies();
+    void PushFlyingCandiesOutOfBouncers(float delta);
+    bool FlyingCandyRopeWouldOverstretch(Vector target, const ConstrainedPoint& point) const;
+    bool PointIntersectsBouncer(Vector point) const;
+    static void PushOffBouncerEdge(ConstrainedPoint& point, Vector start, Vector end, Vector normal);
+    const ConstrainedPoint* HoveringFlyingCandyPoint(const ConstrainedPoint* point) const;
+    static bool IsHoveringFlyingCandy(const CandyBody& body);
+    void BreakAllFlyingCandyWings(bool withEffect);
+    void BreakFlyingCandyWings(CandyContext& candy, bool withEffect);
+    void SpawnWingsBreak(float x, float y, float angle, float speed);
+    void SyncFlyingCandyWingsToFreeze(float delta);
+    void StopFlyingCandyFlapSounds();
+    void RestartFlyingCandyFlapSounds();
+
+    // --- who holds a candy, letting go, transport exits (GameSceneHandOffs.cpp) ---
+    bool AnyCandyInLantern() const;
+    std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
+    std::shared_ptr<CandyContext> HandHeldCandy(const MechanicalHand* hand) const;
+    bool MouseCarries(const CandyContext& candy) const;
+    bool IsCandyGravitySuppressed(const CandyContext& candy) const;
+    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
+    std::shared_ptr<CandyContext> NearestGrabbableCandy(const MechanicalHand& hand, float& distance) const;
+    void DropMouseCandyForPoint(ConstrainedPoint* point);
+    void DetachSnailsForPoint(ConstrainedPoint* point);
+    void DetachHandsForPoint(ConstrainedPoint* point);
+    void ExhaustRocketForCandy(CandyContext& candy);
+    // The end of a transport: the candy comes back out of the tube or the hat.
+    void Teleport(const std::shared_ptr<CandyTransportSession>& transport);
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
@@ -312,6 +392,12 @@ public:
     LevelFlowState levelFlow;
     std::optional<std::string> levelName;
     std::vector<std::shared_ptr<CandyContext>> drivenCandies;
+    std::vector<std::shared_ptr<IAntTrail>> antPaths;
+    std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
+    std::vector<std::shared_ptr<IBouncerBody>> bouncers;
+    std::vector<std::shared_ptr<MechanicalHand>> hands;
+    std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
+    SceneMechanismPorts ports;
     std::pair<bool, LevelResult> pendingWin{false, {}};
     float candiesConnectedLength = 0;
     float targetScaleX = 1, targetScaleY = 1;

@@ -92,7 +92,9 @@ bool GameScene::TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, Candy
     std::optional<CandyAttachmentSnapshot> snapshot;
     if (!TryCommitCandyRemoval(*body, reason, snapshot)) return false;
     ReleaseRemovalOwnership(*body, reason, snapshot);
-    // The wings of flying candies break here once the wings come with their mechanism.
+    // Losing an edible candy breaks every formation; off screen without feathers or sound.
+    if (body->Owner && body->Owner->Capabilities && body->Owner->Capabilities->CanBeEaten)
+        BreakAllFlyingCandyWings(reason != CandyRemovalReason::OffScreen);
     return true;
 }
 

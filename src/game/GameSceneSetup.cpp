@@ -127,6 +127,11 @@ void GameScene::InitializeCandyObjects() {
     candyPairDistances.clear();
     candies.clear();
     drivenCandies.clear();
+    antPaths.clear();
+    antPathSegments.clear();
+    bouncers.clear();
+    hands.clear();
+    particleBursts.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;
     auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), NewCandyPicture(0, 0));

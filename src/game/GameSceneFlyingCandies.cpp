@@ -1,0 +1,229 @@
+// Flying candies: a driven candy gets wings and keeps its offset to a leader candy until something
+// breaks the wings. Installing them, stepping them, keeping them out of bouncers and breaking the wings.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/MathHelper.h"
+#include "game/CandyFlight.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPortsAccess.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/Animation.h"
+#include "visual/particles/Particles.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr float BouncerSquare = 120.0f;
+constexpr float BouncerStandOff = 60.0f;
+
+bool EdgeTouchesSquare(const IBouncerBody::Edge& edge, Vector centre) {
+    const float half = BouncerSquare / 2;
+    return MathHelper::LineInRect(edge.first.X, edge.first.Y, edge.second.X, edge.second.Y, centre.X - half,
+                                  centre.Y - half, BouncerSquare, BouncerSquare);
+}
+
+Vector RotateDegrees(Vector v, float degrees) {
+    return MathHelper::VectRotate(v, degrees * std::numbers::pi_v<float> / 180.0f);
+}
+
+bool Contains(const std::vector<std::shared_ptr<CandyContext>>& list, const CandyContext* candy) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& c) { return c.get() == candy; });
+}
+
+}  // namespace
+
+std::shared_ptr<CandyContext> GameScene::FlyingCandyLeaderFor(const CandyContext& candy) const {
+    for (const auto& other : candies) {
+        if (other.get() == &candy || !other->Capabilities || !other->Capabilities->CanBeEaten) continue;
+        if (Contains(drivenCandies, other.get())) continue;
+        return other;
+    }
+    return nullptr;
+}
+
+void GameScene::InstallFlyingCandies() {
+    for (const auto& candy : drivenCandies) {
+        const auto leader = FlyingCandyLeaderFor(*candy);
+        const auto& body = candy->WholeBody;
+        if (!leader || candy->Lifecycle.Split() || !body || !body->Visual || !body->Point ||
+            !leader->WholeBody || !leader->WholeBody->Point)
+            continue;
+        auto flight = std::make_shared<CandyFlight>();
+        flight->offset = MathHelper::VectSub(body->Point->pos, leader->WholeBody->Point->pos);
+        flight->wings = ScenePorts::Effects(ports).CreateWings(*body->Visual);
+        flight->isFlying = true;
+        flight->leader = leader;
+        flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");
+        candy->Flight = std::move(flight);
+    }
+    drivenCandies.clear();
+}
+
+void GameScene::StepFlyingCandies() {
+    const ConstrainedPoint* mouseCarried = ScenePorts::Mechanisms(ports).MouseCarriedPoint();
+    for (const auto& candy : candies) {
+        CandyFlight* flight = candy->Flight.get();
+        if (!flight || !flight->isFlying || !candy->WholeBody || !candy->WholeBody->Point) continue;
+        ConstrainedPoint& p = *candy->WholeBody->Point;
+        flight->blocked = false;
+        if (candy->Lifecycle.Presence() != CandyPresence::Present) {
+            flight->needsResync = true;
+            continue;
+        }
+        const auto leader = flight->leader.lock();
+        if (!leader || leader->Lifecycle.Presence() != CandyPresence::Present || !leader->WholeBody ||
+            !leader->WholeBody->Point) {
+            flight->blocked = flight->needsResync = true;
+            continue;
+        }
+        const ConstrainedPoint& l = *leader->WholeBody->Point;
+        if (leader->Lifecycle.Attachments.InLantern || (mouseCarried && mouseCarried == &l)) {
+            flight->blocked = flight->needsResync = true;
+            flight->offset = MathHelper::VectSub(p.pos, l.pos);
+            continue;
+        }
+        const Vector target = MathHelper::VectAdd(l.pos, flight->offset);
+        if (FlyingCandyRopeWouldOverstretch(target, p)) {
+            flight->blocked = flight->needsResync = true;
+            flight->offset = MathHelper::VectSub(p.pos, l.pos);
+        } else if (PointIntersectsBouncer(target)) {
+            flight->offset = MathHelper::VectSub(p.pos, l.pos);
+        } else {
+            if (flight->needsResync) {
+                flight->needsResync = false;
+                p.prevPos = target;
+            }
+            p.pos = target;
+        }
+    }
+}
+
+bool GameScene::FlyingCandyRopeWouldOverstretch(Vector target, const ConstrainedPoint& point) const {
+    if (!ropes) return false;
+    const float link = ActivePhysicsConstants::UseMobilePhysicsModel() ? 90.0f : 105.0f;
+    for (const RopeEntry& entry : ropes->Entries()) {
+        const Bungee* rope = entry.rope.get();
+        if (!entry.anchor || !rope || rope->cutIndex != -1 || rope->tail.get() != &point ||
+            !rope->bungeeAnchor)
+            continue;
+        const float reach = static_cast<float>(static_cast<int>(rope->parts.size()) - 1) * link * 1.1f;
+        if (MathHelper::VectDistance(rope->bungeeAnchor->pos, target) > reach) return true;
+    }
+    return false;
+}
+
+bool GameScene::PointIntersectsBouncer(Vector point) const {
+    for (const auto& bouncer : bouncers) {
+        if (!bouncer) continue;
+        const auto edges = bouncer->CollisionEdges();
+        if (EdgeTouchesSquare(edges[0], point) || EdgeTouchesSquare(edges[1], point)) return true;
+    }
+    return false;
+}
+
+void GameScene::PushFlyingCandiesOutOfBouncers(float delta) {
+    for (const auto& candy : candies) {
+        if (!candy->IsFlying() || candy->Lifecycle.Presence() != CandyPresence::Present ||
+            !candy->WholeBody || !candy->WholeBody->Point)
+            continue;
+        ConstrainedPoint& p = *candy->WholeBody->Point;
+        for (const auto& bouncer : bouncers) {
+            if (!bouncer) continue;
+            // Kept on purpose: each flying candy runs the bouncer's regular update once more, so a level
+            // with flying candies moves its bouncers faster (once more per flying candy and step). Levels
+            // are tuned to this pace; do not "fix" it.
+            bouncer->UpdateOnce(delta, timeFrozen);
+            const auto edges = bouncer->CollisionEdges();
+            if (EdgeTouchesSquare(edges[0], p.pos))
+                PushOffBouncerEdge(p, edges[0].first, edges[0].second,
+                                   RotateDegrees({0, -1}, bouncer->Rotation()));
+            else if (EdgeTouchesSquare(edges[1], p.pos))
+                PushOffBouncerEdge(p, edges[1].first, edges[1].second,
+                                   RotateDegrees({0, 1}, bouncer->Rotation()));
+        }
+    }
+}
+
+void GameScene::PushOffBouncerEdge(ConstrainedPoint& point, Vector start, Vector end, Vector normal) {
+    const Vector ab = MathHelper::VectSub(end, start);
+    const float along = MathHelper::VectDot(ab, MathHelper::VectSub(point.pos, start));
+    const float lengthSq = MathHelper::VectDot(ab, ab);
+    if (along < 0 || lengthSq <= 0) return;
+    const float t = along / lengthSq;
+    if (t > 1) return;
+    const Vector nearest = MathHelper::VectAdd(start, MathHelper::VectMult(ab, t));
+    const Vector d = MathHelper::VectSub(point.pos, nearest);
+    const float length = MathHelper::VectLength(d);
+    if (!(length > 0)) return;
+    Vector direction{std::fabs(d.X) / length, std::fabs(d.Y) / length};
+    if (normal.X < 0) direction.X = -direction.X;
+    if (normal.Y < 0) direction.Y = -direction.Y;
+    point.pos = MathHelper::VectAdd(nearest, MathHelper::VectMult(direction, BouncerStandOff));
+    point.prevPos = point.pos;
+}
+
+const ConstrainedPoint* GameScene::HoveringFlyingCandyPoint(const ConstrainedPoint* point) const {
+    if (!point) return nullptr;
+    for (const auto& candy : candies)
+        if (candy->WholeBody && candy->WholeBody->Point.get() == point && candy->Flight &&
+            candy->Flight->blocked)
+            return point;
+    return nullptr;
+}
+
+bool GameScene::IsHoveringFlyingCandy(const CandyBody& body) {
+    return body.Role == CandyBody::WholeRole && body.Owner && body.Owner->Flight &&
+           body.Owner->Flight->blocked;
+}
+
+void GameScene::BreakAllFlyingCandyWings(bool withEffect) {
+    // Copied: breaking plays effects that must not change the walk.
+    const auto all = candies;
+    for (const auto& candy : all) BreakFlyingCandyWings(*candy, withEffect);
+}
+
+void GameScene::BreakFlyingCandyWings(CandyContext& candy, bool withEffect) {
+    if (!candy.Flight || !candy.Flight->TryBreak()) return;
+    CandyFlight& flight = *candy.Flight;
+    if (flight.flapSound) ScenePorts::Effects(ports).StopTracked(flight.flapSound);
+    flight.flapSound.reset();
+    if (flight.wings) flight.wings->visible = false;
+    const auto& body = candy.WholeBody;
+    if (withEffect && body) {
+        ScenePorts::Effects(ports).PlaySound("wings_bomb");
+        if (body->Visual && body->Point) {
+            const float x = body->Visual->x, y = body->Visual->y;
+            const float s = body->Point->v.X / 5;
+            SpawnWingsBreak(x - 45, y - 45, -135, s);
+            SpawnWingsBreak(x + 45, y - 45, -45, s);
+        }
+    }
+    if (candy.Lifecycle.Attachments.Rocket && body && body->Point) StopBodyAtImpact(*body->Point);
+}
+
+void GameScene::SyncFlyingCandyWingsToFreeze(float delta) {
+    if (timeFrozen) return;
+    for (const auto& candy : candies)
+        if (candy->IsFlying() && candy->Flight->wings) candy->Flight->wings->Update(delta);
+}
+
+void GameScene::StopFlyingCandyFlapSounds() {
+    for (const auto& candy : candies) {
+        if (!candy->Flight || !candy->Flight->flapSound) continue;
+        ScenePorts::Effects(ports).StopTracked(candy->Flight->flapSound);
+        candy->Flight->flapSound.reset();
+    }
+}
+
+void GameScene::RestartFlyingCandyFlapSounds() {
+    for (const auto& candy : candies)
+        if (candy->IsFlying() && !candy->Flight->flapSound)
+            candy->Flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");
+}
+
+}  // namespace corvx

@@ -1,0 +1,151 @@
+// Who holds a candy (a rocket, a hand, a mouse, snails, a lantern), making a holder let go, and bringing
+// a candy back out of a bamboo tube or a teleport hat. A candy has at most one holder that moves it: a
+// holder is replaced only after the previous one let go through these helpers or the removal protocol.
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "core/MathHelper.h"
+#include "game/CandyTransportSession.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPortsAccess.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/AnimationsPool.h"
+#include "visual/BaseElement.h"
+
+namespace corvx {
+
+bool GameScene::AnyCandyInLantern() const {
+    for (const auto& candy : candies)
+        if (candy->Lifecycle.Attachments.InLantern) return true;
+    return false;
+}
+
+std::shared_ptr<CandyContext> GameScene::RocketBoundCandy(const Rocket* rocket) const {
+    if (!rocket) return nullptr;
+    for (const auto& candy : candies)
+        if (candy->Lifecycle.Attachments.Rocket.get() == rocket) return candy;
+    return nullptr;
+}
+
+std::shared_ptr<CandyContext> GameScene::HandHeldCandy(const MechanicalHand* hand) const {
+    if (!hand) return nullptr;
+    for (const auto& candy : candies)
+        if (candy->Lifecycle.Attachments.Hand.get() == hand) return candy;
+    return nullptr;
+}
+
+bool GameScene::MouseCarries(const CandyContext& candy) const {
+    const ConstrainedPoint* carried = ScenePorts::Mechanisms(ports).MouseCarriedPoint();
+    return carried && candy.WholeBody && candy.WholeBody->Point.get() == carried;
+}
+
+bool GameScene::IsCandyGravitySuppressed(const CandyContext& candy) const {
+    return candy.Lifecycle.IsGravitySuppressed() || MouseCarries(candy);
+}
+
+int GameScene::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
+    return point ? ScenePorts::Mechanisms(ports).ActiveSnailCount(*point) : 0;
+}
+
+std::shared_ptr<CandyContext> GameScene::NearestGrabbableCandy(const MechanicalHand& hand,
+                                                               float& distance) const {
+    distance = std::numeric_limits<float>::max();
+    const auto claw = ScenePorts::Mechanisms(ports).ClawPoint(hand);
+    std::shared_ptr<CandyContext> nearest;
+    if (!claw) return nearest;
+    for (const auto& candy : candies) {
+        const CandyLifecycle& lifecycle = candy->Lifecycle;
+        if (lifecycle.Presence() != CandyPresence::Present || !candy->Capabilities ||
+            !candy->Capabilities->CanBeGrabbedByHand || lifecycle.Attachments.InLantern)
+            continue;
+        if (lifecycle.Transport() && lifecycle.Transport()->Sock) continue;
+        if (!candy->WholeBody || !candy->WholeBody->Point) continue;
+        const float d = MathHelper::VectDistance(candy->WholeBody->Point->pos, claw->pos);
+        if (d < distance) {
+            distance = d;
+            nearest = candy;
+        }
+    }
+    return nearest;
+}
+
+void GameScene::DropMouseCandyForPoint(ConstrainedPoint* point) {
+    if (!point) return;
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    if (mechanisms.MouseCarriedPoint() != point) return;
+    mechanisms.ForceMouseDrop();
+    if (const auto candy = CandyForPointOrNull(point))
+        point->disableGravity = IsCandyGravitySuppressed(*candy);
+}
+
+void GameScene::DetachSnailsForPoint(ConstrainedPoint* point) {
+    if (point) ScenePorts::Mechanisms(ports).DetachSnails(*point);
+}
+
+void GameScene::DetachHandsForPoint(ConstrainedPoint* point) {
+    if (!point) return;
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    for (const auto& hand : hands) {
+        if (!hand || !mechanisms.IsHolding(*hand)) continue;
+        auto held = HandHeldCandy(hand.get());
+        // A holding hand that no candy names holds the main candy; with no candy at all it holds nothing.
+        if (!held && !candies.empty()) held = candies.front();
+        if (!held || !held->WholeBody || held->WholeBody->Point.get() != point) continue;
+        mechanisms.ReleaseHand(*hand, *point);
+        if (held->Lifecycle.Attachments.Hand == hand) held->Lifecycle.Attachments.Hand.reset();
+        ScenePorts::Effects(ports).PlaySound("hand_drop");
+    }
+}
+
+void GameScene::ExhaustRocketForCandy(CandyContext& candy) {
+    const auto rocket = candy.Lifecycle.Attachments.Rocket;
+    if (!rocket) return;
+    ScenePorts::Mechanisms(ports).ExhaustRocket(*rocket);
+    candy.Lifecycle.Attachments.TryReleaseRocket(rocket.get());
+    // Back to physics: without this the candy would keep floating with its gravity off.
+    if (candy.WholeBody && candy.WholeBody->Point)
+        candy.WholeBody->Point->disableGravity = IsCandyGravitySuppressed(candy);
+}
+
+void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport) {
+    if (!transport) return;
+    const auto candy = transport->Candy.lock();
+    if (!candy || !candy->Lifecycle.TryCompleteTransport(transport.get())) return;
+    if (!candy->WholeBody || !candy->WholeBody->Point) return;
+    ConstrainedPoint& p = *candy->WholeBody->Point;
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    const auto& rocket = candy->Lifecycle.Attachments.Rocket;
+    if (transport->Kind == CandyTransportSession::BambooTubeKind) {
+        RestoreCandyProperties(*candy);
+        if (transport->Tube) {
+            if (frontEffectsPool)
+                mechanisms.ThrowFromTube(*transport->Tube, p, *frontEffectsPool);
+            else
+                mechanisms.ThrowFromTube(*transport->Tube, p, *this);
+        }
+        if (candy->WholeBody->Visual) candy->WholeBody->Visual->PlayTimeline(2);
+        if (rocket && transport->Tube) {
+            const auto& picture = candy->WholeBody->Main ? candy->WholeBody->Main : candy->WholeBody->Visual;
+            if (picture) picture->rotation = 0;
+            mechanisms.ShowRocketAfterTransport(*rocket, mechanisms.TubeExitAngle(*transport->Tube), p);
+        }
+    } else if (transport->Sock) {
+        corvx::Sock& sock = *transport->Sock;
+        mechanisms.PlaySockExit(sock);
+        const float degrees = mechanisms.SockRotation(sock);
+        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+        const float lift = ActivePhysicsConstants::UseMobilePhysicsModel() ? -24.0f : -16.0f;
+        p.pos =
+            MathHelper::VectAdd(mechanisms.SockPosition(sock), MathHelper::VectRotate({0, lift}, radians));
+        p.prevPos = p.pos;
+        p.v = MathHelper::VectMult(MathHelper::VectRotate({0, -1}, radians), transport->ExitSpeed);
+        p.posDelta = MathHelper::VectDiv(p.v, 60.0f);
+        p.prevPos = MathHelper::VectSub(p.pos, p.posDelta);
+        if (rocket) mechanisms.ShowRocketAfterTransport(*rocket, degrees + 90.0f, p);
+    }
+    p.disableGravity = IsCandyGravitySuppressed(*candy);
+}
+
+}  // namespace corvx

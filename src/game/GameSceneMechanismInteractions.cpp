@@ -1,0 +1,443 @@
+// The scene's side of the mechanisms that act on candy-like bodies: ant trails that carry a candy,
+// bombs that explode on contact and throw bodies away, axes that break candies, bubbles that pop, and
+// the short particle bursts these leave in the effect pools.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/MathHelper.h"
+#include "game/CandyFlight.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPortsAccess.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/Animation.h"
+#include "visual/AnimationsPool.h"
+#include "visual/particles/Particles.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr float BlastRadius = 600.0f;
+constexpr float BlastStrength = 1800.0f;
+constexpr float BombTouchDistance = 108.0f;
+constexpr float BombPairDistance = 120.0f;
+constexpr float AxeTouchDistance = 96.0f;
+constexpr float BombSpikeSquare = 30.0f;
+constexpr float AntCarryHoldSeconds = 0.15f;
+constexpr float AntCooldownStep = 0.01f;
+constexpr float AntTouchHalfSide = 30.0f;
+
+float Distance(Vector a, Vector b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+
+bool LiveBomb(const CandyContext& candy, const ISceneMechanisms& mechanisms) {
+    return candy.Bomb && !mechanisms.BombExploded(*candy.Bomb) &&
+           candy.Lifecycle.Presence() == CandyPresence::Present && candy.WholeBody && candy.WholeBody->Point;
+}
+
+}  // namespace
+
+// ---- particle bursts ----
+
+static std::shared_ptr<Particles> SpawnBurst(GameScene& scene, ParticleBurstKind kind, int count, float x,
+                                             float y, std::optional<float> angle, float speed,
+                                             bool invertWithGravity) {
+    if (!scene.effectsPool) return nullptr;
+    auto system = ScenePorts::Effects(scene.ports).CreateBurst(kind, angle.value_or(0), speed);
+    if (!system) return nullptr;
+    std::weak_ptr<AnimationsPool> pool = scene.effectsPool;
+    system->particlesFinished = [pool](Particles& finished) {
+        if (const auto owner = pool.lock()) owner->ParticlesFinished(&finished);
+    };
+    if (angle && kind != ParticleBurstKind::WingsBreak) system->angle = *angle;
+    if (invertWithGravity && ScenePorts::Mechanisms(scene.ports).GravityInverted()) {
+        system->gravity.Y = -system->gravity.Y;
+        system->angle = -system->angle;
+    }
+    system->x = x;
+    system->y = y;
+    for (int i = 0; i < count && system->AddParticle(); ++i) {
+    }
+    system->active = true;
+    scene.effectsPool->AddChild(system);
+    scene.particleBursts.push_back(system);
+    return system;
+}
+
+void GameScene::RetireEmptyParticleBursts() {
+    std::erase_if(particleBursts, [](const std::weak_ptr<Particles>& weak) {
+        const auto system = weak.lock();
+        if (!system) return true;
+        // A burst emits all its particles at once; with no rate of its own it would stay active for
+        // good and never tell the pool it has finished.
+        if (system->active && system->emissionRate == 0 && system->particleCount == 0) {
+            system->active = false;
+            return true;
+        }
+        return false;
+    });
+}
+
+void GameScene::SpawnBombDebrisAtXY(float x, float y) {
+    SpawnBurst(*this, ParticleBurstKind::BombDebris, 7, x, y, std::nullopt, 0, true);
+}
+
+void GameScene::SpawnChainFlashLight(float x, float y, float angle) {
+    SpawnBurst(*this, ParticleBurstKind::ChainFlashLight, 10, x, y, angle, 0, true);
+}
+
+void GameScene::SpawnChainCutDebris(float x, float y, float angle) {
+    SpawnBurst(*this, ParticleBurstKind::ChainCutDebris, 2, x, y, angle, 0, true);
+}
+
+void GameScene::SpawnCandyBreakParticles(float x, float y) {
+    auto system = SpawnBurst(*this, ParticleBurstKind::CandyBreak, 5, x, y, std::nullopt, 0, false);
+    if (system && ScenePorts::Mechanisms(ports).GravityInverted()) {
+        system->gravity.Y = ActivePhysicsConstants::UseMobilePhysicsModel() ? -1500.0f : -500.0f;
+        system->angle = 90;
+    }
+    ScenePorts::Effects(ports).PlaySound("candy_break");
+}
+
+void GameScene::SpawnWingsBreak(float x, float y, float angle, float speed) {
+    SpawnBurst(*this, ParticleBurstKind::WingsBreak, 3, x, y, angle, speed, false);
+}
+
+// ---- ants ----
+
+void GameScene::UpdateAntConveyor(float delta) {
+    if (antPaths.empty()) return;
+    for (const auto& path : antPaths)
+        if (path) path->Update(delta);
+    if (antPathSegments.empty()) return;
+    for (const auto& body : ActiveCandyBodies(PurposeAntCarrier)) {
+        if (!body->Point || !body->Owner || !body->Owner->Capabilities ||
+            !body->Owner->Capabilities->CanAttachAnts)
+            continue;
+        UpdateAntConveyorForCandy(*body->Owner, delta);
+    }
+}
+
+void GameScene::UpdateAntConveyorForCandy(CandyContext& candy, float delta) {
+    if (!candy.WholeBody || !candy.WholeBody->Point) return;
+    ConstrainedPoint& point = *candy.WholeBody->Point;
+    CandyAttachments& attachments = candy.Lifecycle.Attachments;
+    const auto onAnySegment = [&](const IAntTrailSegment* except) {
+        return std::any_of(antPathSegments.begin(), antPathSegments.end(), [&](const auto& segment) {
+            return segment && segment.get() != except && segment->ContainsPoint(point.pos, true);
+        });
+    };
+    attachments.AdvanceAntCarry(delta);
+    if (attachments.ReleasedFromAnts) attachments.ReleasedFromAnts = onAnySegment(nullptr);
+    attachments.AdvanceAntCooldown(AntCooldownStep);
+    if (const auto carrier = std::dynamic_pointer_cast<IAntTrailSegment>(attachments.AntCarrier)) {
+        if (!carrier->ContainsPoint(point.pos, false) && attachments.CarryTime > AntCarryHoldSeconds) {
+            attachments.AntCarrier.reset();
+            attachments.ReleasedFromAnts = false;
+            point.disableGravity = IsCandyGravitySuppressed(candy);
+            if (!onAnySegment(carrier.get())) {
+                ApplyConveyorBrake(candy);
+                ScenePorts::Effects(ports).PlaySound("ants_drop_candy");
+            }
+        }
+    }
+    if (attachments.AntCarrier) return;
+    for (const bool loose : {false, true})
+        for (const auto& segment : antPathSegments)
+            if (TryStartAntInteraction(segment, candy, loose)) return;
+}
+
+bool GameScene::TryStartAntInteraction(const std::shared_ptr<IAntTrailSegment>& segment, CandyContext& candy,
+                                       bool loose) {
+    if (!segment || !candy.IsAntAttachable()) return false;
+    const auto& body = candy.WholeBody;
+    const bool hasPoint = body && body->Point;
+    CandyAttachments& attachments = candy.Lifecycle.Attachments;
+    // The candy must lie on an active stretch it was not just dropped from, and nothing else may hold
+    // or hide it.
+    const bool canAttach =
+        hasPoint && segment->IsActive() && segment->ContainsPoint(body->Point->pos, loose) &&
+        !attachments.ReleasedFromAnts && attachments.LastAntSegment != segment && !attachments.Hand &&
+        !attachments.InLantern && candy.Lifecycle.Presence() != CandyPresence::Hidden && !MouseCarries(candy);
+    if (!canAttach) return false;
+    ConstrainedPoint& point = *body->Point;
+    const bool freshPickUp = attachments.LastAntSegment == nullptr;
+    const Vector nearest = segment->NearestPointTo(point.pos);
+    const Vector velocity = segment->Velocity();
+    attachments.BeginAntCarry(segment, nearest.X + velocity.X * 0.01f, nearest.Y + velocity.Y * 0.01f,
+                              CandyAttachments::AntCooldownSeconds, CandyAttachments::AntFirstCarryTime);
+    BreakFlyingCandyWings(candy, true);
+    point.disableGravity = IsCandyGravitySuppressed(candy);
+    if (freshPickUp) ScenePorts::Effects(ports).PlaySound("ants_take_candy");
+    PopCandyBubble(body.get());
+    if (point.weight > 1) {
+        point.SetWeight(1);
+        DetachSnailsForPoint(&point);
+    }
+    return true;
+}
+
+void GameScene::ApplyAntCarryToCandyPosition() {
+    for (const auto& candy : candies) {
+        const CandyAttachments& attachments = candy->Lifecycle.Attachments;
+        if (!attachments.AntCarrier || !candy->WholeBody || !candy->WholeBody->Point) continue;
+        ConstrainedPoint& point = *candy->WholeBody->Point;
+        const Vector target = attachments.CarriedPosition;
+        if (Distance(point.pos, target) <= 2.0f || attachments.CarryTime >= AntCarryHoldSeconds)
+            point.pos = target;
+        else
+            point.pos = {point.pos.X + (target.X - point.pos.X) * 0.3f,
+                         point.pos.Y + (target.Y - point.pos.Y) * 0.3f};
+        if (attachments.Rocket) ScenePorts::Mechanisms(ports).MoveRocketWith(*attachments.Rocket, point);
+    }
+}
+
+void GameScene::UpdateRopeWithAntCarryOverride(Bungee* rope, float delta) {
+    if (!rope) return;
+    const auto candy = rope->tail ? CandyForPointOrNull(rope->tail.get()) : nullptr;
+    const bool carried = candy && candy->WholeBody && candy->WholeBody->Point == rope->tail &&
+                         candy->Lifecycle.Attachments.AntCarrier;
+    if (!carried) {
+        rope->Update(delta * ropePhysicsSpeed);
+        return;
+    }
+    const Vector kept = rope->tail->pos;
+    rope->Update(delta * ropePhysicsSpeed);
+    rope->tail->pos = kept;
+}
+
+bool GameScene::HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y) {
+    const auto candy = CandyForPointOrNull(point);
+    if (!candy || !candy->WholeBody || candy->WholeBody->Point.get() != point ||
+        !candy->Lifecycle.Attachments.AntCarrier)
+        return false;
+    if (std::fabs(x - point->pos.X) > AntTouchHalfSide || std::fabs(y - point->pos.Y) > AntTouchHalfSide)
+        return false;
+    CandyAttachments& attachments = candy->Lifecycle.Attachments;
+    attachments.ReleasedFromAnts = true;
+    ApplyConveyorBrake(*candy);
+    attachments.AntCarrier.reset();
+    ScenePorts::Effects(ports).PlaySound("ants_drop_candy");
+    point->disableGravity = IsCandyGravitySuppressed(*candy);
+    return true;
+}
+
+void GameScene::ApplyConveyorBrake(CandyContext& candy) {
+    if (!candy.WholeBody || !candy.WholeBody->Point) return;
+    ConstrainedPoint& point = *candy.WholeBody->Point;
+    const Vector impulse{point.v.X * -0.7f, 0};
+    if (impulse.X == 0) return;
+    point.ApplyImpulseDelta(impulse, 0.01f);
+}
+
+void GameScene::DetachCandyFromConveyor(CandyContext* candy) {
+    if (!candy) return;
+    const bool wasCarried = candy->Lifecycle.Attachments.AntCarrier != nullptr;
+    candy->Lifecycle.Attachments.ResetAnts();
+    if (!wasCarried) return;
+    ScenePorts::Effects(ports).PlaySound("ants_drop_candy");
+    if (candy->WholeBody && candy->WholeBody->Point)
+        candy->WholeBody->Point->disableGravity = IsCandyGravitySuppressed(*candy);
+}
+
+// ---- bombs ----
+
+namespace {
+
+std::vector<std::shared_ptr<CandyContext>> LiveBombs(
+    const std::vector<std::shared_ptr<CandyContext>>& candies, const ISceneMechanisms& mechanisms) {
+    std::vector<std::shared_ptr<CandyContext>> bombs;
+    for (const auto& candy : candies)
+        if (LiveBomb(*candy, mechanisms)) bombs.push_back(candy);
+    return bombs;
+}
+
+}  // namespace
+
+void GameScene::DetonateBombsOnContact(float delta) {
+    const ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    for (const auto& bomb : LiveBombs(candies, mechanisms)) {
+        if (mechanisms.BombExploded(*bomb->Bomb)) continue;
+        if (!DetonateOnTouchingBody(*bomb, delta)) DetonateOnTouchingBomb(*bomb, delta);
+    }
+}
+
+bool GameScene::DetonateOnTouchingBody(CandyContext& bomb, float delta) {
+    if (!bomb.WholeBody || !bomb.WholeBody->Point) return false;
+    const Vector at = bomb.WholeBody->Point->pos;
+    for (const auto& body : ActiveCandyBodies(PurposeHazardTouch)) {
+        if (!body->Point || !body->Owner || body->Owner->Bomb) continue;
+        if (Distance(body->Point->pos, at) > BombTouchDistance) continue;
+        StopBodyAtImpact(*body->Point);
+        BoomBoomBomb(bomb, delta);
+        return true;
+    }
+    return false;
+}
+
+bool GameScene::DetonateOnTouchingBomb(CandyContext& bomb, float delta) {
+    if (!bomb.WholeBody || !bomb.WholeBody->Point) return false;
+    const Vector at = bomb.WholeBody->Point->pos;
+    for (const auto& other : LiveBombs(candies, ScenePorts::Mechanisms(ports))) {
+        if (other.get() == &bomb) continue;
+        if (Distance(other->WholeBody->Point->pos, at) > BombPairDistance) continue;
+        BoomBoomBomb(bomb, delta);
+        BoomBoomBomb(*other, delta);
+        return true;
+    }
+    return false;
+}
+
+bool GameScene::SpikeEdgeCrossesBomb(Vector start, Vector end, Vector bombPoint) {
+    const float half = BombSpikeSquare / 2;
+    return MathHelper::LineInRect(start.X, start.Y, end.X, end.Y, bombPoint.X - half, bombPoint.Y - half,
+                                  BombSpikeSquare, BombSpikeSquare);
+}
+
+void GameScene::DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges,
+                                            float delta) {
+    for (const auto& bomb : LiveBombs(candies, ScenePorts::Mechanisms(ports))) {
+        const Vector at = bomb->WholeBody->Point->pos;
+        if (SpikeEdgeCrossesBomb(edges[0].first, edges[0].second, at) ||
+            SpikeEdgeCrossesBomb(edges[1].first, edges[1].second, at))
+            BoomBoomBomb(*bomb, delta);
+    }
+}
+
+void GameScene::StopBodyAtImpact(ConstrainedPoint& point) {
+    point.v = {0, 0};
+    point.a = {0, 0};
+    point.posDelta = {0, 0};
+    point.prevPos = point.pos;
+}
+
+Vector GameScene::BlastImpulseFor(Vector offset) {
+    const float d = std::hypot(offset.X, offset.Y);
+    // Only a body strictly inside the blast and not at its very centre is pushed, and always away: the
+    // factor is positive there, and no division by a zero distance happens.
+    if (!(d > 0) || d >= BlastRadius) return {0, 0};
+    const float factor = (BlastRadius - d) / BlastRadius * BlastStrength / d;
+    return {offset.X * factor, offset.Y * factor};
+}
+
+void GameScene::BoomBoomBomb(CandyContext& bomb, float delta) {
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    if (!bomb.Bomb || mechanisms.BombExploded(*bomb.Bomb) || !bomb.WholeBody || !bomb.WholeBody->Point)
+        return;
+    mechanisms.MarkBombExploded(*bomb.Bomb);
+    const Vector at = bomb.WholeBody->Point->pos;
+    if (effectsPool) ScenePorts::Effects(ports).SpawnExplosion(*effectsPool, at);
+    ScenePorts::Effects(ports).PlaySound("explosion");
+    ApplyBlastAt(at.X, at.Y, delta, bomb);
+    ReleaseRopesForBody(*bomb.WholeBody);
+    ExhaustBoundRocket(bomb);
+    std::weak_ptr<CandyContext> weak;
+    for (const auto& candy : candies)
+        if (candy.get() == &bomb) weak = candy;
+    dispatcher->CallObjectSelectorParamafterDelay(
+        [this](const DelayedDispatcher::DispatchParam& param) {
+            Selector_bombDebris(std::any_cast<std::weak_ptr<CandyContext>>(param));
+        },
+        weak, 0.1f);
+}
+
+void GameScene::ApplyBlastAt(float x, float y, float delta, const CandyContext& bomb) {
+    const ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    for (const auto& body : ActiveCandyBodies(PurposeBombBlast)) {
+        const CandyContext* owner = body->Owner;
+        if (!owner || owner == &bomb || !body->Point) continue;
+        if (owner->Bomb && mechanisms.BombExploded(*owner->Bomb)) continue;
+        if (owner->IsFlying()) continue;
+        const Vector impulse = BlastImpulseFor({body->Point->pos.X - x, body->Point->pos.Y - y});
+        if (impulse.X == 0 && impulse.Y == 0) continue;
+        body->Point->ApplyImpulseDelta(impulse, delta);
+    }
+}
+
+void GameScene::ExhaustBoundRocket(CandyContext& bomb) {
+    const auto rocket = bomb.Lifecycle.Attachments.Rocket;
+    if (rocket && bomb.Lifecycle.Attachments.TryReleaseRocket(rocket.get()))
+        ScenePorts::Mechanisms(ports).ExhaustRocket(*rocket);
+}
+
+void GameScene::Selector_bombDebris(const std::weak_ptr<CandyContext>& weak) {
+    const auto bomb = weak.lock();
+    if (!bomb || bomb->Lifecycle.Presence() != CandyPresence::Present || !bomb->WholeBody ||
+        !bomb->WholeBody->Point)
+        return;
+    SpawnBombDebrisAtXY(bomb->WholeBody->Point->pos.X, bomb->WholeBody->Point->pos.Y);
+    TryRetireCandyBody(bomb->WholeBody, CandyRemovalReason::Hazard);
+}
+
+// ---- axes ----
+
+bool GameScene::BreakCandyTouchedByAxes() {
+    for (const auto& axe : candies) {
+        if (!axe->Axe || axe->Lifecycle.Presence() != CandyPresence::Present || !axe->WholeBody ||
+            !axe->WholeBody->Point)
+            continue;
+        const Vector at = axe->WholeBody->Point->pos;
+        for (const auto& body : ActiveCandyBodies(PurposeHazardTouch)) {
+            const CandyContext* owner = body->Owner;
+            if (!owner || !body->Point || !owner->Capabilities ||
+                !owner->Capabilities->CanBeBrokenByHazards || owner->Lifecycle.Attachments.InLantern)
+                continue;
+            if (Distance(body->Point->pos, at) > AxeTouchDistance) continue;
+            if (breakCandyBody) {
+                breakCandyBody(body);
+            } else {
+                SpawnCandyBreakParticles(body->Point->pos.X, body->Point->pos.Y);
+                TryRetireCandyBody(body, CandyRemovalReason::Hazard);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+float GameScene::GetChainCutSwingAngleDegrees(const ConstrainedPoint* point) {
+    if (!point || point->prevPos.X == MathHelper::VectUndefined.X) return -90.0f;
+    return std::atan2(point->pos.Y - point->prevPos.Y, point->pos.X - point->prevPos.X) * 180.0f /
+           std::numbers::pi_v<float>;
+}
+
+void GameScene::SpawnChainCutEffectAtXY(float x, float y, float angle) {
+    if (effectsPool) ScenePorts::Effects(ports).SpawnChainCut(*effectsPool, {x, y});
+    SpawnChainCutDebris(x, y, angle);
+    SpawnChainFlashLight(x, y, angle);
+    ScenePorts::Effects(ports).PlaySound("chain_cut");
+}
+
+// ---- bubbles ----
+
+void GameScene::PopCandyBubble(CandyBody* body) {
+    if (!body || !body->Bubble) return;
+    const Vector at =
+        body->Visual ? Vector{body->Visual->x, body->Visual->y} : (body->Point ? body->Point->pos : Vector{});
+    PopCandyBubbleAt(body, at.X, at.Y);
+}
+
+void GameScene::PopCandyBubbleAt(CandyBody* body, float x, float y) {
+    if (!body || !body->Bubble) return;
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    mechanisms.ReleaseGhostForBubble(*body->Bubble);
+    if (body->Point) mechanisms.ReleasePendingSecondGhostBubble(*body->Point);
+    mechanisms.MarkBubbleFree(*body->Bubble);
+    if (body->Point) mechanisms.BubblePopped(*body->Point);
+    body->Bubble.reset();
+    body->BubbleIsGhost = false;
+    if (body->BubblePicture) body->BubblePicture->visible = false;
+    if (body->GhostBubblePicture) body->GhostBubblePicture->visible = false;
+    PopBubbleAtXY(x, y);
+}
+
+void GameScene::PopBubbleAtXY(float x, float y) {
+    ScenePorts::Effects(ports).PlaySound("bubble_break");
+    if (effectsPool) ScenePorts::Effects(ports).SpawnBubblePop(*effectsPool, {x, y});
+}
+
+}  // namespace corvx

@@ -1,0 +1,71 @@
+// The defaults of the scene's mechanism ports: sounds go to the sound manager, and a mechanism that is
+// not there holds nothing and does nothing.
+#include "game/SceneMechanismPorts.h"
+
+#include "audio/SoundMgr.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/particles/Particles.h"
+
+namespace corvx {
+
+void ISceneEffects::PlaySound(std::string_view name) {
+    SoundMgr::PlaySound(name);
+}
+std::shared_ptr<ISoundInstance> ISceneEffects::PlayLooped(std::string_view name) {
+    return SoundMgr::PlaySoundLooped(name);
+}
+void ISceneEffects::StopTracked(const std::shared_ptr<ISoundInstance>& sound) {
+    if (sound) sound->Stop();
+}
+std::shared_ptr<Particles> ISceneEffects::CreateBurst(ParticleBurstKind, float, float) {
+    return nullptr;
+}
+void ISceneEffects::SpawnExplosion(BaseElement&, Vector) {}
+void ISceneEffects::SpawnChainCut(BaseElement&, Vector) {}
+void ISceneEffects::SpawnBubblePop(BaseElement&, Vector) {}
+std::shared_ptr<Animation> ISceneEffects::CreateWings(BaseElement&) {
+    return nullptr;
+}
+
+bool ISceneMechanisms::BombExploded(const Bomb&) const {
+    return false;
+}
+void ISceneMechanisms::MarkBombExploded(Bomb&) {}
+void ISceneMechanisms::ExhaustRocket(Rocket&) {}
+void ISceneMechanisms::MoveRocketWith(Rocket&, const ConstrainedPoint&) {}
+void ISceneMechanisms::ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) {}
+std::shared_ptr<ConstrainedPoint> ISceneMechanisms::ClawPoint(const MechanicalHand&) const {
+    return nullptr;
+}
+bool ISceneMechanisms::IsHolding(const MechanicalHand&) const {
+    return false;
+}
+void ISceneMechanisms::ReleaseHand(MechanicalHand&, ConstrainedPoint&) {}
+int ISceneMechanisms::ActiveSnailCount(const ConstrainedPoint&) const {
+    return 0;
+}
+void ISceneMechanisms::DetachSnails(ConstrainedPoint&) {}
+const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
+    return nullptr;
+}
+void ISceneMechanisms::ForceMouseDrop() {}
+void ISceneMechanisms::ReleaseGhostForBubble(Bubble&) {}
+void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
+void ISceneMechanisms::MarkBubbleFree(Bubble&) {}
+void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
+float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
+    return 0;
+}
+Vector ISceneMechanisms::SockPosition(const Sock&) const {
+    return {};
+}
+float ISceneMechanisms::SockRotation(const Sock&) const {
+    return 0;
+}
+void ISceneMechanisms::PlaySockExit(Sock&) {}
+bool ISceneMechanisms::GravityInverted() const {
+    return false;
+}
+void ISceneMechanisms::BubblePopped(const ConstrainedPoint&) {}
+
+}  // namespace corvx

@@ -1,0 +1,123 @@
+// What the scene's mechanism interactions (ants, bombs, axes, bubbles, flying candies and the candy
+// hand-offs) ask of the mechanisms and of the effects. The mechanisms implement these when the game is
+// put together; every operation has a harmless default, so a level without a mechanism simply does
+// nothing with it.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "core/ValueTypes.h"
+#include "game/MechanismLinks.h"
+#include "platform/ISoundInstance.h"
+
+namespace corvx {
+
+class Animation;
+class BaseElement;
+class ConstrainedPoint;
+class Particles;
+class CandyTransportSession;
+
+// A straight stretch of an ant trail.
+class IAntTrailSegment : public IAntCarrier {
+public:
+    // Ants may take a candy here.
+    virtual bool IsActive() const = 0;
+    // Within the half-width of the line and projecting inside it (extended by the half-width at both
+    // ends when loose).
+    virtual bool ContainsPoint(Vector point, bool loose) const = 0;
+    // The nearest point of the stretch to `point`, clamped to its ends.
+    virtual Vector NearestPointTo(Vector point) const = 0;
+};
+
+// A whole ant trail: its ants walk on.
+class IAntTrail {
+public:
+    virtual ~IAntTrail() = default;
+    virtual void Update(float delta) = 0;
+};
+
+// A bouncer as the flying candies see it.
+class IBouncerBody {
+public:
+    using Edge = std::pair<Vector, Vector>;
+    virtual ~IBouncerBody() = default;
+    virtual std::array<Edge, 2> CollisionEdges() const = 0;
+    virtual float Rotation() const = 0;  // degrees
+    // Its regular update once: frozen flag, element update, mover, rotation and its own timer.
+    virtual void UpdateOnce(float delta, bool frozen) = 0;
+};
+
+// The particle systems of the one-shot bursts.
+enum class ParticleBurstKind { BombDebris, ChainFlashLight, ChainCutDebris, CandyBreak, WingsBreak };
+
+// Effects and sounds the interactions spawn.
+class ISceneEffects {
+public:
+    virtual ~ISceneEffects() = default;
+    // A named sound; the sound manager checks "SOUND_ON" and blank names.
+    virtual void PlaySound(std::string_view name);
+    // A looped, tracked sound (the wings' flap); none when nothing started.
+    virtual std::shared_ptr<ISoundInstance> PlayLooped(std::string_view name);
+    virtual void StopTracked(const std::shared_ptr<ISoundInstance>& sound);
+    // The particle system of a burst, initialised with its image (and for wings with angle and speed);
+    // none when it cannot be made.
+    virtual std::shared_ptr<Particles> CreateBurst(ParticleBurstKind kind, float angle, float speed);
+    // The one-shot Flash-XML effects and the bubble pop picture, spawned into the effects pool.
+    virtual void SpawnExplosion(BaseElement& effectsPool, Vector at);
+    virtual void SpawnChainCut(BaseElement& effectsPool, Vector at);
+    virtual void SpawnBubblePop(BaseElement& effectsPool, Vector at);
+    // The flapping wings, added as a child of the candy's visual; none when they cannot be made.
+    virtual std::shared_ptr<Animation> CreateWings(BaseElement& visual);
+};
+
+// Facts and operations of the mechanisms that hold or act on candies.
+class ISceneMechanisms {
+public:
+    virtual ~ISceneMechanisms() = default;
+    // Bombs.
+    virtual bool BombExploded(const Bomb& bomb) const;
+    virtual void MarkBombExploded(Bomb& bomb);
+    // Rockets: it flies off on its own (state 3) with its exhaust stopped.
+    virtual void ExhaustRocket(Rocket& rocket);
+    // The rocket's physics point takes the candy point's position and motion.
+    virtual void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint);
+    // The rocket of a candy leaving a transport is shown, pointing `degrees`.
+    virtual void ShowRocketAfterTransport(Rocket& rocket, float degrees, const ConstrainedPoint& candyPoint);
+    // Hands: the claw point, and the release (the claw lets go of the point, plays its release).
+    virtual std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand& hand) const;
+    virtual bool IsHolding(const MechanicalHand& hand) const;
+    virtual void ReleaseHand(MechanicalHand& hand, ConstrainedPoint& point);
+    // Snails: how many are attached to the point; they fall off, the last first.
+    virtual int ActiveSnailCount(const ConstrainedPoint& point) const;
+    virtual void DetachSnails(ConstrainedPoint& point);
+    // Mice: the point the active mouse carries (none); it lets go and retreats.
+    virtual const ConstrainedPoint* MouseCarriedPoint() const;
+    virtual void ForceMouseDrop();
+    // Ghosts: the ghost owning the bubble lets it go.
+    virtual void ReleaseGhostForBubble(Bubble& bubble);
+    virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
+    virtual void MarkBubbleFree(Bubble& bubble);
+    // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
+    // along the tube; the teleport hat's centre and rotation (degrees).
+    virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
+    virtual float TubeExitAngle(const BambooTube& tube) const;
+    virtual Vector SockPosition(const Sock& sock) const;
+    virtual float SockRotation(const Sock& sock) const;
+    virtual void PlaySockExit(Sock& sock);
+    // Gravity points up while the level's gravity button is on.
+    virtual bool GravityInverted() const;
+    // The tutorial hears of a bubble pop.
+    virtual void BubblePopped(const ConstrainedPoint& point);
+};
+
+// The scene's mechanism ports; none means the defaults above.
+struct SceneMechanismPorts {
+    std::shared_ptr<ISceneEffects> effects;
+    std::shared_ptr<ISceneMechanisms> mechanisms;
+};
+
+}  // namespace corvx

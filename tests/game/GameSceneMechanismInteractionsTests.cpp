@@ -1,0 +1,331 @@
+// The scene's side of bombs, axes, ants, bubbles and particle bursts, driven through mechanism fakes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "SceneMechanismFakes.h"
+#include "game/CandyCapabilities.h"
+#include "game/GameScene.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/AnimationsPool.h"
+
+namespace corvx {
+namespace {
+
+using test::FakeAntSegment;
+using test::FakeEffects;
+using test::FakeMechanisms;
+using test::MechanismToken;
+
+using SceneMechanisms = test::SceneMechanismTest;
+
+// ---- bombs ----
+
+TEST(BlastImpulse, PushesAwayInsideTheRadiusAndNeverPullsOrDividesByZero) {
+    struct Case {
+        Vector offset;
+        Vector expected;
+    };
+    const Case cases[] = {
+        {{300, 0}, {900, 0}},                              // D × 3 at 300
+        {{0, -300}, {0, -900}},                            // the same upward
+        {{180, 240}, {540, 720}},                          // d = 300 on a slant
+        {{599, 0}, {599 * (1.0f / 600) * 1800 / 599, 0}},  // barely
+        {{0, 0}, {0, 0}},                                  // at the blast point: no direction, no push
+        {{600, 0}, {0, 0}},                                // at the radius
+        {{900, 0}, {0, 0}},                                // beyond it: never pulled back
+    };
+    for (const Case& c : cases) {
+        const Vector impulse = GameScene::BlastImpulseFor(c.offset);
+        EXPECT_NEAR(impulse.X, c.expected.X, 1e-3) << c.offset.X << "," << c.offset.Y;
+        EXPECT_NEAR(impulse.Y, c.expected.Y, 1e-3) << c.offset.X << "," << c.offset.Y;
+        EXPECT_FALSE(std::isnan(impulse.X) || std::isnan(impulse.Y));
+        // Never toward the bomb.
+        EXPECT_GE(impulse.X * c.offset.X + impulse.Y * c.offset.Y, 0);
+    }
+}
+
+TEST_F(SceneMechanisms, TwoBombsExplodeTogetherAt120ButNotAt121) {
+    for (const auto& [gap, explode] : {std::pair{120.0f, true}, std::pair{121.0f, false}}) {
+        SetUp();
+        auto a = AddBomb(1000, 1000);
+        auto b = AddBomb(1000 + gap, 1000);
+        scene->DetonateBombsOnContact(0.016f);
+        EXPECT_EQ(Exploded(a), explode) << gap;
+        EXPECT_EQ(Exploded(b), explode) << gap;
+        EXPECT_EQ(effects->Count("explosion"), explode ? 2 : 0) << gap;
+        effects->sounds.clear();
+    }
+}
+
+TEST_F(SceneMechanisms, ABombExplodesOnABodyWithin108AndStopsItDead) {
+    for (const auto& [gap, explode] : {std::pair{108.0f, true}, std::pair{108.5f, false}}) {
+        SetUp();
+        auto bomb = AddBomb(1000, 1000);
+        auto candy = AddCandy(1000, 1000 + gap);
+        ConstrainedPoint& p = PointOf(candy);
+        p.prevPos = {1000, 1000 + gap - 5};
+        p.v = {0, 300};
+        scene->DetonateBombsOnContact(0.016f);
+        EXPECT_EQ(Exploded(bomb), explode) << gap;
+        if (explode) {
+            // Stopped where it touched; the blast then pushes it on from there.
+            EXPECT_EQ(p.v.Y, 0);
+            EXPECT_EQ(p.prevPos.Y, 1000 + gap);
+            EXPECT_GT(p.pos.Y, 1000 + gap);
+            ASSERT_EQ(effects->explosions.size(), 1u);
+            EXPECT_EQ(effects->explosions[0].X, 1000);
+        }
+    }
+}
+
+TEST_F(SceneMechanisms, TheBlastPushesBodiesAwayButNotFlyingCandiesOrExplodedBombs) {
+    auto bomb = AddBomb(1000, 1000);
+    auto near = AddCandy(1300, 1000);
+    auto far = AddCandy(1000, 1700);
+    auto flying = AddCandy(700, 1000);
+    flying->Flight = std::make_shared<CandyFlight>();
+    flying->Flight->isFlying = true;
+    auto spent = AddBomb(1000, 700);
+    mechanisms->MarkBombExploded(*spent->Bomb);
+
+    scene->ApplyBlastAt(1000, 1000, 0.5f, *bomb);
+    EXPECT_NEAR(PointOf(near).pos.X, 1300 + 900 * 0.5f, 1e-2);
+    EXPECT_EQ(PointOf(far).pos.Y, 1700);
+    EXPECT_EQ(PointOf(flying).pos.X, 700);
+    EXPECT_EQ(PointOf(spent).pos.Y, 700);
+    EXPECT_EQ(PointOf(bomb).pos.X, 1000);
+}
+
+TEST_F(SceneMechanisms, AnExplodedBombLeavesPlayWithItsDebrisATenthOfASecondLater) {
+    auto bomb = AddBomb(1000, 1000);
+    scene->BoomBoomBomb(*bomb, 0.016f);
+    scene->BoomBoomBomb(*bomb, 0.016f);  // once only
+    EXPECT_EQ(effects->Count("explosion"), 1);
+    EXPECT_EQ(bomb->Lifecycle.Presence(), CandyPresence::Present);
+    scene->dispatcher->Update(0.05f);
+    EXPECT_EQ(bomb->Lifecycle.Presence(), CandyPresence::Present);
+    scene->dispatcher->Update(0.06f);
+    EXPECT_EQ(bomb->Lifecycle.Presence(), CandyPresence::Removed);
+    EXPECT_EQ(bomb->Lifecycle.RemovalReason(), CandyRemovalReason::Hazard);
+    ASSERT_EQ(effects->bursts.size(), 1u);
+    EXPECT_EQ(effects->bursts[0].kind, ParticleBurstKind::BombDebris);
+    EXPECT_EQ(effects->bursts[0].system->particleCount, 7);
+    EXPECT_TRUE(effects->bursts[0].system->active);
+}
+
+TEST_F(SceneMechanisms, ABombCarryingARocketSendsItOff) {
+    auto bomb = AddBomb(1000, 1000);
+    auto rocket = MechanismToken<Rocket>();
+    bomb->Lifecycle.Attachments.BindRocket(rocket);
+    scene->BoomBoomBomb(*bomb, 0.016f);
+    EXPECT_FALSE(bomb->Lifecycle.Attachments.Rocket);
+    ASSERT_EQ(mechanisms->exhausted.size(), 1u);
+    EXPECT_EQ(mechanisms->exhausted[0], rocket.get());
+}
+
+TEST_F(SceneMechanisms, ASpikeEdgeAcrossTheBombSquareSetsItOff) {
+    auto bomb = AddBomb(1000, 1000);
+    const std::array<std::pair<Vector, Vector>, 2> missing{
+        {{{900, 900}, {1100, 900}}, {{900, 1100}, {1100, 1100}}}};
+    scene->DetonateBombsTouchedBySpike(missing, 0.016f);
+    EXPECT_FALSE(Exploded(bomb));
+    const std::array<std::pair<Vector, Vector>, 2> crossing{
+        {{{900, 900}, {1100, 900}}, {{900, 1010}, {1100, 1010}}}};
+    scene->DetonateBombsTouchedBySpike(crossing, 0.016f);
+    EXPECT_TRUE(Exploded(bomb));
+}
+
+TEST_F(SceneMechanisms, DebrisAndChainBurstsFallUpwardUnderInvertedGravity) {
+    mechanisms->inverted = true;
+    scene->SpawnBombDebrisAtXY(10, 20);
+    scene->SpawnChainCutDebris(10, 20, 30);
+    scene->SpawnChainFlashLight(10, 20, 30);
+    scene->SpawnCandyBreakParticles(10, 20);
+    ASSERT_EQ(effects->bursts.size(), 4u);
+    EXPECT_EQ(effects->bursts[0].system->gravity.Y, -300);
+    EXPECT_EQ(effects->bursts[0].system->angle, -20);
+    EXPECT_EQ(effects->bursts[1].system->angle, -30);
+    EXPECT_EQ(effects->bursts[1].system->particleCount, 2);
+    EXPECT_EQ(effects->bursts[2].system->particleCount, 10);
+    EXPECT_EQ(effects->bursts[3].system->gravity.Y, -500);
+    EXPECT_EQ(effects->bursts[3].system->angle, 90);
+    EXPECT_EQ(effects->bursts[0].system->x, 10);
+    EXPECT_EQ(effects->Count("candy_break"), 1);
+}
+
+TEST_F(SceneMechanisms, AnEmptyBurstThatEmitsNothingByItselfLeavesThePool) {
+    scene->SpawnBombDebrisAtXY(10, 20);
+    auto system = effects->bursts.at(0).system;
+    ASSERT_EQ(scene->effectsPool->children.Count(), 1);
+    scene->RetireEmptyParticleBursts();
+    EXPECT_TRUE(system->active);  // still has particles
+    system->particleCount = 0;    // they all died
+    scene->RetireEmptyParticleBursts();
+    EXPECT_FALSE(system->active);
+    scene->effectsPool->Update(0.016f);
+    scene->effectsPool->Update(0.016f);
+    EXPECT_EQ(scene->effectsPool->children.Count(), 0);
+    EXPECT_TRUE(scene->particleBursts.empty());
+}
+
+// ---- axes ----
+
+TEST_F(SceneMechanisms, AnAxeBreaksTheFirstBreakableBodyWithin96) {
+    auto axe = AddAxe(1000, 1000);
+    auto farther = AddCandy(1000, 1097);
+    EXPECT_FALSE(scene->BreakCandyTouchedByAxes());
+    auto inLantern = AddCandy(1000, 1050);
+    inLantern->Lifecycle.Attachments.InLantern = true;
+    EXPECT_FALSE(scene->BreakCandyTouchedByAxes());
+    auto touching = AddCandy(1096, 1000);
+    EXPECT_TRUE(scene->BreakCandyTouchedByAxes());
+    EXPECT_EQ(touching->Lifecycle.Presence(), CandyPresence::Removed);
+    EXPECT_EQ(touching->Lifecycle.RemovalReason(), CandyRemovalReason::Hazard);
+    EXPECT_EQ(farther->Lifecycle.Presence(), CandyPresence::Present);
+    EXPECT_EQ(axe->Lifecycle.Presence(), CandyPresence::Present);
+    EXPECT_EQ(effects->Count("candy_break"), 1);
+}
+
+TEST_F(SceneMechanisms, AnAxeHandsTheBreakToTheOutcomeWhenWired) {
+    AddAxe(1000, 1000);
+    auto touching = AddCandy(1000, 1010);
+    std::shared_ptr<CandyBody> broken;
+    scene->breakCandyBody = [&](const std::shared_ptr<CandyBody>& body) { broken = body; };
+    EXPECT_TRUE(scene->BreakCandyTouchedByAxes());
+    EXPECT_EQ(broken, touching->WholeBody);
+}
+
+TEST(ChainCutSwing, AngleOfTheLastMoveOrStraightDown) {
+    EXPECT_EQ(GameScene::GetChainCutSwingAngleDegrees(nullptr), -90);
+    ConstrainedPoint p;
+    p.pos = {10, 10};
+    EXPECT_EQ(GameScene::GetChainCutSwingAngleDegrees(&p), -90);
+    p.prevPos = {0, 0};
+    EXPECT_NEAR(GameScene::GetChainCutSwingAngleDegrees(&p), 45, 1e-4);
+}
+
+// ---- ants ----
+
+class SceneAnts : public SceneMechanisms {
+protected:
+    void SetUp() override {
+        SceneMechanisms::SetUp();
+        scene->antPathSegments = {first, second};
+        candy = AddCandy(150, 500);
+    }
+    std::shared_ptr<FakeAntSegment> first = std::make_shared<FakeAntSegment>(100, 300, 500);
+    std::shared_ptr<FakeAntSegment> second = std::make_shared<FakeAntSegment>(300, 600, 500);
+    std::shared_ptr<CandyContext> candy;
+};
+
+TEST_F(SceneAnts, AntsTakeACandyOnTheirTrailOnceWithSound) {
+    EXPECT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
+    const CandyAttachments& a = candy->Lifecycle.Attachments;
+    EXPECT_EQ(a.AntCarrier, first);
+    EXPECT_NEAR(a.CarriedPosition.X, 150.5f, 1e-4);  // nearest point + velocity × 0.01
+    EXPECT_TRUE(PointOf(candy).disableGravity);
+    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
+    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));  // just came from it
+}
+
+TEST_F(SceneAnts, ACandyOffTheTrailHeldOrHiddenIsNotTaken) {
+    PointOf(candy).pos = {150, 530};
+    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
+    PointOf(candy).pos = {150, 500};
+    candy->Lifecycle.Attachments.Hand = MechanismToken<MechanicalHand>();
+    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
+    candy->Lifecycle.Attachments.Hand.reset();
+    mechanisms->mousePoint = &PointOf(candy);
+    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
+    mechanisms->mousePoint = nullptr;
+    first->active = false;
+    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
+}
+
+TEST_F(SceneAnts, ATapMakesTheAntsDropTheCandyWithABrakeAndKeepsThemOffIt) {
+    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
+    ConstrainedPoint& p = PointOf(candy);
+    p.v = {100, 0};
+    const float x = p.pos.X;
+    EXPECT_FALSE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 31, p.pos.Y));
+    EXPECT_TRUE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 30, p.pos.Y - 30));
+    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
+    EXPECT_TRUE(candy->Lifecycle.Attachments.ReleasedFromAnts);
+    EXPECT_NEAR(p.pos.X, x - 0.7f, 1e-4);  // -0.7 × v × 0.01
+    EXPECT_FALSE(p.disableGravity);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
+    // Still on the trail: the ants leave it alone.
+    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
+    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
+    // Off every stretch the mark goes, and back on a stretch it is taken again.
+    p.pos = {700, 900};
+    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
+    EXPECT_FALSE(candy->Lifecycle.Attachments.ReleasedFromAnts);
+}
+
+TEST_F(SceneAnts, ACandyPassedToTheNextStretchIsTakenSilently) {
+    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
+    candy->Lifecycle.Attachments.CarryTime = 0.2f;
+    PointOf(candy).pos = {320, 500};  // past the first stretch, on the second
+    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
+    EXPECT_EQ(candy->Lifecycle.Attachments.AntCarrier, second);
+    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);  // it never left the trail
+}
+
+TEST_F(SceneAnts, ACandyFallingOffTheTrailEndIsBrakedAndDropped) {
+    scene->antPathSegments = {first};
+    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
+    candy->Lifecycle.Attachments.CarryTime = 0.2f;
+    ConstrainedPoint& p = PointOf(candy);
+    p.pos = {400, 500};
+    p.v = {50, 0};
+    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
+    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
+    EXPECT_NEAR(p.pos.X, 400 - 0.35f, 1e-3);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
+}
+
+TEST_F(SceneAnts, AntsTakingACandyShakeOffItsSnailsAndBreakItsWings) {
+    ConstrainedPoint& p = PointOf(candy);
+    p.SetWeight(3);
+    mechanisms->snailPoint = &p;
+    mechanisms->snails = 2;
+    candy->Flight = std::make_shared<CandyFlight>();
+    candy->Flight->isFlying = true;
+    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
+    EXPECT_EQ(p.weight, 1);
+    EXPECT_EQ(scene->ActiveSnailCountForPoint(&p), 0);
+    EXPECT_FALSE(candy->IsFlying());
+    EXPECT_EQ(effects->Count("wings_bomb"), 1);
+}
+
+TEST_F(SceneAnts, CarriedCandiesFollowTheirAnts) {
+    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
+    ConstrainedPoint& p = PointOf(candy);
+    p.pos = {140, 500};
+    scene->ApplyAntCarryToCandyPosition();
+    EXPECT_NEAR(p.pos.X, 140 + (150.5f - 140) * 0.3f, 1e-3);  // 30 percent of the way
+    candy->Lifecycle.Attachments.CarryTime = 0.15f;
+    scene->ApplyAntCarryToCandyPosition();
+    EXPECT_NEAR(p.pos.X, 150.5f, 1e-4);
+}
+
+// ---- bubbles ----
+
+TEST_F(SceneMechanisms, PoppingABubbleFreesTheBodyWithItsSound) {
+    auto candy = AddCandy(100, 100);
+    candy->WholeBody->Bubble = MechanismToken<Bubble>();
+    scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);
+    EXPECT_FALSE(candy->WholeBody->Bubble);
+    EXPECT_EQ(effects->Count("bubble_break"), 1);
+    scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);  // nothing left to pop
+    EXPECT_EQ(effects->Count("bubble_break"), 1);
+}
+
+}  // namespace
+}  // namespace corvx

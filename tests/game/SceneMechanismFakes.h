@@ -1,0 +1,167 @@
+// Small stand-ins for the mechanisms and effects the scene's interactions reach through its ports.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/CandyCapabilities.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPorts.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "visual/particles/Particles.h"
+
+namespace corvx::test {
+
+// A mechanism object of a class the scene only names: kept by identity, never looked into.
+template <class T>
+std::shared_ptr<T> MechanismToken() {
+    auto owner = std::make_shared<int>(0);
+    return std::shared_ptr<T>(owner, reinterpret_cast<T*>(owner.get()));
+}
+
+class FakeEffects : public ISceneEffects {
+public:
+    struct Burst {
+        ParticleBurstKind kind;
+        float angle, speed;
+        std::shared_ptr<Particles> system;
+    };
+    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
+    std::shared_ptr<ISoundInstance> PlayLooped(std::string_view name) override {
+        loops.emplace_back(name);
+        return nullptr;
+    }
+    std::shared_ptr<Particles> CreateBurst(ParticleBurstKind kind, float angle, float speed) override {
+        auto system = std::make_shared<Particles>();
+        system->totalParticles = 10;
+        system->particles.resize(10);
+        system->gravity = {0, 300};
+        system->angle = 20;  // the class default
+        bursts.push_back({kind, angle, speed, system});
+        return system;
+    }
+    void SpawnExplosion(BaseElement&, Vector at) override { explosions.push_back(at); }
+    int Count(const std::string& sound) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
+    }
+
+    std::vector<std::string> sounds, loops;
+    std::vector<Burst> bursts;
+    std::vector<Vector> explosions;
+};
+
+class FakeMechanisms : public ISceneMechanisms, public ICandyHolders {
+public:
+    // As the removal protocol and the transports reach them.
+    void ReleaseDetachedHand(MechanicalHand& hand, ConstrainedPoint&) override { holding.erase(&hand); }
+    void DetachSnailsForPoint(ConstrainedPoint& point) override { DetachSnails(point); }
+    void DropMouseCandyForPoint(ConstrainedPoint& point) override {
+        if (mousePoint == &point) mousePoint = nullptr;
+    }
+    void StopRocketForRemoval(Rocket& rocket) override { exhausted.push_back(&rocket); }
+    void CancelLanternCaptureForRemoval(ConstrainedPoint&) override {}
+    void AntsDroppedCandy() override {}
+
+    bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
+    void MarkBombExploded(Bomb& bomb) override { exploded.insert(&bomb); }
+    void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
+    std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand&) const override { return claw; }
+    bool IsHolding(const MechanicalHand& hand) const override { return holding.count(&hand) > 0; }
+    void ReleaseHand(MechanicalHand& hand, ConstrainedPoint&) override { holding.erase(&hand); }
+    int ActiveSnailCount(const ConstrainedPoint& point) const override {
+        return &point == snailPoint ? snails : 0;
+    }
+    void DetachSnails(ConstrainedPoint& point) override {
+        if (&point == snailPoint) snails = 0;
+    }
+    const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
+    void ForceMouseDrop() override { mousePoint = nullptr; }
+    Vector SockPosition(const Sock&) const override { return sockPosition; }
+    float SockRotation(const Sock&) const override { return sockRotation; }
+    bool GravityInverted() const override { return inverted; }
+
+    std::set<const Bomb*> exploded;
+    std::vector<Rocket*> exhausted;
+    std::shared_ptr<ConstrainedPoint> claw;
+    std::set<const MechanicalHand*> holding;
+    const ConstrainedPoint* snailPoint = nullptr;
+    int snails = 0;
+    const ConstrainedPoint* mousePoint = nullptr;
+    Vector sockPosition;
+    float sockRotation = 0;
+    bool inverted = false;
+};
+
+// A horizontal stretch of ant trail from (x0, y) to (x1, y), half-width 20, moving right.
+class FakeAntSegment : public IAntTrailSegment {
+public:
+    FakeAntSegment(float x0, float x1, float y) : x0(x0), x1(x1), y(y) {}
+    Vector Velocity() const override { return velocity; }
+    bool IsActive() const override { return active; }
+    bool ContainsPoint(Vector p, bool loose) const override {
+        const float ext = loose ? halfWidth : 0;
+        return std::abs(p.Y - y) <= halfWidth && p.X >= x0 - ext && p.X <= x1 + ext;
+    }
+    Vector NearestPointTo(Vector p) const override { return {std::clamp(p.X, x0, x1), y}; }
+
+    float x0, x1, y;
+    float halfWidth = 20;
+    Vector velocity{50, 0};
+    bool active = true;
+};
+
+// A scene with the main candy far away and the fakes in its ports.
+class SceneMechanismTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LevelMechanismServices services;
+        services.candyHolders = mechanisms;
+        scene = std::make_shared<GameScene>(services);
+        scene->InitializeGameState();
+        scene->InitializeCandyObjects();
+        scene->ports.effects = effects;
+        scene->ports.mechanisms = mechanisms;
+        Main().pos = Main().prevPos = {5000, 5000};  // out of every test's way
+    }
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+
+    ConstrainedPoint& Main() { return *scene->candies[0]->WholeBody->Point; }
+    static ConstrainedPoint& PointOf(const std::shared_ptr<CandyContext>& candy) {
+        return *candy->WholeBody->Point;
+    }
+
+    std::shared_ptr<CandyContext> AddCandy(float x, float y) { return scene->CreateCandyContext(x, y, "2"); }
+    std::shared_ptr<CandyContext> AddBomb(float x, float y) {
+        auto bomb = scene->CreateCandyContext(x, y, std::nullopt);
+        bomb->Capabilities = CandyCapabilities::AxeAndBomb();
+        bomb->Bomb = MechanismToken<Bomb>();
+        bomb->bombNumber = "1";
+        return bomb;
+    }
+    std::shared_ptr<CandyContext> AddAxe(float x, float y) {
+        auto axe = scene->CreateCandyContext(x, y, std::nullopt);
+        axe->Capabilities = CandyCapabilities::AxeAndBomb();
+        axe->Axe = MechanismToken<Axe>();
+        return axe;
+    }
+    bool Exploded(const std::shared_ptr<CandyContext>& bomb) const {
+        return mechanisms->BombExploded(*bomb->Bomb);
+    }
+
+    std::shared_ptr<FakeEffects> effects = std::make_shared<FakeEffects>();
+    std::shared_ptr<FakeMechanisms> mechanisms = std::make_shared<FakeMechanisms>();
+    std::shared_ptr<GameScene> scene;
+};
+
+}  // namespace corvx::test
