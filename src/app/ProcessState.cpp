@@ -15,6 +15,7 @@
 #include "physics/ConstrainedPoint.h"
 #include "platform/IAssetPlatform.h"
 #include "platform/PlatformServices.h"
+#include "presentation/FlashXmlImporter.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 
@@ -34,6 +35,7 @@ void ProcessState::Reset() {
     LevelsList::Reset();
     MenuTheme::Value = MenuTheme::Classic;
     SpecialEvents::OverrideToday.reset();
+    FlashXmlImporter::ClearCache();
     CustomLevelSession::Reset();
     LanguageHelper::CurrentLanguage = Language::LANGEN;
     FrameworkTypes::RetinaFlag = false;
