@@ -17,6 +17,7 @@
 #include "physics/ConstrainedPoint.h"
 #include "platform/IAssetPlatform.h"
 #include "platform/PlatformServices.h"
+#include "presentation/FlashXmlImporter.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 
@@ -37,6 +38,7 @@ void ProcessState::Reset() {
     LevelsList::Reset();
     MenuTheme::Value = MenuTheme::Classic;
     SpecialEvents::OverrideToday.reset();
+    FlashXmlImporter::ClearCache();
     CustomLevelSession::Reset();
     LanguageHelper::CurrentLanguage = Language::LANGEN;
     FrameworkTypes::RetinaFlag = false;
