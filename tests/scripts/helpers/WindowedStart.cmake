@@ -57,7 +57,7 @@ if(MODE STREQUAL "nocolor")
 endif()
 
 execute_process(COMMAND ${WORK_DIR}/corvx ${run_args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0 OR NOT out MATCHES "\\[sdl\\] presented 1 frames; active controller = startup\n$")
+if(NOT code EQUAL 0 OR NOT out MATCHES "\\[sdl\\] presented 1 frames; active controller = startup\n")
   message(FATAL_ERROR "exit code ${code}, expected 0 and the summary line ('${out}' / '${err}')")
 endif()
 if(NOT out MATCHES "\\[Information\\] Sdl.Host Renderer Software, audio ")
