@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
@@ -131,9 +133,15 @@ void MonsterSlot::Draw() {
                 Renderer::SetScissor(strip->drawX, strip->drawY, static_cast<float>(strip->width),
                                      static_cast<float>(strip->height));
     } else {
-        // Nothing of the monster shows; only the transformations pushed by PreDraw are undone.
-        RestoreTransformations();
-        RestoreColor();
+        // Nothing of the monster shows: the children sit this frame out, the rest of PostDraw runs.
+        std::vector<std::pair<BaseElement*, bool>> hidden;
+        for (int id = children.FirstId(); id != -1; id = children.NextIdAfter(id))
+            if (BaseElement* child = children.Find(id)) {
+                hidden.emplace_back(child, child->visible);
+                child->visible = false;
+            }
+        PostDraw();
+        for (const auto& [child, wasVisible] : hidden) child->visible = wasVisible;
     }
 }
 
