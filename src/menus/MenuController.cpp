@@ -25,7 +25,8 @@ namespace corvx {
 namespace {
 
 // Elements of the level view whose timeline 0 fades the view out when a level starts.
-constexpr const char* kLevelFadeElements[] = {"levelsBox", "shadow", "levelsBack", "starText", "backButton"};
+constexpr const char* kLevelFadeElements[] = {"levelsBox",  "levelsGrid", "shadow",
+                                              "levelsBack", "starText",   "backButton"};
 
 }  // namespace
 
@@ -287,18 +288,11 @@ void MenuController::MoveStripTo(int32_t point, float speed) {
     if (packStrip && packStrip->scrollPointsCount > 0) {
         packStrip->delegate = relay;
         packStrip->MoveToScrollPoint(FixScrollPoint(point), speed);
+        // The container reports target changes of drags only; a glide set from here is reported too.
+        ScrollableContainerchangedTargetScrollPoint(FixScrollPoint(point));
     } else {
         ScrollableContainerreachedScrollPoint(FixScrollPoint(point));
     }
-}
-
-void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
-    stripPack = index;
-    selectedPack = index;
-    arrowScroll = false;
-    forwardSteps = 0;
-    backwardSteps = 0;
-    unlockCheckPending = false;
 }
 
 bool MenuController::IsPackLocked(int32_t pack) const {

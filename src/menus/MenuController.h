@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,11 +15,13 @@
 #include "core/Log.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuView.h"
+#include "menus/PackSelectionView.h"
 #include "screens/ViewController.h"
 
 namespace corvx {
 
 class FittedGroup;
+class IButtonDelegation;
 class Image;
 class MovieMgr;
 class Popup;
@@ -36,6 +39,10 @@ public:
     static constexpr LogEvent LinkRefused{
         1292, "LinkRefused", LogLevel::Warning,
         "Button {ButtonId} did not open '{Url}': not an https link on {Host}."};
+    static constexpr LogEvent CoverUnavailable{
+        1294, "CoverUnavailable", LogLevel::Warning,
+        "Cover '{Cover}' of pack {Pack} did not load ({Reason}); the level "
+        "grid is shown without it."};
     static constexpr LogEvent ValueClamped{1293, "ValueClamped", LogLevel::Warning,
                                            "Preference {Key} = {Value} is outside 0..{Max}; using {Used}."};
 };
@@ -97,7 +104,10 @@ public:
     void LevelFadeFinished();
     // The map picker could not load the level file: the level view comes back, usable.
     void LevelLoadFailed(const std::string& mapName);
+    // The strip settled on a box: arrows back to their up look, the box bounces, a lock fades once.
     void ScrollableContainerreachedScrollPoint(int32_t index);
+    // The strip heads for a box: remembered as "PREFS_LAST_BOX" and its save slot as "PREFS_LAST_GAMEPACK".
+    void ScrollableContainerchangedTargetScrollPoint(int32_t index);
     // Whether the intro plays before this level: the first level of the first pack, once it has a score.
     static bool IntroPlaysBeforeLevel(int32_t pack, int32_t level, int32_t storedScore, bool introConfigured);
     // The selected candy clamped to the pictures there are (a hand-edited save can hold anything).
@@ -107,6 +117,9 @@ public:
     std::shared_ptr<Button> CreateButtonWithTextIDDelegate(const std::string& text, int32_t id);
     std::shared_ptr<Button> CreateShortButtonWithTextIDDelegate(const std::string& text, int32_t id,
                                                                 bool selected);
+    // The short button for any delegate (the level box reports to the game controller).
+    static std::shared_ptr<Button> MakeShortButton(const std::string& text, int32_t id, bool selected,
+                                                   std::weak_ptr<IButtonDelegation> delegate);
     std::shared_ptr<Button> CreateBackButtonWithDelegateID(int32_t id);
     std::shared_ptr<Button> CreateButtonWithImageQuad1Quad2IDDelegate(const std::string& texture,
                                                                       int32_t quad1, int32_t quad2,
@@ -134,6 +147,20 @@ public:
     void CreateReset();
     void CreatePackSelect();
     void CreateLevelSelect();
+    std::shared_ptr<TouchBaseElement> CreatePackElementforContainer(
+        int32_t pack, const std::shared_ptr<ScrollableContainer>& strip);
+    std::shared_ptr<TouchBaseElement> CreateButtonForLevelPack(int32_t level, int32_t pack);
+    // A text followed by the star picture.
+    static std::shared_ptr<BaseElement> CreateTextWithStar(const std::string& text);
+    float GetBoxWidth() const;
+    PackStripLayout PackStrip() const;
+    PackBoxLook PackLook(int32_t pack) const;
+    // The last pack without levels, -1 when every pack has levels.
+    static int32_t ComingSoonPackIndex();
+    static std::string PackCoverOrDefault(int32_t pack);
+    void PrepareCoverFor(int32_t pack);
+    static void PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY);
+    void PlaceLevelSpines(const Rectangle& visible);
     void CreateMovieView();
     void CreateCandySelection();
     void CreateLanguageSelection();
@@ -189,10 +216,21 @@ public:
     std::shared_ptr<FittedGroup> packGroup;
     std::shared_ptr<ScrollableContainer> packStrip;
     Rectangle packViewBuiltFor;
+    // What each pack's box shows; the defaults until the pack configuration names pictures and titles.
+    std::function<PackBoxLook(int32_t)> packLook;
+    std::vector<std::shared_ptr<TouchBaseElement>> packElements;
+    std::shared_ptr<Button> packPrevious;
+    std::shared_ptr<Button> packNext;
+    std::string preparedCover;
     std::shared_ptr<FittedGroup> levelGroup;
+    std::shared_ptr<BaseElement> levelsBox;
+    std::shared_ptr<Image> levelCoverLeft;
+    std::shared_ptr<Image> levelCoverRight;
+    std::shared_ptr<Image> levelSpineLeft;
+    std::shared_ptr<Image> levelSpineRight;
     std::shared_ptr<ScrollableContainer> levelGrid;
     std::shared_ptr<Image> levelShadow;
-    std::shared_ptr<Text> levelStarText;
+    std::shared_ptr<BaseElement> levelStarText;
     float widestLevelRow = 0;
 
     // The views replaced since the last update; disposed at the next one (a replaced view may be the

@@ -60,8 +60,14 @@ void MenuController::LayOutCenteredScenes(const Rectangle& visible) {
 }
 
 void MenuController::LayOutLevelSelect(const ViewportLayoutSnapshot& layout) {
-    if (!levelGroup) return;
     const Rectangle& visible = layout.ViewRect;
+    PlaceLevelSpines(visible);
+    if (levelGrid) {
+        levelGrid->width = static_cast<int>(visible.w);
+        levelGrid->height = static_cast<int>(visible.h - 110);
+        if (levelsBox) levelsBox->width = static_cast<int>(visible.w);
+    }
+    if (!levelGroup) return;
     if (levelShadow) levelShadow->scaleX = levelShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
     float preferred = ContentFit::Scale();
     if (widestLevelRow > visible.w && widestLevelRow > 0) preferred = visible.w / widestLevelRow;

@@ -28,7 +28,9 @@ public:
     void ScrollableContainerreachedScrollPoint(ScrollableContainer*, int index) override {
         if (menu) menu->ScrollableContainerreachedScrollPoint(index);
     }
-    void ScrollableContainerchangedTargetScrollPoint(ScrollableContainer*, int) override {}
+    void ScrollableContainerchangedTargetScrollPoint(ScrollableContainer*, int index) override {
+        if (menu) menu->ScrollableContainerchangedTargetScrollPoint(index);
+    }
     void MoviePlaybackFinished(const std::string& url) override {
         if (menu) menu->MoviePlaybackFinished(url);
     }

@@ -72,14 +72,6 @@ std::shared_ptr<Image> TurningShadow() {
     return shadow;
 }
 
-// A fade of the element to transparent, for the level view's exit.
-std::shared_ptr<Timeline> FadeOutTimeline(float seconds) {
-    auto fade = std::make_shared<Timeline>(2);
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, 0));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, seconds));
-    return fade;
-}
-
 }  // namespace
 
 // ---- Button factories
@@ -102,6 +94,11 @@ std::shared_ptr<Button> MenuController::CreateButtonWithTextIDDelegate(const std
 
 std::shared_ptr<Button> MenuController::CreateShortButtonWithTextIDDelegate(const std::string& text,
                                                                             int32_t id, bool selected) {
+    return MakeShortButton(text, id, selected, relay);
+}
+
+std::shared_ptr<Button> MenuController::MakeShortButton(const std::string& text, int32_t id, bool selected,
+                                                        std::weak_ptr<IButtonDelegation> delegate) {
     const auto look = [&text](int32_t quad) {
         auto image = MakeImage("menu_buttons", quad);
         auto label = MakeText("big_font", text);
@@ -113,7 +110,7 @@ std::shared_ptr<Button> MenuController::CreateShortButtonWithTextIDDelegate(cons
     auto button = std::make_shared<Button>();
     button->InitWithUpElementDownElementandID(look(selected ? 2 : 3), look(selected ? 3 : 2), id);
     button->touchLeftInc = button->touchRightInc = button->touchTopInc = button->touchBottomInc = 15;
-    button->delegate = relay;
+    button->delegate = std::move(delegate);
     return button;
 }
 
@@ -537,153 +534,6 @@ void MenuController::CreateCandySelection() {
     back->name = "backb";
     view->AddChild(back);
     StoreView(CandySelectionView, view);
-}
-
-// The pack strip in its least form: one pressable box per pack (and the coming-soon box), arrows and
-// the way back.
-void MenuController::CreatePackSelect() {
-    auto view = NewView();
-    const Rectangle visible = ScreenPresentation::Current().ViewRect;
-    packViewBuiltFor = visible;
-    view->AddChild(CreateBackgroundWithLogowithShadow(false, true, PackSelectionView, nullptr));
-    packGroup = NewGroup();
-    constexpr float boxSpan = 2560;
-    constexpr float stripHeight = 700;
-    auto content = std::make_shared<BaseElement>();
-    const int32_t packs = PackConfig::PackCount();
-    const bool comingSoon = static_cast<int32_t>(PackConfig::Packs().size()) > packs;
-    const int32_t boxes = packs + (comingSoon ? 1 : 0);
-    content->width = static_cast<int>(boxSpan * static_cast<float>(std::max(boxes, 1)));
-    content->height = static_cast<int>(stripHeight);
-    auto strip = std::make_shared<ScrollableContainer>();
-    strip->InitWithWidthHeightContainer(boxSpan, stripHeight, content);
-    AnchorBoth(*strip, Anchor::Center);
-    for (int32_t p = 0; p < boxes; ++p) {
-        auto box = std::make_shared<TouchBaseElement>();
-        const bool soon = p >= packs;
-        box->buttonId = soon ? MenuButtonId::None : MenuButtonId::ForPack(p);
-        box->delegate = relay;
-        auto face = MakeImage("menu_buttons", 0);
-        AnchorBoth(*face, Anchor::Center);
-        face->scaleX = face->scaleY = 1.5f;
-        std::string label = soon ? Localized("BOX_SOON_LABEL") : std::to_string(p + 1);
-        if (!soon && IsPackLocked(p))
-            label += "  " + std::to_string(PackConfig::Packs()[p].UnlockStars) + "*";
-        auto text = MakeText("big_font", label);
-        AnchorBoth(*text, Anchor::Center);
-        face->AddChild(text);
-        box->width = static_cast<int>(static_cast<float>(face->width) * 1.5f);
-        box->height = static_cast<int>(static_cast<float>(face->height) * 1.5f);
-        box->x = boxSpan * static_cast<float>(p) + (boxSpan - static_cast<float>(box->width)) / 2;
-        box->y = (stripHeight - static_cast<float>(box->height)) / 2;
-        box->AddChild(face);
-        content->AddChild(box);
-        strip->AddScrollPoint(-boxSpan * static_cast<float>(p), 0);
-    }
-    strip->delegate = relay;
-    packStrip = strip;
-    packGroup->AddChild(strip);
-    for (const auto& [quad, id, flip] : {std::tuple{6, 21, true}, std::tuple{6, 20, false}}) {
-        auto arrow = CreateButtonWithImageQuad1Quad2IDDelegate("menu_pack_ui", quad, quad + 1, id);
-        AnchorBoth(*arrow, flip ? Anchor::CenterLeft : Anchor::CenterRight);
-        arrow->x = flip ? 80.0f : -80.0f;
-        if (flip) arrow->scaleX = -1;
-        packGroup->AddChild(arrow);
-    }
-    view->AddChild(packGroup);
-    auto back = CreateBackButtonWithDelegateID(23);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(PackSelectionView, view);
-    strip->PlaceToScrollPoint(FixScrollPoint(stripPack));
-}
-
-// The level grid in its least form: the open and locked level buttons with their stars, the star
-// counter, the shadow that zooms when a level starts and the way back.
-void MenuController::CreateLevelSelect() {
-    auto view = NewView();
-    auto backRoot = CreateBackgroundWithLogowithShadow(false, false, LevelSelectionView, nullptr);
-    backRoot->name = "levelsBack";
-    backRoot->AddTimelinewithID(FadeOutTimeline(0.3f), 0);
-    view->AddChild(backRoot);
-    levelShadow = MakeImage("menu_bgr_shadow", 0);
-    levelShadow->name = "shadow";
-    AnchorBoth(*levelShadow, Anchor::Center);
-    levelShadow->scaleX = levelShadow->scaleY = 2;
-    levelShadow->AddTimelinewithID(TurningTimeline(), 1);
-    levelShadow->PlayTimeline(1);
-    auto zoom = std::make_shared<Timeline>(2);
-    zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 0));
-    zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseIn, 6, 6, 0.4f));
-    zoom->delegate = relay;
-    levelShadow->AddTimelinewithID(zoom, 0);
-    view->AddChild(levelShadow);
-
-    levelGroup = NewGroup();
-    auto grid = std::make_shared<BaseElement>();
-    grid->name = "levelsBox";
-    AnchorBoth(*grid, Anchor::Center);
-    grid->AddTimelinewithID(FadeOutTimeline(0.3f), 0);
-    const int32_t pack =
-        std::clamp(selectedPack, 0, std::max(0, static_cast<int32_t>(PackConfig::Packs().size()) - 1));
-    const int32_t slot = PackConfig::GetSaveSlot(pack);
-    const int32_t levels = PackConfig::GetLevelCount(pack);
-    constexpr int32_t perRow = 5;
-    constexpr float gap = 30;
-    int32_t starsTotal = 0;
-    float cellW = 0;
-    float cellH = 0;
-    for (int32_t l = 0; l < levels; ++l) {
-        const bool open = Preferences::GetUnlockedForPackLevel(slot, pack, l) != UNLOCKEDSTATE::LOCKED;
-        const int32_t stored =
-            Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey("STARS_", pack, l));
-        // A hand-edited save may hold any number; the star rows are quads 2 to 5 for 0 to 3 stars.
-        const int32_t stars = std::clamp(stored, 0, 3);
-        starsTotal += stars;
-        auto cell = std::make_shared<TouchBaseElement>();
-        cell->buttonId = open ? MenuButtonId::ForLevel(l) : MenuButtonId::None;
-        cell->delegate = relay;
-        auto face = MakeImage("menu_level_ui", open ? 0 : 1);
-        cell->width = face->width;
-        cell->height = face->height;
-        cell->AddChild(face);
-        if (open) {
-            auto number = MakeText("big_font", std::to_string(l + 1));
-            AnchorBoth(*number, Anchor::Center);
-            face->AddChild(number);
-            auto row = MakeImage("menu_level_ui", 2 + stars);
-            AnchorBoth(*row, Anchor::BottomCenter);
-            face->AddChild(row);
-        }
-        cellW = static_cast<float>(cell->width);
-        cellH = static_cast<float>(cell->height);
-        cell->x = static_cast<float>(l % perRow) * (cellW + gap);
-        cell->y = static_cast<float>(l / perRow) * (cellH + gap);
-        grid->AddChild(cell);
-    }
-    const int32_t columns = std::min(levels, perRow);
-    const int32_t rows = (levels + perRow - 1) / perRow;
-    widestLevelRow =
-        columns > 0 ? static_cast<float>(columns) * cellW + static_cast<float>(columns - 1) * gap : 0;
-    grid->width = static_cast<int>(widestLevelRow);
-    grid->height =
-        rows > 0 ? static_cast<int>(static_cast<float>(rows) * cellH + static_cast<float>(rows - 1) * gap)
-                 : 0;
-    levelGroup->AddChild(grid);
-    levelGrid.reset();
-    view->AddChild(levelGroup);
-
-    levelStarText = MakeText("big_font", std::to_string(starsTotal) + "/" + std::to_string(levels * 3));
-    levelStarText->name = "starText";
-    AnchorBoth(*levelStarText, Anchor::TopRight);
-    levelStarText->AddTimelinewithID(FadeOutTimeline(0.3f), 0);
-    view->AddChild(levelStarText);
-
-    auto back = CreateBackButtonWithDelegateID(12);
-    back->name = "backButton";
-    back->AddTimelinewithID(FadeOutTimeline(0.3f), 0);
-    view->AddChild(back);
-    StoreView(LevelSelectionView, view);
 }
 
 int32_t MenuController::SelectedCandy() {

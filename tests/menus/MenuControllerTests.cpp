@@ -444,7 +444,7 @@ TEST_F(MenuTest, AHandEditedCandyOrStarCountIsClampedToItsRange) {
     ASSERT_NE(grid, nullptr);
     std::vector<int> rows;
     for (int level : {0, 1}) {
-        const auto face = std::dynamic_pointer_cast<Image>(grid->GetChild(level)->GetChild(0));
+        const auto face = std::dynamic_pointer_cast<Image>(grid->GetChild(0)->GetChild(level)->GetChild(0));
         ASSERT_NE(face, nullptr);
         const auto row = std::dynamic_pointer_cast<Image>(face->GetChild(1));
         ASSERT_NE(row, nullptr);

@@ -1,0 +1,149 @@
+// The box that frames a level on the game screen: it opens when a level starts, closes when the level
+// is won and then counts the star bonus and the time into the score, shows the stars, the title, the
+// stamp and the REPLAY / NEXT / MENU buttons, and showers confetti after three stars. When the player
+// quits it closes and then deactivates the controller it was made for.
+//
+// How the game controller uses it:
+//   auto box = std::make_shared<BoxOpenClose>();
+//   box->InitWithButtonDelegate(selfAsButtonDelegate, this, playtest);  // ids 8 REPLAY, 9 NEXT, 5 MENU
+//   box->boxClosedCallback = [this] { OnBoxClosed(); };
+//   gameView->AddChildwithID(box, 4);
+// then LevelFirstStart() after loading, LevelStart() on a restart, ShowResult(...) + LevelWon(result)
+// on a win, LevelQuit() on quitting, and FitTo(...) from its relayout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Log.h"
+#include "visual/Animation.h"
+#include "visual/BaseElement.h"
+#include "visual/ITimelineDelegate.h"
+
+namespace corvx {
+
+class Button;
+class FittedGroup;
+class IButtonDelegation;
+class Image;
+class Text;
+class ViewController;
+
+// What the box needs of a won level; the numbers the level result calculator produces.
+struct BoxLevelResult {
+    float seconds = 0;      // seconds played
+    int32_t stars = 0;      // 0..3
+    int32_t starBonus = 0;  // stars × 1000
+    float timeBonus = 0;    // max(0, 30 − seconds) × 100
+    int32_t score = 0;      // star bonus + time bonus, rounded up
+
+    bool operator==(const BoxLevelResult&) const = default;
+    // The record as the calculator makes it from the seconds played and the stars won.
+    static BoxLevelResult From(float seconds, int32_t stars);
+};
+
+class BoxOpenCloseLog {
+public:
+    static constexpr LogEvent StarsClamped{1295, "StarsClamped", LogLevel::Warning,
+                                           "Level result holds {Stars} stars; showing {Used}."};
+};
+
+class BoxOpenClose : public BaseElement, public ITimelineDelegate {
+public:
+    using BaseElement::Dispose;
+
+    // Modes.
+    static constexpr int32_t NoMode = -1;
+    static constexpr int32_t FirstStart = 0;
+    static constexpr int32_t Restart = 1;
+    static constexpr int32_t Won = 2;
+    static constexpr int32_t Quit = 4;
+
+    // Button ids the box reports.
+    static constexpr int32_t ReplayId = 8;
+    static constexpr int32_t NextId = 9;
+    static constexpr int32_t MenuId = 5;
+
+    static constexpr int32_t ConfettiCount = 70;
+
+    // A confetti particle: a frame animation played beside its movement timeline.
+    class Confetti : public Animation {
+    public:
+        void Update(float delta) override;
+        std::shared_ptr<Timeline> frameTimeline;
+    };
+
+    using boxClosed = std::function<void()>;
+
+    // Builds the result group, its layout and timelines. `controller` is the controller the box is made
+    // for (it owns the view the box is in, so it outlives the box): the one deactivated after quitting.
+    // In a playtest session only REPLAY exists and the stamp is never shown.
+    std::shared_ptr<BoxOpenClose> InitWithButtonDelegate(std::weak_ptr<IButtonDelegation> buttonDelegate,
+                                                         ViewController* controller, bool playtest);
+
+    void LevelFirstStart();
+    void LevelStart();
+    // Before it: ShowResult (stars, title, confetti and stamp wishes) and boxClosedCallback.
+    void LevelWon(const BoxLevelResult& result);
+    void LevelQuit();
+
+    // Sets the star pictures (quad 13 won, 14 empty; stars clamped to 0..3), the title of the stars,
+    // and the wishes: confetti on three stars, the stamp when asked for and not in a playtest.
+    void ShowResult(int32_t stars, bool stampForNewBest);
+
+    // The relayout of the game view: box size, cover fit, the result group fitted and centred.
+    void FitTo(const Rectangle& visible, float contentScale);
+    void CoverFitAnimations(const Rectangle& bounds);
+    static Vector PanelCenteringOffset();
+
+    // The time text: seconds rounded half to even, "m:ss".
+    static std::string TimeText(float seconds);
+    // The star-row / star quad for a star count that may come from a hand-edited save.
+    static int32_t ClampedStars(int32_t stars);
+    // The first cover of the pack, else pack 0's, else the first pack's picture in the content.
+    static std::string CoverOrDefault(int32_t pack);
+
+    void Update(float delta) override;
+    void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
+    void TimelineFinished(Timeline* timeline) override;
+
+    void RemoveOpenCloseAnims();
+    void PostBoxClosed();
+    void ShowConfetti();
+
+    int32_t boxMode = NoMode;
+    std::shared_ptr<BaseElement> openCloseLayer;
+    std::shared_ptr<BaseElement> confettiLayer;
+    std::shared_ptr<FittedGroup> resultGroup;
+    std::shared_ptr<Image> resultStamp;
+    boxClosed boxClosedCallback;
+    int32_t countPhase = -1;
+    float shownTime = 0;
+    int32_t shownStarBonus = 0;
+    int32_t shownScore = 0;
+    float phaseTimer = 0;
+    bool confettiWanted = false;
+    bool stampWanted = false;
+    bool playtest = false;
+    BoxLevelResult levelResult;
+
+protected:
+    void Dispose(bool disposing) override;
+
+private:
+    void ShowOpenCloseAnim(bool open);
+    void CreateOpenCloseAnims();
+    void StartMode(int32_t mode);
+    void CountUp(bool done, float t);
+    void SetDataAlpha(float alpha, bool withScore);
+    std::shared_ptr<Text> Named(const std::string& name);
+    void Show(const std::string& name, const std::string& text);
+    std::shared_ptr<Confetti> CreateConfettiParticleNear();
+    void ScheduleOnSelf(void (BoxOpenClose::*call)());
+
+    ViewController* controller = nullptr;
+};
+
+}  // namespace corvx

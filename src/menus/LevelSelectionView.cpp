@@ -1,0 +1,244 @@
+// View 6: the level buttons of the selected pack over its cover, the pack's star counter, the way back,
+// and the fades and the shadow zoom that the start of a level plays.
+#include "menus/LevelSelectionView.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "content/PackConfig.h"
+#include "content/ResourceLookup.h"
+#include "core/ScreenPresentation.h"
+#include "menus/MenuController.h"
+#include "menus/MenuControllerRelay.h"
+#include "save/Preferences.h"
+#include "visual/FittedGroup.h"
+#include "visual/HBox.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
+#include "visual/ScrollableContainer.h"
+#include "visual/Text.h"
+#include "visual/Timeline.h"
+#include "visual/VBox.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<Image> MakeImage(const std::string& texture, int32_t quad) {
+    auto image = std::make_shared<Image>();
+    image->InitWithTexture(ResourceLookup::GetTexture(texture));
+    if (quad >= 0) image->SetDrawQuad(quad);
+    return image;
+}
+
+std::shared_ptr<Image> MakeUntrimmed(const std::string& texture, int32_t quad) {
+    auto image = MakeImage(texture, quad);
+    image->DoRestoreCutTransparency();
+    return image;
+}
+
+std::shared_ptr<Timeline> ColorFade(int capacity, RGBAColor from, RGBAColor to, float seconds) {
+    auto fade = std::make_shared<Timeline>(capacity);
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, from, 0));
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, to, seconds));
+    return fade;
+}
+
+constexpr RGBAColor White{1, 1, 1, 1};
+constexpr RGBAColor Clear{0, 0, 0, 0};
+
+}  // namespace
+
+LevelGridRule LevelGridRule::For(int32_t levels) {
+    LevelGridRule rule;
+    if (levels <= 9) {
+        rule = {3, 100, 1.25f, false};
+    } else if (levels <= 12) {
+        rule = {4, 60, 1.25f, false};
+    } else {
+        rule = {5, 10, 1.0f, false};
+    }
+    rule.Scrolls = levels > 25;
+    return rule;
+}
+
+std::string LevelSelectionText::Counter(int32_t stars, int32_t levels) {
+    return std::to_string(stars) + "/" + std::to_string(levels * 3);
+}
+
+int32_t LevelSelectionText::StarRowQuad(int32_t stars) {
+    // A hand-edited save may hold any number; only quads 2 to 5 are star rows.
+    return std::clamp(stars, 0, 3) + 2;
+}
+
+std::shared_ptr<TouchBaseElement> MenuController::CreateButtonForLevelPack(int32_t level, int32_t pack) {
+    const int32_t slot = PackConfig::GetSaveSlot(pack);
+    const bool open = Preferences::GetUnlockedForPackLevel(slot, pack, level) != UNLOCKEDSTATE::LOCKED;
+    const int32_t stored =
+        Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey("STARS_", pack, level));
+    auto element = std::make_shared<TouchBaseElement>();
+    element->delegate = relay;
+    element->dx = 5;
+    element->dw = -10;
+    std::shared_ptr<Image> background;
+    if (open) {
+        element->buttonId = MenuButtonId::ForLevel(level);
+        background = MakeUntrimmed("menu_level_ui", 0);
+        auto number = Text::CreateWithFontandString("big_font", std::to_string(level + 1));
+        number->anchor = number->parentAnchor = Anchor::Center;
+        number->y = -5;
+        background->AddChild(number);
+        const int32_t quad = LevelSelectionText::StarRowQuad(stored);
+        if (quad != stored + 2)
+            Log::Write(*Log::For("Menu"), MenuControllerLog::ValueClamped,
+                       Preferences::GetPackLevelKey("STARS_", pack, level), stored, 3, quad - 2);
+        auto row = MakeUntrimmed("menu_level_ui", quad);
+        row->anchor = row->parentAnchor = Anchor::TopLeft;
+        background->AddChild(row);
+    } else {
+        element->buttonId = MenuButtonId::None;
+        background = MakeUntrimmed("menu_level_ui", 1);
+    }
+    background->anchor = background->parentAnchor = Anchor::Center;
+    element->AddChild(background);
+    element->SetSizeToChildsBounds();
+    return element;
+}
+
+void MenuController::CreateLevelSelect() {
+    auto view = NewView();
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    const int32_t packTotal = static_cast<int32_t>(PackConfig::Packs().size());
+    const int32_t pack = std::clamp(selectedPack, 0, std::max(0, packTotal - 1));
+    const int32_t levels = PackConfig::GetLevelCount(pack);
+    const LevelGridRule rule = LevelGridRule::For(levels);
+
+    // Background: the two halves of the pack's cover, dimmed when a level starts. A cover that does not
+    // load leaves the grid over the plain menu colour rather than the menu unusable.
+    const std::string cover = PackCoverOrDefault(pack);
+    levelCoverLeft.reset();
+    levelCoverRight.reset();
+    try {
+        auto left = MakeImage(cover, 0);
+        auto right = MakeImage(cover, 0);
+        left->x = visible.w * 0.5f - static_cast<float>(left->width);
+        left->passTransformationsToChildren = false;
+        right->x = visible.w * 0.5f;
+        right->rotation = 180;
+        right->y = -0.5f;
+        left->name = "levelsBack";
+        auto dim = std::make_shared<Timeline>(3);
+        dim->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, White, 0));
+        dim->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0.85f, 0.85f, 0.85f, 1}, 0.3f));
+        left->AddTimelinewithID(dim, 0);
+        left->AddChild(right);
+        levelCoverLeft = left;
+        levelCoverRight = right;
+        view->AddChild(left);
+    } catch (const std::exception& error) {
+        Log::Write(*Log::For("Menu"), MenuControllerLog::CoverUnavailable, cover, pack,
+                   std::string(error.what()));
+    }
+    levelSpineLeft = MakeImage("menu_level_ui", 6);
+    levelSpineRight = MakeImage("menu_level_ui", 7);
+    for (const auto& spine : {levelSpineLeft, levelSpineRight}) {
+        spine->y = 80;
+        view->AddChild(spine);
+    }
+    PlaceLevelSpines(visible);
+
+    // The shadow that turns slowly and zooms in when a level starts.
+    levelShadow = MakeImage("menu_bgr_shadow", 0);
+    levelShadow->name = "shadow";
+    levelShadow->anchor = levelShadow->parentAnchor = Anchor::Center;
+    levelShadow->scaleX = levelShadow->scaleY = 2;
+    auto zoom = std::make_shared<Timeline>(2);
+    zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 0));
+    zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 5, 5, 0.3f));
+    zoom->delegate = relay;
+    levelShadow->AddTimelinewithID(zoom, 0);
+    auto turn = std::make_shared<Timeline>(3);
+    turn->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, 45, 0));
+    turn->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, 405, 75));
+    turn->timelineLoopType = Timeline::REPLAY;
+    levelShadow->AddTimelinewithID(turn, 1);
+    levelShadow->PlayTimeline(1);
+    view->AddChild(levelShadow);
+
+    // The counter of the pack's stars.
+    const int32_t stars = Preferences::GetTotalStarsInPack(PackConfig::GetSaveSlot(pack), pack);
+    auto counter = CreateTextWithStar(LevelSelectionText::Counter(stars, levels));
+
+    // The grid.
+    auto box = std::make_shared<VBox>(LevelGridRule::RowGap, Anchor::HCenter,
+                                      static_cast<int>(rule.Scrolls ? visible.w : 2560));
+    box->name = "levelsBox";
+    box->x = 0;
+    widestLevelRow = 0;
+    for (int32_t first = 0; first < levels; first += rule.PerRow) {
+        auto row = std::make_shared<HBox>(rule.Spacing, Anchor::VCenter, rule.RowHeight());
+        for (int32_t l = first; l < std::min(levels, first + rule.PerRow); ++l) {
+            auto button = CreateButtonForLevelPack(l, pack);
+            if (rule.Scale != 1) {
+                button->scaleX = button->scaleY = rule.Scale;
+                button->width = static_cast<int>(static_cast<float>(button->width) * rule.Scale);
+                button->height = static_cast<int>(static_cast<float>(button->height) * rule.Scale);
+            }
+            row->AddChild(button);
+        }
+        box->AddChild(row);
+        widestLevelRow = std::max(widestLevelRow, static_cast<float>(row->width));
+    }
+    levelsBox = box;
+    std::shared_ptr<BaseElement> fading;
+    if (!rule.Scrolls) {
+        box->anchor = box->parentAnchor = Anchor::TopLeft;
+        box->y = (1440 - static_cast<float>(box->height)) * 0.5f;
+        levelGroup = std::make_shared<FittedGroup>();
+        levelGroup->anchor = levelGroup->parentAnchor = Anchor::TopLeft;
+        levelGroup->AddChild(box);
+        levelGrid.reset();
+        fading = box;
+    } else {
+        box->y = 0;
+        box->height += 95;
+        auto container = std::make_shared<ScrollableContainer>();
+        container->InitWithWidthHeightContainer(visible.w, visible.h - 110, box);
+        container->bounceVertically = true;
+        container->y = 110;
+        container->name = "levelsGrid";
+        levelGrid = container;
+        levelGroup.reset();
+        fading = container;
+    }
+    fading->AddTimelinewithID(ColorFade(3, White, Clear, 0.3f), 0);
+
+    counter->anchor = counter->parentAnchor = Anchor::TopRight;
+    counter->name = "starText";
+    counter->x = -30;
+    counter->y = 40;
+    counter->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
+    levelStarText = counter;
+    view->AddChild(counter);
+    view->AddChild(rule.Scrolls ? std::shared_ptr<BaseElement>(levelGrid) : levelGroup);
+
+    auto back = CreateBackButtonWithDelegateID(12);
+    back->name = "backButton";
+    back->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
+    view->AddChild(back);
+    StoreView(LevelSelectionView, view);
+}
+
+void MenuController::PlaceLevelSpines(const Rectangle& visible) {
+    // The spines are laid out in a 2560-wide frame by their trim offsets, centred in the window.
+    const float frameLeft = (visible.w - 2560) * 0.5f;
+    for (const auto& spine : {levelSpineLeft, levelSpineRight}) {
+        if (!spine) continue;
+        spine->x = frameLeft;
+        spine->y = 80;
+    }
+    if (levelCoverLeft) levelCoverLeft->x = visible.w * 0.5f - static_cast<float>(levelCoverLeft->width);
+    if (levelCoverRight) levelCoverRight->x = visible.w * 0.5f;
+}
+
+}  // namespace corvx

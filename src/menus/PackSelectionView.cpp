@@ -1,0 +1,464 @@
+// View 5: the pack strip. Boxes scroll one by one past a middle slot; a locked pack shows its lock and
+// the stars it needs, a pack that opened since the last visit fades its lock when the strip first
+// settles on it, and a pack list that ends with a pack without levels ends the strip with the
+// coming-soon box. The box the strip heads for is remembered in the preferences.
+#include "menus/PackSelectionView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "content/PackConfig.h"
+#include "content/ResourceLookup.h"
+#include "content/ResourceMgr.h"
+#include "core/LanguageHelper.h"
+#include "core/LayoutMath.h"
+#include "core/ScreenPresentation.h"
+#include "graphics/DrawHelper.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture2D.h"
+#include "menus/MenuController.h"
+#include "menus/MenuControllerRelay.h"
+#include "platform/PlatformServices.h"
+#include "save/Preferences.h"
+#include "visual/HBox.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
+#include "visual/ScrollableContainer.h"
+#include "visual/Text.h"
+#include "visual/Timeline.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<Image> MakeUntrimmed(const std::string& texture, int32_t quad) {
+    auto image = std::make_shared<Image>();
+    image->InitWithTexture(ResourceLookup::GetTexture(texture));
+    if (quad >= 0) image->SetDrawQuad(quad);
+    image->DoRestoreCutTransparency();
+    return image;
+}
+
+std::string Localized(std::string_view key) {
+    return ResourceLookup::GetString(key, false);
+}
+
+int RoundEven(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The pack's picture, pack 0's when its quad is not in its atlas.
+std::pair<std::string, int32_t> BoxPicture(const PackBoxLook& look, const PackBoxLook& first) {
+    const auto atlas = ResourceLookup::GetTexture(look.Atlas);
+    if (look.Quad >= 0 && look.Quad < static_cast<int32_t>(atlas->quads.size()))
+        return {look.Atlas, look.Quad};
+    return {first.Atlas, first.Quad};
+}
+
+// The atlas's untrimmed size, its pixel size when it has none.
+Vector FullSize(const Texture2D& atlas) {
+    if (MathHelper::VectEqual(atlas.preCutSize, MathHelper::VectUndefined))
+        return {static_cast<float>(atlas.width), static_cast<float>(atlas.height)};
+    return atlas.preCutSize;
+}
+
+}  // namespace
+
+PackStripLayout PackStripLayout::For(float visibleWidth, float scale, float unscaledBoxWidth) {
+    PackStripLayout layout;
+    layout.Scale = scale;
+    layout.BoxWidth = unscaledBoxWidth * scale;
+    int32_t columns = 3;
+    if (layout.BoxWidth > 0) columns = static_cast<int32_t>((visibleWidth - 200) / layout.BoxWidth);
+    layout.Columns = std::clamp(columns, 1, 3);
+    layout.Gap = -20 * scale;
+    return layout;
+}
+
+PackBoxLook PackBoxLook::DefaultFor(int32_t pack) {
+    PackBoxLook look;
+    look.Quad = pack;
+    look.Title = std::to_string(pack + 1);
+    return look;
+}
+
+// ---- Monster slot
+
+std::shared_ptr<MonsterSlot> MonsterSlot::Create(const PackStripLayout& layout, RGBAColor holeColor,
+                                                 const std::shared_ptr<ScrollableContainer>& strip) {
+    auto slot = std::make_shared<MonsterSlot>();
+    const auto atlas = ResourceLookup::GetTexture("menu_pack_ui");
+    const Vector full = FullSize(*atlas);
+    slot->width = RoundEven(full.X * layout.Scale);
+    slot->height = RoundEven(full.Y * layout.Scale);
+    slot->fillColor = holeColor;
+    const Vector offset = atlas->QuadOffsetAt(0);
+    const Rectangle hole = atlas->QuadRectAt(0);
+    slot->holeX = offset.X;
+    slot->holeY = offset.Y;
+    slot->holeWidth = hole.w;
+    slot->holeHeight = hole.h;
+    slot->scale = layout.Scale;
+    slot->container = strip;
+    return slot;
+}
+
+Rectangle MonsterSlot::RevealWindow(float visibleHeight) const {
+    const auto strip = container.lock();
+    const float stripX = strip ? strip->drawX : 0;
+    const float stripW = strip ? static_cast<float>(strip->width) : 0;
+    const float left = std::max(drawX + 240 * scale, stripX);
+    const float right = std::min(drawX + 440 * scale, stripX + stripW);
+    return {left, 0, std::max(right - left, 0.0f), visibleHeight};
+}
+
+void MonsterSlot::Draw() {
+    PreDraw();
+    DrawHelper::DrawSolidRectWOBorder(drawX + holeX * scale, drawY + holeY * scale, holeWidth * scale,
+                                      holeHeight * scale, fillColor);
+    const Rectangle window = RevealWindow(ScreenPresentation::Current().ViewRect.h);
+    if (window.w > 0) {
+        if (PlatformServices::RenderBackend) Renderer::SetScissor(window.x, window.y, window.w, window.h);
+        PostDraw();
+        if (PlatformServices::RenderBackend)
+            if (const auto strip = container.lock())
+                Renderer::SetScissor(strip->drawX, strip->drawY, static_cast<float>(strip->width),
+                                     static_cast<float>(strip->height));
+    } else {
+        // Nothing of the monster shows: the children sit this frame out, the rest of PostDraw runs.
+        std::vector<std::pair<BaseElement*, bool>> hidden;
+        for (int id = children.FirstId(); id != -1; id = children.NextIdAfter(id))
+            if (BaseElement* child = children.Find(id)) {
+                hidden.emplace_back(child, child->visible);
+                child->visible = false;
+            }
+        PostDraw();
+        for (const auto& [child, wasVisible] : hidden) child->visible = wasVisible;
+    }
+}
+
+// ---- The strip
+
+float MenuController::GetBoxWidth() const {
+    const PackBoxLook look = PackLook(0);
+    const auto atlas = ResourceLookup::GetTexture(look.Atlas);
+    return atlas->QuadRectAt(look.Quad).w + 2 * atlas->QuadOffsetAt(look.Quad).X;
+}
+
+PackStripLayout MenuController::PackStrip() const {
+    return PackStripLayout::For(ScreenPresentation::Current().ViewRect.w, ContentFit::Scale(), GetBoxWidth());
+}
+
+PackBoxLook MenuController::PackLook(int32_t pack) const {
+    return packLook ? packLook(pack) : PackBoxLook::DefaultFor(pack);
+}
+
+int32_t MenuController::ComingSoonPackIndex() {
+    const auto& packs = PackConfig::Packs();
+    for (int32_t i = static_cast<int32_t>(packs.size()) - 1; i >= 0; --i)
+        if (packs[static_cast<size_t>(i)].LevelCount == 0) return i;
+    return -1;
+}
+
+std::shared_ptr<BaseElement> MenuController::CreateTextWithStar(const std::string& text) {
+    auto row = std::make_shared<HBox>(10, Anchor::VCenter, 0);
+    auto label = Text::CreateWithFontandString("big_font", text);
+    auto star = MakeUntrimmed("menu_pack_ui", 3);
+    row->height = std::max(label->height, star->height);
+    row->AddChild(label);
+    row->AddChild(star);
+    return row;
+}
+
+std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
+    int32_t pack, const std::shared_ptr<ScrollableContainer>& strip) {
+    auto element = std::make_shared<TouchBaseElement>();
+    element->delegate = relay;
+    auto boxContainer = std::make_shared<BaseElement>();
+    boxContainer->name = "boxContainer";
+    boxContainer->anchor = boxContainer->parentAnchor = Anchor::TopRight;
+    element->AddChild(boxContainer);
+
+    const int32_t packs = PackConfig::PackCount();
+    const int32_t slot = PackConfig::GetSaveSlot(pack);
+    // A pack whose save slot already holds enough stars opens by itself; its lock fades on the first
+    // visit.
+    if (pack > 0 && pack < packs &&
+        Preferences::GetUnlockedForPackLevel(slot, pack, 0) == UNLOCKEDSTATE::LOCKED &&
+        Preferences::GetTotalStarsInBox(slot) >= PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars)
+        Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::JUSTUNLOCKED, pack, 0);
+
+    const bool comingSoon = pack >= packs;
+    const int32_t picturePack = comingSoon ? ComingSoonPackIndex() : pack;
+    const PackBoxLook look = PackLook(std::max(picturePack, 0));
+    const auto [atlas, quad] = BoxPicture(look, PackLook(0));
+    const std::string title = comingSoon ? Localized("BOX_SOON_LABEL") : look.Title;
+    const UNLOCKEDSTATE state =
+        comingSoon ? UNLOCKEDSTATE::LOCKED : Preferences::GetUnlockedForPackLevel(slot, pack, 0);
+    const bool locked = !comingSoon && state == UNLOCKEDSTATE::LOCKED;
+    element->buttonId = comingSoon ? MenuButtonId::None : MenuButtonId::ForPack(pack);
+
+    const PackStripLayout layout = PackStrip();
+    auto picture = MakeUntrimmed(atlas, quad);
+    picture->anchor = picture->parentAnchor = Anchor::Center;
+    picture->scaleX = picture->scaleY = layout.Scale;
+    if (locked) {
+        boxContainer->AddChild(picture);
+        auto lock = MakeUntrimmed("menu_pack_ui", 2);
+        lock->anchor = lock->parentAnchor = Anchor::TopLeft;
+        picture->AddChild(lock);
+        const int32_t needed = PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars;
+        auto stars = CreateTextWithStar(std::to_string(needed));
+        stars->anchor = stars->parentAnchor = Anchor::Center;
+        stars->y = 110;
+        lock->AddChild(stars);
+        auto hint = Text::CreateWithFontandString("small_font", "");
+        hint->align = Text::ALIGN_CENTER;
+        hint->anchor = Anchor::TopCenter;
+        hint->parentAnchor = Anchor::BottomCenter;
+        hint->SetStringandWidth(ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)), 600);
+        hint->y = -60 * layout.Scale;
+        hint->scaleX = hint->scaleY = 0.7f * layout.Scale;
+        hint->rotationCenterY = -static_cast<float>(hint->height) / 2;
+        hint->name = "unlockHint";
+        element->AddChild(hint);
+    } else {
+        if (!comingSoon) {
+            auto monsterSlot = MonsterSlot::Create(layout, look.HoleColor, strip);
+            monsterSlot->anchor = monsterSlot->parentAnchor = Anchor::TopLeft;
+            monsterSlot->y = picture->y;
+            auto monster = MakeUntrimmed("menu_pack_ui", 1);
+            monster->anchor = Anchor::CenterLeft;
+            monster->parentAnchor = Anchor::None;
+            monster->scaleX = monster->scaleY = layout.Scale;
+            const Rectangle visible = ScreenPresentation::Current().ViewRect;
+            monster->x = strip->x + layout.BoxWidth - layout.PackOffset() -
+                         static_cast<float>(monster->width) * (1 - layout.Scale) * 0.5f;
+            monster->y = strip->y + visible.h * 0.5f;
+            monsterSlot->AddChild(monster);
+            boxContainer->AddChild(monsterSlot);
+        }
+        boxContainer->AddChild(picture);
+        if (!comingSoon && Preferences::IsPackPerfect(slot, pack)) {
+            auto badge = MakeUntrimmed("menu_pack_ui", 8);
+            badge->anchor = badge->parentAnchor = Anchor::BottomLeft;
+            badge->x = 100;
+            badge->y = -100;
+            picture->AddChild(badge);
+        }
+        if (!comingSoon && state == UNLOCKEDSTATE::JUSTUNLOCKED) {
+            auto lock = MakeUntrimmed("menu_pack_ui", 2);
+            lock->name = "lockHideMe";
+            lock->anchor = lock->parentAnchor = Anchor::TopLeft;
+            auto fade = std::make_shared<Timeline>(3);
+            fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, 0));
+            fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, 1.5f));
+            fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+            fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 1.5f));
+            lock->AddTimelinewithID(fade, 0);
+            picture->AddChild(lock);
+        }
+    }
+    if (!comingSoon && !look.LabelKey.empty()) {
+        auto ribbon = MakeUntrimmed("menu_pack_ui", 9);
+        ribbon->anchor = ribbon->parentAnchor = Anchor::BottomRight;
+        ribbon->x = ribbon->y = -90;
+        auto label = Text::CreateWithFontandString("big_font", Localized(look.LabelKey));
+        label->scaleX = label->scaleY = 0.35f;
+        label->anchor = label->parentAnchor = Anchor::Center;
+        label->rotation = -16;
+        ribbon->AddChild(label);
+        picture->AddChild(ribbon);
+    }
+    auto titleText = Text::CreateWithFontandString("big_font", "");
+    titleText->align = Text::ALIGN_CENTER;
+    titleText->SetStringandWidth(title, comingSoon ? 656 : -1);
+    titleText->anchor = titleText->parentAnchor = Anchor::TopCenter;
+    titleText->scaleX = titleText->scaleY = 0.75f;
+    const Language language = LanguageHelper::CurrentLanguage;
+    if (language == Language::LANGDE || language == Language::LANGEN) titleText->scaleX = 0.7f;
+    titleText->y = 140;
+    titleText->name = "packTitle";
+    picture->AddChild(titleText);
+
+    auto bounce = std::make_shared<Timeline>(4);
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 0.95f, 1.05f, 0.15f));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1.05f, 0.95f, 0.2f));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1, 1, 0.25f));
+    boxContainer->AddTimelinewithID(bounce, 0);
+
+    element->width = boxContainer->width = RoundEven(static_cast<float>(picture->width) * layout.Scale);
+    element->height = boxContainer->height = RoundEven(static_cast<float>(picture->height) * layout.Scale);
+    return element;
+}
+
+void MenuController::CreatePackSelect() {
+    auto view = NewView();
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    auto root = CreateBackgroundWithLogowithShadow(false, true, PackSelectionView, nullptr);
+
+    ScreenNavigator* navigator = Root();
+    const int32_t slot = PackConfig::GetSaveSlot(navigator ? navigator->CurrentPack() : 0);
+    std::string counterText = ReplaceAll(Localized("TOTAL_STARS"), "%d", "");
+    auto counter = CreateTextWithStar(counterText + std::to_string(Preferences::GetTotalStarsInBox(slot)));
+    counter->name = "text";
+    counter->anchor = counter->parentAnchor = Anchor::TopRight;
+    counter->x = -30;
+    counter->y = 40;
+    root->AddChild(counter);
+
+    const PackStripLayout layout = PackStrip();
+    auto row = std::make_shared<HBox>(layout.Gap, Anchor::VCenter, static_cast<int>(visible.h));
+    auto strip = std::make_shared<ScrollableContainer>();
+    const float viewport = static_cast<float>(layout.Columns) * layout.BoxWidth;
+    const int32_t packs = PackConfig::PackCount();
+    const int32_t boxes = packs + (ComingSoonPackIndex() >= 0 ? 1 : 0);
+    strip->InitWithWidthHeightContainer(viewport, visible.h, row);
+    strip->flingSpeed = FrameworkTypes::RTD(5);
+    strip->bounceHorizontally = true;
+    strip->resetScrollOnShow = false;
+    strip->childTouchDownStopsScroll = strip->childTouchMoveStopsScroll = strip->childTouchUpStopsScroll =
+        true;
+    strip->x = static_cast<float>(static_cast<int>(visible.w * 0.5f) - static_cast<int>(viewport) / 2);
+    strip->delegate = relay;
+    packStrip = strip;
+
+    const auto atlasUi = ResourceLookup::GetTexture("menu_pack_ui");
+    const float fullHeight = FullSize(*atlasUi).Y;
+    auto spacer = std::make_shared<BaseElement>();
+    spacer->width = RoundEven(layout.BoxWidth - layout.Gap);
+    spacer->height = RoundEven(fullHeight * layout.Scale);
+    row->AddChild(spacer);
+    packElements.assign(static_cast<size_t>(packs + 1), nullptr);
+    float offset = layout.PackOffset();
+    for (int32_t i = 0; i < boxes; ++i) {
+        auto element = CreatePackElementforContainer(i, strip);
+        packElements[static_cast<size_t>(i)] = element;
+        row->AddChild(element);
+        strip->AddScrollPoint(-offset, 0);
+        element->dw = layout.Gap;
+        offset += static_cast<float>(element->width) + layout.Gap;
+    }
+    row->width += 1000;
+
+    const auto edge = [&](int32_t quad, int8_t ownAnchor, float edgeX, bool flipped) {
+        auto image = MakeUntrimmed("menu_pack_ui", quad);
+        image->anchor = ownAnchor;
+        image->parentAnchor = Anchor::None;
+        image->y = visible.h * 0.5f;
+        PlacePackEdge(*image, edgeX, layout.Scale, flipped, flipped);
+        root->AddChild(image);
+    };
+    edge(4, Anchor::CenterLeft, strip->x - 2 * layout.Scale, false);
+    edge(4, Anchor::CenterRight, strip->x + viewport + 2 * layout.Scale, true);
+    root->AddChild(strip);
+    edge(5, Anchor::CenterRight, strip->x + 3 * layout.Scale, false);
+    edge(5, Anchor::CenterLeft, strip->x + viewport - 3 * layout.Scale, true);
+
+    const float arrowWidth = static_cast<float>(atlasUi->QuadRectAt(6).w);
+    packPrevious = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, 21);
+    packPrevious->anchor = Anchor::CenterRight;
+    packPrevious->parentAnchor = Anchor::CenterLeft;
+    PlacePackEdge(*packPrevious, std::max(strip->x - 40 * layout.Scale, arrowWidth * layout.Scale + 10),
+                  layout.Scale, false, false);
+    root->AddChild(packPrevious);
+    packNext = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, 20);
+    packNext->anchor = packNext->parentAnchor = Anchor::CenterLeft;
+    PlacePackEdge(
+        *packNext,
+        std::min(strip->x + viewport + 40 * layout.Scale, visible.w - arrowWidth * layout.Scale - 10),
+        layout.Scale, true, false);
+    root->AddChild(packNext);
+
+    view->AddChild(root);
+    packViewBuiltFor = visible;
+    auto back = CreateBackButtonWithDelegateID(23);
+    back->name = "backb";
+    view->AddChild(back);
+    packGroup.reset();
+    StoreView(PackSelectionView, view);
+
+    const int32_t last = FixScrollPoint(Preferences::GetLastBox());
+    strip->PlaceToScrollPoint(last);
+    ScrollableContainerchangedTargetScrollPoint(last);
+}
+
+void MenuController::PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY) {
+    element.scaleX = flipX ? -scale : scale;
+    element.scaleY = flipY ? -scale : scale;
+    // The element scales about its centre: move it so that its anchored side stands at edgeX.
+    const float half = static_cast<float>(element.width) * 0.5f * (1 - scale);
+    const bool leftSide = (element.anchor & Anchor::Left) != 0;
+    element.x = leftSide ? edgeX - half : edgeX + half;
+}
+
+void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
+    stripPack = index;
+    selectedPack = index;
+    forwardSteps = 0;
+    backwardSteps = 0;
+    arrowScroll = false;
+    for (const auto& arrow : {packPrevious, packNext})
+        if (arrow && arrow->IsEnabled()) {
+            // Back to the up look: up element shown and touchable, pressed element hidden.
+            arrow->state = Button::BUTTON_UP;
+            if (const auto up = arrow->GetChild(0)) up->visible = up->touchable = true;
+            if (const auto down = arrow->GetChild(1)) down->visible = false;
+        }
+    if (index == PackConfig::PackCount()) return;
+    PrepareCoverFor(index);
+    if (index < 0 || static_cast<size_t>(index) >= packElements.size()) return;
+    const auto element = packElements[static_cast<size_t>(index)];
+    if (!element) return;
+    if (const auto box = element->GetChildWithName("boxContainer"); box && box->timelines.contains(0))
+        box->PlayTimeline(0);
+    const int32_t slot = PackConfig::GetSaveSlot(index);
+    UNLOCKEDSTATE state = Preferences::GetUnlockedForPackLevel(slot, index, 0);
+    if (const auto lock = element->GetChildWithName("lockHideMe");
+        lock && state == UNLOCKEDSTATE::JUSTUNLOCKED) {
+        state = UNLOCKEDSTATE::UNLOCKED;
+        Preferences::SetUnlockedForPackLevel(slot, state, index, 0);
+        lock->PlayTimeline(0);
+    }
+    ScreenNavigator* root = Root();
+    if (unlockCheckPending && index == (root ? root->CurrentPack() : 0) + 1) {
+        unlockCheckPending = false;
+        // The cannot-unlock popup comes with the popups; until then the strip only clears the check.
+    }
+}
+
+void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) {
+    stripPack = index;
+    selectedPack = index;
+    Preferences::SetIntForKey(index, "PREFS_LAST_BOX", true);
+    Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), "PREFS_LAST_GAMEPACK", true);
+}
+
+void MenuController::PrepareCoverFor(int32_t pack) {
+    const std::string cover = PackCoverOrDefault(pack);
+    const auto& manager = ResourceMgr::Shared();
+    if (!manager) return;
+    if (!preparedCover.empty() && preparedCover != cover)
+        manager->DiscardPreparedImageResource(preparedCover);
+    preparedCover = cover;
+    manager->PrepareImageResource(cover);
+}
+
+std::string MenuController::PackCoverOrDefault(int32_t pack) {
+    for (const int32_t candidate : {pack, 0}) {
+        const auto& covers = PackConfig::GetBoxCovers(candidate);
+        if (!covers.empty() && !covers.front().empty()) return covers.front();
+    }
+    return "bgr_01_cover";
+}
+
+}  // namespace corvx

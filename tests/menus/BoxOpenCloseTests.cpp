@@ -1,0 +1,263 @@
+// The level box: the count-up of the star bonus and the time into the score, its texts, confetti after
+// three stars, the playtest box with only REPLAY, clamped star counts and the controller that leaves
+// after quitting.
+#include "menus/BoxOpenClose.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/ResourceLookup.h"
+#include "core/TimerManager.h"
+#include "support/CapturingLog.h"
+#include "support/MenuFixture.h"
+#include "visual/Button.h"
+#include "visual/FittedGroup.h"
+#include "visual/Image.h"
+#include "visual/Text.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+class RecordingDelegate : public IButtonDelegation {
+public:
+    void OnButtonPressed(int buttonId) override { pressed.push_back(buttonId); }
+    std::vector<int> pressed;
+};
+
+// Stands in for the game controller: counts how often it is told to leave.
+class LeavingController : public ViewController {
+public:
+    using ViewController::ViewController;
+    void Deactivate() override { ++deactivations; }
+    int deactivations = 0;
+};
+
+TEST(BoxTimeText, RoundsHalvesToEvenAndPadsSeconds) {
+    const std::pair<float, const char*> cases[] = {{75.4f, "1:15"}, {8.5f, "0:08"}, {9.5f, "0:10"},
+                                                   {0, "0:00"},     {0.5f, "0:00"}, {59.5f, "1:00"},
+                                                   {600, "10:00"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(BoxOpenClose::TimeText(seconds), text) << seconds;
+}
+
+TEST(BoxLevelResultRecord, AddsTheTimeBonusOnlyUnderThirtySeconds) {
+    EXPECT_EQ(BoxLevelResult::From(12.0f, 2), (BoxLevelResult{12.0f, 2, 2000, 1800, 3800}));
+    EXPECT_EQ(BoxLevelResult::From(29.5f, 3).score, 3050);
+    EXPECT_EQ(BoxLevelResult::From(45, 1), (BoxLevelResult{45, 1, 1000, 0, 1000}));
+}
+
+class Box : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        StartWith({{0, 8, 0}});
+    }
+    void TearDown() override {
+        if (box) box->Dispose();
+        box.reset();
+        MenuFixture::TearDown();
+    }
+    std::shared_ptr<BoxOpenClose> Make(bool playtest) {
+        box = std::make_shared<BoxOpenClose>();
+        box->InitWithButtonDelegate(delegate, &game, playtest);
+        return box;
+    }
+    // The box's update and the delayed calls, as a frame runs them.
+    void Step(float seconds, float dt = 0.01f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) {
+            box->Update(dt);
+            TimerManager::Update(dt);
+        }
+    }
+    std::string TextOf(const std::string& name) const {
+        return std::dynamic_pointer_cast<Text>(box->resultGroup->GetChildWithName(name))->text;
+    }
+    float AlphaOf(const std::string& name) const { return box->resultGroup->GetChildWithName(name)->color.a; }
+    std::set<int> ButtonIds() const {
+        std::set<int> ids;
+        for (size_t i = 0; i < box->resultGroup->children.SlotCount(); ++i)
+            if (const auto button =
+                    std::dynamic_pointer_cast<Button>(box->resultGroup->children.SlotAt(i).element))
+                ids.insert(button->buttonId);
+        return ids;
+    }
+    static std::string Loc(std::string_view key) { return ResourceLookup::GetString(key, false); }
+
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    LeavingController game{nullptr};
+    std::shared_ptr<BoxOpenClose> box;
+};
+
+TEST_F(Box, CountsTheStarBonusThenTheTimeIntoTheScoreThenShowsTheFinalScore) {
+    Make(false);
+    box->ShowResult(2, false);
+    box->LevelWon(BoxLevelResult::From(12.0f, 2));  // 2000 + 1800 = 3800
+    EXPECT_TRUE(box->resultGroup->IsEnabled());
+    EXPECT_FALSE(box->resultGroup->GetChildWithName("scoreValue")->visible);
+
+    Step(0.01f);  // the first update sets the star bonus row up at once
+    EXPECT_EQ(box->countPhase, 1);
+    EXPECT_EQ(TextOf("dataTitle"), Loc("STAR_BONUS"));
+    EXPECT_EQ(TextOf("dataValue"), "2000");
+    EXPECT_EQ(TextOf("scoreValue"), "0");
+    Step(0.5f);
+    EXPECT_LT(AlphaOf("dataTitle"), 0);  // invisible for 0.8 s
+    Step(0.55f);                         // 1.06 s: faded in, counting
+    EXPECT_EQ(box->countPhase, 2);
+    EXPECT_NEAR(AlphaOf("scoreValue"), 1, 1e-4);
+    Step(0.5f);  // half-way through the star bonus
+    const int shownScore = std::stoi(TextOf("scoreValue"));
+    const int shownBonus = std::stoi(TextOf("dataValue"));
+    EXPECT_GT(shownScore, 800);
+    EXPECT_LT(shownScore, 1200);
+    EXPECT_LE(shownScore + shownBonus, 2000);  // both truncated
+    Step(0.5f);                                // 2.06 s: fading out
+    EXPECT_EQ(box->countPhase, 3);
+    EXPECT_EQ(TextOf("scoreValue"), "2000");
+    Step(0.2f);  // 2.26 s: the time row
+    EXPECT_EQ(box->countPhase, 4);
+    EXPECT_EQ(TextOf("dataTitle"), Loc("TIME"));
+    EXPECT_EQ(TextOf("dataValue"), "0:12");
+    Step(0.7f);  // 2.96 s: counting the time down
+    EXPECT_EQ(box->countPhase, 5);
+    const int midScore = std::stoi(TextOf("scoreValue"));
+    EXPECT_GT(midScore, 2000);
+    EXPECT_LT(midScore, 3800);
+    Step(0.5f);  // 3.46 s: the final score replaces the running value
+    EXPECT_EQ(box->countPhase, 6);
+    EXPECT_EQ(TextOf("scoreValue"), "3800");
+    EXPECT_EQ(TextOf("dataValue"), "0:00");
+    Step(0.2f);
+    EXPECT_EQ(box->countPhase, 7);
+    EXPECT_EQ(TextOf("dataTitle"), Loc("FINAL_SCORE"));
+    EXPECT_EQ(TextOf("dataValue"), "");
+    Step(0.2f);
+    EXPECT_EQ(box->countPhase, 8);
+    EXPECT_FALSE(box->resultStamp->visible);  // no new best asked for
+    EXPECT_NEAR(AlphaOf("dataTitle"), 1, 1e-4);
+}
+
+TEST_F(Box, AWinAfterThirtySecondsKeepsTheStarBonusAsTheScore) {
+    Make(false);
+    box->ShowResult(1, false);
+    box->LevelWon(BoxLevelResult::From(75.4f, 1));
+    Step(2.3f);
+    EXPECT_EQ(TextOf("dataValue"), "1:15");
+    Step(0.6f);
+    EXPECT_EQ(box->countPhase, 5);
+    EXPECT_EQ(TextOf("scoreValue"), "1000");
+    Step(2);
+    EXPECT_EQ(TextOf("scoreValue"), "1000");
+}
+
+TEST_F(Box, ANewBestShowsTheStampAtTheEnd) {
+    Make(false);
+    box->ShowResult(3, true);
+    EXPECT_TRUE(box->stampWanted);
+    box->LevelWon(BoxLevelResult::From(8.5f, 3));
+    Step(3.7f);
+    EXPECT_FALSE(box->resultStamp->visible);
+    Step(0.2f);
+    EXPECT_TRUE(box->resultStamp->IsEnabled());
+}
+
+TEST_F(Box, ThreeStarsShowerConfettiOnceTheBoxHasClosed) {
+    for (const auto& [stars, particles] : {std::pair{3, 70}, std::pair{2, 0}, std::pair{0, 0}}) {
+        Make(false);
+        int closed = 0;
+        box->boxClosedCallback = [&closed] { ++closed; };
+        box->ShowResult(stars, false);
+        box->LevelWon(BoxLevelResult::From(9.5f, stars));
+        Step(0.3f);
+        EXPECT_EQ(box->confettiLayer->ChildsCount(), 0);
+        Step(0.3f);  // closed after 0.5 s, then the delayed follow-up
+        EXPECT_EQ(closed, 1) << stars;
+        EXPECT_EQ(box->confettiLayer->ChildsCount(), particles) << stars;
+
+        // Restarting opens the box; when it is open the confetti and the result are gone.
+        box->LevelStart();
+        Step(0.6f);
+        EXPECT_EQ(box->confettiLayer->ChildsCount(), 0);
+        EXPECT_FALSE(box->resultGroup->IsEnabled());
+        EXPECT_EQ(box->GetChild(0), nullptr);  // the cover animation is removed
+        box->Dispose();
+    }
+}
+
+TEST_F(Box, APlaytestHasOnlyReplayAndNeverTheStamp) {
+    Make(true);
+    EXPECT_EQ(ButtonIds(), (std::set<int>{BoxOpenClose::ReplayId}));
+    box->ShowResult(3, true);
+    EXPECT_FALSE(box->stampWanted);
+    box->Dispose();
+
+    Make(false);
+    EXPECT_EQ(ButtonIds(),
+              (std::set<int>{BoxOpenClose::ReplayId, BoxOpenClose::NextId, BoxOpenClose::MenuId}));
+}
+
+TEST_F(Box, StarsAndTitleFollowTheStarsAndOutOfRangeCountsAreClamped) {
+    Make(false);
+    struct Case {
+        int32_t stars;
+        int32_t won;
+        const char* title;
+        bool clamped;
+    };
+    for (const Case c : {Case{0, 0, "LEVEL_CLEARED1", false}, Case{2, 2, "LEVEL_CLEARED3", false},
+                         Case{3, 3, "LEVEL_CLEARED4", false}, Case{9, 3, "LEVEL_CLEARED4", true},
+                         Case{-4, 0, "LEVEL_CLEARED1", true}}) {
+        ScopedLogCapture log;
+        box->ShowResult(c.stars, false);
+        int won = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const auto star = std::dynamic_pointer_cast<Image>(
+                box->resultGroup->GetChildWithName("star" + std::to_string(i)));
+            won += star->quadToDraw == 13 ? 1 : 0;
+            EXPECT_TRUE(star->quadToDraw == 13 || star->quadToDraw == 14);
+        }
+        EXPECT_EQ(won, c.won) << c.stars;
+        EXPECT_EQ(TextOf("passText"), Loc(c.title)) << c.stars;
+        EXPECT_EQ(box->confettiWanted, c.won == 3);
+        EXPECT_EQ(log->Contains("", "StarsClamped"), c.clamped) << c.stars;
+    }
+}
+
+TEST_F(Box, QuittingLeavesThroughTheControllerItWasMadeForOnceClosed) {
+    Make(false);
+    LeavingController other{nullptr};
+    box->LevelQuit();
+    EXPECT_FALSE(box->resultGroup->visible);  // hidden at once
+    Step(0.3f);
+    EXPECT_EQ(game.deactivations, 0);  // not before the box has closed
+    Step(0.3f);
+    EXPECT_EQ(game.deactivations, 1);
+    EXPECT_EQ(other.deactivations, 0);
+}
+
+TEST_F(Box, ButtonsReportTheirIdsToTheDelegate) {
+    Make(false);
+    for (size_t i = 0; i < box->resultGroup->children.SlotCount(); ++i)
+        if (const auto button =
+                std::dynamic_pointer_cast<Button>(box->resultGroup->children.SlotAt(i).element))
+            if (const auto target = button->delegate.lock()) target->OnButtonPressed(button->buttonId);
+    std::sort(delegate->pressed.begin(), delegate->pressed.end());
+    EXPECT_EQ(delegate->pressed, (std::vector<int>{5, 8, 9}));
+}
+
+TEST_F(Box, ASecondWinRestartsTheCountUpAndReplacesTheCover) {
+    Make(false);
+    box->ShowResult(2, false);
+    box->LevelWon(BoxLevelResult::From(12, 2));
+    Step(2.5f);
+    const auto firstLayer = box->openCloseLayer;
+    box->LevelWon(BoxLevelResult::From(20, 1));
+    EXPECT_NE(box->openCloseLayer, firstLayer);
+    EXPECT_EQ(box->countPhase, -1);
+    Step(0.01f);
+    EXPECT_EQ(TextOf("dataValue"), "1000");
+}
+
+}  // namespace

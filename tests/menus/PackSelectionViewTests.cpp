@@ -1,0 +1,161 @@
+// The pack strip: its columns, the automatic unlock and the first settle on an opened pack, the
+// coming-soon box and the memory of the last pack.
+#include <gtest/gtest.h>
+
+#include "content/ResourceLookup.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuController.h"
+#include "menus/PackSelectionView.h"
+#include "save/Preferences.h"
+#include "support/MenuFixture.h"
+#include "visual/ScrollableContainer.h"
+#include "visual/Text.h"
+#include "visual/Timeline.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+struct ColumnCase {
+    float visibleWidth;
+    float scale;
+    float boxWidth;
+    int32_t columns;
+};
+
+class StripColumns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(StripColumns, FitTheWindowBetweenOneAndThree) {
+    const ColumnCase& c = GetParam();
+    const PackStripLayout layout = PackStripLayout::For(c.visibleWidth, c.scale, c.boxWidth);
+    EXPECT_EQ(layout.Columns, c.columns);
+    EXPECT_FLOAT_EQ(layout.BoxWidth, c.boxWidth * c.scale);
+    EXPECT_FLOAT_EQ(layout.Gap, -20 * c.scale);
+    EXPECT_FLOAT_EQ(layout.PackOffset(), static_cast<float>(3 - c.columns) * layout.BoxWidth * 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripColumns,
+                         ::testing::Values(ColumnCase{700, 1, 600, 1},      // narrower than one box + 200
+                                           ColumnCase{300, 1, 600, 1},      // negative room: still one
+                                           ColumnCase{1400, 1, 600, 2},     // two, centred on the middle
+                                           ColumnCase{2000, 1, 600, 3},     // exactly three
+                                           ColumnCase{9000, 1, 600, 3},     // never more than three
+                                           ColumnCase{1400, 0.5f, 600, 3},  // the scale shrinks the boxes
+                                           ColumnCase{1000, 1, 0, 3}));     // no box width known
+
+class PackStrip : public MenuFixture {
+protected:
+    std::shared_ptr<TouchBaseElement> Box(int32_t index) const {
+        return menu->packElements.at(static_cast<size_t>(index));
+    }
+    static void SetStars(int32_t slot, int32_t pack, int32_t level, int32_t stars) {
+        Preferences::SetBoxIntForKey(slot, Preferences::GetPackLevelKey("STARS_", pack, level), stars);
+    }
+};
+
+TEST_F(PackStrip, TwoColumnsCentreTheSelectedBoxInANarrowerViewport) {
+    StartWith({{0, 8, 0}, {0, 6, 0}});
+    Open(MenuController::PackSelectionView);
+    const float box = menu->GetBoxWidth();
+    ASSERT_GT(box, 0);
+    const PackStripLayout layout = menu->PackStrip();
+    ASSERT_EQ(layout.Columns, PackStripLayout::For(2560, layout.Scale, box).Columns);
+    EXPECT_FLOAT_EQ(static_cast<float>(menu->packStrip->width),
+                    static_cast<float>(layout.Columns) * layout.BoxWidth);
+    // Box i stands in the middle when the content is moved by the offset and the boxes before it.
+    ASSERT_EQ(menu->packStrip->scrollPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(menu->packStrip->scrollPoints[0].X, -layout.PackOffset());
+    EXPECT_FLOAT_EQ(menu->packStrip->scrollPoints[1].X,
+                    -(layout.PackOffset() + static_cast<float>(Box(0)->width) + layout.Gap));
+    EXPECT_FLOAT_EQ(Box(0)->dw, layout.Gap);
+}
+
+TEST_F(PackStrip, EnoughStarsOpenALockedPackAndItsLockFadesOnlyOnTheFirstSettle) {
+    StartWith({{0, 8, 0}, {5, 6, 0}, {99, 6, 0}, {0, 0, 0}});
+    SetStars(0, 0, 0, 3);
+    SetStars(0, 0, 1, 2);
+    Open(MenuController::PackSelectionView);
+
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 1, 0), UNLOCKEDSTATE::JUSTUNLOCKED);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 2, 0), UNLOCKEDSTATE::LOCKED);  // 5 of 99 stars
+    const auto fading = Box(1)->GetChildWithName("lockHideMe");
+    ASSERT_NE(fading, nullptr);
+    EXPECT_EQ(fading->currentTimeline, nullptr);  // waits for the strip
+    EXPECT_EQ(Box(1)->GetChildWithName("unlockHint"), nullptr);
+    // Still locked: the lock, the hint with the stars needed, and the box is still pressable.
+    const auto hint = std::dynamic_pointer_cast<Text>(Box(2)->GetChildWithName("unlockHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->text.find("99"), std::string::npos);
+    EXPECT_EQ(Box(2)->buttonId, MenuButtonId::ForPack(2));
+
+    menu->OnButtonPressed(20);
+    Run(3);
+    ASSERT_EQ(menu->stripPack, 1);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 1, 0), UNLOCKEDSTATE::UNLOCKED);
+    ASSERT_NE(fading->currentTimeline, nullptr);
+    Run(2);
+    EXPECT_LE(fading->color.a, 0.01f);
+
+    // Built again, the pack shows no lock at all.
+    menu->CreatePackSelect();
+    EXPECT_EQ(Box(1)->GetChildWithName("lockHideMe"), nullptr);
+}
+
+TEST_F(PackStrip, TheFirstPackIsNeverUnlockedByStars) {
+    StartWith({{0, 8, 0}, {0, 6, 0}});
+    Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::LOCKED, 0, 0);
+    Open(MenuController::PackSelectionView);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 0), UNLOCKEDSTATE::LOCKED);
+    EXPECT_NE(Box(0)->GetChildWithName("unlockHint"), nullptr);
+}
+
+TEST_F(PackStrip, APackWithoutLevelsEndsTheStripWithTheComingSoonBox) {
+    StartWith({{0, 8, 0}, {0, 6, 1}, {0, 0, 2}});
+    Open(MenuController::PackSelectionView);
+    ASSERT_EQ(menu->packStrip->scrollPoints.size(), 3u);
+    const auto soon = Box(2);
+    ASSERT_NE(soon, nullptr);
+    EXPECT_EQ(soon->buttonId, MenuButtonId::None);
+    const auto title = std::dynamic_pointer_cast<Text>(soon->GetChildWithName("packTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, ResourceLookup::GetString("BOX_SOON_LABEL", false));
+    for (const char* absent : {"lockHideMe", "unlockHint"})
+        EXPECT_EQ(soon->GetChildWithName(absent), nullptr);
+    const auto box = soon->GetChildWithName("boxContainer");
+    ASSERT_NE(box, nullptr);
+    for (size_t i = 0; i < box->children.SlotCount(); ++i)
+        EXPECT_EQ(std::dynamic_pointer_cast<MonsterSlot>(box->children.SlotAt(i).element), nullptr);
+
+    // Settling on it prepares no cover.
+    const std::string prepared = menu->preparedCover;
+    menu->ScrollableContainerreachedScrollPoint(2);
+    EXPECT_EQ(menu->selectedPack, 2);
+    EXPECT_EQ(menu->preparedCover, prepared);
+}
+
+TEST_F(PackStrip, WithoutAPackWithoutLevelsThereIsNoComingSoonBox) {
+    StartWith({{0, 8, 0}, {0, 6, 0}});
+    Open(MenuController::PackSelectionView);
+    EXPECT_EQ(MenuController::ComingSoonPackIndex(), -1);
+    EXPECT_EQ(menu->packStrip->scrollPoints.size(), 2u);
+}
+
+TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
+    StartWith({{0, 8, 0}, {0, 6, 3}, {0, 0, 2}});
+    Preferences::SetUnlockedForPackLevel(3, UNLOCKEDSTATE::UNLOCKED, 1, 0);
+    Open(MenuController::PackSelectionView);
+    EXPECT_EQ(menu->stripPack, 0);
+    menu->OnButtonPressed(20);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_GAMEPACK"), 3);  // the save slot, not the pack
+    Run(3);
+
+    Open(MenuController::PackSelectionView);
+    EXPECT_EQ(menu->stripPack, 1);
+    ASSERT_EQ(menu->packStrip->scrollPoints.size(), 3u);
+    EXPECT_FLOAT_EQ(menu->packStrip->container->x, menu->packStrip->scrollPoints[1].X);
+    EXPECT_FALSE(menu->preparedCover.empty());  // the level view's cover is decoded ahead
+}
+
+}  // namespace
