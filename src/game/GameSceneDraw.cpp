@@ -221,6 +221,12 @@ void GameScene::Draw() {
 
     for (const auto& star : stars)
         if (star) star->Draw();
+    // The monsters on their supports.
+    for (const auto& target : targets) {
+        if (!target) continue;
+        if (target->support) target->support->Draw();
+        if (target->element) target->element->Draw();
+    }
     if (frontEffectsPool) DrawPoolChildren(*frontEffectsPool);
 
     // Candies: whole bodies with their highlight, then the halves of split candies.

@@ -7,6 +7,8 @@
 #include "game/CandyBoundingBox.h"
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
+#include "graphics/Texture2D.h"
+#include "game/CandySkinHelper.h"
 #include "game/GameSceneLog.h"
 #include "game/RopeDrawing.h"
 #include "game/SplitCandyState.h"
@@ -134,15 +136,30 @@ void GameScene::InitializeCandyObjects() {
     particleBursts.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;
-    auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), NewCandyPicture(0, 0));
+    auto picture = NewCandyPicture(0, 0);
+    ApplyCandySkin(*picture);
+    auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candies.push_back(candy);
 }
 
+void GameScene::ApplyCandySkin(GameObject& picture) const {
+    // The chosen candy skin's whole candy; without the picture the candy plays unseen.
+    if (!textures) return;
+    const int32_t skin = Preferences::GetIntForKey("PREFS_SELECTED_CANDY");
+    const std::shared_ptr<Texture2D> texture = textures(CandySkinHelper::GetCandyResource(skin));
+    if (!texture) return;
+    picture.InitWithTexture(texture);
+    picture.SetDrawQuad(0);
+    picture.boundingBox = CandyBoundingBox::Get(&picture);
+}
+
 std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
                                                             std::optional<std::string> candyNumber) {
-    auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), NewCandyPicture(x, y));
+    auto picture = NewCandyPicture(x, y);
+    ApplyCandySkin(*picture);
+    auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candy->candyNumber = std::move(candyNumber);
