@@ -1,6 +1,8 @@
 // The level resource scan.
 #include "levels/LevelResourceScanner.h"
 
+#include "save/Preferences.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -187,7 +189,14 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
 }  // namespace
 
 LevelScanSettings LevelScanSettings::Current() {
-    return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary()};
+    return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary(),
+            Preferences::GetIntForKey("PREFS_SELECTED_CANDY")};
+}
+
+std::string LevelScanSettings::CandySkinResource(int32_t skin) {
+    if (skin < 1 || skin > 51) return "candies/obj_candy_01_new";
+    const int32_t number = skin + 1;
+    return "candies/obj_candy_" + std::string(number < 10 ? "0" : "") + std::to_string(number);
 }
 
 BoxScanSnapshot BoxScanSnapshot::Take(int32_t pack) {
@@ -214,6 +223,7 @@ std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::
     const auto start = std::chrono::steady_clock::now();
     NameList names;
     names.Add(AlwaysLoaded());
+    names.Add(Names{LevelScanSettings::CandySkinResource(settings.selectedCandy)});
     ScanFlags flags{settings, pack};
     LevelXmlWalk::VisitElements(level, file,
                                 [&](const pugi::xml_node& element) { Visit(element, names, flags); });

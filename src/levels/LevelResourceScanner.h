@@ -30,7 +30,11 @@ struct LevelScanSettings {
     bool vantrel = false;
     bool xmas = false;
     bool january = false;
+    int32_t selectedCandy = 0;  // "PREFS_SELECTED_CANDY": the candy skin the level's candies wear
 
+    // The candy atlas of a skin: "candies/obj_candy_01_new" for 0 (and any skin out of range), else
+    // "candies/obj_candy_NN" with NN = skin + 1.
+    static std::string CandySkinResource(int32_t skin);
     // The switches as they stand now (main thread).
     static LevelScanSettings Current();
 };
