@@ -34,6 +34,7 @@
 #include "game/SceneMechanismPorts.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
+#include "visual/Button.h"
 
 namespace corvx {
 
@@ -51,6 +52,7 @@ struct MonsterSupportChoice;
 class Animation;
 class RopeDrawer;
 class QuennetHandIntro;
+class ToggleButton;
 
 // Names one of the scene's buttons.
 struct GameSceneButtonId {
@@ -67,7 +69,7 @@ public:
                          const std::string& numberText);
 };
 
-class GameScene : public BaseElement {
+class GameScene : public BaseElement, public IButtonDelegation {
 public:
     // Interaction purposes of ActiveCandyBodies that the scene itself passes.
     static constexpr int PurposeBombBlast = 0;
@@ -324,8 +326,8 @@ public:
     void SpawnChainFlashLight(float x, float y, float angle);
     void SpawnChainCutDebris(float x, float y, float angle);
     void SpawnCandyBreakParticles(float x, float y);
-    // A candy touched by a hazard breaks (its break particles, then it leaves play).
-    // Wired to the outcome's break of a candy; none: break particles and the hazard removal.
+    // How a candy touched by an axe breaks; none: the outcome's BreakCandyBody (it leaves play with its
+    // break particles and the level is lost).
     std::function<void(const std::shared_ptr<CandyBody>&)> breakCandyBody;
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, float x, float y);
@@ -367,6 +369,23 @@ public:
     void ExhaustRocketForCandy(CandyContext& candy);
     // The end of a transport: the candy comes back out of the tube or the hat.
     void Teleport(const std::shared_ptr<CandyTransportSession>& transport);
+    // Turns the rocket's rope-alignment angle toward the nearer perpendicular of its rope, at 90 degrees
+    // per second (the rocket's own step calls it for each taut rope of its candy).
+    void AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float delta);
+
+    // --- the gravity button, spikes and ghosts (GameSceneMechanismControls.cpp) ---
+    // Any button reporting to the scene flips gravity, whatever its id.
+    void OnButtonPressed(int id) override;
+    // The gravity button: a toggle (id 0) of quads 21 and 22 of "obj_star_idle" reporting to `delegate`.
+    std::shared_ptr<ToggleButton> CreateGravityButtonWithDelegate(std::weak_ptr<IButtonDelegation> delegate);
+    // Every spike of the toggle group turns.
+    void RotateAllSpikesWithID(int id);
+    // The ghost whose ghost-bubble form is this bubble; none.
+    std::shared_ptr<IGhostBody> GhostForBubble(const Bubble* bubble) const;
+    void ReleaseGhostForBubble(Bubble* bubble);
+    // Where a ghost's grab form hangs its rope: the nearest active split half, else the main candy's
+    // point; none without candies.
+    std::shared_ptr<ConstrainedPoint> GetGhostRopeAnchor(float x, float y) const;
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
@@ -398,6 +417,8 @@ public:
     std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
     std::vector<std::shared_ptr<MechanicalHand>> hands;
+    std::vector<std::shared_ptr<ISpikesBody>> spikes;
+    std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
     std::pair<bool, LevelResult> pendingWin{false, {}};
@@ -505,6 +526,10 @@ private:
     void TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_ptr<CandyBody>>& bodies,
                            std::unordered_set<const CandyBody*>& turned);
     void StepCandies(float delta);
+    // One rope's physics: a candy the ants carry or a hovering flying candy keeps its place at the tail.
+    void StepRope(Bungee& rope, float delta);
+    // Bouncers pushing flying candies out, bombs going off, axes breaking candies.
+    void StepHazardContacts(float delta);
     void StepStars(float delta);
     void StepMouths(float delta);
     // True when the level was won and the step ends.

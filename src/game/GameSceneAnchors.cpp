@@ -45,7 +45,7 @@ void GameScene::StepAnchors(float delta) {
         }
         const int state = grab->ropeAttachment.State();
         if (state == RopeAttachment::Intact || state == RopeAttachment::Fading) {
-            grab->Rope()->Update(delta * ropePhysicsSpeed, 1.0f);
+            StepRope(*grab->Rope(), delta);
         } else if (state != RopeAttachment::NoRope) {
             continue;
         } else if (grab->AutoRadius() && grab->CanAttach()) {

@@ -10,6 +10,7 @@
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
+#include "game/SceneMechanismPortsAccess.h"
 #include "game/SplitCandyState.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -132,10 +133,22 @@ void GameScene::ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReaso
     if (body.Point) body.Point->disableGravity = false;
 }
 
-void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason) {
+void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason) {
     if (!body.Bubble) return;
-    // The bubble bursts with its effect for an eaten or broken candy once bubbles are built; until then
-    // every reason lets go of it silently.
+    // An eaten candy's bubble bursts where the candy is drawn, a broken one's where its point is; any
+    // other removal lets go of the bubble silently.
+    if (reason == CandyRemovalReason::Eaten) {
+        PopCandyBubble(&body);
+        return;
+    }
+    if (reason == CandyRemovalReason::Hazard && body.Point) {
+        PopCandyBubbleAt(&body, body.Point->pos.X, body.Point->pos.Y);
+        return;
+    }
+    ReleaseGhostForBubble(body.Bubble.get());
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    if (body.Point) mechanisms.ReleasePendingSecondGhostBubble(*body.Point);
+    mechanisms.MarkBubbleFree(*body.Bubble);
     body.Bubble.reset();
     body.BubbleIsGhost = false;
     if (body.BubblePicture) body.BubblePicture->visible = false;

@@ -56,6 +56,9 @@ void GameScene::InstallFlyingCandies() {
         auto flight = std::make_shared<CandyFlight>();
         flight->offset = MathHelper::VectSub(body->Point->pos, leader->WholeBody->Point->pos);
         flight->wings = ScenePorts::Effects(ports).CreateWings(*body->Visual);
+        // The scene steps the wings itself (SyncFlyingCandyWingsToFreeze) so that they stop during a
+        // time freeze; the candy's picture, whose child they are, must not step them a second time.
+        if (flight->wings) flight->wings->updateable = false;
         flight->isFlying = true;
         flight->leader = leader;
         flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");

@@ -10,7 +10,9 @@
 #include "game/GameScene.h"
 #include "game/SceneMechanismPortsAccess.h"
 #include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "physics/Mover.h"
 #include "visual/AnimationsPool.h"
 #include "visual/BaseElement.h"
 
@@ -146,6 +148,24 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
         if (rocket) mechanisms.ShowRocketAfterTransport(*rocket, degrees + 90.0f, p);
     }
     p.disableGravity = IsCandyGravitySuppressed(*candy);
+}
+
+void GameScene::AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float delta) {
+    if (!rope.bungeeAnchor || rope.parts.empty() || !rope.parts.back()) return;
+    constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
+    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
+    const Vector along = MathHelper::VectSub(rope.bungeeAnchor->pos, rope.parts.back()->pos);
+    const float rotation = mechanisms.RocketRotation(rocket) / degreesPerRadian;
+    float angle = MathHelper::AngleTo0_360(mechanisms.RocketRopeAlignAngle(rocket));
+    // The rocket stands across its rope, on whichever side is nearer to where it points now.
+    const float across1 = NearestAngleTofrom(
+        angle, (MathHelper::VectAngleNormalized(MathHelper::VectPerp(along)) - rotation) * degreesPerRadian);
+    const float across2 = NearestAngleTofrom(
+        angle, (MathHelper::VectAngleNormalized(MathHelper::VectRperp(along)) - rotation) * degreesPerRadian);
+    const float target =
+        MinAngleBetweenAandB(angle, across1) < MinAngleBetweenAandB(angle, across2) ? across1 : across2;
+    Mover::MoveVariableToTarget(angle, target, 90.0f, delta);
+    mechanisms.SetRocketRopeAlignAngle(rocket, angle);
 }
 
 }  // namespace corvx

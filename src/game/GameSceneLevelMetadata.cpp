@@ -135,7 +135,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
         }
     }
     InstallSplitCandyState();
-    // Flying candies are installed here once the wings come with their mechanism.
+    InstallFlyingCandies();
 
     if (!candies.empty())
         SetPictureBox(candies[0]->WholeBody, GetCandyBoundingBox(candies[0]->WholeBody->Visual.get()));

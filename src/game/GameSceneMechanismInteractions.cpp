@@ -387,12 +387,10 @@ bool GameScene::BreakCandyTouchedByAxes() {
                 !owner->Capabilities->CanBeBrokenByHazards || owner->Lifecycle.Attachments.InLantern)
                 continue;
             if (Distance(body->Point->pos, at) > AxeTouchDistance) continue;
-            if (breakCandyBody) {
+            if (breakCandyBody)
                 breakCandyBody(body);
-            } else {
-                SpawnCandyBreakParticles(body->Point->pos.X, body->Point->pos.Y);
-                TryRetireCandyBody(body, CandyRemovalReason::Hazard);
-            }
+            else
+                BreakCandyBody(body);
             return true;
         }
     }
@@ -424,7 +422,7 @@ void GameScene::PopCandyBubble(CandyBody* body) {
 void GameScene::PopCandyBubbleAt(CandyBody* body, float x, float y) {
     if (!body || !body->Bubble) return;
     ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    mechanisms.ReleaseGhostForBubble(*body->Bubble);
+    ReleaseGhostForBubble(body->Bubble.get());
     if (body->Point) mechanisms.ReleasePendingSecondGhostBubble(*body->Point);
     mechanisms.MarkBubbleFree(*body->Bubble);
     if (body->Point) mechanisms.BubblePopped(*body->Point);

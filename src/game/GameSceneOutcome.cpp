@@ -153,7 +153,7 @@ void GameScene::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
         body->Visual->x = at.X;
         body->Visual->y = at.Y;
     }
-    // The debris comes with the candy break particles of the hazards.
+    SpawnCandyBreakParticles(at.X, at.Y);
     if (levelFlow.CanTriggerOutcome()) ScheduleGameLost(LossAfterBreakDelay);
 }
 

@@ -133,6 +133,8 @@ void GameScene::InitializeCandyObjects() {
     antPathSegments.clear();
     bouncers.clear();
     hands.clear();
+    spikes.clear();
+    ghosts.clear();
     particleBursts.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;

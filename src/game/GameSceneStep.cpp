@@ -1,7 +1,8 @@
 // One fixed step of a level (0.016 s whatever the host passes): the camera and the level clock, the
-// anchors and their ropes, then the candies' own points, then the candy contacts; the mechanisms in
-// their fixed phases; the stars, the monsters' mouths, eating and winning, losing off screen, the
-// click-to-cut highlight and the restart fade.
+// flying candies, the anchors and their ropes, then the candies' own points, then the candy contacts;
+// the mechanisms in their fixed phases with the scene's own part in them (ants, bouncers, bombs, axes);
+// the stars, the monsters' mouths, eating and winning, losing off screen, the click-to-cut highlight
+// and the restart fade. A level without those mechanisms steps as if they were not there.
 #include "game/CandyDecisions.h"
 #include "game/GameScene.h"
 
@@ -9,6 +10,7 @@
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
 #include "save/Preferences.h"
 #include "visual/GameObject.h"
 
@@ -53,6 +55,7 @@ void GameScene::Update(float) {
 
     BaseElement::Update(dt);
     StepMechanisms(MechanismPhase::TimeFreezeVisuals, dt);
+    SyncFlyingCandyWingsToFreeze(dt);
     // Held here: a call may empty the scene's dispatcher by replacing it.
     if (const std::shared_ptr<DelayedDispatcher> calls = dispatcher) calls->Update(dt);
     UpdatePointerGestureVisuals(dt);
@@ -60,8 +63,10 @@ void GameScene::Update(float) {
     StepMechanisms(MechanismPhase::Water, dt);
     StepCameraAndClock(dt);
 
+    // Before the ropes and the points: a flying candy whose step is blocked hovers through them.
+    StepFlyingCandies();
     StepAnchors(dt);
-    if (connectorRope && RopeSteps(*connectorRope)) connectorRope->Update(dt * ropePhysicsSpeed, 1.0f);
+    if (connectorRope && RopeSteps(*connectorRope)) StepRope(*connectorRope, dt);
     StepCandies(dt);
 
     if (!timeFrozen) {
@@ -70,11 +75,19 @@ void GameScene::Update(float) {
     }
     StepMechanisms(MechanismPhase::NightLighting, dt);
     StepMechanisms(MechanismPhase::Conveyors, dt);
+    UpdateAntConveyor(dt);
     StepStars(dt);
-    for (MechanismPhase phase : {MechanismPhase::Bubbles, MechanismPhase::Ghosts,
-                                 MechanismPhase::PumpsAndTubes, MechanismPhase::Hands, MechanismPhase::Movers,
-                                 MechanismPhase::Hazards, MechanismPhase::Buoyancy, MechanismPhase::Carriers})
+    for (MechanismPhase phase :
+         {MechanismPhase::Bubbles, MechanismPhase::Ghosts, MechanismPhase::PumpsAndTubes,
+          MechanismPhase::Hands, MechanismPhase::Movers, MechanismPhase::Hazards})
         StepMechanisms(phase, dt);
+    // After the bouncers' own collisions with the other bodies.
+    StepHazardContacts(dt);
+    StepMechanisms(MechanismPhase::Buoyancy, dt);
+    StepMechanisms(MechanismPhase::Carriers, dt);
+    // The ants, not the physics, place the candies they carry.
+    ApplyAntCarryToCandyPosition();
+    RetireEmptyParticleBursts();
 
     StepMouths(dt);
     // Eating runs before the off-screen test: a candy eaten in the step it leaves the map wins.
@@ -90,6 +103,25 @@ void GameScene::StepCameraAndClock(float delta) {
     if (handIntro && handIntro->Running()) handIntro->StretchSleeve(camera->offset.Y);
 }
 
+void GameScene::StepRope(Bungee& rope, float delta) {
+    // A rope never integrates its tail, but its links pull on it; a hovering flying candy stays put.
+    const std::shared_ptr<ConstrainedPoint> tail = rope.tail;
+    const bool hovering = HoveringFlyingCandyPoint(tail.get()) != nullptr;
+    const Vector kept = hovering ? tail->pos : Vector{};
+    UpdateRopeWithAntCarryOverride(&rope, delta);
+    if (hovering) tail->pos = kept;
+}
+
+void GameScene::StepHazardContacts(float delta) {
+    PushFlyingCandiesOutOfBouncers(delta);
+    DetonateBombsOnContact(delta);
+    // A copy: an explosion may change the level's objects.
+    const auto spikeGroups = spikes;
+    for (const auto& group : spikeGroups)
+        if (group) DetonateBombsTouchedBySpike(group->CollisionEdges(), delta);
+    BreakCandyTouchedByAxes();
+}
+
 void GameScene::StepCandies(float delta) {
     const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
     const bool rocketPhysics = ActivePhysicsConstants::UseOrlenwyRocketPhysics();
@@ -101,7 +133,7 @@ void GameScene::StepCandies(float delta) {
             body->Visual->CalculateTopLeft();
             body->RocketCollisionDrawPosition = {body->Visual->drawX, body->Visual->drawY};
         }
-        if (!timeFrozen) body->Point->Update(delta * ropePhysicsSpeed);
+        if (!timeFrozen && !IsHoveringFlyingCandy(*body)) body->Point->Update(delta * ropePhysicsSpeed);
         if (rocketPhysics) body->Point->SatisfyConstraints();
         if (!body->Visual) continue;
         body->Visual->x = body->Point->pos.X;

@@ -11,6 +11,9 @@ namespace corvx {
 void ISceneEffects::PlaySound(std::string_view name) {
     SoundMgr::PlaySound(name);
 }
+void ISceneEffects::PlaySoundTracked(std::string_view name) {
+    SoundMgr::PlaySoundTracked(name);
+}
 std::shared_ptr<ISoundInstance> ISceneEffects::PlayLooped(std::string_view name) {
     return SoundMgr::PlaySoundLooped(name);
 }
@@ -49,7 +52,13 @@ const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
     return nullptr;
 }
 void ISceneMechanisms::ForceMouseDrop() {}
-void ISceneMechanisms::ReleaseGhostForBubble(Bubble&) {}
+float ISceneMechanisms::RocketRotation(const Rocket&) const {
+    return 0;
+}
+float ISceneMechanisms::RocketRopeAlignAngle(const Rocket&) const {
+    return 0;
+}
+void ISceneMechanisms::SetRocketRopeAlignAngle(Rocket&, float) {}
 void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
 void ISceneMechanisms::MarkBubbleFree(Bubble&) {}
 void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
@@ -66,6 +75,10 @@ void ISceneMechanisms::PlaySockExit(Sock&) {}
 bool ISceneMechanisms::GravityInverted() const {
     return false;
 }
+bool ISceneMechanisms::ToggleGravity() {
+    return GravityInverted();
+}
 void ISceneMechanisms::BubblePopped(const ConstrainedPoint&) {}
+void ISceneMechanisms::GravityFlipped() {}
 
 }  // namespace corvx

@@ -51,6 +51,28 @@ public:
     virtual void UpdateOnce(float delta, bool frozen) = 0;
 };
 
+// A group of spikes as the scene sees it.
+class ISpikesBody {
+public:
+    using Edge = std::pair<Vector, Vector>;
+    virtual ~ISpikesBody() = default;
+    virtual std::array<Edge, 2> CollisionEdges() const = 0;
+    // The spikes that one rotation button turns together share this id.
+    virtual int ToggleGroupId() const = 0;
+    // Starts turning to the next angle (0.3 s per 90 degrees).
+    virtual void RotateSpikes() = 0;
+};
+
+// A ghost as the scene sees it.
+class IGhostBody {
+public:
+    virtual ~IGhostBody() = default;
+    // The bubble of its current form while that form is a ghost bubble wrapping a candy; none else.
+    virtual const Bubble* BubbleForm() const = 0;
+    // Lets go of the bubble and goes back to its idle form.
+    virtual void ReleaseBubble(Bubble& bubble) = 0;
+};
+
 // The particle systems of the one-shot bursts.
 enum class ParticleBurstKind { BombDebris, ChainFlashLight, ChainCutDebris, CandyBreak, WingsBreak };
 
@@ -60,6 +82,8 @@ public:
     virtual ~ISceneEffects() = default;
     // A named sound; the sound manager checks "SOUND_ON" and blank names.
     virtual void PlaySound(std::string_view name);
+    // A named sound the sound manager keeps track of (so that a pause can stop it).
+    virtual void PlaySoundTracked(std::string_view name);
     // A looped, tracked sound (the wings' flap); none when nothing started.
     virtual std::shared_ptr<ISoundInstance> PlayLooped(std::string_view name);
     virtual void StopTracked(const std::shared_ptr<ISoundInstance>& sound);
@@ -97,8 +121,11 @@ public:
     // Mice: the point the active mouse carries (none); it lets go and retreats.
     virtual const ConstrainedPoint* MouseCarriedPoint() const;
     virtual void ForceMouseDrop();
-    // Ghosts: the ghost owning the bubble lets it go.
-    virtual void ReleaseGhostForBubble(Bubble& bubble);
+    // Rockets: the rotation (degrees) and the rope-alignment angle (degrees) the rope turns.
+    virtual float RocketRotation(const Rocket& rocket) const;
+    virtual float RocketRopeAlignAngle(const Rocket& rocket) const;
+    virtual void SetRocketRopeAlignAngle(Rocket& rocket, float degrees);
+    // Ghosts: a second ghost bubble parked for the point is let go.
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
     virtual void MarkBubbleFree(Bubble& bubble);
     // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
@@ -110,8 +137,12 @@ public:
     virtual void PlaySockExit(Sock& sock);
     // Gravity points up while the level's gravity button is on.
     virtual bool GravityInverted() const;
-    // The tutorial hears of a bubble pop.
+    // Flips the level's gravity; answers whether it points up now. Without a gravity mechanism nothing
+    // flips.
+    virtual bool ToggleGravity();
+    // The tutorial hears of a bubble pop and of a gravity flip.
     virtual void BubblePopped(const ConstrainedPoint& point);
+    virtual void GravityFlipped();
 };
 
 // The scene's mechanism ports; none means the defaults above.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelMetadataLayerSelection.h"
@@ -218,8 +219,10 @@ TEST_F(GameSceneLevel, TwoPartsMakesEveryCandyElementAFurtherCandyAndSplitsTheMa
     EXPECT_EQ(f.scene->candies[0]->Lifecycle.Presence(), CandyPresence::Split);
     EXPECT_EQ(f.scene->candies[1]->WholeBody->Point->pos, (Vector{15, 18}));
     EXPECT_EQ(f.scene->candies[1]->candyNumber, "2");
-    ASSERT_EQ(f.scene->drivenCandies.size(), 1u);
-    EXPECT_EQ(f.scene->drivenCandies[0], f.scene->candies[1]);
+    // The driven candy was given its wings once the candies existed, with the main candy as leader.
+    EXPECT_TRUE(f.scene->drivenCandies.empty());
+    ASSERT_TRUE(f.scene->candies[1]->IsFlying());
+    EXPECT_EQ(f.scene->candies[1]->Flight->leader.lock(), f.scene->candies[0]);
     EXPECT_FALSE(f.scene->leftHalf);
     // Three bodies: two halves of the main candy and the further candy.
     EXPECT_EQ(f.scene->ActiveCandyBodies().size(), 3u);

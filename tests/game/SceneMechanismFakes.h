@@ -16,6 +16,7 @@
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "visual/Animation.h"
 #include "visual/particles/Particles.h"
 
 namespace corvx::test {
@@ -27,6 +28,13 @@ std::shared_ptr<T> MechanismToken() {
     return std::shared_ptr<T>(owner, reinterpret_cast<T*>(owner.get()));
 }
 
+// Wings that count the updates they get.
+class CountingWings : public Animation {
+public:
+    void Update(float) override { ++updates; }
+    int updates = 0;
+};
+
 class FakeEffects : public ISceneEffects {
 public:
     struct Burst {
@@ -35,6 +43,7 @@ public:
         std::shared_ptr<Particles> system;
     };
     void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
+    void PlaySoundTracked(std::string_view name) override { tracked.emplace_back(name); }
     std::shared_ptr<ISoundInstance> PlayLooped(std::string_view name) override {
         loops.emplace_back(name);
         return nullptr;
@@ -49,13 +58,19 @@ public:
         return system;
     }
     void SpawnExplosion(BaseElement&, Vector at) override { explosions.push_back(at); }
+    void SpawnBubblePop(BaseElement&, Vector at) override { bubblePops.push_back(at); }
+    std::shared_ptr<Animation> CreateWings(BaseElement&) override {
+        wings.push_back(std::make_shared<CountingWings>());
+        return wings.back();
+    }
     int Count(const std::string& sound) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
     }
 
-    std::vector<std::string> sounds, loops;
+    std::vector<std::string> sounds, tracked, loops;
     std::vector<Burst> bursts;
-    std::vector<Vector> explosions;
+    std::vector<Vector> explosions, bubblePops;
+    std::vector<std::shared_ptr<CountingWings>> wings;
 };
 
 class FakeMechanisms : public ISceneMechanisms, public ICandyHolders {
@@ -87,6 +102,13 @@ public:
     Vector SockPosition(const Sock&) const override { return sockPosition; }
     float SockRotation(const Sock&) const override { return sockRotation; }
     bool GravityInverted() const override { return inverted; }
+    bool ToggleGravity() override { return inverted = !inverted; }
+    void GravityFlipped() override { ++gravityFlips; }
+    void BubblePopped(const ConstrainedPoint&) override { ++bubbleTutorials; }
+    void MarkBubbleFree(Bubble& bubble) override { freedBubbles.push_back(&bubble); }
+    float RocketRotation(const Rocket&) const override { return rocketRotation; }
+    float RocketRopeAlignAngle(const Rocket&) const override { return ropeAlign; }
+    void SetRocketRopeAlignAngle(Rocket&, float degrees) override { ropeAlign = degrees; }
 
     std::set<const Bomb*> exploded;
     std::vector<Rocket*> exhausted;
@@ -98,6 +120,34 @@ public:
     Vector sockPosition;
     float sockRotation = 0;
     bool inverted = false;
+    int gravityFlips = 0;
+    int bubbleTutorials = 0;
+    std::vector<Bubble*> freedBubbles;
+    float rocketRotation = 0;
+    float ropeAlign = 0;
+};
+
+// A group of spikes with two fixed edges.
+class FakeSpikes : public ISpikesBody {
+public:
+    std::array<Edge, 2> CollisionEdges() const override { return edges; }
+    int ToggleGroupId() const override { return group; }
+    void RotateSpikes() override { ++turns; }
+    std::array<Edge, 2> edges{{{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}};
+    int group = 0;
+    int turns = 0;
+};
+
+// A ghost that wraps the given bubble (none: another form) and lets go of it when asked.
+class FakeGhost : public IGhostBody {
+public:
+    const Bubble* BubbleForm() const override { return bubble; }
+    void ReleaseBubble(Bubble& released) override {
+        if (&released == bubble) bubble = nullptr;
+        ++releases;
+    }
+    const Bubble* bubble = nullptr;
+    int releases = 0;
 };
 
 // A horizontal stretch of ant trail from (x0, y) to (x1, y), half-width 20, moving right.
