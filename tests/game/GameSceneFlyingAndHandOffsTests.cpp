@@ -207,6 +207,7 @@ std::vector<std::string> Holders(const CandyContext& candy, const test::FakeMech
     if (a.Hand) holders.push_back("hand");
     if (a.InLantern) holders.push_back("lantern");
     if (a.Rocket && !a.AntCarrier) holders.push_back("rocket");
+    if (candy.WholeBody->Bubble) holders.push_back("bubble");
     if (mechanisms.MouseCarriedPoint() == candy.WholeBody->Point.get()) holders.push_back("mouse");
     if (holders.empty()) holders.push_back("free");
     return holders;
@@ -217,6 +218,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
     std::shared_ptr<CandyContext> candy;
     std::shared_ptr<MechanicalHand> hand;
     std::shared_ptr<CandyTransportSession> trip;
+    std::shared_ptr<test::FakeGhost> ghost;
     ConstrainedPoint* p = nullptr;
     // Each step does what the scene update does for that mechanism, through the scene's helpers.
     const std::map<std::string, std::function<void()>> steps{
@@ -267,6 +269,15 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
          }},
         {"leaveHat", [&] { scene->Teleport(trip); }},
         {"broken", [&] { scene->TryRetireCandyBody(candy->WholeBody, CandyRemovalReason::Hazard); }},
+        {"ghostWraps",
+         [&] {
+             if (Holders(*candy, *mechanisms) != std::vector<std::string>{"free"}) return;
+             const auto bubble = MechanismToken<Bubble>();  // as the ghost's bubble form does
+             candy->WholeBody->Bubble = bubble;
+             candy->WholeBody->BubbleIsGhost = true;
+             ghost->bubble = bubble.get();
+         }},
+        {"bubblePop", [&] { scene->PopCandyBubble(candy->WholeBody.get()); }},
     };
     const std::vector<std::vector<std::string>> sequences{
         {"antsTake", "handTakes", "antsTake", "handDrops", "antsTake", "tap", "antsTake"},
@@ -277,6 +288,9 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"handTakes", "enterHat", "handTakes", "antsTake", "leaveHat", "antsTake", "enterHat", "leaveHat"},
         {"mouseTakes", "enterHat", "leaveHat", "rocketBinds", "lantern", "rocketBinds", "broken", "antsTake"},
         {"antsTake", "broken", "handTakes", "mouseTakes", "leaveHat"},
+        {"ghostWraps", "antsTake", "tap", "ghostWraps", "mouseTakes", "bubblePop", "mouseTakes", "ghostWraps",
+         "mouseDrops", "ghostWraps", "broken", "ghostWraps"},
+        {"ghostWraps", "bubblePop", "rocketBinds", "ghostWraps", "rocketSpent", "ghostWraps", "antsTake"},
     };
     for (const auto& sequence : sequences) {
         SetUp();
@@ -284,6 +298,8 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         p = candy->WholeBody->Point.get();
         hand = MechanismToken<MechanicalHand>();
         trip.reset();
+        ghost = std::make_shared<test::FakeGhost>();
+        scene->ghosts = {ghost};
         std::string done;
         for (const std::string& step : sequence) {
             steps.at(step)();
@@ -297,6 +313,8 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
             if (holders[0] == "ants" || holders[0] == "mouse" || holders[0] == "lantern") {
                 EXPECT_TRUE(p->disableGravity) << done;
             }
+            // The ghost wraps the candy exactly while its bubble holds it.
+            EXPECT_EQ(ghost->bubble != nullptr, holders[0] == "bubble") << done;
         }
     }
 }

@@ -1,0 +1,224 @@
+// The scene's side of the level controls and of a few holders, with the mechanisms' fakes: the gravity
+// button and its toggle, spike rotation groups, ghosts and their bubbles, the rope a ghost hangs, a
+// rocket turning across its rope, a removed candy's bubble, and a rope that leaves an ant-carried
+// candy where the ants put it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../visual/TextureKit.h"
+#include "SceneMechanismFakes.h"
+#include "game/SplitCandyState.h"
+#include "visual/Image.h"
+#include "visual/ToggleButton.h"
+
+namespace corvx {
+namespace {
+
+using test::FakeGhost;
+using test::FakeSpikes;
+using test::MechanismToken;
+
+using SceneControls = test::SceneMechanismTest;
+
+TEST_F(SceneControls, AnyButtonThatReportsToTheSceneFlipsGravityWithItsSoundAndTheTutorial) {
+    for (int id : {0, 1, 7}) scene->OnButtonPressed(id);
+    EXPECT_TRUE(mechanisms->inverted);
+    EXPECT_EQ(mechanisms->gravityFlips, 3);
+    EXPECT_EQ(effects->tracked, (std::vector<std::string>{"gravity_on", "gravity_off", "gravity_on"}));
+}
+
+TEST_F(SceneControls, TheGravityButtonShowsQuads21And22AndTogglesGravityThroughItsDelegate) {
+    scene->textures = [](std::string_view name) -> std::shared_ptr<Texture2D> {
+        if (name != "obj_star_idle") return nullptr;
+        return testing::MakeTexture(512, 512, std::vector<Rectangle>(24, Rectangle{0, 0, 60, 40}));
+    };
+    const auto button = scene->CreateGravityButtonWithDelegate(scene);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->buttonId, 0);
+    const auto quadOf = [](const std::shared_ptr<Button>& face, int look) {
+        const auto image = std::dynamic_pointer_cast<Image>(face->GetChild(look));
+        return image ? image->quadToDraw : -1;
+    };
+    EXPECT_EQ(quadOf(button->button1, Button::BUTTON_UP), 21);
+    EXPECT_EQ(quadOf(button->button1, Button::BUTTON_PRESSED), 21);
+    EXPECT_EQ(quadOf(button->button2, Button::BUTTON_UP), 22);
+    EXPECT_EQ(quadOf(button->button2, Button::BUTTON_PRESSED), 22);
+
+    // A release on the first face: the toggle shows the second and the scene flips gravity.
+    button->OnButtonPressed(0);
+    EXPECT_FALSE(button->button1->IsEnabled());
+    EXPECT_TRUE(button->button2->IsEnabled());
+    EXPECT_TRUE(mechanisms->inverted);
+    EXPECT_EQ(effects->tracked, std::vector<std::string>{"gravity_on"});
+    button->OnButtonPressed(1);
+    EXPECT_FALSE(mechanisms->inverted);
+}
+
+TEST_F(SceneControls, AGravityButtonWithoutItsPicturesStillReports) {
+    const auto button = scene->CreateGravityButtonWithDelegate(scene);
+    ASSERT_TRUE(button);
+    button->OnButtonPressed(0);
+    EXPECT_TRUE(mechanisms->inverted);
+}
+
+TEST_F(SceneControls, ASpikeButtonTurnsEverySpikeOfItsGroupAndNoOther) {
+    std::vector<std::shared_ptr<FakeSpikes>> groups;
+    for (int id : {1, 2, 1, 3}) {
+        groups.push_back(std::make_shared<FakeSpikes>());
+        groups.back()->group = id;
+        scene->spikes.push_back(groups.back());
+    }
+    scene->RotateAllSpikesWithID(1);
+    scene->RotateAllSpikesWithID(1);
+    scene->RotateAllSpikesWithID(4);
+    EXPECT_EQ(groups[0]->turns, 2);
+    EXPECT_EQ(groups[1]->turns, 0);
+    EXPECT_EQ(groups[2]->turns, 2);
+    EXPECT_EQ(groups[3]->turns, 0);
+    // Spike buttons report to their spikes, so gravity never flips here.
+    EXPECT_EQ(mechanisms->gravityFlips, 0);
+}
+
+TEST_F(SceneControls, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {
+    const auto mine = MechanismToken<Bubble>();
+    const auto other = MechanismToken<Bubble>();
+    auto idle = std::make_shared<FakeGhost>();
+    auto wrapsOther = std::make_shared<FakeGhost>();
+    wrapsOther->bubble = other.get();
+    auto wrapsMine = std::make_shared<FakeGhost>();
+    wrapsMine->bubble = mine.get();
+    scene->ghosts = {idle, wrapsOther, wrapsMine};
+
+    EXPECT_EQ(scene->GhostForBubble(mine.get()), wrapsMine);
+    EXPECT_EQ(scene->GhostForBubble(other.get()), wrapsOther);
+    EXPECT_EQ(scene->GhostForBubble(nullptr), nullptr);
+    EXPECT_EQ(scene->GhostForBubble(MechanismToken<Bubble>().get()), nullptr);
+
+    // Popping the candy's bubble sends its ghost back to its idle form; the other ghost keeps its own.
+    auto candy = AddCandy(300, 300);
+    candy->WholeBody->Bubble = mine;
+    candy->WholeBody->BubbleIsGhost = true;
+    scene->PopCandyBubble(candy->WholeBody.get());
+    EXPECT_EQ(wrapsMine->releases, 1);
+    EXPECT_EQ(wrapsMine->bubble, nullptr);
+    EXPECT_EQ(wrapsOther->releases, 0);
+    EXPECT_FALSE(candy->WholeBody->Bubble);
+    EXPECT_FALSE(candy->WholeBody->BubbleIsGhost);
+}
+
+TEST_F(SceneControls, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
+    EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), scene->candies[0]->WholeBody->Point);
+
+    scene->twoParts = true;
+    scene->leftHalf = scene->CreateSplitHalfBody(100, 100, CandyBody::LeftHalfRole);
+    scene->rightHalf = scene->CreateSplitHalfBody(300, 100, CandyBody::RightHalfRole);
+    scene->InstallSplitCandyState();
+    const auto split = scene->candies[0]->Lifecycle.Split();
+    ASSERT_TRUE(split);
+    const auto left = split->leftHalf->body;
+    const auto right = split->rightHalf->body;
+    EXPECT_EQ(scene->GetGhostRopeAnchor(120, 90), left->Point);
+    EXPECT_EQ(scene->GetGhostRopeAnchor(280, 500), right->Point);
+    EXPECT_EQ(scene->GetGhostRopeAnchor(200, 100), left->Point);  // first of equals
+
+    // Only halves still in play count.
+    scene->TryRetireCandyBody(right, CandyRemovalReason::Hazard);
+    EXPECT_EQ(scene->GetGhostRopeAnchor(300, 100), left->Point);
+
+    scene->candies.clear();
+    EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), nullptr);
+}
+
+TEST_F(SceneControls, ARocketTurnsAcrossItsRopeTowardTheNearerSideAtNinetyDegreesASecond) {
+    // The rope hangs straight down from its anchor, so the two sides across it are 0 and 180 degrees
+    // (less the rocket's own rotation).
+    auto tail = std::make_shared<ConstrainedPoint>();
+    tail->pos = tail->prevPos = {100, 300};
+    Bungee rope;
+    rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 100, 100, tail, 100, 300, 200);
+    const auto rocket = MechanismToken<Rocket>();
+    struct Case {
+        float rotation, angle, delta, expected;
+    };
+    const std::vector<Case> cases{
+        {0, 10, 0.016f, 10 - 1.44f},     // toward 0
+        {0, 170, 0.016f, 170 + 1.44f},   // toward 180
+        {0, -20, 0.016f, 340 + 1.44f},   // normalised to 340 first, then toward 360
+        {0, 90, 0.016f, 90 + 1.44f},     // equally near: the second side
+        {0, 5, 1.0f, 0},                 // stops at the side, never past it
+        {90, 260, 0.016f, 260 + 1.44f},  // rotated by 90: the sides are -90 (270) and 90
+        {90, 100, 0.016f, 100 - 1.44f},
+    };
+    for (const Case& c : cases) {
+        mechanisms->rocketRotation = c.rotation;
+        mechanisms->ropeAlign = c.angle;
+        scene->AlignRocketAngleToRope(*rocket, rope, c.delta);
+        EXPECT_NEAR(mechanisms->ropeAlign, c.expected, 1e-3f)
+            << "rotation " << c.rotation << ", angle " << c.angle << ", delta " << c.delta;
+    }
+}
+
+TEST_F(SceneControls, ARemovedCandysBubbleBurstsWhenEatenOrBrokenAndIsLetGoOfSilentlyOtherwise) {
+    struct Case {
+        CandyRemovalReason reason;
+        bool bursts;
+        bool atPicture;  // where the pop shows: the picture, else the point
+    };
+    for (const Case c :
+         {Case{CandyRemovalReason::Eaten, true, true}, Case{CandyRemovalReason::Hazard, true, false},
+          Case{CandyRemovalReason::OffScreen, false, false}}) {
+        SetUp();
+        auto candy = AddCandy(300, 300);
+        const auto& body = candy->WholeBody;
+        ASSERT_TRUE(body->Visual);
+        body->Visual->x = 310;
+        body->Visual->y = 320;
+        const auto bubble = MechanismToken<Bubble>();
+        auto ghost = std::make_shared<FakeGhost>();
+        ghost->bubble = bubble.get();
+        scene->ghosts = {ghost};
+        body->Bubble = bubble;
+        body->BubbleIsGhost = true;
+
+        ASSERT_TRUE(scene->TryRetireCandyBody(body, c.reason));
+        const std::string label = ::testing::PrintToString(static_cast<int>(c.reason));
+        EXPECT_FALSE(body->Bubble) << label;
+        EXPECT_FALSE(body->BubbleIsGhost) << label;
+        EXPECT_EQ(ghost->releases, 1) << label;
+        EXPECT_EQ(mechanisms->freedBubbles, std::vector<Bubble*>{bubble.get()}) << label;
+        EXPECT_EQ(effects->Count("bubble_break"), c.bursts ? 1 : 0) << label;
+        EXPECT_EQ(mechanisms->bubbleTutorials, c.bursts ? 1 : 0) << label;
+        ASSERT_EQ(effects->bubblePops.size(), c.bursts ? 1u : 0u) << label;
+        if (c.bursts) {
+            const Vector expected = c.atPicture ? Vector{310, 320} : Vector{300, 300};
+            EXPECT_EQ(effects->bubblePops[0], expected) << label;
+        }
+        // Reset the shared fakes for the next case.
+        effects = std::make_shared<test::FakeEffects>();
+        mechanisms = std::make_shared<test::FakeMechanisms>();
+    }
+}
+
+TEST_F(SceneControls, ARopeDoesNotPullACandyTheAntsCarry) {
+    auto candy = AddCandy(100, 400);
+    auto& point = PointOf(candy);
+    Bungee rope;
+    // Stretched: the anchor 300 above a rope of 100 pulls its tail up.
+    rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 100, 100, candy->WholeBody->Point, 100, 400, 100);
+    rope.bungeeAnchor->pin = rope.bungeeAnchor->pos;
+    scene->ropePhysicsSpeed = 1;
+
+    candy->Lifecycle.Attachments.BeginAntCarry(std::make_shared<test::FakeAntSegment>(0, 400, 400), 100, 400,
+                                               CandyAttachments::AntCooldownSeconds,
+                                               CandyAttachments::AntFirstCarryTime);
+    scene->UpdateRopeWithAntCarryOverride(&rope, GameScene::StepSeconds);
+    EXPECT_EQ(point.pos, (Vector{100, 400}));
+
+    candy->Lifecycle.Attachments.ResetAnts();
+    scene->UpdateRopeWithAntCarryOverride(&rope, GameScene::StepSeconds);
+    EXPECT_LT(point.pos.Y, 399);
+}
+
+}  // namespace
+}  // namespace corvx
