@@ -18,7 +18,8 @@ std::shared_ptr<ISoundInstance> ISceneEffects::PlayLooped(std::string_view name)
     return SoundMgr::PlaySoundLooped(name);
 }
 void ISceneEffects::StopTracked(const std::shared_ptr<ISoundInstance>& sound) {
-    if (sound) sound->Stop();
+    // Looped sounds are kept in the manager's loop list: stopped there, so that the list forgets it.
+    SoundMgr::StopTrackedSound(SoundMgr::Shared()->loops, sound);
 }
 std::shared_ptr<Particles> ISceneEffects::CreateBurst(ParticleBurstKind, float, float) {
     return nullptr;

@@ -8,7 +8,10 @@
 
 #include "../visual/TextureKit.h"
 #include "SceneMechanismFakes.h"
+#include "audio/SoundMgr.h"
 #include "game/SplitCandyState.h"
+#include "save/Preferences.h"
+#include "support/FakeAudioBackend.h"
 #include "visual/Image.h"
 #include "visual/ToggleButton.h"
 
@@ -218,6 +221,56 @@ TEST_F(SceneControls, ARopeDoesNotPullACandyTheAntsCarry) {
     candy->Lifecycle.Attachments.ResetAnts();
     scene->UpdateRopeWithAntCarryOverride(&rope, GameScene::StepSeconds);
     EXPECT_LT(point.pos.Y, 399);
+}
+
+// The default ports over the real sound manager: the flap loop of a flying candy stops and leaves the
+// manager's loop list when its wings break, and when the scene stops its looping sounds.
+class DefaultPortSounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::Reset();
+        Preferences::SetBooleanForKey(true, "SOUND_ON", false);
+        SoundMgr::AudioBackend = std::make_shared<testing::FakeAudioBackend>();
+        SoundMgr::Shared(std::make_shared<SoundMgr>());
+        SoundMgr::LoopedSoundsAllowed = true;
+        scene = std::make_shared<GameScene>();
+        scene->InitializeGameState();
+        scene->InitializeCandyObjects();
+    }
+    void TearDown() override {
+        SoundMgr::Shared(nullptr);
+        SoundMgr::AudioBackend.reset();
+        Preferences::Reset();
+    }
+    std::shared_ptr<CandyContext> InstallFlyer(float x) {
+        auto candy = scene->CreateCandyContext(x, 100, "2");
+        scene->drivenCandies = {candy};
+        scene->InstallFlyingCandies();
+        return candy;
+    }
+    std::shared_ptr<GameScene> scene;
+};
+
+TEST_F(DefaultPortSounds, AFlapLoopLeavesTheLoopListWhenTheWingsBreakOrTheSceneStopsIt) {
+    auto flyer = InstallFlyer(300);
+    ASSERT_TRUE(flyer->IsFlying());
+    const auto loop = std::dynamic_pointer_cast<testing::FakeSoundInstance>(flyer->Flight->flapSound);
+    ASSERT_TRUE(loop);
+    EXPECT_TRUE(loop->looped);
+    ASSERT_EQ(SoundMgr::Shared()->loops.size(), 1u);
+
+    scene->BreakFlyingCandyWings(*flyer, false);
+    EXPECT_TRUE(SoundMgr::Shared()->loops.empty());
+    EXPECT_NE(loop->state, SoundState::Playing);
+
+    auto second = InstallFlyer(500);
+    ASSERT_EQ(SoundMgr::Shared()->loops.size(), 1u);
+    scene->StopFlyingCandyFlapSounds();
+    EXPECT_TRUE(SoundMgr::Shared()->loops.empty());
+    EXPECT_FALSE(second->Flight->flapSound);
+    scene->RestartFlyingCandyFlapSounds();
+    EXPECT_EQ(SoundMgr::Shared()->loops.size(), 1u);
+    EXPECT_TRUE(second->Flight->flapSound);
 }
 
 }  // namespace
