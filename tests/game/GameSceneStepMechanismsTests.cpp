@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "SceneMechanismFakes.h"
+#include "game/AntCarrierTouches.h"
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
+#include "game/LevelPlacement.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -163,6 +165,62 @@ TEST_F(SceneStepMechanisms, AntsOnTheTrailCarryTheCandyAlongItAndTheStepKeepsItT
     EXPECT_EQ(candy->Lifecycle.Attachments.AntCarrier, nullptr);
     EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
     EXPECT_GT(PointOf(candy).pos.Y, start.Y + 5);
+}
+
+TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe) {
+    auto player = Play(R"(<candy x="426" y="150"/>)");
+    GameScene& scene = player->Scene();
+    const auto candy = scene.candies[0];
+    const Vector start = PointOf(candy).pos;
+    scene.antPaths.push_back(std::make_shared<CountingTrail>());
+    // A wide trail: the dropped candy lies on it for a while as it falls.
+    auto segment = std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y);
+    segment->halfWidth = 500;
+    scene.antPathSegments.push_back(segment);
+    scene.AddMechanism(std::make_shared<AntCarrierTouches>());
+    player->Run(20);
+    ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
+
+    // A tap beside the candy, within the ants' reach of 30 world units.
+    const Vector at = PointOf(candy).pos;
+    const Vector level{(at.X + 20 - scene.mapOriginX) / LevelPlacement::LevelScale,
+                       (at.Y - 20 - scene.mapOriginY) / LevelPlacement::LevelScale};
+    player->Tap(20, level);
+    player->Run(2);
+    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
+    EXPECT_FALSE(PointOf(candy).disableGravity);
+
+    // Still on the trail after the ants forgot where they dropped it, it is not taken back.
+    player->Run(40);
+    ASSERT_TRUE(segment->ContainsPoint(PointOf(candy).pos, false)) << PointOf(candy).pos.Y - start.Y;
+    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
+    EXPECT_TRUE(candy->Lifecycle.Attachments.ReleasedFromAnts);
+
+    // Once it has fallen off the trail the ants may take it again another time.
+    player->Run(12);
+    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
+    EXPECT_FALSE(candy->Lifecycle.Attachments.ReleasedFromAnts);  // it has left the trail
+    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
+    EXPECT_GT(PointOf(candy).pos.Y, start.Y + 500);
+}
+
+TEST_F(SceneStepMechanisms, ATapAwayFromTheCarriedCandyLeavesItWithTheAnts) {
+    auto player = Play(R"(<candy x="426" y="150"/>)");
+    GameScene& scene = player->Scene();
+    const auto candy = scene.candies[0];
+    const Vector start = PointOf(candy).pos;
+    scene.antPaths.push_back(std::make_shared<CountingTrail>());
+    scene.antPathSegments.push_back(
+        std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
+    scene.AddMechanism(std::make_shared<AntCarrierTouches>());
+    player->Run(20);
+    const Vector at = PointOf(candy).pos;
+    player->Tap(20, {(at.X + 40 - scene.mapOriginX) / LevelPlacement::LevelScale,
+                     (at.Y - scene.mapOriginY) / LevelPlacement::LevelScale});
+    player->Run(2);
+    EXPECT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);
 }
 
 TEST_F(SceneStepMechanisms, ABombBesideTheCandyGoesOffInTheStepAndLeavesWithItsDebris) {
