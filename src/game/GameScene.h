@@ -292,9 +292,10 @@ public:
     bool clickToCut = false;     // "PREFS_CLICK_TO_CUT", read when the scene is built
     bool easterEggPressed = false;
     // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
-    // Per step, in this order within the scene step: UpdateAntConveyor before the physics,
-    // ApplyAntCarryToCandyPosition after it, then DetonateBombsOnContact, BreakCandyTouchedByAxes and
-    // RetireEmptyParticleBursts.
+    // The scene step runs UpdateAntConveyor with the conveyors, the ropes through
+    // UpdateRopeWithAntCarryOverride, DetonateBombsOnContact, the spikes' DetonateBombsTouchedBySpike
+    // and BreakCandyTouchedByAxes after the hazards, then ApplyAntCarryToCandyPosition after the
+    // carriers and RetireEmptyParticleBursts.
     void UpdateAntConveyor(float delta);
     void UpdateAntConveyorForCandy(CandyContext& candy, float delta);
     bool TryStartAntInteraction(const std::shared_ptr<IAntTrailSegment>& segment, CandyContext& candy,
