@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     XmlContent root;
     std::string error;
-    if (CustomLevelFile::TryParse(bytes, "fuzz.xml", root, error)) (void)CustomLevelFile::HasCandy(root.Root());
+    if (CustomLevelFile::TryParse(bytes, "fuzz.xml", root, error))
+        (void)CustomLevelFile::HasCandy(root.Root());
 
     pugi::xml_document document;
     if (!document.load_buffer(bytes.data(), bytes.size())) return 0;

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto mover = Mover::FromXml(element, 100, 200, 45)) {
         if (mover->pathLen > mover->pathCapacity) std::abort();
         for (int step = 0; step < 8; ++step) mover->Update(step == 7 ? 1000.0f : 0.05f);
-        if (mover->targetPoint < 0 || (mover->pathLen > 0 && mover->targetPoint >= mover->pathLen)) std::abort();
+        if (mover->targetPoint < 0 || (mover->pathLen > 0 && mover->targetPoint >= mover->pathLen))
+            std::abort();
     }
     return 0;
 }

@@ -51,30 +51,20 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVF
     return ok;
 }
 
-// The encoder, container and stream of one file.
-struct Writer {
-    AVFormatContext* format = nullptr;
+// An encoder and its stream in a file being written.
+struct Encoder {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
 
-    ~Writer() {
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
-        }
-    }
+    ~Encoder() { avcodec_free_context(&codec); }
 
-    bool Open(const std::filesystem::path& path, const char* encoderName,
-              const std::function<void(AVCodecContext*)>& setup) {
+    bool Add(AVFormatContext* format, const char* encoderName,
+             const std::function<void(AVCodecContext*)>& setup) {
         const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
         if (!encoder) {
             std::fprintf(stderr, "No %s encoder in this FFmpeg\n", encoderName);
             return false;
         }
-        if (avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str()) < 0) return false;
         stream = avformat_new_stream(format, nullptr);
         codec = avcodec_alloc_context3(encoder);
         if (!stream || !codec) return false;
@@ -83,6 +73,36 @@ struct Writer {
         if (avcodec_open2(codec, encoder, nullptr) < 0) return false;
         if (avcodec_parameters_from_context(stream->codecpar, codec) < 0) return false;
         stream->time_base = codec->time_base;
+        return true;
+    }
+};
+
+// The container of one file with its encoder and stream, and an optional second encoder (the sound of a
+// movie).
+struct Writer {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;  // the first encoder's
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    Encoder first;
+    Encoder second;
+
+    ~Writer() {
+        av_frame_free(&frame);
+        if (format) {
+            if (format->pb) avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    bool Open(const std::filesystem::path& path, const char* encoderName,
+              const std::function<void(AVCodecContext*)>& setup, const char* secondName = nullptr,
+              const std::function<void(AVCodecContext*)>& secondSetup = {}) {
+        if (avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str()) < 0) return false;
+        if (!first.Add(format, encoderName, setup)) return false;
+        codec = first.codec;
+        stream = first.stream;
+        if (secondName && !second.Add(format, secondName, secondSetup)) return false;
         if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
         if (avformat_write_header(format, nullptr) < 0) return false;
         frame = av_frame_alloc();
@@ -90,7 +110,8 @@ struct Writer {
     }
 
     bool Finish() {
-        const bool drained = Drain(codec, format, stream, nullptr);
+        bool drained = Drain(codec, format, stream, nullptr);
+        if (second.codec) drained = Drain(second.codec, format, second.stream, nullptr) && drained;
         return av_write_trailer(format) == 0 && drained;
     }
 };
@@ -146,20 +167,58 @@ bool WriteFlac(const std::filesystem::path& path, int sampleRate, double seconds
     return writer.Finish();
 }
 
+// The whole tone of a movie's soundtrack, encoded piece by piece into the writer's second stream.
+bool WriteSound(Writer& writer, const Mp4Sound& sound, int64_t total) {
+    AVCodecContext* codec = writer.second.codec;
+    const int chunk = codec->frame_size > 0 ? codec->frame_size : 1024;
+    AVFrame* frame = av_frame_alloc();
+    bool ok = frame != nullptr;
+    for (int64_t done = 0; ok && done < total; done += chunk) {
+        av_frame_unref(frame);
+        frame->format = codec->sample_fmt;
+        frame->sample_rate = sound.sampleRate;
+        av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
+        frame->nb_samples = chunk;  // the last piece is padded with silence
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+        for (int c = 0; ok && c < sound.channels; ++c) {
+            auto* samples = reinterpret_cast<float*>(frame->extended_data[c]);
+            for (int i = 0; i < chunk; ++i)
+                samples[i] = done + i < total ? Tone(done + i, sound.sampleRate) / 32768.0f : 0.0f;
+        }
+        frame->pts = done;
+        ok = ok && Drain(codec, writer.format, writer.second.stream, frame);
+    }
+    av_frame_free(&frame);
+    return ok;
+}
+
 bool WriteMp4(const std::filesystem::path& path, int width, int height, int frames, int fps,
-              const std::function<uint32_t(int)>& colour) {
+              const std::function<uint32_t(int)>& colour, const Mp4Sound* sound) {
     std::filesystem::create_directories(path.parent_path());
     Writer writer;
-    const bool opened = writer.Open(path, "mpeg4", [&](AVCodecContext* codec) {
-        codec->width = width;
-        codec->height = height;
-        codec->pix_fmt = AV_PIX_FMT_YUV420P;
-        codec->time_base = {1, fps};
-        codec->framerate = {fps, 1};
-        codec->gop_size = 4;
-        codec->bit_rate = 400000;
-    });
+    const bool opened = writer.Open(
+        path, "mpeg4",
+        [&](AVCodecContext* codec) {
+            codec->width = width;
+            codec->height = height;
+            codec->pix_fmt = AV_PIX_FMT_YUV420P;
+            codec->time_base = {1, fps};
+            codec->framerate = {fps, 1};
+            codec->gop_size = 4;
+            codec->bit_rate = 400000;
+        },
+        sound ? "aac" : nullptr,
+        [&](AVCodecContext* codec) {
+            codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            codec->sample_rate = sound->sampleRate;
+            av_channel_layout_default(&codec->ch_layout, sound->channels);
+            codec->time_base = {1, sound->sampleRate};
+            codec->bit_rate = 64000;
+        });
     if (!opened) return false;
+    // The sound goes first: the muxer interleaves by time.
+    if (sound && !WriteSound(writer, *sound, static_cast<int64_t>(sound->sampleRate) * frames / fps))
+        return false;
     for (int n = 0; n < frames; ++n) {
         AVFrame* frame = writer.frame;
         av_frame_unref(frame);

@@ -4,23 +4,17 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
 #include <libswscale/swscale.h>
 }
 
 #include <stdexcept>
 
+#include "host/video/FfmpegCutSceneFile.h"
 #include "render/SdlVideoFrameTexture.h"
 
 namespace corvx {
 
 namespace {
-
-std::string ErrorText(int error) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
 
 std::string SizeText(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
@@ -38,19 +32,7 @@ FfmpegVideoDecoder::FfmpegVideoDecoder(const std::string& path) : path_(path) {
 }
 
 void FfmpegVideoDecoder::Open() {
-    // A file named .mp4 could hold a playlist that points FFmpeg at other files or the network: only
-    // the MP4 demuxer and the file protocol are allowed.
-    const AVInputFormat* mp4 = av_find_input_format("mp4");
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&format_, path_.c_str(), mp4, &options);
-    av_dict_free(&options);
-    if (opened < 0) Fail("cannot open the file", opened);
-    if (format_->nb_streams > MaxStreams)
-        throw std::runtime_error("The video '" + path_ + "' has " + std::to_string(format_->nb_streams) +
-                                 " streams; at most " + std::to_string(MaxStreams) + " are read.");
-    if (const int found = avformat_find_stream_info(format_, nullptr); found < 0)
-        Fail("cannot read the stream information", found);
+    format_ = FfmpegCutSceneFile::Open(path_, "video");
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder)
@@ -95,7 +77,7 @@ void FfmpegVideoDecoder::Close() {
 }
 
 void FfmpegVideoDecoder::Fail(const std::string& what, int error) const {
-    throw std::runtime_error("The video '" + path_ + "' " + what + ": " + ErrorText(error));
+    FfmpegCutSceneFile::Fail("video", path_, what, error);
 }
 
 bool FfmpegVideoDecoder::ReceiveFrame() {

@@ -17,9 +17,6 @@ namespace corvx {
 
 class FfmpegVideoDecoder {
 public:
-    // More streams than this in one file is not a cut-scene.
-    static constexpr unsigned MaxStreams = 16;
-
     // Opens the file and its video decoder; raises std::runtime_error naming the problem for a file that
     // cannot be opened, is not an MP4 family file, has too many streams, no video, an unsupported codec or
     // a picture size outside the frame texture's limits.

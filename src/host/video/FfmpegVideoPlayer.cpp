@@ -1,11 +1,14 @@
 // Cut-scene playback on FFmpeg into a video frame texture.
 #include "host/video/FfmpegVideoPlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
 
 #include "content/ContentPaths.h"
+#include "host/audio/SdlSoundtrackOutput.h"
+#include "host/video/FfmpegSoundtrackDecoder.h"
 #include "host/video/FfmpegVideoDecoder.h"
 #include "platform/PlatformServices.h"
 #include "render/SdlRenderBackend.h"
@@ -64,8 +67,68 @@ void FfmpegVideoPlayer::Play(const std::string& name, bool mute) {
         RaiseFinished();
         return;
     }
-    // The soundtrack is not played: `mute` changes nothing.
+    soundFramesQueued_ = 0;
+    OpenSoundtrack(mute);
     waitingForStart_ = true;
+}
+
+void FfmpegVideoPlayer::OpenSoundtrack(bool mute) {
+    if (mute) return;
+    try {
+        soundtrack_ = FfmpegSoundtrackDecoder::Open(path_, SdlSoundtrackOutput::DeviceSampleRate,
+                                                    SdlSoundtrackOutput::DeviceChannels);
+        if (!soundtrack_) return;  // a silent movie
+        sound_ = SdlSoundtrackOutput::TryOpen();
+        if (sound_) soundtrack_->SetOutputFormat(sound_->SampleRate(), sound_->Channels());
+    } catch (const std::exception& ex) {
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::BrokenSoundtrack, path_, ex.what());
+        sound_.reset();
+    }
+    if (!sound_) soundtrack_.reset();
+}
+
+int64_t FfmpegVideoPlayer::SoundFramesQueued() const {
+    return soundFramesQueued_;
+}
+
+bool FfmpegVideoPlayer::SoundThroughMixer() const {
+    return sound_ && sound_->ThroughMixer();
+}
+
+double FfmpegVideoPlayer::SoundQueuedSeconds() const {
+    return sound_ ? sound_->QueuedSeconds() : 0;
+}
+
+void FfmpegVideoPlayer::FeedSound() {
+    if (!sound_ || !soundtrack_ || waitingForStart_ || finished_ || paused_) return;
+    // The sound queued is the sound of the play time up to SoundLead ahead; what the play time has
+    // already passed (a stall, a slow tick) is left out, so the sound never trails the picture.
+    const double position = Position();
+    const int rate = soundtrack_->OutputRate();
+    const int channels = soundtrack_->OutputChannels();
+    try {
+        while (soundtrack_->DecodedSeconds() < position + SoundLead) {
+            if (!soundtrack_->Next(samples_)) {
+                soundtrack_.reset();  // read to its end: what is queued plays out
+                return;
+            }
+            const double late = position - soundtrack_->PieceTime();
+            const size_t skip =
+                late > 0 ? std::min(samples_.size(), static_cast<size_t>(late * rate) * channels) : 0;
+            sound_->Queue(samples_.data() + skip, samples_.size() - skip);
+            soundFramesQueued_ += static_cast<int64_t>((samples_.size() - skip) / channels);
+        }
+    } catch (const std::exception& ex) {
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::BrokenSoundtrack, path_, ex.what());
+        StopSound();
+    }
+}
+
+void FfmpegVideoPlayer::StopSound() {
+    soundtrack_.reset();
+    sound_.reset();  // clears what is queued and closes the device
+    samples_.clear();
+    samples_.shrink_to_fit();
 }
 
 void FfmpegVideoPlayer::Start() {
@@ -75,6 +138,8 @@ void FfmpegVideoPlayer::Start() {
     startedAt_ = Now();
     resumedAt_ = *startedAt_;
     playedBeforeResume_ = 0;
+    FeedSound();
+    if (sound_ && !paused_) sound_->Play();
 }
 
 void FfmpegVideoPlayer::FinishWithError(const std::string& reason) {
@@ -83,6 +148,11 @@ void FfmpegVideoPlayer::FinishWithError(const std::string& reason) {
 }
 
 void FfmpegVideoPlayer::Advance() {
+    AdvancePicture();
+    FeedSound();
+}
+
+void FfmpegVideoPlayer::AdvancePicture() {
     if (!decoder_ || waitingForStart_ || finished_ || paused_) return;
     const double position = Position();
     try {
@@ -124,6 +194,7 @@ void FfmpegVideoPlayer::Stop() {
     if (!decoder_ || finished_) return;
     Log::Write(*Logger(), FfmpegVideoPlayerLog::Stop);
     finished_ = true;
+    StopSound();
 }
 
 void FfmpegVideoPlayer::Pause() {
@@ -131,6 +202,7 @@ void FfmpegVideoPlayer::Pause() {
     Log::Write(*Logger(), FfmpegVideoPlayerLog::Pause);
     playedBeforeResume_ = Position();
     paused_ = true;
+    if (sound_) sound_->Pause();
 }
 
 void FfmpegVideoPlayer::Resume() {
@@ -138,6 +210,7 @@ void FfmpegVideoPlayer::Resume() {
     Log::Write(*Logger(), FfmpegVideoPlayerLog::Resume);
     paused_ = false;
     resumedAt_ = Now();
+    if (sound_) sound_->Play();
 }
 
 bool FfmpegVideoPlayer::IsTextureReady() const {
@@ -187,6 +260,7 @@ void FfmpegVideoPlayer::EnsureTexture(int width, int height) {
 }
 
 void FfmpegVideoPlayer::Cleanup() {
+    StopSound();
     decoder_.reset();
     if (texture_) texture_->Dispose();
     texture_.reset();

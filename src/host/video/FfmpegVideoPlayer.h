@@ -1,6 +1,8 @@
 // Cut-scene playback: decodes the movie's pictures with FFmpeg as the play time reaches them and copies
-// the latest one into a video frame texture that the host draws over the viewport. The movie manager
-// starts, pauses, resumes and stops it; the menu updates it every tick. Main thread only.
+// the latest one into a video frame texture that the host draws over the viewport. Unless the movie is
+// muted, its soundtrack is decoded a little ahead of the play time and queued on a sound output of its
+// own, started, paused and stopped with the picture. The movie manager starts, pauses, resumes and stops
+// it; the menu updates it every tick. Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +17,9 @@
 
 namespace corvx {
 
+class FfmpegSoundtrackDecoder;
 class FfmpegVideoDecoder;
+class SdlSoundtrackOutput;
 class SdlVideoFrameTexture;
 
 class FfmpegVideoPlayerLog {
@@ -45,6 +49,8 @@ public:
                                                "Playback finished, videoTexture={HasTexture}"};
     static constexpr LogEvent TextureFailed{4633, "TextureFailed", LogLevel::Warning,
                                             "No video frame texture, the movie plays unseen: {Reason}"};
+    static constexpr LogEvent BrokenSoundtrack{4634, "BrokenSoundtrack", LogLevel::Error,
+                                               "The video {FullPath} plays on without sound: {Reason}"};
 };
 
 class FfmpegVideoPlayer : public IVideoPlayer {
@@ -60,7 +66,9 @@ public:
 
     // Prepares the movie named `name` ("video_hd/<name>.mp4" below the content root) without starting
     // it. A missing, broken or truncated file is logged and finishes at once: PlaybackFinished is raised
-    // before Play returns.
+    // before Play returns. With `mute` the soundtrack is not read at all; a soundtrack that cannot be
+    // played (refused format, no playback device) leaves the movie silent, and one that breaks while
+    // playing ends only the sound (both logged).
     void Play(const std::string& name, bool mute) override;
     // Starts a prepared movie.
     void Start() override;
@@ -69,7 +77,7 @@ public:
     void Update() override;
     void Pause() override;
     void Resume() override;
-    // Ends the movie; the next Update raises PlaybackFinished.
+    // Ends the movie and silences its sound at once; the next Update raises PlaybackFinished.
     void Stop() override;
     bool IsPlaying() const override { return decoder_ != nullptr; }
     bool IsPaused() const override { return paused_; }
@@ -81,9 +89,23 @@ public:
     // Seconds of the movie played, pauses excluded.
     double Position() const;
     int FramesCopied() const { return framesCopied_; }
+    // Whether the movie's sound is being played (or waits for Start or Resume).
+    bool HasSoundtrack() const { return sound_ != nullptr; }
+    // Whether it is mixed into the game's SDL_mixer output (else it has a device of its own).
+    bool SoundThroughMixer() const;
+    // Sample frames of the soundtrack queued since Play; 0 without a soundtrack.
+    int64_t SoundFramesQueued() const;
+    // Seconds of soundtrack queued and not yet heard; 0 without a soundtrack.
+    double SoundQueuedSeconds() const;
+    // How far ahead of the play time the soundtrack is decoded and queued.
+    static constexpr double SoundLead = 0.3;
 
 private:
     void Advance();
+    void AdvancePicture();
+    void OpenSoundtrack(bool mute);
+    void FeedSound();
+    void StopSound();
     void Cleanup();
     void EnsureTexture(int width, int height);
     void FinishWithError(const std::string& reason);
@@ -95,7 +117,11 @@ private:
     std::string path_;
     std::unique_ptr<FfmpegVideoDecoder> decoder_;
     std::shared_ptr<SdlVideoFrameTexture> texture_;
-    std::vector<uint8_t> pixels_;  // the latest picture, RGBA
+    std::unique_ptr<FfmpegSoundtrackDecoder> soundtrack_;  // null once the soundtrack is read to its end
+    std::unique_ptr<SdlSoundtrackOutput> sound_;
+    std::vector<float> samples_;     // the latest piece of sound, interleaved
+    int64_t soundFramesQueued_ = 0;  // kept after the sound stops, for the counters
+    std::vector<uint8_t> pixels_;    // the latest picture, RGBA
     int width_ = 0;
     int height_ = 0;
     int pendingWidth_ = 0;  // size of the picture in pixels_ not yet handed to the texture

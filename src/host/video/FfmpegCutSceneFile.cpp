@@ -1,0 +1,41 @@
+// The restricted opening of cut-scene files shared by the picture and the soundtrack decoders.
+#include "host/video/FfmpegCutSceneFile.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include <stdexcept>
+
+namespace corvx {
+
+void FfmpegCutSceneFile::Fail(const std::string& kind, const std::string& path, const std::string& what,
+                              int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    throw std::runtime_error("The " + kind + " '" + path + "' " + what + ": " + text);
+}
+
+AVFormatContext* FfmpegCutSceneFile::Open(const std::string& path, const std::string& kind) {
+    const AVInputFormat* mp4 = av_find_input_format("mp4");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* format = nullptr;
+    const int opened = avformat_open_input(&format, path.c_str(), mp4, &options);
+    av_dict_free(&options);
+    if (opened < 0) Fail(kind, path, "cannot open the file", opened);
+    if (format->nb_streams > MaxStreams) {
+        const unsigned streams = format->nb_streams;
+        avformat_close_input(&format);
+        throw std::runtime_error("The " + kind + " '" + path + "' has " + std::to_string(streams) +
+                                 " streams; at most " + std::to_string(MaxStreams) + " are read.");
+    }
+    if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
+        avformat_close_input(&format);
+        Fail(kind, path, "cannot read the stream information", found);
+    }
+    return format;
+}
+
+}  // namespace corvx
