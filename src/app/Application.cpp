@@ -2,6 +2,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationSettings.h"
+#include "app/ResultsBoxInstall.h"
 #include "app/RootController.h"
 #include "audio/MovieMgr.h"
 #include "audio/SoundMgr.h"
@@ -31,6 +32,8 @@ SharedSlots& Slots() {
 }
 
 std::shared_ptr<RootController> MakeRootController() {
+    // The game screens the root builds show the menus' results box.
+    InstallResultsBox();
     auto root = std::make_shared<RootController>();
     root->LoadStartup();
     return root;

@@ -188,7 +188,7 @@ void GameController::CreateGameView() {
     pauseMenuGroup->anchor = pauseMenuGroup->parentAnchor = Anchor::TopLeft;
     pauseMenuGroup->AddChild(column);
 
-    resultsBox = ResultsBox::Make(delegate);
+    resultsBox = ResultsBox::Make(delegate, this);
     resultsBox->boxClosed = [this] { BoxClosed(); };
 
     view->AddChildwithID(pausePlate, PausePlateChild);

@@ -3,9 +3,10 @@
 
 namespace corvx {
 
-std::shared_ptr<ResultsBox> ResultsBox::Make(std::weak_ptr<IButtonDelegation> buttons) {
+std::shared_ptr<ResultsBox> ResultsBox::Make(std::weak_ptr<IButtonDelegation> buttons,
+                                             ViewController* controller) {
     if (Create)
-        if (auto box = Create(std::move(buttons))) return box;
+        if (auto box = Create(std::move(buttons), controller)) return box;
     return std::make_shared<ResultsBox>();
 }
 

@@ -1,7 +1,7 @@
 // The results box of a level as the game screen drives it (child 4 of the game view): it opens over a
 // won level, closes when the player replays, goes on or quits, and reports its buttons to the game
-// screen. The menus build the real box on this base and install their factory; until then the base
-// element stands in, drawing nothing and closing at once.
+// screen. The menus build the real box on this base and the application installs its factory; without
+// one (the game screen's own tests) the base element stands in, drawing nothing and closing at once.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 namespace corvx {
 
 class IButtonDelegation;
+class ViewController;
 
 class ResultsBox : public BaseElement {
 public:
@@ -23,11 +24,14 @@ public:
     static constexpr int32_t ReplayButton = 8;
     static constexpr int32_t NextButton = 9;
 
-    // Builds the box the game screen shows; the menus replace it with the real box.
-    using Factory = std::function<std::shared_ptr<ResultsBox>(std::weak_ptr<IButtonDelegation> buttons)>;
+    // Builds the box the game screen shows: `buttons` hears the box's buttons, `controller` is the screen
+    // the box is made for (it owns the view the box sits in, so it outlives the box).
+    using Factory = std::function<std::shared_ptr<ResultsBox>(std::weak_ptr<IButtonDelegation> buttons,
+                                                              ViewController* controller)>;
     static inline Factory Create;
     // The installed factory's box, or the stand-in.
-    static std::shared_ptr<ResultsBox> Make(std::weak_ptr<IButtonDelegation> buttons);
+    static std::shared_ptr<ResultsBox> Make(std::weak_ptr<IButtonDelegation> buttons,
+                                            ViewController* controller = nullptr);
 
     // The level's life as the box sees it.
     virtual void LevelFirstStart() {}

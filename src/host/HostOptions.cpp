@@ -98,27 +98,63 @@ int32_t HostOptions::ParseFrameLimit(const std::vector<std::string>& args) {
 std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::string>& args) {
     std::vector<ScheduledTap> taps;
     for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] != "--sdl-tap") continue;
+        const bool swipe = args[i] == "--sdl-swipe";
+        if (args[i] != "--sdl-tap" && !swipe) continue;
         const std::string& value = args[i + 1];
         const auto parts = SplitAtColonsAndCommas(value);
-        // The tap's events run from frame - 1 to frame + 6; a frame that leaves no room for them is out
-        // of range, as is any coordinate that is not a finite number.
+        // The events run from frame - 1 to the release; a frame that leaves no room for them is out of
+        // range, as is any coordinate that is not a finite number.
+        const size_t expected = swipe ? 5 : 3;
+        const int32_t last = swipe ? SwipeSteps + 1 : 6;
         std::optional<int32_t> frame;
-        std::optional<double> x, y;
-        if (parts.size() == 3) {
+        std::vector<double> at;
+        if (parts.size() == expected) {
             frame = ParseInt32(parts[0]);
-            x = ParseFiniteDouble(parts[1]);
-            y = ParseFiniteDouble(parts[2]);
+            for (size_t p = 1; p < parts.size(); ++p)
+                if (const auto number = ParseFiniteDouble(parts[p])) at.push_back(*number);
         }
-        if (!frame || !x || !y || *frame < 0 || *frame > INT32_MAX - 6)
+        if (!frame || at.size() + 1 != expected || *frame < 0 || *frame > INT32_MAX - last) {
+            if (swipe)
+                throw CommandLineError("Could not read the swipe '" + value +
+                                       "'; expected FRAME:X1,Y1,X2,Y2.");
             throw CommandLineError("Could not read the tap '" + value + "'; expected FRAME:X,Y.");
-        taps.push_back({int64_t{*frame} - 1, ScheduledTap::Kind::Motion, *x, *y});
-        taps.push_back({int64_t{*frame}, ScheduledTap::Kind::ButtonDown, *x, *y});
-        taps.push_back({int64_t{*frame} + 6, ScheduledTap::Kind::ButtonUp, *x, *y});
+        }
+        const int64_t start = *frame;
+        taps.push_back({start - 1, ScheduledTap::Kind::Motion, at[0], at[1]});
+        taps.push_back({start, ScheduledTap::Kind::ButtonDown, at[0], at[1]});
+        if (!swipe) {
+            taps.push_back({start + 6, ScheduledTap::Kind::ButtonUp, at[0], at[1]});
+            continue;
+        }
+        for (int32_t step = 1; step <= SwipeSteps; ++step) {
+            const double f = static_cast<double>(step) / SwipeSteps;
+            const bool end = step == SwipeSteps;  // exactly at the end point
+            taps.push_back({start + step, ScheduledTap::Kind::Motion,
+                            end ? at[2] : at[0] + (at[2] - at[0]) * f,
+                            end ? at[3] : at[1] + (at[3] - at[1]) * f});
+        }
+        taps.push_back({start + SwipeSteps + 1, ScheduledTap::Kind::ButtonUp, at[2], at[3]});
     }
     std::stable_sort(taps.begin(), taps.end(),
                      [](const ScheduledTap& a, const ScheduledTap& b) { return a.DueFrame < b.DueFrame; });
     return taps;
+}
+
+std::vector<ScheduledShot> HostOptions::ScheduleShots(const std::vector<std::string>& args) {
+    std::vector<ScheduledShot> shots;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--sdl-shot") continue;
+        const std::string& value = args[i + 1];
+        const size_t colon = value.find(':');
+        const std::optional<int32_t> frame =
+            colon == std::string::npos ? std::nullopt : ParseInt32(std::string_view(value).substr(0, colon));
+        if (!frame || *frame < 1 || colon + 1 >= value.size())
+            throw CommandLineError("Could not read the screenshot '" + value + "'; expected FRAME:PATH.");
+        shots.push_back({*frame, value.substr(colon + 1)});
+    }
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const ScheduledShot& a, const ScheduledShot& b) { return a.Frame < b.Frame; });
+    return shots;
 }
 
 std::vector<int32_t> HostOptions::ScheduleLosses(const std::vector<std::string>& args) {
@@ -140,6 +176,7 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     options.FrameLimit = ParseFrameLimit(args);
     options.ScreenshotPath = ValueOf(args, "--sdl-screenshot");
     options.Taps = ScheduleTaps(args);
+    options.Shots = ScheduleShots(args);
     options.LossFrames = ScheduleLosses(args);
     return options;
 }

@@ -29,21 +29,35 @@ struct ScheduledTap {
     bool operator==(const ScheduledTap&) const = default;
 };
 
+// A frame written as a PNG while the run goes on ("--sdl-shot FRAME:PATH").
+struct ScheduledShot {
+    int32_t Frame = 0;
+    std::string Path;
+    bool operator==(const ScheduledShot&) const = default;
+};
+
 struct HostOptions {
     RendererRequest Renderer = RendererRequest::Auto;
     int32_t FrameLimit = 0;  // 0: no limit
     std::optional<std::string> ScreenshotPath;
-    std::vector<ScheduledTap> Taps;   // ordered by due frame, stable
-    std::vector<int32_t> LossFrames;  // ascending
+    std::vector<ScheduledTap> Taps;    // taps and swipes, ordered by due frame, stable
+    std::vector<ScheduledShot> Shots;  // ordered by frame, stable
+    std::vector<int32_t> LossFrames;   // ascending
 
-    // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap or
-    // a malformed or out-of-range loss frame. Numbers are read the same way whatever the locale.
+    // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap, swipe
+    // or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever the locale.
     static HostOptions Parse(const std::vector<std::string>& args);
 
     static RendererRequest ParseRenderer(const std::vector<std::string>& args);
     // The positive number after "--sdl-frames", else 0 (a malformed value means no limit).
     static int32_t ParseFrameLimit(const std::vector<std::string>& args);
+    // The events of every "--sdl-tap FRAME:X,Y" and "--sdl-swipe FRAME:X1,Y1,X2,Y2" in one queue. A swipe
+    // moves to its start at FRAME - 1, presses at FRAME, moves in SwipeSteps even steps, one a frame, to
+    // its end and releases there the frame after.
     static std::vector<ScheduledTap> ScheduleTaps(const std::vector<std::string>& args);
+    static constexpr int32_t SwipeSteps = 8;
+    // Every "--sdl-shot FRAME:PATH" (the path is everything after the first ':').
+    static std::vector<ScheduledShot> ScheduleShots(const std::vector<std::string>& args);
     static std::vector<int32_t> ScheduleLosses(const std::vector<std::string>& args);
 
     // A decimal 32-bit integer with optional surrounding white space and sign; none when malformed or

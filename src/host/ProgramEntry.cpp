@@ -10,15 +10,34 @@
 #include "app/playtest/PlaytestHandshake.h"
 #include "app/playtest/PlaytestLog.h"
 #include "content/ContentPaths.h"
+#include "content/TexturePackerAtlasParser.h"
 #include "host/CommandLine.h"
 #include "host/CrashHandlers.h"
 #include "host/DesktopHost.h"
 #include "host/HostOptions.h"
 #include "host/LoggingSetup.h"
+#include "host/NativeMessageBox.h"
 #include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
 
 namespace corvx {
+
+std::string ProgramEntry::UnusableContentMessage(const std::string& reason,
+                                                 const std::string& contentFolder) {
+    return "Corvanta cannot start because a file of its content is missing or damaged.\n\n" + reason +
+           "\n\nContent folder: " + contentFolder + "\nReinstalling the game restores the content.";
+}
+
+void ProgramEntry::ReportUnusableContent(const std::string& reason, std::ostream& err) {
+    const std::string folder = ContentPaths::GetContentRootAbsolute();
+    Log::Write(*Log::For("Sdl.Host"), ProgramEntryLog::ContentUnusable, reason, folder);
+    err << "The game's content cannot be used: " << reason << " Content folder: " << folder << std::endl;
+    // Unattended runs ("--sdl-frames") never wait on a box.
+    if (CrashDialog::Enabled.load())
+        NativeMessageBox::Show(NativeMessageBox::ErrorFlag, "Corvanta",
+                               UnusableContentMessage(reason, folder), 0,
+                               {{0, "OK", NativeMessageBox::DefaultKeysFlags}});
+}
 
 int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "--sdl-probe-gl") return DesktopHost::ProbeOpenGl();
@@ -84,6 +103,13 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
     int code = 0;
     try {
         code = host->Run(args);
+    } catch (const InvalidDataError& unusable) {
+        // The installation's files, not a fault of the game: the player is told which file, no crash.
+        host->Dispose();
+        ReportUnusableContent(unusable.what(), err);
+        Log::Factory(nullptr);
+        logging->Dispose();
+        return UnusableContentExitCode;
     } catch (...) {
         // The host first, then the crash handling, which completes the log files.
         host->Dispose();

@@ -5,12 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
+
 namespace corvx {
+
+class ProgramEntryLog {
+public:
+    static constexpr LogEvent ContentUnusable{
+        4150, "ContentUnusable", LogLevel::Error,
+        "The game's content cannot be used: {Reason} Content folder: {Folder}"};
+};
 
 class ProgramEntry {
 public:
     // Exit code returned when a failure escapes the windowed host (after the crash handling).
     static constexpr int UnhandledFailureExitCode = 70;
+    // Exit code of a windowed run whose content files cannot be used (a missing or broken pack list,
+    // pack file or atlas): no crash, a message naming the file instead.
+    static constexpr int UnusableContentExitCode = 66;
+
+    // The message a player sees when the content cannot be used; `reason` names the file.
+    static std::string UnusableContentMessage(const std::string& reason, const std::string& contentFolder);
+    // Logs it, writes it to `err` and, when dialogs are enabled, shows it in a message box.
+    static void ReportUnusableContent(const std::string& reason, std::ostream& err);
 
     // Takes the arguments without the program name; writes the headless and handshake lines to `out`
     // and command-line refusals to `err`.

@@ -80,6 +80,7 @@ SdlDesktopHost::SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHo
       registry_(std::make_shared<SdlResourceRegistry>()) {
     scheduledTaps_.assign(options_.Taps.begin(), options_.Taps.end());
     scheduledLosses_.assign(options_.LossFrames.begin(), options_.LossFrames.end());
+    scheduledShots_.assign(options_.Shots.begin(), options_.Shots.end());
 }
 
 SdlDesktopHost::~SdlDesktopHost() {
@@ -372,8 +373,13 @@ void SdlDesktopHost::DrawFrame() {
     device.Flush();
     ++presentedFrames_;
     if (presentedFrames_ == 1) ReportBoot();
+    while (!scheduledShots_.empty() && scheduledShots_.front().Frame <= presentedFrames_) {
+        const ScheduledShot shot = scheduledShots_.front();
+        scheduledShots_.pop_front();
+        WriteScreenshot(shot.Path);
+    }
     const bool limitReached = options_.FrameLimit > 0 && presentedFrames_ >= options_.FrameLimit;
-    if (limitReached && options_.ScreenshotPath) WriteScreenshot();
+    if (limitReached && options_.ScreenshotPath) WriteScreenshot(*options_.ScreenshotPath);
     device.Present();
     frameAcquired_ = false;
     replacementsWithoutFrame_ = 0;
@@ -381,11 +387,11 @@ void SdlDesktopHost::DrawFrame() {
     if (presentedFrames_ == 1 && FirstFramePresented) FirstFramePresented();
 }
 
-void SdlDesktopHost::WriteScreenshot() {
+void SdlDesktopHost::WriteScreenshot(const std::string& path) {
     DecodedImage image = selection_->DeviceInUse->ReadPixels();
     // The window's surface is opaque; what a driver leaves in the alpha channel is not the picture.
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    SdlAssetPlatform::SavePng(image, *options_.ScreenshotPath);
+    SdlAssetPlatform::SavePng(image, path);
 }
 
 bool SdlDesktopHost::AnyPointerDown() const {

@@ -121,7 +121,7 @@ private:
     void Update(float milliseconds);
     void Draw();
     void DrawFrame();
-    void WriteScreenshot();
+    void WriteScreenshot(const std::string& path);
     void ReportBoot();
     void GuardDevice(const std::function<void()>& operation);
     void RecoverDevice(const std::string& reason);
@@ -148,6 +148,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> clockStart_;
     std::deque<ScheduledTap> scheduledTaps_;
     std::deque<int32_t> scheduledLosses_;
+    std::deque<ScheduledShot> scheduledShots_;
     std::set<KeyCode> pressedKeys_;
     int32_t presentedFrames_ = 0;
     int32_t replacementsWithoutFrame_ = 0;

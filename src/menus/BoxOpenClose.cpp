@@ -210,6 +210,27 @@ void BoxOpenClose::LevelQuit() {
     ShowOpenCloseAnim(false);
 }
 
+// ---- The game screen's calls
+
+void BoxOpenClose::ShowStars(int32_t stars, const std::string& passText) {
+    shownStars = stars;
+    shownPassText = passText;
+    // The stamp wish waits for LevelWon: the game screen knows whether the result is a record only then.
+    ShowResult(stars, false);
+}
+
+void BoxOpenClose::LevelWon(const LevelResult& result) {
+    won = true;
+    stampWanted = newRecord && !playtest;
+    // The game screen sets its follow-up for this win just before telling the box.
+    boxClosedCallback = boxClosed;
+    LevelWon(BoxLevelResult{result.seconds, result.stars, result.starBonus, result.timeBonus, result.score});
+}
+
+void BoxOpenClose::LayoutBox(float boxWidth, float boxHeight, float scale) {
+    FitTo({0, 0, boxWidth, boxHeight}, scale);
+}
+
 // ---- Cover animation
 
 void BoxOpenClose::CreateOpenCloseAnims() {
@@ -381,7 +402,9 @@ void BoxOpenClose::TimelineFinished(Timeline*) {
             ScheduleOnSelf(&BoxOpenClose::PostBoxClosed);
             break;
         case Quit:
-            // The controller the box was made for, not whichever one is active by now.
+            if (boxClosed) boxClosed();
+            // The controller the box was made for, not whichever one is active by now. The game screen
+            // does not leave by itself on this path: this is the one deactivation.
             if (controller) controller->Deactivate();
             break;
         default:
@@ -555,8 +578,9 @@ void BoxOpenClose::CountUp(bool done, float t) {
 
 void BoxOpenClose::Dispose(bool disposing) {
     boxClosedCallback = nullptr;
+    boxClosed = nullptr;
     controller = nullptr;
-    BaseElement::Dispose(disposing);
+    ResultsBox::Dispose(disposing);
 }
 
 }  // namespace corvx

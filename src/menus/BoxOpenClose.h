@@ -3,13 +3,14 @@
 // stamp and the REPLAY / NEXT / MENU buttons, and showers confetti after three stars. When the player
 // quits it closes and then deactivates the controller it was made for.
 //
-// How the game controller uses it:
-//   auto box = std::make_shared<BoxOpenClose>();
-//   box->InitWithButtonDelegate(selfAsButtonDelegate, this, playtest);  // ids 8 REPLAY, 9 NEXT, 5 MENU
-//   box->boxClosedCallback = [this] { OnBoxClosed(); };
-//   gameView->AddChildwithID(box, 4);
-// then LevelFirstStart() after loading, LevelStart() on a restart, ShowResult(...) + LevelWon(result)
-// on a win, LevelQuit() on quitting, and FitTo(...) from its relayout.
+// The game screen knows it as its `ResultsBox`: the application installs `ResultsBox::Create` to build
+// this box (see app/ResultsBoxInstall), and the game screen's calls arrive through the overrides:
+//   LevelFirstStart / LevelStart / LevelQuit   as they are;
+//   ShowStars(stars, passText)                 the star pictures and the title of the stars;
+//   LevelWon(LevelResult)                      stamp wish from `newRecord`, the game's `boxClosed` as
+//                                              this win's follow-up, then the count-up;
+//   LayoutBox(w, h, scale)                     FitTo({0, 0, w, h}, scale).
+// Its buttons report 8 REPLAY, 9 NEXT and 5 MENU to the delegate given at construction.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@
 #include <string>
 
 #include "core/Log.h"
+#include "game/ResultsBox.h"
 #include "visual/Animation.h"
-#include "visual/BaseElement.h"
 #include "visual/ITimelineDelegate.h"
 
 namespace corvx {
@@ -50,7 +51,7 @@ public:
                                            "Level result holds {Stars} stars; showing {Used}."};
 };
 
-class BoxOpenClose : public BaseElement, public ITimelineDelegate {
+class BoxOpenClose : public ResultsBox, public ITimelineDelegate {
 public:
     using BaseElement::Dispose;
 
@@ -62,9 +63,9 @@ public:
     static constexpr int32_t Quit = 4;
 
     // Button ids the box reports.
-    static constexpr int32_t ReplayId = 8;
-    static constexpr int32_t NextId = 9;
-    static constexpr int32_t MenuId = 5;
+    static constexpr int32_t ReplayId = ReplayButton;
+    static constexpr int32_t NextId = NextButton;
+    static constexpr int32_t MenuId = MenuButton;
 
     static constexpr int32_t ConfettiCount = 70;
 
@@ -75,19 +76,23 @@ public:
         std::shared_ptr<Timeline> frameTimeline;
     };
 
-    using boxClosed = std::function<void()>;
-
     // Builds the result group, its layout and timelines. `controller` is the controller the box is made
     // for (it owns the view the box is in, so it outlives the box): the one deactivated after quitting.
     // In a playtest session only REPLAY exists and the stamp is never shown.
     std::shared_ptr<BoxOpenClose> InitWithButtonDelegate(std::weak_ptr<IButtonDelegation> buttonDelegate,
                                                          ViewController* controller, bool playtest);
 
-    void LevelFirstStart();
-    void LevelStart();
+    void LevelFirstStart() override;
+    void LevelStart() override;
     // Before it: ShowResult (stars, title, confetti and stamp wishes) and boxClosedCallback.
     void LevelWon(const BoxLevelResult& result);
-    void LevelQuit();
+    // Closes; once closed, raises `boxClosed` and deactivates the controller the box was made for.
+    void LevelQuit() override;
+
+    // The game screen's side (see the top of this file).
+    void LevelWon(const LevelResult& result) override;
+    void ShowStars(int32_t stars, const std::string& passText) override;
+    void LayoutBox(float width, float height, float scale) override;
 
     // Sets the star pictures (quad 13 won, 14 empty; stars clamped to 0..3), the title of the stars,
     // and the wishes: confetti on three stars, the stamp when asked for and not in a playtest.
@@ -118,7 +123,8 @@ public:
     std::shared_ptr<BaseElement> confettiLayer;
     std::shared_ptr<FittedGroup> resultGroup;
     std::shared_ptr<Image> resultStamp;
-    boxClosed boxClosedCallback;
+    // Run once the box has closed after a win.
+    std::function<void()> boxClosedCallback;
     int32_t countPhase = -1;
     float shownTime = 0;
     int32_t shownStarBonus = 0;

@@ -216,7 +216,7 @@ public:
     std::shared_ptr<FittedGroup> packGroup;
     std::shared_ptr<ScrollableContainer> packStrip;
     Rectangle packViewBuiltFor;
-    // What each pack's box shows; the defaults until the pack configuration names pictures and titles.
+    // What each pack's box shows; unset, the pack configuration's look (PackBoxLook::For).
     std::function<PackBoxLook(int32_t)> packLook;
     std::vector<std::shared_ptr<TouchBaseElement>> packElements;
     std::shared_ptr<Button> packPrevious;

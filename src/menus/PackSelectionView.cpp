@@ -83,10 +83,16 @@ PackStripLayout PackStripLayout::For(float visibleWidth, float scale, float unsc
     return layout;
 }
 
-PackBoxLook PackBoxLook::DefaultFor(int32_t pack) {
+PackBoxLook PackBoxLook::For(int32_t pack) {
     PackBoxLook look;
-    look.Quad = pack;
-    look.Title = std::to_string(pack + 1);
+    const auto& packs = PackConfig::Packs();
+    if (pack < 0 || pack >= static_cast<int32_t>(packs.size())) return look;
+    const PackDefinition& definition = packs[static_cast<size_t>(pack)];
+    look.Atlas = definition.PackSpritesheet;
+    look.Quad = definition.PackQuadIndex;
+    look.Title = PackConfig::GetPackTitle(pack, true).value_or("");
+    look.LabelKey = PackConfig::GetBoxLabelText(pack).value_or("");
+    look.HoleColor = PackConfig::GetBoxHoleBgColor(pack);
     return look;
 }
 
@@ -158,7 +164,7 @@ PackStripLayout MenuController::PackStrip() const {
 }
 
 PackBoxLook MenuController::PackLook(int32_t pack) const {
-    return packLook ? packLook(pack) : PackBoxLook::DefaultFor(pack);
+    return packLook ? packLook(pack) : PackBoxLook::For(pack);
 }
 
 int32_t MenuController::ComingSoonPackIndex() {

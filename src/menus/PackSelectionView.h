@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/PackConfig.h"
 #include "core/ValueTypes.h"
 #include "visual/ColorRect.h"
 
@@ -28,16 +29,18 @@ struct PackStripLayout {
     bool operator==(const PackStripLayout&) const = default;
 };
 
-// What a box shows of its pack. The pack list names these per pack; until the pack configuration hands
-// them out, LookFor gives the defaults (picture quad = pack index in "menu_pack_selection").
+// What a box shows of its pack, as the pack configuration names it: the picture (the pack's sprite
+// sheet at its quad), the title (the pack's localized name with its number when the pack file shows
+// numbers), the ribbon's label key and the colour of the hole.
 struct PackBoxLook {
     std::string Atlas = "menu_pack_selection";
     int32_t Quad = 0;
-    std::string Title;     // shown as is; the default is the pack's number
+    std::string Title;     // shown as is
     std::string LabelKey;  // localization key of the ribbon; none when empty
-    RGBAColor HoleColor{0.18f, 0.12f, 0.08f, 1};
+    RGBAColor HoleColor = PackConfig::DefaultBoxHoleBgColor;
 
-    static PackBoxLook DefaultFor(int32_t pack);
+    // The look of a pack of the configuration; outside the list, the first picture and no title.
+    static PackBoxLook For(int32_t pack);
 };
 
 // The first level's unlock state as the strip uses it.

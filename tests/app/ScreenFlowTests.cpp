@@ -14,6 +14,7 @@
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
 #include "game/GameController.h"
+#include "game/ResultsBox.h"
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
 #include "menus/LoadingController.h"
@@ -273,6 +274,8 @@ TEST_F(ScreenFlow, WhileALevelIsPlayedTheRestOfThePacksResourcesArePrefetchedOne
     content.Write("maps/1_1.xml", "<map/>");
     content.Write("maps/1_2.xml", "<map><pump/><bomb/></map>");
     content.Write("maps/1_4.xml", "<map><rocket/></map>");
+    // The folder holds maps only: the game screen keeps the stand-in box, which needs no pictures.
+    ResultsBox::Create = nullptr;
     PressLevel(0, 0);
     TickUntil("game");
     const size_t atStart = Root()->sessionResources.size();
@@ -327,6 +330,7 @@ TEST_F(PlaytestStart, ALevelFileGoesStraightBehindTheLoadingScreenIntoTheGame) {
     const std::string path = std::string(CORVX_CONTENT_DIR) + "/maps/1_3.xml";
     CustomLevelSession::Activate(path);
     GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+    ResultsBox::Create = nullptr;  // no pictures without an asset platform: the stand-in box
     const auto root = Application::CurrentRootController();
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
     EXPECT_EQ(root->GetChild(RootController::StartupChild), nullptr);
@@ -341,6 +345,7 @@ TEST_F(PlaytestStart, ALevelFileThatCannotBeReadIsReportedAndTheGameStillBuilt) 
     ScopedLogCapture log;
     ::testing::internal::CaptureStderr();
     GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+    ResultsBox::Create = nullptr;  // no pictures without an asset platform: the stand-in box
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Level file not found: " + path + "\n");
     EXPECT_TRUE(log->Contains("Playtest level rejected: Level file not found: " + path, "LevelRejected"));
     const auto root = Application::CurrentRootController();

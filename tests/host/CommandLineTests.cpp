@@ -111,6 +111,54 @@ TEST(HostOptions, RefusesMalformedAndOutOfRangeNumbersWithTheOptionsMessage) {
     EXPECT_EQ(HostOptions::ParseRenderer({"--renderer"}), RendererRequest::Auto);
 }
 
+TEST(HostOptions, ASwipePressesAtItsStartDragsOneStepAFrameAndReleasesAtItsEnd) {
+    const auto events =
+        HostOptions::ScheduleTaps({"--sdl-swipe", "20:0.5,0.1,0.1,0.5", "--sdl-tap", "22:0.9,0.9"});
+    using K = ScheduledTap::Kind;
+    std::vector<ScheduledTap> swipe;
+    for (const auto& e : events)
+        if (e.X != 0.9) swipe.push_back(e);
+    ASSERT_EQ(swipe.size(), static_cast<size_t>(HostOptions::SwipeSteps + 3));
+    EXPECT_EQ(swipe.front(), (ScheduledTap{19, K::Motion, 0.5, 0.1}));
+    EXPECT_EQ(swipe[1], (ScheduledTap{20, K::ButtonDown, 0.5, 0.1}));
+    // Half way after half the steps.
+    EXPECT_EQ(swipe[5].DueFrame, 24);
+    EXPECT_EQ(swipe[5].Type, K::Motion);
+    EXPECT_NEAR(swipe[5].X, 0.3, 1e-9);
+    EXPECT_NEAR(swipe[5].Y, 0.3, 1e-9);
+    EXPECT_EQ(swipe[HostOptions::SwipeSteps + 1], (ScheduledTap{28, K::Motion, 0.1, 0.5}));
+    EXPECT_EQ(swipe.back(), (ScheduledTap{29, K::ButtonUp, 0.1, 0.5}));
+    // One queue in frame order: the tap's press at 22 comes between the swipe's moves.
+    for (size_t i = 1; i < events.size(); ++i) EXPECT_LE(events[i - 1].DueFrame, events[i].DueFrame);
+    EXPECT_EQ(events.size(), swipe.size() + 3);
+
+    for (const std::string value : {"20:0.5,0.1,0.1", "20:0.5,0.1,0.1,0.5,1", "x:0,0,1,1", "-1:0,0,1,1",
+                                    "2147483640:0,0,1,1", "20:0,0,nan,1"}) {
+        try {
+            HostOptions::ScheduleTaps({"--sdl-swipe", value});
+            ADD_FAILURE() << value << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not read the swipe '" + value + "'; expected FRAME:X1,Y1,X2,Y2.");
+        }
+    }
+}
+
+TEST(HostOptions, ShotsAreTakenInFrameOrderAndKeepColonsInTheirPaths) {
+    EXPECT_EQ(HostOptions::ScheduleShots(
+                  {"--sdl-shot", "40:b.png", "--sdl-shot", " 5 :/tmp/a:1.png", "--sdl-shot"}),
+              (std::vector<ScheduledShot>{{5, "/tmp/a:1.png"}, {40, "b.png"}}));
+    for (const std::string value : {"40", "40:", ":a.png", "0:a.png", "x:a.png"}) {
+        try {
+            HostOptions::ScheduleShots({"--sdl-shot", value});
+            ADD_FAILURE() << value << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not read the screenshot '" + value + "'; expected FRAME:PATH.");
+        }
+    }
+}
+
 TEST(HostOptions, FrameLimitIsAPositiveNumberOrNone) {
     const std::pair<const char*, int32_t> cases[] = {{"3", 3},  {" +7 ", 7}, {"0", 0},
                                                      {"-5", 0}, {"word", 0}, {"99999999999", 0}};

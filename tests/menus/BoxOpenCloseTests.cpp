@@ -237,6 +237,50 @@ TEST_F(Box, QuittingLeavesThroughTheControllerItWasMadeForOnceClosed) {
     EXPECT_EQ(other.deactivations, 0);
 }
 
+// The game screen drives the box through its ResultsBox face: stars and title first, then the record
+// flag and its follow-up, then the win.
+TEST_F(Box, TheGameScreensCallsReachTheBox) {
+    for (const bool playtest : {false, true}) {
+        Make(playtest);
+        ResultsBox& face = *box;
+        face.ShowStars(3, "LEVEL_CLEARED4");
+        EXPECT_EQ(TextOf("passText"), Loc("LEVEL_CLEARED4"));
+        EXPECT_EQ(face.shownStars, 3);
+        face.newRecord = true;
+        int closed = 0;
+        face.boxClosed = [&closed] { ++closed; };
+        face.LevelWon(LevelResult{12.0f, 3, 3000, 1800, 4800});
+        EXPECT_EQ(box->levelResult, (BoxLevelResult{12.0f, 3, 3000, 1800, 4800}));
+        EXPECT_EQ(box->stampWanted, !playtest) << playtest;  // a record, never in a playtest
+        EXPECT_TRUE(box->confettiWanted);
+        EXPECT_TRUE(face.won);
+        Step(0.6f);
+        EXPECT_EQ(closed, 1) << playtest;  // raised once, after the closing
+        EXPECT_EQ(box->confettiLayer->ChildsCount(), BoxOpenClose::ConfettiCount);
+        Step(4.0f);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(box->resultStamp->visible, !playtest);
+
+        face.LayoutBox(1000.7f, 500.2f, 0.5f);
+        EXPECT_EQ(box->width, 1000);
+        EXPECT_EQ(box->height, 500);
+        EXPECT_FLOAT_EQ(box->resultGroup->scaleX, 0.5f);
+        box->Dispose();
+    }
+}
+
+TEST_F(Box, QuittingRaisesBoxClosedOnceClosedThenLeaves) {
+    Make(false);
+    std::vector<std::string> order;
+    box->boxClosed = [this, &order] { order.push_back("closed/" + std::to_string(game.deactivations)); };
+    box->LevelQuit();
+    Step(0.3f);
+    EXPECT_TRUE(order.empty());
+    Step(0.3f);
+    EXPECT_EQ(order, (std::vector<std::string>{"closed/0"}));  // before the one deactivation
+    EXPECT_EQ(game.deactivations, 1);
+}
+
 TEST_F(Box, ButtonsReportTheirIdsToTheDelegate) {
     Make(false);
     for (size_t i = 0; i < box->resultGroup->children.SlotCount(); ++i)

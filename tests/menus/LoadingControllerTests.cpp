@@ -12,6 +12,7 @@
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "content/PackConfig.h"
+#include "game/ResultsBox.h"
 #include "menus/LoadingController.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
@@ -28,6 +29,7 @@ protected:
         PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}}});
         CustomLevelSession::Activate(std::string(CORVX_CONTENT_DIR) + "/maps/1_1.xml");
         GameBootstrap::Initialize(nullptr, nullptr, 2560, 1440, Language::LANGEN, 1);
+        ResultsBox::Create = nullptr;  // no pictures without an asset platform: the stand-in box
         return std::dynamic_pointer_cast<LoadingController>(
             Application::CurrentRootController()->GetChild(RootController::LoadingChild));
     }

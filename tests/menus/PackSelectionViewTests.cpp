@@ -159,3 +159,41 @@ TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box shows what the pack configuration names: picture, numbered title, ribbon and hole colour.
+TEST_F(PackStrip, BoxesShowThePictureTitleLabelAndHoleColourOfTheirPack) {
+    StartWith({{0, 8, 0}, {0, 6, 0}});
+    auto packs = PackConfig::Packs();
+    packs[1].PackQuadIndex = 1;
+    packs[1].PackName = "PACK2_NAME";
+    packs[1].BoxLabelText = "BOX_LABEL_NEW";
+    packs[1].BoxHoleBgColor = RGBAColor{0.25f, 0.5f, 0.75f, 1};
+    PackConfig::ReplacePacks(packs);
+    Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 1, 0);
+
+    const PackBoxLook look = PackBoxLook::For(1);
+    EXPECT_EQ(look.Atlas, "menu_pack_selection");
+    EXPECT_EQ(look.Quad, 1);
+    EXPECT_EQ(look.Title, "2. " + ResourceLookup::GetString("PACK2_NAME", false));
+    EXPECT_EQ(look.LabelKey, "BOX_LABEL_NEW");
+    EXPECT_EQ(look.HoleColor, (RGBAColor{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_EQ(PackBoxLook::For(0).LabelKey, "");
+    EXPECT_EQ(PackBoxLook::For(7).Title, "");  // outside the list: the first picture, no title
+
+    Open(MenuController::PackSelectionView);
+    const auto title = std::dynamic_pointer_cast<Text>(Box(1)->GetChildWithName("packTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, look.Title);
+    const auto box = Box(1)->GetChildWithName("boxContainer");
+    ASSERT_NE(box, nullptr);
+    std::shared_ptr<MonsterSlot> slot;
+    for (size_t i = 0; i < box->children.SlotCount(); ++i)
+        if (auto found = std::dynamic_pointer_cast<MonsterSlot>(box->children.SlotAt(i).element))
+            slot = found;
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->fillColor, look.HoleColor);
+}
+
+}  // namespace

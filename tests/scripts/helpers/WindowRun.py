@@ -6,6 +6,10 @@ link to the content, so that its save folder and logs are its own) and checks on
   abandon    - five losses without a presented frame give up with the message and end normally
   marker     - a kind named in renderer.txt is skipped once, and the marker is empty after the start
   sigterm    - SIGTERM ends the run normally: summary line, exit 0, preferences written
+  level      - the first level drawn after 120 frames: rope, candy, stars and monster where the level puts them
+  journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
+               a screenshot of every step kept in WORK
+  nopacks    - a content folder without its pack files: a message naming the file, exit 66, no crash
 """
 import json
 import os
@@ -50,7 +54,14 @@ try:
     os.link(corvx, binary)
 except OSError:
     shutil.copy2(corvx, binary)
-os.symlink(content, os.path.join(work, "content"))
+if mode == "nopacks":
+    # The content without the pack list and the default pack file it falls back to.
+    os.makedirs(os.path.join(work, "content"))
+    for name in os.listdir(content):
+        if name not in ("packlist.json", "qvroriginal_packs.json"):
+            os.symlink(os.path.join(content, name), os.path.join(work, "content", name))
+else:
+    os.symlink(content, os.path.join(work, "content"))
 saves = os.path.join(work, "Corvanta_SaveData")
 marker = os.path.join(saves, "renderer.txt")
 
@@ -78,6 +89,32 @@ def expect_in(text, piece, what):
 def probe(path):
     from PIL import Image
     return Image.open(path).convert("RGBA")
+
+
+# Colour classes of the level's objects against the kitchen's beige wall and blue window.
+COLOURS = {
+    "rope": lambda r, g, b: r < 170 and g < 120 and b < 90,
+    "candy": lambda r, g, b: r > 200 and g < 140 and b > 120,
+    "star": lambda r, g, b: r > 235 and 170 < g < 235 and b < 120,
+    "monster": lambda r, g, b: r > 220 and 90 < g < 150 and b < 90,
+}
+
+
+def box_holds(image, kind, x0, y0, x1, y1):
+    test = COLOURS[kind]
+    return any(test(*image.getpixel((x, y))[:3]) for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
+
+
+def level_objects(path):
+    """The level's rope anchor, candy, stars and monster in window pixels: level units times 3 give the
+    2560x1440 design, which the 1280x720 window shows at half size (the map's offsets are 0)."""
+    import xml.etree.ElementTree as ET
+    scale = 3 * SIZE[0] / 2560
+    objects = ET.parse(path).getroot().find("./layer[@name='objects']")
+    at = lambda e: (float(e.get("x")) * scale, float(e.get("y")) * scale)
+    grab = objects.find("grab")
+    return {"grab": at(grab), "length": float(grab.get("length")) * scale, "candy": at(objects.find("candy")),
+            "stars": [at(e) for e in objects.findall("star")], "monster": at(objects.find("target"))}
 
 
 try:
@@ -156,6 +193,74 @@ try:
         leftovers = [n for n in os.listdir(saves) if n.endswith(".tmp")]
         if leftovers:
             fail(f"a save was left half-written: {leftovers}")
+    elif mode == "level":
+        shot = os.path.join(work, "level.png")
+        code, out, err = run(["--renderer", "software", "--level", "maps/1_1.xml", "--sdl-frames", "120",
+                              "--sdl-screenshot", shot], timeout=240)
+        if code != 0 or out != "[sdl] presented 120 frames; active controller = game\n":
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        image = probe(shot)
+        where = level_objects(os.path.join(content, "maps", "1_1.xml"))
+        (gx, gy), (cx, cy) = where["grab"], where["candy"]
+        # The rope hangs from its anchor to the candy; the candy hangs below its start by the rope's give.
+        checks = [("rope", gx - 6, gy + 30, gx + 6, cy - 30),
+                  ("candy", cx - 12, cy, cx + 12, gy + where["length"] * 1.5),
+                  ("monster", where["monster"][0] - 12, where["monster"][1] - 12, where["monster"][0] + 12,
+                   where["monster"][1] + 12)]
+        # The stars below the hanging candy (the first one lies within the candy's reach as it settles).
+        for sx, sy in where["stars"][1:]:
+            checks.append(("star", sx - 12, sy - 12, sx + 12, sy + 12))
+        for kind, x0, y0, x1, y1 in checks:
+            if not box_holds(image, kind, x0, y0, x1, y1):
+                fail(f"no {kind} colour in ({x0:.0f},{y0:.0f})-({x1:.0f},{y1:.0f}) of {shot}")
+        # And nothing of them where the level has nothing: the wall left of the window.
+        for kind in COLOURS:
+            if box_holds(image, kind, 380, 300, 420, 340):
+                fail(f"{kind} colour on the empty wall of {shot}")
+    elif mode == "journey":
+        # Frames, not seconds: the taps wait for their frames, and each step leaves the screen before it
+        # several seconds to settle on a loaded machine. Positions are fractions of the 1280x720 window.
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (890, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1090, "3-levels.png", [((524, 330), (236, 196, 132))]),  # level 1's open button
+            (1640, "4-level.png", [((639, 600), (255, 196, 140)), ((639, 160), (116, 78, 52))]),  # monster, rope
+            (1675, "5-cut.png", [((639, 600), (255, 196, 140))]),
+            (2050, "6-results.png", [((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))]),  # star, bar
+        ]
+        args = ["--renderer", "software", "--sdl-frames", str(steps[-1][0]),
+                "--sdl-tap", "700:0.5,0.67",          # Play
+                "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
+                "--sdl-tap", "1100:0.409,0.424",      # level 1, the grid's first button
+                # Across the rope between its anchor and the candy, level (444,80) to (408,80).
+                "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",
+                "--sdl-screenshot", os.path.join(work, steps[-1][1])]
+        for frame, name, _ in steps[:-1]:
+            args += ["--sdl-shot", f"{frame}:{os.path.join(work, name)}"]
+        code, out, err = run(args, timeout=840)
+        if code != 0 or out != f"[sdl] presented {steps[-1][0]} frames; active controller = game\n":
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        for frame, name, spots in steps:
+            image = probe(os.path.join(work, name))
+            for (x, y), want in spots:
+                got = image.getpixel((x, y))[:3]
+                if any(abs(a - b) > 30 for a, b in zip(got, want)):
+                    fail(f"{name} (frame {frame}): pixel {(x, y)} is {got}, expected about {want}")
+        # The win was stored: level 1 of pack 1 with three stars, level 2 open.
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True or slot.get("SCORE_0_0", 0) <= 3000:
+            fail(f"the win was not stored as three stars with level 2 open: {slot}")
+    elif mode == "nopacks":
+        code, out, err = run(["--renderer", "software", "--sdl-frames", "30"])
+        if code != 66:
+            fail(f"exit {code} (expected 66)\n{err}")
+        expect_in(err, "The game's content cannot be used: Failed to load pack config file 'qvroriginal_packs.json'.",
+                  "standard error")
+        if "Unhandled" in err or "presented" in out:
+            fail("the run crashed or went on:\n" + err)
+        log = os.path.join(saves, "logs")
+        logged = "".join(open(os.path.join(log, n)).read() for n in os.listdir(log))
+        expect_in(logged, "Content folder: ", "the log file")
     else:
         fail("unknown mode " + mode)
 finally:
