@@ -28,9 +28,12 @@ void GameView::Draw() {
     Renderer::Enable(Renderer::BLEND);
     Renderer::SetBlendFunc(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);
     PreDraw();
+    // By id: a child whose id lies beyond the number of children (an earlier one removed) still draws.
     const int count = ChildsCount();
-    for (int id = 0; id < count; ++id) {
+    int seen = 0;
+    for (int id = 0; seen < count && id <= MaxChildId; ++id) {
         const std::shared_ptr<BaseElement> child = GetChild(id);
+        if (child) ++seen;
         if (child && child->visible) {
             if (id == PausedChild) {
                 CoverView({0.1f, 0.1f, 0.1f, 0.5f});

@@ -18,6 +18,8 @@ public:
     static constexpr int PausedChild = 3;
     // The child after which the seasonal monster is drawn, visible or not.
     static constexpr int EasterEggAfterChild = 2;
+    // Ids above this are not looked for.
+    static constexpr int MaxChildId = 1023;
 
     // The system pointer shows; children 0 to count - 1 by id (hidden ones skipped), the shade before
     // the paused child, the seasonal monster after child 2; then the scene's restart dim.

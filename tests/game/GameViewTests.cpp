@@ -68,6 +68,13 @@ TEST_F(GameViewTest, ChildrenAreDrawnByIdWithTheSeasonalMonsterAfterTheHudButton
     EXPECT_TRUE(Covers().empty());
 }
 
+TEST_F(GameViewTest, AChildAfterARemovedOneIsStillDrawnInItsPlace) {
+    children[3]->visible = false;
+    view->RemoveChild(children[1].get());
+    view->Draw();
+    EXPECT_EQ(log, (std::vector<std::string>{"child 0", "child 2", "easter egg", "child 4", "child 5"}));
+}
+
 TEST_F(GameViewTest, TheLevelIsShadedUnderThePausePlate) {
     view->Draw();
     const auto covers = Covers();
