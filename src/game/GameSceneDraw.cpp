@@ -154,7 +154,7 @@ void GameScene::DrawCuts() {
 
 void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {
     for (const auto& mechanism : mechanisms)
-        if (mechanism) mechanism->Draw(*this, layer);
+        if (mechanism) mechanism->DrawLayer(*this, layer);
 }
 
 void GameScene::DrawAnchorsBack() {
@@ -271,7 +271,7 @@ void GameScene::Draw() {
                 if (backend)
                     backend->Matrices.Translate(static_cast<float>(k) * tileW, static_cast<float>(r) * tileH,
                                                 0.0f);
-                earth->Draw(*this, SceneDrawLayer::EarthPictures);
+                earth->DrawLayer(*this, SceneDrawLayer::EarthPictures);
                 Renderer::PopMatrix();
             }
     }
@@ -307,7 +307,7 @@ void GameScene::Draw() {
     // Only the last hand that holds a candy shows its claw under it.
     for (auto it = mechanisms.rbegin(); it != mechanisms.rend(); ++it) {
         if (!*it || !(*it)->HoldsCandy()) continue;
-        (*it)->Draw(*this, SceneDrawLayer::HeldClawBack);
+        (*it)->DrawLayer(*this, SceneDrawLayer::HeldClawBack);
         break;
     }
     for (const SceneDrawLayer layer : {SceneDrawLayer::Mice, SceneDrawLayer::Socks,
@@ -344,7 +344,7 @@ void GameScene::Draw() {
     // of split candies.
     DrawCandyBodies(true);
     for (const auto& mechanism : mechanisms)
-        if (mechanism && mechanism->HoldsCandy()) mechanism->Draw(*this, SceneDrawLayer::HandFingers);
+        if (mechanism && mechanism->HoldsCandy()) mechanism->DrawLayer(*this, SceneDrawLayer::HandFingers);
     DrawMechanismLayer(SceneDrawLayer::Snails);
     DrawCandyBodies(false);
 

@@ -85,8 +85,9 @@ public:
         return false;
     }
 
-    // Draws the mechanism's part of one layer of the frame; the default draws nothing.
-    virtual void Draw(GameScene& scene, SceneDrawLayer layer) {
+    // Draws the mechanism's part of one layer of the frame; the default draws nothing. (Not named Draw:
+    // a mechanism that is also an element keeps its element Draw() unambiguous.)
+    virtual void DrawLayer(GameScene& scene, SceneDrawLayer layer) {
         (void)scene;
         (void)layer;
     }

@@ -1,7 +1,7 @@
 // The layers of a frame in which level mechanisms draw, in the order the scene draws them. The scene
-// calls every registered mechanism once per layer (GameScene::Draw); a mechanism draws only in the
-// layers that are its own and ignores the others. All layers but the last are drawn in world units
-// through the camera.
+// calls every registered mechanism once per layer (ILevelMechanism::DrawLayer from GameScene::Draw);
+// a mechanism draws only in the layers that are its own and ignores the others. All layers but the
+// last are drawn in world units through the camera.
 #pragma once
 
 #include <cstdint>
