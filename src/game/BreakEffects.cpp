@@ -17,17 +17,54 @@ namespace corvx {
 
 namespace {
 
-// The settings the three bursts have in common; every field not set stays 0.
-void SetCommon(Particles& p) {
-    p.radialAccel = 0;
-    p.radialAccelVar = 1;
-    p.tangentialAccel = 0;
-    p.tangentialAccelVar = 1;
+// One burst's emitter settings; every field not listed is 0 (the radial and tangential accelerations
+// vary by 1, the size is 1).
+struct BurstSettings {
+    float duration;
+    Vector gravity;
+    float angle, angleVar;
+    float speed, speedVar;
+    Vector posVar;
+    float life;
+    float emissionRate;
+    RGBAColor startColor, startColorVar, endColor;
+    float rotateSpeed, rotateSpeedVar;
+    bool additive;
+    int firstQuad, lastQuad;
+    int blendSource, blendDestination;
+    bool rendererColour;
+};
+
+void Apply(BreakParticles& p, const BurstSettings& s) {
+    p.radialAccel = p.tangentialAccel = 0;
+    p.radialAccelVar = p.tangentialAccelVar = 1;
     p.size = 1;
-    p.sizeVar = 0;
-    p.lifeVar = 0;
+    p.sizeVar = p.lifeVar = 0;
     p.endColorVar = {0, 0, 0, 0};
+    p.duration = s.duration;
+    p.gravity = s.gravity;
+    p.angle = s.angle;
+    p.angleVar = s.angleVar;
+    p.speed = s.speed;
+    p.speedVar = s.speedVar;
+    p.posVar = s.posVar;
+    p.life = s.life;
+    p.emissionRate = s.emissionRate;
+    p.startColor = s.startColor;
+    p.startColorVar = s.startColorVar;
+    p.endColor = s.endColor;
+    p.rotateSpeed = s.rotateSpeed;
+    p.rotateSpeedVar = s.rotateSpeedVar;
+    p.blendAdditive = s.additive;
+    p.firstQuad = s.firstQuad;
+    p.lastQuad = s.lastQuad;
+    p.blendSource = s.blendSource;
+    p.blendDestination = s.blendDestination;
+    p.rendererColour = s.rendererColour;
 }
+
+constexpr RGBAColor White{1, 1, 1, 1};
+constexpr RGBAColor Clear{0, 0, 0, 0};
 
 }  // namespace
 
@@ -79,52 +116,52 @@ void BreakParticles::Draw() {
 std::shared_ptr<MultiParticles> ChainCutDebris::InitWithTotalParticlesandImageGrid(
     int total, std::shared_ptr<Image> withImage) {
     BreakParticles::InitWithTotalParticlesandImageGrid(total, std::move(withImage));
-    SetCommon(*this);
-    duration = 4;
-    gravity = {0, 300};
-    angle = -90;
-    angleVar = 50;
-    speed = 50;
-    speedVar = 10;
-    posVar = {0, 0};
-    life = 4;
-    emissionRate = 0;
-    startColor = {1, 1, 1, 1};
-    startColorVar = {0, 0, 0, 0};
-    endColor = {0, 0, 0, 0};
-    rotateSpeed = 0;
-    rotateSpeedVar = 100;
-    blendAdditive = false;
-    firstQuad = 4;
-    lastQuad = 5;
-    blendSource = Renderer::SRC_ALPHA;
-    blendDestination = Renderer::ONE_MINUS_SRC_ALPHA;
+    Apply(*this, {.duration = 4,
+                  .gravity = {0, 300},
+                  .angle = -90,
+                  .angleVar = 50,
+                  .speed = 50,
+                  .speedVar = 10,
+                  .posVar = {0, 0},
+                  .life = 4,
+                  .emissionRate = 0,
+                  .startColor = White,
+                  .startColorVar = Clear,
+                  .endColor = Clear,
+                  .rotateSpeed = 0,
+                  .rotateSpeedVar = 100,
+                  .additive = false,
+                  .firstQuad = 4,
+                  .lastQuad = 5,
+                  .blendSource = Renderer::SRC_ALPHA,
+                  .blendDestination = Renderer::ONE_MINUS_SRC_ALPHA,
+                  .rendererColour = false});
     return SharedAs<MultiParticles>();
 }
 
 std::shared_ptr<MultiParticles> ChainFlashLight::InitWithTotalParticlesandImageGrid(
     int total, std::shared_ptr<Image> withImage) {
     BreakParticles::InitWithTotalParticlesandImageGrid(total, std::move(withImage));
-    SetCommon(*this);
-    duration = 0.6f;
-    gravity = {0, 90};
-    angle = -90;
-    angleVar = 150;
-    speed = 255;
-    speedVar = 10;
-    posVar = {15, 15};
-    life = 0.6f;
-    emissionRate = 0;
-    startColor = {0.6f, 0.6f, 0.6f, 0.6f};
-    startColorVar = {0.4f, 0.4f, 0.4f, 0.4f};
-    endColor = {1, 1, 1, 1};
-    rotateSpeed = 200;
-    rotateSpeedVar = 396;
-    blendAdditive = true;
-    firstQuad = 1;
-    lastQuad = 3;
-    blendSource = Renderer::SRC_ALPHA;
-    blendDestination = Renderer::ONE;
+    Apply(*this, {.duration = 0.6f,
+                  .gravity = {0, 90},
+                  .angle = -90,
+                  .angleVar = 150,
+                  .speed = 255,
+                  .speedVar = 10,
+                  .posVar = {15, 15},
+                  .life = 0.6f,
+                  .emissionRate = 0,
+                  .startColor = {0.6f, 0.6f, 0.6f, 0.6f},
+                  .startColorVar = {0.4f, 0.4f, 0.4f, 0.4f},
+                  .endColor = White,
+                  .rotateSpeed = 200,
+                  .rotateSpeedVar = 396,
+                  .additive = true,
+                  .firstQuad = 1,
+                  .lastQuad = 3,
+                  .blendSource = Renderer::SRC_ALPHA,
+                  .blendDestination = Renderer::ONE,
+                  .rendererColour = false});
     flashTime = 0;
     fadePending = true;
     return SharedAs<MultiParticles>();
@@ -147,27 +184,27 @@ void ChainFlashLight::Update(float delta) {
 std::shared_ptr<MultiParticles> CandyBreak::InitWithTotalParticlesandImageGrid(
     int total, std::shared_ptr<Image> withImage) {
     BreakParticles::InitWithTotalParticlesandImageGrid(total, std::move(withImage));
-    SetCommon(*this);
-    duration = 2;
-    gravity = {0, ActivePhysicsConstants::UseMobilePhysicsModel() ? 1500.0f : 500.0f};
-    angle = -90;
-    angleVar = 50;
-    speed = 150;
-    speedVar = 70;
-    posVar = {0, 0};
-    life = 3;
-    emissionRate = 100;
-    startColor = {1, 1, 1, 1};
-    startColorVar = {0, 0, 0, 0};
-    endColor = {1, 1, 1, 1};
-    rotateSpeed = 0;
-    rotateSpeedVar = 600;
-    blendAdditive = false;
-    firstQuad = 3;
-    lastQuad = 7;
-    blendSource = Renderer::ONE;
-    blendDestination = Renderer::ONE_MINUS_SRC_ALPHA;
-    rendererColour = true;
+    const float fall = ActivePhysicsConstants::UseMobilePhysicsModel() ? 1500.0f : 500.0f;
+    Apply(*this, {.duration = 2,
+                  .gravity = {0, fall},
+                  .angle = -90,
+                  .angleVar = 50,
+                  .speed = 150,
+                  .speedVar = 70,
+                  .posVar = {0, 0},
+                  .life = 3,
+                  .emissionRate = 100,
+                  .startColor = White,
+                  .startColorVar = Clear,
+                  .endColor = White,
+                  .rotateSpeed = 0,
+                  .rotateSpeedVar = 600,
+                  .additive = false,
+                  .firstQuad = 3,
+                  .lastQuad = 7,
+                  .blendSource = Renderer::ONE,
+                  .blendDestination = Renderer::ONE_MINUS_SRC_ALPHA,
+                  .rendererColour = true});
     return SharedAs<MultiParticles>();
 }
 

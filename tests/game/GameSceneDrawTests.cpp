@@ -23,6 +23,7 @@
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "support/DrawMarker.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
@@ -47,26 +48,7 @@ struct LevelDoc {
     pugi::xml_node root() const { return doc.document_element(); }
 };
 
-// Notes, in the recorded backend's call list, where it was drawn; made of the kind of object the scene
-// keeps in the list it is put in.
-template <typename Base>
-class MarkerOf : public Base {
-public:
-    MarkerOf(std::string label, testing::RecordingRenderBackend* backend, std::vector<std::string>* log)
-        : label(std::move(label)), backend(backend), log(log) {}
-    void Draw() override {
-        log->push_back(label);
-        testing::RenderCall call;
-        call.name = "Marker";
-        call.args = {label};
-        call.blendingEnabled = backend->BlendingEnabled;
-        call.modelView = backend->Matrices.ModelView;
-        backend->calls.push_back(call);
-    }
-    std::string label;
-    testing::RecordingRenderBackend* backend;
-    std::vector<std::string>* log;
-};
+using testing::MarkerOf;
 using Marker = MarkerOf<BaseElement>;
 
 const char* LayerName(SceneDrawLayer layer) {

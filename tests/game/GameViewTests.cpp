@@ -9,28 +9,14 @@
 #include "game/GameScene.h"
 #include "game/GameView.h"
 #include "platform/PlatformServices.h"
+#include "support/DrawMarker.h"
 #include "support/FrameState.h"
 #include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
 
-// Notes where it was drawn, in the log and as a marker in the backend's calls.
-class Marker : public BaseElement {
-public:
-    Marker(std::string label, testing::RecordingRenderBackend* backend, std::vector<std::string>* log)
-        : label(std::move(label)), backend(backend), log(log) {}
-    void Draw() override {
-        log->push_back(label);
-        testing::RenderCall call;
-        call.name = "Marker";
-        call.args = {label};
-        backend->calls.push_back(call);
-    }
-    std::string label;
-    testing::RecordingRenderBackend* backend;
-    std::vector<std::string>* log;
-};
+using Marker = testing::MarkerOf<>;
 
 class GameViewTest : public ::testing::Test {
 protected:
