@@ -8,8 +8,10 @@
 #include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
 #include "core/ParsingHelpers.h"
+#include "game/BreakEffects.h"
 #include "game/GameController.h"
 #include "game/GameScene.h"
+#include "game/GameView.h"
 #include "game/LevelSession.h"
 #include "game/ResultsBox.h"
 #include "graphics/Texture2D.h"
@@ -94,9 +96,11 @@ std::shared_ptr<ToggleButton> AudioToggle(const char* onKey, const char* offKey,
 
 void GameController::CreateGameView() {
     touchSlots.Clear();
-    auto view = std::make_shared<View>();
+    // (GameController's GameView names the view's slot; the class is the namespace's.)
+    auto view = std::make_shared<corvx::GameView>();
 
     scene = std::make_shared<GameScene>();
+    view->scene = scene;
     scene->gameSceneDelegate = this;
     scene->levelSession = session;
     if (session != nullptr) {
@@ -112,6 +116,8 @@ void GameController::CreateGameView() {
             return nullptr;
         }
     };
+    // The bursts of a chain cut by an axe and of a broken candy, from the same pictures.
+    if (!scene->ports.effects) scene->ports.effects = std::make_shared<ScenePieceEffects>(scene->textures);
     scene->packIndex = CurrentPack();
     if (session != nullptr) {
         scene->levelStart = {session->CurrentPack(), session->CurrentLevel(), session->PlaytestActive(),

@@ -35,6 +35,7 @@
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
 #include "visual/Button.h"
+#include "visual/ITimelineDelegate.h"
 
 namespace corvx {
 
@@ -69,7 +70,7 @@ public:
                          const std::string& numberText);
 };
 
-class GameScene : public BaseElement, public IButtonDelegation {
+class GameScene : public BaseElement, public IButtonDelegation, public ITimelineDelegate {
 public:
     // Interaction purposes of ActiveCandyBodies that the scene itself passes.
     static constexpr int PurposeBombBlast = 0;
@@ -447,6 +448,14 @@ public:
     void Draw() override;
     // The finger traces of the pointer gestures; none until the gestures are built.
     void DrawCuts();
+    // Every registered mechanism's part of one layer, in registration order.
+    void DrawMechanismLayer(SceneDrawLayer layer);
+    // The anchors' back pictures (a gun first learns whether the main candy can be reached).
+    void DrawAnchorsBack();
+    // The cups that fired guns shot onto the candy.
+    void DrawFiredGunCups();
+    // Whole bodies (with their highlight while it plays), or the halves of split candies.
+    void DrawCandyBodies(bool wholeBodies);
     // HUD stars and level title for the current window, then the background scale.
     void RelayoutHud();
     void RelayoutCamera();
@@ -496,6 +505,21 @@ public:
     void StartQuennetHand();
     // While the hand holds the main candy, the candy itself is not drawn.
     bool QuennetHandHolding() const;
+    // The hand intro's own timeline ended: it let go, or it is gone. False for any other timeline.
+    bool TryAdvanceQuennetHand(Timeline* timeline);
+    // Each candy's highlight plays its first blink; run 1.0 s after the level starts.
+    void DoCandyBlink();
+    void Selector_doCandyBlink();
+    // The candy's highlight ("candies/obj_candy_fx"): an invisible child of its picture that the frame
+    // draws additively while it plays; given to each whole candy body that has none.
+    void AttachCandyHighlights();
+    // The scene as the delegate of its elements' timelines.
+    std::shared_ptr<ITimelineDelegate> SceneTimelineDelegate();
+    // The hand intro's end steps; the main candy's appearance restores its looks.
+    void TimelineFinished(Timeline* timeline) override;
+    // The idle cadence of an awake monster on the second key frame of its idle loop: a blink every third
+    // cycle, an idle variant (or a chat reaction of two monsters) every 5 to 20.
+    void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
     LevelStartInfo levelStart;
 
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer

@@ -2,6 +2,7 @@
 // level title out for the window.
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "content/ResourceLookup.h"
 #include "core/FrameworkTypes.h"
@@ -10,9 +11,11 @@
 #include "game/BackgroundTiling.h"
 #include "game/GameScene.h"
 
+#include "game/CandyContext.h"
 #include "game/Grab.h"
-#include "game/Star.h"
+#include "game/GrabKinds.h"
 #include "game/RopeDrawing.h"
+#include "game/Star.h"
 #include "graphics/Camera2D.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
@@ -149,6 +152,62 @@ void GameScene::DrawCuts() {
     // The finger traces come with the pointer gestures.
 }
 
+void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {
+    for (const auto& mechanism : mechanisms)
+        if (mechanism) mechanism->DrawLayer(*this, layer);
+}
+
+void GameScene::DrawAnchorsBack() {
+    // The main candy in a lantern or in a mouse's mouth cannot be reached by a gun's rope.
+    const CandyContext* main = candies.empty() ? nullptr : candies[0].get();
+    const bool gunsDisabled = main && (main->Lifecycle.Attachments.InLantern || MouseCarries(*main));
+    for (const auto& grab : grabs) {
+        if (!grab) continue;
+        SetBlend(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);
+        if (GunSource* gun = grab->Gun()) gun->SetDisabled(gunsDisabled);
+        grab->DrawBack();
+    }
+}
+
+void GameScene::DrawFiredGunCups() {
+    for (const auto& grab : grabs) {
+        GunSource* gun = grab ? grab->Gun() : nullptr;
+        if (!gun || !gun->fired || !gun->cup) continue;
+        SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+        gun->cup->Draw();
+    }
+}
+
+void GameScene::DrawCandyBodies(bool wholeBodies) {
+    const CandyContext* main = candies.empty() ? nullptr : candies[0].get();
+    const bool handHolding = QuennetHandHolding();
+    for (const auto& body : ActiveCandyBodies()) {
+        if (!body->Visual || (body->Role == CandyBody::WholeRole) != wholeBodies) continue;
+        if (!wholeBodies) {
+            body->Visual->Draw();
+            continue;
+        }
+        if (const CandyContext* owner = body->Owner) {
+            if (owner->isLightEmitter || owner->Lifecycle.Attachments.InLantern) continue;
+            if (handHolding && owner == main) continue;
+        }
+        body->Visual->x = body->Point->pos.X;
+        body->Visual->y = body->Point->pos.Y;
+        body->Visual->Draw();
+        // The highlight is an invisible child of the picture, drawn here, additively, while it plays (a
+        // blink that ended is not left on its last frame).
+        if (const auto& highlight = body->Highlight; highlight && highlight->currentTimeline &&
+                                                     highlight->currentTimeline->state != Timeline::STOPPED) {
+            SetBlend(Renderer::SRC_ALPHA, Renderer::ONE);
+            const bool shown = highlight->visible;
+            highlight->visible = true;
+            highlight->Draw();
+            highlight->visible = shown;
+            SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+        }
+    }
+}
+
 void GameScene::Draw() {
     Renderer::Clear(0);
     PreDraw();
@@ -170,10 +229,12 @@ void GameScene::Draw() {
             backend->Matrices.Scale(background->scaleX, background->scaleY, 1.0f);
         background->Draw();
     }
+    int32_t c0 = 0, c1 = -1;
+    float tileW = 0, tileH = 0;
     if (background && backgroundTexture) {
-        const float tileW = static_cast<float>(backgroundTexture->width);
-        const float tileH = static_cast<float>(backgroundTexture->height);
-        const auto [c0, c1] =
+        tileW = static_cast<float>(backgroundTexture->width);
+        tileH = static_cast<float>(backgroundTexture->height);
+        std::tie(c0, c1) =
             BackgroundTiling::GetSectionRange(background->x, tileW, cameraOffset.X / s, kDesignWidth);
         // Panels of a tall level below the first screen: only the columns and rows the view touches.
         const int32_t panels = BackgroundTiling::ExtraPanelCount(mapHeight);
@@ -198,17 +259,70 @@ void GameScene::Draw() {
     }
     Renderer::Enable(Renderer::BLEND);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+    // The gravity switch's earth pictures, once per background tile in view.
+    if (auto* earth = dynamic_cast<ILevelMechanism*>(gravity.get());
+        earth && background && backgroundTexture) {
+        const auto [r0, r1] =
+            BackgroundTiling::GetSectionRange(background->y, tileH, cameraOffset.Y / s, kDesignHeight);
+        IRenderBackend* backend = Renderer::Backend();
+        for (int32_t k = c0; k <= c1; ++k)
+            for (int32_t r = r0; r <= r1; ++r) {
+                Renderer::PushMatrix();
+                if (backend)
+                    backend->Matrices.Translate(static_cast<float>(k) * tileW, static_cast<float>(r) * tileH,
+                                                0.0f);
+                earth->DrawLayer(*this, SceneDrawLayer::EarthPictures);
+                Renderer::PopMatrix();
+            }
+    }
     Renderer::PopMatrix();
     Renderer::Enable(Renderer::BLEND);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    Renderer::SetColor(Color::White);
 
-    // Anchors, each drawing its own rope between its back and front pictures; a rope without a drawer
-    // gets the scene's.
+    DrawMechanismLayer(SceneDrawLayer::Pollen);
+    DrawMechanismLayer(SceneDrawLayer::GravityButtons);
+    DrawMechanismLayer(SceneDrawLayer::MouseHoles);
+    Renderer::SetColor(Color::White);
+    SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+
+    // The monsters on their stands, the water's back between the first stand and the first monster.
+    DrawMechanismLayer(SceneDrawLayer::RocketLayer);
+    const std::shared_ptr<BaseElement> firstSupport =
+        targetSupport ? targetSupport : (!targets.empty() && targets[0] ? targets[0]->support : nullptr);
+    if (firstSupport) firstSupport->Draw();
+    DrawMechanismLayer(SceneDrawLayer::WaterBack);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const auto& target = targets[i];
+        if (!target) continue;
+        if (i > 0 && target->support) target->support->Draw();
+        if (target->element) target->element->Draw();
+    }
+
+    for (const SceneDrawLayer layer :
+         {SceneDrawLayer::TutorialTexts, SceneDrawLayer::Tutorials, SceneDrawLayer::AntPaths,
+          SceneDrawLayer::Razors, SceneDrawLayer::Discs, SceneDrawLayer::Conveyors, SceneDrawLayer::Bubbles,
+          SceneDrawLayer::Pumps, SceneDrawLayer::Spikes, SceneDrawLayer::TimeFreezeSwitches,
+          SceneDrawLayer::Bouncers, SceneDrawLayer::BambooTubes, SceneDrawLayer::HandsBack})
+        DrawMechanismLayer(layer);
+    // Only the last hand that holds a candy shows its claw under it.
+    for (auto it = mechanisms.rbegin(); it != mechanisms.rend(); ++it) {
+        if (!*it || !(*it)->HoldsCandy()) continue;
+        (*it)->DrawLayer(*this, SceneDrawLayer::HeldClawBack);
+        break;
+    }
+    for (const SceneDrawLayer layer : {SceneDrawLayer::Mice, SceneDrawLayer::Socks,
+                                       SceneDrawLayer::SteamTubesBack, SceneDrawLayer::Lanterns})
+        DrawMechanismLayer(layer);
+    SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+    DrawMechanismLayer(SceneDrawLayer::Ghosts);
+
+    // Anchors: all back pictures first, then each anchor with its rope, then the link rope, then the
+    // cups that fired guns shot onto the candy. A rope without a drawer gets the scene's.
     if (ropes) {
         for (const RopeEntry& entry : ropes->Entries())
             if (entry.rope && !entry.rope->drawer) entry.rope->drawer = ropeDrawer;
     }
+    DrawAnchorsBack();
     for (const auto& grab : grabs) {
         if (!grab) continue;
         SetBlend(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);
@@ -217,29 +331,31 @@ void GameScene::Draw() {
     SetBlend(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);
     DrawRope(connectorRope, ropeDrawer);
     Renderer::SetColor(Color::White);
+    DrawFiredGunCups();
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+    DrawMechanismLayer(SceneDrawLayer::LightEmitterLights);
 
     for (const auto& star : stars)
         if (star) star->Draw();
-    // The monsters on their supports.
-    for (const auto& target : targets) {
-        if (!target) continue;
-        if (target->support) target->support->Draw();
-        if (target->element) target->element->Draw();
-    }
     if (frontEffectsPool) DrawPoolChildren(*frontEffectsPool);
+    DrawMechanismLayer(SceneDrawLayer::Rockets);
 
-    // Candies: whole bodies with their highlight, then the halves of split candies.
-    const std::vector<std::shared_ptr<CandyBody>> bodies = ActiveCandyBodies();
-    for (const auto& body : bodies) {
-        if (body->Role != CandyBody::WholeRole || !body->Visual) continue;
-        if (QuennetHandHolding() && !candies.empty() && body == candies[0]->WholeBody) continue;
-        body->Visual->x = body->Point->pos.X;
-        body->Visual->y = body->Point->pos.Y;
-        body->Visual->Draw();
+    // Candies: whole bodies with their highlight, the held candies' fingers, the snails, then the halves
+    // of split candies.
+    DrawCandyBodies(true);
+    for (const auto& mechanism : mechanisms)
+        if (mechanism && mechanism->HoldsCandy()) mechanism->DrawLayer(*this, SceneDrawLayer::HandFingers);
+    DrawMechanismLayer(SceneDrawLayer::Snails);
+    DrawCandyBodies(false);
+
+    DrawMechanismLayer(SceneDrawLayer::WaterFront);
+    DrawMechanismLayer(SceneDrawLayer::LightEmitterBottles);
+    DrawMechanismLayer(SceneDrawLayer::SteamTubesFront);
+    // Spiders waiting on or crawling down their anchors' ropes.
+    for (const auto& grab : grabs) {
+        if (!grab || !grab->spider || !grab->spider->animation) continue;
+        if (grab->spider->state <= SpiderRider::Crawling) grab->spider->animation->Draw();
     }
-    for (const auto& body : bodies)
-        if (body->Role != CandyBody::WholeRole && body->Visual) body->Visual->Draw();
 
     if (effectsPool) DrawPoolChildren(*effectsPool);
     Renderer::SetColor(Color::White);
@@ -247,7 +363,10 @@ void GameScene::Draw() {
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
     if (camera) camera->CancelCameraTransformation();
 
-    // The parts that stay on the screen: the level title, then the scene's visible children.
+    // The parts that stay on the screen: the freeze waves, the level title, then the scene's visible
+    // children (the HUD).
+    DrawMechanismLayer(SceneDrawLayer::PauseSwitcherWaves);
+    SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
     if (labelPool) DrawPoolChildren(*labelPool);
     PostDraw();
 }

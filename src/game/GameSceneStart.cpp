@@ -4,13 +4,18 @@
 
 #include "content/ResourceLookup.h"
 #include "core/LanguageHelper.h"
+#include "core/MathHelper.h"
 #include "core/ParsingHelpers.h"
 #include "game/CandySkinHelper.h"
 #include "game/GameScene.h"
 #include "game/QuennetHandIntro.h"
 #include "graphics/Camera2D.h"
+#include "platform/ICursorService.h"
+#include "platform/IRichPresence.h"
+#include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
+#include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 #include "visual/KeyFrame.h"
 #include "visual/Text.h"
@@ -21,16 +26,106 @@ namespace corvx {
 namespace {
 
 constexpr const char* kLabelFont = "big_font";
+constexpr const char* kHighlightTexture = "candies/obj_candy_fx";
+constexpr float CandyBlinkDelay = 1.0f;
+constexpr int32_t BlinkEveryCycles = 3;
 
 }  // namespace
 
 void GameScene::StartLevel() {
     InitializeHUDStars();
+    AttachCandyHighlights();
     StartCamera();
+    mouthCloseCount = 0;
     starsCollected = 0;
+    if (PlatformServices::RichPresence)
+        PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level, 0, false,
+                                                         levelName, std::nullopt, std::nullopt);
     levelTime = 0;
+    dispatcher->CallObjectSelectorParamafterDelay(
+        [weak = std::weak_ptr<BaseElement>(shared_from_this())](const DelayedDispatcher::DispatchParam&) {
+            if (const auto self = weak.lock()) static_cast<GameScene&>(*self).Selector_doCandyBlink();
+        },
+        {}, CandyBlinkDelay);
     ShowLevelLabel();
+    for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
+    if (clickToCut) ResetBungeeHighlight();
+    // A press held over from the previous screen must not act on the new level.
+    if (PlatformServices::Cursor) PlatformServices::Cursor->ResetInput();
     StartQuennetHand();
+}
+
+void GameScene::AttachCandyHighlights() {
+    for (const auto& candy : candies) {
+        CandyBody* body = candy ? candy->WholeBody.get() : nullptr;
+        if (!body || body->Highlight || !body->Visual) continue;
+        const std::shared_ptr<Texture2D> texture = textures ? textures(kHighlightTexture) : nullptr;
+        if (!texture) continue;
+        auto highlight = std::make_shared<Animation>();
+        highlight->InitWithTexture(texture);
+        highlight->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.07f, Timeline::PLAY_ONCE, 10, 0,
+                                                                         9);
+        highlight->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(1, 0.3f, Timeline::PLAY_ONCE, 2, 10,
+                                                                         -1, {10});
+        // The star blink also fades out over its first 0.2 s.
+        if (const auto it = highlight->timelines.find(1); it != highlight->timelines.end() && it->second) {
+            it->second->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 0));
+            it->second->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0.2f));
+        }
+        highlight->visible = false;
+        highlight->anchor = highlight->parentAnchor = Anchor::Center;
+        highlight->scaleX = highlight->scaleY = 0.71f;
+        body->Visual->AddChild(highlight);
+        body->Highlight = highlight;
+    }
+}
+
+void GameScene::DoCandyBlink() {
+    for (const auto& candy : candies) {
+        const CandyBody* body = candy ? candy->WholeBody.get() : nullptr;
+        if (body && body->Highlight) body->Highlight->PlayTimeline(0);
+    }
+}
+
+void GameScene::Selector_doCandyBlink() {
+    DoCandyBlink();
+}
+
+std::shared_ptr<ITimelineDelegate> GameScene::SceneTimelineDelegate() {
+    return std::static_pointer_cast<GameScene>(shared_from_this());
+}
+
+bool GameScene::TryAdvanceQuennetHand(Timeline* timeline) {
+    if (!handIntro || !handIntro->Container() || !timeline ||
+        timeline->element != handIntro->Container().get())
+        return false;
+    handIntro->TimelineFinished(timeline);
+    return true;
+}
+
+void GameScene::TimelineFinished(Timeline* timeline) {
+    if (!timeline || TryAdvanceQuennetHand(timeline)) return;
+    if (!candies.empty() && candies[0] && candies[0]->WholeBody && candies[0]->WholeBody->Visual &&
+        timeline->element == candies[0]->WholeBody->Visual.get())
+        RestoreCandyProperties(*candies[0]);
+}
+
+void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
+    if (!timeline || !timeline->element) return;
+    TargetContext* target = nullptr;
+    for (const auto& candidate : targets)
+        if (candidate && candidate->element.get() == timeline->element) target = candidate.get();
+    // Only the second key frame of an awake monster's idle loop counts.
+    if (!target || !target->IsAwake() || index != 1) return;
+    const TargetIdleState::Cadence cadence = target->idle.AdvanceCadence();
+    if (cadence.blinkDue) target->idle.ConsumeBlink(BlinkEveryCycles);
+    if (!cadence.idleDue || TryStartChatReaction()) return;
+    if (target->backend) {
+        const int variant = MathHelper::RND_RANGE(0, 2);
+        target->backend->Play(static_cast<TargetAnimationState>(
+            static_cast<int>(TargetAnimationState::IdleVariationOne) + variant));
+    }
+    target->idle.ConsumeIdle(MathHelper::RND_RANGE(5, 20));
 }
 
 bool GameScene::QuennetHandHolding() const {
@@ -57,7 +152,8 @@ void GameScene::StartQuennetHand() {
 }
 
 std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
-    if (levelName && !ParsingHelpers::IsBlank(*levelName)) return ResourceLookup::GetString(*levelName, false);
+    if (levelName && !ParsingHelpers::IsBlank(*levelName))
+        return ResourceLookup::GetString(*levelName, false);
     // A playtest level without a title is named by its file.
     if (!levelStart.playtest) return std::nullopt;
     const std::string name = ResolveMapName(loadedLevelName, "");

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/ValueTypes.h"
+#include "game/SceneDrawLayer.h"
 
 namespace corvx {
 
@@ -83,6 +84,15 @@ public:
         (void)world;
         return false;
     }
+
+    // Draws the mechanism's part of one layer of the frame; the default draws nothing. (Not named Draw:
+    // a mechanism that is also an element keeps its element Draw() unambiguous.)
+    virtual void DrawLayer(GameScene& scene, SceneDrawLayer layer) {
+        (void)scene;
+        (void)layer;
+    }
+    // A mechanical hand that holds a candy now (its claw and fingers are drawn around the candy).
+    virtual bool HoldsCandy() const { return false; }
 };
 
 }  // namespace corvx

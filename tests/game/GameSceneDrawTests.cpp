@@ -8,21 +8,30 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include "core/LanguageHelper.h"
 #include "core/ScreenPresentation.h"
+
 #include "game/BackgroundTiling.h"
 #include "game/GameScene.h"
 #include "game/Grab.h"
-#include "game/Star.h"
+#include "game/GrabKinds.h"
+#include "game/LevelMechanism.h"
 #include "game/QuennetHandIntro.h"
 #include "game/RopeDrawing.h"
+#include "game/Star.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "support/DrawMarker.h"
 #include "support/RecordingRenderBackend.h"
+#include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
 #include "visual/TextureKit.h"
 #include "visual/TileMap.h"
+#include "visual/Timeline.h"
 
 namespace corvx {
 namespace {
@@ -39,27 +48,53 @@ struct LevelDoc {
     pugi::xml_node root() const { return doc.document_element(); }
 };
 
-// Notes, in the recorded backend's call list, where it was drawn; made of the kind of object the scene
-// keeps in the list it is put in.
-template <typename Base>
-class MarkerOf : public Base {
+using testing::MarkerOf;
+using Marker = MarkerOf<BaseElement>;
+
+const char* LayerName(SceneDrawLayer layer) {
+    static const char* const names[] = {"earth",        "pollen",      "gravity buttons", "mouse holes",
+                                        "rocket layer", "water back",  "tutorial texts",  "tutorials",
+                                        "ants",         "razors",      "discs",           "conveyors",
+                                        "bubbles",      "pumps",       "spikes",          "freeze switches",
+                                        "bouncers",     "bamboo",      "hands",           "held claw",
+                                        "mice",         "socks",       "steam back",      "lanterns",
+                                        "ghosts",       "lights",      "rockets",         "fingers",
+                                        "snails",       "water front", "bottles",         "steam front",
+                                        "waves"};
+    return names[static_cast<int>(layer)];
+}
+
+// A mechanism that notes each layer it is asked to draw in, with its name, and a marker call in the
+// backend so that its place among the other calls can be checked.
+class LayerRecorder : public ILevelMechanism {
 public:
-    MarkerOf(std::string label, testing::RecordingRenderBackend* backend, std::vector<std::string>* log)
-        : label(std::move(label)), backend(backend), log(log) {}
-    void Draw() override {
+    LayerRecorder(std::string name, testing::RecordingRenderBackend* backend, std::vector<std::string>* log,
+                  bool holding = false)
+        : name(std::move(name)), backend(backend), log(log), holding(holding) {}
+    void DrawLayer(GameScene&, SceneDrawLayer layer) override {
+        const std::string label = name + ":" + LayerName(layer);
         log->push_back(label);
         testing::RenderCall call;
         call.name = "Marker";
         call.args = {label};
-        call.blendingEnabled = backend->BlendingEnabled;
         call.modelView = backend->Matrices.ModelView;
         backend->calls.push_back(call);
     }
-    std::string label;
+    bool HoldsCandy() const override { return holding; }
+    std::string name;
     testing::RecordingRenderBackend* backend;
     std::vector<std::string>* log;
+    bool holding;
 };
-using Marker = MarkerOf<BaseElement>;
+
+// A timeline of one second that the element plays, so that it has a current, running timeline.
+void PlayOneSecond(BaseElement& element) {
+    auto timeline = std::make_shared<Timeline>(2);
+    timeline->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 0));
+    timeline->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 1));
+    element.AddTimelinewithID(timeline, 0);
+    element.PlayTimeline(0);
+}
 
 class GameSceneDrawTest : public ::testing::Test {
 protected:
@@ -87,6 +122,19 @@ protected:
     int MarkerAt(const std::string& label) const {
         return IndexOf(
             [&](const testing::RenderCall& c) { return c.name == "Marker" && c.args[0] == label; });
+    }
+    // The blend function in force at call `index`: the arguments of the last SetBlendFunc before it.
+    std::string BlendAt(int index) const {
+        for (int i = index; i >= 0; --i) {
+            const auto& call = backend.get()->calls[static_cast<size_t>(i)];
+            if (call.name == "SetBlendFunc") return call.args.at(0) + "," + call.args.at(1);
+        }
+        return "";
+    }
+    std::shared_ptr<LayerRecorder> Mechanism(const std::string& name, bool holding = false) {
+        auto mechanism = std::make_shared<LayerRecorder>(name, backend.get().get(), &log, holding);
+        scene->AddMechanism(mechanism);
+        return mechanism;
     }
 };
 
@@ -335,6 +383,208 @@ TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
     ASSERT_TRUE(label);
     EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 20);
     EXPECT_FLOAT_EQ(label->children.Get(label->children.FirstId())->y, 3);
+}
+
+TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/><target x="200" y="300"/>)");
+    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->targetSupport = scene->targets[0]->support = Mark("stand");
+    scene->targets[0]->element = Mark("monster");
+    scene->grabs.push_back(Mark<Grab>("grab"));
+    scene->stars.push_back(Mark<Star>("star"));
+    scene->effectsPool->AddChild(Mark("effect"));
+    scene->labelPool->AddChild(Mark("label"));
+    Mechanism("m");
+    backend->ClearCalls();
+
+    scene->Draw();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"m:pollen",
+                                             "m:gravity buttons",
+                                             "m:mouse holes",
+                                             "m:rocket layer",
+                                             "stand",
+                                             "m:water back",
+                                             "monster",
+                                             "m:tutorial texts",
+                                             "m:tutorials",
+                                             "m:ants",
+                                             "m:razors",
+                                             "m:discs",
+                                             "m:conveyors",
+                                             "m:bubbles",
+                                             "m:pumps",
+                                             "m:spikes",
+                                             "m:freeze switches",
+                                             "m:bouncers",
+                                             "m:bamboo",
+                                             "m:hands",
+                                             "m:mice",
+                                             "m:socks",
+                                             "m:steam back",
+                                             "m:lanterns",
+                                             "m:ghosts",
+                                             "grab",
+                                             "m:lights",
+                                             "star",
+                                             "m:rockets",
+                                             "candy",
+                                             "m:snails",
+                                             "m:water front",
+                                             "m:bottles",
+                                             "m:steam front",
+                                             "effect",
+                                             "m:waves",
+                                             "label"}));
+    // Everything up to the effects moves with the camera; the freeze waves stay on the screen.
+    scene->camera->offset = {100, 0};
+    backend->ClearCalls();
+    scene->Draw();
+    EXPECT_FLOAT_EQ(backend->calls[static_cast<size_t>(MarkerAt("m:ghosts"))].modelView.m[12], -100);
+    EXPECT_FLOAT_EQ(backend->calls[static_cast<size_t>(MarkerAt("m:water front"))].modelView.m[12], -100);
+    EXPECT_FLOAT_EQ(backend->calls[static_cast<size_t>(MarkerAt("m:waves"))].modelView.m[12], 0);
+    EXPECT_EQ(BlendAt(MarkerAt("m:ghosts")), "1,771");
+}
+
+TEST_F(GameSceneDrawTest, OnlyTheLastHoldingHandShowsItsClawUnderTheCandyAndEveryHolderItsFingersOverIt) {
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
+    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    Mechanism("a", true);
+    Mechanism("b", false);
+    Mechanism("c", true);
+    scene->Draw();
+    const auto has = [&](const std::string& label) { return std::count(log.begin(), log.end(), label); };
+    EXPECT_EQ(has("a:held claw"), 0);
+    EXPECT_EQ(has("b:held claw"), 0);
+    EXPECT_EQ(has("c:held claw"), 1);
+    EXPECT_EQ(has("a:fingers"), 1);
+    EXPECT_EQ(has("b:fingers"), 0);
+    EXPECT_EQ(has("c:fingers"), 1);
+    const auto at = [&](const std::string& label) {
+        return std::find(log.begin(), log.end(), label) - log.begin();
+    };
+    EXPECT_LT(at("c:hands"), at("c:held claw"));
+    EXPECT_LT(at("c:held claw"), at("a:mice"));
+    EXPECT_LT(at("candy"), at("a:fingers"));
+    EXPECT_LT(at("c:fingers"), at("a:snails"));
+}
+
+TEST_F(GameSceneDrawTest, EarthPicturesAreDrawnOncePerBackgroundTileInView) {
+    class Earth : public IGravityState, public LayerRecorder {
+    public:
+        using LayerRecorder::LayerRecorder;
+        void BeginLoad() override {}
+        void SetLevelGravity(Vector) override {}
+        Vector LevelGravity() const override { return {0, 1000}; }
+        void RemoveButtonsFrom(BaseElement&) override {}
+    };
+    scene->SetBackgroundTexture(MakeTexture(1024, 1024));
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
+    auto earth = std::make_shared<Earth>("earth", backend.get().get(), &log);
+    scene->gravity = earth;
+    backend->ClearCalls();
+    scene->Draw();
+    // A 2560 x 1440 view over tiles of 1024 (at the background's scale) touches several columns and rows;
+    // each draw is translated by whole tiles.
+    std::vector<float> xs;
+    for (const auto& call : backend->calls)
+        if (call.name == "Marker" && call.args[0] == "earth:earth") xs.push_back(call.modelView.m[12]);
+    ASSERT_GE(xs.size(), 2u);
+    const auto [c0, c1] =
+        BackgroundTiling::GetSectionRange(scene->background->x, 1024, 0 / scene->background->scaleX, 2560);
+    const auto [r0, r1] =
+        BackgroundTiling::GetSectionRange(scene->background->y, 1024, 0 / scene->background->scaleX, 1440);
+    EXPECT_EQ(xs.size(), static_cast<size_t>((c1 - c0 + 1) * (r1 - r0 + 1)));
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(std::unique(xs.begin(), xs.end()) - xs.begin(), c1 - c0 + 1);  // one offset per column
+}
+
+TEST_F(GameSceneDrawTest, AnchorsDrawAllBacksThenEachAnchorThenTheFiredCupsOverTheLinkRope) {
+    Build(
+        R"(<map width="853" height="480"/><gameDesign candiesConnected="true" candiesConnectedLength="200"/>)"
+        R"(<candy x="100" y="100"/><candy x="300" y="100"/>)");
+    auto gunGrab = Mark<Grab>("gun grab");
+    auto gun = std::make_shared<GunSource>();
+    gun->indicatorImage = std::make_shared<Image>();
+    gun->indicatorImage->InitWithTexture(
+        MakeTexture(64, 16, {{0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 16, 16}, {48, 0, 16, 16}}));
+    gun->fired = false;
+    gunGrab->source = gun;
+    scene->grabs.push_back(gunGrab);
+    backend->ClearCalls();
+    scene->Draw();
+    EXPECT_EQ(gun->indicatorImage->quadToDraw, GunSource::IndicatorReady);
+    // The main candy in a lantern cannot be shot at: the gun shows itself spent.
+    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->Draw();
+    EXPECT_EQ(gun->indicatorImage->quadToDraw, GunSource::IndicatorSpent);
+    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
+
+    gun->fired = true;
+    gun->cup = Mark<Animation>("cup");
+    backend->ClearCalls();
+    log.clear();
+    scene->Draw();
+    const int rope =
+        IndexOf([](const auto& c) { return c.name == "DrawTriangleStrip" && !c.colorVertices.empty(); });
+    EXPECT_EQ(log, (std::vector<std::string>{"gun grab", "cup"}));
+    EXPECT_GT(MarkerAt("cup"), rope);  // over the link rope
+    EXPECT_EQ(BlendAt(MarkerAt("cup")), "1,771");
+    EXPECT_EQ(BlendAt(MarkerAt("gun grab")), "770,771");
+}
+
+TEST_F(GameSceneDrawTest, SpidersAreDrawnOverTheCandyUntilTheyWinOrAreBusted) {
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
+    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    auto grab = Mark<Grab>("grab");
+    grab->spider = std::make_shared<SpiderRider>();
+    grab->spider->animation = Mark<Animation>("spider");
+    scene->grabs.push_back(grab);
+    for (int state = SpiderRider::Idle; state <= SpiderRider::Busted; ++state) {
+        grab->spider->state = state;
+        log.clear();
+        scene->Draw();
+        if (state <= SpiderRider::Crawling)
+            EXPECT_EQ(log, (std::vector<std::string>{"grab", "candy", "spider"})) << state;
+        else
+            EXPECT_EQ(log, (std::vector<std::string>{"grab", "candy"})) << state;
+    }
+}
+
+TEST_F(GameSceneDrawTest, ThePlayingCandyHighlightIsDrawnAdditivelyOverTheCandy) {
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
+    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    auto highlight = Mark<Animation>("highlight");
+    highlight->visible = false;
+    scene->candies[0]->WholeBody->Highlight = highlight;
+    scene->Draw();
+    EXPECT_EQ(log, std::vector<std::string>{"candy"});  // not playing: not drawn
+
+    PlayOneSecond(*highlight);
+    log.clear();
+    backend->ClearCalls();
+    scene->Draw();
+    EXPECT_EQ(log, (std::vector<std::string>{"candy", "highlight"}));
+    EXPECT_EQ(BlendAt(MarkerAt("highlight")), "770,1");
+    EXPECT_EQ(BlendAt(MarkerAt("highlight") + 1), "1,771");
+    EXPECT_FALSE(highlight->visible);  // stays an invisible child of the picture
+
+    highlight->Update(2.0f);  // the blink ended
+    log.clear();
+    scene->Draw();
+    EXPECT_EQ(log, std::vector<std::string>{"candy"});
+}
+
+TEST_F(GameSceneDrawTest, LightEmittersAndCandiesInLanternsAreLeftToTheirMechanisms) {
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
+    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->Draw();
+    EXPECT_TRUE(log.empty());
+    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
+    scene->candies[0]->isLightEmitter = true;
+    scene->Draw();
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(GameSceneLevelFlow, WithTheDimTheLevelIsRebuiltAtItsMidpointAndPendingCal
     EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 1);  // not rebuilt before the midpoint
     EXPECT_TRUE(scene->AdvanceRestartFlow(0.016f));
     EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 710);
-    EXPECT_EQ(scene->dispatcher->PendingCount(), 0);
+    EXPECT_EQ(scene->dispatcher->PendingCount(), 1);  // only the new level's candy blink
     scene->dispatcher->Update(10.0f);
     EXPECT_FALSE(called);
 }

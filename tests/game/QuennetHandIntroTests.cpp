@@ -3,10 +3,7 @@
 
 #include <memory>
 
-#include "app/HeadlessAssetPlatform.h"
-#include "content/ResourceMgr.h"
 #include "game/QuennetHandIntro.h"
-#include "platform/IAssetPlatform.h"
 #include "support/TempContentFolder.h"
 #include "visual/AnimationsPool.h"
 #include "visual/TiledImage.h"
@@ -34,9 +31,7 @@ TEST(QuennetHandIntroTest, OnlyTheFirstLevelOfAVantrelPackWithOneCandyStartsWith
 
 class QuennetHandIntroPlayTest : public ::testing::Test {
 protected:
-    std::shared_ptr<ResourceMgr> previousManager = ResourceMgr::Shared();
-    std::shared_ptr<IAssetPlatform> previousPlatform = AssetPlatform::Current;
-    testing::TempContentFolder content;
+    testing::TempResourceFolder content;
 
     void SetUp() override {
         content.Write("images/image_dimensions.json",
@@ -48,12 +43,7 @@ protected:
         content.Write("images/candy.json", R"({"frames": [
             {"frame": {"x": 0, "y": 0, "w": 90, "h": 90}}, {"frame": {"x": 90, "y": 0, "w": 90, "h": 90}},
             {"frame": {"x": 0, "y": 90, "w": 90, "h": 90}}]})");
-        ResourceMgr::Shared(std::make_shared<ResourceMgr>());
-        AssetPlatform::Current = std::make_shared<HeadlessAssetPlatform>(content.Root().string());
-    }
-    void TearDown() override {
-        ResourceMgr::Shared(previousManager);
-        AssetPlatform::Current = previousPlatform;
+        content.ServeResources();
     }
 };
 

@@ -6,7 +6,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "app/HeadlessAssetPlatform.h"
 #include "content/FileContentStore.h"
+#include "content/ResourceMgr.h"
+#include "platform/IAssetPlatform.h"
 #include "platform/PlatformServices.h"
 
 namespace corvx::testing {
@@ -37,6 +40,22 @@ void TempContentFolder::WriteFile(const std::filesystem::path& path, std::string
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) throw std::runtime_error("Could not write test file " + path.string());
+}
+
+TempResourceFolder::~TempResourceFolder() {
+    if (!serving_) return;
+    ResourceMgr::Shared(previousManager_);
+    AssetPlatform::Current = previousPlatform_;
+}
+
+void TempResourceFolder::ServeResources() {
+    if (!serving_) {
+        previousManager_ = ResourceMgr::Shared();
+        previousPlatform_ = AssetPlatform::Current;
+        serving_ = true;
+    }
+    ResourceMgr::Shared(std::make_shared<ResourceMgr>());
+    AssetPlatform::Current = std::make_shared<HeadlessAssetPlatform>(Root().string());
 }
 
 }  // namespace corvx::testing

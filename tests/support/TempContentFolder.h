@@ -8,8 +8,10 @@
 #include <string_view>
 
 namespace corvx {
+class IAssetPlatform;
 class IContentStore;
-}
+class ResourceMgr;
+}  // namespace corvx
 
 namespace corvx::testing {
 
@@ -32,6 +34,22 @@ private:
     std::filesystem::path base_;
     std::filesystem::path root_;
     std::shared_ptr<IContentStore> previous_;
+};
+
+// A content folder whose pictures a fresh resource manager loads through the headless asset platform,
+// from ServeResources() (called once the files are written) until the object ends; the previous
+// manager and platform come back then.
+class TempResourceFolder : public TempContentFolder {
+public:
+    TempResourceFolder() = default;
+    ~TempResourceFolder();
+
+    void ServeResources();
+
+private:
+    std::shared_ptr<ResourceMgr> previousManager_;
+    std::shared_ptr<IAssetPlatform> previousPlatform_;
+    bool serving_ = false;
 };
 
 }  // namespace corvx::testing

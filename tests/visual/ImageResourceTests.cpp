@@ -5,9 +5,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/HeadlessAssetPlatform.h"
-#include "content/ResourceMgr.h"
-#include "platform/IAssetPlatform.h"
 #include "support/RecordingRenderBackend.h"
 #include "support/TempContentFolder.h"
 #include "visual/Image.h"
@@ -17,9 +14,7 @@ namespace {
 
 class ImageByNameTest : public ::testing::Test {
 protected:
-    std::shared_ptr<ResourceMgr> previousManager = ResourceMgr::Shared();
-    std::shared_ptr<IAssetPlatform> previousPlatform = AssetPlatform::Current;
-    testing::TempContentFolder content;
+    testing::TempResourceFolder content;
 
     void SetUp() override {
         content.Write("images/image_dimensions.json",
@@ -28,12 +23,7 @@ protected:
             {"frame": {"x": 0, "y": 0, "w": 100, "h": 80}, "spriteSourceSize": {"x": 10, "y": 20}},
             {"frame": {"x": 100, "y": 0, "w": 41, "h": 30}, "spriteSourceSize": {"x": 40, "y": 70}}]})");
         content.Write("images/hud_ui.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 6, "h": 10}}]})");
-        ResourceMgr::Shared(std::make_shared<ResourceMgr>());
-        AssetPlatform::Current = std::make_shared<HeadlessAssetPlatform>(content.Root().string());
-    }
-    void TearDown() override {
-        ResourceMgr::Shared(previousManager);
-        AssetPlatform::Current = previousPlatform;
+        content.ServeResources();
     }
 };
 
