@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ public:
     void StartPlaytestWatch() override;
     void StopPlaytestWatch() override;
     PlaytestChange TakePlaytestChange() override;
+    bool TakeGreetingRequest() override { return std::exchange(greetingPending, false); }
     // The watch of the playtest file while a level screen shows it.
     std::shared_ptr<CustomLevelWatcher> playtestWatcher;
 

@@ -14,6 +14,7 @@
 #include "game/ResultsBox.h"
 #include "graphics/Texture2D.h"
 #include "presentation/MenuTheme.h"
+#include "presentation/TargetAnimationBackendFactory.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
@@ -113,6 +114,8 @@ void GameController::CreateGameView() {
         }
     };
     scene->packIndex = CurrentPack();
+    scene->createTargetBackend = &TargetAnimationBackendFactory::CreateForTarget;
+    scene->greetingRequested = session != nullptr && session->TakeGreetingRequest();
     if (session != nullptr) {
         scene->levelStart = {session->CurrentPack(), session->CurrentLevel(), session->PlaytestActive(),
                              session->MapPickerMode()};

@@ -227,6 +227,7 @@ void GameScene::Draw() {
         if (target->support) target->support->Draw();
         if (target->element) target->element->Draw();
     }
+    DrawTargetOverlays();
     if (frontEffectsPool) DrawPoolChildren(*frontEffectsPool);
 
     // Candies: whole bodies with their highlight, then the halves of split candies.
