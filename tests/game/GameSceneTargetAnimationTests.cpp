@@ -1,7 +1,8 @@
 // The monster as the scene plays it through its animation backend: made by the scene's maker when the
 // level loads it, greeting, opening its mouth and chewing on a won level, sad on a lost one, blinking and
-// fidgeting on its idle loop's key frames, the classic monster's "Z"s at its place while it sleeps, and a
-// maker that fails leaving a still monster that can still be fed.
+// fidgeting on its idle loop's key frames, its overlays drawn each frame, the classic monster's "Z"s at its
+// place while it sleeps, the vantrel tap idle, and a maker that fails
+// leaving a still monster that can still be fed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "presentation/TargetAnimationBackendFactory.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 #include "support/RecordingTargetBackend.h"
 #include "visual/Animation.h"
 #include "visual/GameObject.h"
@@ -135,6 +137,18 @@ TEST_F(GameSceneTargetAnimation, OnlyTheIdleLoopsSecondKeyFrameCountsAndItBrings
     EXPECT_LE(target->idle.IdleCountdown(), 20);
 }
 
+TEST_F(GameSceneTargetAnimation, EachFrameDrawsTheMonstersOverlaysOnce) {
+    std::vector<MadeBackend> made;
+    LevelPlayer player([&](GameScene& scene) { InstallRecordingMaker(scene, made); });
+    ASSERT_TRUE(player.LoadText(
+        Level(R"(<candy x="426" y="150"/><target x="100" y="400"/><target x="700" y="400"/>)")));
+    ASSERT_EQ(made.size(), 2u);
+    testing::ScopedRecordingBackend renderer;
+    player.Scene().Draw();
+    EXPECT_EQ(made[0].backend->overlayDraws, 1);
+    EXPECT_EQ(made[1].backend->overlayDraws, 1);
+}
+
 TEST_F(GameSceneTargetAnimation, AMakerThatFailsLeavesAStillMonsterThatIsLoggedAndStillEats) {
     LevelPlayer player([](GameScene& scene) {
         scene.createTargetBackend = [](int32_t, bool, bool, bool, bool,
@@ -206,9 +220,10 @@ TEST_F(ClassicMonsterInScene, ATapPlaysTheVantrelTapIdleOnlyOnTheIdleVantrelMons
     for (const bool vantrel : {false, true}) {
         SCOPED_TRACE(vantrel ? "vantrel idle" : "classic idle");
         LevelPlayer player([vantrel](GameScene& scene) {
-            scene.createTargetBackend = [vantrel](int32_t type, bool night, bool xmas, bool hat, bool greeting,
-                                                  bool) {
-                return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting, vantrel);
+            scene.createTargetBackend = [vantrel](int32_t type, bool night, bool xmas, bool hat,
+                                                  bool greeting, bool) {
+                return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
+                                                                      vantrel);
             };
         });
         ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><target x="100" y="400"/>)")));
