@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/ContentPaths.h"
@@ -133,6 +134,7 @@ public:
     void StartPlaytestWatch() override;
     void StopPlaytestWatch() override;
     PlaytestChange TakePlaytestChange() override;
+    bool TakeGreetingRequest() override { return std::exchange(greetingPending, false); }
     // The watch of the playtest file while a level screen shows it.
     std::shared_ptr<CustomLevelWatcher> playtestWatcher;
 

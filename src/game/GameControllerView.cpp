@@ -16,6 +16,7 @@
 #include "game/ResultsBox.h"
 #include "graphics/Texture2D.h"
 #include "presentation/MenuTheme.h"
+#include "presentation/TargetAnimationBackendFactory.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
@@ -119,6 +120,8 @@ void GameController::CreateGameView() {
     // The bursts of a chain cut by an axe and of a broken candy, from the same pictures.
     if (!scene->ports.effects) scene->ports.effects = std::make_shared<ScenePieceEffects>(scene->textures);
     scene->packIndex = CurrentPack();
+    scene->createTargetBackend = &TargetAnimationBackendFactory::CreateForTarget;
+    scene->greetingRequested = session != nullptr && session->TakeGreetingRequest();
     if (session != nullptr) {
         scene->levelStart = {session->CurrentPack(), session->CurrentLevel(), session->PlaytestActive(),
                              session->MapPickerMode()};

@@ -54,6 +54,7 @@ class Animation;
 class RopeDrawer;
 class QuennetHandIntro;
 class ToggleButton;
+class Timeline;
 
 // Names one of the scene's buttons.
 struct GameSceneButtonId {
@@ -175,6 +176,13 @@ public:
     void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
     void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
     void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
+    // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
+    // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
+    // None, or one that raises (logged), leaves the monster a still picture.
+    std::function<std::shared_ptr<ITargetAnimationBackend>(int32_t, bool, bool, bool, bool, bool)>
+        createTargetBackend;
+    // The first level after the menu greets: the loader of the first monster reads and clears it.
+    bool greetingRequested = false;
     // Hands the collected tutorial elements to `tutorialLoader`.
     void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
     // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
@@ -235,6 +243,19 @@ public:
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);
     // The first monster's picture; none without a monster.
     std::shared_ptr<GameObject> TargetObject() const;
+    // The monsters' animations (GameSceneTargetAnimation.cpp): a key frame of a monster's idle loop
+    // (blink and idle cadence), the per-step upkeep of the classic backend's hat and "Z"s, and the
+    // overlays drawn over the monsters.
+    void TargetIdleKeyFrame(Timeline* timeline, int index);
+    void StepTargetAnimations(float delta);
+    // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
+    void SetTargetSleepOverlay(TargetContext& target, bool visible);
+    void DrawTargetOverlays();
+    // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).
+    bool TryPlayVantrelTapIdle();
+    static constexpr float VantrelTapIdleChance = 0.5f;
+    // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
+    std::shared_ptr<ITimelineDelegate> targetIdleListener;
 
     // --- touches and cutting (GameSceneTouch.cpp) ---
     static constexpr int PointerSlots = 5;

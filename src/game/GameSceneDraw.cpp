@@ -297,6 +297,7 @@ void GameScene::Draw() {
         if (i > 0 && target->support) target->support->Draw();
         if (target->element) target->element->Draw();
     }
+    DrawTargetOverlays();
 
     for (const SceneDrawLayer layer :
          {SceneDrawLayer::TutorialTexts, SceneDrawLayer::Tutorials, SceneDrawLayer::AntPaths,

@@ -14,6 +14,7 @@
 #include "game/Grab.h"
 #include "game/SplitCandyState.h"
 #include "game/Star.h"
+#include "game/TargetIdleListener.h"
 #include "graphics/Texture2D.h"
 #include "levels/LevelAttributes.h"
 #include "levels/MonsterSupport.h"
@@ -22,7 +23,9 @@
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
 #include "presentation/MenuTheme.h"
+#include "presentation/MimboSkinDefinition.h"
 #include "presentation/SpecialEvents.h"
+#include "presentation/TargetAnimationBackendFactory.h"
 #include "visual/GameObject.h"
 #include "visual/Image.h"
 
@@ -62,6 +65,23 @@ float RailValue(const char* name, float value, float low) {
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, name, value, low, high,
                    used);
     return used;
+}
+
+// The Flash-XML skins are drawn at this scale; the classic monster at 1.
+constexpr float FlashSkinScale = 1.73f;
+
+// The monster's animation from the scene's maker; none when there is no maker or it failed (logged).
+std::shared_ptr<ITargetAnimationBackend> CreateTargetBackend(const GameScene& scene, int32_t targetType,
+                                                             bool xmas, bool winterDecoration, bool greeting,
+                                                             bool vantrel) {
+    if (!scene.createTargetBackend) return nullptr;
+    try {
+        return scene.createTargetBackend(targetType, scene.nightLevel, xmas, winterDecoration, greeting,
+                                         vantrel);
+    } catch (const std::exception& ex) {
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TargetAnimationUnavailable, ex.what());
+        return nullptr;
+    }
 }
 
 // The monster's collision box: w and h are half the element's size.
@@ -216,10 +236,12 @@ void GameScene::LoadStar(const pugi::xml_node& element, const LevelPlacement& pl
 }
 
 void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement) {
-    // Every monster skin is the classic one until the skins come; "targetType" is read for them.
-    (void)LevelAttributes::Integer(element, "targetType");
-    const bool winterDecoration = SpecialEvents::IsJanuary();
+    // "targetType" 1 is the classic monster, 2.. a skin, anything else the player's choice.
+    const int32_t targetType = LevelAttributes::Integer(element, "targetType");
+    const int32_t skin = TargetAnimationBackendFactory::SkinIndexForTarget(targetType);
+    const bool winterDecoration = SpecialEvents::IsJanuary() && skin == 0;
     const bool vantrel = MenuTheme::IsVantrel();
+    const bool greeting = winterDecoration && targets.empty() && !nightLevel && greetingRequested;
     const Vector at = placement.Place(element);
 
     const MonsterSupportChoice choice = ResolveSupport(packIndex, winterDecoration, vantrel);
@@ -232,18 +254,42 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
     support->x = at.X;
     support->y = at.Y + (winterDecoration ? 100.0f : 0.0f);
 
-    auto monster = std::make_shared<GameObject>();
-    if (const std::shared_ptr<Texture2D> texture = SceneTexture(*this, "char_animations"))
-        monster->InitWithTexture(texture);
-    monster->anchor = Anchor::Center;
+    const std::shared_ptr<ITargetAnimationBackend> backend =
+        CreateTargetBackend(*this, targetType, SpecialEvents::IsXmas(), winterDecoration, greeting, vantrel);
+    std::shared_ptr<GameObject> monster =
+        backend ? std::dynamic_pointer_cast<GameObject>(backend->Element()) : nullptr;
+    if (!monster) {
+        // No animation: the monster is a still picture of its first frame.
+        monster = std::make_shared<GameObject>();
+        if (const std::shared_ptr<Texture2D> texture = SceneTexture(*this, "char_animations"))
+            monster->InitWithTexture(texture);
+        monster->anchor = Anchor::Center;
+    }
+    const float scale = backend && skin != 0 ? FlashSkinScale : 1.0f;
+    monster->scaleX = monster->scaleY = scale;
     monster->x = at.X;
     monster->y = at.Y;
     monster->boundingBox = MonsterBox(*monster, ActivePhysicsConstants::UseMobilePhysicsModel());
 
     auto target = std::make_shared<TargetContext>(3, MathHelper::RND_RANGE(5, 20));
+    if (backend && backend->Element() == monster) {
+        if (!targetIdleListener) targetIdleListener = std::make_shared<TargetIdleListener>(*this);
+        backend->Initialize(targetIdleListener);
+        target->backend = backend;
+    }
     target->element = monster;
     target->support = support;
+    target->scaleX = target->scaleY = scale;
     targets.push_back(target);
+
+    if (greetingRequested) {
+        const MimboSkinDefinition* skinDefinition =
+            target->backend ? target->backend->SkinDefinition() : nullptr;
+        if (!nightLevel && !(skinDefinition && skinDefinition->StartWithGreeting))
+            dispatcher->CallObjectSelectorParamafterDelay(
+                [this](const DelayedDispatcher::DispatchParam&) { ShowGreeting(); }, {}, GreetingDelay);
+        greetingRequested = false;
+    }
     if (targets.size() == 1) {
         targetSupport = support;
         targetScaleX = target->scaleX;

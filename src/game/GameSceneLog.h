@@ -26,6 +26,9 @@ public:
     static constexpr LogEvent LightBulbNumberUnmatched{
         1307, "LightBulbNumberUnmatched", LogLevel::Warning,
         "Light bulb number {Number} matches no light bulb of the level; the last light bulb is used"};
+    static constexpr LogEvent TargetAnimationUnavailable{
+        1308, "TargetAnimationUnavailable", LogLevel::Error,
+        "The monster's animation could not be made ({Reason}); it is shown as a still picture"};
 };
 
 }  // namespace corvx

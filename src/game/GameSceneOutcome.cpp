@@ -49,6 +49,8 @@ void PlayState(const TargetContext& target, TargetAnimationState state) {
 void ClearSleepPresentation(TargetContext& target) {
     if (target.Feeding().Phase() == TargetFeedingState::AsleepAfterEating) return;
     if (target.nightSleep) target.nightSleep->ClearPresentation();
+    target.sleepOverlayShown = false;
+    if (target.backend) target.backend->SetSleepOverlayVisible(false);
     if (target.element) {
         target.element->scaleX = target.scaleX;
         target.element->scaleY = target.scaleY;

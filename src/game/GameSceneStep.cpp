@@ -72,6 +72,7 @@ void GameScene::Update(float) {
     if (!timeFrozen) {
         for (const auto& target : targets)
             if (target && target->element) target->element->Update(dt);
+        StepTargetAnimations(dt);
     }
     StepMechanisms(MechanismPhase::NightLighting, dt);
     StepMechanisms(MechanismPhase::Conveyors, dt);

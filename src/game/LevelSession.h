@@ -50,6 +50,10 @@ public:
     // Polls the watch: None while nothing changed (or the file is still being written), Rejected when
     // the changed file was refused (reported), else how the new level can be shown.
     virtual PlaytestChange TakePlaytestChange() = 0;
+
+    // ---- Greeting
+    // Whether the monster greets in the level the menu just opened; asking clears it.
+    virtual bool TakeGreetingRequest() { return false; }
 };
 
 }  // namespace corvx

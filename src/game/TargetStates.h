@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "presentation/TargetAnimationState.h"
+#include "presentation/ITargetAnimationBackend.h"
 
 namespace corvx {
 
 class BaseElement;
-struct MimboSkinDefinition;
 
 class TargetFeedingState {
 public:
@@ -67,22 +66,6 @@ private:
     int32_t chatValue = 0;
 };
 
-// The animation backend of one monster; the character animation code implements it.
-class ITargetAnimationBackend {
-public:
-    virtual ~ITargetAnimationBackend() = default;
-    virtual void Play(TargetAnimationState state) = 0;
-    // The drawable monster: its position is the monster's, its collision box the mouth.
-    virtual std::shared_ptr<BaseElement> Element() const = 0;
-    // Whether the state is playing now (the idle loop is asked before the excited look).
-    virtual bool IsPlaying(TargetAnimationState state) const {
-        (void)state;
-        return false;
-    }
-    // The skin the monster sounds resolve through; none for the classic monster.
-    virtual const MimboSkinDefinition* SkinDefinition() const { return nullptr; }
-};
-
 // The night-level sleep of a monster; the night mechanism implements it. A monster without one is awake.
 class INightSleep {
 public:
@@ -110,6 +93,7 @@ public:
     TargetIdleState idle;
     float scaleX = 1.0f;  // 1.73 with the Flash-XML backend, set by the loader
     float scaleY = 1.0f;
+    bool sleepOverlayShown = false;  // the backend's sleep overlays are on (GameScene::SetTargetSleepOverlay)
 
 private:
     TargetFeedingState feeding;

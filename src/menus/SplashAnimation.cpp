@@ -1,9 +1,14 @@
-// The splash's stand-in: the file's measures and the logo picture.
+// The splash loaders: the Flash-XML animation, and the stand-in with the file's measures and the logo.
 #include "menus/SplashAnimation.h"
+
+#include <vector>
 
 #include "content/ContentPaths.h"
 #include "content/ResourceLookup.h"
 #include "core/ParsingHelpers.h"
+#include "presentation/FlashXmlImage.h"
+#include "presentation/FlashXmlImporter.h"
+#include "presentation/FlashXmlTargetAnimationBackend.h"
 #include "visual/Image.h"
 #include "visual/KeyFrame.h"
 #include "visual/Timeline.h"
@@ -30,6 +35,34 @@ float FloatOrZero(const std::string& text) {
 }
 
 }  // namespace
+
+SplashAnimation FlashXmlSplashLoader::Load(const std::string& relativePath) {
+    std::shared_ptr<const FlashXmlAnimationDefinition> definition;
+    try {
+        definition = FlashXmlImporter::ParseFile(relativePath);
+    } catch (const std::exception& error) {
+        // Content errors, token errors and a file that cannot be opened alike.
+        throw SplashAnimationError("Splash animation '" + relativePath + "': " + error.what());
+    }
+    if (!definition) throw SplashAnimationError("Splash animation '" + relativePath + "' could not be read.");
+    SplashAnimation animation;
+    animation.Width = definition->Width;
+    animation.Height = definition->Height;
+    for (const auto& [id, seconds] : definition->RootTimelineDurations)
+        animation.RootTimelineDurations[id] = seconds;
+    animation.BuildInto = [definition, relativePath](BaseElement& stage) {
+        std::vector<std::shared_ptr<FlashXmlImage>> parts;  // the stage holds them as its children
+        try {
+            FlashXmlTargetAnimationBackend::BuildParts(*definition, stage, parts, -1, -1);
+            FlashXmlTargetAnimationBackend::BuildRootTimelines(*definition, stage, -1, -1);
+        } catch (const std::exception& error) {
+            // A part whose picture cannot be loaded: the half-built stage is dropped by the caller.
+            throw SplashAnimationError("Splash animation '" + relativePath + "': " + error.what());
+        }
+        FlashXmlTargetAnimationBackend::PlayTimeline(parts, 0);
+    };
+    return animation;
+}
 
 float SplashLogoStandIn::KeyFrameListSeconds(std::string_view list, const std::string& file) {
     float total = 0;

@@ -1,6 +1,6 @@
 // What the start-up screen needs of the maker's splash animation: its stage size, how long each root
-// timeline lasts, and a way to fill the stage with the animation's parts. The loader is an interface so
-// that the full animation importer can take the place of the logo stand-in used until it exists.
+// timeline lasts, and a way to fill the stage with the animation's parts. The start-up screen plays the
+// Flash-XML animation (FlashXmlSplashLoader); the logo stand-in shows the still logo for the same time.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,15 @@ public:
     virtual SplashAnimation Load(const std::string& relativePath) = 0;
 };
 
-// Until the animation importer exists: reads the stage size and the root timelines' durations from the
+// The splash as the Flash-XML importer reads it (one cached parse per file): its parts with their
+// timelines and the stage's root timelines, with every part's timeline 0 started when built. A file
+// that is missing or that the importer refuses raises SplashAnimationError naming the file.
+class FlashXmlSplashLoader : public ISplashAnimationLoader {
+public:
+    SplashAnimation Load(const std::string& relativePath) override;
+};
+
+// The still logo: reads the stage size and the root timelines' durations from the
 // file and shows the logo picture (badge above the wordmark) for as long as root timeline 0 lasts.
 class SplashLogoStandIn : public ISplashAnimationLoader {
 public:

@@ -68,8 +68,8 @@ public:
     // The packs loaded behind the bar, in order, each ending with an empty entry.
     static std::vector<std::vector<std::string>> StartupPacks(const std::vector<std::string>& menuPack);
 
-    // Reads the splash; the animation importer takes the stand-in's place here.
-    std::shared_ptr<ISplashAnimationLoader> splashLoader = std::make_shared<SplashLogoStandIn>();
+    // Reads the splash animation.
+    std::shared_ptr<ISplashAnimationLoader> splashLoader = std::make_shared<FlashXmlSplashLoader>();
     std::shared_ptr<BaseElement> splash;
     std::shared_ptr<Text> disclaimer;
     int32_t phase = LoadingPhase;

@@ -11,6 +11,7 @@ namespace corvx {
 
 class BaseElement;
 class ITimelineDelegate;
+struct MimboSkinDefinition;
 
 class ITargetAnimationBackend {
 public:
@@ -32,6 +33,8 @@ public:
     virtual void DrawSleepOverlays() = 0;
     // The display element: the scene adds it to its tree and positions it.
     virtual std::shared_ptr<BaseElement> Element() const = 0;
+    // The skin the monster's sounds resolve through; none for the classic monster.
+    virtual const MimboSkinDefinition* SkinDefinition() const { return nullptr; }
 };
 
 }  // namespace corvx

@@ -19,9 +19,13 @@ int32_t TargetAnimationBackendFactory::ResolveSkinIndex(int32_t targetType, int3
     return selectedSkinIndex;
 }
 
+int32_t TargetAnimationBackendFactory::SkinIndexForTarget(int32_t targetType) {
+    return ResolveSkinIndex(targetType, RegisteredFlashSkins, SelectedSkin);
+}
+
 std::shared_ptr<ITargetAnimationBackend> TargetAnimationBackendFactory::CreateForTarget(
     int32_t targetType, bool sleep, bool xmas, bool hat, bool hatGreeting, bool vantrelIdle) {
-    const int32_t skin = ResolveSkinIndex(targetType, RegisteredFlashSkins, SelectedSkin);
+    const int32_t skin = SkinIndexForTarget(targetType);
     // Skin 0, and any skin without a Flash-XML backend to show it, is the classic monster.
     (void)skin;
     return std::make_shared<OriginalTargetAnimationBackend>(sleep, xmas, hat, hatGreeting, vantrelIdle);

@@ -19,6 +19,8 @@ public:
     // The skin index for a target type, given the number of Flash-XML skins and the player's choice;
     // 0 is the classic monster.
     static int32_t ResolveSkinIndex(int32_t targetType, int32_t flashSkinCount, int32_t selectedSkinIndex);
+    // The skin a level's "targetType" shows with the skins registered now and the player's choice.
+    static int32_t SkinIndexForTarget(int32_t targetType);
 };
 
 }  // namespace corvx

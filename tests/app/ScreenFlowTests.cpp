@@ -14,6 +14,7 @@
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
 #include "game/GameController.h"
+#include "game/GameScene.h"
 #include "game/ResultsBox.h"
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
@@ -151,7 +152,13 @@ TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) 
     EXPECT_TRUE(Root()->sessionResources.contains("obj_star_idle"));
 
     TickUntil("game");
-    EXPECT_TRUE(Root()->greetingPending);
+    // The root handed the greeting to the level's scene: its first monster greets 1.3 s after the start.
+    EXPECT_FALSE(Root()->greetingPending);
+    const auto game = Screen<GameController>(RootController::GameChild);
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->Scene(), nullptr);
+    EXPECT_FALSE(game->Scene()->greetingRequested);
+    EXPECT_EQ(game->Scene()->dispatcher->PendingCount(), 1);
     EXPECT_EQ(Root()->activeController, Root()->GetChild(RootController::GameChild).get());
 }
 

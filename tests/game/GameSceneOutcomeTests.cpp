@@ -11,6 +11,7 @@
 #include "physics/Bungee.h"
 #include "save/Preferences.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingTargetBackend.h"
 #include "visual/GameObject.h"
 
 namespace corvx {
@@ -28,16 +29,7 @@ std::string Level(const std::string& objects) {
            objects + "</layer></level>";
 }
 
-class RecordingBackend : public ITargetAnimationBackend {
-public:
-    explicit RecordingBackend(std::shared_ptr<BaseElement> element) : element_(std::move(element)) {}
-    void Play(TargetAnimationState state) override { played.push_back(state); }
-    std::shared_ptr<BaseElement> Element() const override { return element_; }
-    std::vector<TargetAnimationState> played;
-
-private:
-    std::shared_ptr<BaseElement> element_;
-};
+using RecordingBackend = testing::RecordingTargetBackend;
 
 // A monster with the mouth box the target loader gives a monster picture without a texture.
 std::shared_ptr<RecordingBackend> AddMonster(GameScene& scene, Vector at) {

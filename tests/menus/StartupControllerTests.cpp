@@ -1,5 +1,6 @@
-// The start-up screen: the splash's measures from its file, a splash that cannot be shown skipped with
-// a logged error, skipping by touch, and where the splash and its disclaimer go.
+// The start-up screen: the splash's measures from its file, the Flash-XML splash on its stage, a splash
+// that cannot be shown skipped with a logged error, skipping by touch, and where the splash and its
+// disclaimer go.
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
@@ -8,10 +9,12 @@
 #include "app/HeadlessAssetPlatform.h"
 #include "app/RootController.h"
 #include "menus/StartupController.h"
+#include "presentation/FlashXmlImage.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
 #include "support/TempContentFolder.h"
 #include "visual/Text.h"
+#include "visual/Timeline.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -51,26 +54,38 @@ TEST_P(SplashThatCannotBeShown, IsSkippedWithALoggedErrorAndTheScreenLeaves) {
     startup->Dispose();
 }
 
+// The start-up screen reads the splash with the Flash-XML importer: its refusals name the file.
 INSTANTIATE_TEST_SUITE_P(
     Files, SplashThatCannotBeShown,
     ::testing::Values(
-        BadSplash{"Missing", nullptr,
-                  "Splash animation 'images/animations/brenn_splash.xml' could not be read or parsed."},
+        BadSplash{"Missing", nullptr, "Splash animation 'images/animations/brenn_splash.xml': "},
         BadSplash{"NotXml", "<FlashAnimation width=\"10\"",
-                  "Splash animation 'images/animations/brenn_splash.xml' could not be read or parsed."},
+                  "Splash animation 'images/animations/brenn_splash.xml': Flash XML could not be read: "},
         BadSplash{"OtherRoot", "<Movie/>",
-                  "Splash animation 'images/animations/brenn_splash.xml': the root element is 'Movie', not "
-                  "'FlashAnimation'."},
+                  "Splash animation 'images/animations/brenn_splash.xml': Unexpected root element 'Movie'."},
+        BadSplash{
+            "UnknownImage", "<FlashAnimation width=\"100\" height=\"50\" src=\"no_such_atlas\"/>",
+            "Splash animation 'images/animations/brenn_splash.xml': Unsupported Flash XML animation src "
+            "'no_such_atlas'."},
         BadSplash{"NoRootTimelineZero",
                   "<FlashAnimation width=\"100\" height=\"50\" src=\"brennix_logo_anim\"><Timeline ID=\"2\">"
-                  "<Action>a,b,0,1(0)@1</Action></Timeline></FlashAnimation>",
+                  "<Action>AC_SV,self,0,1(0)@1</Action></Timeline></FlashAnimation>",
                   "Splash animation 'images/animations/brenn_splash.xml' has no root timeline 0."},
+        BadSplash{"BrokenKeyFrame",
+                  "<FlashAnimation width=\"100\" height=\"50\" src=\"brennix_logo_anim\"><Timeline ID=\"0\">"
+                  "<Action>oops@1</Action></Timeline></FlashAnimation>",
+                  "Splash animation 'images/animations/brenn_splash.xml': Invalid keyframe token: 'oops@1'."},
         BadSplash{
-            "BrokenKeyFrame",
-            "<FlashAnimation width=\"100\" height=\"50\" src=\"brennix_logo_anim\"><Timeline ID=\"0\">"
-            "<Action>oops@1</Action></Timeline></FlashAnimation>",
-            "Splash animation 'images/animations/brenn_splash.xml': key frame 'oops@1' is not of the form "
-            "value(transition)@time."}),
+            "NestedTooDeep",
+            "<FlashAnimation width=\"100\" height=\"50\" src=\"brennix_logo_anim\">"
+            "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>"
+            "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>"
+            "<a/>"
+            "</a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a>"
+            "</a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a>"
+            "</a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></a></FlashAnimation>",
+            "Splash animation 'images/animations/brenn_splash.xml': Flash XML nests elements deeper than 64 "
+            "levels."}),
     [](const ::testing::TestParamInfo<BadSplash>& info) { return std::string(info.param.name); });
 
 class StartupScreen : public FrameTest {
@@ -104,6 +119,30 @@ TEST_F(StartupScreen, ATouchWhileLoadingSkipsNothingAndATouchDuringTheSplashLeav
     GameLifecycle::Tick(16);
     EXPECT_EQ(Application::CurrentRootController()->GetChild(RootController::StartupChild), nullptr);
     EXPECT_NE(Application::CurrentRootController()->GetChild(RootController::MenuChild), nullptr);
+}
+
+TEST_F(StartupScreen, TheSplashPlaysItsFlashXmlPartsOnTheStage) {
+    const auto startup = Startup();
+    for (int i = 0; i < 600 && startup->phase != StartupController::SplashPhase; ++i) GameLifecycle::Tick(16);
+    ASSERT_EQ(startup->phase, StartupController::SplashPhase);
+    ASSERT_NE(startup->splash, nullptr);
+    EXPECT_EQ(startup->splashWidth, 2560);
+    EXPECT_EQ(startup->splashHeight, 1440);
+    int parts = 0, playing = 0;
+    const ElementChildren& children = startup->splash->children;
+    for (int id = children.FirstId(); id != -1; id = children.NextIdAfter(id)) {
+        const auto part = std::dynamic_pointer_cast<FlashXmlImage>(children.Get(id));
+        if (!part) continue;
+        ++parts;
+        if (part->currentTimelineId == 0 && part->currentTimeline &&
+            part->currentTimeline->state == Timeline::PLAYING)
+            ++playing;
+    }
+    EXPECT_GE(parts, 4);
+    EXPECT_EQ(playing, parts);
+    EXPECT_TRUE(startup->splash->timelines.contains(0));
+    startup->Update(0.5f);
+    EXPECT_FALSE(startup->splashFinished);
 }
 
 TEST_F(StartupScreen, TheDisclaimerFadesOutInTheSplashsLastQuarterSecond) {

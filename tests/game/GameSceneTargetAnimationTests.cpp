@@ -1,0 +1,240 @@
+// The monster as the scene plays it through its animation backend: made by the scene's maker when the
+// level loads it, greeting, opening its mouth and chewing on a won level, sad on a lost one, blinking and
+// fidgeting on its idle loop's key frames, its overlays drawn each frame, the classic monster's "Z"s at its
+// place while it sleeps, the vantrel tap idle, and a maker that fails
+// leaving a still monster that can still be fed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "game/GameScene.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "presentation/AtlasSheets.h"
+#include "presentation/CharAnimations.h"
+#include "presentation/OriginalTargetAnimationBackend.h"
+#include "presentation/TargetAnimationBackendFactory.h"
+#include "support/CapturingLog.h"
+#include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
+#include "support/RecordingTargetBackend.h"
+#include "visual/Animation.h"
+#include "visual/GameObject.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
+#include "visual/Timeline.h"
+
+namespace corvx {
+namespace {
+
+using testing::LevelOutcome;
+using testing::LevelPlayer;
+using testing::RecordingTargetBackend;
+using S = TargetAnimationState;
+
+constexpr int TicksPerSecond = 62;  // 0.016 s steps, rounded down
+
+std::string Level(const std::string& objects) {
+    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">" +
+           objects + "</layer></level>";
+}
+
+// The candy hangs 250 units above the monster's mouth, out of its reach, until the rope is cut.
+const char* const HangingOverMonster =
+    R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)"
+    R"(<target x="426" y="400" targetType="1"/>)";
+
+struct MadeBackend {
+    int32_t targetType = -1;
+    bool night = true;
+    std::shared_ptr<RecordingTargetBackend> backend;
+};
+
+// The scene's maker replaced by one that hands out recording backends and remembers what it was asked.
+void InstallRecordingMaker(GameScene& scene, std::vector<MadeBackend>& made) {
+    scene.createTargetBackend = [&made](int32_t targetType, bool night, bool, bool, bool, bool) {
+        auto backend = std::make_shared<RecordingTargetBackend>(std::make_shared<GameObject>());
+        made.push_back({targetType, night, backend});
+        return std::shared_ptr<ITargetAnimationBackend>(backend);
+    };
+}
+
+class GameSceneTargetAnimation : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+};
+
+TEST_F(GameSceneTargetAnimation, AWonLevelGreetsThenOpensTheMouthAsTheCandyNearsAndChews) {
+    std::vector<MadeBackend> made;
+    LevelPlayer player([&](GameScene& scene) {
+        InstallRecordingMaker(scene, made);
+        scene.greetingRequested = true;
+    });
+    ASSERT_TRUE(player.LoadText(Level(HangingOverMonster)));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].targetType, 1);
+    EXPECT_FALSE(made[0].night);
+    const std::shared_ptr<RecordingTargetBackend> backend = made[0].backend;
+    EXPECT_EQ(backend->initializeCount, 1);
+    EXPECT_EQ(backend->owner.lock(), player.Scene().targetIdleListener);
+    EXPECT_EQ(player.Scene().TargetObject(), backend->Element());
+    EXPECT_FALSE(player.Scene().greetingRequested);  // the first monster took it
+
+    // The greeting comes 1.3 s after the load; the rope is cut after it.
+    player.Swipe(2 * TicksPerSecond, {380, 80}, {470, 80}, 3);
+    const testing::PlayResult won = player.Run(6 * TicksPerSecond);
+    ASSERT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+    EXPECT_EQ(backend->played, (std::vector<S>{S::Greeting, S::MouthOpening, S::Chewing}));
+    // Winning hides the sleep overlays.
+    EXPECT_EQ(backend->overlayVisible, std::vector<bool>{false});
+}
+
+TEST_F(GameSceneTargetAnimation, ALostLevelMakesTheMonsterSad) {
+    std::vector<MadeBackend> made;
+    LevelPlayer player([&](GameScene& scene) { InstallRecordingMaker(scene, made); });
+    // The candy falls past, 326 units to the side: never near enough for the mouth.
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><target x="100" y="400"/>)")));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].targetType, 0);  // no "targetType": the player's choice
+    const testing::PlayResult lost = player.Run(10 * TicksPerSecond);
+    ASSERT_EQ(lost.outcome, LevelOutcome::Lost) << lost.ToString();
+    EXPECT_EQ(made[0].backend->played, std::vector<S>{S::Sad});
+    EXPECT_EQ(made[0].backend->overlayVisible, std::vector<bool>{false});
+}
+
+TEST_F(GameSceneTargetAnimation, OnlyTheIdleLoopsSecondKeyFrameCountsAndItBringsIdleVariants) {
+    std::vector<MadeBackend> made;
+    LevelPlayer player([&](GameScene& scene) { InstallRecordingMaker(scene, made); });
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><target x="100" y="400"/>)")));
+    GameScene& scene = player.Scene();
+    const std::shared_ptr<TargetContext> target = scene.targets.at(0);
+    auto idleLoop = std::make_shared<Timeline>(2);
+    target->element->AddTimelinewithID(idleLoop, 0);
+    auto elsewhere = std::make_shared<Timeline>(2);
+    std::make_shared<GameObject>()->AddTimelinewithID(elsewhere, 0);
+    const KeyFrame frame = KeyFrame::MakePos(0, 0, 0, 0);
+
+    const int32_t idleBefore = target->idle.IdleCountdown();
+    const int32_t blinkBefore = target->idle.BlinkCountdown();
+    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 0);
+    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 2);
+    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(elsewhere.get(), frame, 1);
+    EXPECT_EQ(target->idle.IdleCountdown(), idleBefore);
+    EXPECT_EQ(target->idle.BlinkCountdown(), blinkBefore);
+
+    // The idle countdown starts between 5 and 20 cycles: 20 cycles bring at least one variant, and each
+    // variant sets a new countdown of 5 to 20.
+    for (int cycle = 0; cycle < 20; ++cycle)
+        scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
+    EXPECT_GE(made[0].backend->idleVariants, 1);
+    EXPECT_GE(target->idle.IdleCountdown(), 1);
+    EXPECT_LE(target->idle.IdleCountdown(), 20);
+}
+
+TEST_F(GameSceneTargetAnimation, EachFrameDrawsTheMonstersOverlaysOnce) {
+    std::vector<MadeBackend> made;
+    LevelPlayer player([&](GameScene& scene) { InstallRecordingMaker(scene, made); });
+    ASSERT_TRUE(player.LoadText(
+        Level(R"(<candy x="426" y="150"/><target x="100" y="400"/><target x="700" y="400"/>)")));
+    ASSERT_EQ(made.size(), 2u);
+    testing::ScopedRecordingBackend renderer;
+    player.Scene().Draw();
+    EXPECT_EQ(made[0].backend->overlayDraws, 1);
+    EXPECT_EQ(made[1].backend->overlayDraws, 1);
+}
+
+TEST_F(GameSceneTargetAnimation, AMakerThatFailsLeavesAStillMonsterThatIsLoggedAndStillEats) {
+    LevelPlayer player([](GameScene& scene) {
+        scene.createTargetBackend = [](int32_t, bool, bool, bool, bool,
+                                       bool) -> std::shared_ptr<ITargetAnimationBackend> {
+            throw std::logic_error("Texture 'char_animations' could not be loaded.");
+        };
+    });
+    testing::ScopedLogCapture log;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="300"/><target x="426" y="400"/>)")));
+    EXPECT_TRUE(
+        log->Contains("The monster's animation could not be made (Texture 'char_animations' could not be "
+                      "loaded.)",
+                      "TargetAnimationUnavailable"));
+    ASSERT_NE(player.Scene().TargetObject(), nullptr);
+    EXPECT_EQ(player.Scene().targets[0]->backend, nullptr);
+    const testing::PlayResult won = player.Run(5 * TicksPerSecond);
+    EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+}
+
+// The classic monster itself in a scene, its sheets from a temporary content folder.
+class ClassicMonsterInScene : public GameSceneTargetAnimation {
+protected:
+    void SetUp() override { sheets.AddMonsterSheets(); }
+    testing::AtlasSheets sheets;
+};
+
+TEST_F(ClassicMonsterInScene, IsTheMonsterBlinksEveryThirdIdleCycleAndItsZsSitAboveItWhileAsleep) {
+    LevelPlayer player([](GameScene& scene) {
+        // As on a night level: the classic monster then has its "Z"s.
+        scene.createTargetBackend = [](int32_t type, bool, bool xmas, bool hat, bool greeting, bool vantrel) {
+            return TargetAnimationBackendFactory::CreateForTarget(type, true, xmas, hat, greeting, vantrel);
+        };
+    });
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><target x="100" y="400"/>)")));
+    GameScene& scene = player.Scene();
+    const auto classic =
+        std::dynamic_pointer_cast<OriginalTargetAnimationBackend>(scene.targets.at(0)->backend);
+    ASSERT_NE(classic, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<CharAnimations>(scene.TargetObject()), classic->Animations);
+    const Vector at =
+        scene.TargetObject() ? Vector{scene.TargetObject()->x, scene.TargetObject()->y} : Vector{};
+
+    // The idle loop is the monster's timeline 0 and the scene hears it.
+    const auto idle = classic->Animations->timelines.find(0);
+    ASSERT_NE(idle, classic->Animations->timelines.end());
+    EXPECT_EQ(idle->second->delegate.lock(), scene.targetIdleListener);
+    const KeyFrame frame = KeyFrame::MakePos(0, 0, 0, 0);
+    for (int cycle = 0; cycle < 2; ++cycle)
+        scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
+    EXPECT_FALSE(classic->BlinkAnimation->visible);
+    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
+    EXPECT_TRUE(classic->BlinkAnimation->visible);
+
+    ASSERT_NE(classic->ZzzOverlayFirst, nullptr);
+    player.Run(TicksPerSecond / 2, false);
+    EXPECT_FALSE(classic->ZzzOverlayFirst->visible);  // not shown while awake
+    scene.SetTargetSleepOverlay(*scene.targets[0], true);
+    player.Run(32, false);  // 0.512 s: both "Z"s in their cycle
+    EXPECT_TRUE(classic->ZzzOverlayFirst->visible);
+    EXPECT_TRUE(classic->ZzzOverlaySecond->visible);
+    EXPECT_FLOAT_EQ(classic->ZzzOverlayFirst->x, at.X + 120);
+    EXPECT_FLOAT_EQ(classic->ZzzOverlayFirst->y, at.Y - 120);
+    scene.SetTargetSleepOverlay(*scene.targets[0], false);
+    EXPECT_FALSE(classic->ZzzOverlayFirst->visible);
+    EXPECT_FALSE(classic->ZzzOverlaySecond->visible);
+}
+
+TEST_F(ClassicMonsterInScene, ATapPlaysTheVantrelTapIdleOnlyOnTheIdleVantrelMonster) {
+    for (const bool vantrel : {false, true}) {
+        SCOPED_TRACE(vantrel ? "vantrel idle" : "classic idle");
+        LevelPlayer player([vantrel](GameScene& scene) {
+            scene.createTargetBackend = [vantrel](int32_t type, bool night, bool xmas, bool hat,
+                                                  bool greeting, bool) {
+                return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
+                                                                      vantrel);
+            };
+        });
+        ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><target x="100" y="400"/>)")));
+        GameScene& scene = player.Scene();
+        bool played = false;
+        for (int tap = 0; tap < 40 && !played; ++tap) played = scene.TryPlayVantrelTapIdle();
+        EXPECT_EQ(played, vantrel);
+        // Once it plays, the monster no longer idles and a second tap does nothing.
+        if (played) EXPECT_FALSE(scene.TryPlayVantrelTapIdle());
+    }
+}
+
+}  // namespace
+}  // namespace corvx
