@@ -111,21 +111,9 @@ void GameScene::TimelineFinished(Timeline* timeline) {
 }
 
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
-    if (!timeline || !timeline->element) return;
-    TargetContext* target = nullptr;
-    for (const auto& candidate : targets)
-        if (candidate && candidate->element.get() == timeline->element) target = candidate.get();
-    // Only the second key frame of an awake monster's idle loop counts.
-    if (!target || !target->IsAwake() || index != 1) return;
-    const TargetIdleState::Cadence cadence = target->idle.AdvanceCadence();
-    if (cadence.blinkDue) target->idle.ConsumeBlink(BlinkEveryCycles);
-    if (!cadence.idleDue || TryStartChatReaction()) return;
-    if (target->backend) {
-        const int variant = MathHelper::RND_RANGE(0, 2);
-        target->backend->Play(static_cast<TargetAnimationState>(
-            static_cast<int>(TargetAnimationState::IdleVariationOne) + variant));
-    }
-    target->idle.ConsumeIdle(MathHelper::RND_RANGE(5, 20));
+    // A monster's idle loop that reports to the scene keeps the same cadence as one that reports to its
+    // own listener.
+    TargetIdleKeyFrame(timeline, index);
 }
 
 bool GameScene::QuennetHandHolding() const {

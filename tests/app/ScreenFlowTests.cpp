@@ -152,13 +152,14 @@ TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) 
     EXPECT_TRUE(Root()->sessionResources.contains("obj_star_idle"));
 
     TickUntil("game");
-    // The root handed the greeting to the level's scene: its first monster greets 1.3 s after the start.
+    // The root handed the greeting to the level's scene: its first monster greets 1.3 s after the start
+    // (the other pending call is the candy's blink 1.0 s after the start).
     EXPECT_FALSE(Root()->greetingPending);
     const auto game = Screen<GameController>(RootController::GameChild);
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->Scene(), nullptr);
     EXPECT_FALSE(game->Scene()->greetingRequested);
-    EXPECT_EQ(game->Scene()->dispatcher->PendingCount(), 1);
+    EXPECT_EQ(game->Scene()->dispatcher->PendingCount(), 2);
     EXPECT_EQ(Root()->activeController, Root()->GetChild(RootController::GameChild).get());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/PlatformServices.h"
 #include "support/FrameState.h"
 #include "support/RecordingRenderBackend.h"
+#include "support/RecordingTargetBackend.h"
 #include "visual/Animation.h"
 #include "visual/KeyFrame.h"
 #include "visual/TextureKit.h"
@@ -32,13 +33,6 @@ std::shared_ptr<Timeline> OneSecond() {
     timeline->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 1));
     return timeline;
 }
-
-class PlayRecorder : public ITargetAnimationBackend {
-public:
-    void Play(TargetAnimationState state) override { played.push_back(state); }
-    std::shared_ptr<BaseElement> Element() const override { return nullptr; }
-    std::vector<TargetAnimationState> played;
-};
 
 class Asleep : public INightSleep {
 public:
@@ -148,7 +142,7 @@ TEST_F(GameSceneStartTest, AnAwakeMonsterFidgetsOnTheSecondKeyFrameOfItsIdleLoop
     auto idleLoop = OneSecond();
     monster->AddTimelinewithID(idleLoop, 0);
     auto target = std::make_shared<TargetContext>(3, 2);
-    auto recorder = std::make_shared<PlayRecorder>();
+    auto recorder = std::make_shared<testing::RecordingTargetBackend>(monster);
     target->element = monster;
     target->backend = recorder;
     scene->targets = {target};
@@ -156,19 +150,18 @@ TEST_F(GameSceneStartTest, AnAwakeMonsterFidgetsOnTheSecondKeyFrameOfItsIdleLoop
 
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 0);  // not the counting key frame
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
-    EXPECT_TRUE(recorder->played.empty());
+    EXPECT_EQ(recorder->idleVariants, 0);
     EXPECT_EQ(target->idle.IdleCountdown(), 1);
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
-    ASSERT_EQ(recorder->played.size(), 1u);
-    EXPECT_GE(recorder->played[0], TargetAnimationState::IdleVariationOne);
-    EXPECT_LE(recorder->played[0], TargetAnimationState::IdleVariationThree);
+    EXPECT_EQ(recorder->idleVariants, 1);
     EXPECT_GE(target->idle.IdleCountdown(), 5);
     EXPECT_LE(target->idle.IdleCountdown(), 20);
     // The third cycle is a blink: the blink count starts again at 3.
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
     EXPECT_EQ(target->idle.BlinkCountdown(), 3);
 
-    // A sleeping monster does not count its cycles.
+    // A sleeping monster on a night level does not count its cycles.
+    scene->nightLevel = true;
     auto sleeping = std::make_shared<TargetContext>(3, 1);
     sleeping->element = monster;
     sleeping->backend = recorder;
@@ -176,7 +169,7 @@ TEST_F(GameSceneStartTest, AnAwakeMonsterFidgetsOnTheSecondKeyFrameOfItsIdleLoop
     scene->targets = {sleeping};
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
     EXPECT_EQ(sleeping->idle.IdleCountdown(), 1);
-    EXPECT_EQ(recorder->played.size(), 1u);
+    EXPECT_EQ(recorder->idleVariants, 1);
 }
 
 }  // namespace

@@ -224,8 +224,9 @@ try:
             (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (890, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
             (1090, "3-levels.png", [((524, 330), (236, 196, 132))]),  # level 1's open button
-            (1640, "4-level.png", [((639, 600), (255, 196, 140)), ((639, 160), (116, 78, 52))]),  # monster, rope
-            (1675, "5-cut.png", [((639, 600), (255, 196, 140))]),
+            # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
+            (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
+            (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
             (2050, "6-results.png", [((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))]),  # star, bar
         ]
         args = ["--renderer", "software", "--sdl-frames", str(steps[-1][0]),
@@ -242,7 +243,12 @@ try:
             fail(f"exit {code}, standard output '{out}'\n{err}")
         for frame, name, spots in steps:
             image = probe(os.path.join(work, name))
-            for (x, y), want in spots:
+            for where, want in spots:
+                if isinstance(where, str):
+                    if not box_holds(image, where, *want):
+                        fail(f"{name} (frame {frame}): no {where} colour in {want}")
+                    continue
+                x, y = where
                 got = image.getpixel((x, y))[:3]
                 if any(abs(a - b) > 30 for a, b in zip(got, want)):
                     fail(f"{name} (frame {frame}): pixel {(x, y)} is {got}, expected about {want}")
