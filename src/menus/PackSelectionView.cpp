@@ -41,6 +41,14 @@ std::shared_ptr<Image> MakeUntrimmed(const std::string& texture, int32_t quad) {
     return image;
 }
 
+// A quad at its own size, for pictures placed by their own anchor (badge, ribbon, counter star).
+std::shared_ptr<Image> MakePlain(const std::string& texture, int32_t quad) {
+    auto image = std::make_shared<Image>();
+    image->InitWithTexture(ResourceLookup::GetTexture(texture));
+    image->SetDrawQuad(quad);
+    return image;
+}
+
 std::string Localized(std::string_view key) {
     return ResourceLookup::GetString(key, false);
 }
@@ -175,10 +183,15 @@ int32_t MenuController::ComingSoonPackIndex() {
 }
 
 std::shared_ptr<BaseElement> MenuController::CreateTextWithStar(const std::string& text) {
-    auto row = std::make_shared<HBox>(10, Anchor::VCenter, 0);
+    // The star is the trimmed quad (64 units), not its 720 x 760 frame: a frame-sized star would make
+    // the row as tall as a box and push the text far from the star.
+    auto row = std::make_shared<HBox>(0, Anchor::VCenter, static_cast<int>(FrameworkTypes::RTD(50)));
     auto label = Text::CreateWithFontandString("big_font", text);
-    auto star = MakeUntrimmed("menu_pack_ui", 3);
-    row->height = std::max(label->height, star->height);
+    label->scaleX = label->scaleY = 0.7f;
+    // Scale about the left edge and take the scaled width, so the star follows the visible text.
+    label->rotationCenterX = -static_cast<float>(label->width) / 2;
+    label->width = static_cast<int>(static_cast<float>(label->width) * 0.7f);
+    auto star = MakePlain("menu_pack_ui", 3);
     row->AddChild(label);
     row->AddChild(star);
     return row;
@@ -254,7 +267,7 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
         }
         boxContainer->AddChild(picture);
         if (!comingSoon && Preferences::IsPackPerfect(slot, pack)) {
-            auto badge = MakeUntrimmed("menu_pack_ui", 8);
+            auto badge = MakePlain("menu_pack_ui", 8);
             badge->anchor = badge->parentAnchor = Anchor::BottomLeft;
             badge->x = 100;
             badge->y = -100;
@@ -274,7 +287,7 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
         }
     }
     if (!comingSoon && !look.LabelKey.empty()) {
-        auto ribbon = MakeUntrimmed("menu_pack_ui", 9);
+        auto ribbon = MakePlain("menu_pack_ui", 9);
         ribbon->anchor = ribbon->parentAnchor = Anchor::BottomRight;
         ribbon->x = ribbon->y = -90;
         auto label = Text::CreateWithFontandString("big_font", Localized(look.LabelKey));

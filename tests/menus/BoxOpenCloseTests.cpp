@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "content/ResourceLookup.h"
 #include "core/TimerManager.h"
@@ -289,6 +291,27 @@ TEST_F(Box, ButtonsReportTheirIdsToTheDelegate) {
             if (const auto target = button->delegate.lock()) target->OnButtonPressed(button->buttonId);
     std::sort(delegate->pressed.begin(), delegate->pressed.end());
     EXPECT_EQ(delegate->pressed, (std::vector<int>{5, 8, 9}));
+}
+
+// MENU, REPLAY and NEXT stand in one row: each button keeps clear of its neighbours, so no caption is
+// drawn over by the next button.
+TEST_F(Box, TheResultButtonsStandSideBySideWithoutOverlapping) {
+    Make(false);
+    std::vector<std::shared_ptr<Button>> buttons;
+    for (size_t i = 0; i < box->resultGroup->children.SlotCount(); ++i)
+        if (auto button = std::dynamic_pointer_cast<Button>(box->resultGroup->children.SlotAt(i).element))
+            buttons.push_back(button);
+    ASSERT_EQ(buttons.size(), 3u);
+    std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->x < b->x; });
+    EXPECT_EQ(buttons[0]->buttonId, 5);  // MENU on the left
+    EXPECT_EQ(buttons[1]->buttonId, 8);  // REPLAY in the middle
+    EXPECT_EQ(buttons[2]->buttonId, 9);  // NEXT on the right
+    for (size_t i = 0; i + 1 < buttons.size(); ++i) {
+        EXPECT_FLOAT_EQ(buttons[i]->y, buttons[i + 1]->y);
+        // Centre-anchored: the gap between two centres must hold half of each button.
+        const float halves = static_cast<float>(buttons[i]->width + buttons[i + 1]->width) * 0.5f;
+        EXPECT_GE(buttons[i + 1]->x - buttons[i]->x, halves) << "buttons " << i << " and " << i + 1;
+    }
 }
 
 TEST_F(Box, ASecondWinRestartsTheCountUpAndReplacesTheCover) {

@@ -2,12 +2,16 @@
 // coming-soon box and the memory of the last pack.
 #include <gtest/gtest.h>
 
+#include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
+#include "core/FrameworkTypes.h"
+#include "graphics/Texture2D.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/PackSelectionView.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
+#include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 #include "visual/Text.h"
 #include "visual/Timeline.h"
@@ -194,6 +198,75 @@ TEST_F(PackStrip, BoxesShowThePictureTitleLabelAndHoleColourOfTheirPack) {
             slot = found;
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->fillColor, look.HoleColor);
+}
+
+// The star counter and a lock's star count are a short row: the text, then the star right after it. A
+// star drawn at its full 720 x 760 frame would make the row as tall as a box, so its text would land
+// far from the star (behind the boxes, or between two boxes).
+TEST_F(PackStrip, StarRowsAreTextThenStarAtTheStarsOwnSize) {
+    StartWith({{0, 8, 0}, {8, 6, 0}});
+    Open(MenuController::PackSelectionView);
+    const auto ui = ResourceLookup::GetTexture("menu_pack_ui");
+    const auto checkRow = [&](const BaseElement& row) {
+        ASSERT_EQ(row.children.SlotCount(), 2u);
+        const BaseElement* label = row.children.SlotAt(0).element.get();
+        const BaseElement* star = row.children.SlotAt(1).element.get();
+        EXPECT_NE(dynamic_cast<const Text*>(label), nullptr);
+        EXPECT_FLOAT_EQ(label->scaleX, 0.7f);
+        EXPECT_EQ(star->width, static_cast<int>(ui->QuadRectAt(3).w));
+        EXPECT_EQ(star->height, static_cast<int>(ui->QuadRectAt(3).h));
+        EXPECT_FLOAT_EQ(star->x, static_cast<float>(label->width));  // right after the visible text
+        EXPECT_EQ(row.height, static_cast<int>(FrameworkTypes::RTD(50)));
+    };
+
+    const auto view = menu->views.at(MenuController::PackSelectionView);
+    ASSERT_NE(view, nullptr);
+    const auto counter = view->GetChildWithName("text");
+    ASSERT_NE(counter, nullptr);
+    checkRow(*counter);
+
+    // The locked box: picture > lock > star count, centred on the lock and narrower than the lock itself.
+    const auto box = Box(1)->GetChildWithName("boxContainer");
+    ASSERT_NE(box, nullptr);
+    const auto picture = box->GetChild(0);
+    ASSERT_NE(picture, nullptr);
+    const auto lock = picture->GetChild(0);
+    ASSERT_NE(lock, nullptr);
+    ASSERT_EQ(lock->children.SlotCount(), 1u);
+    const auto stars = lock->children.SlotAt(0).element;
+    checkRow(*stars);
+    EXPECT_EQ(stars->anchor, Anchor::Center);
+    EXPECT_LT(stars->width, static_cast<int>(ui->QuadRectAt(2).w));
+}
+
+// The label ribbon is its own quad anchored in the box's bottom-right corner; its text is centred on it.
+TEST_F(PackStrip, TheLabelTextSitsOnItsRibbon) {
+    StartWith({{0, 8, 0}});
+    auto packs = PackConfig::Packs();
+    packs[0].BoxLabelText = "BOX_LABEL_NEW";
+    PackConfig::ReplacePacks(packs);
+    Open(MenuController::PackSelectionView);
+    const auto box = Box(0)->GetChildWithName("boxContainer");
+    ASSERT_NE(box, nullptr);
+    std::shared_ptr<BaseElement> picture;
+    for (size_t i = 0; i < box->children.SlotCount(); ++i)
+        if (auto image = std::dynamic_pointer_cast<Image>(box->children.SlotAt(i).element)) picture = image;
+    ASSERT_NE(picture, nullptr);
+    std::shared_ptr<BaseElement> ribbon;
+    for (size_t i = 0; i < picture->children.SlotCount(); ++i) {
+        const auto child = picture->children.SlotAt(i).element;
+        if (child && child->children.SlotCount() == 1 &&
+            std::dynamic_pointer_cast<Text>(child->children.SlotAt(0).element))
+            ribbon = child;
+    }
+    ASSERT_NE(ribbon, nullptr);
+    const auto ui = ResourceLookup::GetTexture("menu_pack_ui");
+    EXPECT_EQ(ribbon->width, static_cast<int>(ui->QuadRectAt(9).w));
+    EXPECT_EQ(ribbon->height, static_cast<int>(ui->QuadRectAt(9).h));
+    EXPECT_EQ(ribbon->anchor, Anchor::BottomRight);
+    const auto label = ribbon->children.SlotAt(0).element;
+    EXPECT_EQ(label->anchor, Anchor::Center);
+    EXPECT_EQ(label->parentAnchor, Anchor::Center);
 }
 
 }  // namespace

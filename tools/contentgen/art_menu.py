@@ -62,6 +62,9 @@ def icon(c, kind, x, y, s, color=WHITE):
     elif kind == "arrow":
         c.poly([(x + s, y), (x - s * 0.2, y - s), (x - s * 0.2, y - s * 0.45), (x - s, y - s * 0.45),
                 (x - s, y + s * 0.45), (x - s * 0.2, y + s * 0.45), (x - s * 0.2, y + s)], fill=color)
+    elif kind == "arrow_left":  # the same arrow pointing left
+        c.poly([(x - s, y), (x + s * 0.2, y - s), (x + s * 0.2, y - s * 0.45), (x + s, y - s * 0.45),
+                (x + s, y + s * 0.45), (x + s * 0.2, y + s * 0.45), (x + s * 0.2, y + s)], fill=color)
     elif kind == "back":
         c.poly([(x - s, y), (x + s * 0.1, y - s * 0.9), (x + s * 0.1, y - s * 0.4), (x + s, y - s * 0.4),
                 (x + s, y + s * 0.4), (x + s * 0.1, y + s * 0.4), (x + s * 0.1, y + s * 0.9)], fill=color)
@@ -494,8 +497,11 @@ def menu_pack_ui():
             Quad(lambda c: icon(c, "star", 32, 32, 30), 64, 64, frame=f, at=(328, 20), label="star"),
             Quad(strip_edge, 40, 700, frame=f, at=(0, 30), label="outer_edge"),
             Quad(strip_edge, 30, 700, inner=True, frame=f, at=(690, 30), label="inner_edge"),
-            Quad(lambda c: round_icon_button(c, "arrow", BUTTON), 150, 156, frame=f, at=(10, 300), label="arrow"),
-            Quad(lambda c: round_icon_button(c, "arrow", BUTTON, pressed=True), 150, 156, frame=f, at=(10, 300),
+            # The strip's arrows point left: the previous arrow uses them as drawn, the next one flipped.
+            Quad(lambda c: round_icon_button(c, "arrow_left", BUTTON), 150, 156, frame=f, at=(10, 300),
+                 label="arrow"),
+            Quad(lambda c: round_icon_button(c, "arrow_left", BUTTON, pressed=True), 150, 156, frame=f,
+                 at=(10, 300),
                  label="arrow_down"),
             Quad(badge, 180, 180, frame=f, at=(60, 520), label="perfect"),
             Quad(ribbon, 300, 90, frame=f, at=(400, 600), label="ribbon")]
@@ -752,7 +758,7 @@ def menu_pause_top_horiz():
 
 # Results box: layout points in a 2560 x 1440 frame, stars, stamps ------------------------------------
 RESULT_POINTS = [(1060, 380), (1280, 340), (1500, 380), (1280, 520), (1280, 700), (1080, 660), (1480, 660),
-                 (1080, 780), (1480, 780), (960, 1000), (1600, 1000), (1280, 1000), (1640, 470)]
+                 (1080, 780), (1480, 780), (900, 1000), (1660, 1000), (1280, 1000), (1640, 470)]
 STAMP_WORDS = [("en", "SWEET!"), ("fr", "SUPER !"), ("de", "LECKER!"), ("ru", "ВКУСНО!"), ("pt_br", "DOCE!"),
                ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい！"), ("ko", "달콤해!"), ("nl", "ZOET!"),
                ("zh", "好甜！")]

@@ -223,7 +223,7 @@ try:
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (890, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
-            (1090, "3-levels.png", [((524, 330), (236, 196, 132))]),  # level 1's open button
+            (1090, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
             # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
             (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
             (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
@@ -232,7 +232,7 @@ try:
         args = ["--renderer", "software", "--sdl-frames", str(steps[-1][0]),
                 "--sdl-tap", "700:0.5,0.67",          # Play
                 "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
-                "--sdl-tap", "1100:0.409,0.424",      # level 1, the grid's first button
+                "--sdl-tap", "1100:0.362,0.403",      # level 1, the grid's first button
                 # Across the rope between its anchor and the candy, level (444,80) to (408,80).
                 "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",
                 "--sdl-screenshot", os.path.join(work, steps[-1][1])]
