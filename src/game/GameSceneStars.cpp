@@ -5,6 +5,7 @@
 #include "audio/SoundMgr.h"
 #include "game/GameScene.h"
 #include "game/Star.h"
+#include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 #include "visual/Timeline.h"
 
@@ -56,6 +57,9 @@ void GameScene::StepStars(float delta) {
         if (!collector) continue;
         // One star per step: a second star touched in the same step is collected in the next one.
         ++starsCollected;
+        // The corner counter fills the star of this number.
+        if (starsCollected >= 1 && starsCollected <= static_cast<int32_t>(hudStars.size()))
+            if (const auto& hud = hudStars[static_cast<size_t>(starsCollected - 1)]) hud->PlayTimeline(0);
         std::erase(stars, star);
         SoundMgr::PlaySoundTracked(StarSound(starsCollected));
         if (!timeFrozen) {

@@ -9,6 +9,8 @@
 #include "physics/Bungee.h"
 #include "save/Preferences.h"
 #include "support/LevelPlayer.h"
+#include "visual/Animation.h"
+#include "visual/Timeline.h"
 
 namespace corvx {
 namespace {
@@ -152,6 +154,33 @@ TEST_F(GameSceneCutting, TwoStarsTouchedTogetherAreCollectedInTwoSteps) {
     scene.Update(0);
     EXPECT_EQ(scene.starsCollected, 2);
     EXPECT_TRUE(scene.stars.empty());
+}
+
+TEST_F(GameSceneCutting, EachCollectedStarFillsItsCornerStar) {
+    LevelPlayer player(SetTextures);
+    ASSERT_TRUE(
+        player.LoadText(Level(R"(<candy x="426" y="150"/><star x="426" y="150"/><star x="426" y="150"/>)")));
+    GameScene& scene = player.Scene();
+    // The corner counter as the game view builds it: three stars, each with its fill timeline 0.
+    const std::shared_ptr<Texture2D> texture = LevelPlayer::ShippedTextures()("hud_ui");
+    ASSERT_TRUE(texture);
+    for (auto& hud : scene.hudStars) {
+        hud = std::make_shared<Animation>();
+        hud->InitWithTexture(texture);
+        hud->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.05f, Timeline::PLAY_ONCE, 11, 1, 11);
+    }
+    const auto playing = [&](size_t i) {
+        const std::shared_ptr<Timeline>& timeline = scene.hudStars[i]->currentTimeline;
+        return timeline && timeline->state == Timeline::PLAYING;
+    };
+    scene.Update(0);
+    ASSERT_EQ(scene.starsCollected, 1);
+    EXPECT_TRUE(playing(0));
+    EXPECT_FALSE(playing(1));
+    scene.Update(0);
+    ASSERT_EQ(scene.starsCollected, 2);
+    EXPECT_TRUE(playing(1));
+    EXPECT_FALSE(playing(2));
 }
 
 }  // namespace
