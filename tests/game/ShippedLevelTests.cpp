@@ -73,8 +73,6 @@ TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
 
 TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {
     // The candy's first drop and swing on its ropes, untouched for a few seconds, reach no star.
-    if (GetParam() == "1_6.xml" || GetParam() == "2_5.xml")
-        GTEST_SKIP() << GetParam() << ": the candy's first drop still crosses a star; layout to rework";
     LevelPlayer player(SetTextures);
     std::string error;
     ASSERT_TRUE(player.LoadFile(kMaps / GetParam(), &error)) << error;
