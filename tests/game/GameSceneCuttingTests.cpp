@@ -18,11 +18,7 @@ namespace {
 using testing::LevelOutcome;
 using testing::LevelPlayer;
 
-std::string Level(const std::string& objects) {
-    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
-           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">" +
-           objects + "</layer></level>";
-}
+using testing::Level;
 
 void SetTextures(GameScene& scene) {
     scene.textures = LevelPlayer::ShippedTextures();

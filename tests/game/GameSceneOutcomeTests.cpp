@@ -23,11 +23,7 @@ using testing::LevelPlayer;
 
 constexpr int TicksPerSecond = 62;  // 0.016 s steps, rounded down
 
-std::string Level(const std::string& objects) {
-    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
-           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">" +
-           objects + "</layer></level>";
-}
+using testing::Level;
 
 using RecordingBackend = testing::RecordingTargetBackend;
 

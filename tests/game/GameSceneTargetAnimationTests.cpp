@@ -36,11 +36,7 @@ using S = TargetAnimationState;
 
 constexpr int TicksPerSecond = 62;  // 0.016 s steps, rounded down
 
-std::string Level(const std::string& objects) {
-    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
-           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">" +
-           objects + "</layer></level>";
-}
+using testing::Level;
 
 // The candy hangs 250 units above the monster's mouth, out of its reach, until the rope is cut.
 const char* const HangingOverMonster =

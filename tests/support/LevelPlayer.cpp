@@ -223,4 +223,10 @@ void LevelPlayer::LevelWon(const LevelResult& won) {
     result.stars = won.stars;
 }
 
+std::string Level(const std::string& objects) {
+    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">" +
+           objects + "</layer></level>";
+}
+
 }  // namespace corvx::testing

@@ -97,4 +97,7 @@ private:
     int tick = 0;
 };
 
+// A level document on an 853x480 map with the desktop rope physics, holding the given objects.
+std::string Level(const std::string& objects);
+
 }  // namespace corvx::testing

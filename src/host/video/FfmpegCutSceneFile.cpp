@@ -2,6 +2,7 @@
 #include "host/video/FfmpegCutSceneFile.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
@@ -36,6 +37,25 @@ AVFormatContext* FfmpegCutSceneFile::Open(const std::string& path, const std::st
         Fail(kind, path, "cannot read the stream information", found);
     }
     return format;
+}
+
+bool FfmpegCutSceneFile::FeedNextPacket(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet,
+                                        int stream, const std::string& kind, const std::string& path,
+                                        const std::string& undecodable) {
+    const int read = av_read_frame(format, packet);
+    if (read == AVERROR_EOF) {
+        avcodec_send_packet(codec, nullptr);
+        return false;
+    }
+    if (read < 0) Fail(kind, path, "cannot be read to its end", read);
+    if (packet->stream_index != stream) {
+        av_packet_unref(packet);
+        return true;
+    }
+    const int sent = avcodec_send_packet(codec, packet);
+    av_packet_unref(packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) Fail(kind, path, undecodable, sent);
+    return true;
 }
 
 }  // namespace corvx

@@ -5,7 +5,9 @@
 
 #include <string>
 
+struct AVCodecContext;
 struct AVFormatContext;
+struct AVPacket;
 
 namespace corvx {
 
@@ -18,6 +20,11 @@ public:
     // "The <kind> '<path>' ..." when it cannot be opened or read, or has too many streams.
     static AVFormatContext* Open(const std::string& path, const std::string& kind);
     // "The <kind> '<path>' <what>: <FFmpeg's text for error>" as a std::runtime_error.
+    // Reads the file's next packet and hands it to `codec` when it belongs to `stream` (others are
+    // dropped). Answers false at the end of the file, after the decoder was told to drain. A read error
+    // raises "cannot be read to its end"; a packet the decoder refuses raises `undecodable`.
+    static bool FeedNextPacket(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream,
+                               const std::string& kind, const std::string& path, const std::string& undecodable);
     [[noreturn]] static void Fail(const std::string& kind, const std::string& path, const std::string& what,
                                   int error);
 };

@@ -176,20 +176,8 @@ bool FfmpegSoundtrackDecoder::Next(std::vector<float>& samples) {
             break;
         }
         if (received != AVERROR(EAGAIN)) Fail("has sound that cannot be decoded", received);
-        const int read = av_read_frame(format_, packet_);
-        if (read == AVERROR_EOF) {
+        if (!FfmpegCutSceneFile::FeedNextPacket(format_, codec_, packet_, stream_, Kind, path_, "has sound that cannot be decoded"))
             draining_ = true;
-            avcodec_send_packet(codec_, nullptr);
-            continue;
-        }
-        if (read < 0) Fail("cannot be read to its end", read);
-        if (packet_->stream_index == stream_) {
-            const int sent = avcodec_send_packet(codec_, packet_);
-            av_packet_unref(packet_);
-            if (sent < 0 && sent != AVERROR(EAGAIN)) Fail("has sound that cannot be decoded", sent);
-        } else {
-            av_packet_unref(packet_);
-        }
     }
     return false;
 }

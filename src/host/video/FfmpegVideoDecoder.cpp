@@ -104,20 +104,8 @@ bool FfmpegVideoDecoder::Next() {
             ended_ = true;
             break;
         }
-        const int read = av_read_frame(format_, packet_);
-        if (read == AVERROR_EOF) {
+        if (!FfmpegCutSceneFile::FeedNextPacket(format_, codec_, packet_, stream_, "video", path_, "has a picture that cannot be decoded"))
             draining_ = true;
-            avcodec_send_packet(codec_, nullptr);
-            continue;
-        }
-        if (read < 0) Fail("cannot be read to its end", read);
-        if (packet_->stream_index == stream_) {
-            const int sent = avcodec_send_packet(codec_, packet_);
-            av_packet_unref(packet_);
-            if (sent < 0 && sent != AVERROR(EAGAIN)) Fail("has a picture that cannot be decoded", sent);
-        } else {
-            av_packet_unref(packet_);
-        }
     }
     return false;
 }
