@@ -10,32 +10,13 @@
 #include "host/posix/PosixSystemEnvironment.h"
 #include "save/PreferencesFixture.h"
 #include "support/CapturingLog.h"
+#include "support/RecordingMessageBox.h"
 
 using namespace corvx;
 using namespace corvx::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingPresenter final : public NativeMessageBox::IPresenter {
-public:
-    std::optional<int32_t> Present(uint32_t flags, const std::string& title, const std::string& message,
-                                   const std::vector<NativeMessageBox::Button>& buttons) override {
-        ++shown;
-        lastFlags = flags;
-        lastTitle = title;
-        lastMessage = message;
-        lastButtons = buttons;
-        if (whileShown) whileShown();
-        return answer;
-    }
-    int shown = 0;
-    uint32_t lastFlags = 0;
-    std::string lastTitle, lastMessage;
-    std::vector<NativeMessageBox::Button> lastButtons;
-    std::optional<int32_t> answer = 0;
-    std::function<void()> whileShown;
-};
 
 // Records what would be handed to the desktop instead of starting anything.
 class RecordingEnvironment final : public ISystemEnvironment {
@@ -68,7 +49,7 @@ protected:
         // The runner's own environment again, for the cases that follow.
         SystemEnvironment::Install(std::make_shared<PosixSystemEnvironment>());
     }
-    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<RecordingMessageBox> presenter = std::make_shared<RecordingMessageBox>();
     std::shared_ptr<RecordingEnvironment> environment = std::make_shared<RecordingEnvironment>();
     TempFolder folder;
 };

@@ -10,28 +10,12 @@
 #include "host/CrashHandlers.h"
 #include "host/NativeMessageBox.h"
 #include "support/CapturingLog.h"
+#include "support/RecordingMessageBox.h"
 
 using namespace corvx;
 using namespace corvx::testing;
 
 namespace {
-
-class RecordingBox final : public NativeMessageBox::IPresenter {
-public:
-    std::optional<int32_t> Present(uint32_t flags, const std::string& title, const std::string& message,
-                                   const std::vector<NativeMessageBox::Button>& buttons) override {
-        ++shown;
-        lastFlags = flags;
-        lastTitle = title;
-        lastMessage = message;
-        buttonCount = buttons.size();
-        return 0;
-    }
-    int shown = 0;
-    uint32_t lastFlags = 0;
-    std::string lastTitle, lastMessage;
-    size_t buttonCount = 0;
-};
 
 class UnusableContent : public ::testing::Test {
 protected:
@@ -40,7 +24,7 @@ protected:
         CrashDialog::Enabled = false;
         NativeMessageBox::SetPresenter(nullptr);
     }
-    std::shared_ptr<RecordingBox> box = std::make_shared<RecordingBox>();
+    std::shared_ptr<RecordingMessageBox> box = std::make_shared<RecordingMessageBox>();
 };
 
 TEST_F(UnusableContent, IsLoggedWrittenToStandardErrorAndShownNamingTheFile) {
@@ -56,7 +40,7 @@ TEST_F(UnusableContent, IsLoggedWrittenToStandardErrorAndShownNamingTheFile) {
     }
     EXPECT_EQ(box->lastFlags, NativeMessageBox::ErrorFlag);
     EXPECT_EQ(box->lastTitle, "Corvanta");
-    EXPECT_EQ(box->buttonCount, 1u);
+    EXPECT_EQ(box->lastButtons.size(), 1u);
     EXPECT_NE(box->lastMessage.find("qvroriginal_packs.json"), std::string::npos);
     EXPECT_NE(box->lastMessage.find("Content folder: "), std::string::npos);
 }
