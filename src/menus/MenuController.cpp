@@ -85,6 +85,14 @@ void MenuController::StoreView(int32_t viewId, std::shared_ptr<View> view) {
     views[viewId] = std::move(view);
 }
 
+void MenuController::StoreViewWithBackButton(int32_t viewId, const std::shared_ptr<MenuView>& view,
+                                             int32_t backId) {
+    auto back = CreateBackButtonWithDelegateID(backId);
+    back->name = "backb";
+    view->AddChild(back);
+    StoreView(viewId, view);
+}
+
 void MenuController::DropView(int32_t viewId) {
     auto found = views.find(viewId);
     if (found == views.end()) return;

@@ -40,6 +40,13 @@ void AnchorBoth(BaseElement& element, int8_t anchor) {
     element.parentAnchor = anchor;
 }
 
+// A column of the least-form views, centred on the screen.
+std::shared_ptr<VBox> CenteredColumn() {
+    auto column = std::make_shared<VBox>(20, Anchor::HCenter, 2560);
+    AnchorBoth(*column, Anchor::Center);
+    return column;
+}
+
 std::shared_ptr<FittedGroup> NewGroup() {
     auto group = std::make_shared<FittedGroup>();
     AnchorBoth(*group, Anchor::TopLeft);
@@ -416,10 +423,7 @@ void MenuController::CreateOptions() {
     if (Preferences::GetBooleanForKey("PREFS_CLICK_TO_CUT"))
         if (auto toggle = std::dynamic_pointer_cast<ToggleButton>(click->GetChildWithName("button")))
             toggle->Toggle();
-    auto back = CreateBackButtonWithDelegateID(24);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(OptionsView, view);
+    StoreViewWithBackButton(OptionsView, view, 24);
 }
 
 void MenuController::CreateReset() {
@@ -440,10 +444,7 @@ void MenuController::CreateReset() {
     resetGroup->AddChild(yes);
     resetGroup->AddChild(no);
     view->AddChild(resetGroup);
-    auto back = CreateBackButtonWithDelegateID(10);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(ResetView, view);
+    StoreViewWithBackButton(ResetView, view, 10);
     WrapResetText();
 }
 
@@ -480,10 +481,7 @@ void MenuController::CreateLanguageSelection() {
     if (row) column->AddChild(row);
     languageGroup->AddChild(column);
     view->AddChild(languageGroup);
-    auto back = CreateBackButtonWithDelegateID(37);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(LanguageView, view);
+    StoreViewWithBackButton(LanguageView, view, 37);
 }
 
 void MenuController::CreateMovieView() {
@@ -504,17 +502,13 @@ void MenuController::CreateAbout() {
     auto view = NewView();
     view->AddChild(CreateBackgroundWithLogowithShadow(false, true, AboutView, nullptr));
     aboutGroup = NewGroup();
-    auto column = std::make_shared<VBox>(20, Anchor::HCenter, 2560);
-    AnchorBoth(*column, Anchor::Center);
+    auto column = CenteredColumn();
     column->AddChild(MakeText("big_font", Localized("ABOUT_FANWORK_MAIN")));
     column->AddChild(CreateButtonWithTextIDDelegate(Localized("ABOUT_FANWORK_PROJECT_WEBSITE"), 18));
     column->AddChild(CreateButtonWithTextIDDelegate(Localized("ABOUT_FANWORK_QVRH_WEBSITE"), 19));
     aboutGroup->AddChild(column);
     view->AddChild(aboutGroup);
-    auto back = CreateBackButtonWithDelegateID(10);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(AboutView, view);
+    StoreViewWithBackButton(AboutView, view, 10);
 }
 
 // The candy and skin selection in its least form: the candy tab's title, the chosen candy and the way
@@ -523,17 +517,13 @@ void MenuController::CreateCandySelection() {
     auto view = NewView();
     view->AddChild(CreateBackgroundWithLogowithShadow(false, true, CandySelectionView, nullptr));
     candyGroup = NewGroup();
-    auto column = std::make_shared<VBox>(20, Anchor::HCenter, 2560);
-    AnchorBoth(*column, Anchor::Center);
+    auto column = CenteredColumn();
     column->AddChild(MakeText("big_font", Localized("CANDIES_BTN")));
     column->AddChild(MakeImage("menu_logo_new", SelectedCandy()));
     candyGroup->AddChild(column);
     view->AddChild(candyGroup);
     candyGrid.reset();
-    auto back = CreateBackButtonWithDelegateID(32);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(CandySelectionView, view);
+    StoreViewWithBackButton(CandySelectionView, view, 32);
 }
 
 int32_t MenuController::SelectedCandy() {
