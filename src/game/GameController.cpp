@@ -209,13 +209,22 @@ void GameController::ExecuteInputCommand(int32_t command) {
 }
 
 bool GameController::BackButtonPressed() {
-    ExecuteInputCommand(ResolveInput(SourceBackKey));
+    if (!TryDismissEasterEgg()) ExecuteInputCommand(ResolveInput(SourceBackKey));
+    return true;
+}
+
+bool GameController::TryDismissEasterEgg() {
+    if (overlayMode != Playing || !scene || !scene->easterEgg || !scene->easterEgg->IsPlaying()) return false;
+    scene->easterEgg->Cancel();
     return true;
 }
 
 bool GameController::EnsurePaused() {
     if (ResolveInput(SourceFocusLoss) != CommandPause) return false;
-    if (scene) scene->easterEggPressed = false;
+    if (scene) {
+        if (scene->easterEgg) scene->easterEgg->Stop();
+        scene->easterEggPressed = false;
+    }
     OpenPauseMenu();
     return true;
 }
@@ -239,6 +248,8 @@ void GameController::StopAllSoundsAndMusic() {
 }
 
 void GameController::OnButtonPressed(int32_t id) {
+    // The pause and restart buttons first dismiss a playing easter egg, and do nothing else then.
+    if ((id == PauseButton || id == RestartButton) && TryDismissEasterEgg()) return;
     switch (id) {
         case PauseButton:
             ExecuteInputCommand(ResolveInput(SourcePauseButton));

@@ -118,6 +118,8 @@ public:
     bool TouchesMovedwithEvent(const TouchList& touches) override;
     bool BackButtonPressed() override;
     bool EnsurePaused() override;
+    // While no overlay is up and the scene's easter egg plays, it starts its fade-out (true).
+    bool TryDismissEasterEgg();
     bool MouseMoved(float x, float y) override;
 
     // The level's life.

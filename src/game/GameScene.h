@@ -31,6 +31,7 @@
 #include "game/LevelResult.h"
 #include "game/LevelTextureSource.h"
 #include "game/RopeRegistry.h"
+#include "game/SceneEasterEgg.h"
 #include "game/SceneMechanismPorts.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
@@ -254,6 +255,13 @@ public:
     // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).
     bool TryPlayVantrelTapIdle();
     static constexpr float VantrelTapIdleChance = 0.5f;
+    // The easter egg belongs to the classic monster: false without a monster picture or for a monster
+    // drawn by a skin.
+    bool EasterEggMatchesTarget() const;
+    // A playing easter egg starts its fade-out (true, whatever the fade answered); otherwise false.
+    bool DismissEasterEgg();
+    // Whether the world point lies on the first monster's drawn picture.
+    bool PointOnTarget(Vector world) const;
     // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
     std::shared_ptr<ITimelineDelegate> targetIdleListener;
 
@@ -310,9 +318,10 @@ public:
     std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
     std::vector<std::shared_ptr<ILevelMechanism>> mechanisms;  // in registration order
     IGameSceneDelegate* gameSceneDelegate = nullptr;           // back-link; never owns
-    Vector lastPointerPosition;  // screen; the click-to-cut highlight follows it
-    bool clickToCut = false;     // "PREFS_CLICK_TO_CUT", read when the scene is built
-    bool easterEggPressed = false;
+    Vector lastPointerPosition;                  // screen; the click-to-cut highlight follows it
+    bool clickToCut = false;                     // "PREFS_CLICK_TO_CUT", read when the scene is built
+    bool easterEggPressed = false;               // a press began on the monster
+    std::shared_ptr<ISceneEasterEgg> easterEgg;  // none: taps on the monster start nothing
     // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
     // The scene step runs UpdateAntConveyor with the conveyors, the ropes through
     // UpdateRopeWithAntCarryOverride, DetonateBombsOnContact, the spikes' DetonateBombsTouchedBySpike

@@ -32,6 +32,7 @@ void HandOn(GameScene& scene, XmlContent document, const std::string& name) {
 }  // namespace
 
 void GameScene::Reload() {
+    if (easterEgg) easterEgg->Stop();
     easterEggPressed = false;
     dispatcher = std::make_shared<DelayedDispatcher>();
     levelFlow.Reset();
@@ -85,6 +86,5 @@ GameScene::NextMapResult GameScene::LoadNextMap() {
 void GameScene::CancelPendingRocketTaps() {
     // No rocket keeps a queued tap yet; the rockets will drop theirs here.
 }
-
 
 }  // namespace corvx

@@ -9,6 +9,7 @@
 #include "game/CandySkinHelper.h"
 #include "game/GameScene.h"
 #include "game/QuennetHandIntro.h"
+#include "game/SceneMechanismPortsAccess.h"
 #include "graphics/Camera2D.h"
 #include "platform/ICursorService.h"
 #include "platform/IRichPresence.h"
@@ -42,6 +43,7 @@ void GameScene::StartLevel() {
         PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level, 0, false,
                                                          levelName, std::nullopt, std::nullopt);
     levelTime = 0;
+    ScenePorts::Mechanisms(ports).ResetGravity();
     dispatcher->CallObjectSelectorParamafterDelay(
         [weak = std::weak_ptr<BaseElement>(shared_from_this())](const DelayedDispatcher::DispatchParam&) {
             if (const auto self = weak.lock()) static_cast<GameScene&>(*self).Selector_doCandyBlink();

@@ -8,6 +8,7 @@
 #include "game/TargetIdleListener.h"
 #include "presentation/OriginalTargetAnimationBackend.h"
 #include "visual/Animation.h"
+#include "visual/GameObject.h"
 #include "visual/Image.h"
 #include "visual/Timeline.h"
 
@@ -81,6 +82,23 @@ bool GameScene::TryPlayVantrelTapIdle() {
         return false;
     classic->PlayVantrelTapIdle();
     return true;
+}
+
+bool GameScene::EasterEggMatchesTarget() const {
+    if (!TargetObject()) return false;
+    const auto& backend = targets[0]->backend;
+    return !(backend && backend->SkinDefinition());
+}
+
+bool GameScene::DismissEasterEgg() {
+    if (!easterEgg || !easterEgg->IsPlaying()) return false;
+    easterEgg->Cancel();
+    return true;
+}
+
+bool GameScene::PointOnTarget(Vector world) const {
+    const std::shared_ptr<GameObject> target = TargetObject();
+    return target && target->PointInDrawQuad(world.X, world.Y);
 }
 
 void GameScene::DrawTargetOverlays() {

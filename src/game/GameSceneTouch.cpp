@@ -9,6 +9,7 @@
 #include "game/GameScene.h"
 #include "graphics/Camera2D.h"
 #include "physics/Bungee.h"
+#include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -49,6 +50,8 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         return true;
     }
     easterEggPressed = false;
+    // A press while the easter egg plays only dismisses it.
+    if (DismissEasterEgg()) return true;
     if (camera->type == Camera2D::ConstantSpeed) {
         // The intro pan runs: a touch only asks it to hurry.
         skipCameraPan = true;
@@ -79,6 +82,8 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
                 CutBungeeSegment(*entry, *segment, false);
         }
     }
+    // The release decides whether this was a tap on the monster.
+    if (EasterEggMatchesTarget() && PointOnTarget(world)) easterEggPressed = true;
     return true;
 }
 
@@ -125,6 +130,15 @@ bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
     gesture.End();
     const auto offered = mechanisms;
     for (const auto& mechanism : offered) mechanism->TouchUp(*this, world, index);
+    if (easterEggPressed) {
+        easterEggPressed = false;
+        if (EasterEggMatchesTarget() && PointOnTarget(world)) {
+            if (MenuTheme::IsVantrel())
+                TryPlayVantrelTapIdle();
+            else if (easterEgg)
+                easterEgg->TryTrigger();
+        }
+    }
     return true;
 }
 

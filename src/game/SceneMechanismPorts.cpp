@@ -79,6 +79,7 @@ bool ISceneMechanisms::GravityInverted() const {
 bool ISceneMechanisms::ToggleGravity() {
     return GravityInverted();
 }
+void ISceneMechanisms::ResetGravity() {}
 void ISceneMechanisms::BubblePopped(const ConstrainedPoint&) {}
 void ISceneMechanisms::GravityFlipped() {}
 

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/HeadlessAssetPlatform.h"
 #include "app/Application.h"
 #include "app/GameBootstrap.h"
 #include "app/GameLifecycle.h"
+#include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
@@ -29,6 +29,7 @@
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
+#include "support/RecordingEasterEgg.h"
 #include "visual/Text.h"
 
 using namespace corvx;
@@ -75,13 +76,15 @@ protected:
     void StartLevel(int32_t pack, int32_t level, int32_t levelCount = 6) {
         PackConfig::ReplacePacks({{0, levelCount, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
                                   {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
-        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440, Language::LANGEN, 1);
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
+                                  Language::LANGEN, 1);
         for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
         std::dynamic_pointer_cast<StartupController>(Root()->GetChild(RootController::StartupChild))
             ->splashFinished = true;
         TickUntil("menu");
         // Open the pack's level grid and press the level's button, as the player does.
-        const auto menu = std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild));
+        const auto menu =
+            std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild));
         menu->selectedPack = pack;
         menu->PreLevelSelect();
         menu->ShowView(MenuController::LevelSelectionView);
@@ -94,7 +97,8 @@ protected:
         levelPath = (SaveFolder() / "level.xml").string();
         WriteLevel(ReadContent("maps/1_1.xml"));
         CustomLevelSession::Activate(levelPath);
-        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440, Language::LANGEN, 1);
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
+                                  Language::LANGEN, 1);
         TickUntil("game");
     }
     void WriteLevel(const std::string& text) const {
@@ -198,6 +202,32 @@ TEST_F(GameScreen, PauseButtonsOpenAndCloseThePauseMenuAndFocusLossSparesTheResu
     game->EnterOverlayMode(GameController::ResultsShown);
     EXPECT_FALSE(game->EnsurePaused());
     EXPECT_EQ(game->overlayMode, GameController::ResultsShown);
+}
+
+TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocusLossStopsIt) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    auto egg = std::make_shared<corvx::testing::RecordingEasterEgg>();
+    game->Scene()->easterEgg = egg;
+    egg->playing = true;
+    EXPECT_TRUE(game->BackButtonPressed());
+    for (const int32_t button : {GameController::PauseButton, GameController::RestartButton}) {
+        egg->playing = true;
+        game->OnButtonPressed(button);
+    }
+    EXPECT_EQ(egg->cancels, 3);
+    EXPECT_EQ(game->overlayMode, GameController::Playing);
+    EXPECT_EQ(game->Scene()->levelFlow.restartDimPhase, LevelFlowState::NoDim);
+    // Not playing: the back key pauses as before.
+    EXPECT_TRUE(game->BackButtonPressed());
+    EXPECT_EQ(game->overlayMode, GameController::PauseMenu);
+    game->OnButtonPressed(GameController::ContinueButton);
+    egg->playing = true;
+    game->Scene()->easterEggPressed = true;
+    EXPECT_TRUE(game->EnsurePaused());
+    EXPECT_EQ(egg->stops, 1);
+    EXPECT_FALSE(game->Scene()->easterEggPressed);
+    EXPECT_EQ(egg->cancels, 3);
 }
 
 // ---- A won level

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/GameScene.h"
+#include "game/SceneMechanismFakes.h"
 #include "platform/PlatformServices.h"
 #include "support/FrameState.h"
 #include "support/RecordingRenderBackend.h"
@@ -102,6 +103,19 @@ TEST_F(GameSceneStartTest, TheStartTellsThePresenceAndDropsHeldInputAndGestures)
     EXPECT_EQ(cursor->resets, 1);
     EXPECT_EQ(scene->mouthCloseCount, 0);
     EXPECT_FLOAT_EQ(scene->pointerGestures[2].start.X, 0);
+}
+
+TEST_F(GameSceneStartTest, EveryStartAndRestartBeginsWithNormalGravity) {
+    auto mechanisms = std::make_shared<test::FakeMechanisms>();
+    scene->ports.mechanisms = mechanisms;
+    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
+    mechanisms->ToggleGravity();
+    scene->StartLevel();
+    EXPECT_FALSE(mechanisms->GravityInverted());
+    mechanisms->ToggleGravity();
+    scene->StartLevel();  // as the restart does
+    EXPECT_FALSE(mechanisms->GravityInverted());
+    EXPECT_EQ(mechanisms->gravityResets, 2);
 }
 
 TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {

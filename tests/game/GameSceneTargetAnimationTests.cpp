@@ -1,11 +1,12 @@
 // The monster as the scene plays it through its animation backend: made by the scene's maker when the
 // level loads it, greeting, opening its mouth and chewing on a won level, sad on a lost one, blinking and
 // fidgeting on its idle loop's key frames, its overlays drawn each frame, the classic monster's "Z"s at its
-// place while it sleeps, the vantrel tap idle, and a maker that fails
-// leaving a still monster that can still be fed.
+// place while it sleeps, the vantrel tap idle, taps on the monster and the easter egg they start, and a
+// maker that fails leaving a still monster that can still be fed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "physics/Bungee.h"
 #include "presentation/AtlasSheets.h"
 #include "presentation/CharAnimations.h"
+#include "presentation/MenuTheme.h"
 #include "presentation/OriginalTargetAnimationBackend.h"
 #include "presentation/TargetAnimationBackendFactory.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingEasterEgg.h"
 #include "support/RecordingRenderBackend.h"
 #include "support/RecordingTargetBackend.h"
 #include "visual/Animation.h"
@@ -31,6 +34,7 @@ namespace {
 
 using testing::LevelOutcome;
 using testing::LevelPlayer;
+using testing::RecordingEasterEgg;
 using testing::RecordingTargetBackend;
 using S = TargetAnimationState;
 
@@ -228,8 +232,106 @@ TEST_F(ClassicMonsterInScene, ATapPlaysTheVantrelTapIdleOnlyOnTheIdleVantrelMons
         for (int tap = 0; tap < 40 && !played; ++tap) played = scene.TryPlayVantrelTapIdle();
         EXPECT_EQ(played, vantrel);
         // Once it plays, the monster no longer idles and a second tap does nothing.
-        if (played) EXPECT_FALSE(scene.TryPlayVantrelTapIdle());
+        if (played) {
+            EXPECT_FALSE(scene.TryPlayVantrelTapIdle());
+        }
     }
+}
+
+class MonsterTaps : public ClassicMonsterInScene {
+protected:
+    void TearDown() override {
+        MenuTheme::Value = MenuTheme::Classic;
+        ClassicMonsterInScene::TearDown();
+    }
+    // The classic monster (with the vantrel idle sheet when asked) on a level that is not the first of
+    // its pack, so that the vantrel theme plays no hand intro.
+    static std::function<void(GameScene&)> ClassicMonster(bool vantrelIdle = false) {
+        return [vantrelIdle](GameScene& scene) {
+            scene.levelStart.level = 1;
+            scene.createTargetBackend = [vantrelIdle](int32_t type, bool night, bool xmas, bool hat,
+                                                      bool greeting, bool) {
+                return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
+                                                                      vantrelIdle);
+            };
+        };
+    }
+    // A level with the monster at (600, 400) and a candy hanging far from it.
+    bool Load(LevelPlayer& player) {
+        if (!player.LoadText(
+                Level(R"(<candy x="200" y="150"/><grab x="200" y="40" length="110" radius="-1"/>)"
+                      R"(<target x="600" y="400"/>)")))
+            return false;
+        player.Scene().easterEgg = egg;
+        return true;
+    }
+    std::shared_ptr<RecordingEasterEgg> egg = std::make_shared<RecordingEasterEgg>();
+};
+
+TEST_F(MonsterTaps, OnlyAPressAndReleaseBothOnTheClassicMonsterTriggerTheEasterEgg) {
+    const Vector on{600, 400}, off{300, 400};
+    struct Case {
+        const char* name;
+        Vector down, up;
+        bool skinned;
+        int triggers;
+    };
+    for (const Case& c :
+         {Case{"tap on the monster", on, on, false, 1}, Case{"pressed beside it", off, on, false, 0},
+          Case{"released beside it", on, off, false, 0},
+          Case{"a monster drawn by a skin", on, on, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        LevelPlayer player(ClassicMonster());
+        egg = std::make_shared<RecordingEasterEgg>();
+        ASSERT_TRUE(Load(player));
+        if (c.skinned)
+            player.Scene().targets[0]->backend = std::make_shared<testing::RecordingTargetBackend>(
+                player.Scene().TargetObject(), /*skinned=*/true);
+        ASSERT_TRUE(player.Scene().PointOnTarget(player.ToWorld(on)));
+        player.Down(2, 0, c.down);
+        player.Up(4, 0, c.up);
+        player.Run(6, false);
+        EXPECT_EQ(egg->triggers, c.triggers);
+        EXPECT_FALSE(player.Scene().easterEggPressed);  // the release always clears the mark
+    }
+}
+
+TEST_F(MonsterTaps, APressWhileTheEasterEggPlaysOnlyDismissesItAndAReloadStopsIt) {
+    LevelPlayer player(ClassicMonster());
+    ASSERT_TRUE(Load(player));
+    egg->playing = true;
+    // A swipe across the rope that starts while the easter egg plays cuts nothing.
+    player.Swipe(2, {150, 100}, {250, 100});
+    const testing::PlayResult result = player.Run(20, false);
+    EXPECT_EQ(egg->cancels, 1);
+    EXPECT_EQ(egg->triggers, 0);
+    EXPECT_EQ(player.Scene().CutWithRazorOrLine1Line2Immediate(player.ToWorld({150, 100}),
+                                                               player.ToWorld({250, 100}), false, false),
+              1);  // the rope was still whole
+    EXPECT_EQ(result.outcome, LevelOutcome::Playing);
+
+    egg->playing = true;
+    player.Scene().Reload();
+    EXPECT_EQ(egg->stops, 1);
+    EXPECT_FALSE(egg->playing);
+}
+
+TEST_F(MonsterTaps, InTheVantrelThemeATapOnTheMonsterPlaysItsTapIdleInsteadOfTheEasterEgg) {
+    MenuTheme::Value = MenuTheme::Vantrel;
+    bool played = false;
+    for (int attempt = 0; attempt < 40 && !played; ++attempt) {
+        LevelPlayer player(ClassicMonster(true));
+        ASSERT_TRUE(Load(player));
+        const auto classic =
+            std::dynamic_pointer_cast<OriginalTargetAnimationBackend>(player.Scene().targets.at(0)->backend);
+        ASSERT_NE(classic, nullptr);
+        player.Tap(2, {600, 400});
+        player.Run(4, false);
+        // Half the taps play the tap idle: the monster then no longer plays its idle loop.
+        played = !classic->IsPlaying(TargetAnimationState::IdleLoop);
+    }
+    EXPECT_TRUE(played);
+    EXPECT_EQ(egg->triggers, 0);
 }
 
 }  // namespace

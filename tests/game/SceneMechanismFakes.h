@@ -103,6 +103,10 @@ public:
     float SockRotation(const Sock&) const override { return sockRotation; }
     bool GravityInverted() const override { return inverted; }
     bool ToggleGravity() override { return inverted = !inverted; }
+    void ResetGravity() override {
+        inverted = false;
+        ++gravityResets;
+    }
     void GravityFlipped() override { ++gravityFlips; }
     void BubblePopped(const ConstrainedPoint&) override { ++bubbleTutorials; }
     void MarkBubbleFree(Bubble& bubble) override { freedBubbles.push_back(&bubble); }
@@ -121,6 +125,7 @@ public:
     float sockRotation = 0;
     bool inverted = false;
     int gravityFlips = 0;
+    int gravityResets = 0;
     int bubbleTutorials = 0;
     std::vector<Bubble*> freedBubbles;
     float rocketRotation = 0;

@@ -1,12 +1,14 @@
 // A monster animation backend that draws nothing and records what the scene asked of it: every state
 // played, the idle variants, the sleep overlay switches and draws. It counts the state it was last told
-// to play (the idle loop after Initialize) as the one playing.
+// to play (the idle loop after Initialize) as the one playing. Made `skinned`, it stands for a monster
+// drawn by a skin.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "presentation/ITargetAnimationBackend.h"
+#include "presentation/MimboSkinDefinition.h"
 #include "visual/BaseElement.h"
 #include "visual/ITimelineDelegate.h"
 
@@ -14,7 +16,8 @@ namespace corvx::testing {
 
 class RecordingTargetBackend : public ITargetAnimationBackend {
 public:
-    explicit RecordingTargetBackend(std::shared_ptr<BaseElement> element) : element_(std::move(element)) {}
+    explicit RecordingTargetBackend(std::shared_ptr<BaseElement> element, bool skinned = false)
+        : element_(std::move(element)), skinned_(skinned) {}
 
     void Initialize(const std::shared_ptr<ITimelineDelegate>& owner) override {
         this->owner = owner;
@@ -34,6 +37,7 @@ public:
     void SetSleepOverlayVisible(bool visible) override { overlayVisible.push_back(visible); }
     void DrawSleepOverlays() override { ++overlayDraws; }
     std::shared_ptr<BaseElement> Element() const override { return element_; }
+    const MimboSkinDefinition* SkinDefinition() const override { return skinned_ ? &skin_ : nullptr; }
 
     std::vector<TargetAnimationState> played;
     std::vector<bool> overlayVisible;
@@ -45,6 +49,8 @@ public:
 
 private:
     std::shared_ptr<BaseElement> element_;
+    bool skinned_ = false;
+    MimboSkinDefinition skin_;
 };
 
 }  // namespace corvx::testing
