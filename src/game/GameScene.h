@@ -586,6 +586,8 @@ private:
     // Bouncers pushing flying candies out, bombs going off, axes breaking candies.
     void StepHazardContacts(float delta);
     void StepStars(float delta);
+    // The burst a collected star leaves at its place, in the effects pool until it has played.
+    void ShowStarBurst(const BaseElement& star);
     void StepMouths(float delta);
     // True when the level was won and the step ends.
     bool StepEating();

@@ -1,10 +1,13 @@
 // The stars' part of the scene step: each star moves, a timed star runs out, and the first candy that
-// touches a star collects it.
+// touches a star collects it (the candy flashes, the star bursts, the corner star fills, the presence
+// hears of it).
 #include <algorithm>
 
 #include "audio/SoundMgr.h"
 #include "game/GameScene.h"
 #include "game/Star.h"
+#include "platform/IRichPresence.h"
+#include "platform/PlatformServices.h"
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 #include "visual/Timeline.h"
@@ -24,7 +27,30 @@ const char* StarSound(int32_t collected) {
     }
 }
 
+constexpr const char* StarBurstTexture = "obj_star_disappear";
+constexpr int StarBurstFrames = 13;
+constexpr float StarBurstFrameSeconds = 0.05f;
+// The candy highlight's second timeline: the flash of a collected star.
+constexpr int CandyStarBlinkTimeline = 1;
+
 }  // namespace
+
+void GameScene::ShowStarBurst(const BaseElement& star) {
+    const std::shared_ptr<Texture2D> texture = textures ? textures(StarBurstTexture) : nullptr;
+    if (!texture || !effectsPool) return;
+    auto burst = std::make_shared<Animation>();
+    burst->InitWithTexture(texture);
+    burst->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(
+        0, StarBurstFrameSeconds, Timeline::PLAY_ONCE, StarBurstFrames, 0, StarBurstFrames - 1);
+    burst->anchor = Anchor::Center;
+    burst->x = star.x;
+    burst->y = star.y;
+    // The pool drops the burst when its timeline ends.
+    if (const auto it = burst->timelines.find(0); it != burst->timelines.end() && it->second)
+        it->second->delegate = effectsPool;
+    effectsPool->AddChild(burst);
+    burst->PlayTimeline(0);
+}
 
 void GameScene::StepStars(float delta) {
     // A copy: a collected or expired star leaves the list, and the pass ends right after.
@@ -56,10 +82,16 @@ void GameScene::StepStars(float delta) {
         });
         if (!collector) continue;
         // One star per step: a second star touched in the same step is collected in the next one.
+        if (collector->Highlight) collector->Highlight->PlayTimeline(CandyStarBlinkTimeline);
         ++starsCollected;
+        if (PlatformServices::RichPresence)
+            PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level,
+                                                             starsCollected, false, levelName, std::nullopt,
+                                                             std::nullopt);
         // The corner counter fills the star of this number.
         if (starsCollected >= 1 && starsCollected <= static_cast<int32_t>(hudStars.size()))
             if (const auto& hud = hudStars[static_cast<size_t>(starsCollected - 1)]) hud->PlayTimeline(0);
+        ShowStarBurst(*star);
         std::erase(stars, star);
         SoundMgr::PlaySoundTracked(StarSound(starsCollected));
         if (!timeFrozen) {

@@ -7,9 +7,12 @@
 #include "game/Star.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "platform/PlatformServices.h"
 #include "save/Preferences.h"
+#include "support/FrameState.h"
 #include "support/LevelPlayer.h"
 #include "visual/Animation.h"
+#include "visual/AnimationsPool.h"
 #include "visual/Timeline.h"
 
 namespace corvx {
@@ -177,6 +180,44 @@ TEST_F(GameSceneCutting, EachCollectedStarFillsItsCornerStar) {
     ASSERT_EQ(scene.starsCollected, 2);
     EXPECT_TRUE(playing(1));
     EXPECT_FALSE(playing(2));
+}
+
+TEST_F(GameSceneCutting, ACollectedStarBurstsWhereItWasFlashesTheCandyAndTellsThePresence) {
+    auto presence = std::make_shared<testing::RecordingRichPresence>();
+    PlatformServices::RichPresence = presence;
+    LevelPlayer player(SetTextures);
+    ASSERT_TRUE(
+        player.LoadText(Level(R"(<candy x="426" y="150"/><star x="426" y="150"/><star x="426" y="150"/>)")));
+    GameScene& scene = player.Scene();
+    const Vector at{scene.stars.at(0)->x, scene.stars.at(0)->y};
+    const auto& highlight = scene.candies.at(0)->WholeBody->Highlight;
+    ASSERT_TRUE(highlight);
+    const std::shared_ptr<Texture2D> burstTexture = scene.textures("obj_star_disappear");
+    ASSERT_TRUE(burstTexture);
+    const auto bursts = [&] {
+        std::vector<std::shared_ptr<Animation>> found;
+        for (int id = 0; id < 64; ++id)
+            if (auto child = std::dynamic_pointer_cast<Animation>(scene.effectsPool->GetChild(id));
+                child && child->texture == burstTexture)
+                found.push_back(child);
+        return found;
+    };
+    ASSERT_TRUE(bursts().empty());
+
+    scene.Update(0);
+    ASSERT_EQ(scene.starsCollected, 1);
+    ASSERT_EQ(bursts().size(), 1u);
+    const auto burst = bursts()[0];
+    // Where the star was when it was taken (it bobs a little in its last step).
+    EXPECT_NEAR(burst->x, at.X, 1.0f);
+    EXPECT_NEAR(burst->y, at.Y, 1.0f);
+    EXPECT_EQ(highlight->currentTimelineId, 1);
+    scene.Update(0);
+    EXPECT_EQ(presence->starsTold, (std::vector<int32_t>{0, 1, 2}));
+
+    // 13 frames 0.05 s apart: the burst is gone from the pool after them.
+    player.Run(60, false);
+    EXPECT_TRUE(bursts().empty());
 }
 
 }  // namespace

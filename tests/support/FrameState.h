@@ -29,13 +29,15 @@ class RecordingRichPresence : public IRichPresence {
 public:
     void Setup() override { ++setupCalls; }
     void MenuPresence() override { ++menuCalls; }
-    void SetLevelPresence(int32_t, int32_t, int32_t, bool, const std::optional<std::string>&,
+    void SetLevelPresence(int32_t, int32_t, int32_t stars, bool, const std::optional<std::string>&,
                           std::optional<int32_t>, std::optional<int32_t>) override {
         ++levelCalls;
+        starsTold.push_back(stars);
     }
     int setupCalls = 0;
     int menuCalls = 0;
     int levelCalls = 0;
+    std::vector<int32_t> starsTold;  // per level call
 };
 
 class RecordingUpdateService : public IUpdateService {
