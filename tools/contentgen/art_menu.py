@@ -150,8 +150,8 @@ def brennix_logo_anim():
 def menu_buttons():
     return [Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 600, 150, p=False, label="wide"),
             Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 600, 150, p=True, label="wide_down"),
-            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, GOLD, p), 360, 120, p=False, label="short_sel"),
-            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BLUE, p), 360, 120, p=False, label="short")]
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, GOLD, p), 480, 150, p=False, label="short_sel"),
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BLUE, p), 480, 150, p=False, label="short")]
 
 
 def single_icon(c, kind="star", color=BLUE):
@@ -758,7 +758,7 @@ def menu_pause_top_horiz():
 
 # Results box: layout points in a 2560 x 1440 frame, stars, stamps ------------------------------------
 RESULT_POINTS = [(1060, 380), (1280, 340), (1500, 380), (1280, 520), (1280, 700), (1080, 660), (1480, 660),
-                 (1080, 780), (1480, 780), (900, 1000), (1660, 1000), (1280, 1000), (1640, 470)]
+                 (1080, 780), (1480, 780), (760, 1000), (1800, 1000), (1280, 1000), (1640, 470)]
 STAMP_WORDS = [("en", "SWEET!"), ("fr", "SUPER !"), ("de", "LECKER!"), ("ru", "ВКУСНО!"), ("pt_br", "DOCE!"),
                ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい！"), ("ko", "달콤해!"), ("nl", "ZOET!"),
                ("zh", "好甜！")]
