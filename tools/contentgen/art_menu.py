@@ -50,7 +50,8 @@ def icon(c, kind, x, y, s, color=WHITE):
     elif kind == "off":
         c.line([(x - s, y - s), (x + s, y + s)], (230, 40, 40), s * 0.28)
     elif kind == "tick":
-        c.line([(x - s * 0.8, y), (x - s * 0.2, y + s * 0.6), (x + s * 0.9, y - s * 0.7)], (40, 170, 40), s * 0.3)
+        tick = (40, 170, 40) if color == WHITE else color
+        c.line([(x - s * 0.8, y), (x - s * 0.2, y + s * 0.6), (x + s * 0.9, y - s * 0.7)], tick, s * 0.3)
     elif kind == "lock":
         c.arc(x, y - s * 0.35, s * 0.55, 180, 360, METAL_DARK, s * 0.22)
         c.line([(x - s * 0.55, y - s * 0.35), (x - s * 0.55, y)], METAL_DARK, s * 0.22, rounded=False)
@@ -213,7 +214,9 @@ def menu_options_packed():
             Quad(lambda c: icon(c, "note", 40, 40, 32), 80, 80, label="music"),
             Quad(lambda c: icon(c, "off", 40, 40, 34), 80, 80, label="off"),
             Quad(cut_panel, 420, 290, label="drag_cut"), Quad(cut_panel, 420, 290, click=True, label="click_cut"),
-            Quad(lambda c: c.circle(30, 30, 22, fill=BLUE), 60, 60, label="fixed"),
+            # Always on: a blue tick that, like the toggle's green one, reaches out of its box (drawn 10 to
+            # the left of the mark with the bottoms aligned).
+            Quad(lambda c: icon(c, "tick", 35, 35, 30, color=BLUE), 70, 70, label="fixed"),
             Quad(lambda c: icon(c, "tick", 35, 35, 30), 70, 70, label="tick"),
             Quad(frame_box, 70, 70, label="tick_frame"), Quad(frame_box, 60, 60, label="fixed_frame")]
 
