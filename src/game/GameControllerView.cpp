@@ -1,5 +1,6 @@
 // The game view: the scene, the HUD buttons, the pause plate and menu and the results box, and their
 // layout.
+#include <algorithm>
 #include <exception>
 
 #include "content/PackConfig.h"
@@ -15,6 +16,7 @@
 #include "game/LevelSession.h"
 #include "game/ResultsBox.h"
 #include "graphics/Texture2D.h"
+#include "presentation/MenuButtons.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/TargetAnimationBackendFactory.h"
 #include "save/Preferences.h"
@@ -34,6 +36,11 @@ public:
     static constexpr LogEvent PieceUnavailable{3102, "PieceUnavailable", LogLevel::Warning,
                                                "The game view is shown without {Piece}: {Reason}"};
 };
+
+// Icons of "menu_options_packed".
+constexpr int32_t SoundIconQuad = 2;
+constexpr int32_t MusicIconQuad = 3;
+constexpr float BestScoreEdgeMargin = 40;
 
 std::shared_ptr<Texture2D> TextureOrNull(const char* name) {
     try {
@@ -62,32 +69,32 @@ std::shared_ptr<Button> ImageButton(const std::shared_ptr<Texture2D>& texture, i
     return button;
 }
 
-std::shared_ptr<Text> Label(const std::string& key) {
-    auto text = Text::CreateWithFontandString("small_font", ResourceLookup::GetString(key, false));
-    text->align = Text::ALIGN_CENTER;
-    return text;
-}
-
-// A text row of the pause menu, named by its label key.
-std::shared_ptr<Button> TextButton(const std::string& key, int id,
+// A row of the pause menu, named by its label key: the menus' wide text button, or only its caption when
+// the button pictures could not be loaded.
+std::shared_ptr<Button> TextButton(const std::string& key, int id, bool pictures,
                                    const std::weak_ptr<IButtonDelegation>& delegate) {
-    auto button = std::make_shared<Button>();
-    auto pressed = Label(key);
-    pressed->scaleX = pressed->scaleY = 1.2f;
-    button->InitWithUpElementDownElementandID(Label(key), pressed, id);
-    button->delegate = delegate;
+    const std::string caption = ResourceLookup::GetString(key, false);
+    std::shared_ptr<Button> button;
+    if (pictures) {
+        button = MenuButtons::Text(caption, id, delegate);
+    } else {
+        const auto label = [&caption] {
+            auto text = Text::CreateWithFontandString("small_font", caption);
+            text->align = Text::ALIGN_CENTER;
+            return text;
+        };
+        button = std::make_shared<Button>();
+        button->InitWithUpElementDownElementandID(label(), label(), id);
+        button->delegate = delegate;
+    }
     button->name = key;
     return button;
 }
 
-// An audio toggle: on look first, off look second; switched once when its preference is off.
-std::shared_ptr<ToggleButton> AudioToggle(const char* onKey, const char* offKey, int id,
-                                          const char* preference,
+// The menus' audio toggle: on look first, off look second; switched once when its preference is off.
+std::shared_ptr<ToggleButton> AudioToggle(int32_t iconQuad, int id, const char* preference,
                                           const std::weak_ptr<IButtonDelegation>& delegate) {
-    auto toggle = std::make_shared<ToggleButton>();
-    toggle->InitWithUpElement1DownElement1UpElement2DownElement2andID(Label(onKey), Label(onKey),
-                                                                      Label(offKey), Label(offKey), id);
-    toggle->delegate = delegate;
+    auto toggle = MenuButtons::AudioToggle(iconQuad, id, delegate);
     toggle->name = preference;
     if (!Preferences::GetBooleanForKey(preference)) toggle->Toggle();
     return toggle;
@@ -178,19 +185,24 @@ void GameController::CreateGameView() {
     pausePlate->AddChild(bestScoreLabel);
 
     const bool playtest = PlaytestActive();
+    const bool buttonPictures = TextureOrNull("menu_buttons") != nullptr;
     auto column = std::make_shared<VBox>(5.0f, Text::ALIGN_CENTER, static_cast<int>(DesignBox.w));
-    column->AddChild(TextButton("CONTINUE", ContinueButton, delegate));
+    column->AddChild(TextButton("CONTINUE", ContinueButton, buttonPictures, delegate));
     if (!playtest) {
-        column->AddChild(TextButton("SKIP_LEVEL", SkipLevelButton, delegate));
-        column->AddChild(TextButton("LEVEL_SELECT", LevelSelectButton, delegate));
+        column->AddChild(TextButton("SKIP_LEVEL", SkipLevelButton, buttonPictures, delegate));
+        column->AddChild(TextButton("LEVEL_SELECT", LevelSelectButton, buttonPictures, delegate));
     }
-    column->AddChild(TextButton(playtest ? "QUIT_BUTTON" : "MAIN_MENU", MainMenuButton, delegate));
-    auto soundToggle = AudioToggle("SOUND_ON", "SOUND_OFF", SoundToggle, "SOUND_ON", delegate);
-    auto musicToggle = AudioToggle("MUSIC_ON", "MUSIC_OFF", MusicToggle, "MUSIC_ON", delegate);
-    auto audioRow = std::make_shared<HBox>(-10.0f, Anchor::VCenter, musicToggle->height);
-    audioRow->AddChild(soundToggle);
-    audioRow->AddChild(musicToggle);
-    column->AddChild(audioRow);
+    column->AddChild(
+        TextButton(playtest ? "QUIT_BUTTON" : "MAIN_MENU", MainMenuButton, buttonPictures, delegate));
+    // Without their pictures the audio switches are left out (the options still have them).
+    if (TextureOrNull("menu_options_packed")) {
+        auto soundToggle = AudioToggle(SoundIconQuad, SoundToggle, "SOUND_ON", delegate);
+        auto musicToggle = AudioToggle(MusicIconQuad, MusicToggle, "MUSIC_ON", delegate);
+        auto audioRow = std::make_shared<HBox>(-10.0f, Anchor::VCenter, musicToggle->height);
+        audioRow->AddChild(soundToggle);
+        audioRow->AddChild(musicToggle);
+        column->AddChild(audioRow);
+    }
     column->anchor = column->parentAnchor = Anchor::TopCenter;
     column->y = (DesignBox.h - static_cast<float>(column->height)) / 2;
     pauseMenuGroup = std::make_shared<FittedGroup>();
@@ -234,8 +246,12 @@ void GameController::PlaceBestScoreLabel(float scale) {
         return;
     }
     const float visibleWidth = ScreenPresentation::Current().ViewRect.w;
-    bestScoreLabel->x =
-        visibleWidth / 2 - 1280 + k + static_cast<float>(bestScoreLabel->width) * (1 - scale) / 2;
+    const float shrink = static_cast<float>(bestScoreLabel->width) * (1 - scale) / 2;
+    // The label hangs off the plate's right edge; a plate as wide as the screen would push it out of
+    // sight, so it never reaches past the visible right edge less a margin.
+    const float inside =
+        visibleWidth / 2 - static_cast<float>(pausePlate->width) / 2 - BestScoreEdgeMargin + shrink;
+    bestScoreLabel->x = std::min(visibleWidth / 2 - 1280 + k + shrink, inside);
 }
 
 void GameController::Relayout(const ViewportLayoutSnapshot& snapshot) {

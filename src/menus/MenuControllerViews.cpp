@@ -10,6 +10,7 @@
 #include "menus/MenuControllerRelay.h"
 #include "menus/MenuLayout.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MenuButtons.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 #include "save/Preferences.h"
@@ -84,19 +85,7 @@ std::shared_ptr<Image> TurningShadow() {
 // ---- Button factories
 
 std::shared_ptr<Button> MenuController::CreateButtonWithTextIDDelegate(const std::string& text, int32_t id) {
-    const auto look = [&text](int32_t quad) {
-        auto image = MakeImage("menu_buttons", quad);
-        auto label = MakeText("big_font", text);
-        AnchorBoth(*label, Anchor::Center);
-        label->pingPongEnabled = true;
-        image->AddChild(label);
-        return image;
-    };
-    auto button = std::make_shared<Button>();
-    button->InitWithUpElementDownElementandID(look(0), look(1), id);
-    button->touchLeftInc = button->touchRightInc = button->touchTopInc = button->touchBottomInc = 15;
-    button->delegate = relay;
-    return button;
+    return MenuButtons::Text(text, id, relay);
 }
 
 std::shared_ptr<Button> MenuController::CreateShortButtonWithTextIDDelegate(const std::string& text,
@@ -106,19 +95,7 @@ std::shared_ptr<Button> MenuController::CreateShortButtonWithTextIDDelegate(cons
 
 std::shared_ptr<Button> MenuController::MakeShortButton(const std::string& text, int32_t id, bool selected,
                                                         std::weak_ptr<IButtonDelegation> delegate) {
-    const auto look = [&text](int32_t quad) {
-        auto image = MakeImage("menu_buttons", quad);
-        auto label = MakeText("big_font", text);
-        AnchorBoth(*label, Anchor::Center);
-        label->pingPongEnabled = true;
-        image->AddChild(label);
-        return image;
-    };
-    auto button = std::make_shared<Button>();
-    button->InitWithUpElementDownElementandID(look(selected ? 2 : 3), look(selected ? 3 : 2), id);
-    button->touchLeftInc = button->touchRightInc = button->touchTopInc = button->touchBottomInc = 15;
-    button->delegate = std::move(delegate);
-    return button;
+    return MenuButtons::ShortText(text, id, selected, std::move(delegate));
 }
 
 std::shared_ptr<Button> MenuController::CreateButtonWithImageQuad1Quad2IDDelegate(const std::string& texture,
@@ -160,33 +137,12 @@ std::shared_ptr<Button> MenuController::CreateBackButtonWithDelegateID(int32_t i
 
 std::shared_ptr<BaseElement> MenuController::CreateAudioElementForQuadwithCrosspressediconOffset(
     int32_t iconQuad, bool crossed, bool pressed) {
-    auto base = MakeImage("menu_options_packed", pressed ? 1 : 0);
-    auto icon = MakeImage("menu_options_packed", iconQuad);
-    AnchorBoth(*icon, Anchor::TopLeft);
-    icon->x = static_cast<float>(base->width - icon->width) / 2;
-    icon->y = static_cast<float>(base->height - icon->height) / 2;
-    base->AddChild(icon);
-    if (crossed) {
-        icon->color = RGBAColor{0.5f, 0.5f, 0.5f, 0.5f};
-        auto mark = MakeImage("menu_options_packed", 4);
-        AnchorBoth(*mark, Anchor::TopLeft);
-        mark->x = icon->x + static_cast<float>(icon->width) - static_cast<float>(mark->width) / 2;
-        mark->y = icon->y + static_cast<float>(icon->height - mark->height);
-        base->AddChild(mark);
-    }
-    return base;
+    return MenuButtons::AudioElement(iconQuad, crossed, pressed);
 }
 
 std::shared_ptr<ToggleButton> MenuController::CreateAudioButtonWithQuadDelegateIDiconOffset(int32_t iconQuad,
                                                                                             int32_t id) {
-    auto toggle = std::make_shared<ToggleButton>();
-    toggle->InitWithUpElement1DownElement1UpElement2DownElement2andID(
-        CreateAudioElementForQuadwithCrosspressediconOffset(iconQuad, false, false),
-        CreateAudioElementForQuadwithCrosspressediconOffset(iconQuad, false, true),
-        CreateAudioElementForQuadwithCrosspressediconOffset(iconQuad, true, false),
-        CreateAudioElementForQuadwithCrosspressediconOffset(iconQuad, true, true), id);
-    toggle->delegate = relay;
-    return toggle;
+    return MenuButtons::AudioToggle(iconQuad, id, relay);
 }
 
 std::shared_ptr<BaseElement> MenuController::CreateElementWithResIdquad(const std::string& texture,

@@ -230,6 +230,41 @@ TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocu
     EXPECT_EQ(egg->cancels, 3);
 }
 
+TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreen) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    game->OnButtonPressed(GameController::PauseButton);
+    ASSERT_EQ(game->overlayMode, GameController::PauseMenu);
+    const auto view = game->views.at(GameController::GameView);
+    // The rows are the menus' wide buttons (600 units), the last one the round audio switches.
+    const auto group = view->GetChild(GameController::PauseMenuChild);
+    ASSERT_TRUE(group);
+    const auto column = group->GetChild(0);
+    ASSERT_TRUE(column);
+    const auto first = column->GetChild(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name, "CONTINUE");
+    EXPECT_EQ(first->width, 600);
+    const auto audio = column->GetChild(column->ChildsCount() - 1);
+    ASSERT_TRUE(audio);
+    ASSERT_EQ(audio->ChildsCount(), 2);
+    EXPECT_EQ(audio->GetChild(0)->name, "SOUND_ON");
+    EXPECT_EQ(audio->GetChild(0)->width, 140);
+    const auto plate = view->GetChild(GameController::PausePlateChild);
+    ASSERT_TRUE(plate);
+    view->CalculateTopLeft();
+    plate->CalculateTopLeft();
+    const auto label = game->BestScoreLabel();
+    label->CalculateTopLeft();
+    const float scale = label->scaleX;
+    const float left = label->drawX + label->width * (1 - scale) / 2;
+    const float right = left + label->width * scale;
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    EXPECT_GT(label->width, 0);
+    EXPECT_GE(left, view->drawX);
+    EXPECT_LE(right, view->drawX + visible.w);
+}
+
 // ---- A won level
 
 TEST_F(GameScreen, AWinStoresScoreAndStarsOnlyWhenTheyImprove) {
