@@ -174,6 +174,11 @@ public:
     void LayOutLanguageSelect();
     void WrapResetText();
     static std::shared_ptr<Button> BackButton(const std::shared_ptr<BaseElement>& view);
+    // A star counter anchored top-right: scaled by the content fit, its scaled top-right corner 30 x fit
+    // left of and 40 x fit below its parent's. Nothing without a counter.
+    static void PlaceStarTotal(BaseElement* counter);
+    // Where that counter stands in a view `visible` wide (nothing without a counter).
+    static Rectangle StarTotalRect(const BaseElement* counter, const Rectangle& visible);
     static Rectangle CornerChromeRect(const std::shared_ptr<Button>& button,
                                       const ViewportLayoutSnapshot& layout);
     static void PlaceCornerChrome(const std::shared_ptr<Button>& button,

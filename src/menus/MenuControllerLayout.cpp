@@ -43,7 +43,7 @@ void MenuController::LayOutBackdrop(const MenuBackdrop& backdrop, const Rectangl
 void MenuController::LayOutCenteredScenes(const Rectangle& visible) {
     const float fit = ContentFit::Scale();
     PlaceFittedContent(mainMenuGroup, fit);
-    for (const std::shared_ptr<BaseElement> element :
+    for (const std::shared_ptr<BaseElement>& element :
          {socialContainer, std::shared_ptr<BaseElement>(movieRect)}) {
         if (!element) continue;
         element->width = static_cast<int>(visible.w);
@@ -73,21 +73,28 @@ void MenuController::LayOutLevelSelect(const ViewportLayoutSnapshot& layout) {
     if (widestLevelRow > visible.w && widestLevelRow > 0) preferred = visible.w / widestLevelRow;
     const std::shared_ptr<BaseElement> grid = levelGroup->GetChildWithName("levelsBox");
     const float gridHeight = grid ? static_cast<float>(grid->height) : 0;
-    const float fit = ContentFit::Scale();
     std::vector<Rectangle> keepClear;
-    if (levelStarText)
-        keepClear.push_back({visible.w - static_cast<float>(levelStarText->width) * fit - 30, 40,
-                             static_cast<float>(levelStarText->width) * fit,
-                             static_cast<float>(levelStarText->height) * fit});
+    if (levelStarText) keepClear.push_back(StarTotalRect(levelStarText.get(), visible));
     const auto found = views.find(LevelSelectionView);
     keepClear.push_back(CornerChromeRect(BackButton(found == views.end() ? nullptr : found->second), layout));
     const float scale = LevelGridFit::ScaleFor(keepClear, visible, preferred, widestLevelRow, gridHeight);
     PlaceFittedGroup(levelGroup, scale);
-    if (levelStarText) {
-        levelStarText->scaleX = levelStarText->scaleY = fit;
-        levelStarText->x = static_cast<float>(levelStarText->width) * 0.5f * (1 - fit) - 30 * fit;
-        levelStarText->y = 40 * fit - static_cast<float>(levelStarText->height) * 0.5f * (1 - fit);
-    }
+    PlaceStarTotal(levelStarText.get());
+}
+
+void MenuController::PlaceStarTotal(BaseElement* counter) {
+    if (!counter) return;
+    const float fit = ContentFit::Scale();
+    counter->scaleX = counter->scaleY = fit;
+    counter->x = static_cast<float>(counter->width) * 0.5f * (1 - fit) - 30 * fit;
+    counter->y = 40 * fit - static_cast<float>(counter->height) * 0.5f * (1 - fit);
+}
+
+Rectangle MenuController::StarTotalRect(const BaseElement* counter, const Rectangle& visible) {
+    if (!counter) return {};
+    const float fit = ContentFit::Scale();
+    return {visible.w - static_cast<float>(counter->width) * fit - 30, 40,
+            static_cast<float>(counter->width) * fit, static_cast<float>(counter->height) * fit};
 }
 
 void MenuController::LayOutPackSelect(const Rectangle& visible) {

@@ -331,8 +331,7 @@ void MenuController::CreatePackSelect() {
     auto counter = CreateTextWithStar(counterText + std::to_string(Preferences::GetTotalStarsInBox(slot)));
     counter->name = "text";
     counter->anchor = counter->parentAnchor = Anchor::TopRight;
-    counter->x = -30;
-    counter->y = 40;
+    PlaceStarTotal(counter.get());
     root->AddChild(counter);
 
     const PackStripLayout layout = PackStrip();

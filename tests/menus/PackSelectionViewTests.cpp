@@ -5,6 +5,8 @@
 #include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
 #include "core/FrameworkTypes.h"
+#include "core/LayoutMath.h"
+#include "core/ScreenPresentation.h"
 #include "graphics/Texture2D.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
@@ -237,6 +239,27 @@ TEST_F(PackStrip, StarRowsAreTextThenStarAtTheStarsOwnSize) {
     checkRow(*stars);
     EXPECT_EQ(stars->anchor, Anchor::Center);
     EXPECT_LT(stars->width, static_cast<int>(ui->QuadRectAt(2).w));
+}
+
+// The star counter is scaled with the content and keeps its 30 x 40 margin from the top-right corner in
+// scaled units, on a wide and on a narrow window (the view is rebuilt for the new shape).
+TEST_F(PackStrip, TheStarCounterScalesWithTheContentInItsCorner) {
+    StartWith({{0, 8, 0}});
+    Open(MenuController::PackSelectionView);
+    for (const auto& [width, height] : {std::pair{2560, 1440}, std::pair{1080, 1440}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ScreenPresentation::SetSurfaceSize(width, height, 1);
+        menu->Relayout(ScreenPresentation::Current());
+        const auto counter = menu->views.at(MenuController::PackSelectionView)->GetChildWithName("text");
+        ASSERT_NE(counter, nullptr);
+        const float fit = ContentFit::Scale();
+        EXPECT_FLOAT_EQ(counter->scaleX, fit);
+        // Scaled about its centre: its visible top-right corner, from the parent's top-right corner.
+        const float right = counter->x - static_cast<float>(counter->width) * (1 - fit) / 2;
+        const float top = counter->y + static_cast<float>(counter->height) * (1 - fit) / 2;
+        EXPECT_NEAR(right, -30 * fit, 0.01f);
+        EXPECT_NEAR(top, 40 * fit, 0.01f);
+    }
 }
 
 // The label ribbon is its own quad anchored in the box's bottom-right corner; its text is centred on it.
