@@ -6,7 +6,6 @@
 
 #include "app/Application.h"
 #include "app/GameBootstrap.h"
-#include "app/GameLifecycle.h"
 #include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
@@ -15,11 +14,9 @@
 #include "game/GameController.h"
 #include "game/ResultsBox.h"
 #include "menus/BoxOpenClose.h"
-#include "menus/MenuButtonId.h"
-#include "menus/MenuController.h"
-#include "menus/StartupController.h"
 #include "screens/View.h"
 #include "support/FrameState.h"
+#include "support/HeadlessJourney.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -35,29 +32,13 @@ protected:
     static std::shared_ptr<BoxOpenClose> Box() {
         return std::dynamic_pointer_cast<BoxOpenClose>(Game()->Box());
     }
-    static void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) GameLifecycle::Tick(16);
-    }
-    static void TickUntil(const std::string& screen) {
-        for (int i = 0; i < 900 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
-        ASSERT_EQ(HeadlessHost::ActiveControllerName(), screen);
-    }
+    static void Tick(int count = 1) { TickFrames(count); }
     // The first level of a pack of six, started from the level grid as the player does.
     static void StartFirstLevel() {
         PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}}});
         GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
                                   Language::LANGEN, 1);
-        for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
-        std::dynamic_pointer_cast<StartupController>(Root()->GetChild(RootController::StartupChild))
-            ->splashFinished = true;
-        TickUntil("menu");
-        const auto menu =
-            std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild));
-        menu->selectedPack = 0;
-        menu->PreLevelSelect();
-        menu->ShowView(MenuController::LevelSelectionView);
-        menu->OnButtonPressed(MenuButtonId::ForLevel(0));
-        TickUntil("game");
+        GoToLevel(0, 0);
     }
 };
 
@@ -99,7 +80,7 @@ TEST_F(TheResultsBox, QuittingLeavesOnceTheBoxHasClosedAndOnlyOnce) {
     EXPECT_EQ(Box()->boxMode, BoxOpenClose::Quit);
     Tick(15);  // 0.24 s: still closing
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "game");
-    TickUntil("menu");
+    TickUntilScreen("menu");
     Tick(120);
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "menu");
 }
@@ -112,7 +93,7 @@ TEST_F(TheResultsBox, MenuOnTheResultLeavesOnce) {
     Tick(60);
     Game()->OnButtonPressed(GameController::ResultsMenuButton);
     EXPECT_NE(Box()->boxMode, BoxOpenClose::Quit);
-    TickUntil("menu");
+    TickUntilScreen("menu");
     Tick(120);
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "menu");
 }

@@ -19,13 +19,13 @@
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
 #include "menus/LoadingController.h"
-#include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
+#include "support/HeadlessJourney.h"
 #include "support/TempContentFolder.h"
 
 using namespace corvx;
@@ -51,19 +51,9 @@ protected:
     static std::shared_ptr<T> Screen(int32_t id) {
         return std::dynamic_pointer_cast<T>(Root()->GetChild(id));
     }
-    static void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) GameLifecycle::Tick(16);
-    }
+    static void Tick(int count = 1) { TickFrames(count); }
     // Ticks until the named screen is active (at most ten seconds of ticks).
-    static void TickUntil(const std::string& screen) {
-        for (int i = 0; i < 600 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
-        ASSERT_EQ(HeadlessHost::ActiveControllerName(), screen);
-    }
-    // Ticks until the start-up screen's load of the menu resources has finished.
-    static void TickUntilMenuLoaded() {
-        for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
-        ASSERT_NE(Root()->prebuiltMenu, nullptr);
-    }
+    static void TickUntil(const std::string& screen) { TickUntilScreen(screen, 600); }
     // Ticks until the loader bar is full and the splash plays.
     static void TickUntilSplash() {
         TickUntilMenuLoaded();
@@ -75,14 +65,6 @@ protected:
         TickUntilSplash();
         Screen<StartupController>(RootController::StartupChild)->splashFinished = true;
         TickUntil("menu");
-    }
-    // Opens the pack's level grid and presses the level's button, as the player does.
-    static void PressLevel(int32_t pack, int32_t level) {
-        const auto menu = Screen<MenuController>(RootController::MenuChild);
-        menu->selectedPack = pack;
-        menu->PreLevelSelect();
-        menu->ShowView(MenuController::LevelSelectionView);
-        menu->OnButtonPressed(MenuButtonId::ForLevel(level));
     }
     static void ToGame(int32_t pack, int32_t level) {
         ToMenu();

@@ -11,7 +11,6 @@
 
 #include "app/Application.h"
 #include "app/GameBootstrap.h"
-#include "app/GameLifecycle.h"
 #include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
@@ -21,14 +20,12 @@
 #include "game/GameController.h"
 #include "game/GameScene.h"
 #include "game/ResultsBox.h"
-#include "menus/MenuButtonId.h"
-#include "menus/MenuController.h"
-#include "menus/StartupController.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
+#include "support/HeadlessJourney.h"
 #include "support/RecordingEasterEgg.h"
 #include "visual/Text.h"
 
@@ -65,31 +62,15 @@ protected:
     static std::shared_ptr<GameController> Game() {
         return std::dynamic_pointer_cast<GameController>(Root()->GetChild(RootController::GameChild));
     }
-    static void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) GameLifecycle::Tick(16);
-    }
-    static void TickUntil(const std::string& screen) {
-        for (int i = 0; i < 900 && HeadlessHost::ActiveControllerName() != screen; ++i) Tick();
-        ASSERT_EQ(HeadlessHost::ActiveControllerName(), screen);
-    }
+    static void Tick(int count = 1) { TickFrames(count); }
+    static void TickUntil(const std::string& screen) { TickUntilScreen(screen); }
     // Two packs of six levels, started from the menu at the given level.
     void StartLevel(int32_t pack, int32_t level, int32_t levelCount = 6) {
         PackConfig::ReplacePacks({{0, levelCount, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
                                   {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
         GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
                                   Language::LANGEN, 1);
-        for (int i = 0; i < 600 && !Root()->prebuiltMenu; ++i) Tick();
-        std::dynamic_pointer_cast<StartupController>(Root()->GetChild(RootController::StartupChild))
-            ->splashFinished = true;
-        TickUntil("menu");
-        // Open the pack's level grid and press the level's button, as the player does.
-        const auto menu =
-            std::dynamic_pointer_cast<MenuController>(Root()->GetChild(RootController::MenuChild));
-        menu->selectedPack = pack;
-        menu->PreLevelSelect();
-        menu->ShowView(MenuController::LevelSelectionView);
-        menu->OnButtonPressed(MenuButtonId::ForLevel(level));
-        TickUntil("game");
+        GoToLevel(pack, level);
     }
     // A playtest of a copy of the first level, kept in the save folder.
     void StartPlaytest() {
