@@ -137,4 +137,11 @@ size_t ParsingHelpers::FindLastIgnoreAsciiCase(std::string_view text, std::strin
     return std::string_view::npos;
 }
 
+std::string ParsingHelpers::ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+    if (what.empty()) return text;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
 }  // namespace corvx

@@ -34,6 +34,9 @@ public:
     static bool EndsWithIgnoreAsciiCase(std::string_view text, std::string_view suffix);
     // Position of the last occurrence of `needle` ignoring ASCII case, or npos.
     static size_t FindLastIgnoreAsciiCase(std::string_view text, std::string_view needle);
+    // Every occurrence of `what` (not empty) replaced by `with`, left to right; replacements are not
+    // searched again.
+    static std::string ReplaceAll(std::string text, std::string_view what, std::string_view with);
 };
 
 }  // namespace corvx

@@ -5,6 +5,8 @@
 #include "content/ResourceLookup.h"
 #include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
+#include "core/Log.h"
+#include "core/ParsingHelpers.h"
 #include "graphics/FontGeneric.h"
 #include "graphics/Texture2D.h"
 #include "menus/MenuControllerRelay.h"
@@ -57,6 +59,8 @@ std::shared_ptr<FittedGroup> NewGroup() {
 std::shared_ptr<Text> MakeText(const std::string& font, const std::string& string) {
     return Text::CreateWithFontandString(font, string);
 }
+
+constexpr float AboutColumnWidth = 1300;
 
 std::string Localized(std::string_view key) {
     return ResourceLookup::GetString(key, false);
@@ -459,9 +463,27 @@ void MenuController::CreateAbout() {
     view->AddChild(CreateBackgroundWithLogowithShadow(false, true, AboutView, nullptr));
     aboutGroup = NewGroup();
     auto column = CenteredColumn();
-    column->AddChild(MakeText("big_font", Localized("ABOUT_FANWORK_MAIN")));
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("ABOUT_FANWORK_PROJECT_WEBSITE"), 18));
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("ABOUT_FANWORK_QVRH_WEBSITE"), 19));
+    // Texts are centred blocks wrapped to the column; a link is its own web address and pales while
+    // pressed.
+    const auto block = [](const std::string& text, float alpha) {
+        auto made = MakeText("small_font", "");
+        made->align = Text::ALIGN_CENTER;
+        made->SetStringandWidth(text, AboutColumnWidth);
+        made->color = RGBAColor{1, 1, 1, alpha};
+        return made;
+    };
+    column->AddChild(block(ParsingHelpers::ReplaceAll(Localized("ABOUT_FANWORK_MAIN"), "%versionNo%",
+                                                      AppVersion::Abbreviate(AppVersion::Current())),
+                           1));
+    const auto link = [this, &block](const char* key, int32_t id) {
+        auto button = std::make_shared<Button>();
+        button->InitWithUpElementDownElementandID(block(Localized(key), 1), block(Localized(key), 0.6f), id);
+        button->touchLeftInc = button->touchRightInc = button->touchTopInc = button->touchBottomInc = 10;
+        button->delegate = relay;
+        return button;
+    };
+    column->AddChild(link("ABOUT_FANWORK_PROJECT_WEBSITE", 18));
+    column->AddChild(link("ABOUT_FANWORK_QVRH_WEBSITE", 19));
     aboutGroup->AddChild(column);
     view->AddChild(aboutGroup);
     StoreViewWithBackButton(AboutView, view, 10);

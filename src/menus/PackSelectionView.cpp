@@ -14,6 +14,7 @@
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
+#include "core/ParsingHelpers.h"
 #include "core/ScreenPresentation.h"
 #include "graphics/DrawHelper.h"
 #include "graphics/Renderer.h"
@@ -55,12 +56,6 @@ std::string Localized(std::string_view key) {
 
 int RoundEven(float value) {
     return static_cast<int>(std::nearbyint(value));
-}
-
-std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
 }
 
 // The pack's picture, pack 0's when its quad is not in its atlas.
@@ -243,7 +238,8 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
         hint->align = Text::ALIGN_CENTER;
         hint->anchor = Anchor::TopCenter;
         hint->parentAnchor = Anchor::BottomCenter;
-        hint->SetStringandWidth(ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)), 600);
+        hint->SetStringandWidth(
+            ParsingHelpers::ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)), 600);
         hint->y = -60 * layout.Scale;
         hint->scaleX = hint->scaleY = 0.7f * layout.Scale;
         hint->rotationCenterY = -static_cast<float>(hint->height) / 2;
@@ -327,7 +323,7 @@ void MenuController::CreatePackSelect() {
 
     ScreenNavigator* navigator = Root();
     const int32_t slot = PackConfig::GetSaveSlot(navigator ? navigator->CurrentPack() : 0);
-    std::string counterText = ReplaceAll(Localized("TOTAL_STARS"), "%d", "");
+    std::string counterText = ParsingHelpers::ReplaceAll(Localized("TOTAL_STARS"), "%d", "");
     auto counter = CreateTextWithStar(counterText + std::to_string(Preferences::GetTotalStarsInBox(slot)));
     counter->name = "text";
     counter->anchor = counter->parentAnchor = Anchor::TopRight;

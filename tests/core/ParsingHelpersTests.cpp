@@ -118,3 +118,18 @@ TEST(ParsingHelpers, AsciiTextHelpers) {
     EXPECT_EQ(ParsingHelpers::Trim(" \t x y \n"), "x y");
     EXPECT_TRUE(ParsingHelpers::IsBlank(" \r\n\t\v\f"));
 }
+
+TEST(ParsingHelpers, ReplaceAllReplacesEveryOccurrenceOnce) {
+    const struct {
+        const char *text, *what, *with, *expected;
+    } cases[] = {
+        {"Stars: %d", "%d", "", "Stars: "},
+        {"%d of %d", "%d", "7", "7 of 7"},
+        {"aaa", "a", "aa", "aaaaaa"},  // a replacement is not searched again
+        {"version %versionNo%", "%versionNo%", "1.2", "version 1.2"},
+        {"no placeholder", "%d", "x", "no placeholder"},
+        {"abc", "", "x", "abc"},  // nothing to look for
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParsingHelpers::ReplaceAll(c.text, c.what, c.with), c.expected) << c.text;
+}

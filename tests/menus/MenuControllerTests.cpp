@@ -12,6 +12,7 @@
 #include "audio/SoundMgr.h"
 #include "content/PackConfig.h"
 #include "core/LanguageHelper.h"
+#include "core/Log.h"
 #include "core/SystemEnvironment.h"
 #include "host/posix/PosixSystemEnvironment.h"
 #include "menus/MenuButtonId.h"
@@ -26,6 +27,7 @@
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
+#include "visual/Text.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -423,6 +425,26 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
     menu->OnButtonPressed(33);
     EXPECT_EQ(opened->back(), "https://github.com/corvanta/corvanta/releases");
     SystemEnvironment::Install(std::make_shared<PosixSystemEnvironment>());
+}
+
+TEST_F(MenuTest, TheAboutViewNamesTheVersionAndShowsItsLinksWhole) {
+    Open(MenuController::AboutView);
+    const auto column = menu->aboutGroup->GetChild(0);
+    ASSERT_NE(column, nullptr);
+    const auto title = std::dynamic_pointer_cast<Text>(column->GetChild(0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text.find("%versionNo%"), std::string::npos);
+    EXPECT_NE(title->text.find(AppVersion::Abbreviate(AppVersion::Current())), std::string::npos);
+    EXPECT_LE(title->width, 1300);
+    // Each link is the whole address, in one text no wider than the column.
+    for (const int id : {1, 2}) {
+        const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(id));
+        ASSERT_NE(link, nullptr);
+        const auto text = std::dynamic_pointer_cast<Text>(link->GetChild(0));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text.rfind("https://", 0), 0u);
+        EXPECT_LE(text->width, 1300);
+    }
 }
 
 // ---- Save values used as indexes
