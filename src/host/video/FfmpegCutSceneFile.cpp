@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <new>
 #include <stdexcept>
 
 namespace corvx {
@@ -56,6 +57,27 @@ bool FfmpegCutSceneFile::FeedNextPacket(AVFormatContext* format, AVCodecContext*
     av_packet_unref(packet);
     if (sent < 0 && sent != AVERROR(EAGAIN)) Fail(kind, path, undecodable, sent);
     return true;
+}
+
+AVCodecContext* FfmpegCutSceneFile::OpenDecoder(AVFormatContext* format, int stream, const AVCodec* decoder,
+                                                const std::string& kind, const std::string& path,
+                                                const std::function<void(AVCodecContext&)>& configure) {
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    if (!codec) throw std::bad_alloc();
+    try {
+        if (const int copied = avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+            copied < 0)
+            Fail(kind, path, "has unreadable codec parameters", copied);
+        if (configure) configure(*codec);
+        if (const int started = avcodec_open2(codec, decoder, nullptr); started < 0)
+            Fail(kind, path, "cannot start its decoder", started);
+    } catch (...) {
+        avcodec_free_context(&codec);
+        throw;
+    }
+    return codec;
 }
 
 }  // namespace corvx

@@ -3,8 +3,10 @@
 // files or the network), and a file with more streams than a cut-scene has is refused.
 #pragma once
 
+#include <functional>
 #include <string>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVPacket;
@@ -24,7 +26,14 @@ public:
     // dropped). Answers false at the end of the file, after the decoder was told to drain. A read error
     // raises "cannot be read to its end"; a packet the decoder refuses raises `undecodable`.
     static bool FeedNextPacket(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet, int stream,
-                               const std::string& kind, const std::string& path, const std::string& undecodable);
+                               const std::string& kind, const std::string& path,
+                               const std::string& undecodable);
+    // Keeps only `stream` of the file (the others are skipped while reading) and opens `decoder` for it
+    // with the stream's parameters; `configure` may set decoder options before it starts. The caller
+    // owns the context; on failure nothing is left allocated and the error is raised as by Fail.
+    static AVCodecContext* OpenDecoder(AVFormatContext* format, int stream, const AVCodec* decoder,
+                                       const std::string& kind, const std::string& path,
+                                       const std::function<void(AVCodecContext&)>& configure = {});
     [[noreturn]] static void Fail(const std::string& kind, const std::string& path, const std::string& what,
                                   int error);
 };

@@ -95,15 +95,7 @@ bool FfmpegSoundtrackDecoder::OpenStream() {
                                  std::to_string(parameters->sample_rate) + " Hz; " +
                                  std::to_string(MinSampleRate) + " to " + std::to_string(MaxSampleRate) +
                                  " Hz are played.");
-    for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (static_cast<int>(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
-
-    codec_ = avcodec_alloc_context3(decoder);
-    if (!codec_) throw std::bad_alloc();
-    if (const int copied = avcodec_parameters_to_context(codec_, parameters); copied < 0)
-        Fail("has unreadable codec parameters", copied);
-    if (const int started = avcodec_open2(codec_, decoder, nullptr); started < 0)
-        Fail("cannot start its decoder", started);
+    codec_ = FfmpegCutSceneFile::OpenDecoder(format_, stream_, decoder, Kind, path_);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) throw std::bad_alloc();
@@ -176,7 +168,8 @@ bool FfmpegSoundtrackDecoder::Next(std::vector<float>& samples) {
             break;
         }
         if (received != AVERROR(EAGAIN)) Fail("has sound that cannot be decoded", received);
-        if (!FfmpegCutSceneFile::FeedNextPacket(format_, codec_, packet_, stream_, Kind, path_, "has sound that cannot be decoded"))
+        if (!FfmpegCutSceneFile::FeedNextPacket(format_, codec_, packet_, stream_, Kind, path_,
+                                                "has sound that cannot be decoded"))
             draining_ = true;
     }
     return false;

@@ -47,17 +47,11 @@ void FfmpegVideoDecoder::Open() {
     startTime_ = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
         frameRate_ = av_q2d(stream->avg_frame_rate);
-    for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (static_cast<int>(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
-
-    codec_ = avcodec_alloc_context3(decoder);
-    if (!codec_) throw std::bad_alloc();
-    if (const int copied = avcodec_parameters_to_context(codec_, parameters); copied < 0)
-        Fail("has unreadable codec parameters", copied);
-    codec_->thread_count = 2;
-    codec_->thread_type = FF_THREAD_SLICE;
-    if (const int started = avcodec_open2(codec_, decoder, nullptr); started < 0)
-        Fail("cannot start its decoder", started);
+    codec_ =
+        FfmpegCutSceneFile::OpenDecoder(format_, stream_, decoder, "video", path_, [](AVCodecContext& codec) {
+            codec.thread_count = 2;
+            codec.thread_type = FF_THREAD_SLICE;
+        });
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) throw std::bad_alloc();
@@ -104,7 +98,8 @@ bool FfmpegVideoDecoder::Next() {
             ended_ = true;
             break;
         }
-        if (!FfmpegCutSceneFile::FeedNextPacket(format_, codec_, packet_, stream_, "video", path_, "has a picture that cannot be decoded"))
+        if (!FfmpegCutSceneFile::FeedNextPacket(format_, codec_, packet_, stream_, "video", path_,
+                                                "has a picture that cannot be decoded"))
             draining_ = true;
     }
     return false;
