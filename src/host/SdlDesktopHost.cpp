@@ -123,8 +123,10 @@ int SdlDesktopHost::Run(const std::vector<std::string>&) {
     TerminationSignals::Install();
     Startup();
     MainLoop();
-    out_ << "[sdl] presented " << presentedFrames_
-         << " frames; active controller = " << HeadlessHost::ActiveControllerName() << std::endl;
+    // One write: the log's console lines come from another thread and must not land inside it.
+    const std::string summary = "[sdl] presented " + std::to_string(presentedFrames_) +
+                                " frames; active controller = " + HeadlessHost::ActiveControllerName() + "\n";
+    out_ << summary << std::flush;
     return 0;
 }
 
