@@ -214,9 +214,7 @@ bool GameController::BackButtonPressed() {
 }
 
 bool GameController::TryDismissEasterEgg() {
-    if (overlayMode != Playing || !scene || !scene->easterEgg || !scene->easterEgg->IsPlaying()) return false;
-    scene->easterEgg->Cancel();
-    return true;
+    return overlayMode == Playing && scene && scene->DismissEasterEgg();
 }
 
 bool GameController::EnsurePaused() {
