@@ -202,9 +202,12 @@ try:
         image = probe(shot)
         where = level_objects(os.path.join(content, "maps", "1_1.xml"))
         (gx, gy), (cx, cy) = where["grab"], where["candy"]
-        # The rope hangs from its anchor to the candy; the candy hangs below its start by the rope's give.
+        # The rope hangs from its anchor to the candy; the candy bounces on the rope's give below its start,
+        # down to just above the first star at the lowest. Where in that bounce frame 120 finds it depends
+        # on how many steps the loop ran, which a loaded machine changes.
+        first_star_y = where["stars"][0][1]
         checks = [("rope", gx - 6, gy + 30, gx + 6, cy - 30),
-                  ("candy", cx - 12, cy, cx + 12, gy + where["length"] * 1.5),
+                  ("candy", cx - 12, cy, cx + 12, first_star_y + 12),
                   ("monster", where["monster"][0] - 12, where["monster"][1] - 12, where["monster"][0] + 12,
                    where["monster"][1] + 12)]
         # The stars below the hanging candy (the first one lies within the candy's reach as it settles).
