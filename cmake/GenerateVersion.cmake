@@ -1,8 +1,9 @@
 # Writes AppVersionInfo.h with the informational version "VERSION+<commit id>" (or just VERSION
-# outside a git checkout). The file is rewritten only when its text changes, so builds stay incremental.
+# outside a git checkout, and in a release build: RELEASE set, whose version is the plain release number
+# the update check compares). The file is rewritten only when its text changes, so builds stay incremental.
 set(commit "")
 find_package(Git QUIET)
-if(GIT_FOUND)
+if(GIT_FOUND AND NOT RELEASE)
   execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD WORKING_DIRECTORY ${SOURCE_DIR}
                   OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

@@ -1,6 +1,7 @@
 // The unhandled-failure path of a windowed run and the crash dialog.
 #include "host/CrashHandlers.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <typeinfo>
@@ -8,6 +9,8 @@
 #include "core/SystemEnvironment.h"
 #include "host/LoggingSetup.h"
 #include "host/NativeMessageBox.h"
+#include "host/posix/FatalSignals.h"
+#include "render/GraphicsBackendKind.h"
 
 namespace corvx {
 
@@ -32,7 +35,24 @@ std::atomic<int> guard{0};
 
 [[noreturn]] void OnTerminate() {
     CrashHandlers::OnUnhandled(std::current_exception(), true);
+    // The player has been told and the log completed: the abort is not a second crash to report.
+    FatalSignals::Ignore(SIGABRT);
     std::abort();
+}
+
+// The first failure of an aggregate, unfolding nested aggregates; none for an empty one.
+std::exception_ptr FirstInner(const AggregateError& aggregate) {
+    for (const std::exception_ptr& inner : aggregate.Inner) {
+        if (!inner) continue;
+        try {
+            std::rethrow_exception(inner);
+        } catch (const AggregateError& nested) {
+            if (std::exception_ptr found = FirstInner(nested)) return found;
+        } catch (...) {
+            return inner;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -60,6 +80,9 @@ std::string CrashHandlers::Describe(std::exception_ptr failure) {
     try {
         if (failure) std::rethrow_exception(failure);
         what = "Unknown failure.";
+    } catch (const AggregateError& aggregate) {
+        if (const std::exception_ptr inner = FirstInner(aggregate)) return Describe(inner);
+        what = ShortTypeName(typeid(aggregate)) + ": " + aggregate.what();
     } catch (const std::nested_exception& nested) {
         // The aggregate's first inner failure describes the crash better than its wrapper.
         if (nested.nested_ptr()) return Describe(nested.nested_ptr());
@@ -73,8 +96,28 @@ std::string CrashHandlers::Describe(std::exception_ptr failure) {
     } catch (...) {
         what = "Unknown failure.";
     }
+    return DescribeText(what);
+}
+
+std::string CrashHandlers::DescribeText(const std::string& what) {
     return "The game stopped unexpectedly.\n\n" + what +
            "\n\nA log of this session has been saved. Your progress is unaffected.";
+}
+
+bool CrashHandlers::ReportPreviousCrash(const fs::path& reportFile) {
+    const std::optional<FatalSignals::Report> report = FatalSignals::TakeReport(reportFile);
+    if (!report) return false;
+    const std::string what = FatalSignals::Describe(*report);
+    Log::Write(*Log::For("Sdl.Host"), CrashHandlersLog::PreviousCrash, what,
+               report->LogFile.empty() ? "(none)" : report->LogFile);
+    std::optional<fs::path> logsFolder;
+    {
+        Installed& state = State();
+        std::lock_guard lock(state.lock);
+        logsFolder = state.logsFolder;
+    }
+    CrashDialog::Show("Corvanta", DescribeText(what), logsFolder);
+    return true;
 }
 
 void CrashHandlers::OnUnhandled(std::exception_ptr failure, bool terminating) {

@@ -22,6 +22,8 @@ public:
     static constexpr LogEvent UnhandledPayload{4142, "UnhandledPayload", LogLevel::Critical,
                                                "Unhandled failure, terminating={Terminating}: {Payload}"};
     static constexpr LogEvent Unobserved{4143, "Unobserved", LogLevel::Error, "Unobserved task exception"};
+    static constexpr LogEvent PreviousCrash{4144, "PreviousCrash", LogLevel::Error,
+                                            "The previous run stopped: {Failure}; its log: {LogFile}"};
 };
 
 class CrashDialog {
@@ -50,8 +52,14 @@ public:
     static void OnUnhandled(std::exception_ptr failure, bool terminating);
     // A background failure nobody waited for: logged only.
     static void OnUnobserved(std::exception_ptr failure);
-    // "The game stopped unexpectedly.\n\n<what>\n\nA log of this session has been saved. ..."
+    // "The game stopped unexpectedly.\n\n<what>\n\nA log of this session has been saved. ..."; an
+    // aggregate of failures is described by its first inner failure.
     static std::string Describe(std::exception_ptr failure);
+    // The dialog's message for a failure already put in words.
+    static std::string DescribeText(const std::string& what);
+    // When a signal ended the previous run (its report at `reportFile`): logs it, removes the report and
+    // shows the crash dialog about it. True when there was one.
+    static bool ReportPreviousCrash(const std::filesystem::path& reportFile);
 };
 
 }  // namespace corvx

@@ -36,6 +36,11 @@ struct DesktopHostServices {
     // Releases whatever the callbacks above made that uses the window (cursors, gamepads), before the
     // audio backend and the device go.
     std::function<void()> ReleaseWindowServices;
+    // Reads the window's size after a resize and hands the surface to the game; empty: the host reads
+    // the size itself.
+    std::function<void()> RefreshWindow;
+    // True while the player holds a pointer down on the window (a cut-scene press); empty: never.
+    std::function<bool()> PointerDown;
 
     // The background services the host fills the core's slots with; empty makes no service.
     std::function<std::shared_ptr<IUpdateService>()> MakeUpdateService;

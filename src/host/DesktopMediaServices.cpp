@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Application.h"
 #include "app/GameLifecycle.h"
+#include "app/RootController.h"
+#include "audio/MovieMgr.h"
 #include "content/ContentPaths.h"
 #include "core/Log.h"
+#include "core/ScreenPresentation.h"
 #include "host/DesktopHostServices.h"
 #include "host/HostEventSink.h"
 #include "host/SdlDesktopHost.h"
@@ -104,7 +108,23 @@ std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServic
     SdlInputRouter& router = *state->router;
     DesktopMediaState* shared = state.get();  // the router's callbacks live inside the state itself
     router.Touches = [](const TouchLocation& touch) { GameLifecycle::ProcessTouches({touch}); };
-    router.Back = [] { GameLifecycle::BackPressed(); };
+    // Hover in game units, for the screen under the pointer (the scene's hover point, button looks).
+    router.MouseMoved = [](float x, float y) {
+        if (const auto root = Application::CurrentRootController())
+            root->MouseMoved(ScreenPresentation::TransformViewToGameX(x),
+                             ScreenPresentation::TransformViewToGameY(y));
+    };
+    router.Wheel = [](int32_t delta) {
+        if (const auto root = Application::CurrentRootController()) root->HandleMouseWheel(delta);
+    };
+    // Back (Escape, a gamepad's Back) first ends a cut-scene that is playing.
+    router.Back = [] {
+        if (const auto movies = Application::SharedMovieMgr(); movies && movies->Player()) movies->Stop();
+        GameLifecycle::BackPressed();
+    };
+    router.Resized = [shared] {
+        if (shared->host) shared->host->OnWindowResized();
+    };
     router.Quit = [shared] {
         if (shared->host) shared->host->Exit();
     };
@@ -121,6 +141,10 @@ std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServic
     services.SaveWindowState = [state] {
         if (state->window) state->window->SavePreferences();
     };
+    services.RefreshWindow = [shared] {
+        if (shared->window) shared->window->RefreshSurface();
+    };
+    services.PointerDown = [shared] { return shared->router->AnyPointerDown(); };
     services.ReleaseWindowServices = [state] {
         if (state->gamepads) state->gamepads->Dispose();
         if (state->cursor) state->cursor->Dispose();

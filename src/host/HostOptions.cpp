@@ -178,6 +178,7 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     options.Taps = ScheduleTaps(args);
     options.Shots = ScheduleShots(args);
     options.LossFrames = ScheduleLosses(args);
+    options.Inputs = ScriptedInput::Schedule(args);
     return options;
 }
 

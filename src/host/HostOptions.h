@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ScriptedInput.h"
+
 namespace corvx {
 
 // A value on the command line that cannot be used; the message names the option's expected form.
@@ -43,6 +45,7 @@ struct HostOptions {
     std::vector<ScheduledTap> Taps;    // taps and swipes, ordered by due frame, stable
     std::vector<ScheduledShot> Shots;  // ordered by frame, stable
     std::vector<int32_t> LossFrames;   // ascending
+    std::vector<ScheduledInput> Inputs;  // wheel turns, key presses and resizes, ordered by frame
 
     // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap, swipe
     // or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever the locale.

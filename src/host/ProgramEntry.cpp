@@ -17,6 +17,7 @@
 #include "host/HostOptions.h"
 #include "host/LoggingSetup.h"
 #include "host/NativeMessageBox.h"
+#include "host/posix/FatalSignals.h"
 #include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
 
@@ -87,6 +88,9 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
     Log::Factory(logging);
     CrashHandlers::Install(logging, saveFolder / "logs");
     CrashDialog::Enabled = std::find(args.begin(), args.end(), "--sdl-frames") == args.end();
+    // A signal that ended the last run left a report: the player hears of it now.
+    FatalSignals::Install(logging->CurrentLogPath(), saveFolder / FatalSignals::ReportFileName);
+    CrashHandlers::ReportPreviousCrash(saveFolder / FatalSignals::ReportFileName);
 
     if (CustomLevelSession::IsActive()) {
         auto playtest = Log::For("Playtest");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,6 +25,7 @@
 #include "graphics/Texture2D.h"
 #include "host/CrashHandlers.h"
 #include "host/HostEventSink.h"
+#include "host/input/SdlWindowService.h"
 #include "host/posix/RendererProbe.h"
 #include "host/posix/TerminationSignals.h"
 #include "platform/ICursorService.h"
@@ -81,6 +83,7 @@ SdlDesktopHost::SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHo
     scheduledTaps_.assign(options_.Taps.begin(), options_.Taps.end());
     scheduledLosses_.assign(options_.LossFrames.begin(), options_.LossFrames.end());
     scheduledShots_.assign(options_.Shots.begin(), options_.Shots.end());
+    scheduledInputs_.assign(options_.Inputs.begin(), options_.Inputs.end());
 }
 
 SdlDesktopHost::~SdlDesktopHost() {
@@ -91,7 +94,28 @@ SdlDesktopHost::~SdlDesktopHost() {
 }
 
 std::string SdlDesktopHost::TitleFor(GraphicsBackendKind kind) {
-    return "Corvanta v" + AppVersion::Current() + " | " + KindName(kind);
+    return "Corvanta v" + AppVersion::Abbreviate(AppVersion::Current()) + " | " + KindName(kind);
+}
+
+std::optional<std::string> SdlDesktopHost::MissingDisplay(const std::string& videoDriver,
+                                                          const std::string& display,
+                                                          const std::string& waylandDisplay,
+                                                          const std::string& driverInUse) {
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    if (driverInUse.empty()) {
+        // Before SDL starts: a driver asked for by name, or a display to open a window on.
+        if (!videoDriver.empty() || !display.empty() || !waylandDisplay.empty()) return std::nullopt;
+        return std::string(NoDisplayMessage);
+    }
+    // SDL falls to a windowless driver on its own when no display answers; only a run that asked for
+    // one (the tests, a headless machine on purpose) may use it.
+    const bool windowless = driverInUse == "offscreen" || driverInUse == "dummy";
+    if (!windowless || lower(videoDriver).find(driverInUse) != std::string::npos) return std::nullopt;
+    return std::string(NoDisplayMessage);
 }
 
 std::optional<GraphicsBackendKind> SdlDesktopHost::ExplicitKind(RendererRequest request) {
@@ -121,7 +145,14 @@ std::optional<GraphicsBackendKind> SdlDesktopHost::CurrentKind() const {
 
 int SdlDesktopHost::Run(const std::vector<std::string>&) {
     TerminationSignals::Install();
-    Startup();
+    const ISystemEnvironment& environment = SystemEnvironment::Current();
+    if (const auto missing = MissingDisplay(environment.GetVariable("SDL_VIDEODRIVER"),
+                                            environment.GetVariable("DISPLAY"),
+                                            environment.GetVariable("WAYLAND_DISPLAY"), "")) {
+        std::cerr << *missing << std::endl;
+        return NoDisplayExitCode;
+    }
+    if (!Startup()) return NoDisplayExitCode;
     MainLoop();
     // One write: the log's console lines come from another thread and must not land inside it.
     const std::string summary = "[sdl] presented " + std::to_string(presentedFrames_) +
@@ -130,13 +161,19 @@ int SdlDesktopHost::Run(const std::vector<std::string>&) {
     return 0;
 }
 
-void SdlDesktopHost::Startup() {
+bool SdlDesktopHost::Startup() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");
     // The host's own handlers turn SIGTERM and SIGINT into a normal quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SDL_GetError());
     sdlInitialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (const auto missing = MissingDisplay(SystemEnvironment::Current().GetVariable("SDL_VIDEODRIVER"), "",
+                                            "", driver ? driver : "")) {
+        std::cerr << *missing << std::endl;
+        return false;
+    }
 
     SelectGraphics();
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
@@ -148,9 +185,11 @@ void SdlDesktopHost::Startup() {
 
     auto log = HostLog();
     Log::Write(*log, SdlDesktopHostLog::Renderer, KindName(selection_->Kind), audio_ ? "on" : "unavailable");
+    // In the automatic choice a kind this machine lacks is expected; only a kind the player chose is an error.
+    const LogEvent& rejected = options_.Renderer == RendererRequest::Auto ? SdlDesktopHostLog::PassedOverRenderer
+                                                                          : SdlDesktopHostLog::RejectedRenderer;
     for (const RendererFailure& failure : selection_->Failures)
-        Log::Write(*log, SdlDesktopHostLog::RejectedRenderer, KindName(failure.Kind),
-                   FailureMessage(failure.Failure));
+        Log::Write(*log, rejected, KindName(failure.Kind), FailureMessage(failure.Failure));
 
     Preferences::LoadPreferences();
     AttachWindow(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"),
@@ -176,6 +215,7 @@ void SdlDesktopHost::Startup() {
     clockStart_ = std::chrono::steady_clock::now();
     lastPass_ = *clockStart_;
     loop_.ResetClock(ElapsedTicks());
+    return true;
 }
 
 void SdlDesktopHost::SelectGraphics() {
@@ -207,11 +247,11 @@ void SdlDesktopHost::AttachWindow(int width, int height, bool fullScreen, bool m
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
             // A 16:9 window of at most nine tenths of the desktop.
             const double fit = std::min({1.0, usable.w * 0.9 / width, usable.h * 0.9 / height});
-            width = std::max(320, static_cast<int>(width * fit));
-            height = std::max(180, static_cast<int>(height * fit));
+            width = std::max(SdlWindowService::MinWidth, static_cast<int>(width * fit));
+            height = std::max(SdlWindowService::MinHeight, static_cast<int>(height * fit));
         }
     }
-    SDL_SetWindowMinimumSize(window, 320, 180);
+    SDL_SetWindowMinimumSize(window, SdlWindowService::MinWidth, SdlWindowService::MinHeight);
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(window);
@@ -231,8 +271,21 @@ void SdlDesktopHost::FillServiceSlots() {
     servicesFilled_ = true;
 }
 
+void SdlDesktopHost::OnWindowResized() {
+    if (!selection_ || !selection_->DeviceInUse) return;
+    GuardDevice([this] {
+        selection_->DeviceInUse->Resize();
+        RefreshSurface();
+    });
+}
+
 void SdlDesktopHost::RefreshSurface() {
     if (!selection_ || !selection_->DeviceInUse) return;
+    // The window service remembers the new size and maps pointers with it.
+    if (services_.RefreshWindow) {
+        services_.RefreshWindow();
+        return;
+    }
     SDL_Window* window = selection_->DeviceInUse->Window();
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
     SDL_GetWindowSize(window, &width, &height);
@@ -264,6 +317,7 @@ void SdlDesktopHost::MainLoop() {
         while (!exitRequested_ && SDL_PollEvent(&event)) HandleEvent(event);
         if (exitRequested_) break;
         InjectScheduledTaps();
+        if (selection_ && selection_->DeviceInUse) InjectScheduledInputs();
         const auto now = std::chrono::steady_clock::now();
         if (services_.EventSink)
             services_.EventSink->Update(std::chrono::duration<double>(now - lastPass_).count());
@@ -284,12 +338,8 @@ void SdlDesktopHost::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.windowID != windowId) break;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) Exit();
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                GuardDevice([this] {
-                    selection_->DeviceInUse->Resize();
-                    RefreshSurface();
-                });
-            }
+            // With an input router the resize reaches the host through the router's callback.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !services_.EventSink) OnWindowResized();
             break;
         case SDL_RENDER_DEVICE_RESET:
             if (device) device->MarkLost("SDL reset the render device.");
@@ -329,6 +379,44 @@ void SdlDesktopHost::InjectScheduledTaps() {
             event.button.y = y;
         }
         event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+}
+
+void SdlDesktopHost::InjectScheduledInputs() {
+    SDL_Window* window = selection_->DeviceInUse->Window();
+    while (!scheduledInputs_.empty() && scheduledInputs_.front().DueFrame <= presentedFrames_) {
+        const ScheduledInput input = scheduledInputs_.front();
+        scheduledInputs_.pop_front();
+        if (input.Type == ScheduledInput::Kind::Resize) {
+            // A real resize: the window system answers with the same events a dragged border sends.
+            SDL_SetWindowSize(window, input.Width, input.Height);
+            continue;
+        }
+        SDL_Event event{};
+        event.common.timestamp = SDL_GetTicks();
+        if (input.Type == ScheduledInput::Kind::Wheel) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window, &width, &height);
+            SDL_WarpMouseInWindow(window, static_cast<int>(input.X * width), static_cast<int>(input.Y * height));
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.windowID = SDL_GetWindowID(window);
+            event.wheel.which = 0;
+            event.wheel.y = static_cast<Sint32>(input.Amount);
+            event.wheel.preciseY = static_cast<float>(input.Amount);
+            event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            SDL_PushEvent(&event);
+            continue;
+        }
+        const SDL_Keycode key = SDL_GetKeyFromName(input.Key.c_str());
+        event.key.windowID = SDL_GetWindowID(window);
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
         SDL_PushEvent(&event);
     }
 }
@@ -397,8 +485,9 @@ void SdlDesktopHost::WriteScreenshot(const std::string& path) {
 }
 
 bool SdlDesktopHost::AnyPointerDown() const {
-    return (SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) !=
-           0;
+    // The router's pointers, not the mouse's own state: a touch counts, and a press the router let go
+    // (focus lost, input cleared) does not.
+    return services_.PointerDown && services_.PointerDown();
 }
 
 void SdlDesktopHost::DrawMovie() {

@@ -43,6 +43,9 @@ public:
                                        "Renderer {Renderer}, audio {AudioState}"};
     static constexpr LogEvent RejectedRenderer{4704, "RejectedRenderer", LogLevel::Error,
                                                "Rejected {Renderer}: {Reason}"};
+    // A kind the automatic choice tried and this machine cannot make: expected, not an error.
+    static constexpr LogEvent PassedOverRenderer{4705, "PassedOverRenderer", LogLevel::Information,
+                                                 "Rejected {Renderer}: {Reason}"};
     static constexpr LogEvent MoviePress{4801, "MoviePress", LogLevel::Debug,
                                          "Press on a cutscene: {Action}"};
     static constexpr LogEvent FocusChanged{4802, "FocusChanged", LogLevel::Debug,
@@ -66,6 +69,11 @@ public:
     static constexpr int DefaultWindowWidth = 1280;
     static constexpr int DefaultWindowHeight = 720;
     static constexpr int MaxReplacementsWithoutFrame = 4;
+    // A windowed run with no display to open its window on.
+    static constexpr int NoDisplayExitCode = 69;
+    static constexpr const char* NoDisplayMessage =
+        "No display found (DISPLAY and WAYLAND_DISPLAY are not set): start the game from a desktop session, "
+        "or run it without a window with --headless.";
 
     // Touches neither SDL nor the file system. The summary line goes to `out`.
     SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHostServices services);
@@ -87,6 +95,9 @@ public:
     // The window gained (true) or lost focus or was minimised (false): pauses or resumes the runtime, and
     // without a frame limit also the loop.
     void OnFocusChanged(bool focused);
+    // The window's size changed: the device follows and the game gets the new surface, guarded against
+    // a device loss like a frame.
+    void OnWindowResized();
 
     // "Corvanta v<version> | <kind>"
     static std::string TitleFor(GraphicsBackendKind kind);
@@ -100,6 +111,12 @@ public:
     // The "--sdl-probe-gl" run: 0 when an OpenGL device validates, else 1 with the reason on stderr.
     static int ProbeOpenGl();
     static std::optional<GraphicsBackendKind> ExplicitKind(RendererRequest request);
+    // NoDisplayMessage when the run cannot show a window: before SDL starts (`driverInUse` empty) when no
+    // driver is asked for and neither display variable is set; after, when SDL fell to a windowless
+    // driver ("offscreen", "dummy") that SDL_VIDEODRIVER did not ask for.
+    static std::optional<std::string> MissingDisplay(const std::string& videoDriver, const std::string& display,
+                                                     const std::string& waylandDisplay,
+                                                     const std::string& driverInUse);
 
     // State for tests and the benchmark.
     int32_t PresentedFrames() const { return presentedFrames_; }
@@ -110,7 +127,8 @@ public:
     std::function<void()> FirstFramePresented;
 
 private:
-    void Startup();
+    // False when SDL found no display (the reason is on standard error).
+    bool Startup();
     void SelectGraphics();
     void AttachWindow(int width, int height, bool fullScreen, bool maximized);
     void FillServiceSlots();
@@ -118,6 +136,7 @@ private:
     void MainLoop();
     void HandleEvent(const SDL_Event& event);
     void InjectScheduledTaps();
+    void InjectScheduledInputs();
     void Update(float milliseconds);
     void Draw();
     void DrawFrame();
@@ -149,6 +168,7 @@ private:
     std::deque<ScheduledTap> scheduledTaps_;
     std::deque<int32_t> scheduledLosses_;
     std::deque<ScheduledShot> scheduledShots_;
+    std::deque<ScheduledInput> scheduledInputs_;
     std::set<KeyCode> pressedKeys_;
     int32_t presentedFrames_ = 0;
     int32_t replacementsWithoutFrame_ = 0;

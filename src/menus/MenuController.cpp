@@ -112,6 +112,7 @@ void MenuController::DisposeReplacedViews() {
 void MenuController::Activate() {
     ViewController::Activate();
     unlockCheckPending = false;
+    introVideo = PackConfig::IntroVideo;
     if (ScreenNavigator* root = Root()) selectedPack = root->CurrentPack();
     if (PackConfig::PackCount() == 1 && firstView == PackSelectionView) {
         selectedPack = 0;
@@ -138,6 +139,7 @@ void MenuController::Update(float delta) {
             return;
         }
     }
+    TryShowUpdatePopup();
     if (activeViewID == CandySelectionView) return;
     if (activeViewID == PackSelectionView) {
         packDispatcher->Update(delta);

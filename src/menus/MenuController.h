@@ -16,6 +16,7 @@
 #include "menus/MenuButtonId.h"
 #include "menus/MenuView.h"
 #include "menus/PackSelectionView.h"
+#include "platform/IUpdateService.h"
 #include "screens/ViewController.h"
 
 namespace corvx {
@@ -36,6 +37,8 @@ public:
     static constexpr LogEvent LevelLoadFailed{
         1291, "LevelLoadFailed", LogLevel::Error,
         "Level file '{MapName}' of pack {Pack} level {Level} did not load; back to the level grid."};
+    static constexpr LogEvent UpdateOffered{1298, "UpdateOffered", LogLevel::Information,
+                                            "A newer release is out: {Current} -> {Latest}."};
     static constexpr LogEvent LinkRefused{
         1292, "LinkRefused", LogLevel::Warning,
         "Button {ButtonId} did not open '{Url}': not an https link on {Host}."};
@@ -200,6 +203,10 @@ public:
     std::optional<std::string> introVideo;
     std::shared_ptr<Popup> openPopup;
     std::string updatePage;
+    // The newer release the update check found, taken once while the main menu shows.
+    std::optional<UpdateInfo> availableUpdate;
+    bool updateNoticeShown = false;
+    void TryShowUpdatePopup();
 
     std::shared_ptr<DelayedDispatcher> menuDispatcher = std::make_shared<DelayedDispatcher>();
     std::shared_ptr<DelayedDispatcher> packDispatcher = std::make_shared<DelayedDispatcher>();

@@ -7,6 +7,8 @@
 #include "core/SystemEnvironment.h"
 #include "host/CrashHandlers.h"
 #include "host/NativeMessageBox.h"
+#include "host/posix/FatalSignals.h"
+#include "render/GraphicsBackendKind.h"
 #include "host/posix/PosixSystemEnvironment.h"
 #include "save/PreferencesFixture.h"
 #include "support/CapturingLog.h"
@@ -111,6 +113,52 @@ TEST_F(CrashHandlersTest, DescribesTheInnerFailureOfAWrapper) {
               std::string::npos);
     EXPECT_NE(CrashHandlers::Describe(std::make_exception_ptr(42)).find("\n\nUnknown failure.\n\n"),
               std::string::npos);
+}
+
+TEST_F(CrashHandlersTest, AnAggregateIsDescribedByItsFirstInnerFailureUnfoldingNestedOnes) {
+    const auto inner = std::make_exception_ptr(std::out_of_range("first cause"));
+    const auto nested = std::make_exception_ptr(
+        AggregateError("nested", {nullptr, inner, std::make_exception_ptr(std::runtime_error("second"))}));
+    const struct {
+        const char* name;
+        std::exception_ptr failure;
+        const char* described;
+    } cases[] = {
+        {"one inner", std::make_exception_ptr(AggregateError("All kinds failed.", {inner})), "out_of_range: first cause"},
+        {"nested", std::make_exception_ptr(AggregateError("outer", {nested})), "out_of_range: first cause"},
+        {"empty", std::make_exception_ptr(AggregateError("Nothing inside.", {})), "AggregateError: Nothing inside."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CrashHandlers::Describe(c.failure), CrashHandlers::DescribeText(c.described)) << c.name;
+
+    // And the dialog the player sees says the same.
+    CrashHandlers::Install(nullptr, folder.Path());
+    CrashHandlers::OnUnhandled(cases[0].failure, true);
+    EXPECT_NE(presenter->lastMessage.find("\n\nout_of_range: first cause\n\n"), std::string::npos);
+}
+
+TEST_F(CrashHandlersTest, TheCrashReportOfTheLastRunIsLoggedShownOnceAndRemoved) {
+    ScopedLogCapture capture;
+    CrashHandlers::Install(nullptr, folder.Path());
+    const fs::path report = folder.Path() / FatalSignals::ReportFileName;
+    WriteTextFile(report, "signal=11\nname=SIGSEGV\ntime=2026-03-14T09:26:53Z\nlog=/saves/logs/corvx-1.log\n");
+
+    EXPECT_TRUE(CrashHandlers::ReportPreviousCrash(report));
+    EXPECT_TRUE(capture->Contains(
+        "The previous run stopped: Fatal signal SIGSEGV (11) at 2026-03-14T09:26:53Z; its log: /saves/logs/corvx-1.log",
+        "PreviousCrash"));
+    EXPECT_EQ(presenter->shown, 1);
+    EXPECT_EQ(presenter->lastMessage,
+              CrashHandlers::DescribeText("Fatal signal SIGSEGV (11) at 2026-03-14T09:26:53Z"));
+    EXPECT_FALSE(fs::exists(report));
+    // The next start has nothing to report.
+    EXPECT_FALSE(CrashHandlers::ReportPreviousCrash(report));
+    EXPECT_EQ(presenter->shown, 1);
+
+    // A damaged report is still reported, as far as it can be read, and removed.
+    WriteTextFile(report, "garbage\nsignal=abc\n");
+    EXPECT_TRUE(CrashHandlers::ReportPreviousCrash(report));
+    EXPECT_FALSE(fs::exists(report));
 }
 
 TEST_F(CrashHandlersTest, OnlyExistingFoldersAndWebLinksReachTheDesktop) {

@@ -79,8 +79,35 @@ TEST(HostDevices, RequestsMapToKindsAndTheTitleNamesTheKindInUse) {
     EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::OpenGl), K::OpenGL);
     EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Software), K::Software);
     EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Angle), K::Angle);
-    EXPECT_EQ(SdlDesktopHost::TitleFor(K::OpenGL), "Corvanta v" + AppVersion::Current() + " | OpenGL");
-    EXPECT_EQ(SdlDesktopHost::TitleFor(K::Software), "Corvanta v" + AppVersion::Current() + " | Software");
+    // The version as the about view shows it: a commit named after "+" is cut to seven digits.
+    const std::string version = AppVersion::Abbreviate(AppVersion::Current());
+    EXPECT_EQ(SdlDesktopHost::TitleFor(K::OpenGL), "Corvanta v" + version + " | OpenGL");
+    EXPECT_EQ(SdlDesktopHost::TitleFor(K::Software), "Corvanta v" + version + " | Software");
+    const size_t plus = version.find('+');
+    if (plus != std::string::npos) EXPECT_EQ(version.size() - plus - 1, 7u) << version;
+}
+
+TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
+    const struct {
+        const char *driver, *display, *wayland, *inUse;
+        bool missing;
+    } cases[] = {
+        {"", "", "", "", true},                  // over SSH: no display at all
+        {"", ":0", "", "", false},               // an X display
+        {"", "", "wayland-0", "", false},        // a Wayland one
+        {"offscreen", "", "", "", false},        // the tests ask for a driver by name
+        {"", "", "", "x11", false},              // SDL opened a real display
+        {"", ":9", "", "offscreen", true},       // SDL fell to the windowless driver on its own
+        {"", ":9", "", "dummy", true},
+        {"Offscreen", "", "", "offscreen", false},
+        {"dummy", "", "", "dummy", false},
+        {"x11", ":9", "", "offscreen", true},
+    };
+    for (const auto& c : cases) {
+        const auto found = SdlDesktopHost::MissingDisplay(c.driver, c.display, c.wayland, c.inUse);
+        EXPECT_EQ(found.has_value(), c.missing) << c.driver << "/" << c.display << "/" << c.wayland << "/" << c.inUse;
+        if (found) EXPECT_EQ(*found, SdlDesktopHost::NoDisplayMessage);
+    }
 }
 
 TEST(HostDevices, DrawCheckAcceptsAnyVisibleColour) {

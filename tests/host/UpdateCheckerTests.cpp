@@ -240,3 +240,28 @@ TEST(UpdateChecker, VersionTextsParseCompareAndNormalise) {
     EXPECT_FALSE(UpdateChecker::IsDirtyVersion("  "));
     EXPECT_FALSE(UpdateChecker::IsDirtyVersion("1.0.0"));
 }
+
+TEST(UpdateChecker, AReleaseBuildAsksTheServerAndTheServiceHandsTheAnswerOnADevelopmentBuildDoesNot) {
+    LocalHttpServer server({200, Release("v0.2.0", "https://github.com/corvanta/corvanta/releases/tag/v0.2.0")});
+    // The version text a release build carries: the plain number from the build settings.
+    auto release = std::make_shared<UpdateChecker>(LocalSettings(server), Sources("0.1.0"));
+    DesktopUpdateService service(release);
+    service.StartIfNeeded();
+    ASSERT_TRUE(release->WaitUntilIdle(Bound));
+    EXPECT_EQ(server.Requests(), 1);
+    UpdateInfo info;
+    ASSERT_TRUE(service.TryConsumeUpdate(info));
+    EXPECT_EQ(info.CurrentVersion, "0.1.0");
+    EXPECT_EQ(info.LatestVersion, "0.2.0");
+    EXPECT_FALSE(service.TryConsumeUpdate(info));
+
+    // This test program is a development build: its version names the commit, and it never asks.
+    UpdateCheckSources game = UpdateCheckSources::FromGame();
+    game.IsEnabled = [] { return true; };
+    if (UpdateChecker::IsDirtyVersion(game.CurrentVersion())) {
+        auto development = std::make_shared<UpdateChecker>(LocalSettings(server), game);
+        development->StartIfNeeded();
+        EXPECT_TRUE(development->WaitUntilIdle(Bound));
+        EXPECT_EQ(server.Requests(), 1);
+    }
+}

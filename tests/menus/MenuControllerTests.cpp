@@ -19,6 +19,7 @@
 #include "menus/MenuController.h"
 #include "menus/Popup.h"
 #include "platform/IHostApp.h"
+#include "platform/IUpdateService.h"
 #include "platform/PlatformServices.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
@@ -260,6 +261,64 @@ TEST_F(MenuTest, PlayShowsTheIntroTheFirstTimeAndThePackStripAfterIt) {
     menu->OnButtonPressed(0);
     EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
     EXPECT_FALSE(menu->movieBeforeLevel);
+}
+
+TEST_F(MenuTest, TheIntroNamedByThePackListPlaysWhenPlayIsPressedBeforeTheFirstWin) {
+    PackConfig::IntroVideo = "intro";
+    ScopedLogCapture capture;
+    Open();
+    menu->OnButtonPressed(0);
+    EXPECT_TRUE(capture->Contains("Play intro, mute=", "PlayRequested"));
+
+    // Once the first level is won, Play goes straight on.
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("SCORE_", 0, 0), 1200);
+    ScopedLogCapture second;
+    menu->Dispose();
+    Open();
+    menu->OnButtonPressed(0);
+    EXPECT_FALSE(second->Contains("Play intro", "PlayRequested"));
+    EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
+}
+
+// ---- Update notice
+
+class FoundUpdate : public IUpdateService {
+public:
+    void StartIfNeeded() override {}
+    bool TryConsumeUpdate(UpdateInfo& info) override {
+        ++asked;
+        if (handedOut) return false;
+        handedOut = true;
+        info = {"1.4.0", "1.5.0", "https://github.com/corvanta/corvanta/releases/tag/v1.5.0"};
+        return true;
+    }
+    void Cancel() override {}
+    int asked = 0;
+    bool handedOut = false;
+};
+
+TEST_F(MenuTest, TheMainMenuTakesTheNewerReleaseOnceAndKeepsItsPage) {
+    const auto updates = std::make_shared<FoundUpdate>();
+    PlatformServices::UpdateService = updates;
+    Preferences::SetBooleanForKey(true, "PREFS_UPDATE_CHECK", false);
+    Open(MenuController::OptionsView);
+    Run(0.1f);
+    EXPECT_EQ(updates->asked, 0);  // only the main menu asks
+
+    menu->ShowView(MenuController::MainMenuView);
+    Run(0.1f);
+    ASSERT_TRUE(menu->availableUpdate);
+    EXPECT_EQ(menu->availableUpdate->LatestVersion, "1.5.0");
+    EXPECT_EQ(menu->updatePage, "https://github.com/corvanta/corvanta/releases/tag/v1.5.0");
+    EXPECT_EQ(updates->asked, 1);  // taken once, never asked again
+
+    Preferences::SetBooleanForKey(false, "PREFS_UPDATE_CHECK", false);
+    updates->handedOut = false;
+    menu->Dispose();
+    Open();
+    Run(0.1f);
+    EXPECT_EQ(updates->asked, 1);  // switched off: the menu does not ask
+    PlatformServices::UpdateService.reset();
 }
 
 // ---- Pack view

@@ -24,6 +24,7 @@ import art_monster  # noqa: E402,F401
 import backgrounds  # noqa: E402
 import canvas  # noqa: E402
 import check  # noqa: E402
+import movies  # noqa: E402
 import names  # noqa: E402
 import sounds  # noqa: E402
 from atlas import ATLASES, REGISTERED_IN, write_atlas  # noqa: E402
@@ -59,6 +60,10 @@ def _cursors_job(_):
 
 def _fonts_job(_):
     copy_fonts(_out)
+
+
+def _movie_job(name):
+    movies.write(name, _out)
 
 
 def copy_hand_written(source_root: str, out: str) -> None:
@@ -117,6 +122,8 @@ def recipes():
     for name in sounds.NAMES:
         path = f"sounds/{name[6:]}.wav" if name.startswith("music:") else f"sounds/sfx/{name}.wav"
         out.append(Recipe("sound:" + name, _sound_job, name, [path], ["sounds"]))
+    for name in movies.NAMES:
+        out.append(Recipe("movie:" + name, _movie_job, name, [f"video_hd/{name}.mp4"], ["movies"]))
     out.append(Recipe("animations", _animations_job, None,
                       ["images/animations/" + f for f in sorted(animations.FILES)], ["animations"]))
     out.append(Recipe("cursors", _cursors_job, None, ["images/cursor.png", "images/cursor_active.png"],

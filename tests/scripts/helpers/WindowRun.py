@@ -13,56 +13,20 @@ link to the content, so that its save folder and logs are its own) and checks on
 """
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
+from XvfbDisplay import fail, private_folder, start_display
+
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
 
 
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def start_display():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    if not number.strip():
-        server.kill()
-        fail("Xvfb did not start")
-    return server, ":" + number.decode().strip()
-
-
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(os.path.join(work, "Corvanta_SaveData"))
-binary = os.path.join(work, "corvx")
-try:
-    os.link(corvx, binary)
-except OSError:
-    shutil.copy2(corvx, binary)
-if mode == "nopacks":
-    # The content without the pack list and the default pack file it falls back to.
-    os.makedirs(os.path.join(work, "content"))
-    for name in os.listdir(content):
-        if name not in ("packlist.json", "qvroriginal_packs.json"):
-            os.symlink(os.path.join(content, name), os.path.join(work, "content", name))
-else:
-    os.symlink(content, os.path.join(work, "content"))
-saves = os.path.join(work, "Corvanta_SaveData")
+# Without its pack files (nopacks): the pack list and the default pack file it falls back to are left out.
+binary, saves = private_folder(corvx, content, work,
+                               ("packlist.json", "qvroriginal_packs.json") if mode == "nopacks" else ())
 marker = os.path.join(saves, "renderer.txt")
 
 server, display = start_display()
@@ -234,6 +198,7 @@ try:
         ]
         args = ["--renderer", "software", "--sdl-frames", str(steps[-1][0]),
                 "--sdl-tap", "700:0.5,0.67",          # Play
+                "--sdl-key", "800:Escape",            # skips the intro movie of the first Play
                 "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
                 "--sdl-tap", "1100:0.362,0.403",      # level 1, the grid's first button
                 # Across the rope between its anchor and the candy, level (444,80) to (408,80).

@@ -1,0 +1,14 @@
+# The windowed corvx on a private Xvfb display (tests/scripts/helpers/HostWindowRun.py), for what the
+# desktop host hands the game: the wheel over the level grid, a resized window saved and used, the intro
+# movie skipped by Escape, a crash by signal left in the log and reported at the next start, and a start
+# without a display.
+set(corvx_host_window_env ${CORVX_TEST_ENV})
+list(FILTER corvx_host_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
+list(APPEND corvx_host_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+foreach(mode wheel resize intro crash nodisplay)
+  add_test(NAME CorvxHostWindow.${mode}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/HostWindowRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/host-window-${mode} ${mode})
+  set_tests_properties(CorvxHostWindow.${mode} PROPERTIES ENVIRONMENT "${corvx_host_window_env}" TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "^ok\n$")
+endforeach()
