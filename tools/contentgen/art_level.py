@@ -1,4 +1,4 @@
-"""Level core art: stars, bubbles, anchors, chain links, finger traces and the HUD."""
+"""Level core art: stars, anchors, chain links, finger traces and the HUD."""
 import math
 
 from atlas import Quad, atlas, seq
@@ -109,41 +109,6 @@ def obj_star_night():
             + seq(star_idle, 18, w, h, dim=True, label="twinkle")
             + seq(star_light, 6, w, h, on=False, label="off")
             + seq(star_light, 6, w, h, on=True, label="on"))
-
-
-# Bubbles: untrimmed 248 x 248, the round body fills the box (48, 48, 152, 152).
-def bubble(c, t=0.0, i=0, variant=0, wobble=0.0):
-    cx = cy = 124
-    rx = 82 * (1 + wobble * math.sin(t * 2 * math.pi))
-    ry = 82 * (1 - wobble * math.sin(t * 2 * math.pi))
-    c.ellipse(cx, cy, rx, ry, fill=(170, 220, 255, 70))
-    c.ellipse(cx, cy, rx, ry, outline=(220, 245, 255, 210), width=5)
-    c.ellipse(cx, cy, rx - 8, ry - 8, outline=(120, 190, 255, 90), width=4)
-    hx = [-34, -30, -38][variant % 3]
-    c.ellipse(cx + hx, cy - 40, 20, 12, fill=WHITE + (210,))
-    c.circle(cx + 40, cy + 42, 7, fill=WHITE + (150,))
-
-
-def bubble_pop(c, t=0.0, i=0):
-    cx = cy = 124
-    r = 82 + 30 * t
-    a = int(220 * (1 - t))
-    for k in range(10):
-        ang = k * math.pi / 5 + 0.2
-        x, y = cx + r * math.cos(ang), cy + r * math.sin(ang)
-        c.circle(x, y, 9 * (1 - t) + 2, fill=(200, 235, 255, a))
-    if t < 0.4:
-        c.circle(cx, cy, r * 0.9, outline=(230, 250, 255, int(200 * (1 - t * 2))), width=4)
-
-
-@atlas("obj_bubble")
-def obj_bubble():
-    s = 248
-    return ([Quad(bubble, s, s, label="float")]
-            + [Quad(bubble, s, s, variant=k, label=f"base{k}") for k in range(3)]
-            + seq(bubble, 13, s, s, wobble=0.04, label="candy_loop")
-            + [Quad(bubble, s, s, variant=1, label="unused")]
-            + seq(bubble_pop, 12, s, s, label="pop"))
 
 
 # Anchors ---------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-"""Mechanism art: guns, suckers, bees, spiders, bouncers, ghosts, lanterns, hats, belts, ants, mice, hands,
+"""Mechanism art: guns, suckers, bees, spiders, bouncers, bubbles, ghosts, lanterns, hats, belts, ants, mice, hands,
 rockets, snails, axes, bombs, spikes, pumps, pipes, discs, water, time switches, fireflies and effects."""
 import math
 
@@ -129,20 +129,97 @@ def obj_spider():
                Quad(spider, 140, 150, pose="fall", candy=True, label="carry")])
 
 
-# Bouncer: bars of collision length 194 and 302 ---------------------------------------------------------
+# Bouncer: a rubber band stretched between two bolted posts. The posts sit at the ends of the collision
+# line (194 long, wide 302) and the band lies on the picture's centre line, where the collision edges are.
+BOUNCE_BEND = [0.0, 13.0, -8.0, 4.0, -1.5]  # the band's sag per bounce frame, frame 0 at rest
+
+
 def bouncer(c, t=0.0, i=0):
-    bend = 14 * math.sin(t * math.pi) * (1 - t)
-    w = c.w
-    pts = [(10 + (w - 20) * k / 10, 30 + bend * math.sin(k / 10 * math.pi)) for k in range(11)]
-    c.line(pts, (200, 40, 90), 26)
-    c.line(pts, (250, 110, 150), 12)
-    for x in (10, w - 10):
-        c.circle(x, 30, 16, fill=METAL_DARK)
+    w, cy = c.w, c.h / 2
+    bend = BOUNCE_BEND[i % len(BOUNCE_BEND)]
+    left, right = 10, w - 10
+    pts = [(left + (right - left) * k / 16, cy + bend * math.sin(k / 16 * math.pi)) for k in range(17)]
+    c.line([(x, y + 3) for x, y in pts], (0, 0, 0, 60), 20)  # soft shadow under the band
+    c.line(pts, (120, 16, 56), 20)
+    c.line(pts, (232, 52, 112), 14)
+    c.line([(x, y - 3) for x, y in pts[1:-1]], (255, 150, 186), 4)
+    for k in range(2, 15, 3):  # grip marks, so the band reads as rubber
+        x, y = pts[k]
+        c.line([(x - 2, y - 5), (x + 2, y + 5)], (150, 24, 70), 2)
+    for x in (left, right):
+        c.circle(x, cy + 2, 15, fill=(0, 0, 0, 70))
+        c.circle(x, cy, 15, fill=METAL_DARK)
+        c.circle(x, cy, 10, fill=METAL)
+        c.line([(x - 6, cy - 6), (x + 6, cy + 6)], METAL_DARK, 3)
 
 
 @atlas("obj_bouncer")
 def obj_bouncer():
     return seq(bouncer, 5, 214, 70, label="bar") + seq(bouncer, 5, 322, 70, label="wide")
+
+
+# Bubbles: untrimmed 248 x 248, the round body fills the box (48, 48, 152, 152). Quad 0 is the floating
+# bubble; 1-3 the base left where a bubble stood (a little foam); 4-16 the bubble around a candy, wobbling;
+# 18-29 the pop. The middle stays clear so that the candy inside shows.
+BUBBLE_R = 78
+
+
+def soap_bubble(c, cx, cy, rx, ry, shimmer=0.0, alpha=1.0):
+    def a(v):
+        return int(v * alpha)
+    c.ellipse(cx, cy, rx, ry, fill=(160, 215, 255, a(46)))
+    c.ellipse(cx, cy, rx - 10, ry - 10, outline=(190, 235, 255, a(60)), width=8)
+    # Thin-film colours drifting round the rim.
+    c.arc(cx, cy, (rx + ry) / 2 - 5, 20 + shimmer, 95 + shimmer, (255, 160, 220, a(150)), 5)
+    c.arc(cx, cy, (rx + ry) / 2 - 5, 110 + shimmer, 160 + shimmer, (160, 255, 200, a(120)), 4)
+    c.arc(cx, cy, (rx + ry) / 2 - 5, 300 + shimmer, 340 + shimmer, (255, 230, 140, a(120)), 4)
+    c.ellipse(cx, cy, rx, ry, outline=(235, 250, 255, a(235)), width=4)
+    # The shine that says glass-thin and round.
+    c.arc(cx, cy, (rx + ry) / 2 - 14, 195, 250, (255, 255, 255, a(220)), 8)
+    c.ellipse(cx - rx * 0.42, cy - ry * 0.5, 13, 8, fill=(255, 255, 255, a(235)))
+    c.circle(cx + rx * 0.5, cy + ry * 0.5, 6, fill=(255, 255, 255, a(150)))
+
+
+def bubble(c, t=0.0, i=0, wobble=0.0):
+    s = math.sin(t * 2 * math.pi)
+    soap_bubble(c, 124, 124, BUBBLE_R * (1 + wobble * s), BUBBLE_R * (1 - wobble * s), shimmer=40 * t)
+
+
+def bubble_base(c, variant=0):
+    """The foam a bubble leaves where it stood: three small bubbles at its foot, laid out per variant."""
+    layouts = [[(-18, 58, 11), (4, 64, 7), (20, 56, 9)], [(-10, 62, 9), (12, 57, 12), (-26, 66, 6)],
+               [(-20, 60, 7), (-2, 56, 10), (17, 64, 8)]]
+    for dx, dy, r in layouts[variant % 3]:
+        c.circle(124 + dx, 124 + dy, r, fill=(170, 220, 255, 70))
+        c.circle(124 + dx, 124 + dy, r, outline=(225, 245, 255, 200), width=2)
+        c.circle(124 + dx - r * 0.35, 124 + dy - r * 0.4, max(1.5, r * 0.25), fill=(255, 255, 255, 220))
+
+
+def bubble_pop(c, t=0.0, i=0):
+    cx = cy = 124
+    r = BUBBLE_R * (1 + 0.45 * t)
+    fade = 1 - t
+    gap = 10 + 45 * t / 0.35
+    if gap < 58:  # the skin tears into shrinking arcs
+        for k in range(6):
+            start = k * 60 + gap / 2
+            c.arc(cx, cy, r, start, start + 60 - gap, (235, 250, 255, int(230 * (1 - t / 0.35))), 4)
+    for k in range(12):  # droplets flung out
+        ang = k * math.pi / 6 + 0.25
+        d = r * (0.9 + 0.25 * (k % 3) * t)
+        c.circle(cx + d * math.cos(ang), cy + d * math.sin(ang), 3 + 5 * fade, fill=(200, 235, 255, int(230 * fade)))
+        if fade > 0.3:
+            c.circle(cx + d * math.cos(ang) - 1, cy + d * math.sin(ang) - 1, 1.5, fill=(255, 255, 255, int(230 * fade)))
+
+
+@atlas("obj_bubble")
+def obj_bubble():
+    s = 248
+    return ([Quad(bubble, s, s, label="float")]
+            + [Quad(bubble_base, s, s, variant=k, label=f"base{k}") for k in range(3)]
+            + seq(bubble, 13, s, s, wobble=0.05, label="candy_loop")
+            + [Quad(bubble, s, s, label="unused")]
+            + seq(bubble_pop, 12, s, s, label="pop"))
 
 
 # Ghost -----------------------------------------------------------------------------------------------

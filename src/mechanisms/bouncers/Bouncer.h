@@ -1,0 +1,83 @@
+// A bouncer: a rubber bar (normal or wide) that throws back any candy running into it, at least at a
+// fixed minimum speed. It may follow a mover path and ride a conveyor belt.
+#pragma once
+
+#include <memory>
+
+#include "core/ValueTypes.h"
+#include "mechanisms/barriers/BarrierCollision.h"
+#include "mechanisms/transport/TransporterItem.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+
+class ConstrainedPoint;
+class Texture2D;
+
+class Bouncer : public GameObject,
+                public ITransporterItem,
+                public ITransporterBindAware,
+                public ITransporterSideSwitchAware {
+public:
+    using FrameworkTypes::Dispose;
+    using GameObject::Update;
+
+    // Quads of "obj_bouncer": five bounce frames of the normal bar from 0, of the wide bar from 5; the
+    // first of each is its rest frame.
+    static constexpr int NormalRestQuad = 0;
+    static constexpr int WideRestQuad = 5;
+    static constexpr int BounceFrames = 5;
+    static constexpr int QuadsNeeded = 10;
+    static constexpr float BounceFrameDelay = 0.04f;
+    static constexpr int BounceTimeline = 0;
+
+    float angleRadians = 0;  // the rotation (degrees) times pi / 180, recomputed with the edges
+    float positionOnTransporter = 0;
+    float transporterScale = 1;
+    bool drawnByTransporter = false;
+    bool isWide = false;
+    // The bar's two collision lines, world units.
+    BarrierSegment upperEdge;
+    BarrierSegment lowerEdge;
+
+    // Size 1 is the normal bar, size 2 the wide one; any other size builds nothing and answers false.
+    // Takes the picture from `bouncerTexture` (none, or one without the bar's quads: no picture, the bar
+    // still bounces), shows the rest frame, turns the bar by `angleDegrees` about (x, y), computes the
+    // edges and adds the bounce timeline.
+    bool InitWithPosXYWidthAndAngle(int size, float posX, float posY, float angleDegrees,
+                                    const std::shared_ptr<Texture2D>& bouncerTexture);
+    // Recomputes angleRadians and both edges from the position and the rotation.
+    void UpdateRotation();
+    // The object's update (element, first placement, mover); with a mover, the edges follow it.
+    void Update(float delta) override;
+
+    // Whether the candy point at `position` (last at `previous`) hits the bar: either edge crosses the
+    // square of half-size BouncerCollisionRadius around it or, under the desktop model only, its last
+    // move crossed an edge.
+    bool IsHitBy(Vector position, Vector previous) const;
+    // The bar's bounce picture from its rest frame; a ghost bouncer plays its own.
+    virtual void PlayBounce();
+
+    // The bounce of one point off the bar, then the bar's bounce picture: the point is sent back to the
+    // side it came from at max(40 times its last step, M) units per second (M 840 desktop, 900 mobile)
+    // along the bar's normal, keeping its motion along the bar.
+    static void HandleBouncePtDelta(Bouncer& bouncer, ConstrainedPoint& point, float delta);
+    // The speed a point leaves at after moving `distance` in its last step.
+    static float BounceSpeed(float distance);
+
+    // ---- transporter item
+    float PositionOnTransporter() const override { return positionOnTransporter; }
+    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    Vector BindPoint() const override { return {x, y}; }
+    // Ignored within 1e-3 of the current position; otherwise moves the bar and its edges.
+    void SetBindPoint(Vector point) override;
+    float CollisionRadius() const override { return TransporterItemTable::Bouncer.collisionRadius; }
+    float MinScale() const override { return TransporterItemTable::Bouncer.minScale; }
+    float MaxScale() const override { return TransporterItemTable::Bouncer.maxScale; }
+    void SetTransporterScale(float scale) override { transporterScale = scale; }
+    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
+    void WillBind() override { drawnByTransporter = true; }
+    void DidMoveToOtherSide() override {}
+};
+
+}  // namespace corvx

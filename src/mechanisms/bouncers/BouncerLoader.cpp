@@ -1,0 +1,98 @@
+// The bouncer's level element: size check, angle, mover.
+#include "mechanisms/bouncers/BouncerLoader.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "game/GameScene.h"
+#include "game/LevelObjectFactory.h"
+#include "game/SceneMechanismPorts.h"
+#include "levels/LevelAttributes.h"
+#include "mechanisms/bouncers/Bouncer.h"
+#include "mechanisms/bouncers/BouncerMechanism.h"
+#include "physics/Mover.h"
+
+namespace corvx {
+
+namespace {
+
+void LogFor(const LogEvent& event, std::string_view level, const pugi::xml_node& element,
+            const LogValue& value, const LogValue& used = LogValue("")) {
+    Log::Write(*Log::For(BouncerLoaderLog::Category), event, EscapeForLog(level), element.name(),
+               LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"), value,
+               used);
+}
+
+// A huge angle keeps its meaning modulo a full turn; unreduced it would turn the picture one way and
+// leave the edges (whose fast sine reads entry 0 far out) another.
+float Wrapped(float degrees, std::string_view level, const pugi::xml_node& element) {
+    if (std::fabs(degrees) <= BouncerLoader::AngleLimit) return degrees;
+    const float used = std::fmod(degrees, 360.0f);
+    LogFor(BouncerLoaderLog::AngleWrapped, level, element, degrees, used);
+    return used;
+}
+
+// The bouncer as the flying candies see it: they are pushed off its edges.
+class FlyingCandyBouncerView : public IBouncerBody {
+public:
+    explicit FlyingCandyBouncerView(std::shared_ptr<Bouncer> bar) : bouncer(std::move(bar)) {}
+    std::array<Edge, 2> CollisionEdges() const override { return {bouncer->upperEdge, bouncer->lowerEdge}; }
+    float Rotation() const override { return bouncer->rotation; }
+    void UpdateOnce(float delta, bool frozen) override { bouncer->Update(frozen, delta); }
+
+private:
+    std::shared_ptr<Bouncer> bouncer;
+};
+
+std::shared_ptr<BouncerMechanism> LevelBouncers(GameScene& scene) {
+    for (const auto& mechanism : scene.mechanisms)
+        if (auto bouncers = std::dynamic_pointer_cast<BouncerMechanism>(mechanism)) return bouncers;
+    auto bouncers = std::make_shared<BouncerMechanism>();
+    scene.AddMechanism(bouncers);
+    return bouncers;
+}
+
+}  // namespace
+
+std::shared_ptr<Bouncer> BouncerLoader::Load(const pugi::xml_node& element, Vector position,
+                                             const std::shared_ptr<Texture2D>& bouncerTexture,
+                                             std::string_view level) {
+    const int32_t size = LevelAttributes::Integer(element, "size");
+    auto bouncer = std::make_shared<Bouncer>();
+    const float angle = static_cast<float>(LevelAttributes::Integer(element, "angle"));
+    if (!bouncer->InitWithPosXYWidthAndAngle(size, position.X, position.Y, angle, bouncerTexture)) {
+        const pugi::xml_attribute given = element.attribute("size");
+        LogFor(BouncerLoaderLog::SizeRefused, level, element,
+               given ? EscapeForLog(given.value()) : std::string("(none)"));
+        return nullptr;
+    }
+    bouncer->transporterScale = 1;
+    bouncer->ParseMover(element);
+    // The mover reads "angle" again, as a decimal number, and the bar is drawn at that rotation: its edges
+    // and its path's turning start from the same angle, reduced to a turn.
+    const float drawn = Wrapped(bouncer->rotation, level, element);
+    bouncer->rotation = drawn;
+    if (bouncer->mover) {
+        bouncer->mover->angle = drawn;
+        bouncer->mover->initialAngle = drawn;
+    }
+    bouncer->UpdateRotation();
+    return bouncer;
+}
+
+void BouncerLoader::Register(GameScene& scene) {
+    const auto load = [](GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement) {
+        const std::string level =
+            scene.loadedLevelName.empty() ? scene.levelName.value_or("") : scene.loadedLevelName;
+        auto bouncer = Load(element, placement.Place(element),
+                            scene.textures ? scene.textures("obj_bouncer") : nullptr, level);
+        if (!bouncer) return;
+        scene.bouncers.push_back(std::make_shared<FlyingCandyBouncerView>(bouncer));
+        LevelBouncers(scene)->Add(std::move(bouncer));
+    };
+    scene.Factory().Register("bouncer1", load);
+    scene.Factory().Register("bouncer2", load);
+}
+
+}  // namespace corvx

@@ -1,0 +1,71 @@
+// The bubble: its pictures, its catch and its drawing.
+#include "mechanisms/bubbles/Bubble.h"
+
+#include "core/MathHelper.h"
+#include "graphics/Texture2D.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "visual/Image.h"
+
+namespace corvx {
+
+Rectangle Bubble::BoundingBoxForModel() {
+    if (ActivePhysicsConstants::UseMobilePhysicsModel()) return {0, 0, 171, 171};
+    return {48, 48, 152, 152};
+}
+
+void Bubble::InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector position) {
+    transporterScale = 1;
+    popped = false;
+    // Drawn from the random source even without a picture, so a level draws the same numbers either way.
+    const int baseQuad = MathHelper::RND_RANGE(FirstBaseQuad, LastBaseQuad);
+    const bool pictured = bubbleTexture && bubbleTexture->quadsCount >= QuadsNeeded;
+    if (pictured) {
+        InitWithTexture(bubbleTexture);
+        SetDrawQuad(baseQuad);
+        DoRestoreCutTransparency();
+    }
+    boundingBox = BoundingBoxForModel();
+    x = position.X;
+    y = position.Y;
+    discOriginX = x;
+    discOriginY = y;
+    discAngle = 0;
+    holdingDisc.reset();
+    anchor = Anchor::Center;
+    if (!pictured) return;
+    auto overlay = std::make_shared<Image>();
+    overlay->InitWithTexture(bubbleTexture);
+    overlay->SetDrawQuad(OverlayQuad);
+    overlay->anchor = Anchor::Center;
+    overlay->parentAnchor = Anchor::Center;
+    overlay->DoRestoreCutTransparency();
+    AddChildwithID(overlay, -1);
+}
+
+std::shared_ptr<BaseElement> Bubble::Overlay() {
+    return popped ? nullptr : GetChild(OverlayChildId);
+}
+
+void Bubble::MarkCaught() {
+    popped = true;
+    // RemoveChildWithID clears the overlay's parent link as it lets go of it.
+    if (GetChild(OverlayChildId)) RemoveChildWithID(OverlayChildId);
+}
+
+void Bubble::Draw() {
+    Image::PreDraw();
+    if (!baseHidden && !drawnByTransporter && texture) {
+        if (quadToDraw == -1)
+            texture->DrawAtPoint(drawX, drawY);
+        else
+            DrawQuad(quadToDraw);
+    }
+    PostDraw();
+}
+
+void Bubble::SetBindPoint(Vector point) {
+    x = point.X;
+    y = point.Y;
+}
+
+}  // namespace corvx

@@ -1,0 +1,72 @@
+// A bubble: it floats at a fixed place until a candy touches it, then wraps the candy (the candy shows
+// the bubble's look from then on) and leaves only its base picture behind. It can ride a conveyor belt.
+#pragma once
+
+#include <memory>
+
+#include "core/ValueTypes.h"
+#include "mechanisms/transport/TransporterItem.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+
+class Texture2D;
+
+class Bubble : public GameObject, public ITransporterItem, public ITransporterBindAware {
+public:
+    using FrameworkTypes::Dispose;
+    using GameObject::Update;
+
+    // Quads of "obj_bubble".
+    static constexpr int OverlayQuad = 0;    // the floating bubble
+    static constexpr int FirstBaseQuad = 1;  // the base: one of 1..3, chosen at load
+    static constexpr int LastBaseQuad = 3;
+    static constexpr int QuadsNeeded = 30;  // the candy loop and the pop need quads up to 29
+    // The overlay's child id.
+    static constexpr int OverlayChildId = 0;
+
+    // Disc state, kept for the rotating discs: the disc that turns a free bubble, the disc's rotation
+    // when it took the bubble (degrees) and where the bubble was then. The disc is a back-link.
+    float discAngle = 0;
+    std::weak_ptr<BaseElement> holdingDisc;
+    float discOriginX = 0;
+    float discOriginY = 0;
+    float positionOnTransporter = 0;  // level units along the carrying belt
+    float transporterScale = 1;
+    // Set when the bubble caught a candy; a popped bubble never catches again.
+    bool popped = false;
+    // The base is not drawn (it lies on a rotating disc, or a ghost bubble on a belt); never cleared.
+    bool baseHidden = false;
+    // A belt draws the bubble.
+    bool drawnByTransporter = false;
+
+    // The collision box of a bubble under the active physics model, relative to its top-left.
+    static Rectangle BoundingBoxForModel();
+
+    // Places a free bubble at `position` (world units; also the disc origin) with a random base picture
+    // and the floating overlay of `texture`. Without a texture, or with one that lacks the bubble's quads,
+    // the bubble has no picture but still catches candies.
+    void InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector position);
+
+    // The floating overlay while it is attached; none after the catch.
+    std::shared_ptr<BaseElement> Overlay();
+    // The bubble has caught a candy: it is popped for the rest of the level and lets go of its overlay.
+    void MarkCaught();
+
+    // The base (unless hidden or drawn by a belt), then the children (the overlay while attached).
+    void Draw() override;
+
+    // ---- transporter item
+    float PositionOnTransporter() const override { return positionOnTransporter; }
+    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    Vector BindPoint() const override { return {x, y}; }
+    void SetBindPoint(Vector point) override;
+    float CollisionRadius() const override { return TransporterItemTable::Bubble.collisionRadius; }
+    float MinScale() const override { return TransporterItemTable::Bubble.minScale; }
+    float MaxScale() const override { return TransporterItemTable::Bubble.maxScale; }
+    void SetTransporterScale(float scale) override { transporterScale = scale; }
+    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
+    void WillBind() override { drawnByTransporter = true; }
+};
+
+}  // namespace corvx

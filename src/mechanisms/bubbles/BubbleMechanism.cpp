@@ -1,0 +1,96 @@
+// The bubbles' part of the scene step: the catch, the lift, the popping tap and the drawing.
+#include "mechanisms/bubbles/BubbleMechanism.h"
+
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPortsAccess.h"
+#include "mechanisms/bubbles/Bubble.h"
+#include "mechanisms/bubbles/BubbleAnimationFactory.h"
+#include "mechanisms/bubbles/BubbleCapture.h"
+#include "physics/ConstrainedPoint.h"
+#include "save/Preferences.h"
+#include "visual/Animation.h"
+
+namespace corvx {
+
+BubbleMechanism::BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture)
+    : texture(std::move(bubbleTexture)) {}
+
+void BubbleMechanism::Add(std::shared_ptr<Bubble> bubble) {
+    if (bubble) bubbles.push_back(std::move(bubble));
+}
+
+void BubbleMechanism::Step(GameScene& scene, MechanismPhase phase, float delta) {
+    if (phase == MechanismPhase::Bubbles) CatchCandies(scene, delta);
+    if (phase == MechanismPhase::Carriers) LiftBubbledCandies(scene, delta);
+}
+
+void BubbleMechanism::ShowBubbleOn(CandyBody& body, const std::shared_ptr<Texture2D>& bubbleTexture) {
+    if (!body.BubblePicture && body.Visual) {
+        body.BubblePicture = BubbleAnimationFactory::CreateBubble(bubbleTexture);
+        if (body.BubblePicture) body.Visual->AddChild(body.BubblePicture);
+    }
+    if (body.BubblePicture) body.BubblePicture->visible = true;
+    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = false;
+}
+
+void BubbleMechanism::CatchCandies(GameScene& scene, float delta) {
+    const float r = BubbleCapture::CaptureRadius();
+    for (const auto& bubble : bubbles) {
+        bubble->Update(scene.timeFrozen, delta);
+        if (bubble->popped) continue;
+        for (const auto& body : scene.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+            if (!body->Visual) continue;
+            if (!BubbleCapture::Captures(body->Visual->x, body->Visual->y, bubble->x, bubble->y, r)) continue;
+            if (body->Bubble && body->Bubble != bubble) {
+                // Taken over from another bubble: that one bursts here.
+                scene.PopBubbleAtXY(bubble->x, bubble->y);
+                SpawnPopBurst(scene, {bubble->x, bubble->y});
+                scene.ReleaseGhostForBubble(body->Bubble.get());
+                if (body->Point)
+                    ScenePorts::Mechanisms(scene.ports).ReleasePendingSecondGhostBubble(*body->Point);
+            }
+            body->Bubble = bubble;
+            body->BubbleIsGhost = scene.GhostForBubble(bubble.get()) != nullptr;
+            if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, texture);
+            ScenePorts::Effects(scene.ports).PlaySound("bubble");
+            bubble->MarkCaught();
+            // One catch per step: the later bubbles wait for the next step.
+            return;
+        }
+    }
+}
+
+void BubbleMechanism::LiftBubbledCandies(GameScene& scene, float delta) {
+    const bool inverted = ScenePorts::Mechanisms(scene.ports).GravityInverted();
+    for (const auto& body : scene.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+        if (!body->Bubble || !body->Point) continue;
+        if (body->Owner && body->Owner->IsFlying()) continue;
+        body->Point->ApplyImpulseDelta(BubbleLift::Impulse(body->Point->v, inverted), delta);
+    }
+}
+
+MechanismTouch BubbleMechanism::TouchDownBeforeGesture(GameScene& scene, Vector world, int32_t) {
+    for (const auto& body : scene.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+        if (!body->Bubble || !body->Point || !BubbleTap::Pops(world, body->Point->pos)) continue;
+        const Vector at = body->Visual ? Vector{body->Visual->x, body->Visual->y} : body->Point->pos;
+        scene.PopCandyBubble(body.get());
+        SpawnPopBurst(scene, at);
+        Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_BUBBLES_POPPED") + 1,
+                                  "PREFS_BUBBLES_POPPED", true);
+        return MechanismTouch::Consumed;
+    }
+    return MechanismTouch::Declined;
+}
+
+void BubbleMechanism::SpawnPopBurst(GameScene& scene, Vector at) {
+    if (scene.effectsPool) BubbleAnimationFactory::SpawnPop(*scene.effectsPool, texture, at);
+}
+
+void BubbleMechanism::DrawLayer(GameScene&, SceneDrawLayer layer) {
+    if (layer != SceneDrawLayer::Bubbles) return;
+    for (const auto& bubble : bubbles) bubble->Draw();
+}
+
+}  // namespace corvx

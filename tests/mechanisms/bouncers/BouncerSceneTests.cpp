@@ -1,0 +1,131 @@
+// Bouncers in a played level: a falling candy is thrown back up at least at the minimum speed with the
+// bounce sound, nothing bounces or moves while time is frozen, and a level with bouncers in hostile forms
+// builds the sound ones, logs the others and plays on.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPorts.h"
+#include "mechanisms/bouncers/Bouncer.h"
+#include "mechanisms/bouncers/BouncerLoader.h"
+#include "mechanisms/bouncers/BouncerMechanism.h"
+#include "mechanisms/bubbles/BubbleLoader.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "support/CapturingLog.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+using testing::LevelPlayer;
+
+class RecordingEffects : public ISceneEffects {
+public:
+    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+    }
+    std::vector<std::string> sounds;
+};
+
+class BouncerScene : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+
+    std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
+            scene.textures = LevelPlayer::ShippedTextures();
+            BubbleLoader::Register(scene);
+            BouncerLoader::Register(scene);
+            scene.ports.effects = effects;
+        });
+        EXPECT_TRUE(player->LoadText(testing::Level(objects)));
+        return player;
+    }
+
+    static std::vector<std::shared_ptr<Bouncer>> Bouncers(GameScene& scene) {
+        for (const auto& mechanism : scene.mechanisms)
+            if (auto bouncers = std::dynamic_pointer_cast<BouncerMechanism>(mechanism))
+                return bouncers->Bouncers();
+        return {};
+    }
+    static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }
+
+    std::shared_ptr<RecordingEffects> effects = std::make_shared<RecordingEffects>();
+};
+
+TEST_F(BouncerScene, AFallingCandyIsThrownBackUpAtLeastAtTheMinimumSpeed) {
+    auto player = Play(R"(<candy x="426" y="100"/><bouncer1 x="426" y="200" size="1"/>)");
+    ASSERT_EQ(Bouncers(player->Scene()).size(), 1u);
+    CandyBody& body = MainBody(player->Scene());
+    float fastestUp = 0;
+    for (int tick = 0; tick < 120; ++tick) {
+        player->Run(1, false);
+        // Per scene step: the point's own integration runs at the level's rope speed, not the step.
+        fastestUp = std::min(fastestUp, body.Point->posDelta.Y / GameScene::StepSeconds);
+    }
+    EXPECT_GE(effects->Count("bouncer"), 1);
+    EXPECT_LE(fastestUp, -840 + 784 * 0.05f);                     // less the pull of gravity over the step
+    EXPECT_LT(body.Point->pos.Y, player->ToWorld({426, 200}).Y);  // it never got through the bar
+    EXPECT_EQ(Bouncers(player->Scene())[0]->currentTimelineId, Bouncer::BounceTimeline);
+}
+
+TEST_F(BouncerScene, WhileTimeIsFrozenABarNeitherBouncesNorMoves) {
+    auto player =
+        Play(R"(<candy x="426" y="195"/><bouncer1 x="426" y="200" size="1" path="60,0" moveSpeed="10"/>)");
+    GameScene& scene = player->Scene();
+    const auto bouncer = Bouncers(scene).at(0);
+    scene.timeFrozen = true;
+    const Vector candyAt = MainBody(scene).Point->pos;
+    const float barAt = bouncer->x;
+    player->Run(30, false);
+    EXPECT_EQ(effects->Count("bouncer"), 0);
+    EXPECT_EQ(bouncer->x, barAt);
+    EXPECT_EQ(MainBody(scene).Point->pos, candyAt);
+    scene.timeFrozen = false;
+    player->Run(30, false);
+    EXPECT_GE(effects->Count("bouncer"), 1);
+    EXPECT_NE(bouncer->x, barAt);
+}
+
+TEST_F(BouncerScene, ALevelWithHostileBouncersBuildsTheSoundOnesLogsTheRestAndPlays) {
+    testing::ScopedLogCapture log;
+    auto player = Play(R"(<candy x="426" y="100"/>
+        <bubble x="NaN" y="inf"/><bubble x="-99999999999" y="1e39"/>
+        <bouncer2 x="500" y="300" size="1"/>
+        <bouncer1 x="10" y="20"/>
+        <bouncer1 x="10" y="20" size="3"/>
+        <bouncer2 x="10" y="20" size="NaN" angle="inf"/>
+        <bouncer1 x="inf" y="-inf" size="99999999999" angle="1e39"/>
+        <bouncer2 x="10" y="20" size="2" angle="-725.5" path="RC99999" moveSpeed="3e38" rotateSpeed="-inf"/>
+        <bouncer1 x="200" y="300" size="1" angle="2147483647"/>)");
+    GameScene& scene = player->Scene();
+    EXPECT_EQ(Bouncers(scene).size(), 3u);
+    int refused = 0, wrapped = 0;
+    for (const auto& entry : log->Entries()) {
+        if (entry.eventName == "BouncerSizeRefused") ++refused;
+        if (entry.eventName == "BouncerAngleWrapped") ++wrapped;
+        if (entry.eventName == "BouncerSizeRefused" || entry.eventName == "BouncerAngleWrapped") {
+            EXPECT_NE(entry.message.find("test.xml"), std::string::npos) << entry.message;
+        }
+    }
+    EXPECT_EQ(refused, 4);
+    EXPECT_EQ(wrapped, 2);
+    player->Run(200, false);
+    for (const auto& bouncer : Bouncers(scene)) {
+        EXPECT_TRUE(std::isfinite(bouncer->upperEdge.first.X));
+        EXPECT_TRUE(std::isfinite(bouncer->lowerEdge.second.Y));
+    }
+}
+
+}  // namespace
+}  // namespace corvx

@@ -1,0 +1,180 @@
+// Bubbles in a played level: a falling candy is caught and lifted (and sinks while gravity is inverted),
+// a tap on it pops the bubble, and of two bubbles reached in one step the first catches and the second
+// takes the candy over in the next step with a burst at its own centre.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/GameScene.h"
+#include "game/SceneMechanismPorts.h"
+#include "mechanisms/bouncers/BouncerLoader.h"
+#include "mechanisms/bubbles/Bubble.h"
+#include "mechanisms/bubbles/BubbleLoader.h"
+#include "mechanisms/bubbles/BubbleMechanism.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "save/Preferences.h"
+#include "support/LevelPlayer.h"
+#include "visual/Animation.h"
+#include "visual/AnimationsPool.h"
+
+namespace corvx {
+namespace {
+
+using testing::LevelPlayer;
+
+class RecordingEffects : public ISceneEffects {
+public:
+    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+    }
+    std::vector<std::string> sounds;
+};
+
+class InvertedGravity : public ISceneMechanisms {
+public:
+    bool GravityInverted() const override { return true; }
+};
+
+class BubbleScene : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+
+    // A level of the given objects, with the bubble and bouncer loaders and recorded sounds.
+    std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
+            scene.textures = LevelPlayer::ShippedTextures();
+            BubbleLoader::Register(scene);
+            BouncerLoader::Register(scene);
+            scene.ports.effects = effects;
+            if (mechanisms) scene.ports.mechanisms = mechanisms;
+        });
+        EXPECT_TRUE(player->LoadText(testing::Level(objects)));
+        return player;
+    }
+
+    static std::shared_ptr<BubbleMechanism> Bubbles(GameScene& scene) {
+        for (const auto& mechanism : scene.mechanisms)
+            if (auto bubbles = std::dynamic_pointer_cast<BubbleMechanism>(mechanism)) return bubbles;
+        return nullptr;
+    }
+    static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }
+
+    // Steps until the main candy sits in a bubble; the ticks it took, or -1.
+    static int RunUntilCaught(LevelPlayer& player, int limit = 200) {
+        for (int tick = 0; tick < limit; ++tick) {
+            if (MainBody(player.Scene()).Bubble) return tick;
+            player.Run(1, false);
+        }
+        return -1;
+    }
+
+    std::shared_ptr<RecordingEffects> effects = std::make_shared<RecordingEffects>();
+    std::shared_ptr<ISceneMechanisms> mechanisms;
+};
+
+// The candy falls from 100 onto a bubble at 200 (level units).
+const std::string kDropIntoBubble = R"(<candy x="426" y="100"/><bubble x="426" y="200"/>)";
+
+TEST_F(BubbleScene, AFallingCandyIsCaughtWearsTheBubbleAndRises) {
+    auto player = Play(kDropIntoBubble);
+    const auto bubbles = Bubbles(player->Scene());
+    ASSERT_NE(bubbles, nullptr);
+    ASSERT_EQ(bubbles->Bubbles().size(), 1u);
+    const auto bubble = bubbles->Bubbles()[0];
+    EXPECT_NE(bubble->Overlay(), nullptr);
+
+    ASSERT_GT(RunUntilCaught(*player), 0);
+    CandyBody& body = MainBody(player->Scene());
+    EXPECT_EQ(body.Bubble, bubble);
+    EXPECT_TRUE(bubble->popped);
+    EXPECT_EQ(bubble->Overlay(), nullptr);
+    ASSERT_NE(body.BubblePicture, nullptr);
+    EXPECT_TRUE(body.BubblePicture->visible);
+    EXPECT_EQ(effects->Count("bubble"), 1);
+
+    const float caughtAt = body.Point->pos.Y;
+    player->Run(120, false);
+    EXPECT_LT(body.Point->pos.Y, caughtAt - 150);
+    EXPECT_LT(body.Point->v.Y, 0);
+    EXPECT_EQ(effects->Count("bubble"), 1);  // a popped bubble never catches again
+}
+
+TEST_F(BubbleScene, UnderInvertedGravityABubbledCandySinks) {
+    mechanisms = std::make_shared<InvertedGravity>();
+    auto player = Play(kDropIntoBubble);
+    ASSERT_GT(RunUntilCaught(*player), 0);
+    CandyBody& body = MainBody(player->Scene());
+    const float caughtAt = body.Point->pos.Y;
+    player->Run(30, false);
+    EXPECT_GT(body.Point->pos.Y, caughtAt + 100);
+    EXPECT_GT(body.Point->v.Y, 0);
+}
+
+TEST_F(BubbleScene, ATapOnTheCandyPopsItsBubbleCountsItAndTheCandyFalls) {
+    auto player = Play(kDropIntoBubble);
+    const int caught = RunUntilCaught(*player);
+    ASSERT_GT(caught, 0);
+    player->Run(60, false);
+    GameScene& scene = player->Scene();
+    CandyBody& body = MainBody(scene);
+    const int popsBefore = Preferences::GetIntForKey("PREFS_BUBBLES_POPPED");
+    const int burstsBefore = scene.effectsPool->ChildsCount();
+    // Level units of the candy's point, a little off its centre but within the tap square.
+    const Vector at{(body.Point->pos.X - scene.mapOriginX) / 3 + 5,
+                    (body.Point->pos.Y - scene.mapOriginY) / 3 - 5};
+    player->Tap(caught + 62, at);
+    player->Run(3, false);
+    EXPECT_EQ(body.Bubble, nullptr);
+    EXPECT_FALSE(body.BubblePicture->visible);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_BUBBLES_POPPED"), popsBefore + 1);
+    EXPECT_EQ(effects->Count("bubble_break"), 1);
+    EXPECT_EQ(scene.effectsPool->ChildsCount(), burstsBefore + 1);
+    player->Run(30, false);
+    EXPECT_GT(body.Point->v.Y, 0);
+}
+
+TEST_F(BubbleScene, ATapBesideTheCandyLeavesTheBubble) {
+    auto player = Play(kDropIntoBubble);
+    const int caught = RunUntilCaught(*player);
+    ASSERT_GT(caught, 0);
+    GameScene& scene = player->Scene();
+    CandyBody& body = MainBody(scene);
+    const Vector at{(body.Point->pos.X - scene.mapOriginX) / 3 + 40,
+                    (body.Point->pos.Y - scene.mapOriginY) / 3};
+    player->Tap(caught + 2, at);
+    player->Run(4, false);
+    EXPECT_NE(body.Bubble, nullptr);
+    EXPECT_EQ(effects->Count("bubble_break"), 0);
+}
+
+TEST_F(BubbleScene, OfTwoBubblesReachedTogetherTheFirstCatchesAndTheSecondTakesOverNextStep) {
+    auto player = Play(R"(<candy x="426" y="100"/><bubble x="426" y="200"/><bubble x="430" y="200"/>)");
+    const auto bubbles = Bubbles(player->Scene())->Bubbles();
+    ASSERT_EQ(bubbles.size(), 2u);
+    ASSERT_GT(RunUntilCaught(*player), 0);
+    CandyBody& body = MainBody(player->Scene());
+    EXPECT_EQ(body.Bubble, bubbles[0]);
+    EXPECT_FALSE(bubbles[1]->popped);
+    const int burstsBefore = player->Scene().effectsPool->ChildsCount();
+    player->Run(1, false);
+    EXPECT_EQ(body.Bubble, bubbles[1]);
+    EXPECT_TRUE(bubbles[1]->popped);
+    EXPECT_EQ(effects->Count("bubble_break"), 1);
+    ASSERT_EQ(player->Scene().effectsPool->ChildsCount(), burstsBefore + 1);
+    const auto burst = player->Scene().effectsPool->GetChild(burstsBefore);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->x, bubbles[1]->x);
+    EXPECT_EQ(burst->y, bubbles[1]->y);
+}
+
+}  // namespace
+}  // namespace corvx
