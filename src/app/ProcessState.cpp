@@ -19,6 +19,7 @@
 #include "platform/PlatformServices.h"
 #include "presentation/FlashXmlImporter.h"
 #include "presentation/MenuTheme.h"
+#include "presentation/MimboSkinRegistry.h"
 #include "presentation/SpecialEvents.h"
 
 namespace corvx {
@@ -39,6 +40,7 @@ void ProcessState::Reset() {
     MenuTheme::Value = MenuTheme::Classic;
     SpecialEvents::OverrideToday.reset();
     FlashXmlImporter::ClearCache();
+    MimboSkinRegistry::Reset();
     CustomLevelSession::Reset();
     LanguageHelper::CurrentLanguage = Language::LANGEN;
     FrameworkTypes::RetinaFlag = false;

@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/RootController.h"
+#include "app/SceneFlashEffects.h"
 #include "app/playtest/CustomLevelFile.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "app/playtest/PlaytestLog.h"
@@ -339,6 +340,7 @@ void RootController::BuildScreenAfterLoading() {
         greetingPending = true;
         auto game = std::make_shared<GameController>(this);
         game->CreateGameView();
+        InstallSceneFlashEffects(*game);
         InstallChild(GameChild, std::move(game));
         ActivateChild(GameChild);
         Log::Write(*Log::For("Application"), RootControllerLog::ControllerBuilt, "game",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <initializer_list>
 #include <cstdlib>
 #include <map>
 #include <string_view>
@@ -19,7 +20,10 @@
 #include "levels/MonsterSupport.h"
 #include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
+#include "presentation/MimboSkinRegistry.h"
+#include "presentation/MimboSoundResolver.h"
 #include "presentation/SpecialEvents.h"
+#include "presentation/TargetAnimationBackendFactory.h"
 
 namespace corvx {
 
@@ -142,13 +146,33 @@ void AddSockResources(const pugi::xml_node& sock, NameList& names, const LevelSc
     names.Add(xmas ? "teleport_xmas" : "teleport");
 }
 
-// The monster with its support and sounds. Every monster is the classic one until the skins come.
-void AddTargetResources(NameList& names, int32_t pack, const LevelScanSettings& settings) {
-    names.Add(Names{"char_animations", "char_animations2", "char_animations3"});
-    if (settings.vantrel) names.Add("char_animations_vantrel");
+// The monster's skin for a level's "targetType", as the loader chooses it; none for the classic monster.
+const MimboSkinDefinition* TargetSkin(const pugi::xml_node& target, const LevelScanSettings& settings) {
+    const std::vector<MimboSkinDefinition>& skins = MimboSkinRegistry::Skins();
+    const int32_t skin = TargetAnimationBackendFactory::ResolveSkinIndex(
+        LevelAttributes::Integer(target, "targetType"), static_cast<int32_t>(skins.size()), settings.selectedMimbo);
+    return skin >= 1 && static_cast<size_t>(skin) <= skins.size() ? &skins[static_cast<size_t>(skin) - 1] : nullptr;
+}
+
+// Monster sounds as the skin plays them; a sound the skin leaves silent loads nothing.
+void AddMimboSounds(NameList& names, const MimboSkinDefinition* skin, std::initializer_list<const char*> sounds) {
+    for (const char* sound : sounds)
+        if (const auto resolved = MimboSoundResolver::ResolveSoundResource(skin, sound)) names.Add(*resolved);
+}
+
+// The monster with its support and sounds.
+void AddTargetResources(NameList& names, int32_t pack, const LevelScanSettings& settings,
+                        const MimboSkinDefinition* skin) {
+    if (skin) {
+        names.Add(skin->Id == "MIMBO_PREHISTORIC" ? "char_animations_body_prehistoric" : "char_animations_smooth");
+    } else {
+        names.Add(Names{"char_animations", "char_animations2", "char_animations3"});
+        if (settings.vantrel) names.Add("char_animations_vantrel");
+    }
     names.Add("fx_bubbles");
     names.Add(MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), false, settings.vantrel).texture);
-    names.Add(Names{"monster_chewing", "monster_close", "monster_open", "monster_sad", "monster_excited",
+    AddMimboSounds(names, skin,
+                   {"monster_chewing", "monster_close", "monster_open", "monster_sad", "monster_excited",
                     "monster_greeting"});
 }
 
@@ -158,6 +182,7 @@ struct ScanFlags {
     bool night = false;
     bool water = false;
     int targets = 0;
+    const MimboSkinDefinition* skin = nullptr;  // the last monster's
 };
 
 void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
@@ -175,7 +200,8 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
         if (LevelAttributes::Flag(element, "isDriven", false))
             names.Add(Names{"obj_candy_orlenwy", "synchro_idle", "wings_bomb"});
     } else if (name == "target") {
-        AddTargetResources(names, flags.pack, flags.settings);
+        flags.skin = TargetSkin(element, flags.settings);
+        AddTargetResources(names, flags.pack, flags.settings, flags.skin);
         ++flags.targets;
     } else if (name == "gameDesign") {
         if (LevelAttributes::PlainBool(element, "nightLevel")) flags.night = true;
@@ -190,7 +216,7 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
 
 LevelScanSettings LevelScanSettings::Current() {
     return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary(),
-            Preferences::GetIntForKey("PREFS_SELECTED_CANDY")};
+            Preferences::GetIntForKey("PREFS_SELECTED_CANDY"), MimboSkinRegistry::GetSelectedSkinIndex()};
 }
 
 std::string LevelScanSettings::CandySkinResource(int32_t skin) {
@@ -228,7 +254,7 @@ std::vector<std::string> LevelResourceScanner::GetRequiredResources(const pugi::
     LevelXmlWalk::VisitElements(level, file,
                                 [&](const pugi::xml_node& element) { Visit(element, names, flags); });
     if (flags.night && flags.targets > 0)
-        names.Add(Names{"monster_sleep01", "monster_sleep02", "monster_sleep03"});
+        AddMimboSounds(names, flags.skin, {"monster_sleep01", "monster_sleep02", "monster_sleep03"});
     if (flags.night)
         names.Add(
             Names{"obj_star_night", "char_animations_sleeping", "fx_sleep", "star_light01", "star_light02"});

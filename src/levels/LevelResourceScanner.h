@@ -31,6 +31,7 @@ struct LevelScanSettings {
     bool xmas = false;
     bool january = false;
     int32_t selectedCandy = 0;  // "PREFS_SELECTED_CANDY": the candy skin the level's candies wear
+    int32_t selectedMimbo = 0;  // the monster skin the player chose (0 the classic monster)
 
     // The candy atlas of a skin: "candies/obj_candy_01_new" for 0 (and any skin out of range), else
     // "candies/obj_candy_NN" with NN = skin + 1.

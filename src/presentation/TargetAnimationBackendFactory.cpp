@@ -1,16 +1,11 @@
-// The classic backend for skin 0. No Flash-XML skins are registered yet, so every target resolves to
-// the classic monster.
+// The monster's backend: the classic sprite sheets for skin 0, the skin's Flash-XML animation otherwise.
 #include "presentation/TargetAnimationBackendFactory.h"
 
+#include "presentation/FlashXmlTargetAnimationBackend.h"
+#include "presentation/MimboSkinRegistry.h"
 #include "presentation/OriginalTargetAnimationBackend.h"
 
 namespace corvx {
-
-namespace {
-// Until the skin registry answers: no Flash-XML skins, and the player's choice is the classic monster.
-constexpr int32_t RegisteredFlashSkins = 0;
-constexpr int32_t SelectedSkin = 0;
-}  // namespace
 
 int32_t TargetAnimationBackendFactory::ResolveSkinIndex(int32_t targetType, int32_t flashSkinCount,
                                                         int32_t selectedSkinIndex) {
@@ -20,15 +15,16 @@ int32_t TargetAnimationBackendFactory::ResolveSkinIndex(int32_t targetType, int3
 }
 
 int32_t TargetAnimationBackendFactory::SkinIndexForTarget(int32_t targetType) {
-    return ResolveSkinIndex(targetType, RegisteredFlashSkins, SelectedSkin);
+    return ResolveSkinIndex(targetType, static_cast<int32_t>(MimboSkinRegistry::Skins().size()),
+                            MimboSkinRegistry::GetSelectedSkinIndex());
 }
 
 std::shared_ptr<ITargetAnimationBackend> TargetAnimationBackendFactory::CreateForTarget(
     int32_t targetType, bool sleep, bool xmas, bool hat, bool hatGreeting, bool vantrelIdle) {
     const int32_t skin = SkinIndexForTarget(targetType);
-    // Skin 0, and any skin without a Flash-XML backend to show it, is the classic monster.
-    (void)skin;
-    return std::make_shared<OriginalTargetAnimationBackend>(sleep, xmas, hat, hatGreeting, vantrelIdle);
+    if (skin == 0)
+        return std::make_shared<OriginalTargetAnimationBackend>(sleep, xmas, hat, hatGreeting, vantrelIdle);
+    return std::make_shared<FlashXmlTargetAnimationBackend>(MimboSkinRegistry::GetXmlSkinDefinition(skin));
 }
 
 }  // namespace corvx

@@ -10,6 +10,7 @@
 #include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
+#include "app/SceneFlashEffects.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
@@ -142,6 +143,8 @@ TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) 
     ASSERT_NE(game->Scene(), nullptr);
     EXPECT_FALSE(game->Scene()->greetingRequested);
     EXPECT_EQ(game->Scene()->dispatcher->PendingCount(), 2);
+    // Explosions and chain cuts play as the game's Flash-XML effects.
+    EXPECT_NE(std::dynamic_pointer_cast<SceneFlashEffects>(game->Scene()->ports.effects), nullptr);
     EXPECT_EQ(Root()->activeController, Root()->GetChild(RootController::GameChild).get());
 }
 

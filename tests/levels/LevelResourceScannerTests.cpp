@@ -7,6 +7,7 @@
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
 #include "presentation/MenuTheme.h"
+#include "save/Preferences.h"
 #include "presentation/SpecialEvents.h"
 #include "support/TempContentFolder.h"
 
@@ -80,14 +81,37 @@ TEST_F(LevelResourceScannerTest, AFlyingCandyIsReadAsItsLoaderReadsIt) {
     EXPECT_FALSE(Has(Scan("<map><candy isDriven=' true'/></map>"), "obj_candy_orlenwy"));
 }
 
-TEST_F(LevelResourceScannerTest, AMonsterNeedsItsSupportAndAllItsSounds) {
+TEST_F(LevelResourceScannerTest, AMonsterNeedsItsSupportAndTheSoundsItPlays) {
     const auto names = Scan("<map><target targetType='1'/></map>");
-    for (const char* name :
-         {"char_animations", "char_supports", "fx_bubbles", "monster_excited", "monster_greeting"})
+    for (const char* name : {"char_animations", "char_supports", "fx_bubbles", "monster_chewing", "monster_open"})
         EXPECT_TRUE(Has(names, name)) << name;
+    // The classic monster has no excited or greeting sound.
+    EXPECT_FALSE(Has(names, "monster_excited"));
+    EXPECT_FALSE(Has(names, "monster_greeting"));
     MenuTheme::Value = MenuTheme::Vantrel;
     EXPECT_TRUE(Has(Scan("<map><target/></map>"), "char_support_vantrel"));
     MenuTheme::Value = MenuTheme::Classic;
+}
+
+TEST_F(LevelResourceScannerTest, ASkinnedMonsterNeedsTheSkinsPicturesAndItsOwnSounds) {
+    corvx::testing::TempContentFolder content;
+    content.Write("images/animations/mimbo_skins.json",
+                  R"([{"id": "MIMBO_A", "name": "Pirate", "animationXml": "a.xml",
+                       "uniqueSounds": ["monster_chewing", "monster_greeting", "monster_sleep01"]},
+                      {"id": "MIMBO_PREHISTORIC", "animationXml": "b.xml"}])");
+    Preferences::Reset();
+    Preferences::SetIntForKey(1, "PREFS_SELECTED_MIMBO", false);
+    const auto chosen = Scan("<map><target/><gameDesign nightLevel='true'/></map>");
+    for (const char* name : {"char_animations_smooth", "Pirate_chewing", "Pirate_greeting", "monster_sad",
+                             "Pirate_sleep01", "monster_sleep02"})
+        EXPECT_TRUE(Has(chosen, name)) << name;
+    for (const char* name : {"char_animations", "monster_chewing", "monster_excited", "monster_sleep01"})
+        EXPECT_FALSE(Has(chosen, name)) << name;
+    // The level's "targetType" picks the skin as the loader does.
+    const auto prehistoric = Scan("<map><target targetType='3'/></map>");
+    EXPECT_TRUE(Has(prehistoric, "char_animations_body_prehistoric"));
+    EXPECT_FALSE(Has(prehistoric, "char_animations_smooth"));
+    EXPECT_TRUE(Has(Scan("<map><target targetType='1'/></map>"), "char_animations"));
 }
 
 TEST_F(LevelResourceScannerTest, ASockGroupIsAWholeNumber) {

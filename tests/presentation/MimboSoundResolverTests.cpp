@@ -8,8 +8,8 @@ namespace corvx {
 namespace {
 
 TEST(MimboSoundResolver, ResolvesByKindOfSoundAndSkin) {
-    const MimboSkinDefinition plain{"NoSuchSkin", {}};
-    const MimboSkinDefinition own{"NoSuchSkin", {"monster_greeting", "monster_chewing"}};
+    const MimboSkinDefinition plain{.Name = "NoSuchSkin"};
+    const MimboSkinDefinition own{.Name = "NoSuchSkin", .UniqueSounds = {"monster_greeting", "monster_chewing"}};
     struct Case {
         const MimboSkinDefinition* skin;
         const char* sound;
