@@ -126,13 +126,21 @@ float Resources::FontConfig::GetFontSizeScale(Language language) {
         case Language::LANGKO:
             return 0.9f;
         case Language::LANGJA:
-            return 0.85f;
         case Language::LANGZH:
         case Language::LANGZHTW:
-            return 0.75f;
+            return 0.9f;  // smaller, the strokes of small CJK text run together
         default:
             return 1.0f;
     }
+}
+
+std::vector<std::string> Resources::FontConfig::FallbackFiles(std::string_view fontFile) {
+    const char* latin = fontFile == CjkFontFile ? LatinRegularFontFile : LatinFontFile;
+    std::vector<std::string> chain;
+    for (const char* file : {latin, CjkFontFile, KoreanFontFile}) {
+        if (fontFile != file) chain.emplace_back(file);
+    }
+    return chain;
 }
 
 FontConfiguration Resources::FontConfig::GetConfiguration(std::string_view fontName, Language language) {

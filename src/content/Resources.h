@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "content/FontConfiguration.h"
 #include "core/LanguageHelper.h"
@@ -524,11 +525,16 @@ public:
         static constexpr const char* LatinFontFile = "DejaVuSans-Bold.ttf";
         static constexpr const char* CjkFontFile = "DroidSansFallbackFull.ttf";
         static constexpr const char* KoreanFontFile = "NanumGothicBold.ttf";
+        // Droid Sans Fallback has one (regular) weight: Latin letters and digits in Chinese and Japanese
+        // text come from the regular DejaVu, so that they do not stand out bold between the CJK glyphs.
+        static constexpr const char* LatinRegularFontFile = "DejaVuSans.ttf";
 
         // A new configuration for one of the font names; any other name raises std::invalid_argument
         // "Unknown font: <name>".
         static FontConfiguration GetConfiguration(std::string_view fontName, Language language);
         static std::string GetFontFile(Language language);
+        // The faces tried, in order, for a glyph the font's own file lacks.
+        static std::vector<std::string> FallbackFiles(std::string_view fontFile);
         // Factor on the font heights: scripts whose glyphs run large are drawn smaller.
         static float GetFontSizeScale(Language language);
     };

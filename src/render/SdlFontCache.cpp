@@ -61,11 +61,9 @@ std::shared_ptr<SdlFont> SdlFontCache::Load(const FontConfiguration& configurati
         fonts_.erase(it);
     }
     std::vector<std::shared_ptr<SdlFontFace>> chain{GetTypeface("fonts/" + configuration.fontFile)};
-    for (const char* fallback : {Resources::FontConfig::LatinFontFile, Resources::FontConfig::CjkFontFile,
-                                 Resources::FontConfig::KoreanFontFile}) {
-        if (configuration.fontFile == fallback) continue;
+    for (const std::string& fallback : Resources::FontConfig::FallbackFiles(configuration.fontFile)) {
         try {
-            chain.push_back(GetTypeface(std::string("fonts/") + fallback));
+            chain.push_back(GetTypeface("fonts/" + fallback));
         } catch (const std::exception&) {
             // A fallback that is not installed only narrows what can be drawn.
         }

@@ -226,15 +226,15 @@ TEST(Resources, FontConfigurationPerFontAndLanguage) {
         Color color;
         FontEffectSettings effects;
     } cases[] = {
-        {"big_font", Language::LANGJA, "DroidSansFallbackFull.ttf", 85, -10, Color::White, strokeAndShadow},
+        {"big_font", Language::LANGJA, "DroidSansFallbackFull.ttf", 90, -10, Color::White, strokeAndShadow},
         {"big_font", Language::LANGRU, "DejaVuSans-Bold.ttf", 90, -10, Color::White, strokeAndShadow},
         {"big_font", Language::LANGKO, "NanumGothicBold.ttf", 90, -10, Color::White, strokeAndShadow},
-        {"big_font", Language::LANGZHTW, "DroidSansFallbackFull.ttf", 75, -10, Color::White, strokeAndShadow},
+        {"big_font", Language::LANGZHTW, "DroidSansFallbackFull.ttf", 90, -10, Color::White, strokeAndShadow},
         {"big_font", Language::LANGFR, "DejaVuSans-Bold.ttf", 100, -10, Color::White, strokeAndShadow},
         {"big_font", static_cast<Language>(40), "DejaVuSans-Bold.ttf", 100, -10, Color::White,
          strokeAndShadow},
         {"small_font", Language::LANGEN, "DejaVuSans-Bold.ttf", 72, 25, Color::Black, {}},
-        {"small_font", Language::LANGZH, "DroidSansFallbackFull.ttf", 54, 25, Color::Black, {}},
+        {"small_font", Language::LANGZH, "DroidSansFallbackFull.ttf", 72.0f * 0.9f, 25, Color::Black, {}},
         {"small_font", Language::LANGRU, "DejaVuSans-Bold.ttf", 72.0f * 0.9f, 25, Color::Black, {}},
         {"font_numbers_big", Language::LANGZH, "DejaVuSans-Bold.ttf", 100, 5, Color::Black, {}},
     };
@@ -253,6 +253,16 @@ TEST(Resources, FontConfigurationPerFontAndLanguage) {
     EXPECT_EQ(strokeAndShadow.shadowColor, Color::Black);
     EXPECT_EQ(FontEffectSettings{}.strokeWidth, 1);
     EXPECT_FALSE(FontEffectSettings{}.strokeEnabled || FontEffectSettings{}.shadowEnabled);
+}
+
+// Droid Sans Fallback draws CJK in one regular weight: the Latin letters and digits it lacks come from the
+// regular DejaVu beside it, from the bold one everywhere else.
+TEST(Resources, FallbackFacesMatchThePrimaryFacesWeight) {
+    using F = Resources::FontConfig;
+    EXPECT_EQ(F::FallbackFiles(F::CjkFontFile),
+              (std::vector<std::string>{F::LatinRegularFontFile, F::KoreanFontFile}));
+    EXPECT_EQ(F::FallbackFiles(F::LatinFontFile), (std::vector<std::string>{F::CjkFontFile, F::KoreanFontFile}));
+    EXPECT_EQ(F::FallbackFiles(F::KoreanFontFile), (std::vector<std::string>{F::LatinFontFile, F::CjkFontFile}));
 }
 
 TEST(Resources, UnknownFontIsAnArgumentError) {

@@ -217,7 +217,7 @@ TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreen) {
     game->OnButtonPressed(GameController::PauseButton);
     ASSERT_EQ(game->overlayMode, GameController::PauseMenu);
     const auto view = game->views.at(GameController::GameView);
-    // The rows are the menus' wide buttons (600 units), the last one the round audio switches.
+    // The rows are the menus' wide buttons (720 units), the last one the round audio switches.
     const auto group = view->GetChild(GameController::PauseMenuChild);
     ASSERT_TRUE(group);
     const auto column = group->GetChild(0);
@@ -225,7 +225,7 @@ TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreen) {
     const auto first = column->GetChild(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name, "CONTINUE");
-    EXPECT_EQ(first->width, 600);
+    EXPECT_EQ(first->width, 720);
     const auto audio = column->GetChild(column->ChildsCount() - 1);
     ASSERT_TRUE(audio);
     ASSERT_EQ(audio->ChildsCount(), 2);

@@ -2,7 +2,7 @@
 import math
 
 from atlas import Quad, atlas, seq
-from canvas import shade
+from canvas import shade, star_points
 from palette import (BLUE, GOLD, GOLD_DARK, GOLD_LIGHT, GREEN, INK, METAL, METAL_DARK, RED, WHITE,
                      WOOD, WOOD_DARK)
 
@@ -292,15 +292,27 @@ def round_button(c, color=BLUE, icon="restart", text=""):
         c.arc(60, 58, 44, 200, 250, (255, 255, 255, 160), 5)
 
 
+# The HUD's stars sit in the screen's corner over every background: the empty one is a dark star in a light
+# rim, so that one of the two stands out on light walls and on night skies alike, and each star keeps
+# HUD_STAR_MARGIN units of its quad clear, so the row stays off the screen's edges.
+HUD_STAR = 104
+HUD_STAR_MARGIN = 14
+HUD_STAR_DARK, HUD_STAR_LIGHT = (40, 28, 20), (255, 252, 240)
+
+
 def hud_star(c, fill=0.0):
-    c.star(40, 40, 36, 16, fill=(90, 80, 70, 140))
+    mid, r = HUD_STAR / 2, HUD_STAR / 2 - HUD_STAR_MARGIN
+    c.star(mid, mid, r, r * 0.45, fill=HUD_STAR_LIGHT)
+    c.star(mid, mid, r - 4, (r - 4) * 0.45, fill=HUD_STAR_DARK)
+    c.d.polygon(c._p(star_points(mid, mid, r - 13, (r - 13) * 0.45)), fill=(0, 0, 0, 0))  # cut out the middle
+    c.star(mid, mid, r - 13, (r - 13) * 0.45, fill=HUD_STAR_LIGHT[:3] + (110,))  # an empty slot, not a black star
     if fill > 0:
-        sub = c.sub(80, 80)
-        draw_star_body(sub, 40, 40, 36)
-        keep = c.sub(80, 80)
+        sub = c.sub(HUD_STAR, HUD_STAR)
+        draw_star_body(sub, mid, mid, r - 2)
+        keep = c.sub(HUD_STAR, HUD_STAR)
         keep.im.paste(sub.im.crop((0, int(sub.im.height * (1 - fill)), sub.im.width, sub.im.height)),
                       (0, int(sub.im.height * (1 - fill))))
-        c.place(keep, 40, 40)
+        c.place(keep, mid, mid)
 
 
 PAUSE_LANGS = ["en", "de", "ru", "ja", "ko", "zh", "es"]
@@ -308,8 +320,9 @@ PAUSE_LANGS = ["en", "de", "ru", "ja", "ko", "zh", "es"]
 
 @atlas("hud_ui")
 def hud_ui():
-    return ([Quad(round_button, 120, 124, icon="restart", label="restart"), Quad(hud_star, 80, 80, label="empty")]
-            + [Quad(hud_star, 80, 80, fill=k / 11, label=f"fill{k}") for k in range(2, 12)]
+    return ([Quad(round_button, 120, 124, icon="restart", label="restart"),
+             Quad(hud_star, HUD_STAR, HUD_STAR, label="empty")]
+            + [Quad(hud_star, HUD_STAR, HUD_STAR, fill=k / 11, label=f"fill{k}") for k in range(2, 12)]
             + [Quad(round_button, 120, 124, icon="pause", label=f"pause_{lang}")
                for lang in PAUSE_LANGS])
 

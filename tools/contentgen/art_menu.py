@@ -149,8 +149,9 @@ def brennix_logo_anim():
 # Buttons and small menu pieces ------------------------------------------------------------------------
 @atlas("menu_buttons")
 def menu_buttons():
-    return [Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 600, 150, p=False, label="wide"),
-            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 600, 150, p=True, label="wide_down"),
+    # The wide button is wide enough for the longest caption of any language (the content check measures them all).
+    return [Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 720, 150, p=False, label="wide"),
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 720, 150, p=True, label="wide_down"),
             Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, GOLD, p), 480, 150, p=False, label="short_sel"),
             Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BLUE, p), 480, 150, p=False, label="short")]
 
@@ -742,7 +743,11 @@ for _k in range(17):
 
 
 # Pause plates ---------------------------------------------------------------------------------------
-def pause_plate(c, color=(90, 60, 140)):
+# Light plates: the level's name is written on them in black (small_font), at 4.5:1 or more.
+PAUSE_PLATE, PAUSE_PLATE_VTL = (196, 176, 236), (150, 220, 205)
+
+
+def pause_plate(c, color=PAUSE_PLATE):
     c.rect(0, 0, c.w, c.h - 30, fill=color)
     for x in range(0, c.w, 120):
         c.ellipse(x + 60, c.h - 40, 64, 34, fill=color)
@@ -756,7 +761,7 @@ def menu_pause():
 
 @atlas("menu_pause_top_horiz")
 def menu_pause_top_horiz():
-    return [Quad(pause_plate, W, 420, ss=1, color=(40, 120, 110), label="plate")]
+    return [Quad(pause_plate, W, 420, ss=1, color=PAUSE_PLATE_VTL, label="plate")]
 
 
 # Results box: layout points in a 2560 x 1440 frame, stars, stamps ------------------------------------
@@ -862,10 +867,20 @@ HAND = (320, 520)
 
 
 def glove(c):
-    c.ellipse(160, 110, 110, 90, fill=WHITE, outline=INK, width=6)
-    for k in range(4):
-        c.ellipse(80 + k * 54, 40, 24, 40, fill=WHITE, outline=INK, width=5)
-    c.rect(100, 180, 220, 230, fill=(230, 230, 240), outline=INK, width=5, radius=10)
+    """An open gloved hand from below, palm up, thumb and fingers curled round where the candy sits: a
+    rolled cuff, four fingers with their knuckle creases and the three stitched lines of a cartoon glove."""
+    def finger(pts, w):
+        c.line(pts, INK, w + 10)
+        c.line(pts, WHITE, w)
+    finger([(112, 150), (82, 112), (78, 76)], 40)  # thumb
+    for pts in ([(196, 140), (236, 112), (250, 78)], [(206, 160), (252, 140), (276, 110)],
+                [(204, 178), (254, 172), (280, 150)], [(196, 196), (240, 198), (262, 186)]):
+        finger(pts, 34)
+    c.ellipse(160, 160, 84, 62, fill=WHITE, outline=INK, width=6)  # the palm
+    for k in range(3):
+        c.line([(132 + 28 * k, 150), (136 + 28 * k, 186)], (170, 170, 190), 5)
+    c.rect(104, 196, 216, 238, fill=(236, 236, 246), outline=INK, width=6, radius=16)  # the cuff
+    c.line([(112, 214), (208, 214)], (190, 190, 210), 4)
 
 
 def sleeve(c):

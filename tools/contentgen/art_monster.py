@@ -117,10 +117,16 @@ def draw_monster(c, p: Pose):
 
 
 def draw_hat(c, x, y, kind):
-    if kind == "xmas":
-        c.poly([(x - 62, y + 10), (x + 70, y - 70), (x + 58, y + 10)], fill=RED)
-        c.rect(x - 70, y, x + 70, y + 24, fill=WHITE, radius=12)
-        c.circle(x + 72, y - 72, 15, fill=WHITE)
+    if kind == "xmas":  # a soft red cap flopping over to one side, with a fur brim and bobble
+        dark = (170, 30, 40)
+        c.poly([(x - 64, y + 6), (x - 40, y - 52), (x + 4, y - 80), (x + 44, y - 82), (x + 70, y - 56),
+                (x + 74, y - 24), (x + 62, y - 34), (x + 46, y - 50), (x + 34, y - 40), (x + 62, y + 6)],
+               fill=RED, outline=dark, width=5)
+        c.line([(x - 20, y - 40), (x + 24, y - 62), (x + 56, y - 54)], dark, 6)  # a fold in the cloth
+        for k in range(8):  # the fur brim, lumpy
+            c.circle(x - 62 + k * 18, y + 12 + (k % 2) * 3, 16, fill=(250, 250, 252))
+        c.rect(x - 70, y + 4, x + 70, y + 26, fill=(250, 250, 252), radius=12)
+        c.circle(x + 70, y - 16, 18, fill=(250, 250, 252), outline=(200, 200, 215), width=3)
     else:  # woolly winter hat
         c.ellipse(x, y - 16, 64, 40, fill=(60, 130, 220))
         for k in range(-2, 3):
@@ -287,12 +293,20 @@ def hat_halloween():
 
 @atlas("char_animations_body_prehistoric")
 def char_animations_body_prehistoric():
-    def draw(c):
-        c.ellipse(120, 130, 100, 92, fill=(160, 120, 80))
-        c.line([(40, 40), (200, 60)], (245, 240, 220), 14)
-        for x, y in ((40, 40), (200, 60)):
-            c.circle(x, y - 6, 10, fill=(245, 240, 220))
-            c.circle(x, y + 6, 10, fill=(245, 240, 220))
+    def draw(c):  # a spotted hide tunic on one shoulder strap, a bone tucked in the belt
+        hide, spot, edge = (214, 150, 70), (120, 70, 30), (140, 90, 40)
+        c.poly([(30, 110), (120, 86), (210, 110), (222, 200), (200, 186), (176, 214), (150, 190), (120, 220),
+                (92, 190), (66, 214), (40, 188), (18, 200)], fill=hide, outline=edge, width=6)
+        c.line([(60, 110), (150, 20)], hide, 30)  # the strap
+        c.line([(60, 110), (150, 20)], edge, 4)
+        for x, y, r in ((70, 140, 12), (110, 120, 9), (150, 150, 13), (190, 130, 8), (100, 175, 10), (170, 185, 9),
+                        (45, 170, 8), (128, 60, 7)):
+            c.ellipse(x, y, r * 1.3, r, fill=spot)
+        c.rect(24, 150, 216, 166, fill=edge, radius=6)  # the belt and the bone in it
+        c.line([(150, 140), (222, 176)], (245, 240, 220), 12)
+        for x, y in ((150, 140), (222, 176)):
+            c.circle(x - 4, y - 6, 9, fill=(245, 240, 220))
+            c.circle(x + 4, y + 6, 9, fill=(245, 240, 220))
     return [Quad(draw, 240, 240, label="body")]
 
 

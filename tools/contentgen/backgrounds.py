@@ -1,6 +1,7 @@
 """Full-screen backgrounds (plain PNGs in images/backgrounds/) and the two mouse cursors."""
 import math
 import os
+import random
 
 from canvas import Canvas, shade
 from palette import GOLD, INK, MONSTER, WHITE
@@ -12,13 +13,18 @@ W, H = 2560, 1440
 # Level backgrounds 01..17: calm scenery behind the play, in the flat look of the menu backdrop (soft
 # gradients, round shapes, no hard contrast that could be mistaken for a level object). Each is a scene and
 # a palette; part 2 is the lower continuation that tall levels scroll into.
-SCENES = ["kitchen", "park", "shelf", "bedroom", "garden", "workshop", "beach", "playroom", "night"]
+SCENES = ["kitchen", "park", "shelf", "bedroom", "garden", "workshop", "beach", "playroom", "night", "factory",
+          "attic", "winter", "desert", "underwater", "forest", "circus", "space"]
 PALETTES = [  # wall / sky, accent, wood
     ((250, 232, 200), (236, 120, 90), (196, 136, 84)), ((170, 220, 250), (120, 196, 100), (150, 100, 60)),
     ((236, 224, 246), (150, 110, 200), (170, 112, 70)), ((250, 220, 226), (100, 170, 220), (200, 150, 100)),
     ((200, 236, 250), (240, 150, 170), (140, 96, 60)), ((226, 220, 206), (90, 150, 200), (176, 120, 70)),
     ((190, 230, 250), (250, 210, 120), (210, 170, 110)), ((230, 246, 220), (240, 170, 60), (186, 130, 80)),
-    ((60, 70, 130), (250, 230, 150), (90, 70, 90)),
+    ((60, 70, 130), (250, 230, 150), (90, 70, 90)), ((200, 210, 220), (240, 150, 60), (110, 120, 140)),
+    ((236, 214, 180), (170, 90, 80), (150, 100, 64)), ((200, 226, 246), (220, 80, 80), (110, 90, 70)),
+    ((250, 214, 150), (110, 170, 90), (200, 150, 90)), ((40, 120, 170), (250, 150, 110), (60, 150, 110)),
+    ((190, 230, 200), (230, 120, 90), (120, 86, 60)), ((60, 40, 90), (240, 80, 90), (250, 210, 110)),
+    ((30, 30, 70), (240, 170, 90), (120, 200, 230)),
 ]
 
 
@@ -87,35 +93,61 @@ def park(c, sky, accent, wood, part):
 
 
 def shelf(c, wall, accent, wood, part):
+    rng = random.Random(part * 31 + 3)
     c.vgradient(0, 0, W, H, wall, _soft(wall, 0.9))
     for k in range(0, W, 120):  # wallpaper stripes, faint
         c.rect(k, 0, k + 40, H, fill=_soft(wall, 0.97))
     rows = (300, 700, 1100) if part == 1 else (200, 600, 1000, 1400)
-    for y in rows:
-        c.rect(120, y, W - 120, y + 44, fill=_soft(wood, 1.05), radius=8)
-        c.rect(140, y + 44, W - 140, y + 64, fill=_soft(wood, 0.8))
-        x = 170
-        k = y // 100
-        while x < W - 300:  # books, jars and toys on the board
-            kind = (x * 7 + k * 13) % 5
-            if kind < 3:
-                for b in range(3 + kind):
-                    h = 170 + ((x + b * 31) % 70)
-                    col = [accent, wood, (120, 180, 150), (230, 190, 90)][(b + kind) % 4]
-                    c.rect(x, y - h, x + 44, y, fill=_soft(col, 1.0 + 0.05 * (b % 2)), radius=6)
-                    c.rect(x + 6, y - h + 30, x + 38, y - h + 44, fill=_soft(col, 1.3))
-                    x += 50
-            elif kind == 3:
-                c.rect(x, y - 150, x + 120, y, fill=(214, 236, 246), outline=_soft(wall, 0.7), width=6, radius=20)
+    colours = [accent, wood, (120, 180, 150), (230, 190, 90), (200, 120, 150), (110, 140, 200)]
+    for row, y in enumerate(rows):
+        left, right = 120 + rng.randint(0, 300), W - 120 - rng.randint(0, 300)
+        c.rect(left, y, right, y + 44, fill=_soft(wood, 1.05), radius=8)
+        c.rect(left + 20, y + 44, right - 20, y + 64, fill=_soft(wood, 0.8))
+        for bx in (left + 60, right - 60):  # brackets
+            c.poly([(bx - 20, y + 64), (bx + 20, y + 64), (bx, y + 140)], fill=_soft(wood, 0.75))
+        x = left + 40 + rng.randint(0, 60)
+        while x < right - 260:  # whatever has gathered on the board, no two stretches alike
+            kind = rng.choice(("books", "books", "books", "jar", "donut", "plant", "gap"))
+            if kind == "books" and rng.random() < 0.08:
+                kind = "clock"
+            if kind == "books":
+                for b in range(rng.randint(2, 7)):
+                    h, w = rng.randint(140, 250), rng.randint(34, 60)
+                    col = rng.choice(colours)
+                    if rng.random() < 0.2:  # one leaning on the others
+                        c.poly([(x, y), (x + w, y), (x + w + 60, y - h + 10), (x + 60, y - h)], fill=_soft(col, 0.95))
+                        x += 60
+                    else:
+                        c.rect(x, y - h, x + w, y, fill=_soft(col, rng.uniform(0.9, 1.1)), radius=6)
+                        c.rect(x + 6, y - h + 30, x + w - 6, y - h + 44, fill=_soft(col, 1.3))
+                    x += w + 4
+            elif kind == "jar":
+                w, h = rng.randint(90, 150), rng.randint(120, 200)
+                c.rect(x, y - h, x + w, y, fill=(214, 236, 246), outline=_soft(wall, 0.7), width=6, radius=20)
+                for j in range(rng.randint(2, 7)):
+                    c.circle(x + 25 + rng.randint(0, w - 50), y - 30 - rng.randint(0, h - 80), rng.randint(10, 20),
+                             fill=_soft(rng.choice(colours), 1.1))
+                c.rect(x - 6, y - h - 20, x + w + 6, y - h + 10, fill=_soft(rng.choice(colours), 0.85), radius=8)
+                x += w
+            elif kind == "donut":
+                r = rng.randint(50, 80)
+                c.circle(x + r, y - r, r, fill=_soft(rng.choice(colours), 1.2))
+                c.circle(x + r, y - r, r * 0.45, fill=_soft(wall, 1.05))
+                x += 2 * r
+            elif kind == "plant":
+                c.rect(x, y - 110, x + 110, y, fill=_soft(accent, 0.9), radius=14)
                 for j in range(5):
-                    c.circle(x + 30 + j % 3 * 30, y - 40 - j // 3 * 40, 16, fill=_soft(accent, 1.0 + 0.1 * j))
-                c.rect(x - 6, y - 170, x + 126, y - 140, fill=_soft(accent, 0.85), radius=8)
-                x += 140
-            else:
-                c.circle(x + 70, y - 80, 80, fill=_soft(accent, 1.2))
-                c.circle(x + 70, y - 80, 40, fill=_soft(wall, 1.05))
+                    a = math.radians(-150 + j * 30)
+                    c.ellipse(x + 55 + 70 * math.cos(a), y - 130 + 70 * math.sin(a), 22, 50, fill=(100, 170, 90))
+                x += 110
+            elif kind == "clock":
+                c.circle(x + 80, y - 90, 80, fill=WHITE, outline=_soft(wood, 0.8), width=10)
+                c.line([(x + 80, y - 90), (x + 80, y - 140)], INK, 8)
+                c.line([(x + 80, y - 90), (x + 115, y - 80)], INK, 8)
                 x += 160
-            x += 60
+            else:
+                x += rng.randint(80, 200)
+            x += rng.randint(20, 70)
 
 
 def bedroom(c, wall, accent, wood, part):
@@ -123,10 +155,17 @@ def bedroom(c, wall, accent, wood, part):
     for y in range(80, H, 200):  # a wallpaper of little dots and flowers
         for x in range((y // 200) % 2 * 100 + 50, W, 200):
             c.circle(x, y, 12, fill=_soft(wall, 0.92))
-    if part == 2:
+    if part == 2:  # the wall above the skirting, with a toy chest, a shelf of toys and pictures
         c.rect(0, H - 260, W, H, fill=_soft(wood, 1.0))
         for x in range(0, W, 220):
             c.line([(x, H - 260), (x, H)], _soft(wood, 0.85), 6)
+        c.rect(300, H - 560, 900, H - 260, fill=_soft(accent, 0.9), radius=30)
+        c.rect(280, H - 600, 920, H - 520, fill=_soft(accent, 0.75), radius=30)
+        c.circle(1600, H - 380, 110, fill=_soft(accent, 1.3))  # a ball
+        c.ellipse(2100, H - 300, 170, 40, fill=_soft(wood, 0.8))  # slippers
+        for k, (x, y) in enumerate(((400, 200), (1300, 320), (2000, 180))):  # pictures on the wall
+            c.rect(x, y, x + 300, y + 240, fill=WHITE, outline=_soft(wood, 0.8), width=16, radius=10)
+            c.circle(x + 150, y + 120, 60, fill=_soft(accent, 1.0 + 0.15 * k))
         return
     c.rect(1680, 180, 2260, 700, fill=(40, 50, 110), outline=WHITE, width=24, radius=30)  # a night window
     c.circle(2100, 320, 60, fill=(250, 240, 190))
@@ -206,6 +245,14 @@ def beach(c, sky, accent, wood, part):
         c.vgradient(0, 0, W, H, sand, _soft(sand, 0.88))
         for k in range(40):
             c.ellipse((k * 379) % W, 80 + (k * 233) % (H - 160), 18, 10, fill=_soft(sand, 0.8))
+        for x, y in ((400, 500), (1700, 900)):  # shells
+            c.pie(x, y, 60, 180, 360, _soft(accent, 1.1))
+        c.ellipse(2050, 420, 130, 80, fill=(214, 196, 170))  # a pebble (no starfish: it would read as a star)
+        c.rect(100, 1150, 800, 1300, fill=(236, 120, 100), radius=20)  # a towel's edge and a bucket
+        c.poly([(1500, 300), (1650, 300), (1620, 470), (1530, 470)], fill=(120, 180, 230))
+        c.rect(900, 700, 1300, 1000, fill=_soft(sand, 0.85), radius=10)  # a sandcastle
+        for x in (900, 1200):
+            c.rect(x, 560, x + 100, 700, fill=_soft(sand, 0.8))
         return
     c.vgradient(0, 0, W, 760, _soft(sky, 0.9), _soft(sky, 1.15))
     c.circle(2100, 260, 140, fill=(255, 236, 150))
@@ -229,10 +276,23 @@ def playroom(c, wall, accent, wood, part):
     for x in range(0, W, 320):  # a frieze of balloons near the ceiling
         c.circle(x + 160, 160, 60, fill=_soft([accent, (120, 180, 230), (240, 140, 160)][(x // 320) % 3], 1.15))
         c.line([(x + 160, 220), (x + 170, 320)], _soft(wall, 0.7), 4)
-    if part == 2:
+    if part == 2:  # the floor: boards, a train track with its train, a spinning top, scattered bricks
         c.rect(0, 0, W, H, fill=_soft(wood, 1.1))
         for y in range(0, H, 120):
             c.line([(0, y), (W, y)], _soft(wood, 0.95), 6)
+        c.ellipse(1280, 760, 1180, 560, fill=_soft(accent, 1.35))  # a round rug under the track
+        c.ellipse(1280, 720, 1000, 420, outline=_soft(wood, 0.7), width=40)
+        for k in range(4):
+            x = 560 + 170 * k
+            c.rect(x, 280, x + 150, 400, fill=[accent, (120, 180, 230), (240, 140, 160), (140, 200, 120)][k],
+                   radius=14)
+            c.circle(x + 40, 410, 24, fill=(60, 60, 70))
+            c.circle(x + 110, 410, 24, fill=(60, 60, 70))
+        c.poly([(2150, 900), (2300, 1100), (2000, 1100)], fill=_soft(accent, 1.1))  # a spinning top
+        c.line([(2150, 840), (2150, 900)], _soft(wood, 0.6), 16)
+        for k, (x, y) in enumerate(((300, 1200), (420, 1260), (1600, 1250), (900, 1150))):
+            c.rect(x, y, x + 120, y + 80, fill=[(120, 180, 230), (240, 140, 160), accent, (140, 200, 120)][k],
+                   radius=10)
         return
     for k, x in enumerate(range(260, W - 200, 420)):  # stacked blocks and toys on the floor
         for j in range(1 + k % 3):
@@ -245,16 +305,27 @@ def playroom(c, wall, accent, wood, part):
 
 
 def night(c, sky, accent, wood, part):
-    c.vgradient(0, 0, W, H, _soft(sky, 0.7), _soft(sky, 1.2))
-    for k in range(60):
-        c.star((k * 397) % W, 40 + (k * 151) % 700, 10 + k % 3 * 5, 4 + k % 3 * 2, fill=(250, 240, 190))
-    if part == 2:
+    if part == 2:  # the street below: house fronts, doors, lamp posts and cobbles
         c.rect(0, 0, W, H, fill=_soft(wood, 0.9))
-        for k in range(0, W, 300):
-            c.rect(k + 40, 100, k + 260, H - 100, fill=_soft(wood, 1.05), radius=20)
+        for k, x in enumerate(range(0, W, 420)):
+            c.rect(x + 20, 0, x + 400, 1000, fill=_soft(wood, 1.0 + 0.08 * (k % 3)))
+            c.rect(x + 140, 640, x + 280, 1000, fill=_soft(wood, 0.7), radius=60)
+            if k % 2:
+                c.rect(x + 60, 200, x + 160, 330, fill=(250, 220, 130), radius=6)
+        for x in (210, 1050, 1890):
+            c.rect(x - 10, 700, x + 10, 1000, fill=(40, 40, 50))
+            c.circle(x, 690, 34, fill=(250, 230, 160))
+        c.rect(0, 1000, W, H, fill=_soft(sky, 0.8))
+        for k in range(80):
+            c.ellipse((k * 173) % W, 1030 + (k * 97) % 380, 50, 18, fill=_soft(sky, 0.95))
         return
-    c.circle(2000, 280, 120, fill=accent)
-    c.circle(2050, 250, 110, fill=_soft(sky, 0.75))  # a crescent moon
+    c.vgradient(0, 0, W, H, _soft(sky, 0.7), _soft(sky, 1.2))
+    for k in range(70):  # far stars: pale specks, nothing like a star to collect
+        c.circle((k * 397) % W, 40 + (k * 151) % 700, 2 + k % 3, fill=(220, 225, 245, 170))
+    moon = Canvas(300, 300, ss=1)  # a crescent, cut out of its disc
+    moon.circle(150, 150, 120, fill=accent)
+    moon.d.ellipse(moon._box(200 - 110, 120 - 110, 200 + 110, 120 + 110), fill=(0, 0, 0, 0))
+    c.place(moon, 2000, 280)
     for k, x in enumerate(range(0, W, 200)):  # roofs with lit windows
         h = 400 + (k * 137) % 300
         c.rect(x, H - h, x + 190, H, fill=_soft(wood, 1.0 + 0.1 * (k % 2)))
@@ -264,19 +335,186 @@ def night(c, sky, accent, wood, part):
                 c.rect(x + 30 + j * 80, H - h + 60, x + 80 + j * 80, H - h + 130, fill=(250, 220, 130), radius=6)
 
 
+def gear(c, x, y, r, col, teeth=10):
+    for j in range(teeth):
+        a = math.radians(j * 360 / teeth)
+        c.circle(x + r * math.cos(a), y + r * math.sin(a), r * 0.22, fill=col)
+    c.circle(x, y, r, fill=col)
+    c.circle(x, y, r * 0.35, fill=_soft(col, 0.7))
+
+
+def factory(c, wall, accent, wood, part):
+    rng = random.Random(10 + part)
+    c.vgradient(0, 0, W, H, wall, _soft(wall, 0.85))
+    for y in range(0, H, 180):  # wall panels with rivets
+        c.line([(0, y), (W, y)], _soft(wall, 0.9), 6)
+        for x in range(40, W, 160):
+            c.circle(x, y + 20, 6, fill=_soft(wall, 0.8))
+    for x, y, r in [(rng.randint(200, W - 200), rng.randint(200, H - 300), rng.randint(90, 220)) for _ in range(5)]:
+        gear(c, x, y, r, _soft(wood, rng.uniform(0.9, 1.2)))
+    y = 900 if part == 1 else 400
+    c.rect(0, y, W, y + 50, fill=_soft(accent, 0.9))  # a pipe along the wall, with valves
+    for x in range(300, W, 700):
+        c.circle(x, y + 25, 60, fill=_soft(accent, 0.7))
+        c.rect(x - 80, y - 70, x + 80, y - 40, fill=_soft(accent, 1.1), radius=12)
+    if part == 1:
+        c.rect(0, 1200, W, H, fill=_soft(wood, 0.8))  # a belt on its rollers
+        for x in range(60, W, 160):
+            c.circle(x, 1260, 40, fill=_soft(wood, 0.6))
+        c.rect(0, 1170, W, 1220, fill=(60, 60, 70))
+
+
+def attic(c, wall, accent, wood, part):
+    c.vgradient(0, 0, W, H, wall, _soft(wall, 0.88))
+    if part == 1:
+        c.poly([(0, 0), (900, 0), (0, 900)], fill=_soft(wood, 0.8))  # the sloping roof
+        c.poly([(W, 0), (W - 900, 0), (W, 900)], fill=_soft(wood, 0.8))
+        for k in range(5):
+            c.line([(0, 180 * k + 100), (180 * k + 100, 0)], _soft(wood, 0.65), 16)
+            c.line([(W, 180 * k + 100), (W - 180 * k - 100, 0)], _soft(wood, 0.65), 16)
+        c.circle(1280, 330, 170, fill=(170, 210, 240), outline=_soft(wood, 0.7), width=24)  # a round window
+        c.line([(1110, 330), (1450, 330)], _soft(wood, 0.7), 14)
+        c.line([(1280, 160), (1280, 500)], _soft(wood, 0.7), 14)
+    for x, w, h in ((200, 360, 300), (520, 260, 220), (1800, 420, 360), (2200, 260, 200)):  # boxes, stacked
+        y = H - 120
+        c.rect(x, y - h, x + w, y, fill=_soft(wood, 1.25), outline=_soft(wood, 0.9), width=8)
+        c.line([(x, y - h / 2), (x + w, y - h / 2)], _soft(wood, 1.0), 10)
+    c.rect(950, H - 420, 1600, H - 120, fill=_soft(accent, 0.9), radius=40)  # a trunk
+    c.rect(950, H - 300, 1600, H - 270, fill=(220, 190, 90))
+    c.rect(0, H - 120, W, H, fill=_soft(wood, 1.0))
+    for x in range(0, W, 260):
+        c.line([(x, H - 120), (x, H)], _soft(wood, 0.8), 6)
+    if part == 2:
+        c.rect(600, 150, 1960, 700, fill=_soft(wood, 0.9), radius=20)  # an old framed map
+        c.rect(640, 190, 1920, 660, fill=(236, 220, 180))
+        for k in range(6):
+            c.line([(700 + 200 * k, 300 + 60 * (k % 2)), (800 + 200 * k, 400 - 40 * (k % 3))], _soft(accent, 0.8), 10)
+
+
+def winter(c, sky, accent, wood, part):
+    rng = random.Random(12 + part)
+    snow = (246, 250, 255)
+    if part == 2:  # under the snow: layers of it and frozen stones
+        c.vgradient(0, 0, W, H, snow, (210, 224, 240))
+        for k in range(40):
+            c.ellipse(rng.randint(0, W), rng.randint(60, H - 60), rng.randint(40, 90), rng.randint(16, 30),
+                      fill=(190, 206, 226))
+        return
+    c.vgradient(0, 0, W, H, _soft(sky, 0.95), _soft(sky, 1.1))
+    for k, (x, r) in enumerate(((300, 1100), (1500, 1300), (2500, 900))):
+        c.ellipse(x, H + 450, r, 1000, fill=_soft(snow, 0.97 - 0.03 * k))
+    for k in range(9):  # pines on the hills
+        x, h = rng.randint(100, W - 100), rng.randint(300, 520)
+        base = H - rng.randint(200, 360)
+        c.rect(x - 20, base - 40, x + 20, base + 40, fill=_soft(wood, 0.9))
+        for j in range(3):
+            c.poly([(x - 160 + 30 * j, base - j * h / 3), (x + 160 - 30 * j, base - j * h / 3),
+                    (x, base - (j + 1) * h / 3 - 60)], fill=(60, 120, 90))
+    c.circle(1900, H - 260, 130, fill=snow)  # a snowman
+    c.circle(1900, H - 460, 90, fill=snow)
+    c.line([(1860, H - 400), (1940, H - 400)], accent, 24)
+
+
+def desert(c, sky, accent, wood, part):
+    rng = random.Random(13 + part)
+    sand = _soft(sky, 0.95)
+    if part == 2:
+        c.vgradient(0, 0, W, H, sand, _soft(sand, 0.8))
+        for k in range(25):
+            c.ellipse(rng.randint(0, W), rng.randint(80, H - 80), rng.randint(50, 120), 30, fill=_soft(sand, 0.75))
+        c.ellipse(1400, 800, 260, 120, fill=(235, 230, 220))  # a bleached stone
+        return
+    c.vgradient(0, 0, W, 900, (250, 200, 150), (255, 236, 190))
+    c.rect(0, 900, W, H, fill=_soft(sand, 0.93))
+    c.circle(700, 330, 160, fill=(255, 246, 210))
+    for k, (x, r) in enumerate(((500, 1200), (1900, 1100), (2700, 900))):
+        c.ellipse(x, H + 300, r, 800, fill=_soft(sand, 1.0 - 0.07 * k))
+    for x, h in ((300, 420), (1500, 520), (2250, 360)):  # cacti
+        c.rect(x - 40, H - 200 - h, x + 40, H - 200, fill=accent, radius=40)
+        c.rect(x - 130, H - 200 - h * 0.7, x - 70, H - 200 - h * 0.35, fill=accent, radius=30)
+        c.rect(x - 130, H - 200 - h * 0.4, x - 30, H - 200 - h * 0.33, fill=accent, radius=20)
+
+
+def underwater(c, sky, accent, wood, part):
+    rng = random.Random(14 + part)
+    c.vgradient(0, 0, W, H, _soft(sky, 1.25), _soft(sky, 0.7))
+    for k in range(6):  # light from the surface
+        x = rng.randint(0, W)
+        c.poly([(x, 0), (x + 160, 0), (x + 460, H), (x + 300, H)], fill=(255, 255, 255, 24))
+    for k in range(12):  # weed swaying up from the floor
+        x = rng.randint(60, W - 60)
+        pts = [(x + 40 * math.sin(j / 2 + k), H - 90 - j * 50) for j in range(rng.randint(6, 14))]
+        c.line(pts, wood, 26)
+    for k in range(5):  # fish, far off
+        x, y = rng.randint(200, W - 200), rng.randint(150, 800)
+        c.ellipse(x, y, 70, 36, fill=_soft(accent, rng.uniform(0.9, 1.2)))
+        c.poly([(x + 60, y), (x + 120, y - 40), (x + 120, y + 40)], fill=_soft(accent, 0.9))
+    c.rect(0, H - 120, W, H, fill=(214, 196, 150))
+    for k in range(7):
+        c.ellipse(rng.randint(0, W), H - 120, rng.randint(80, 200), rng.randint(40, 90), fill=(150, 140, 130))
+
+
+def forest(c, sky, accent, wood, part):
+    rng = random.Random(15 + part)
+    c.vgradient(0, 0, W, H, _soft(sky, 1.05), _soft(sky, 0.8))
+    for layer in range(3):  # trunks in three depths, the near ones darker
+        for _ in range(6 + 2 * layer):
+            x, w = rng.randint(0, W), rng.randint(50, 90) + 40 * layer
+            c.rect(x, 0, x + w, H, fill=_soft(wood, 1.3 - 0.2 * layer))
+        c.ellipse(rng.randint(0, W), 0, 900, 260 - 40 * layer, fill=_soft(sky, 0.75 - 0.08 * layer))
+    c.rect(0, 0, W, 150, fill=_soft(sky, 1.12))  # the canopy overhead, light through the leaves
+    for x in range(0, W + 120, 160):
+        c.circle(x, 150, 70 + (x // 160) % 3 * 12, fill=_soft(sky, 1.12))
+    if part == 1:
+        c.rect(0, H - 160, W, H, fill=_soft(sky, 0.6))
+        for x in (500, 1300, 2100):  # mushrooms
+            c.rect(x - 20, H - 240, x + 20, H - 160, fill=(240, 230, 210))
+            c.pie(x, H - 230, 70, 180, 360, accent)
+
+
+def circus(c, sky, accent, wood, part):
+    c.vgradient(0, 0, W, H, sky, _soft(sky, 1.4))
+    for k in range(0, W, 200):  # the tent's stripes, fanning out from the top
+        c.poly([(1280, -200), (k, H), (k + 100, H)], fill=_soft(sky, 1.3))
+    if part == 1:
+        for row, y in enumerate((160, 320)):  # bunting
+            for k in range(0, W, 120):
+                c.poly([(k, y + row * 20), (k + 110, y + row * 20), (k + 55, y + 100 + row * 20)],
+                       fill=(wood, (120, 200, 230), (250, 250, 250))[(k // 120 + row) % 3])
+        c.ellipse(1280, H - 60, 1100, 200, fill=_soft(wood, 0.8))  # the ring
+        c.ellipse(1280, H - 60, 1000, 160, fill=(200, 70, 60))
+    else:
+        for x in (300, 1100, 1900):  # stools for the act
+            c.rect(x, 700, x + 300, 760, fill=wood, radius=14)
+            c.poly([(x + 40, 760), (x + 260, 760), (x + 220, 1200), (x + 80, 1200)], fill=(200, 70, 60))
+
+
+def space(c, sky, accent, wood, part):
+    rng = random.Random(17 + part)
+    c.vgradient(0, 0, W, H, sky, _soft(sky, 1.6))
+    for k in range(120):  # specks of far light
+        c.circle(rng.randint(0, W), rng.randint(0, H), rng.choice((1, 2, 2, 3)), fill=(210, 220, 255, 150))
+    if part == 1:
+        c.circle(500, 400, 220, fill=accent)
+        c.ellipse(500, 400, 360, 60, outline=_soft(accent, 1.2), width=18)  # its ring
+        c.circle(2100, 1000, 140, fill=wood)
+        c.circle(2060, 960, 30, fill=_soft(wood, 0.8))
+    else:
+        c.ellipse(1280, H + 500, 1900, 900, fill=(120, 110, 130))  # a moon's surface
+        for k in range(8):
+            c.ellipse(rng.randint(200, W - 200), rng.randint(H - 300, H - 60), 100, 30, fill=(100, 92, 112))
+
+
 DRAW = {"kitchen": kitchen, "park": park, "shelf": shelf, "bedroom": bedroom, "garden": garden,
-        "workshop": workshop, "beach": beach, "playroom": playroom, "night": night}
-
-
-# The second round of scenes keeps each scene's sense (green grass, a daylight sky) in other colours.
-SECOND_ROUND = [PALETTES[4], ((250, 214, 180), (120, 196, 100), (150, 100, 60)), PALETTES[6], PALETTES[7],
-                ((210, 240, 250), (250, 200, 80), (160, 110, 70)), PALETTES[0], PALETTES[1], PALETTES[2]]
+        "workshop": workshop, "beach": beach, "playroom": playroom, "night": night, "factory": factory,
+        "attic": attic, "winter": winter, "desert": desert, "underwater": underwater, "forest": forest,
+        "circus": circus, "space": space}
 
 
 def level_background(c, k, part):
-    scene = SCENES[k % len(SCENES)]
-    wall, accent, wood = PALETTES[k] if k < len(SCENES) else SECOND_ROUND[k - len(SCENES)]
-    DRAW[scene](c, wall, accent, wood, part)
+    """Background k (0-based): each has a scene of its own."""
+    wall, accent, wood = PALETTES[k % len(PALETTES)]
+    DRAW[SCENES[k % len(SCENES)]](c, wall, accent, wood, part)
 
 
 def menu_background(c, name):

@@ -8,19 +8,25 @@ import sys
 import wave
 from array import array
 import xml.etree.ElementTree as ET
+from itertools import combinations
 
+import numpy as np
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fontcover  # noqa: E402
 from names import BACKGROUNDS, FONT_FILES, IMAGE_MIN_QUADS, LANGUAGES, MUSIC, SOUNDS  # noqa: E402
+from sounds import ROLE_DB, TRACKS, role  # noqa: E402
 from PIL import ImageFont  # noqa: E402
 
-# Loudness of an effect: the RMS of its loudest 100 ms, in dB below full scale. Every effect lies in this
-# range, so none drowns the others and none is lost under the music.
-SFX_LOUDNESS_DB = (-21.0, -11.0)
+# Loudness of an effect (the RMS of its loudest 100 ms) may stray this far from its role's level.
+LOUDNESS_TOLERANCE_DB = 1.5
 MUSIC_MIN_SECONDS = 40.0  # a loop short enough to be recognised as one gets tiring within a level
-LOOP_EDGE = 0.01  # the first and last sample of a loop, as a fraction of full scale: near silence, no click
+MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this far below the track's average
+# Two effects are one sound told twice when their loudness over time and their spectra (over four quarters of
+# the sound, allowing for a transposition) both correlate this well.
+NEAR_DUPLICATE = (0.95, 0.85)
+TRACKS_ALIKE = 0.6  # the highest correlation of two tracks' onset patterns over their loop
 
 # Keys the code looks up; English must have them all.
 UI_KEYS = [
@@ -120,8 +126,61 @@ def _read_wav(path, root, problems):
         return None
 
 
+def _samples(frames):
+    return np.frombuffer(frames, dtype="<i2").astype(float) / 32768
+
+
+def sound_print(x, rate):
+    """What the near-duplicate check compares: the length, the loudness over time (100 points over the sound)
+    and the spectrum in 40 bands from 60 Hz to 10 kHz over each quarter of the sound, in dB."""
+    hop = max(1, int(0.01 * rate))
+    n = max(1, len(x) // hop)
+    env = np.sqrt((np.pad(x, (0, n * hop + hop - len(x)))[:n * hop].reshape(n, hop) ** 2).mean(axis=1) + 1e-12)
+    env = np.interp(np.linspace(0, n - 1, 100), np.arange(n), env)
+    edges = np.geomspace(60, 10000, 41)
+    quarters = []
+    for q in range(4):
+        part = x[q * len(x) // 4:(q + 1) * len(x) // 4]
+        size = max(4096, len(part))
+        power = np.abs(np.fft.rfft(part, size)) ** 2
+        bands = np.searchsorted(np.fft.rfftfreq(size, 1 / rate), edges)
+        quarters.append(10 * np.log10(np.add.reduceat(np.append(power, 0), bands)[:40] + 1e-9))
+    return len(x) / rate, env, np.array(quarters)
+
+
+def _corr(a, b):
+    a, b = a - a.mean(), b - b.mean()
+    d = math.sqrt(float((a * a).sum() * (b * b).sum()))
+    return float((a * b).sum()) / d if d > 0 else 1.0
+
+
+def _spectrum_corr(a, b, shifts=6):
+    """The best correlation of two band spectra shifted against each other by up to `shifts` bands (about an
+    octave): a transposed copy is still a copy."""
+    best = -1.0
+    for s in range(-shifts, shifts + 1):
+        x, y = (a[:, s:], b[:, :b.shape[1] - s]) if s >= 0 else (a[:, :s], b[:, -s:])
+        best = max(best, _corr(x.ravel(), y.ravel()))
+    return best
+
+
+def near_duplicates(prints):
+    """Pairs of effects that are one sound told twice: similar length, envelope and spectrum."""
+    found = []
+    for a, b in combinations(sorted(prints), 2):
+        (da, ea, sa), (db, eb, sb) = prints[a], prints[b]
+        if max(da, db) > 1.25 * min(da, db):
+            continue
+        env = _corr(ea, eb)
+        if env >= NEAR_DUPLICATE[0]:
+            spec = _spectrum_corr(sa, sb)
+            if spec >= NEAR_DUPLICATE[1]:
+                found.append((a, b, env, spec))
+    return found
+
+
 def check_sounds(root, problems):
-    same_file = {}
+    same_file, prints = {}, {}
     for name in SOUNDS:
         wav = _read_wav(os.path.join(root, "sounds", "sfx", name + ".wav"), root, problems)
         if wav is None:
@@ -131,9 +190,40 @@ def check_sounds(root, problems):
             problems.append(f"sounds/sfx/{name}.wav is the same sound as {same_file[digest]}.wav")
         same_file.setdefault(digest, name)
         if wav[1] == 2:
-            db = loudness_db(wav[2])
-            if not SFX_LOUDNESS_DB[0] <= db <= SFX_LOUDNESS_DB[1]:
-                problems.append(f"sounds/sfx/{name}.wav: loudness {db:.1f} dBFS outside {SFX_LOUDNESS_DB}")
+            db, want = loudness_db(wav[2]), ROLE_DB[role(name)]
+            if abs(db - want) > LOUDNESS_TOLERANCE_DB:
+                problems.append(f"sounds/sfx/{name}.wav: loudness {db:.1f} dBFS, its role ({role(name)}) wants "
+                                f"{want:.1f}")
+            prints[name] = sound_print(_samples(wav[2]), wav[0])
+    for a, b, env, spec in near_duplicates(prints):
+        problems.append(f"sounds/sfx/{a}.wav and {b}.wav are one sound (envelopes correlate {env:.3f}, spectra "
+                        f"{spec:.3f})")
+    check_music(root, problems)
+    for name in FONT_FILES:
+        if not os.path.exists(os.path.join(root, "fonts", name)):
+            problems.append(f"fonts/{name} missing")
+
+
+def onset_pattern(x, rate):
+    """Where a track's notes start, over its whole loop in 4096 steps, whatever its tempo."""
+    hop = max(1, int(0.005 * rate))
+    n = len(x) // hop
+    onset = np.maximum(0.0, np.diff(np.sqrt((x[:n * hop].reshape(n, hop) ** 2).mean(axis=1))))
+    return np.interp(np.linspace(0, len(onset) - 1, 4096), np.arange(len(onset)), onset)
+
+
+def loop_dip_db(x, rate):
+    """How far the quietest half second of a loop played round (over its loop point too) lies below the
+    track's average, in dB."""
+    w = int(0.5 * rate)
+    round_ = np.concatenate([x, x[:w]])
+    energy = np.cumsum(np.concatenate([[0.0], round_ * round_]))
+    quietest = math.sqrt(max(1e-18, float((energy[w:] - energy[:-w]).min()) / w))
+    return 20 * math.log10(math.sqrt(float(np.mean(x * x))) / quietest)
+
+
+def check_music(root, problems):
+    patterns = {}
     for name in MUSIC:
         if os.path.exists(os.path.join(root, "sounds", name + ".flac")):
             continue
@@ -141,16 +231,37 @@ def check_sounds(root, problems):
         if wav is None or wav[1] != 2:
             continue
         rate, _width, frames = wav
-        seconds = len(frames) / 2 / rate
-        samples = array("h", frames)
-        edge = max(abs(samples[0]), abs(samples[-1]))
+        x = _samples(frames)
+        seconds = len(x) / rate
         if seconds < MUSIC_MIN_SECONDS:
             problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
-        if edge > LOOP_EDGE * 32768:
-            problems.append(f"sounds/{name}.wav: the loop point is not silent ({edge})")
-    for name in FONT_FILES:
-        if not os.path.exists(os.path.join(root, "fonts", name)):
-            problems.append(f"fonts/{name} missing")
+        dip = loop_dip_db(x, rate)
+        if dip > MUSIC_DIP_DB:
+            problems.append(f"sounds/{name}.wav: half a second of the loop lies {dip:.0f} dB below the track")
+        seam, usual = abs(x[-1] - x[0]), float(np.percentile(np.abs(np.diff(x)), 99.9))
+        if seam > max(usual, 1e-3):
+            problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
+        patterns[name] = onset_pattern(x, rate)
+    for a, b in combinations(sorted(patterns), 2):
+        c = _corr(patterns[a], patterns[b])
+        if c > TRACKS_ALIKE:
+            problems.append(f"sounds/{a}.wav and {b}.wav play one arrangement (onsets correlate {c:.2f})")
+    check_track_table(problems)
+
+
+def check_track_table(problems):
+    """Tracks differ in tempo and in at least two of key, chords and lead; menu music is slower than any level
+    music."""
+    for a, b in combinations(sorted(TRACKS), 2):
+        ta, tb = TRACKS[a], TRACKS[b]
+        if abs(ta[0] - tb[0]) < 4:
+            problems.append(f"music {a} and {b}: tempi {ta[0]} and {tb[0]} are too close")
+        if sum(x != y for x, y in zip((ta[2], ta[4], ta[5]), (tb[2], tb[4], tb[5]))) < 2:
+            problems.append(f"music {a} and {b}: the same key, chords or lead")
+    menus = [TRACKS[n][0] for n in TRACKS if n.startswith("menu")]
+    games = [TRACKS[n][0] for n in TRACKS if not n.startswith("menu")]
+    if menus and games and max(menus) >= min(games):
+        problems.append("music: a menu track is as fast as a level track")
 
 
 def check_animations(root, counts, problems):
@@ -228,7 +339,56 @@ def text_font(lang, fonts_dir, height):
     return ImageFont.truetype(path, max(1, int(100 * height / (ascent + descent))))
 
 
-SMALL_FONT_SCALE = {"ko": 0.9, "ru": 0.9, "ja": 0.85, "zh": 0.75, "zh_tw": 0.75}
+# The engine's font size factor per language (Resources::FontConfig::GetFontSizeScale).
+SMALL_FONT_SCALE = {"ko": 0.9, "ru": 0.9, "ja": 0.9, "zh": 0.9, "zh_tw": 0.9}
+BIG_FONT, SMALL_FONT = 100, 72  # line heights of big_font and small_font
+STROKE = 2  # big_font's outline, on each side
+BUTTON_MARGIN = 60  # a caption keeps this far from each end of its button
+# Captions and where they are drawn: the atlas quad whose width is the button's (or the panel's), the font's
+# line height and the scale it is drawn at, and the room beside it (the gap to the next panel).
+CAPTIONS = {
+    ("menu_buttons", 0, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): [
+        "PLAY", "OPTIONS", "QUIT_BUTTON", "LANGUAGE", "RESET", "CREDITS", "YES", "NO", "CONTINUE", "SKIP_LEVEL",
+        "LEVEL_SELECT", "MAIN_MENU"],
+    ("menu_buttons", 3, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): ["REPLAY", "NEXT", "MENU"],
+    ("menu_options_packed", 5, SMALL_FONT, 0.75, 60): ["DRAG_TO_CUT", "CLICK_TO_CUT"],
+}
+_faces = {}
+
+
+def text_width(text, lang, fonts_dir, height):
+    """The width of one line as the game draws it: each character from the first font of the language's chain
+    that has it, every face sized so that its line (ascent + descent) is `height` units."""
+    width = 0.0
+    for font, piece in fontcover.runs(text, lang, fonts_dir):
+        key = (font, height)
+        if key not in _faces:
+            path = os.path.join(fonts_dir, font or fontcover.font_for(lang))
+            probe = ImageFont.truetype(path, 100)
+            ascent, descent = probe.getmetrics()
+            _faces[key] = ImageFont.truetype(path, max(1, round(100 * height / (ascent + descent))))
+        width += _faces[key].getlength(piece)
+    return width
+
+
+def check_captions(root, tables, problems):
+    """Every button caption fits its button, in every language, at the button's font and size."""
+    fonts = os.path.join(root, "fonts")
+    for (atlas, quad, height, scale, room), keys in CAPTIONS.items():
+        data = _json(os.path.join(root, "images", atlas + ".json"), problems)
+        if not data:
+            continue
+        room = data["frames"][quad]["frame"]["w"] + room
+        for lang in LANGUAGES:
+            flat = tables.get(lang) or {}
+            size = height * SMALL_FONT_SCALE.get(lang, 1.0)
+            for key in keys:
+                text = flat.get(key, (tables.get("en") or {}).get(key, key))
+                width = max(text_width(line, lang, fonts, size) for line in text.split("\n")) * scale
+                width += 2 * STROKE if height == BIG_FONT else 0
+                if width > room:
+                    problems.append(f"locales/{lang}.json: {key} \"{text}\" is {width:.0f} units wide, its button "
+                                    f"has room for {room}")
 
 
 def check_tutorials(root, tutorials, tables, problems):
@@ -258,6 +418,94 @@ def check_tutorials(root, tutorials, tables, problems):
         widest = max((font.getlength(w) for w in pieces), default=0)
         if widest > wrap:
             problems.append(f"{rel}: tutorial {key} ({lang}) has a word {widest:.0f} units wide in a {wrap} box")
+
+
+MIN_CONTRAST = 4.5  # text and HUD marks against what lies behind them
+HUD_MARGIN = 10  # units the HUD stars keep from the screen's edges
+
+
+def _luminance(rgb):
+    c = np.asarray(rgb, dtype=float) / 255
+    c = np.where(c <= 0.03928, c / 12.92, ((c + 0.055) / 1.055) ** 2.4)
+    return c[..., 0] * 0.2126 + c[..., 1] * 0.7152 + c[..., 2] * 0.0722
+
+
+def contrast(a, b):
+    """The contrast ratio of two colours (or arrays of them), 1 to 21."""
+    la, lb = _luminance(a), _luminance(b)
+    return (np.maximum(la, lb) + 0.05) / (np.minimum(la, lb) + 0.05)
+
+
+def _quad(root, atlas, index):
+    data = _json(os.path.join(root, "images", atlas + ".json"), [])
+    if not data:
+        return None
+    r = data["frames"][index]["frame"]
+    with Image.open(os.path.join(root, "images", atlas + ".png")) as im:
+        return np.asarray(im.convert("RGBA").crop((r["x"], r["y"], r["x"] + r["w"], r["y"] + r["h"])))
+
+
+def check_hud_contrast(root, problems):
+    """The empty HUD star stands out on every level background (its dark body or its light rim at 4.5:1 or
+    more, on every pixel of the corner it sits over) and keeps a margin; the level name's black text on the
+    pause plates reaches 4.5:1."""
+    star = _quad(root, "hud_ui", 1)
+    if star is not None:
+        solid = star[..., 3] > 200
+        ys, xs = np.nonzero(solid)
+        if not len(xs):
+            problems.append("hud_ui quad 1: the empty star is see-through: it takes the colour of what is behind it")
+            star = None
+        elif xs.min() < HUD_MARGIN or ys.min() < HUD_MARGIN:
+            problems.append(f"hud_ui quad 1: the star comes within {HUD_MARGIN} units of the screen's edge")
+    if star is not None:
+        colours = {tuple(c) for c in star[solid][:, :3]}
+        dark = min(colours, key=lambda c: float(_luminance(c)))
+        light = max(colours, key=lambda c: float(_luminance(c)))
+        for name in BACKGROUNDS:
+            if not name.startswith("bgr_") or not name.endswith("_p1"):
+                continue
+            with Image.open(os.path.join(root, "images", "backgrounds", name + ".png")) as im:
+                corner = np.asarray(im.convert("RGB").crop((0, 0, 3 * star.shape[1], star.shape[0])))
+            worst = float(np.maximum(contrast(dark, corner), contrast(light, corner)).min())
+            if worst < MIN_CONTRAST:
+                problems.append(f"hud_ui quad 1: the empty star reaches only {worst:.2f}:1 on {name}")
+    for plate in ("menu_pause", "menu_pause_top_horiz"):
+        quad = _quad(root, plate, 0)
+        if quad is None:
+            continue
+        under = quad[20:120, -700:, :3].reshape(-1, 3)  # where the level's name is written, top right
+        worst = float(contrast((0, 0, 0), under).min())
+        if worst < MIN_CONTRAST:
+            problems.append(f"{plate}: black text on the plate reaches only {worst:.2f}:1")
+
+
+BACKGROUND_ALIKE = 0.6  # the highest correlation of two level backgrounds' outlines (a recolour is 0.97+)
+BACKGROUND_DETAIL = 0.15  # the least share of a background that stands apart from its main colour
+
+
+def _outline(path):
+    """A background's edges on a 128 x 72 grid, whatever its colours."""
+    with Image.open(path) as im:
+        g = np.asarray(im.convert("L").resize((128, 72), Image.BILINEAR), dtype=float)
+    return g, (np.abs(np.diff(g, axis=1))[:-1] + np.abs(np.diff(g, axis=0))[:, :-1]).ravel()
+
+
+def check_backgrounds(root, problems):
+    """Each level background is a scene of its own (not a recolour of another) with something in it."""
+    outlines = {}
+    for name in BACKGROUNDS:
+        path = os.path.join(root, "images", "backgrounds", name + ".png")
+        if not name.startswith("bgr_") or not os.path.exists(path):
+            continue
+        grey, outlines[name] = _outline(path)
+        detail = float((np.abs(grey - np.median(grey)) > 12).mean())
+        if detail < BACKGROUND_DETAIL:
+            problems.append(f"images/backgrounds/{name}.png is nearly an empty fill ({detail:.0%} of it shows anything)")
+    for a, b in combinations(sorted(outlines), 2):
+        c = _corr(outlines[a], outlines[b])
+        if c > BACKGROUND_ALIKE:
+            problems.append(f"images/backgrounds/{a}.png and {b}.png are one scene (outlines correlate {c:.2f})")
 
 
 def check_packs(root, problems, tutorials=None):
@@ -344,12 +592,15 @@ def run(root):
     problems = []
     counts = check_atlases(root, problems)
     check_images(root, problems)
+    check_hud_contrast(root, problems)
+    check_backgrounds(root, problems)
     check_sounds(root, problems)
     check_animations(root, counts, problems)
     tutorials = []
     keys = check_packs(root, problems, tutorials)
     tables = check_locales(root, keys, problems)
     check_tutorials(root, tutorials, tables, problems)
+    check_captions(root, tables, problems)
     return problems
 
 

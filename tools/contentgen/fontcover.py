@@ -2,12 +2,13 @@
 
 The game sizes text with the language's own font and, per glyph, falls back along the other shipped fonts
 (Latin, then CJK, then Korean) when the first has no glyph: Droid Sans Fallback has no Latin letters,
-digits or ". : ! ? %", so Japanese and Chinese texts take those from DejaVu. This mirrors that choice so
-the content check and the contact sheet see what a player sees."""
+digits or ". : ! ? %", so Japanese and Chinese texts take those from DejaVu, in its regular weight as Droid
+has no bold. This mirrors that choice so the content check and the contact sheet see what a player sees."""
 import os
 import struct
 
 LATIN, CJK, KOREAN = "DejaVuSans-Bold.ttf", "DroidSansFallbackFull.ttf", "NanumGothicBold.ttf"
+LATIN_REGULAR = "DejaVuSans.ttf"  # the Latin fallback beside CJK's single regular weight
 FALLBACKS = (LATIN, CJK, KOREAN)
 LANGUAGE_FONT = {"ko": KOREAN, "ja": CJK, "zh": CJK, "zh_tw": CJK}  # every other language: LATIN
 
@@ -21,7 +22,8 @@ def font_for(language: str) -> str:
 def chain(language: str):
     """The font files in the order the game tries them for a language."""
     first = font_for(language)
-    return [first] + [f for f in FALLBACKS if f != first]
+    latin = LATIN_REGULAR if first == CJK else LATIN
+    return [first] + [f for f in (latin, CJK, KOREAN) if f != first]
 
 
 def cmap(path: str) -> set:
