@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "BenchLevels.h"
 #include "app/ProcessState.h"
 #include "game/GameScene.h"
 #include "game/LevelPlacement.h"
@@ -20,21 +21,6 @@
 
 namespace corvx {
 namespace {
-
-// The level file with the most elements.
-std::filesystem::path BusiestLevel() {
-    std::filesystem::path best;
-    size_t most = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(CORVX_CONTENT_DIR) + "/maps")) {
-        if (entry.path().extension() != ".xml") continue;
-        pugi::xml_document doc;
-        if (!doc.load_file(entry.path().c_str())) continue;
-        size_t count = 0;
-        for (const pugi::xpath_node& node : doc.select_nodes("//*")) (void)node, ++count;
-        if (count > most) most = count, best = entry.path();
-    }
-    return best;
-}
 
 // An anchor as the scene draws it: its rope.
 void BM_SceneFrame(benchmark::State& state) {

@@ -445,7 +445,7 @@ void SdlDesktopHost::DrawFrame() {
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     frameAcquired_ = device.AcquireFrame();
     if (!frameAcquired_) return;
-    device.Clear(0xFF000000u);
+    // The frame's own clear (or an opaque background over the whole window) fills the window.
     movieDrawnThisFrame_ = false;
     Renderer::BeginFrame();
     try {

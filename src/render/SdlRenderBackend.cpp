@@ -68,9 +68,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool customBlendModes
     batch_.reserve(8192 * 6);
 }
 
-SdlRenderBackend::~SdlRenderBackend() {
-    DropRenderTarget();
-}
+SdlRenderBackend::~SdlRenderBackend() = default;
 
 BatchBlend SdlRenderBackend::EffectiveBlend() const {
     return BlendingEnabled ? blend_ : BatchBlend::Src;
@@ -95,7 +93,7 @@ void SdlRenderBackend::BindTexture(const std::shared_ptr<Texture2D>& texture) {
     if (candidate && !candidate->Texture()) candidate.reset();  // disposed: draw untextured
     if (candidate == boundTexture_ && stale == boundStale_) return;
     if (!batch_.empty() && batchTexture_ != candidate) ++stats_.textureSwitches;
-    FlushQuads();
+    FlushBatch();
     boundTexture_ = std::move(candidate);
     boundStale_ = stale;
 }
@@ -103,7 +101,7 @@ void SdlRenderBackend::BindTexture(const std::shared_ptr<Texture2D>& texture) {
 void SdlRenderBackend::BindNone() {
     if (!boundTexture_ && !boundStale_) return;
     if (!batch_.empty() && batchTexture_) ++stats_.textureSwitches;
-    FlushQuads();
+    FlushBatch();
     boundTexture_.reset();
     boundStale_ = false;
 }
@@ -117,14 +115,15 @@ void SdlRenderBackend::UseBatchState(const std::shared_ptr<SdlTexture>& texture,
         else
             ++stats_.blendSwitches;
     }
-    FlushQuads();
+    FlushBatch();
     batchTexture_ = texture;
     batchBlend_ = blend;
     batchPremultiplies_ = premultiplies;
-    // With premultiplied textures SDL's built-in BLEND/ADD on a straight colour reproduce the extra
-    // multiply by the texel's alpha that a SRC_ALPHA batch asks for; the other batches get premultiplied
-    // colours under the composed modes. Straight-alpha drivers take straight colours throughout.
-    batchColorsPremultiplied_ = customBlend_ && !(premultiplies && blend != BatchBlend::Src);
+    // Drivers with composed modes draw premultiplied textures, so every colour goes to SDL premultiplied
+    // and each blend composes premultiplied colour; straight-alpha drivers take straight colours and
+    // SDL's built-in modes. Either way a texel's alpha and the colour's alpha each count once: a white
+    // picture at alpha 40 lightens what it covers the same on every driver.
+    batchColorsPremultiplied_ = customBlend_;
 }
 
 bool SdlRenderBackend::EnsureBatchCompatible() {
@@ -137,7 +136,10 @@ bool SdlRenderBackend::EnsureBatchCompatible() {
 void SdlRenderBackend::Append(float x, float y, Color c, float u, float v) {
     if (c.A != 255) batchColorsOpaque_ = false;
     if (batchColorsPremultiplied_) c = Premultiply(c);
-    batch_.push_back({x * viewScale_, y * viewScale_, c.R, c.G, c.B, c.A, ClampUnit(u), ClampUnit(v)});
+    const float left = surface_ ? static_cast<float>(surface_->x) : 0.0f;
+    const float top = surface_ ? static_cast<float>(surface_->y) : 0.0f;
+    batch_.push_back(
+        {x * viewScale_ + left, y * viewScale_ + top, c.R, c.G, c.B, c.A, ClampUnit(u), ClampUnit(v)});
 }
 
 void SdlRenderBackend::AppendTransformed(const Vector3& position, Color encoded, Vector uv) {
@@ -166,8 +168,8 @@ void SdlRenderBackend::DrawTriangleStrip(std::span<const VertexPositionNormalTex
     if (CurrentColor.A == 0) return;
     const size_t n = Usable(count, vertices.size());
     if (n < 3 || !EnsureBatchCompatible()) return;
-    const Color tint =
-        VertexColorEncoding::ForRendererTint(CurrentColor, BlendingEnabled ? SourceFactor : kOne);
+    // The tint goes to the batch straight; Append premultiplies it once where the driver wants that.
+    const Color tint = CurrentColor;
     for (size_t i = 0; i + 2 < n; ++i) {
         for (size_t k = i; k < i + 3; ++k) {
             AppendTransformed(vertices[k].position, tint, vertices[k].textureCoordinate);
@@ -185,8 +187,7 @@ void SdlRenderBackend::DrawTriangleList(std::span<const VertexPositionNormalText
         return;
     }
     if (!EnsureBatchCompatible()) return;
-    const Color tint =
-        VertexColorEncoding::ForRendererTint(CurrentColor, BlendingEnabled ? SourceFactor : kOne);
+    const Color tint = CurrentColor;
     for (size_t i = 0; i < n; ++i) {
         const auto& v = vertices[indices[i]];
         AppendTransformed(v.position, tint, v.textureCoordinate);
@@ -230,7 +231,7 @@ void SdlRenderBackend::DrawTriangleList(std::span<const VertexPositionColor> ver
 
 void SdlRenderBackend::DrawLineStrip(std::span<const VertexPositionColor> vertices, int count) {
     const size_t n = Usable(count, vertices.size());
-    FlushQuads();
+    FlushBatch();
     if (n < 2) return;
     // SDL's lines are one pixel wide and aliased; a line here is one design unit wide, so each segment
     // becomes a thin quad in its first vertex's colour.
@@ -249,7 +250,7 @@ void SdlRenderBackend::DrawLineStrip(std::span<const VertexPositionColor> vertic
         const float ys[6] = {a.Y + ny, a.Y - ny, b.Y + ny, b.Y + ny, a.Y - ny, b.Y - ny};
         for (int k = 0; k < 6; ++k) Append(xs[k], ys[k], c, 0, 0);
     }
-    FlushQuads();
+    FlushBatch();
 }
 
 void SdlRenderBackend::DrawTexturedRects(const std::shared_ptr<SdlTexture>& texture,
@@ -302,32 +303,178 @@ void SdlRenderBackend::SplitLargeTriangles(std::vector<BatchVertex>& vertices, f
     vertices.swap(out);
 }
 
-void SdlRenderBackend::FlushQuads() {
+bool SdlRenderBackend::QuadRect(const BatchVertex* six, QuadShape& shape) {
+    float minX = six[0].x, maxX = minX, minY = six[0].y, maxY = minY;
+    for (int i = 1; i < 6; ++i) {
+        minX = std::min(minX, six[i].x), maxX = std::max(maxX, six[i].x);
+        minY = std::min(minY, six[i].y), maxY = std::max(maxY, six[i].y);
+    }
+    if (!(maxX > minX) || !(maxY > minY)) return false;
+    // Every vertex on a corner of the bounding box, and the corner each triangle leaves out opposite the
+    // other's: the two halves of one rectangle.
+    auto corner = [&](const BatchVertex& v) {
+        const bool right = v.x == maxX, bottom = v.y == maxY;
+        if ((!right && v.x != minX) || (!bottom && v.y != minY)) return -1;
+        return (bottom ? 2 : 0) + (right ? 1 : 0);
+    };
+    int missing[2];
+    const BatchVertex* at[4] = {};
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const BatchVertex& v = six[t * 3 + k];
+            const int c = corner(v);
+            if (c < 0) return false;
+            seen |= 1 << c;
+            at[c] = &v;
+        }
+        if (__builtin_popcount(static_cast<unsigned>(seen)) != 3) return false;
+        missing[t] = __builtin_ctz(static_cast<unsigned>(~seen & 15));
+    }
+    if (missing[0] + missing[1] != 3) return false;  // 0 and 3 or 1 and 2: diagonal corners
+    shape = {minX, minY, maxX, maxY, at[0]->u, at[0]->v, at[3]->u, at[3]->v, true};
+    // The picture lies straight in the rectangle when u follows x alone and v follows y alone, and every
+    // corner has the same colour.
+    for (int i = 0; i < 6; ++i) {
+        const BatchVertex& v = six[i];
+        const bool right = v.x == maxX, bottom = v.y == maxY;
+        if (v.u != (right ? shape.u1 : shape.u0) || v.v != (bottom ? shape.v1 : shape.v0) || v.r != six[0].r ||
+            v.g != six[0].g || v.b != six[0].b || v.a != six[0].a)
+            shape.straight = false;
+    }
+    return true;
+}
+
+bool SdlRenderBackend::BatchCoversOutput() const {
+    if (batch_.size() < 6 || !surface_ || outputWidth_ < 1 || outputHeight_ < 1 || scissor_ || textClip_ ||
+        batchBlend_ == BatchBlend::Plus)
+        return false;
+    if (batchTexture_ && !batchTexture_->Opaque()) return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (batch_[i].a != 255) return false;
+    QuadShape shape;
+    return QuadRect(batch_.data(), shape) && shape.x0 <= 0 && shape.y0 <= 0 &&
+           shape.x1 >= static_cast<float>(outputWidth_) && shape.y1 >= static_cast<float>(outputHeight_);
+}
+
+void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices) {
+    if (vertices.empty()) return;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+        stats_.area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    // SDL's software rasteriser computes in 16.16 fixed point and overflows on large triangles: a
+    // full-screen background came out black with a band of noise. There, triangles are cut small.
+    if (!customBlend_) SplitLargeTriangles(vertices, kSoftwareMaxTriangleEdge);
+    const BatchVertex& first = vertices.front();
+    constexpr int stride = sizeof(BatchVertex);
+    SDL_RenderGeometryRaw(renderer_, texture, &first.x, stride, reinterpret_cast<const SDL_Color*>(&first.r),
+                          stride, &first.u, stride, static_cast<int>(vertices.size()), nullptr, 0, 0);
+    ++stats_.flushes;
+    stats_.vertices += static_cast<int64_t>(vertices.size());
+}
+
+bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
+    QuadShape shape;
+    if (!QuadRect(six, shape) || !shape.straight || !batchTexture_) return false;
+    if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return false;  // mirrored: left to the triangles
+    // The source must be whole texels, as the atlases cut them; anything else keeps the triangles.
+    const float tw = static_cast<float>(batchTexture_->Width()), th = static_cast<float>(batchTexture_->Height());
+    const float sx0 = shape.u0 * tw, sy0 = shape.v0 * th, sx1 = shape.u1 * tw, sy1 = shape.v1 * th;
+    const auto whole = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
+    if (!whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return false;
+    const SDL_Rect source{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
+                          static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
+    // The pixels whose centres the triangles would cover.
+    const int left = static_cast<int>(std::ceil(shape.x0 - 0.5f)), top = static_cast<int>(std::ceil(shape.y0 - 0.5f));
+    const int right = static_cast<int>(std::ceil(shape.x1 - 0.5f)), bottom = static_cast<int>(std::ceil(shape.y1 - 0.5f));
+    if (right <= left || bottom <= top) return true;  // covers no pixel centre: nothing to draw
+    const SDL_Rect destination{left, top, right - left, bottom - top};
+    SDL_SetTextureColorMod(texture, six[0].r, six[0].g, six[0].b);
+    SDL_SetTextureAlphaMod(texture, six[0].a);
+    SDL_RenderCopy(renderer_, texture, &source, &destination);
+    ++stats_.blits;
+    return true;
+}
+
+void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
+    // SDL's software blitter fills a rectangle several times faster than its triangle rasteriser, so the
+    // straight rectangles of a textured batch are blitted and the rest drawn as triangles, in order.
+    std::vector<BatchVertex>& rest = softwareRest_;
+    rest.clear();
+    bool blitted = false;
+    size_t i = 0;
+    for (; i + 6 <= batch_.size(); i += 6) {
+        if (!rest.empty()) {
+            QuadShape shape;
+            if (!QuadRect(&batch_[i], shape) || !shape.straight) {
+                rest.insert(rest.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
+                            batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
+                continue;
+            }
+            DrawGeometry(texture, rest);
+            rest.clear();
+        }
+        if (TryBlit(texture, &batch_[i])) {
+            blitted = true;
+            continue;
+        }
+        rest.insert(rest.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
+                    batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
+    }
+    rest.insert(rest.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());
+    if (blitted) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    DrawGeometry(texture, rest);
+}
+
+void SdlRenderBackend::ApplyPendingClear() {
+    if (!pendingClear_) return;
+    const Color c = *pendingClear_;
+    pendingClear_.reset();
+    SDL_SetRenderDrawColor(renderer_, c.R, c.G, c.B, c.A);
+    SDL_RenderClear(renderer_);
+    ++stats_.clears;
+}
+
+void SdlRenderBackend::FlushBatch() {
     if (batch_.empty()) return;
+    if (pendingClear_) {
+        if (BatchCoversOutput()) {
+            pendingClear_.reset();
+            ++stats_.clearsSkipped;
+        } else {
+            ApplyPendingClear();
+        }
+    }
     SDL_Texture* texture = batchTexture_ ? batchTexture_->Texture() : nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (batchBlend_ != BatchBlend::Src) {
-        const bool builtIn = !customBlend_ || batchPremultiplies_;
-        if (batchBlend_ == BatchBlend::SrcOver)
-            mode = builtIn ? SDL_BLENDMODE_BLEND : PremultipliedOver();
-        else
-            mode = builtIn ? SDL_BLENDMODE_ADD : PremultipliedAdd();
-    }
+    // An opaque picture (or no picture) in opaque colours replaces what it covers: drawing it without
+    // blending spares the rasteriser reading the destination.
+    const bool opaque = batchColorsOpaque_ && (!batchTexture_ || batchTexture_->Opaque());
+    if (batchBlend_ == BatchBlend::SrcOver && !opaque)
+        mode = customBlend_ ? PremultipliedOver() : SDL_BLENDMODE_BLEND;
+    else if (batchBlend_ == BatchBlend::Plus)
+        mode = customBlend_ ? PremultipliedAdd() : SDL_BLENDMODE_ADD;
+    if (mode == SDL_BLENDMODE_NONE) ++stats_.opaqueFlushes;
     if (texture)
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-    // SDL's software rasteriser computes in 16.16 fixed point and overflows on large triangles: a
-    // full-screen background came out black with a band of noise. There, triangles are cut small.
-    if (!customBlend_) SplitLargeTriangles(batch_, kSoftwareMaxTriangleEdge);
-    const BatchVertex& first = batch_.front();
-    constexpr int stride = sizeof(BatchVertex);
-    SDL_RenderGeometryRaw(renderer_, texture, &first.x, stride, reinterpret_cast<const SDL_Color*>(&first.r),
-                          stride, &first.u, stride, static_cast<int>(batch_.size()), nullptr, 0, 0);
-    ++stats_.flushes;
-    stats_.vertices += static_cast<int64_t>(batch_.size());
+    if (!customBlend_ && texture)
+        DrawSoftwareBatch(texture);
+    else
+        DrawGeometry(texture, batch_);
     batch_.clear();
     batchColorsOpaque_ = true;
+}
+
+void SdlRenderBackend::FlushQuads() {
+    // Whoever asks draws outside the batch next, over a cleared surface.
+    FlushBatch();
+    ApplyPendingClear();
 }
 
 // ---- Scissor
@@ -337,7 +484,8 @@ SdlRenderBackend::PixelRect SdlRenderBackend::ToPixels(float x0, float y0, float
     const int top = static_cast<int>(std::lround(std::min(y0, y1) * viewScale_));
     const int right = static_cast<int>(std::lround(std::max(x0, x1) * viewScale_));
     const int bottom = static_cast<int>(std::lround(std::max(y0, y1) * viewScale_));
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    const int originX = surface_ ? surface_->x : 0, originY = surface_ ? surface_->y : 0;
+    return {left + originX, top + originY, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 void SdlRenderBackend::ApplyClip() {
@@ -363,20 +511,20 @@ void SdlRenderBackend::ApplyClip() {
 }
 
 void SdlRenderBackend::SetScissor(float x, float y, float w, float h) {
-    FlushQuads();
+    FlushBatch();
     scissor_ = ToPixels(x, y, x + w, y + h);
     ApplyClip();
 }
 
 void SdlRenderBackend::EndScissor() {
     if (!scissor_) return;
-    FlushQuads();
+    FlushBatch();
     scissor_.reset();
     ApplyClip();
 }
 
 void SdlRenderBackend::PushClip(float x, float y, float w, float h) {
-    FlushQuads();
+    FlushBatch();
     const Matrix& m = Matrices.ModelView;
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Vector3& corner :
@@ -391,100 +539,93 @@ void SdlRenderBackend::PushClip(float x, float y, float w, float h) {
 
 void SdlRenderBackend::PopClip() {
     if (!textClip_) return;
-    FlushQuads();
+    FlushBatch();
     textClip_.reset();
     ApplyClip();
 }
 
 // ---- Targets and frames
 
-void SdlRenderBackend::BindTarget() {
-    SDL_SetRenderTarget(renderer_, renderTarget_);
+void SdlRenderBackend::TargetWindow() {
+    if (SDL_GetRenderTarget(renderer_) == nullptr) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
     ApplyClip();
 }
 
 void SdlRenderBackend::DropRenderTarget() {
     scissor_.reset();
     textClip_.reset();
-    if (renderTarget_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(renderTarget_);
-    }
-    renderTarget_ = nullptr;
-    rtWidth_ = rtHeight_ = 0;
+    surface_.reset();
 }
 
 void SdlRenderBackend::SetViewport(int x, int y, int width, int height) {
-    (void)x, (void)y;
     if (width < 1 || height < 1) return;
-    FlushQuads();
-    if (width != rtWidth_ || height != rtHeight_) {
-        DropRenderTarget();
-        renderTarget_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-        if (!renderTarget_)
-            throw std::runtime_error(std::string("Could not create the render target: ") + SDL_GetError());
-        SDL_SetTextureScaleMode(renderTarget_, SDL_ScaleModeLinear);
-        rtWidth_ = width;
-        rtHeight_ = height;
-        SDL_SetRenderTarget(renderer_, renderTarget_);
-    } else if (SDL_GetRenderTarget(renderer_) != renderTarget_) {
-        BindTarget();
+    FlushBatch();
+    // The frame is drawn straight into the window at the surface's place: no offscreen target to clear
+    // and copy each frame. A new surface forgets the scissor, as a new target did.
+    const PixelRect rect{x, y, width, height};
+    if (!surface_ || surface_->x != x || surface_->y != y || surface_->w != width || surface_->h != height) {
+        scissor_.reset();
+        textClip_.reset();
+        surface_ = rect;
+        if (SDL_GetRenderTarget(renderer_) != nullptr) SDL_SetRenderTarget(renderer_, nullptr);
+        ApplyClip();
+    } else {
+        TargetWindow();
     }
+    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     viewScale_ = ScreenPresentation::Current().PixelScale;
 }
 
 void SdlRenderBackend::Clear(int mask) {
     (void)mask;
-    FlushQuads();
+    FlushBatch();
     Color c{static_cast<uint8_t>(ClearColor >> 16), static_cast<uint8_t>(ClearColor >> 8),
             static_cast<uint8_t>(ClearColor), static_cast<uint8_t>(ClearColor >> 24)};
     if (customBlend_) c = Premultiply(c);
-    SDL_SetRenderDrawColor(renderer_, c.R, c.G, c.B, c.A);
-    SDL_RenderClear(renderer_);
+    // Filled with the next flush, unless that flush starts with an opaque picture over everything.
+    pendingClear_ = c;
 }
 
 std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
-    if (!renderTarget_) return nullptr;
+    if (!surface_) return nullptr;
     FlushQuads();
-    scissor_.reset();
-    textClip_.reset();
+    const PixelRect rect = *surface_;
+    DropRenderTarget();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    auto texture = std::make_shared<SdlTexture>(renderTarget_, rtWidth_, rtHeight_,
-                                                registry_ ? registry_->TrackTransient() : 0);
-    renderTarget_ = nullptr;
-    rtWidth_ = rtHeight_ = 0;
-    return texture;
+    // A screen grab is rare (a screen change): the frame drawn so far is read back from the window into
+    // a texture of its own, which costs less than drawing every frame offscreen.
+    std::vector<uint32_t> pixels(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
+    const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), rect.w * 4) != 0)
+        return nullptr;
+    // The window's alpha is not part of the picture.
+    for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+    if (!texture) return nullptr;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), rect.w * 4);
+    return std::make_shared<SdlTexture>(texture, rect.w, rect.h, registry_ ? registry_->TrackTransient() : 0,
+                                        true);
 }
 
 void SdlRenderBackend::ResetRenderTarget() {
     FlushQuads();
     DropRenderTarget();
+    ApplyClip();
 }
 
 void SdlRenderBackend::CopyFromRenderTargetToScreen() {
+    // The frame is already in the window.
     FlushQuads();
-    if (!renderTarget_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Rectangle& surface = ScreenPresentation::Current().SurfaceRect;
-    const SDL_Rect destination{static_cast<int>(surface.x), static_cast<int>(surface.y),
-                               static_cast<int>(surface.w), static_cast<int>(surface.h)};
-    SDL_SetTextureBlendMode(renderTarget_, SDL_BLENDMODE_NONE);
-    // A copy at the target's own size needs no filtering; sampling one texel instead of four keeps the
-    // full-screen copy cheap on CPU rasterisers.
-    const bool sameSize = destination.w == rtWidth_ && destination.h == rtHeight_;
-    SDL_SetTextureScaleMode(renderTarget_, sameSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer_, renderTarget_, nullptr, &destination);
 }
 
 void SdlRenderBackend::BeginFrame() {
     batch_.clear();
     batchColorsOpaque_ = true;
-    if (renderTarget_ && SDL_GetRenderTarget(renderer_) != renderTarget_) BindTarget();
+    pendingClear_.reset();
+    if (surface_) TargetWindow();
 }
 
 void SdlRenderBackend::EndFrame() {
@@ -495,6 +636,7 @@ void SdlRenderBackend::EndFrame() {
 
 void SdlRenderBackend::DiscardDeviceResources() {
     batch_.clear();
+    pendingClear_.reset();
     batchColorsOpaque_ = true;
     boundTexture_.reset();
     boundStale_ = false;
@@ -513,8 +655,8 @@ void SdlRenderBackend::Rebind(IRenderSurface& surface) {
     batchTexture_.reset();
     scissor_.reset();
     textClip_.reset();
-    renderTarget_ = nullptr;
-    rtWidth_ = rtHeight_ = 0;
+    surface_.reset();
+    pendingClear_.reset();
     renderer_ = sdl->Renderer();
     customBlend_ = sdl->SupportsCustomBlendModes();
 }

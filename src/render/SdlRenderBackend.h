@@ -1,6 +1,7 @@
 // The engine's drawing backend on SDL_Renderer: one vertex batch drawn with SDL_RenderGeometryRaw per run
-// of compatible triangles, the blend families mapped onto SDL blend modes, scissor, the offscreen render
-// target a frame is drawn into, and the model-view applied to vertices on the CPU.
+// of compatible triangles, the blend families mapped onto SDL blend modes, scissor, the frame surface drawn
+// straight into the window (read back when a screen grab takes it), and the model-view applied to vertices
+// on the CPU.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,11 @@ struct RenderStats {
     int64_t textureSwitches = 0;  // flushes caused by a different texture
     int64_t blendSwitches = 0;    // flushes caused by a different blend mode or premultiply flag
     int64_t droppedDraws = 0;     // draws refused for bad counts or indices, or a stale texture
+    int64_t clears = 0;           // clears that filled the surface
+    int64_t clearsSkipped = 0;    // clears left out because an opaque picture covered the whole surface
+    int64_t opaqueFlushes = 0;    // flushes drawn without blending (opaque pictures in opaque colours)
+    int64_t blits = 0;            // rectangles the software driver blitted instead of rasterising
+    double area = 0;              // pixels covered by the triangles handed to SDL (overlaps counted again)
 };
 
 class SdlRenderBackend : public IRenderBackend {
@@ -94,8 +100,9 @@ public:
     BatchBlend EffectiveBlend() const;
     // Pixels per design unit applied to every position.
     float ViewScale() const { return viewScale_; }
-    int RenderTargetWidth() const { return rtWidth_; }
-    int RenderTargetHeight() const { return rtHeight_; }
+    // The frame surface set by SetViewport (0 by 0 when there is none).
+    int RenderTargetWidth() const { return surface_ ? surface_->w : 0; }
+    int RenderTargetHeight() const { return surface_ ? surface_->h : 0; }
     size_t PendingVertexCount() const { return batch_.size(); }
     const RenderStats& Stats() const { return stats_; }
     void ResetStats() { stats_ = {}; }
@@ -109,17 +116,38 @@ private:
     struct PixelRect {
         int x, y, w, h;
     };
+    // Two triangles forming an axis-aligned rectangle in pixels: its corners, the texture coordinates at
+    // its top-left and bottom-right, and whether the picture lies straight in it in one colour.
+    struct QuadShape {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        bool straight = false;
+    };
+    // True when the six vertices are two triangles making one rectangle; `shape` then describes it.
+    static bool QuadRect(const BatchVertex* six, QuadShape& shape);
     // Cuts every triangle of `vertices` with an edge longer than `maxEdge` pixels into smaller ones.
     static void SplitLargeTriangles(std::vector<BatchVertex>& vertices, float maxEdge);
 
+    // True when the batch's first two triangles are an opaque rectangle over the whole output.
+    bool BatchCoversOutput() const;
+    // Fills the output with the clear a Clear left pending, when one is.
+    void ApplyPendingClear();
+    // Draws the batch; a pending clear goes first unless the batch covers it.
+    void FlushBatch();
+    void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
+    // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
+    void DrawSoftwareBatch(SDL_Texture* texture);
+    // Blits six vertices of the batch when they are a straight rectangle of whole texels.
+    bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
     bool EnsureBatchCompatible();
     void UseBatchState(const std::shared_ptr<SdlTexture>& texture, BatchBlend blend, bool premultiplies);
     void Append(float x, float y, Color encoded, float u, float v);
     void AppendTransformed(const Vector3& position, Color encoded, Vector uv);
     void BindNone();
-    void BindTarget();
     void ApplyClip();
     void DropRenderTarget();
+    // Makes the window the renderer's target again when something else took it.
+    void TargetWindow();
     PixelRect ToPixels(float x0, float y0, float x1, float y1) const;
 
     SDL_Renderer* renderer_;
@@ -139,10 +167,15 @@ private:
     bool batchColorsOpaque_ = true;
     BatchBlend blend_ = BatchBlend::SrcOver;
 
-    SDL_Texture* renderTarget_ = nullptr;
-    int rtWidth_ = 0;
-    int rtHeight_ = 0;
+    // The frame's rectangle in window pixels; positions and clips are offset by its corner.
+    std::optional<PixelRect> surface_;
     float viewScale_ = 1;
+    // A clear not yet drawn (premultiplied where textures are): the first flush fills the output with
+    // it unless that flush starts with an opaque picture covering everything.
+    std::optional<Color> pendingClear_;
+    std::vector<BatchVertex> softwareRest_;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
 
     std::optional<PixelRect> scissor_;
     std::optional<PixelRect> textClip_;

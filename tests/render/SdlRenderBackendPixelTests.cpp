@@ -66,16 +66,53 @@ TEST_P(SdlRenderBackendPixelTest, OpaqueTextureUnderATranslucentTintStillBlends)
     EXPECT_TRUE(Near(Probe(160, 60), {128, 128, 255}));
 }
 
-TEST_P(SdlRenderBackendPixelTest, SourceAlphaOverTintsAndBlends) {
-    auto white = SolidTexture("white", {255, 255, 255, 255});
-    BeginFrame({0, 0, 0, 255});
-    backend->SetBlendFunc(770, 771);
-    backend->CurrentColor = {0, 255, 0, 128};
-    backend->BindTexture(white);
-    DrawTexturedRect(200, 200, 1000, 1000);
-    FinishFrame();
-    // The tint is premultiplied and then the batch multiplies by alpha again: 255 × ½ × ½.
-    EXPECT_TRUE(Near(Probe(60, 60), {0, 64, 0}, 6));
+// Translucent pictures and colours over a grey background: a texel's alpha and the colour's alpha each
+// count once, on every driver, and white never darkens what it covers.
+struct TranslucentCase {
+    const char* name;
+    Color texel;  // straight; alpha 0 draws an untextured rectangle in `color` instead
+    Color color;  // the tint, or the explicit vertex colour without a texture
+    int src, dst;
+    Color background;
+    Rgba expected;
+};
+
+TEST_P(SdlRenderBackendPixelTest, TranslucentPicturesComposeTheSameOnEveryDriver) {
+    const TranslucentCase cases[] = {
+        {"white picture at alpha 40 (menu rays)", {255, 255, 255, 40}, {255, 255, 255, 255}, 770, 771,
+         {101, 101, 101, 255}, {125, 125, 125}},
+        {"the same picture under (1, 771)", {255, 255, 255, 40}, {255, 255, 255, 255}, 1, 771,
+         {101, 101, 101, 255}, {125, 125, 125}},
+        {"white picture at alpha 40 over white", {255, 255, 255, 40}, {255, 255, 255, 255}, 770, 771,
+         {255, 255, 255, 255}, {255, 255, 255}},
+        {"opaque picture, white tint at half alpha", {255, 255, 255, 255}, {255, 255, 255, 128}, 770, 771,
+         {200, 200, 200, 255}, {228, 228, 228}},
+        {"opaque picture, green tint at half alpha", {255, 255, 255, 255}, {0, 255, 0, 128}, 770, 771,
+         {0, 0, 0, 255}, {0, 128, 0}},
+        {"additive picture at alpha 40", {255, 255, 255, 40}, {255, 255, 255, 255}, 770, 1,
+         {101, 101, 101, 255}, {141, 141, 141}},
+        {"untextured white at alpha 40", {0, 0, 0, 0}, {255, 255, 255, 40}, 770, 771, {101, 101, 101, 255},
+         {125, 125, 125}},
+        {"untextured premultiplied white at alpha 40", {0, 0, 0, 0}, {40, 40, 40, 40}, 1, 771,
+         {101, 101, 101, 255}, {125, 125, 125}},
+    };
+    int index = 0;
+    for (const TranslucentCase& c : cases) {
+        auto texture = c.texel.A ? SolidTexture("t" + std::to_string(index++), c.texel) : nullptr;
+        BeginFrame(c.background);
+        backend->SetBlendFunc(c.src, c.dst);
+        if (texture) {
+            backend->CurrentColor = c.color;
+            backend->BindTexture(texture);
+            DrawTexturedRect(200, 200, 1000, 1000);
+            backend->BindTexture(nullptr);
+        } else {
+            FillRect(200, 200, 1000, 1000, c.color);
+        }
+        FinishFrame();
+        EXPECT_TRUE(Near(Probe(60, 60), c.expected, 3)) << c.name;
+        backend->CurrentColor = Color::White;
+    }
 }
 
 struct AdditiveCase {

@@ -10,6 +10,8 @@ link to the content, so that its save folder and logs are its own) and checks on
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
                a screenshot of every step kept in WORK
   nopacks    - a content folder without its pack files: a message naming the file, exit 66, no crash
+  drivers    - a level frame drawn by "software" and by "opengl" matches the committed reference and the
+               other driver's within a small difference
 """
 import json
 import os
@@ -235,6 +237,36 @@ try:
         log = os.path.join(saves, "logs")
         logged = "".join(open(os.path.join(log, n)).read() for n in os.listdir(log))
         expect_in(logged, "Content folder: ", "the log file")
+    elif mode == "drivers":
+        # Compared as 80x45 block averages (16 by 16 pixels each): filtering differences stay below the
+        # limits, a lost layer, a wrong blend or a shifted picture do not. A thousand frames in, the level's
+        # title has faded and the candy hangs still, however long a loaded machine took to load the level.
+        from PIL import Image
+        reference = probe(os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference",
+                                       "level-1_1-80x45.png")).convert("RGB")
+        frames = {}
+        for driver in ("software", "opengl"):
+            shot = os.path.join(work, driver + ".png")
+            code, out, err = run(["--renderer", driver, "--level", "maps/1_1.xml", "--sdl-frames", "1000",
+                                  "--sdl-screenshot", shot], timeout=420)
+            if code != 0 or "active controller = game" not in out:
+                fail(f"{driver}: exit {code}, standard output '{out}'\n{err}")
+            image = probe(shot)
+            if image.size != SIZE:
+                fail(f"{driver}: the frame is {image.size}, not {SIZE}")
+            frames[driver] = image.convert("RGB").resize(reference.size, Image.BOX)
+
+        def difference(a, b):
+            pa, pb = a.getdata(), b.getdata()
+            blocks = [max(abs(x[k] - y[k]) for k in range(3)) for x, y in zip(pa, pb)]
+            return sum(blocks) / len(blocks), max(blocks)
+
+        pairs = [("software", frames["software"], reference), ("opengl", frames["opengl"], reference),
+                 ("software against opengl", frames["software"], frames["opengl"])]
+        for name, a, b in pairs:
+            mean, worst = difference(a, b)
+            if mean > 2 or worst > 60:
+                fail(f"{name}: mean block difference {mean:.2f} (limit 2), largest {worst} (limit 60)")
     else:
         fail("unknown mode " + mode)
 finally:
