@@ -65,6 +65,7 @@
     X(ObjStarNight, "obj_star_night")                                \
     X(CharAnimations, "char_animations")                             \
     X(CharAnimationsSmooth, "char_animations_smooth")                \
+    X(CharAnimationsSkins, "char_animations_skins")                  \
     X(CharAnimationsSleeping, "char_animations_sleeping")            \
     X(CharAnimationsHollin, "char_animations_hollin")                \
     X(CharAnimationsVantrel, "char_animations_vantrel")              \

@@ -19,6 +19,7 @@
 #include "levels/LevelsList.h"
 #include "levels/MonsterSupport.h"
 #include "platform/PlatformServices.h"
+#include "presentation/FlashXmlImporter.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/MimboSkinRegistry.h"
 #include "presentation/MimboSoundResolver.h"
@@ -160,11 +161,23 @@ void AddMimboSounds(NameList& names, const MimboSkinDefinition* skin, std::initi
         if (const auto resolved = MimboSoundResolver::ResolveSoundResource(skin, sound)) names.Add(*resolved);
 }
 
+// The pictures a skin's parts are drawn from, as its file names them (the importer keeps the parsed file
+// for the monster); a file that cannot be read adds nothing here and fails, logged, when the monster is
+// built.
+void AddSkinPartPictures(NameList& names, const MimboSkinDefinition& skin) {
+    try {
+        for (const FlashXmlPartDefinition& part : FlashXmlImporter::ParseFile(skin.AnimationXmlPath)->Parts)
+            names.Add(part.TextureName);
+    } catch (const std::exception&) {
+    }
+}
+
 // The monster with its support and sounds.
 void AddTargetResources(NameList& names, int32_t pack, const LevelScanSettings& settings,
                         const MimboSkinDefinition* skin) {
     if (skin) {
         names.Add(skin->Id == "MIMBO_PREHISTORIC" ? "char_animations_body_prehistoric" : "char_animations_smooth");
+        AddSkinPartPictures(names, *skin);
     } else {
         names.Add(Names{"char_animations", "char_animations2", "char_animations3"});
         if (settings.vantrel) names.Add("char_animations_vantrel");

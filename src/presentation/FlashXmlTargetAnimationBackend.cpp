@@ -39,6 +39,13 @@ std::shared_ptr<const FlashXmlAnimationDefinition> ParseAnimation(const char* fi
     return FlashXmlImporter::ParseFile(ContentPaths::Join({ContentPaths::AnimationsFolder, file}));
 }
 
+// Shows the timeline's state at `seconds` at once, its tracks started afresh from there.
+void ApplyInstant(Timeline& timeline, float seconds) {
+    timeline.DeactivateTracks();
+    timeline.time = seconds;
+    timeline.UpdateTimeline(0);
+}
+
 bool Contains(const std::vector<int32_t>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -151,11 +158,8 @@ void FlashXmlTargetAnimationBackend::SeekTimeline(const std::vector<std::shared_
     const float duration = GetTimelineDurationSeconds(id);
     if (duration > 0) seconds = std::min(seconds, std::max(0.0f, duration - FrameSeconds));
     for (const auto& part : parts) {
-        if (!part || part->currentTimelineId != id || !part->currentTimeline) continue;
-        Timeline& timeline = *part->currentTimeline;
-        timeline.DeactivateTracks();
-        timeline.time = seconds;
-        timeline.UpdateTimeline(0);
+        if (part && part->currentTimelineId == id && part->currentTimeline)
+            ApplyInstant(*part->currentTimeline, seconds);
     }
 }
 
@@ -163,12 +167,8 @@ void FlashXmlTargetAnimationBackend::SeekCurrentTimeline(float seconds) {
     const int id = CurrentTimelineId;
     const float duration = GetTimelineDurationSeconds(id);
     if (duration > 0) seconds = std::min(seconds, std::max(0.0f, duration - FrameSeconds));
-    if (StageRoot->currentTimelineId == id && StageRoot->currentTimeline) {
-        Timeline& timeline = *StageRoot->currentTimeline;
-        timeline.DeactivateTracks();
-        timeline.time = seconds;
-        timeline.UpdateTimeline(0);
-    }
+    if (StageRoot->currentTimelineId == id && StageRoot->currentTimeline)
+        ApplyInstant(*StageRoot->currentTimeline, seconds);
     SeekTimeline(PartImages, id, seconds);
 }
 

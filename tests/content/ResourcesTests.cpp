@@ -132,7 +132,7 @@ TEST(Resources, TablesFollowTheIdentifierRuleExceptWhereFixed) {
 }
 
 TEST(Resources, TableSizesAndDistinctNames) {
-    EXPECT_EQ(std::size(Resources::Img::Rows), 180u);
+    EXPECT_EQ(std::size(Resources::Img::Rows), 181u);  // with the skins' parts atlas
     EXPECT_EQ(std::size(Resources::Snd::Rows), 202u);
     EXPECT_EQ(std::size(Resources::Music::Rows), 11u);
     EXPECT_EQ(std::size(Resources::Fnt::Rows), 3u);
@@ -147,7 +147,7 @@ TEST(Resources, TableSizesAndDistinctNames) {
         total += names.size();
         all.insert(names.begin(), names.end());
     }
-    EXPECT_EQ(total, 180u + 202u + 11u + 3u + 34u);  // distinct within each table
+    EXPECT_EQ(total, 181u + 202u + 11u + 3u + 34u);  // distinct within each table
     EXPECT_EQ(all.size(), total);                    // and across the tables
 }
 

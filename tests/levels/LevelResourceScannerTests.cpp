@@ -99,10 +99,12 @@ TEST_F(LevelResourceScannerTest, ASkinnedMonsterNeedsTheSkinsPicturesAndItsOwnSo
                   R"([{"id": "MIMBO_A", "name": "Pirate", "animationXml": "a.xml",
                        "uniqueSounds": ["monster_chewing", "monster_greeting", "monster_sleep01"]},
                       {"id": "MIMBO_PREHISTORIC", "animationXml": "b.xml"}])");
+    content.Write("images/animations/a.xml", R"(<FlashAnimation src="char_animations_smooth">
+                    <Image src="char_animations_skins"/><Image src="fx_bubbles"/></FlashAnimation>)");
     Preferences::Reset();
     Preferences::SetIntForKey(1, "PREFS_SELECTED_MIMBO", false);
     const auto chosen = Scan("<map><target/><gameDesign nightLevel='true'/></map>");
-    for (const char* name : {"char_animations_smooth", "Pirate_chewing", "Pirate_greeting", "monster_sad",
+    for (const char* name : {"char_animations_smooth", "char_animations_skins", "Pirate_chewing", "Pirate_greeting", "monster_sad",
                              "Pirate_sleep01", "monster_sleep02"})
         EXPECT_TRUE(Has(chosen, name)) << name;
     for (const char* name : {"char_animations", "monster_chewing", "monster_excited", "monster_sleep01"})

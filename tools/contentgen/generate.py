@@ -21,6 +21,7 @@ import art_level  # noqa: E402,F401
 import art_mech  # noqa: E402,F401
 import art_menu  # noqa: E402,F401
 import art_monster  # noqa: E402,F401
+import art_skins  # noqa: E402
 import backgrounds  # noqa: E402
 import canvas  # noqa: E402
 import check  # noqa: E402
@@ -52,6 +53,10 @@ def _sound_job(name):
 
 def _animations_job(_):
     animations.write_all(os.path.join(_out, "images", "animations"))
+
+
+def _skins_job(_):
+    art_skins.write_all(os.path.join(_out, "images", "animations"))
 
 
 def _cursors_job(_):
@@ -126,6 +131,8 @@ def recipes():
         out.append(Recipe("movie:" + name, _movie_job, name, [f"video_hd/{name}.mp4"], ["movies"]))
     out.append(Recipe("animations", _animations_job, None,
                       ["images/animations/" + f for f in sorted(animations.FILES)], ["animations"]))
+    out.append(Recipe("skins", _skins_job, None,
+                      ["images/animations/" + f for f in sorted(art_skins.FILES)], ["art_skins"]))
     out.append(Recipe("cursors", _cursors_job, None, ["images/cursor.png", "images/cursor_active.png"],
                       ["backgrounds"]))
     # The font files themselves are part of every key (see environment()).
