@@ -39,6 +39,7 @@
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlVideoFrameTexture.h"
 #include "save/IPreferenceStore.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -153,10 +154,10 @@ void SdlDesktopHost::Startup() {
                    FailureMessage(failure.Failure));
 
     Preferences::LoadPreferences();
-    AttachWindow(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"),
-                 Preferences::GetIntForKey("PREFS_WINDOW_HEIGHT"),
-                 Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"),
-                 Preferences::GetBooleanForKey("PREFS_WINDOW_MAXIMIZED"));
+    AttachWindow(Preferences::GetIntForKey(PreferenceKeys::WindowWidth),
+                 Preferences::GetIntForKey(PreferenceKeys::WindowHeight),
+                 Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen),
+                 Preferences::GetBooleanForKey(PreferenceKeys::WindowMaximized));
     FillServiceSlots();
 
     renderBackend_ =

@@ -1,6 +1,7 @@
 // The level resource scan.
 #include "levels/LevelResourceScanner.h"
 
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
 
 LevelScanSettings LevelScanSettings::Current() {
     return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary(),
-            Preferences::GetIntForKey("PREFS_SELECTED_CANDY")};
+            Preferences::GetIntForKey(PreferenceKeys::SelectedCandy)};
 }
 
 std::string LevelScanSettings::CandySkinResource(int32_t skin) {
