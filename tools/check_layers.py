@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the one-way layers of src/: every #include of a project header names a folder at or above
 the including file's folder in the layer order, and only render/ and host/ include headers that are
-neither the C++ standard library's nor one of the few portable libraries the engine uses.
+neither the C++ standard library's nor one of the few portable libraries the engine uses. A forward
+declaration (`class X;`) is held to the same order: X may not be a type that only a higher folder
+defines. A name that no folder defines (a type still to come) passes.
 
 The order is read from docs/architecture.md (the fenced block marked `layers`), one folder a line,
 lowest first. A sub-folder (visual/traces) belongs to its top folder's layer.
@@ -33,6 +35,21 @@ unordered_map unordered_set utility valarray variant vector version
 ENGINE_LIBRARY_HEADERS = re.compile(r"^(pugixml\.hpp|nlohmann/[\w./]+|openssl/evp\.h|cxxabi\.h)$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A class or struct definition (a base list may run over lines) and a forward declaration.
+DEFINITION = re.compile(r"^[ \t]*(?:template\s*<[^;{]*?>\s*)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?"
+                        r"(?::[^;{}()]*)?\{", re.M)
+DECLARATION = re.compile(r"^[ \t]*(?:class|struct)\s+(\w+)\s*;", re.M)
+
+# Forward declarations against the order that the tree had when the check learnt them, as
+# (file, type). Each is a lower interface handing out a higher type by pointer; none may be added, and
+# one that is gone must leave this list.
+KNOWN_UPWARD_DECLARATIONS = {
+    ("src/platform/PlatformServices.h", "IContentStore"),
+    ("src/platform/PlatformServices.h", "IPreferenceStore"),
+    ("src/platform/IRenderBackend.h", "Texture2D"),
+    ("src/platform/IAssetPlatform.h", "FontGeneric"),
+    ("src/graphics/FontGeneric.h", "Image"),
+}
 
 
 def read_order(root):
@@ -50,13 +67,46 @@ def read_order(root):
     return order
 
 
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
+
+
+def check_declarations(sources, rank, faults):
+    """sources: (path from the root, layer, text) of every source file in a known layer."""
+    defined_in = {}
+    for _, layer, text in sources:
+        for m in DEFINITION.finditer(text):
+            defined_in.setdefault(m.group(1), set()).add(layer)
+    seen = set()
+    for rel, layer, text in sources:
+        for m in DECLARATION.finditer(text):
+            name = m.group(1)
+            layers = defined_in.get(name)
+            # Defined at or below this folder somewhere (or nowhere yet): the declaration may stand.
+            if not layers or any(rank[other] <= rank[layer] for other in layers):
+                continue
+            key = (rel.replace(os.sep, "/"), name)
+            if key in KNOWN_UPWARD_DECLARATIONS:
+                seen.add(key)
+                continue
+            above = ", ".join(sorted(f"{other}/" for other in layers))
+            faults.append(f"{rel}:{line_of(text, m.start())}: declares class {name}, which only {above} "
+                          f"defines, above {layer}/")
+    present = {rel.replace(os.sep, "/") for rel, _, _ in sources}
+    for rel, name in sorted(KNOWN_UPWARD_DECLARATIONS - seen):
+        if rel in present:
+            faults.append(f"{rel}: no longer declares class {name} against the order; drop it from "
+                          f"KNOWN_UPWARD_DECLARATIONS in tools/check_layers.py")
+
+
 def check(root):
     order = read_order(root)
     rank = {name: i for i, name in enumerate(order)}
     faults = []
+    sources = []
     src = os.path.join(root, "src")
-    for folder, _, files in sorted(os.walk(src)):
-        for name in sorted(files):
+    for folder, _, names in sorted(os.walk(src)):
+        for name in sorted(names):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(folder, name)
@@ -70,22 +120,25 @@ def check(root):
                 faults.append(f"{rel}: folder '{layer}' is not in the layer order of docs/architecture.md")
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    kind, header = m.groups()
-                    if kind == '"' and "/" in header:
-                        target = header.split("/", 1)[0]
-                        if target not in rank:
-                            faults.append(f"{rel}:{number}: includes \"{header}\" from unknown folder '{target}'")
-                        elif rank[target] > rank[layer]:
-                            faults.append(f"{rel}:{number}: includes \"{header}\", but {layer}/ may not "
-                                          f"include {target}/, which lies above it")
-                    elif kind == "<" and layer not in PLATFORM_FOLDERS:
-                        if header not in STANDARD_HEADERS and not ENGINE_LIBRARY_HEADERS.match(header):
-                            faults.append(f"{rel}:{number}: includes the system header <{header}>, which only "
-                                          f"render/ and host/ may include")
+                text = f.read()
+            sources.append((rel, layer, text))
+            for number, line in enumerate(text.splitlines(), 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                kind, header = m.groups()
+                if kind == '"' and "/" in header:
+                    target = header.split("/", 1)[0]
+                    if target not in rank:
+                        faults.append(f"{rel}:{number}: includes \"{header}\" from unknown folder '{target}'")
+                    elif rank[target] > rank[layer]:
+                        faults.append(f"{rel}:{number}: includes \"{header}\", but {layer}/ may not "
+                                      f"include {target}/, which lies above it")
+                elif kind == "<" and layer not in PLATFORM_FOLDERS:
+                    if header not in STANDARD_HEADERS and not ENGINE_LIBRARY_HEADERS.match(header):
+                        faults.append(f"{rel}:{number}: includes the system header <{header}>, which only "
+                                      f"render/ and host/ may include")
+    check_declarations(sources, rank, faults)
     return faults
 
 
@@ -99,7 +152,7 @@ def main():
     if faults:
         print(f"{len(faults)} fault(s) against the layer order")
         return 1
-    print("layers: every include follows the order")
+    print("layers: every include and forward declaration follows the order")
     return 0
 
 

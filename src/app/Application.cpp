@@ -10,6 +10,7 @@
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
 #include "graphics/GLCanvas.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -89,7 +90,7 @@ void Application::ApplicationDidFinishLaunching() {
     slots.settings = std::make_shared<ApplicationSettings>();
     slots.preferences = std::make_shared<Preferences>();
     if (ApplicationSettings::GetBool(AppSettings::APP_SETTING_LOCALIZATION_ENABLED)) {
-        std::string code = Preferences::GetStringForKey("PREFS_LOCALE");
+        std::string code = Preferences::GetStringForKey(PreferenceKeys::Locale);
         if (code.empty()) code = LanguageHelper::ToCode(LanguageHelper::FromSystemCulture());
         slots.settings->Locale = code;
         LanguageHelper::CurrentLanguage = LanguageHelper::FromCode(code);

@@ -7,6 +7,7 @@
 #include "audio/SoundMgr.h"
 #include "content/ResourceMgr.h"
 #include "core/MathHelper.h"
+#include "core/ProcessSlots.h"
 #include "core/ScreenPresentation.h"
 #include "core/TimerManager.h"
 #include "graphics/GLCanvas.h"
@@ -126,5 +127,10 @@ void GameLifecycle::Reset() {
     SoundMgr::Shared(nullptr);
     Preferences::Reset();
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("GameLifecycle", ProcessSlots::Phase::Application, &GameLifecycle::Reset);
+}  // namespace
 
 }  // namespace corvx

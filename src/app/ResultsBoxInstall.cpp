@@ -2,6 +2,7 @@
 #include "app/ResultsBoxInstall.h"
 
 #include "app/playtest/CustomLevelSession.h"
+#include "core/ProcessSlots.h"
 #include "game/ResultsBox.h"
 #include "menus/BoxOpenClose.h"
 
@@ -14,5 +15,10 @@ void InstallResultsBox() {
         return std::static_pointer_cast<ResultsBox>(box);
     };
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ResultsBox", ProcessSlots::Phase::State, [] { ResultsBox::Create = nullptr; });
+}  // namespace
 
 }  // namespace corvx

@@ -26,6 +26,7 @@
 #include "presentation/HalloweenBatSwarm.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -106,7 +107,7 @@ std::vector<std::string> RootController::PackGame() {
     // the level must load (and later free) the texture it actually shows.
     std::vector<std::string> pack = fixed;
     pack[kGamePackCandyIndex] =
-        CandySkinHelper::GetCandyResource(Preferences::GetIntForKey("PREFS_SELECTED_CANDY"));
+        CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy));
     return pack;
 }
 

@@ -9,6 +9,8 @@
 #include "content/ResourceMgr.h"
 #include "content/Resources.h"
 #include "core/ParsingHelpers.h"
+#include "core/ProcessSlots.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -70,14 +72,14 @@ void SoundMgr::PlaySound(std::string_view name) {
 }
 
 std::shared_ptr<ISoundInstance> SoundMgr::PlaySoundTracked(std::string_view name) {
-    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey("SOUND_ON")) return nullptr;
+    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) return nullptr;
     auto& list = Shared()->effects;
     ClearStopped(list);
     return TryPlay(name, false, list);
 }
 
 std::shared_ptr<ISoundInstance> SoundMgr::PlaySoundLooped(std::string_view name) {
-    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey("SOUND_ON") || !LoopedSoundsAllowed)
+    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn) || !LoopedSoundsAllowed)
         return nullptr;
     auto& list = Shared()->loops;
     ClearStopped(list);
@@ -85,7 +87,7 @@ std::shared_ptr<ISoundInstance> SoundMgr::PlaySoundLooped(std::string_view name)
 }
 
 void SoundMgr::PlayVoice(std::string_view name) {
-    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey("PREFS_VTL_VOICE_ON")) return;
+    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::VoiceOn)) return;
     if (voice && StateOf(voice) == SoundState::Playing) return;
     auto& list = Shared()->effects;
     ClearStopped(list);
@@ -126,7 +128,7 @@ void SoundMgr::PlayRandomMimboSound(const MimboSoundResolve& resolve, const std:
 }
 
 void SoundMgr::PlayMusic(std::string_view name) {
-    if (!Preferences::GetBooleanForKey("MUSIC_ON") || ParsingHelpers::IsBlank(name)) return;
+    if (!Preferences::GetBooleanForKey(PreferenceKeys::MusicOn) || ParsingHelpers::IsBlank(name)) return;
     PlayMusicCore(name);
 }
 
@@ -345,5 +347,16 @@ void SoundMgr::RestoreSoundEffectsCore() {
         LogBackendFailure(ex, "resume effects");
     }
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("SoundMgr", ProcessSlots::Phase::State, [] {
+    SoundMgr::Shared(nullptr);
+    SoundMgr::AudioBackend.reset();
+    SoundMgr::voice.reset();
+    SoundMgr::lastRandomMusic.clear();
+    SoundMgr::LoopedSoundsAllowed = true;
+});
+}  // namespace
 
 }  // namespace corvx

@@ -11,6 +11,7 @@
 
 #include "content/ContentPaths.h"
 #include "core/LanguageHelper.h"
+#include "core/ProcessSlots.h"
 
 namespace corvx {
 
@@ -158,5 +159,10 @@ void LocalizationManager::ReadTable(std::string_view bytes, Table& table) {
         throw std::runtime_error(reader.Error());
     }
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LocalizationManager", ProcessSlots::Phase::State, &LocalizationManager::ClearCache);
+}  // namespace
 
 }  // namespace corvx

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "content/Resources.h"
 #include "content/TexturePackerAtlasParser.h"
 #include "core/ParsingHelpers.h"
+#include "core/ProcessSlots.h"
 
 namespace corvx {
 
@@ -112,6 +114,18 @@ bool IsAbsoluteOrEscaping(const std::string& name) {
     if (name.find("..") != std::string::npos) return true;
     if (name.front() == '/' || name.front() == '\\') return true;
     return name.size() >= 2 && name[1] == ':';  // a drive letter
+}
+
+// Every per-pack query is a field of the pack, or the neutral value it names for an index outside the
+// list.
+template <typename T>
+T FieldOf(const PackDefinition* pack, T PackDefinition::*field, std::type_identity_t<T> outside) {
+    return pack ? pack->*field : outside;
+}
+
+const std::vector<std::string>& ListOf(const PackDefinition* pack,
+                                       std::vector<std::string> PackDefinition::*field) {
+    return pack ? pack->*field : PackConfig::EmptyResourceNames;
 }
 
 }  // namespace
@@ -496,93 +510,75 @@ int32_t PackConfig::GetComingSoonPackIndex() {
 }
 
 int32_t PackConfig::GetLevelCount(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->LevelCount : 0;
+    return FieldOf(Find(pack), &PackDefinition::LevelCount, 0);
 }
 
 int32_t PackConfig::GetSaveSlot(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->SaveSlot : 0;
+    return FieldOf(Find(pack), &PackDefinition::SaveSlot, 0);
 }
 
 int32_t PackConfig::GetUnlockStars(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->UnlockStars : 0;
+    return FieldOf(Find(pack), &PackDefinition::UnlockStars, 0);
 }
 
 int32_t PackConfig::GetBoxBackgroundP2Y(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->BoxBackgroundP2Y : 0;
+    return FieldOf(Find(pack), &PackDefinition::BoxBackgroundP2Y, 0);
 }
 
 int32_t PackConfig::GetSittingPlatform(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->SittingPlatform : 0;
+    return FieldOf(Find(pack), &PackDefinition::SittingPlatform, 0);
 }
 
 int32_t PackConfig::GetVtlSittingPlatform(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->VtlSittingPlatform : -1;
+    return FieldOf(Find(pack), &PackDefinition::VtlSittingPlatform, -1);
 }
 
 int32_t PackConfig::GetVtlPackPicture(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->VtlPackPicture : -1;
+    return FieldOf(Find(pack), &PackDefinition::VtlPackPicture, -1);
 }
 
 std::optional<int32_t> PackConfig::GetSittingPlatformTheme(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->SittingPlatformTheme : std::nullopt;
+    return FieldOf(Find(pack), &PackDefinition::SittingPlatformTheme, std::nullopt);
 }
 
 bool PackConfig::GetEarthBg(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p && p->EarthBg;
+    return FieldOf(Find(pack), &PackDefinition::EarthBg, false);
 }
 
 bool PackConfig::GetUseBambooGate(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p && p->UseBambooGate;
+    return FieldOf(Find(pack), &PackDefinition::UseBambooGate, false);
 }
 
 std::optional<Vector> PackConfig::GetEarthBgPosition(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->EarthBgPosition : std::nullopt;
+    return FieldOf(Find(pack), &PackDefinition::EarthBgPosition, std::nullopt);
 }
 
 std::optional<RGBAColor> PackConfig::GetGhostGrabColor(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->GhostGrabColor : std::nullopt;
+    return FieldOf(Find(pack), &PackDefinition::GhostGrabColor, std::nullopt);
 }
 
 RGBAColor PackConfig::GetBoxHoleBgColor(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->BoxHoleBgColor : DefaultBoxHoleBgColor;
+    return FieldOf(Find(pack), &PackDefinition::BoxHoleBgColor, DefaultBoxHoleBgColor);
 }
 
 std::optional<std::string> PackConfig::GetBoxLabelText(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->BoxLabelText : std::nullopt;
+    return FieldOf(Find(pack), &PackDefinition::BoxLabelText, std::nullopt);
 }
 
 const std::vector<std::string>& PackConfig::GetBoxBackgrounds(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->BoxBackgrounds : EmptyResourceNames;
+    return ListOf(Find(pack), &PackDefinition::BoxBackgrounds);
 }
 
 const std::vector<std::string>& PackConfig::GetBoxCovers(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->BoxCovers : EmptyResourceNames;
+    return ListOf(Find(pack), &PackDefinition::BoxCovers);
 }
 
 const std::vector<std::string>& PackConfig::GetMusicPack(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->MusicPack : EmptyResourceNames;
+    return ListOf(Find(pack), &PackDefinition::MusicPack);
 }
 
 const std::vector<std::string>& PackConfig::GetMusicList(int32_t pack) {
-    const PackDefinition* p = Find(pack);
-    return p ? p->MusicList : EmptyResourceNames;
+    return ListOf(Find(pack), &PackDefinition::MusicList);
 }
 
 std::string PackConfig::GetBoxCoverOrDefault(int32_t pack) {
@@ -611,5 +607,10 @@ std::optional<std::string> PackConfig::GetPackTitle(int32_t pack, bool withNumbe
     if (withNumber && p->ShowBoxNumber) return std::to_string(pack + 1) + ". " + title;
     return title;
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("PackConfig", ProcessSlots::Phase::State, &PackConfig::Reset);
+}  // namespace
 
 }  // namespace corvx

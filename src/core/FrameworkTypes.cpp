@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "core/ProcessSlots.h"
 #include "core/ScreenPresentation.h"
 #include "core/SystemEnvironment.h"
 
@@ -33,5 +34,13 @@ bool FrameworkTypes::OpenUrl(const std::string& url) {
     if (!IsWebLink(url)) return false;
     return SystemEnvironment::Current().OpenWithDefaultHandler(url);
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("FrameworkTypes", ProcessSlots::Phase::State, [] {
+    FrameworkTypes::RetinaFlag = false;
+    FrameworkTypes::PadFlag = false;
+});
+}  // namespace
 
 }  // namespace corvx

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/ParsingHelpers.h"
+#include "core/ProcessSlots.h"
 #include "core/SystemEnvironment.h"
 
 namespace corvx {
@@ -69,5 +70,10 @@ std::string LanguageHelper::GetLanguageDisplayName(std::string_view code) {
     if (found == UiLanguageCodes.end()) return std::string(code);
     return std::string(kDisplayNames[found - UiLanguageCodes.begin()]);
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LanguageHelper", ProcessSlots::Phase::State, [] { LanguageHelper::CurrentLanguage = Language::LANGEN; });
+}  // namespace
 
 }  // namespace corvx

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/ProcessSlots.h"
+
 namespace corvx {
 
 std::string ViewportLayoutSnapshot::ToString() const {
@@ -49,5 +51,12 @@ float ScreenPresentation::TransformViewToGameX(float x) {
 float ScreenPresentation::TransformViewToGameY(float y) {
     return y / current_.PixelScale;
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ScreenPresentation", ProcessSlots::Phase::State, [] {
+    ScreenPresentation::SetSurfaceSize(ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight, 1.0f);
+});
+}  // namespace
 
 }  // namespace corvx

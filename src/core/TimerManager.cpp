@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/ProcessSlots.h"
+
 namespace corvx {
 
 void TimerManager::EnsureSetUp() {
@@ -84,5 +86,10 @@ void TimerManager::Reset() {
     timers.clear();
     dispatcher->Dispose();
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("TimerManager", ProcessSlots::Phase::State, &TimerManager::Reset);
+}  // namespace
 
 }  // namespace corvx

@@ -116,18 +116,18 @@ void DrawHelper::DrawAntialiasedCurve2(int n, float cx, float cy, float radius, 
         throw std::invalid_argument("DrawAntialiasedCurve2 needs an odd point count of at least 3, not " +
                                     std::to_string(n));
     const std::size_t ringLength = 2 * static_cast<std::size_t>(n);
-    std::vector<float>& outerFade = GetFloatCache(curveOuterFadeCache, ringLength);
-    std::vector<float>& outer = GetFloatCache(curveOuterCache, ringLength);
-    std::vector<float>& inner = GetFloatCache(curveInnerCache, ringLength);
-    std::vector<float>& innerFade = GetFloatCache(curveInnerFadeCache, ringLength);
+    std::vector<float>& outerFade = GetFloatCache(scratch.curveOuterFade, ringLength);
+    std::vector<float>& outer = GetFloatCache(scratch.curveOuter, ringLength);
+    std::vector<float>& inner = GetFloatCache(scratch.curveInner, ringLength);
+    std::vector<float>& innerFade = GetFloatCache(scratch.curveInnerFade, ringLength);
     CalcCurve(cx, cy, radius + fade, startAngle, endAngle, n, outerFade);
     CalcCurve(cx, cy, radius, startAngle, endAngle, n, outer);
     CalcCurve(cx, cy, radius - width, startAngle, endAngle, n, inner);
     CalcCurve(cx, cy, radius - width - fade, startAngle, endAngle, n, innerFade);
 
     const int vertexCount = 6 * (n - 1) + 2;
-    std::vector<float>& strip = GetFloatCache(curveStripCache, 2 * static_cast<std::size_t>(vertexCount));
-    std::vector<RGBAColor>& colors = GetColorCache(curveColorCache, vertexCount);
+    std::vector<float>& strip = GetFloatCache(scratch.curveStrip, 2 * static_cast<std::size_t>(vertexCount));
+    std::vector<RGBAColor>& colors = GetColorCache(scratch.curveColors, vertexCount);
     int k = 0;
     auto put = [&](const std::vector<float>& ring, int i, RGBAColor c) {
         strip[2 * k] = ring[2 * i];
@@ -183,7 +183,7 @@ std::span<const VertexPositionColor> DrawHelper::BuildAntialiasedLineVertices(fl
     const Color edge = Transparent.ToColor();
     auto at = [](Vector p, Color c) { return VertexPositionColor{{p.X, p.Y, 0}, c}; };
     using M = MathHelper;
-    std::vector<VertexPositionColor>& v = GetVertexCache(lineVertexCache, 8);
+    std::vector<VertexPositionColor>& v = GetVertexCache(scratch.lineVertices, 8);
     v[0] = at(M::VectAdd(p1, w), edge);
     v[1] = at(M::VectAdd(p2, w), edge);
     v[2] = at(M::VectSub(M::VectAdd(p1, w), nrm), core);
@@ -199,7 +199,7 @@ std::span<const VertexPositionColor> DrawHelper::BuildColoredVertices(std::span<
                                                                       std::span<const RGBAColor> colors,
                                                                       int count) {
     count = std::clamp(count, 0, static_cast<int>(std::min(positions.size() / 2, colors.size())));
-    std::vector<VertexPositionColor>& v = GetVertexCache(coloredVertexCache, count);
+    std::vector<VertexPositionColor>& v = GetVertexCache(scratch.coloredVertices, count);
     for (int i = 0; i < count; ++i) v[i] = {{positions[2 * i], positions[2 * i + 1], 0}, colors[i].ToColor()};
     return std::span<const VertexPositionColor>(v).first(count);
 }
@@ -208,7 +208,7 @@ std::span<const VertexPositionColor> DrawHelper::BuildClosedLineVertices(std::sp
                                                                          int count, Color color) {
     count = std::clamp(count, 0, static_cast<int>(points.size() / 2));
     if (count == 0) return {};
-    std::vector<VertexPositionColor>& v = GetVertexCache(outlineVertexCache, count + 1);
+    std::vector<VertexPositionColor>& v = GetVertexCache(scratch.outlineVertices, count + 1);
     for (int i = 0; i < count; ++i) v[i] = {{points[2 * i], points[2 * i + 1], 0}, color};
     v[count] = v[0];
     return std::span<const VertexPositionColor>(v).first(count + 1);
@@ -228,11 +228,11 @@ void DrawHelper::DrawRect(float x, float y, float w, float h, RGBAColor color) {
 
 void DrawHelper::DrawSolidRectWOBorder(float x, float y, float w, float h, RGBAColor color) {
     const Color c = color.ToColor();
-    solidRectVertices[0] = {{x, y, 0}, c};
-    solidRectVertices[1] = {{x + w, y, 0}, c};
-    solidRectVertices[2] = {{x, y + h, 0}, c};
-    solidRectVertices[3] = {{x + w, y + h, 0}, c};
-    Renderer::DrawTriangleStrip(std::span<const VertexPositionColor>(solidRectVertices), 4);
+    scratch.solidRect[0] = {{x, y, 0}, c};
+    scratch.solidRect[1] = {{x + w, y, 0}, c};
+    scratch.solidRect[2] = {{x, y + h, 0}, c};
+    scratch.solidRect[3] = {{x + w, y + h, 0}, c};
+    Renderer::DrawTriangleStrip(std::span<const VertexPositionColor>(scratch.solidRect), 4);
 }
 
 // ---- Textured quads
@@ -266,8 +266,8 @@ bool DrawHelper::TryDrawImageTiledBatch(const std::shared_ptr<Texture2D>& textur
     const int rows = static_cast<int>(rowsF);
     const int tiles = cols * rows;
 
-    std::vector<VertexPositionNormalTexture>& vertices = GetVertexCache(tiledVertexCache, 4 * tiles);
-    std::vector<uint16_t>& indices = GetShortCache(tiledIndexCache, 6 * tiles);
+    std::vector<VertexPositionNormalTexture>& vertices = GetVertexCache(scratch.tiledVertices, 4 * tiles);
+    std::vector<uint16_t>& indices = GetShortCache(scratch.tiledIndices, 6 * tiles);
     const float invW = texture->invWidth;
     const float invH = texture->invHeight;
     constexpr Vector3 normal{0, 0, 1};
@@ -345,8 +345,8 @@ void DrawHelper::DrawRadialClippedQuad(const std::shared_ptr<Texture2D>& texture
         if (corner < sweep - 0.001f) stops[k++] = corner;
     stops[k++] = sweep;
 
-    std::vector<VertexPositionNormalTexture>& vertices = GetVertexCache(radialVertexCache, k + 1);
-    std::vector<uint16_t>& indices = GetShortCache(radialIndexCache, 3 * (k - 1));
+    std::vector<VertexPositionNormalTexture>& vertices = GetVertexCache(scratch.radialVertices, k + 1);
+    std::vector<uint16_t>& indices = GetShortCache(scratch.radialIndices, 3 * (k - 1));
     constexpr Vector3 normal{0, 0, 1};
     vertices[0] = {{cx, cy, 0}, normal, {(sL + sR) / 2, (tT + tB) / 2}};
     for (int i = 0; i < k; ++i) {

@@ -87,20 +87,25 @@ public:
     static std::vector<RGBAColor>& GetColorCache(std::vector<RGBAColor>& cache, std::size_t length);
     static std::vector<uint16_t>& GetShortCache(std::vector<uint16_t>& cache, std::size_t length);
 
-    static inline std::vector<VertexPositionColor> coloredVertexCache;
-    static inline std::vector<VertexPositionColor> outlineVertexCache;
-    static inline std::vector<VertexPositionColor> lineVertexCache;
-    static inline std::vector<VertexPositionNormalTexture> tiledVertexCache;
-    static inline std::vector<uint16_t> tiledIndexCache;
-    static inline std::vector<VertexPositionNormalTexture> radialVertexCache;
-    static inline std::vector<uint16_t> radialIndexCache;
-    static inline std::vector<float> curveStripCache;
-    static inline std::vector<float> curveOuterFadeCache;
-    static inline std::vector<float> curveOuterCache;
-    static inline std::vector<float> curveInnerCache;
-    static inline std::vector<float> curveInnerFadeCache;
-    static inline std::vector<RGBAColor> curveColorCache;
-    static inline std::array<VertexPositionColor, 4> solidRectVertices{};
+    // The buffers the drawing calls write their vertices into, so that drawing allocates nothing once
+    // they have grown; what one holds never outlives the call that wrote it, so none needs a reset.
+    struct Scratch {
+        std::vector<VertexPositionColor> coloredVertices;
+        std::vector<VertexPositionColor> outlineVertices;
+        std::vector<VertexPositionColor> lineVertices;
+        std::vector<VertexPositionNormalTexture> tiledVertices;
+        std::vector<uint16_t> tiledIndices;
+        std::vector<VertexPositionNormalTexture> radialVertices;
+        std::vector<uint16_t> radialIndices;
+        std::vector<float> curveStrip;
+        std::vector<float> curveOuterFade;
+        std::vector<float> curveOuter;
+        std::vector<float> curveInner;
+        std::vector<float> curveInnerFade;
+        std::vector<RGBAColor> curveColors;
+        std::array<VertexPositionColor, 4> solidRect;
+    };
+    static inline Scratch scratch;
 };
 
 }  // namespace corvx

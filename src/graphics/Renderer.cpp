@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/ProcessSlots.h"
 #include "platform/IRenderBackend.h"
 #include "platform/PlatformServices.h"
 
@@ -184,5 +185,13 @@ void Renderer::EndFrame() {
 void Renderer::FlushQuads() {
     if (auto* backend = Backend()) backend->FlushQuads();
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Renderer", ProcessSlots::Phase::State, [] {
+    Renderer::blendSrc = Renderer::ONE;
+    Renderer::blendDst = Renderer::ONE_MINUS_SRC_ALPHA;
+});
+}  // namespace
 
 }  // namespace corvx

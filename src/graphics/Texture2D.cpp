@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/ProcessSlots.h"
 #include "graphics/QuadVertexCache.h"
 #include "graphics/Renderer.h"
 #include "platform/IAssetPlatform.h"
@@ -216,5 +217,10 @@ std::vector<Texture2D*> Texture2D::Registered() {
     for (Texture2D* texture = head_; texture; texture = texture->next) live.push_back(texture);
     return live;
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Texture2D", ProcessSlots::Phase::State, [] { Texture2D::drawFrameForCapture = nullptr; });
+}  // namespace
 
 }  // namespace corvx

@@ -56,8 +56,7 @@ public:
         keys.clear();
         return used;
     }
-    void Update(double dt) override {
-        state_->router->Update(dt);
+    void Update(double) override {
         if (state_->cursor) state_->cursor->Update(state_->router->AnyPointerDown());
     }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 #ifndef CORVX_RPC_APPLICATION_ID
@@ -18,7 +19,7 @@ namespace corvx {
 
 RichPresenceSources RichPresenceSources::FromGame() {
     RichPresenceSources sources;
-    sources.IsEnabled = [] { return Preferences::GetBooleanForKey("PREFS_RPC_ENABLED"); };
+    sources.IsEnabled = [] { return Preferences::GetBooleanForKey(PreferenceKeys::RichPresenceEnabled); };
     sources.TotalStars = [] { return Preferences::GetTotalStars(); };
     sources.English = [](const std::string& key) { return Application::GetString(key, true); };
     return sources;

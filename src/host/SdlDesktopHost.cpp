@@ -41,6 +41,7 @@
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlVideoFrameTexture.h"
 #include "save/IPreferenceStore.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -192,10 +193,10 @@ bool SdlDesktopHost::Startup() {
         Log::Write(*log, rejected, KindName(failure.Kind), FailureMessage(failure.Failure));
 
     Preferences::LoadPreferences();
-    AttachWindow(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"),
-                 Preferences::GetIntForKey("PREFS_WINDOW_HEIGHT"),
-                 Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"),
-                 Preferences::GetBooleanForKey("PREFS_WINDOW_MAXIMIZED"));
+    AttachWindow(Preferences::GetIntForKey(PreferenceKeys::WindowWidth),
+                 Preferences::GetIntForKey(PreferenceKeys::WindowHeight),
+                 Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen),
+                 Preferences::GetBooleanForKey(PreferenceKeys::WindowMaximized));
     FillServiceSlots();
 
     renderBackend_ =

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 #ifndef CORVX_UPDATE_RELEASE_API
@@ -88,7 +89,7 @@ UpdateCheckSettings UpdateCheckSettings::FromBuild() {
 
 UpdateCheckSources UpdateCheckSources::FromGame() {
     UpdateCheckSources sources;
-    sources.IsEnabled = [] { return Preferences::GetBooleanForKey("PREFS_UPDATE_CHECK"); };
+    sources.IsEnabled = [] { return Preferences::GetBooleanForKey(PreferenceKeys::UpdateCheck); };
     sources.CurrentVersion = [] { return UpdateChecker::GetCurrentVersionString(); };
     return sources;
 }

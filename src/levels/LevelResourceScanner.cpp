@@ -1,6 +1,7 @@
 // The level resource scan.
 #include "levels/LevelResourceScanner.h"
 
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 #include <algorithm>
@@ -229,7 +230,7 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
 
 LevelScanSettings LevelScanSettings::Current() {
     return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary(),
-            Preferences::GetIntForKey("PREFS_SELECTED_CANDY"), MimboSkinRegistry::GetSelectedSkinIndex()};
+            Preferences::GetIntForKey(PreferenceKeys::SelectedCandy), MimboSkinRegistry::GetSelectedSkinIndex()};
 }
 
 std::string LevelScanSettings::CandySkinResource(int32_t skin) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "content/PackConfig.h"
+#include "core/ProcessSlots.h"
 
 namespace corvx {
 
@@ -56,5 +57,10 @@ void LevelsList::Reset() {
     std::lock_guard guard(state.lock);
     state.names.reset();
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LevelsList", ProcessSlots::Phase::State, &LevelsList::Reset);
+}  // namespace
 
 }  // namespace corvx

@@ -13,6 +13,7 @@
 #include "core/TimerManager.h"
 #include "graphics/Texture2D.h"
 #include "menus/MenuController.h"
+#include "menus/MenuParts.h"
 #include "presentation/HalloweenBatSwarm.h"
 #include "presentation/MenuTheme.h"
 #include "screens/ViewController.h"
@@ -29,12 +30,8 @@ namespace {
 
 constexpr const char* Results = "menu_results";
 
-std::shared_ptr<Image> MakeImage(const std::string& texture, int32_t quad) {
-    auto image = std::make_shared<Image>();
-    image->InitWithTexture(ResourceLookup::GetTexture(texture));
-    if (quad >= 0) image->SetDrawQuad(quad);
-    return image;
-}
+using MenuParts::Localized;
+using MenuParts::MakeImage;
 
 void PlaceAt(BaseElement& element, int32_t quad) {
     Image::SetElementPositionWithQuadOffset(element, *ResourceLookup::GetTexture(Results), quad);
@@ -47,10 +44,6 @@ std::shared_ptr<T> Laid(std::shared_ptr<T> element, int32_t quad) {
     element->parentAnchor = Anchor::TopLeft;
     PlaceAt(*element, quad);
     return element;
-}
-
-std::string Localized(std::string_view key) {
-    return ResourceLookup::GetString(key, false);
 }
 
 std::shared_ptr<Timeline> ColorFade(RGBAColor from, RGBAColor to, float seconds) {

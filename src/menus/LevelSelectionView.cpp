@@ -10,6 +10,7 @@
 #include "core/ScreenPresentation.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
+#include "menus/MenuParts.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
@@ -24,18 +25,8 @@ namespace corvx {
 
 namespace {
 
-std::shared_ptr<Image> MakeImage(const std::string& texture, int32_t quad) {
-    auto image = std::make_shared<Image>();
-    image->InitWithTexture(ResourceLookup::GetTexture(texture));
-    if (quad >= 0) image->SetDrawQuad(quad);
-    return image;
-}
-
-std::shared_ptr<Image> MakeUntrimmed(const std::string& texture, int32_t quad) {
-    auto image = MakeImage(texture, quad);
-    image->DoRestoreCutTransparency();
-    return image;
-}
+using MenuParts::MakeImage;
+using MenuParts::MakeUntrimmed;
 
 std::shared_ptr<Timeline> ColorFade(int capacity, RGBAColor from, RGBAColor to, float seconds) {
     auto fade = std::make_shared<Timeline>(capacity);
@@ -113,8 +104,31 @@ void MenuController::CreateLevelSelect() {
     const int32_t levels = PackConfig::GetLevelCount(pack);
     const LevelGridRule rule = LevelGridRule::For(levels);
 
-    // Background: the two halves of the pack's cover, dimmed when a level starts. A cover that does not
-    // load leaves the grid over the plain menu colour rather than the menu unusable.
+    AddLevelCover(*view, pack, visible);
+    AddLevelShadow(*view);
+    const int32_t stars = Preferences::GetTotalStarsInPack(PackConfig::GetSaveSlot(pack), pack);
+    auto counter = CreateTextWithStar(LevelSelectionText::Counter(stars, levels));
+    BuildLevelGrid(pack, levels, rule, visible)->AddTimelinewithID(ColorFade(3, White, Clear, 0.3f), 0);
+
+    counter->anchor = counter->parentAnchor = Anchor::TopRight;
+    counter->name = "starText";
+    counter->x = -30;
+    counter->y = 40;
+    counter->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
+    levelStarText = counter;
+    view->AddChild(counter);
+    view->AddChild(rule.Scrolls ? std::shared_ptr<BaseElement>(levelGrid) : levelGroup);
+
+    auto back = CreateBackButtonWithDelegateID(MenuButtonId::LevelSelectBack);
+    back->name = "backButton";
+    back->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
+    view->AddChild(back);
+    StoreView(LevelSelectionView, view);
+}
+
+// The two halves of the pack's cover, dimmed when a level starts, and the spines between them. A cover
+// that does not load leaves the grid over the plain menu colour rather than the menu unusable.
+void MenuController::AddLevelCover(BaseElement& view, int32_t pack, const Rectangle& visible) {
     const std::string cover = PackCoverOrDefault(pack);
     levelCoverLeft.reset();
     levelCoverRight.reset();
@@ -134,7 +148,7 @@ void MenuController::CreateLevelSelect() {
         left->AddChild(right);
         levelCoverLeft = left;
         levelCoverRight = right;
-        view->AddChild(left);
+        view.AddChild(left);
     } catch (const std::exception& error) {
         Log::Write(*Log::For("Menu"), MenuControllerLog::CoverUnavailable, cover, pack,
                    std::string(error.what()));
@@ -143,11 +157,13 @@ void MenuController::CreateLevelSelect() {
     levelSpineRight = MakeImage("menu_level_ui", 7);
     for (const auto& spine : {levelSpineLeft, levelSpineRight}) {
         spine->y = 80;
-        view->AddChild(spine);
+        view.AddChild(spine);
     }
     PlaceLevelSpines(visible);
+}
 
-    // The shadow that turns slowly and zooms in when a level starts.
+// The shadow that turns slowly and zooms in when a level starts; the end of the zoom starts the level.
+void MenuController::AddLevelShadow(BaseElement& view) {
     levelShadow = MakeImage("menu_bgr_shadow", 0);
     levelShadow->name = "shadow";
     levelShadow->anchor = levelShadow->parentAnchor = Anchor::Center;
@@ -157,19 +173,16 @@ void MenuController::CreateLevelSelect() {
     zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 5, 5, 0.3f));
     zoom->delegate = relay;
     levelShadow->AddTimelinewithID(zoom, 0);
-    auto turn = std::make_shared<Timeline>(3);
-    turn->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, 45, 0));
-    turn->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, 405, 75));
-    turn->timelineLoopType = Timeline::REPLAY;
-    levelShadow->AddTimelinewithID(turn, 1);
+    levelShadow->AddTimelinewithID(MenuParts::TurningTimeline(), 1);
     levelShadow->PlayTimeline(1);
-    view->AddChild(levelShadow);
+    view.AddChild(levelShadow);
+}
 
-    // The counter of the pack's stars.
-    const int32_t stars = Preferences::GetTotalStarsInPack(PackConfig::GetSaveSlot(pack), pack);
-    auto counter = CreateTextWithStar(LevelSelectionText::Counter(stars, levels));
-
-    // The grid.
+// The rows of level buttons: fitted in a group when they fit on the screen, else in a scrolling
+// container. Answers the element that fades out when a level starts.
+std::shared_ptr<BaseElement> MenuController::BuildLevelGrid(int32_t pack, int32_t levels,
+                                                             const LevelGridRule& rule,
+                                                             const Rectangle& visible) {
     auto box = std::make_shared<VBox>(LevelGridRule::RowGap, Anchor::HCenter,
                                       static_cast<int>(rule.Scrolls ? visible.w : 2560));
     box->name = "levelsBox";
@@ -190,7 +203,6 @@ void MenuController::CreateLevelSelect() {
         widestLevelRow = std::max(widestLevelRow, static_cast<float>(row->width));
     }
     levelsBox = box;
-    std::shared_ptr<BaseElement> fading;
     if (!rule.Scrolls) {
         box->anchor = box->parentAnchor = Anchor::TopLeft;
         box->y = (1440 - static_cast<float>(box->height)) * 0.5f;
@@ -198,35 +210,18 @@ void MenuController::CreateLevelSelect() {
         levelGroup->anchor = levelGroup->parentAnchor = Anchor::TopLeft;
         levelGroup->AddChild(box);
         levelGrid.reset();
-        fading = box;
-    } else {
-        box->y = 0;
-        box->height += 95;
-        auto container = std::make_shared<ScrollableContainer>();
-        container->InitWithWidthHeightContainer(visible.w, visible.h - 110, box);
-        container->bounceVertically = true;
-        container->y = 110;
-        container->name = "levelsGrid";
-        levelGrid = container;
-        levelGroup.reset();
-        fading = container;
+        return box;
     }
-    fading->AddTimelinewithID(ColorFade(3, White, Clear, 0.3f), 0);
-
-    counter->anchor = counter->parentAnchor = Anchor::TopRight;
-    counter->name = "starText";
-    counter->x = -30;
-    counter->y = 40;
-    counter->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
-    levelStarText = counter;
-    view->AddChild(counter);
-    view->AddChild(rule.Scrolls ? std::shared_ptr<BaseElement>(levelGrid) : levelGroup);
-
-    auto back = CreateBackButtonWithDelegateID(12);
-    back->name = "backButton";
-    back->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
-    view->AddChild(back);
-    StoreView(LevelSelectionView, view);
+    box->y = 0;
+    box->height += 95;
+    auto container = std::make_shared<ScrollableContainer>();
+    container->InitWithWidthHeightContainer(visible.w, visible.h - 110, box);
+    container->bounceVertically = true;
+    container->y = 110;
+    container->name = "levelsGrid";
+    levelGrid = container;
+    levelGroup.reset();
+    return container;
 }
 
 void MenuController::PlaceLevelSpines(const Rectangle& visible) {

@@ -9,6 +9,7 @@
 #include "content/ResourceLookup.h"
 #include "content/ResourceMgr.h"
 #include "core/LayoutMath.h"
+#include "core/ProcessSlots.h"
 #include "game/LevelSession.h"
 #include "graphics/Renderer.h"
 #include "platform/ICursorService.h"
@@ -247,5 +248,10 @@ void LoadingController::Dispose(bool disposing) {
     }
     ViewController::Dispose(disposing);
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LoadingView", ProcessSlots::Phase::State, [] { LoadingView::LastCandyFrame = LoadingView::FirstCandyFrame; });
+}  // namespace
 
 }  // namespace corvx

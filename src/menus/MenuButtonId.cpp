@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "save/PreferenceKeys.h"
+
 namespace corvx {
 
 std::string MenuButtonId::ToString() const {
@@ -17,13 +19,13 @@ MenuSkinSelectionAction MenuSkinSelectionActionResolver::Resolve(int32_t id) {
         return action;
     };
     switch (id) {
-        case 30:
+        case MenuButtonId::CandyTab:
             return tab(SkinSelectionMode::Candy);
-        case 31:
+        case MenuButtonId::RopeTab:
             return tab(SkinSelectionMode::Rope);
-        case 34:
+        case MenuButtonId::MimboTab:
             return tab(SkinSelectionMode::Mimbo);
-        case 35:
+        case MenuButtonId::TraceTab:
             return tab(SkinSelectionMode::Trace);
         default:
             break;
@@ -38,13 +40,13 @@ MenuSkinSelectionAction MenuSkinSelectionActionResolver::Resolve(int32_t id) {
     };
     switch (MenuButtonId::KindOf(id)) {
         case MenuButtonId::CandySlotKind:
-            return slot("PREFS_SELECTED_CANDY", SkinSelectionMode::Candy);
+            return slot(PreferenceKeys::SelectedCandy, SkinSelectionMode::Candy);
         case MenuButtonId::RopeSlotKind:
-            return slot("PREFS_SELECTED_ROPE", SkinSelectionMode::Rope);
+            return slot(PreferenceKeys::SelectedRope, SkinSelectionMode::Rope);
         case MenuButtonId::MimboSlotKind:
-            return slot("PREFS_SELECTED_MIMBO", SkinSelectionMode::Mimbo);
+            return slot(PreferenceKeys::SelectedMimbo, SkinSelectionMode::Mimbo);
         case MenuButtonId::TraceSlotKind:
-            return slot("PREFS_SELECTED_TRACE", SkinSelectionMode::Trace);
+            return slot(PreferenceKeys::SelectedTrace, SkinSelectionMode::Trace);
         default:
             return action;
     }

@@ -13,6 +13,49 @@ namespace corvx {
 struct MenuButtonId {
     int32_t Value = 0;
 
+    // The fixed buttons (what each does: MenuController::OnButtonPressed). Ids 2, 3, 4, 9, 22 and 38 are
+    // carried by no button and do nothing beyond the click.
+    enum Fixed : int32_t {
+        Play = 0,
+        Options = 1,
+        SoundToggle = 5,
+        MusicToggle = 6,
+        Credits = 7,
+        Reset = 8,
+        AboutOrResetBack = 10,
+        ClickToCutToggle = 11,
+        LevelSelectBack = 12,
+        ResetYes = 13,
+        ResetNo = 14,
+        // "OK" of the pre-release, cannot-unlock and game-finished popups.
+        PopupOk = 15,
+        MakerPageLink = 16,
+        GamePageLink = 17,
+        AboutProjectLink = 18,
+        AboutQvrhLink = 19,
+        PackNext = 20,
+        PackPrevious = 21,
+        PackSelectBack = 23,
+        OptionsBack = 24,
+        // Carried by no button; they lead to the main menu like the back buttons.
+        MainMenuA = 25,
+        MainMenuB = 26,
+        QuitYes = 27,
+        // The quit question's "NO" and the update notice's later button.
+        DismissPopup = 28,
+        Quit = 29,
+        // The candy tab, also the candy on the main menu's logo.
+        CandyTab = 30,
+        RopeTab = 31,
+        SkinSelectBack = 32,
+        UpdateDownload = 33,
+        MimboTab = 34,
+        TraceTab = 35,
+        Language = 36,
+        LanguageBack = 37,
+        VoiceToggle = 39,
+    };
+
     static constexpr int32_t LevelKind = 1;
     static constexpr int32_t PackKind = 2;
     static constexpr int32_t CandySlotKind = 3;

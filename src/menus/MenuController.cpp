@@ -16,6 +16,7 @@
 #include "menus/Popup.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
@@ -154,9 +155,9 @@ void MenuController::ReadPackKeys() {
     std::set<KeyCode>& keys = PlatformServices::HostApp->PressedKeys();
     const auto take = [&keys](KeyCode key) { return keys.erase(key) > 0; };
     if (take(KeyCode::Left)) {
-        OnButtonPressed(21);
+        OnButtonPressed(MenuButtonId::PackPrevious);
     } else if (take(KeyCode::Right)) {
-        OnButtonPressed(20);
+        OnButtonPressed(MenuButtonId::PackNext);
     } else if (take(KeyCode::Space) || take(KeyCode::Enter)) {
         if (!arrowScroll) OnButtonPressed(MenuButtonId::ForPack(stripPack));
     }
@@ -257,7 +258,7 @@ void MenuController::PlayMovie(const std::string& name) {
     movies->Delegate(relay.get());
     movieListenedTo = movies;
     const bool mute =
-        !Preferences::GetBooleanForKey("MUSIC_ON") && !Preferences::GetBooleanForKey("SOUND_ON");
+        !Preferences::GetBooleanForKey(PreferenceKeys::MusicOn) && !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn);
     movies->PlayURL(name, mute);
 }
 
@@ -272,8 +273,8 @@ void MenuController::MoviePlaybackFinished(const std::optional<std::string>& nam
     if (PackConfig::PackCount() == 1) {
         selectedPack = 0;
         stripPack = 0;
-        Preferences::SetIntForKey(0, "PREFS_LAST_BOX", true);
-        Preferences::SetIntForKey(PackConfig::GetSaveSlot(0), "PREFS_LAST_GAMEPACK", true);
+        Preferences::SetIntForKey(0, PreferenceKeys::LastBox, true);
+        Preferences::SetIntForKey(PackConfig::GetSaveSlot(0), PreferenceKeys::LastGamePack, true);
         PreLevelSelect();
         ShowView(LevelSelectionView);
         return;
@@ -335,28 +336,28 @@ bool MenuController::BackButtonPressed() {
     switch (activeViewID) {
         case MainMenuView:
             if (openPopup)
-                OnButtonPressed(28);
+                OnButtonPressed(MenuButtonId::DismissPopup);
             else if (PlatformServices::HostApp)
-                OnButtonPressed(29);
+                OnButtonPressed(MenuButtonId::Quit);
             break;
         case OptionsView:
-            OnButtonPressed(24);
+            OnButtonPressed(MenuButtonId::OptionsBack);
             break;
         case AboutView:
         case ResetView:
-            OnButtonPressed(10);
+            OnButtonPressed(MenuButtonId::AboutOrResetBack);
             break;
         case PackSelectionView:
-            OnButtonPressed(23);
+            OnButtonPressed(MenuButtonId::PackSelectBack);
             break;
         case LevelSelectionView:
-            OnButtonPressed(12);
+            OnButtonPressed(MenuButtonId::LevelSelectBack);
             break;
         case CandySelectionView:
-            OnButtonPressed(32);
+            OnButtonPressed(MenuButtonId::SkinSelectBack);
             break;
         case LanguageView:
-            OnButtonPressed(37);
+            OnButtonPressed(MenuButtonId::LanguageBack);
             break;
         default:
             break;

@@ -22,6 +22,7 @@
 namespace corvx {
 
 class FittedGroup;
+struct LevelGridRule;
 class IButtonDelegation;
 class Image;
 class MovieMgr;
@@ -109,7 +110,7 @@ public:
     void LevelLoadFailed(const std::string& mapName);
     // The strip settled on a box: arrows back to their up look, the box bounces, a lock fades once.
     void ScrollableContainerreachedScrollPoint(int32_t index);
-    // The strip heads for a box: remembered as "PREFS_LAST_BOX" and its save slot as "PREFS_LAST_GAMEPACK".
+    // The strip heads for a box: remembered as PreferenceKeys::LastBox, its save slot as LastGamePack.
     void ScrollableContainerchangedTargetScrollPoint(int32_t index);
     // Whether the intro plays before this level: the first level of the first pack, once it has a score.
     static bool IntroPlaysBeforeLevel(int32_t pack, int32_t level, int32_t storedScore, bool introConfigured);
@@ -150,6 +151,10 @@ public:
     void CreateReset();
     void CreatePackSelect();
     void CreateLevelSelect();
+    void AddLevelCover(BaseElement& view, int32_t pack, const Rectangle& visible);
+    void AddLevelShadow(BaseElement& view);
+    std::shared_ptr<BaseElement> BuildLevelGrid(int32_t pack, int32_t levels, const LevelGridRule& rule,
+                                                const Rectangle& visible);
     std::shared_ptr<TouchBaseElement> CreatePackElementforContainer(
         int32_t pack, const std::shared_ptr<ScrollableContainer>& strip);
     std::shared_ptr<TouchBaseElement> CreateButtonForLevelPack(int32_t level, int32_t pack);
@@ -263,6 +268,18 @@ private:
     void DropView(int32_t viewId);
     void DisposeReplacedViews();
     void StartLevel(int32_t level);
+    // The buttons with plain ids; false for an id none of them carries.
+    bool OnFixedButton(int32_t id);
+    void Play();
+    void LeaveLevelSelect();
+    void ResetProgress();
+    // Hides the pre-release, cannot-unlock or game-finished popup attached to the active view.
+    void HideActiveViewPopup();
+    void OpenFixedLink(int32_t id);
+    void StepStrip(bool forward);
+    // A skin tab or slot; false when the action is neither.
+    bool OnSkinSelection(const MenuSkinSelectionAction& action);
+    void OnPackBox(int32_t pack);
     void ChangeLanguage(int32_t index);
     void OpenLink(int32_t id, const std::string& url, std::string_view host);
     void PlayMenuMusic();

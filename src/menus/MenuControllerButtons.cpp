@@ -11,6 +11,7 @@
 #include "menus/Popup.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -43,147 +44,186 @@ void MenuController::OnButtonPressed(int32_t id) {
         ChangeLanguage(MenuButtonId::IndexOf(id));
         return;
     }
+    if (OnFixedButton(id)) return;
+    if (OnSkinSelection(MenuSkinSelectionActionResolver::Resolve(id))) return;
+    if (kind == MenuButtonId::PackKind) OnPackBox(MenuButtonId::IndexOf(id));
+}
+
+bool MenuController::OnFixedButton(int32_t id) {
     switch (id) {
-        case 0: {
-            movieBeforeLevel = false;
-            const int32_t score = Preferences::GetBoxIntForKey(PackConfig::GetSaveSlot(0),
-                                                               Preferences::GetPackLevelKey("SCORE_", 0, 0));
-            if (score == 0 && introVideo)
-                PlayMovie(*introVideo);
-            else
-                MoviePlaybackFinished(std::nullopt);
-            return;
-        }
-        case 1:
+        case MenuButtonId::Play:
+            Play();
+            return true;
+        case MenuButtonId::Options:
+        case MenuButtonId::AboutOrResetBack:
+        case MenuButtonId::ResetNo:
+        case MenuButtonId::LanguageBack:
             ShowView(OptionsView);
-            return;
-        case 5:
-            if (Toggle("SOUND_ON"))
+            return true;
+        case MenuButtonId::SoundToggle:
+            if (Toggle(PreferenceKeys::SoundOn))
                 SoundMgr::Shared()->RestoreSoundEffectsCore();
             else
                 SoundMgr::Shared()->SuspendSoundEffectsCore();
-            return;
-        case 6:
-            if (Toggle("MUSIC_ON"))
+            return true;
+        case MenuButtonId::MusicToggle:
+            if (Toggle(PreferenceKeys::MusicOn))
                 PlayMenuMusic();
             else
                 SoundMgr::StopMusic();
-            return;
-        case 7:
+            return true;
+        case MenuButtonId::Credits:
             ShowView(AboutView);
-            return;
-        case 8:
+            return true;
+        case MenuButtonId::Reset:
             ShowView(ResetView);
-            return;
-        case 10:
-        case 14:
-        case 37:
-            ShowView(OptionsView);
-            return;
-        case 11:
-            Toggle("PREFS_CLICK_TO_CUT");
-            return;
-        case 12:
-            if (PackConfig::PackCount() == 1) {
-                ShowView(MainMenuView);
-            } else {
-                ShowView(PackSelectionView);
-                MoveStripTo(selectedPack, 0.8f);
-            }
-            return;
-        case 13:
-            Preferences::ResetToDefaults();
-            Preferences::RequestSave();
-            DropView(PackSelectionView);
-            CreatePackSelect();
-            ShowView(OptionsView);
-            return;
-        case 15:
-            if (const std::shared_ptr<View> view = ActiveView())
-                if (const auto popup =
-                        std::dynamic_pointer_cast<Popup>(view->GetChildWithName(Popup::ChildName)))
-                    popup->HidePopup();
-            return;
-        case 16:
-            OpenLink(id, std::string(MenuLinks::MakerPage), MenuLinks::GameHost);
-            return;
-        case 17:
-            OpenLink(id, std::string(MenuLinks::GamePage), MenuLinks::GameHost);
-            return;
-        case 18:
-            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_PROJECT_WEBSITE", false),
-                     MenuLinks::GameHost);
-            return;
-        case 19:
-            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_QVRH_WEBSITE", false), MenuLinks::GameHost);
-            return;
-        case 20:
-        case 21: {
-            if (id == 20)
-                ++forwardSteps;
-            else
-                ++backwardSteps;
-            const int32_t target = FixScrollPoint(stripPack + forwardSteps - backwardSteps);
-            arrowScroll = true;
-            MoveStripTo(target, 0.8f);
-            return;
-        }
-        case 23:
-        case 24:
-        case 25:
-        case 26:
+            return true;
+        case MenuButtonId::ClickToCutToggle:
+            Toggle(PreferenceKeys::ClickToCut);
+            return true;
+        case MenuButtonId::LevelSelectBack:
+            LeaveLevelSelect();
+            return true;
+        case MenuButtonId::ResetYes:
+            ResetProgress();
+            return true;
+        case MenuButtonId::PopupOk:
+            HideActiveViewPopup();
+            return true;
+        case MenuButtonId::MakerPageLink:
+        case MenuButtonId::GamePageLink:
+        case MenuButtonId::AboutProjectLink:
+        case MenuButtonId::AboutQvrhLink:
+            OpenFixedLink(id);
+            return true;
+        case MenuButtonId::PackNext:
+        case MenuButtonId::PackPrevious:
+            StepStrip(id == MenuButtonId::PackNext);
+            return true;
+        case MenuButtonId::PackSelectBack:
+        case MenuButtonId::OptionsBack:
+        case MenuButtonId::MainMenuA:
+        case MenuButtonId::MainMenuB:
             ShowView(MainMenuView);
-            return;
-        case 27:
+            return true;
+        case MenuButtonId::QuitYes:
             if (PlatformServices::HostApp) PlatformServices::HostApp->Exit();
-            return;
-        case 28:
+            return true;
+        case MenuButtonId::DismissPopup:
             ClosePopup();
-            return;
-        case 29:
+            return true;
+        case MenuButtonId::Quit:
             ClosePopup();
-            openPopup = PopUpMenu::ShowYesNoPopup(ActiveView(), ResourceLookup::GetString("QUIT", false), 27,
-                                                  28, relay);
-            return;
-        case 32:
+            openPopup = PopUpMenu::ShowYesNoPopup(ActiveView(), ResourceLookup::GetString("QUIT", false),
+                                                  MenuButtonId::QuitYes, MenuButtonId::DismissPopup, relay);
+            return true;
+        case MenuButtonId::SkinSelectBack:
             DropView(MainMenuView);
             CreateMainMenu();
             ShowView(MainMenuView);
-            return;
-        case 33:
+            return true;
+        case MenuButtonId::UpdateDownload:
             if (!updatePage.empty()) OpenLink(id, updatePage, MenuLinks::ReleaseHost);
             ClosePopup();
-            return;
-        case 36:
+            return true;
+        case MenuButtonId::Language:
             ShowView(LanguageView);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MenuController::Play() {
+    movieBeforeLevel = false;
+    const int32_t score =
+        Preferences::GetBoxIntForKey(PackConfig::GetSaveSlot(0), Preferences::GetPackLevelKey("SCORE_", 0, 0));
+    if (score == 0 && introVideo)
+        PlayMovie(*introVideo);
+    else
+        MoviePlaybackFinished(std::nullopt);
+}
+
+void MenuController::LeaveLevelSelect() {
+    if (PackConfig::PackCount() == 1) {
+        ShowView(MainMenuView);
+        return;
+    }
+    ShowView(PackSelectionView);
+    MoveStripTo(selectedPack, 0.8f);
+}
+
+void MenuController::ResetProgress() {
+    Preferences::ResetToDefaults();
+    Preferences::RequestSave();
+    DropView(PackSelectionView);
+    CreatePackSelect();
+    ShowView(OptionsView);
+}
+
+void MenuController::HideActiveViewPopup() {
+    if (const std::shared_ptr<View> view = ActiveView())
+        if (const auto popup = std::dynamic_pointer_cast<Popup>(view->GetChildWithName(Popup::ChildName)))
+            popup->HidePopup();
+}
+
+void MenuController::OpenFixedLink(int32_t id) {
+    switch (id) {
+        case MenuButtonId::MakerPageLink:
+            OpenLink(id, std::string(MenuLinks::MakerPage), MenuLinks::GameHost);
+            return;
+        case MenuButtonId::GamePageLink:
+            OpenLink(id, std::string(MenuLinks::GamePage), MenuLinks::GameHost);
+            return;
+        case MenuButtonId::AboutProjectLink:
+            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_PROJECT_WEBSITE", false), MenuLinks::GameHost);
+            return;
+        case MenuButtonId::AboutQvrhLink:
+            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_QVRH_WEBSITE", false), MenuLinks::GameHost);
             return;
         default:
-            break;
+            return;
     }
-    const MenuSkinSelectionAction action = MenuSkinSelectionActionResolver::Resolve(id);
+}
+
+// Presses add up before the strip settles, so that two quick presses move it two packs on.
+void MenuController::StepStrip(bool forward) {
+    if (forward)
+        ++forwardSteps;
+    else
+        ++backwardSteps;
+    const int32_t target = FixScrollPoint(stripPack + forwardSteps - backwardSteps);
+    arrowScroll = true;
+    MoveStripTo(target, 0.8f);
+}
+
+bool MenuController::OnSkinSelection(const MenuSkinSelectionAction& action) {
     if (action.Kind == MenuSkinSelectionAction::OpenTab) {
+        // Outside the skin view only the candy (the one on the logo) leads into it.
         if (activeViewID != CandySelectionView && action.Mode == SkinSelectionMode::Candy) {
-            Preferences::SetBooleanForKey(true, "PREFS_CANDY_WAS_CHANGED", true);
+            Preferences::SetBooleanForKey(true, PreferenceKeys::CandyWasChanged, true);
             ShowView(CandySelectionView);
         }
-        return;
+        return true;
     }
     if (action.Kind == MenuSkinSelectionAction::ChooseSlot && action.PreferenceKey && action.HasSlot) {
         Preferences::SetIntForKey(action.Slot, *action.PreferenceKey, true);
+        return true;
+    }
+    return false;
+}
+
+// The box in the middle opens (when it has levels and is unlocked); any other box is glided to first.
+void MenuController::OnPackBox(int32_t p) {
+    if (p != selectedPack) {
+        MoveStripTo(p, 0.8f);
         return;
     }
-    if (kind == MenuButtonId::PackKind) {
-        const int32_t p = MenuButtonId::IndexOf(id);
-        if (p != selectedPack) {
-            MoveStripTo(p, 0.8f);
-            return;
-        }
-        Preferences::SetIntForKey(p, "PREFS_LAST_BOX", true);
-        Preferences::SetIntForKey(PackConfig::GetSaveSlot(p), "PREFS_LAST_GAMEPACK", true);
-        if (p >= PackConfig::PackCount() || IsPackLocked(p)) return;
-        PreLevelSelect();
-        ShowView(LevelSelectionView);
-    }
+    Preferences::SetIntForKey(p, PreferenceKeys::LastBox, true);
+    Preferences::SetIntForKey(PackConfig::GetSaveSlot(p), PreferenceKeys::LastGamePack, true);
+    if (p >= PackConfig::PackCount() || IsPackLocked(p)) return;
+    PreLevelSelect();
+    ShowView(LevelSelectionView);
 }
 
 void MenuController::ClosePopup() {
@@ -206,7 +246,7 @@ void MenuController::ChangeLanguage(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(LanguageHelper::UiLanguageCodes.size())) return;
     const std::string code(LanguageHelper::UiLanguageCodes[static_cast<size_t>(index)]);
     LanguageHelper::CurrentLanguage = LanguageHelper::FromCode(code);
-    Preferences::SetStringForKey(code, "PREFS_LOCALE", true);
+    Preferences::SetStringForKey(code, PreferenceKeys::Locale, true);
 
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.ReportFreed(resources.FreePackResources(LanguagePack()));

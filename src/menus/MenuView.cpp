@@ -1,13 +1,15 @@
-// Menu views and pressable boxes.
+// Menu views and pressable boxes, and the menu's movie view (view 7).
 #include "menus/MenuView.h"
 
 #include "audio/MovieMgr.h"
 #include "core/ScreenPresentation.h"
 #include "graphics/Renderer.h"
+#include "menus/MenuController.h"
 #include "platform/ICursorService.h"
 #include "platform/IHostApp.h"
 #include "platform/IVideoPlayer.h"
 #include "platform/PlatformServices.h"
+#include "visual/RectangleElement.h"
 
 namespace corvx {
 
@@ -42,6 +44,19 @@ bool TouchBaseElement::OnTouchDownXY(float x, float y) {
     if (!inside || visibleWidth <= r.w / 2) return false;
     if (const auto target = delegate.lock()) target->OnButtonPressed(buttonId);
     return true;
+}
+
+void MenuController::CreateMovieView() {
+    auto view = std::make_shared<corvx::MovieView>();
+    view->movies = Movies();
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    movieRect = std::make_shared<RectangleElement>();
+    movieRect->solid = true;
+    movieRect->width = static_cast<int>(visible.w);
+    movieRect->height = static_cast<int>(visible.h);
+    movieRect->color = RGBAColor{0, 0, 0, 1};
+    view->AddChild(movieRect);
+    StoreView(MovieView, view);
 }
 
 }  // namespace corvx

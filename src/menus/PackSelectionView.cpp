@@ -21,7 +21,9 @@
 #include "graphics/Texture2D.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
+#include "menus/MenuParts.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
@@ -34,13 +36,8 @@ namespace corvx {
 
 namespace {
 
-std::shared_ptr<Image> MakeUntrimmed(const std::string& texture, int32_t quad) {
-    auto image = std::make_shared<Image>();
-    image->InitWithTexture(ResourceLookup::GetTexture(texture));
-    if (quad >= 0) image->SetDrawQuad(quad);
-    image->DoRestoreCutTransparency();
-    return image;
-}
+using MenuParts::Localized;
+using MenuParts::MakeUntrimmed;
 
 // A quad at its own size, for pictures placed by their own anchor (badge, ribbon, counter star).
 std::shared_ptr<Image> MakePlain(const std::string& texture, int32_t quad) {
@@ -48,10 +45,6 @@ std::shared_ptr<Image> MakePlain(const std::string& texture, int32_t quad) {
     image->InitWithTexture(ResourceLookup::GetTexture(texture));
     image->SetDrawQuad(quad);
     return image;
-}
-
-std::string Localized(std::string_view key) {
-    return ResourceLookup::GetString(key, false);
 }
 
 int RoundEven(float value) {
@@ -71,6 +64,111 @@ Vector FullSize(const Texture2D& atlas) {
     if (MathHelper::VectEqual(atlas.preCutSize, MathHelper::VectUndefined))
         return {static_cast<float>(atlas.width), static_cast<float>(atlas.height)};
     return atlas.preCutSize;
+}
+
+// A pack whose save slot already holds enough stars opens by itself; its lock fades on the first visit.
+void OpenPackWithEnoughStars(int32_t pack, int32_t packs, int32_t slot) {
+    if (pack > 0 && pack < packs &&
+        Preferences::GetUnlockedForPackLevel(slot, pack, 0) == UNLOCKEDSTATE::LOCKED &&
+        Preferences::GetTotalStarsInBox(slot) >= PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars)
+        Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::JUSTUNLOCKED, pack, 0);
+}
+
+// A locked box: the lock with the stars it needs on the picture, and the hint below the box.
+void AddPackLock(BaseElement& element, Image& picture, int32_t needed, const PackStripLayout& layout) {
+    auto lock = MakeUntrimmed("menu_pack_ui", 2);
+    lock->anchor = lock->parentAnchor = Anchor::TopLeft;
+    picture.AddChild(lock);
+    auto stars = MenuController::CreateTextWithStar(std::to_string(needed));
+    stars->anchor = stars->parentAnchor = Anchor::Center;
+    stars->y = 110;
+    lock->AddChild(stars);
+    auto hint = Text::CreateWithFontandString("small_font", "");
+    hint->align = Text::ALIGN_CENTER;
+    hint->anchor = Anchor::TopCenter;
+    hint->parentAnchor = Anchor::BottomCenter;
+    hint->SetStringandWidth(ParsingHelpers::ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)),
+                            600);
+    hint->y = -60 * layout.Scale;
+    hint->scaleX = hint->scaleY = 0.7f * layout.Scale;
+    hint->rotationCenterY = -static_cast<float>(hint->height) / 2;
+    hint->name = "unlockHint";
+    element.AddChild(hint);
+}
+
+// The hole behind an open box, with the monster sitting in it.
+std::shared_ptr<BaseElement> MonsterSlotFor(const PackStripLayout& layout, const PackBoxLook& look,
+                                            const std::shared_ptr<ScrollableContainer>& strip, float y) {
+    auto monsterSlot = MonsterSlot::Create(layout, look.HoleColor, strip);
+    monsterSlot->anchor = monsterSlot->parentAnchor = Anchor::TopLeft;
+    monsterSlot->y = y;
+    auto monster = MakeUntrimmed("menu_pack_ui", 1);
+    monster->anchor = Anchor::CenterLeft;
+    monster->parentAnchor = Anchor::None;
+    monster->scaleX = monster->scaleY = layout.Scale;
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    monster->x = strip->x + layout.BoxWidth - layout.PackOffset() -
+                 static_cast<float>(monster->width) * (1 - layout.Scale) * 0.5f;
+    monster->y = strip->y + visible.h * 0.5f;
+    monsterSlot->AddChild(monster);
+    return monsterSlot;
+}
+
+void AddPerfectBadge(Image& picture) {
+    auto badge = MakePlain("menu_pack_ui", 8);
+    badge->anchor = badge->parentAnchor = Anchor::BottomLeft;
+    badge->x = 100;
+    badge->y = -100;
+    picture.AddChild(badge);
+}
+
+// The lock of a pack that opened since the last visit; it fades and grows when the strip settles there.
+void AddFadingLock(Image& picture) {
+    auto lock = MakeUntrimmed("menu_pack_ui", 2);
+    lock->name = "lockHideMe";
+    lock->anchor = lock->parentAnchor = Anchor::TopLeft;
+    auto fade = std::make_shared<Timeline>(3);
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, 0));
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, 1.5f));
+    fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+    fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 1.5f));
+    lock->AddTimelinewithID(fade, 0);
+    picture.AddChild(lock);
+}
+
+void AddPackRibbon(Image& picture, const std::string& labelKey) {
+    auto ribbon = MakePlain("menu_pack_ui", 9);
+    ribbon->anchor = ribbon->parentAnchor = Anchor::BottomRight;
+    ribbon->x = ribbon->y = -90;
+    auto label = Text::CreateWithFontandString("big_font", Localized(labelKey));
+    label->scaleX = label->scaleY = 0.35f;
+    label->anchor = label->parentAnchor = Anchor::Center;
+    label->rotation = -16;
+    ribbon->AddChild(label);
+    picture.AddChild(ribbon);
+}
+
+void AddPackTitle(Image& picture, const std::string& title, bool comingSoon) {
+    auto titleText = Text::CreateWithFontandString("big_font", "");
+    titleText->align = Text::ALIGN_CENTER;
+    titleText->SetStringandWidth(title, comingSoon ? 656 : -1);
+    titleText->anchor = titleText->parentAnchor = Anchor::TopCenter;
+    titleText->scaleX = titleText->scaleY = 0.75f;
+    const Language language = LanguageHelper::CurrentLanguage;
+    if (language == Language::LANGDE || language == Language::LANGEN) titleText->scaleX = 0.7f;
+    titleText->y = 140;
+    titleText->name = "packTitle";
+    picture.AddChild(titleText);
+}
+
+// The squash and stretch of a box the strip settles on.
+std::shared_ptr<Timeline> BoxBounce() {
+    auto bounce = std::make_shared<Timeline>(4);
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 0.95f, 1.05f, 0.15f));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1.05f, 0.95f, 0.2f));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1, 1, 0.25f));
+    return bounce;
 }
 
 }  // namespace
@@ -203,113 +301,34 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
 
     const int32_t packs = PackConfig::PackCount();
     const int32_t slot = PackConfig::GetSaveSlot(pack);
-    // A pack whose save slot already holds enough stars opens by itself; its lock fades on the first
-    // visit.
-    if (pack > 0 && pack < packs &&
-        Preferences::GetUnlockedForPackLevel(slot, pack, 0) == UNLOCKEDSTATE::LOCKED &&
-        Preferences::GetTotalStarsInBox(slot) >= PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars)
-        Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::JUSTUNLOCKED, pack, 0);
+    OpenPackWithEnoughStars(pack, packs, slot);
 
     const bool comingSoon = pack >= packs;
     const int32_t picturePack = comingSoon ? ComingSoonPackIndex() : pack;
     const PackBoxLook look = PackLook(std::max(picturePack, 0));
     const auto [atlas, quad] = BoxPicture(look, PackLook(0));
-    const std::string title = comingSoon ? Localized("BOX_SOON_LABEL") : look.Title;
     const UNLOCKEDSTATE state =
         comingSoon ? UNLOCKEDSTATE::LOCKED : Preferences::GetUnlockedForPackLevel(slot, pack, 0);
-    const bool locked = !comingSoon && state == UNLOCKEDSTATE::LOCKED;
     element->buttonId = comingSoon ? MenuButtonId::None : MenuButtonId::ForPack(pack);
 
     const PackStripLayout layout = PackStrip();
     auto picture = MakeUntrimmed(atlas, quad);
     picture->anchor = picture->parentAnchor = Anchor::Center;
     picture->scaleX = picture->scaleY = layout.Scale;
-    if (locked) {
+    if (comingSoon) {
         boxContainer->AddChild(picture);
-        auto lock = MakeUntrimmed("menu_pack_ui", 2);
-        lock->anchor = lock->parentAnchor = Anchor::TopLeft;
-        picture->AddChild(lock);
-        const int32_t needed = PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars;
-        auto stars = CreateTextWithStar(std::to_string(needed));
-        stars->anchor = stars->parentAnchor = Anchor::Center;
-        stars->y = 110;
-        lock->AddChild(stars);
-        auto hint = Text::CreateWithFontandString("small_font", "");
-        hint->align = Text::ALIGN_CENTER;
-        hint->anchor = Anchor::TopCenter;
-        hint->parentAnchor = Anchor::BottomCenter;
-        hint->SetStringandWidth(
-            ParsingHelpers::ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)), 600);
-        hint->y = -60 * layout.Scale;
-        hint->scaleX = hint->scaleY = 0.7f * layout.Scale;
-        hint->rotationCenterY = -static_cast<float>(hint->height) / 2;
-        hint->name = "unlockHint";
-        element->AddChild(hint);
+    } else if (state == UNLOCKEDSTATE::LOCKED) {
+        boxContainer->AddChild(picture);
+        AddPackLock(*element, *picture, PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars, layout);
     } else {
-        if (!comingSoon) {
-            auto monsterSlot = MonsterSlot::Create(layout, look.HoleColor, strip);
-            monsterSlot->anchor = monsterSlot->parentAnchor = Anchor::TopLeft;
-            monsterSlot->y = picture->y;
-            auto monster = MakeUntrimmed("menu_pack_ui", 1);
-            monster->anchor = Anchor::CenterLeft;
-            monster->parentAnchor = Anchor::None;
-            monster->scaleX = monster->scaleY = layout.Scale;
-            const Rectangle visible = ScreenPresentation::Current().ViewRect;
-            monster->x = strip->x + layout.BoxWidth - layout.PackOffset() -
-                         static_cast<float>(monster->width) * (1 - layout.Scale) * 0.5f;
-            monster->y = strip->y + visible.h * 0.5f;
-            monsterSlot->AddChild(monster);
-            boxContainer->AddChild(monsterSlot);
-        }
+        boxContainer->AddChild(MonsterSlotFor(layout, look, strip, picture->y));
         boxContainer->AddChild(picture);
-        if (!comingSoon && Preferences::IsPackPerfect(slot, pack)) {
-            auto badge = MakePlain("menu_pack_ui", 8);
-            badge->anchor = badge->parentAnchor = Anchor::BottomLeft;
-            badge->x = 100;
-            badge->y = -100;
-            picture->AddChild(badge);
-        }
-        if (!comingSoon && state == UNLOCKEDSTATE::JUSTUNLOCKED) {
-            auto lock = MakeUntrimmed("menu_pack_ui", 2);
-            lock->name = "lockHideMe";
-            lock->anchor = lock->parentAnchor = Anchor::TopLeft;
-            auto fade = std::make_shared<Timeline>(3);
-            fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, 0));
-            fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, 1.5f));
-            fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
-            fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 1.5f));
-            lock->AddTimelinewithID(fade, 0);
-            picture->AddChild(lock);
-        }
+        if (Preferences::IsPackPerfect(slot, pack)) AddPerfectBadge(*picture);
+        if (state == UNLOCKEDSTATE::JUSTUNLOCKED) AddFadingLock(*picture);
     }
-    if (!comingSoon && !look.LabelKey.empty()) {
-        auto ribbon = MakePlain("menu_pack_ui", 9);
-        ribbon->anchor = ribbon->parentAnchor = Anchor::BottomRight;
-        ribbon->x = ribbon->y = -90;
-        auto label = Text::CreateWithFontandString("big_font", Localized(look.LabelKey));
-        label->scaleX = label->scaleY = 0.35f;
-        label->anchor = label->parentAnchor = Anchor::Center;
-        label->rotation = -16;
-        ribbon->AddChild(label);
-        picture->AddChild(ribbon);
-    }
-    auto titleText = Text::CreateWithFontandString("big_font", "");
-    titleText->align = Text::ALIGN_CENTER;
-    titleText->SetStringandWidth(title, comingSoon ? 656 : -1);
-    titleText->anchor = titleText->parentAnchor = Anchor::TopCenter;
-    titleText->scaleX = titleText->scaleY = 0.75f;
-    const Language language = LanguageHelper::CurrentLanguage;
-    if (language == Language::LANGDE || language == Language::LANGEN) titleText->scaleX = 0.7f;
-    titleText->y = 140;
-    titleText->name = "packTitle";
-    picture->AddChild(titleText);
-
-    auto bounce = std::make_shared<Timeline>(4);
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 0.95f, 1.05f, 0.15f));
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1.05f, 0.95f, 0.2f));
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1, 1, 0.25f));
-    boxContainer->AddTimelinewithID(bounce, 0);
+    if (!comingSoon && !look.LabelKey.empty()) AddPackRibbon(*picture, look.LabelKey);
+    AddPackTitle(*picture, comingSoon ? Localized("BOX_SOON_LABEL") : look.Title, comingSoon);
+    boxContainer->AddTimelinewithID(BoxBounce(), 0);
 
     element->width = boxContainer->width = RoundEven(static_cast<float>(picture->width) * layout.Scale);
     element->height = boxContainer->height = RoundEven(static_cast<float>(picture->height) * layout.Scale);
@@ -379,13 +398,13 @@ void MenuController::CreatePackSelect() {
     edge(5, Anchor::CenterLeft, strip->x + viewport - 3 * layout.Scale, true);
 
     const float arrowWidth = static_cast<float>(atlasUi->QuadRectAt(6).w);
-    packPrevious = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, 21);
+    packPrevious = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
     packPrevious->anchor = Anchor::CenterRight;
     packPrevious->parentAnchor = Anchor::CenterLeft;
     PlacePackEdge(*packPrevious, std::max(strip->x - 40 * layout.Scale, arrowWidth * layout.Scale + 10),
                   layout.Scale, false, false);
     root->AddChild(packPrevious);
-    packNext = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, 20);
+    packNext = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackNext);
     packNext->anchor = packNext->parentAnchor = Anchor::CenterLeft;
     PlacePackEdge(
         *packNext,
@@ -395,7 +414,7 @@ void MenuController::CreatePackSelect() {
 
     view->AddChild(root);
     packViewBuiltFor = visible;
-    auto back = CreateBackButtonWithDelegateID(23);
+    auto back = CreateBackButtonWithDelegateID(MenuButtonId::PackSelectBack);
     back->name = "backb";
     view->AddChild(back);
     packGroup.reset();
@@ -453,8 +472,8 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
 void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) {
     stripPack = index;
     selectedPack = index;
-    Preferences::SetIntForKey(index, "PREFS_LAST_BOX", true);
-    Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), "PREFS_LAST_GAMEPACK", true);
+    Preferences::SetIntForKey(index, PreferenceKeys::LastBox, true);
+    Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), PreferenceKeys::LastGamePack, true);
 }
 
 void MenuController::PrepareCoverFor(int32_t pack) {

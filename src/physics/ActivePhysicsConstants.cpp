@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/ProcessSlots.h"
+
 namespace corvx {
 
 float ActivePhysicsConstants::BouncerCollisionWidth(bool wide) {
@@ -20,5 +22,10 @@ float ActivePhysicsConstants::SpikesCollisionLineWidth(bool toggled, int size) {
     if (useMobilePhysicsModel) return (toggled ? kMobileToggled : kMobile)[index] * 3.0f;
     return (toggled ? kDesktopToggled : kDesktop)[index];
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ActivePhysicsConstants", ProcessSlots::Phase::State, &ActivePhysicsConstants::Reset);
+}  // namespace
 
 }  // namespace corvx

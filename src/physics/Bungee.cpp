@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ProcessSlots.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Mover.h"
 
@@ -416,5 +417,10 @@ void Bungee::Dispose(bool disposing) {
     }
     ConstraintSystem::Dispose(disposing);
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Bungee", ProcessSlots::Phase::State, &Bungee::Reset);
+}  // namespace
 
 }  // namespace corvx

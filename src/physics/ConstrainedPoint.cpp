@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/ProcessSlots.h"
 #include "physics/ActivePhysicsConstants.h"
 
 namespace corvx {
@@ -141,5 +142,13 @@ void ConstraintSystem::Dispose(bool disposing) {
     }
     FrameworkTypes::Dispose(disposing);
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ConstrainedPoint", ProcessSlots::Phase::State, [] {
+    ConstrainedPoint::globalGravity = Vector{0.0f, 0.0f};
+    ConstrainedPoint::globalGravityIsZero = false;
+});
+}  // namespace
 
 }  // namespace corvx

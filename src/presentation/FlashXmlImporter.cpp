@@ -12,6 +12,7 @@
 #include "content/ContentPaths.h"
 #include "content/Resources.h"
 #include "core/ParsingHelpers.h"
+#include "core/ProcessSlots.h"
 
 namespace corvx {
 
@@ -384,5 +385,10 @@ std::vector<FlashXmlActionGroupKeyFrame> FlashXmlImporter::FlashXmlActionGroupBu
     open_ = false;
     return std::move(groups_);
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("FlashXmlImporter", ProcessSlots::Phase::State, &FlashXmlImporter::ClearCache);
+}  // namespace
 
 }  // namespace corvx

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/ProcessSlots.h"
+
 namespace corvx {
 
 namespace {
@@ -22,5 +24,10 @@ bool MenuTheme::TryParse(std::optional<std::string_view> text, int32_t& theme) {
     }
     return EqualsIgnoringAsciiCase(*text, "classic");
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("MenuTheme", ProcessSlots::Phase::State, [] { MenuTheme::Value = MenuTheme::Classic; });
+}  // namespace
 
 }  // namespace corvx

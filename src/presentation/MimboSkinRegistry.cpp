@@ -11,6 +11,7 @@
 #include "content/ContentPaths.h"
 #include "content/Resources.h"
 #include "core/ParsingHelpers.h"
+#include "core/ProcessSlots.h"
 #include "presentation/FlashXmlImporter.h"
 #include "save/Preferences.h"
 
@@ -189,5 +190,11 @@ void MimboSkinRegistry::Reset() {
     std::lock_guard guard(registry.lock);
     registry.skins.reset();
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("MimboSkinRegistry", ProcessSlots::Phase::State, &MimboSkinRegistry::Reset);
+}  // namespace
 
 }  // namespace corvx

@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "core/ProcessSlots.h"
+
 namespace corvx {
 
 std::chrono::local_seconds SpecialEvents::Today() {
@@ -33,5 +35,10 @@ bool SpecialEvents::IsJanuary() {
 bool SpecialEvents::IsHalloween() {
     return Month() == 10;
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("SpecialEvents", ProcessSlots::Phase::State, [] { SpecialEvents::OverrideToday.reset(); });
+}  // namespace
 
 }  // namespace corvx

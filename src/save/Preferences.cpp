@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ProcessSlots.h"
 #include "platform/PlatformServices.h"
 #include "save/IPreferenceStore.h"
 #include "save/PreferencesState.h"
@@ -434,5 +435,10 @@ void Preferences::LoadPreferences() {
         }
     }
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Preferences", ProcessSlots::Phase::State, &Preferences::Reset);
+}  // namespace
 
 }  // namespace corvx

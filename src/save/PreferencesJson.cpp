@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/SaveFolder.h"
 
@@ -18,17 +19,17 @@ constexpr std::string_view kSlotSuffix = ".json";
 
 // Global keys whose stored 0 or 1 is read as a bool.
 bool IsGlobalBoolKey(std::string_view key) {
-    static constexpr std::string_view keys[] = {"PREFS_EXIST",
-                                                "PREFS_CANDY_WAS_CHANGED",
-                                                "PREFS_GAME_CENTER_ENABLED",
-                                                "PREFS_WINDOW_FULLSCREEN",
-                                                "PREFS_WINDOW_MAXIMIZED",
-                                                "PREFS_RPC_ENABLED",
-                                                "PREFS_UPDATE_CHECK",
-                                                "PREFS_CLICK_TO_CUT",
-                                                "SOUND_ON",
-                                                "MUSIC_ON",
-                                                "PREFS_VTL_VOICE_ON"};
+    static constexpr std::string_view keys[] = {PreferenceKeys::Exist,
+                                                PreferenceKeys::CandyWasChanged,
+                                                PreferenceKeys::GameCenterEnabled,
+                                                PreferenceKeys::WindowFullscreen,
+                                                PreferenceKeys::WindowMaximized,
+                                                PreferenceKeys::RichPresenceEnabled,
+                                                PreferenceKeys::UpdateCheck,
+                                                PreferenceKeys::ClickToCut,
+                                                PreferenceKeys::SoundOn,
+                                                PreferenceKeys::MusicOn,
+                                                PreferenceKeys::VoiceOn};
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 

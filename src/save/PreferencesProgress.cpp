@@ -9,6 +9,7 @@
 #include "platform/IRichPresence.h"
 #include "platform/PlatformServices.h"
 #include "save/IPreferenceStore.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/PreferencesState.h"
 
@@ -139,16 +140,16 @@ int32_t Preferences::GetTotalScore() {
 }
 
 void Preferences::SetScoreHash() {
-    SetStringForKey(MathHelper::GetSHA256(std::to_string(GetTotalScore())), "PREFS_SCORE_HASH", true);
+    SetStringForKey(MathHelper::GetSHA256(std::to_string(GetTotalScore())), PreferenceKeys::ScoreHash, true);
 }
 
 int32_t Preferences::GetLastGamePack() {
-    const int32_t pack = GetIntForKey("PREFS_LAST_GAMEPACK");
+    const int32_t pack = GetIntForKey(PreferenceKeys::LastGamePack);
     return pack < 0 ? 0 : pack;
 }
 
 int32_t Preferences::GetLastBox() {
-    const int32_t box = GetIntForKey("PREFS_LAST_BOX");
+    const int32_t box = GetIntForKey(PreferenceKeys::LastBox);
     // The coming-soon box sits at PackCount(); a pack with levels after a coming-soon pack in the middle
     // of the list has an index beyond it and is still a valid last box.
     const int32_t last = std::max(PackConfig::PackCount(), PackConfig::LastPackWithLevels());
@@ -161,26 +162,26 @@ int32_t Preferences::GetLastBox() {
 // that hold a value keep it.
 void Preferences::ApplyGlobalDefaults(bool onlyMissing) {
     static const std::pair<const char*, PreferenceValue> defaults[] = {
-        {"PREFS_ROPES_CUT", 0},
-        {"PREFS_ROPES_SHOOT", 0},
-        {"PREFS_BUBBLES_POPPED", 0},
-        {"PREFS_SPIDERS_BUSTED", 0},
-        {"PREFS_CANDIES_LOST", 0},
-        {"PREFS_CANDIES_UNITED", 0},
-        {"PREFS_SOCKS_USED", 0},
-        {"PREFS_SELECTED_CANDY", 0},
-        {"PREFS_SELECTED_ROPE", 0},
-        {"PREFS_SELECTED_MIMBO", 0},
-        {"PREFS_SELECTED_TRACE", 0},
-        {"PREFS_CANDY_WAS_CHANGED", false},
-        {"PREFS_GAME_CENTER_ENABLED", true},
-        {"PREFS_NEW_DRAWINGS_COUNTER", 0},
-        {"PREFS_LAST_BOX", 0},
-        {"PREFS_LAST_GAMEPACK", 0},
-        {"PREFS_WINDOW_FULLSCREEN", false},
-        {"PREFS_WINDOW_MAXIMIZED", false},
-        {"PREFS_RPC_ENABLED", true},
-        {"PREFS_UPDATE_CHECK", true},
+        {PreferenceKeys::RopesCut, 0},
+        {PreferenceKeys::RopesShoot, 0},
+        {PreferenceKeys::BubblesPopped, 0},
+        {PreferenceKeys::SpidersBusted, 0},
+        {PreferenceKeys::CandiesLost, 0},
+        {PreferenceKeys::CandiesUnited, 0},
+        {PreferenceKeys::SocksUsed, 0},
+        {PreferenceKeys::SelectedCandy, 0},
+        {PreferenceKeys::SelectedRope, 0},
+        {PreferenceKeys::SelectedMimbo, 0},
+        {PreferenceKeys::SelectedTrace, 0},
+        {PreferenceKeys::CandyWasChanged, false},
+        {PreferenceKeys::GameCenterEnabled, true},
+        {PreferenceKeys::NewDrawingsCounter, 0},
+        {PreferenceKeys::LastBox, 0},
+        {PreferenceKeys::LastGamePack, 0},
+        {PreferenceKeys::WindowFullscreen, false},
+        {PreferenceKeys::WindowMaximized, false},
+        {PreferenceKeys::RichPresenceEnabled, true},
+        {PreferenceKeys::UpdateCheck, true},
     };
     const PreferenceTable& global = PreferencesState::Get().globalValues;
     for (const auto& [key, value] : defaults)
@@ -199,9 +200,9 @@ void Preferences::ResetToDefaults() {
 }
 
 void Preferences::ResetMusicSound() {
-    SetBooleanForKey(true, "SOUND_ON", true);
-    SetBooleanForKey(true, "MUSIC_ON", true);
-    SetBooleanForKey(true, "PREFS_VTL_VOICE_ON", true);
+    SetBooleanForKey(true, PreferenceKeys::SoundOn, true);
+    SetBooleanForKey(true, PreferenceKeys::MusicOn, true);
+    SetBooleanForKey(true, PreferenceKeys::VoiceOn, true);
 }
 
 namespace {
@@ -212,15 +213,15 @@ void StoreTrueWhenMissing(const char* key) {
 }  // namespace
 
 void Preferences::EnsureVoicePreference() {
-    StoreTrueWhenMissing("PREFS_VTL_VOICE_ON");
+    StoreTrueWhenMissing(PreferenceKeys::VoiceOn);
 }
 
 void Preferences::SetRpcPreferenceInJson() {
-    StoreTrueWhenMissing("PREFS_RPC_ENABLED");
+    StoreTrueWhenMissing(PreferenceKeys::RichPresenceEnabled);
 }
 
 void Preferences::SetUpdateCheckPreferenceInJson() {
-    StoreTrueWhenMissing("PREFS_UPDATE_CHECK");
+    StoreTrueWhenMissing(PreferenceKeys::UpdateCheck);
 }
 
 // Scores beyond what a level or a pack can give mark data that was edited by hand.
@@ -254,26 +255,26 @@ std::vector<std::string> Preferences::KeepSlotFilesBeforeReset() {
 }
 
 bool Preferences::InitializeGameDefaults() {
-    const bool settingsExist = GetBooleanForKey("PREFS_EXIST");
+    const bool settingsExist = GetBooleanForKey(PreferenceKeys::Exist);
     // Only a start without settings and without any preference file is a first start: a reset there
     // would erase progress that slot files still hold when only the settings file was lost.
     const bool firstStart = !settingsExist && !PreferencesState::Get().anyFileFound;
     if (firstStart) {
-        SetBooleanForKey(true, "PREFS_EXIST", true);
-        SetIntForKey(0, "PREFS_GAME_STARTS", true);
-        SetIntForKey(0, "PREFS_LEVELS_WON", true);
+        SetBooleanForKey(true, PreferenceKeys::Exist, true);
+        SetIntForKey(0, PreferenceKeys::GameStarts, true);
+        SetIntForKey(0, PreferenceKeys::LevelsWon, true);
         ResetToDefaults();
         ResetMusicSound();
     } else {
-        const bool tampered = GetIntForKey("PREFS_VERSION") < 1 && ScoresLookTampered();
+        const bool tampered = GetIntForKey(PreferenceKeys::Version) < 1 && ScoresLookTampered();
         if (!settingsExist) {
             if (!tampered) Log::Write(*Logger(), PreferencesLog::SettingsRestored);
-            SetBooleanForKey(true, "PREFS_EXIST", true);
-            for (const char* key : {"PREFS_GAME_STARTS", "PREFS_LEVELS_WON"})
+            SetBooleanForKey(true, PreferenceKeys::Exist, true);
+            for (const char* key : {PreferenceKeys::GameStarts, PreferenceKeys::LevelsWon})
                 if (!PreferencesState::Get().globalValues.contains(std::string_view(key)))
                     SetIntForKey(0, key, true);
             ApplyGlobalDefaults(true);
-            for (const char* key : {"SOUND_ON", "MUSIC_ON"}) StoreTrueWhenMissing(key);
+            for (const char* key : {PreferenceKeys::SoundOn, PreferenceKeys::MusicOn}) StoreTrueWhenMissing(key);
         }
         if (tampered) {
             const std::vector<std::string> kept = KeepSlotFilesBeforeReset();
@@ -285,7 +286,7 @@ bool Preferences::InitializeGameDefaults() {
         }
         SetScoreHash();
     }
-    SetIntForKey(2, "PREFS_VERSION", true);
+    SetIntForKey(2, PreferenceKeys::Version, true);
     EnsureSlotEntryPacksUnlocked();
     EnsureVoicePreference();
     SetRpcPreferenceInJson();

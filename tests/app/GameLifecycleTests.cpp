@@ -12,6 +12,7 @@
 #include "core/TimerManager.h"
 #include "graphics/GLCanvas.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FakeAssetPlatform.h"
@@ -123,7 +124,7 @@ struct LocaleCase {
 class LaunchLocale : public GameLifecycleTest, public ::testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(LaunchLocale, TheStoredLocaleOrElseTheSystemLanguageReplacesTheGivenOne) {
-    Preferences::SetStringForKey(GetParam().stored, "PREFS_LOCALE", true);
+    Preferences::SetStringForKey(GetParam().stored, PreferenceKeys::Locale, true);
     Preferences::WritePreferenceFiles();
     Start(2560, 1440, Language::LANGJA);
     EXPECT_EQ(LanguageHelper::CurrentLanguage, GetParam().expected);

@@ -23,6 +23,7 @@
 #include "menus/MenuController.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
@@ -254,7 +255,7 @@ TEST_F(ScreenFlow, AnExitCodeTheRootDoesNotKnowOnlyResumesTheRoot) {
 
 TEST_F(ScreenFlow, TheGamePackLoadsTheCandyChosenNowNotTheOneAtStartup) {
     EXPECT_EQ(RootController::PackGame()[2], "candies/obj_candy_01_new");
-    Preferences::SetIntForKey(4, "PREFS_SELECTED_CANDY", false);
+    Preferences::SetIntForKey(4, PreferenceKeys::SelectedCandy, false);
     ScopedLogCapture log;
     ToGame(0, 0);
     EXPECT_TRUE(log->Contains("Loading resource 'candies/obj_candy_05'", "ResourceLoading"));

@@ -13,6 +13,7 @@
 #include "core/MathHelper.h"
 #include "core/SharedRandom.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FakeAudioBackend.h"
@@ -30,7 +31,7 @@ protected:
         Preferences::Reset();
         PlatformServices::Reset();
         LanguageHelper::CurrentLanguage = Language::LANGEN;
-        for (const char* key : {"SOUND_ON", "MUSIC_ON", "PREFS_VTL_VOICE_ON"})
+        for (const char* key : {PreferenceKeys::SoundOn, PreferenceKeys::MusicOn, PreferenceKeys::VoiceOn})
             Preferences::SetBooleanForKey(true, key, false);
         backend = std::make_shared<FakeAudioBackend>();
         SoundMgr::AudioBackend = backend;
@@ -75,7 +76,7 @@ TEST_F(SoundMgrTest, EffectsPlayFromTheEffectsFolderAndAreLoadedOnce) {
 }
 
 TEST_F(SoundMgrTest, SoundSwitchOffPlaysAndLoadsNothing) {
-    Preferences::SetBooleanForKey(false, "SOUND_ON", false);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::SoundOn, false);
     EXPECT_EQ(SoundMgr::PlaySoundTracked("tap"), nullptr);
     EXPECT_EQ(SoundMgr::PlaySoundLooped("electric"), nullptr);
     SoundMgr::PlaySound("tap");
@@ -222,12 +223,12 @@ TEST_F(SoundMgrTest, OnlyOneVoiceLinePlaysAtATime) {
 }
 
 TEST_F(SoundMgrTest, VoiceLinesFollowTheirOwnSwitch) {
-    Preferences::SetBooleanForKey(false, "PREFS_VTL_VOICE_ON", false);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::VoiceOn, false);
     SoundMgr::PlayVoice("voice_start_01");
     EXPECT_EQ(SoundMgr::voice, nullptr);
 
-    Preferences::SetBooleanForKey(true, "PREFS_VTL_VOICE_ON", false);
-    Preferences::SetBooleanForKey(false, "SOUND_ON", false);
+    Preferences::SetBooleanForKey(true, PreferenceKeys::VoiceOn, false);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::SoundOn, false);
     SoundMgr::PlayVoice("voice_start_01");
     EXPECT_NE(SoundMgr::voice, nullptr);
 }
@@ -379,7 +380,7 @@ TEST_F(SoundMgrTest, RandomMusicAvoidsRepeatingTheLastChoice) {
 }
 
 TEST_F(SoundMgrTest, RandomMusicRemembersItsChoiceWithTheMusicSwitchOff) {
-    Preferences::SetBooleanForKey(false, "MUSIC_ON", false);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::MusicOn, false);
     SoundMgr::PlayRandomMusic({"game_music"});
     EXPECT_EQ(SoundMgr::lastRandomMusic, "game_music");
     EXPECT_TRUE(backend->musicLoads.empty());

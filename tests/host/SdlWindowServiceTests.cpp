@@ -10,6 +10,7 @@
 #include "host/input/SdlInputRouter.h"
 #include "host/input/SdlWindowService.h"
 #include "render/SdlRenderDevice.h"
+#include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
 
 namespace corvx::testing {
@@ -93,10 +94,10 @@ TEST_F(SdlWindowServiceTest, FirstStartFitsTheDisplayAndStoresTheSizeInThePrefer
 
     const Fit expected = SdlWindowService::FitToDisplay(0, 0, display, {});
     EXPECT_EQ(Fit(service->WindowWidth(), service->WindowHeight()), expected);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), expected.first);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_HEIGHT"), expected.second);
-    EXPECT_FALSE(Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"));
-    EXPECT_FALSE(Preferences::GetBooleanForKey("PREFS_WINDOW_MAXIMIZED"));
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), expected.first);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowHeight), expected.second);
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen));
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::WindowMaximized));
     EXPECT_TRUE(Preferences::GameSaveRequested);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN);
     // The game was told the surface.
@@ -107,20 +108,20 @@ TEST_F(SdlWindowServiceTest, FirstStartFitsTheDisplayAndStoresTheSizeInThePrefer
 TEST_F(SdlWindowServiceTest, ThePlayersResizeIsRememberedAndFullScreenKeepsTheWindowedSize) {
     service = SdlWindowService::Create(window);
     service->Initialize(700, 500, false, false);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), 700);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), 700);
 
     SDL_SetWindowSize(window, 900, 600);  // the player drags the frame
     service->RefreshSurface();            // the host's resized callback
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), 900);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_HEIGHT"), 600);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), 900);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowHeight), 600);
 
     service->ToggleFullScreen();
     ASSERT_TRUE(service->IsFullScreen()) << "the driver refused full screen";
-    EXPECT_TRUE(Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"));
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), 900);
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen));
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), 900);
 
     service->ToggleFullScreen();
-    EXPECT_FALSE(Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"));
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen));
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
@@ -131,9 +132,9 @@ TEST_F(SdlWindowServiceTest, AStartInFullScreenLeavesTheWindowedSizeAlone) {
     service = SdlWindowService::Create(window);
     service->Initialize(800, 520, true, false);
     EXPECT_TRUE(service->IsFullScreen());
-    EXPECT_TRUE(Preferences::GetBooleanForKey("PREFS_WINDOW_FULLSCREEN"));
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), 800);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_HEIGHT"), 520);
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen));
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), 800);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowHeight), 520);
 }
 
 // Events pushed into SDL's queue for the window come back as touches in view pixels.

@@ -6,8 +6,6 @@
 #include <set>
 
 #include "app/Application.h"
-#include "app/GameBootstrap.h"
-#include "app/HeadlessAssetPlatform.h"
 #include "app/RootController.h"
 #include "audio/SoundMgr.h"
 #include "content/PackConfig.h"
@@ -21,14 +19,18 @@
 #include "platform/IHostApp.h"
 #include "platform/IUpdateService.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/FakeAudioBackend.h"
 #include "support/FrameState.h"
+#include "support/MenuFixture.h"
+#include "visual/Button.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 #include "visual/Text.h"
+#include "visual/ToggleButton.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -68,33 +70,16 @@ public:
     std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
 };
 
-class MenuTest : public FrameTest {
+class MenuTest : public MenuFixture {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        MenuFixture::SetUp();
         // Pack 0 claims eight levels; the content has six, so levels 7 and 8 have no file.
-        PackConfig::ReplacePacks({{0, 8, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
-                                  {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}},
-                                  {20, 0, 2, true}});
-        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440,
-                                  Language::LANGEN, 1);
-        root = Application::CurrentRootController();
-    }
-    void TearDown() override {
-        if (menu) menu->Dispose();
-        menu.reset();
-        FrameTest::TearDown();
+        StartWithPacks({{0, 8, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                        {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}},
+                        {20, 0, 2, true}});
     }
 
-    std::shared_ptr<MenuController> Open(int32_t view = MenuController::MainMenuView) {
-        menu = std::make_shared<MenuController>(root.get());
-        menu->firstView = view;
-        menu->Activate();
-        return menu;
-    }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds; t += 0.016f) menu->Update(0.016f);
-    }
     // How often the click sound has started.
     int Taps() const {
         int taps = 0;
@@ -107,10 +92,6 @@ protected:
         const auto found = menu->views.find(id);
         return found == menu->views.end() ? nullptr : found->second;
     }
-
-    std::shared_ptr<FakeAudioBackend> audio = std::make_shared<FakeAudioBackend>(CORVX_CONTENT_DIR);
-    std::shared_ptr<RootController> root;
-    std::shared_ptr<MenuController> menu;
 };
 
 // ---- Back key
@@ -258,7 +239,7 @@ TEST_F(MenuTest, WithAStoredScoreTheFirstLevelPlaysTheIntroThenLoadsTheLevel) {
 TEST_F(MenuTest, PlayShowsTheIntroTheFirstTimeAndThePackStripAfterIt) {
     Open();
     menu->introVideo = "intro";
-    menu->OnButtonPressed(0);
+    menu->OnButtonPressed(MenuButtonId::Play);
     EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
     EXPECT_FALSE(menu->movieBeforeLevel);
 }
@@ -348,15 +329,15 @@ TEST_F(MenuTest, PackViewKeysStepTheStripAndSpaceDuringAnArrowGlideIsSwallowed) 
     host->keys = {KeyCode::Enter};
     menu->Update(0.016f);
     EXPECT_EQ(menu->activeViewID, MenuController::LevelSelectionView);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 1);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_GAMEPACK"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastBox), 1);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastGamePack), 1);
 }
 
 TEST_F(MenuTest, ArrowsAccumulateButTheTargetStaysOnTheStrip) {
     const auto host = std::make_shared<RecordingHostApp>();
     PlatformServices::HostApp = host;
     Open(MenuController::PackSelectionView);
-    for (int i = 0; i < 5; ++i) menu->OnButtonPressed(20);
+    for (int i = 0; i < 5; ++i) menu->OnButtonPressed(MenuButtonId::PackNext);
     EXPECT_EQ(menu->packStrip->targetScrollPoint, 2);  // two packs and the coming-soon box
     host->keys = {KeyCode::Left};
     menu->Update(0.016f);
@@ -372,7 +353,7 @@ TEST_F(MenuTest, ALockedSelectedPackStoresTheChoiceButOpensNothing) {
     ASSERT_EQ(menu->selectedPack, 1);
     menu->OnButtonPressed(MenuButtonId::ForPack(1));
     EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastBox), 1);
 }
 
 // ---- Mouse wheel
@@ -406,7 +387,7 @@ TEST_F(MenuTest, ChangingTheLanguageRebuildsTheViewsAndTheOptionsAMomentLater) {
     menu->OnButtonPressed(MenuButtonId::ForLanguage(2));  // "de"
 
     EXPECT_EQ(LanguageHelper::CurrentLanguage, Language::LANGDE);
-    EXPECT_EQ(Preferences::GetStringForKey("PREFS_LOCALE"), "de");
+    EXPECT_EQ(Preferences::GetStringForKey(PreferenceKeys::Locale), "de");
     EXPECT_EQ(menu->activeViewID, MenuController::OptionsView);
     for (const int32_t id :
          {MenuController::PackSelectionView, MenuController::MainMenuView, MenuController::ResetView,
@@ -463,25 +444,25 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
     const auto opened = environment->opened;
     SystemEnvironment::Install(environment);
     Open(MenuController::AboutView);
-    menu->OnButtonPressed(18);
+    menu->OnButtonPressed(MenuButtonId::AboutProjectLink);
     EXPECT_TRUE(opened->empty());  // no host application: nothing opens
 
     PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
-    menu->OnButtonPressed(18);
-    menu->OnButtonPressed(19);
-    menu->OnButtonPressed(16);
+    menu->OnButtonPressed(MenuButtonId::AboutProjectLink);
+    menu->OnButtonPressed(MenuButtonId::AboutQvrhLink);
+    menu->OnButtonPressed(MenuButtonId::MakerPageLink);
     EXPECT_EQ(*opened, (std::vector<std::string>{"https://corvanta.example.org",
                                                  "https://corvanta.example.org/community",
                                                  std::string(MenuLinks::MakerPage)}));
     ScopedLogCapture log;
     menu->updatePage = "https://evil.test/release";
-    menu->OnButtonPressed(33);
+    menu->OnButtonPressed(MenuButtonId::UpdateDownload);
     EXPECT_EQ(opened->size(), 3u);
     EXPECT_TRUE(
         log->Contains("Button 33 did not open 'https://evil.test/release': not an https link on github.com.",
                       "LinkRefused"));
     menu->updatePage = "https://github.com/corvanta/corvanta/releases";
-    menu->OnButtonPressed(33);
+    menu->OnButtonPressed(MenuButtonId::UpdateDownload);
     EXPECT_EQ(opened->back(), "https://github.com/corvanta/corvanta/releases");
     SystemEnvironment::Install(std::make_shared<PosixSystemEnvironment>());
 }
@@ -509,7 +490,7 @@ TEST_F(MenuTest, TheAboutViewNamesTheVersionAndShowsItsLinksWhole) {
 // ---- Save values used as indexes
 
 TEST_F(MenuTest, AHandEditedCandyOrStarCountIsClampedToItsRange) {
-    Preferences::SetIntForKey(999, "PREFS_SELECTED_CANDY", false);
+    Preferences::SetIntForKey(999, PreferenceKeys::SelectedCandy, false);
     Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, 0), 77);
     Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, 1), -5);
     Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, 1);
@@ -518,7 +499,7 @@ TEST_F(MenuTest, AHandEditedCandyOrStarCountIsClampedToItsRange) {
     EXPECT_EQ(MenuController::SelectedCandy(), MenuController::CandyCount - 1);
     EXPECT_TRUE(
         log->Contains("Preference PREFS_SELECTED_CANDY = 999 is outside 0..51; using 51.", "ValueClamped"));
-    Preferences::SetIntForKey(-4, "PREFS_SELECTED_CANDY", false);
+    Preferences::SetIntForKey(-4, PreferenceKeys::SelectedCandy, false);
     EXPECT_EQ(MenuController::SelectedCandy(), 0);
 
     const auto grid = menu->ActiveView()->GetChildWithName("levelsBox");
@@ -542,9 +523,51 @@ TEST_F(MenuTest, TheMainMenuOffersQuitOnlyWithAHostAndTheLanguageGridHasThreeCol
     const auto column = menu->mainMenuGroup->GetChild(1);  // after the logo
     EXPECT_EQ(column->ChildsCount(), 2);
     PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
-    menu->OnButtonPressed(32);  // the skin view's back button rebuilds the main menu
+    menu->OnButtonPressed(MenuButtonId::SkinSelectBack);  // the skin view's back button rebuilds the main menu
     EXPECT_EQ(menu->mainMenuGroup->GetChild(1)->ChildsCount(), 3);
 }
+
+// The ids the buttons of a view carry, toggles included, the whole tree down.
+std::set<int> ButtonIdsIn(BaseElement& element) {
+    std::set<int> ids;
+    if (const auto* button = dynamic_cast<Button*>(&element)) ids.insert(button->buttonId);
+    if (const auto* toggle = dynamic_cast<ToggleButton*>(&element)) {
+        ids.insert(toggle->buttonId);
+        return ids;  // its two faces carry 0 and 1 and report the toggle's id
+    }
+    for (size_t i = 0; i < element.children.SlotCount(); ++i)
+        if (const auto& child = element.children.SlotAt(i).element) ids.merge(ButtonIdsIn(*child));
+    return ids;
+}
+
+struct ViewButtonsCase {
+    int32_t view;
+    std::set<int> ids;
+};
+
+class ViewButtons : public MenuTest, public ::testing::WithParamInterface<ViewButtonsCase> {};
+
+TEST_P(ViewButtons, EachViewCarriesTheIdsOfItsButtons) {
+    PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
+    Open(GetParam().view);
+    EXPECT_EQ(ButtonIdsIn(*ViewOf(GetParam().view)), GetParam().ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, ViewButtons,
+    ::testing::Values(
+        ViewButtonsCase{MenuController::MainMenuView,
+                        {MenuButtonId::Play, MenuButtonId::Options, MenuButtonId::Quit, MenuButtonId::CandyTab}},
+        ViewButtonsCase{MenuController::OptionsView,
+                        {MenuButtonId::ClickToCutToggle, MenuButtonId::SoundToggle,
+                         MenuButtonId::MusicToggle, MenuButtonId::Language, MenuButtonId::Reset,
+                         MenuButtonId::Credits, MenuButtonId::OptionsBack}},
+        ViewButtonsCase{MenuController::ResetView,
+                        {MenuButtonId::ResetYes, MenuButtonId::ResetNo, MenuButtonId::AboutOrResetBack}},
+        ViewButtonsCase{MenuController::AboutView,
+                        {MenuButtonId::AboutProjectLink, MenuButtonId::AboutQvrhLink,
+                         MenuButtonId::AboutOrResetBack}},
+        ViewButtonsCase{MenuController::CandySelectionView, {MenuButtonId::SkinSelectBack}}));
 
 TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
     Open(MenuController::LanguageView);

@@ -11,6 +11,7 @@
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/PackSelectionView.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
 #include "visual/Image.h"
@@ -95,7 +96,7 @@ TEST_F(PackStrip, EnoughStarsOpenALockedPackAndItsLockFadesOnlyOnTheFirstSettle)
     EXPECT_NE(hint->text.find("99"), std::string::npos);
     EXPECT_EQ(Box(2)->buttonId, MenuButtonId::ForPack(2));
 
-    menu->OnButtonPressed(20);
+    menu->OnButtonPressed(MenuButtonId::PackNext);
     Run(3);
     ASSERT_EQ(menu->stripPack, 1);
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 1, 0), UNLOCKEDSTATE::UNLOCKED);
@@ -152,9 +153,9 @@ TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
     Preferences::SetUnlockedForPackLevel(3, UNLOCKEDSTATE::UNLOCKED, 1, 0);
     Open(MenuController::PackSelectionView);
     EXPECT_EQ(menu->stripPack, 0);
-    menu->OnButtonPressed(20);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 1);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_GAMEPACK"), 3);  // the save slot, not the pack
+    menu->OnButtonPressed(MenuButtonId::PackNext);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastBox), 1);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastGamePack), 3);  // the save slot, not the pack
     Run(3);
 
     Open(MenuController::PackSelectionView);

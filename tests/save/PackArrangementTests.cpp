@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/LevelsList.h"
+#include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
 
 using namespace corvx;
@@ -53,9 +54,9 @@ TEST_F(ComingSoonInTheMiddle, TheFirstPackWithLevelsOfEachSlotIsUnlocked) {
 }
 
 TEST_F(ComingSoonInTheMiddle, TheLastPackIsAValidLastBox) {
-    Preferences::SetIntForKey(4, "PREFS_LAST_BOX", false);
+    Preferences::SetIntForKey(4, PreferenceKeys::LastBox, false);
     EXPECT_EQ(Preferences::GetLastBox(), 4);
-    Preferences::SetIntForKey(5, "PREFS_LAST_BOX", false);
+    Preferences::SetIntForKey(5, PreferenceKeys::LastBox, false);
     EXPECT_EQ(Preferences::GetLastBox(), 0);
 }
 

@@ -2,6 +2,7 @@
 // writes, hostile slot file names, conversions and the rewrite they trigger.
 #include <gtest/gtest.h>
 
+#include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
 #include "support/CapturingLog.h"
 
@@ -55,8 +56,8 @@ TEST_F(PreferencesLoad, ALostSettingsFileKeepsTheProgressOfEverySlot) {
     EXPECT_TRUE(capture->Contains("default settings restored", "SettingsRestored"));
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
     EXPECT_EQ(Preferences::GetTotalStarsInBox(0), 5);
-    EXPECT_TRUE(Preferences::GetBooleanForKey("SOUND_ON"));
-    EXPECT_TRUE(Preferences::GetBooleanForKey("PREFS_EXIST"));
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::SoundOn));
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::Exist));
 
     Preferences::Update(true);
     EXPECT_EQ(ReadJson("qvrsave_slot00.json"), json::parse(kSlot0));
@@ -85,7 +86,7 @@ TEST_F(PreferencesLoad, ACorruptSettingsFileIsKeptAsideAndTheProgressStays) {
 
     // A second start reads the new settings; the kept copy is left alone.
     Preferences::LoadPreferences();
-    EXPECT_TRUE(Preferences::GetBooleanForKey("PREFS_EXIST"));
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::Exist));
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
 }
 
@@ -101,7 +102,7 @@ TEST_F(PreferencesLoad, ACorruptSlotFileIsKeptAsideUnderAFreeNameAndTheOthersLoa
     EXPECT_EQ(Read("qvrsave_slot00.json.1.corrupt"), "[\"not an object\"]");
     EXPECT_FALSE(Exists("qvrsave_slot00.json"));
     EXPECT_EQ(Preferences::GetBoxIntForKey(1, "STARS_2_0"), 1);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), 1280);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), 1280);
 }
 
 TEST_F(PreferencesLoad, AnInterruptedWriteLeavesTheLastGoodState) {
@@ -113,17 +114,17 @@ TEST_F(PreferencesLoad, AnInterruptedWriteLeavesTheLastGoodState) {
     ScopedLogCapture capture(LogLevel::Warning);
     Preferences::LoadPreferences();
     EXPECT_TRUE(capture->Entries().empty());
-    EXPECT_FALSE(Preferences::GetBooleanForKey("MUSIC_ON"));
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::MusicOn));
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
 
-    Preferences::SetBooleanForKey(true, "MUSIC_ON", true);
+    Preferences::SetBooleanForKey(true, PreferenceKeys::MusicOn, true);
     Preferences::SetBoxIntForKey(0, "STARS_0_2", 1);
     Preferences::RequestSave();
     Preferences::Update(false);
     EXPECT_FALSE(Exists("qvr_preferences.json.tmp"));
     EXPECT_FALSE(Exists("qvrsave_slot00.json.tmp"));
     Preferences::LoadPreferences();
-    EXPECT_TRUE(Preferences::GetBooleanForKey("MUSIC_ON"));
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::MusicOn));
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_2"), 1);
 }
 
@@ -198,9 +199,9 @@ TEST_F(PreferencesLoad, ConvertedValuesAreRewrittenInTheirOwnKind) {
     Write("qvr_preferences.json", "{\"MUSIC_ON\":2,\"SOUND_ON\":0,\"PREFS_BIG\":5000000000}");
     Write("qvrsave_slot03.json", "{\"UNLOCKED_3_5\":1,\"UNLOCKED_3_6\":0,\"SCORE_3_5\":1.5}");
     Preferences::LoadPreferences();
-    EXPECT_FALSE(Preferences::GetBooleanForKey("SOUND_ON"));
-    EXPECT_FALSE(Preferences::GetBooleanForKey("MUSIC_ON"));
-    EXPECT_EQ(Preferences::GetIntForKey("MUSIC_ON"), 2);
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::SoundOn));
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::MusicOn));
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::MusicOn), 2);
     EXPECT_EQ(Preferences::GetIntForKey("PREFS_BIG"), 705032704);  // low 32 bits of 5000000000
     EXPECT_TRUE(Preferences::GetBoxBoolForKey(3, "UNLOCKED_3_5"));
     EXPECT_EQ(Read("qvr_preferences.json"), "{\"MUSIC_ON\":2,\"PREFS_BIG\":5000000000,\"SOUND_ON\":false}");
@@ -213,10 +214,10 @@ TEST_F(PreferencesLoad, ConvertedValuesAreRewrittenInTheirOwnKind) {
 
 TEST_F(PreferencesLoad, ALoadReplacesWhatWasInMemoryAndKeepsTheSlotList) {
     Write("qvrsave_slot01.json", kSlot1);
-    Preferences::SetStringForKey("x", "PREFS_LOCALE", false);
+    Preferences::SetStringForKey("x", PreferenceKeys::Locale, false);
     Preferences::SetBoxIntForKey(3, "STARS_9_0", 3);
     Preferences::LoadPreferences();
-    EXPECT_EQ(Preferences::GetStringForKey("PREFS_LOCALE"), "");
+    EXPECT_EQ(Preferences::GetStringForKey(PreferenceKeys::Locale), "");
     EXPECT_EQ(Preferences::GetBoxIntForKey(3, "STARS_9_0"), 0);
     EXPECT_EQ(Preferences::BoxCount(), 4);
     EXPECT_EQ(Preferences::GetBoxIntForKey(1, "STARS_2_0"), 1);

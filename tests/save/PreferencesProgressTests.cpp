@@ -6,6 +6,7 @@
 
 #include "core/MathHelper.h"
 #include "platform/IRichPresence.h"
+#include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
 
 using namespace corvx;
@@ -111,7 +112,7 @@ TEST_F(PreferencesProgress, TotalScoreReadsEachPackFromItsOwnSlotAndWrapsWithout
     Preferences::SetBoxIntForKey(0, "SCORE_2_3", 5000);  // wrong slot for pack 2
     EXPECT_EQ(Preferences::GetTotalScore(), 123);
     Preferences::SetScoreHash();
-    EXPECT_EQ(Preferences::GetStringForKey("PREFS_SCORE_HASH"), MathHelper::GetSHA256("123"));
+    EXPECT_EQ(Preferences::GetStringForKey(PreferenceKeys::ScoreHash), MathHelper::GetSHA256("123"));
 
     Preferences::SetBoxIntForKey(0, "SCORE_0_0", std::numeric_limits<int32_t>::max());
     Preferences::SetBoxIntForKey(0, "SCORE_0_1", 2);
@@ -125,12 +126,12 @@ TEST_F(PreferencesProgress, RememberedPositionsFallBackToZeroOutsideTheirRange) 
         int32_t expected;
     };
     // Three packs have levels.
-    const Case cases[] = {{"PREFS_LAST_BOX", 3, 3},       {"PREFS_LAST_BOX", 4, 0},
-                          {"PREFS_LAST_BOX", -1, 0},      {"PREFS_LAST_BOX", 2, 2},
-                          {"PREFS_LAST_GAMEPACK", -3, 0}, {"PREFS_LAST_GAMEPACK", 7, 7}};
+    const Case cases[] = {{PreferenceKeys::LastBox, 3, 3},       {PreferenceKeys::LastBox, 4, 0},
+                          {PreferenceKeys::LastBox, -1, 0},      {PreferenceKeys::LastBox, 2, 2},
+                          {PreferenceKeys::LastGamePack, -3, 0}, {PreferenceKeys::LastGamePack, 7, 7}};
     for (const Case& c : cases) {
         Preferences::SetIntForKey(c.stored, c.key, false);
-        const int32_t got = std::string_view(c.key) == "PREFS_LAST_BOX" ? Preferences::GetLastBox()
+        const int32_t got = std::string_view(c.key) == PreferenceKeys::LastBox ? Preferences::GetLastBox()
                                                                         : Preferences::GetLastGamePack();
         EXPECT_EQ(got, c.expected) << c.key << " " << c.stored;
     }
@@ -159,10 +160,10 @@ TEST_F(PreferencesProgress, AResetClearsProgressAndStatisticsButKeepsSwitchesAnd
     Preferences::SetBoxIntForKey(0, "STARS_0_0", 3);
     Preferences::SetBoxIntForKey(1, "STARS_2_1", 3);
     for (const char* key :
-         {"PREFS_ROPES_CUT", "PREFS_SELECTED_CANDY", "PREFS_LAST_BOX", "PREFS_WINDOW_WIDTH"})
+         {PreferenceKeys::RopesCut, PreferenceKeys::SelectedCandy, PreferenceKeys::LastBox, PreferenceKeys::WindowWidth})
         Preferences::SetIntForKey(5, key, false);
-    Preferences::SetBooleanForKey(false, "SOUND_ON", false);
-    Preferences::SetStringForKey("de", "PREFS_LOCALE", false);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::SoundOn, false);
+    Preferences::SetStringForKey("de", PreferenceKeys::Locale, false);
 
     Preferences::ResetToDefaults();
     EXPECT_EQ(presence->menuCalls, 1);
@@ -171,13 +172,13 @@ TEST_F(PreferencesProgress, AResetClearsProgressAndStatisticsButKeepsSwitchesAnd
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 0), UNLOCKEDSTATE::UNLOCKED);
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(1, 2, 0), UNLOCKEDSTATE::UNLOCKED);
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 1, 0), UNLOCKEDSTATE::LOCKED);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_ROPES_CUT"), 0);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_SELECTED_CANDY"), 0);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_LAST_BOX"), 0);
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_WINDOW_WIDTH"), 5);
-    EXPECT_FALSE(Preferences::GetBooleanForKey("SOUND_ON"));
-    EXPECT_EQ(Preferences::GetStringForKey("PREFS_LOCALE"), "de");
-    EXPECT_EQ(Preferences::GetStringForKey("PREFS_SCORE_HASH"), MathHelper::GetSHA256("0"));
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::RopesCut), 0);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy), 0);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastBox), 0);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::WindowWidth), 5);
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::SoundOn));
+    EXPECT_EQ(Preferences::GetStringForKey(PreferenceKeys::Locale), "de");
+    EXPECT_EQ(Preferences::GetStringForKey(PreferenceKeys::ScoreHash), MathHelper::GetSHA256("0"));
 }
 
 TEST_F(PreferencesProgress, OldDataWithImpossibleScoresIsReset) {
@@ -195,35 +196,35 @@ TEST_F(PreferencesProgress, OldDataWithImpossibleScoresIsReset) {
     };
     for (const Case& c : cases) {
         Preferences::Reset();
-        Preferences::SetBooleanForKey(true, "PREFS_EXIST", false);
-        Preferences::SetIntForKey(c.version, "PREFS_VERSION", false);
+        Preferences::SetBooleanForKey(true, PreferenceKeys::Exist, false);
+        Preferences::SetIntForKey(c.version, PreferenceKeys::Version, false);
         Preferences::SetBoxIntForKey(0, "STARS_0_0", 3);
         for (const auto& [key, score] : c.scores) Preferences::SetBoxIntForKey(0, key, score);
         EXPECT_FALSE(Preferences::InitializeGameDefaults()) << c.name;
         EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), c.reset ? 0 : 3) << c.name;
-        EXPECT_EQ(Preferences::GetIntForKey("PREFS_VERSION"), 2) << c.name;
+        EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::Version), 2) << c.name;
     }
 }
 
 TEST_F(PreferencesProgress, PackScoresJustBelowTheLimitPass) {
     PackConfig::ReplacePacks({{0, 26, 0, true}, {0, 26, 0, true}});
-    Preferences::SetBooleanForKey(true, "PREFS_EXIST", false);
+    Preferences::SetBooleanForKey(true, PreferenceKeys::Exist, false);
     for (int l = 0; l < 25; ++l)
         Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("SCORE_", 0, l), 5999);
     Preferences::SetBoxIntForKey(0, "SCORE_0_25", 24);  // pack 0 adds up to 149999
     Preferences::SetBoxIntForKey(0, "SCORE_1_0", 5999);
     Preferences::InitializeGameDefaults();
     EXPECT_EQ(Preferences::GetTotalScore(), 149999 + 5999);
-    EXPECT_EQ(Preferences::GetStringForKey("PREFS_SCORE_HASH"), MathHelper::GetSHA256("155998"));
+    EXPECT_EQ(Preferences::GetStringForKey(PreferenceKeys::ScoreHash), MathHelper::GetSHA256("155998"));
 }
 
 TEST_F(PreferencesProgress, MissingSwitchesAreAddedAsOnWithoutTouchingPresentOnes) {
-    Preferences::SetBooleanForKey(true, "PREFS_EXIST", false);
-    Preferences::SetBooleanForKey(false, "PREFS_RPC_ENABLED", false);
-    Preferences::SetIntForKey(0, "PREFS_UPDATE_CHECK", false);  // present, though of another kind
-    Preferences::SetIntForKey(2, "PREFS_VERSION", false);
+    Preferences::SetBooleanForKey(true, PreferenceKeys::Exist, false);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::RichPresenceEnabled, false);
+    Preferences::SetIntForKey(0, PreferenceKeys::UpdateCheck, false);  // present, though of another kind
+    Preferences::SetIntForKey(2, PreferenceKeys::Version, false);
     EXPECT_FALSE(Preferences::InitializeGameDefaults());
-    EXPECT_TRUE(Preferences::GetBooleanForKey("PREFS_VTL_VOICE_ON"));
-    EXPECT_FALSE(Preferences::GetBooleanForKey("PREFS_RPC_ENABLED"));
-    EXPECT_EQ(Preferences::GetIntForKey("PREFS_UPDATE_CHECK"), 0);
+    EXPECT_TRUE(Preferences::GetBooleanForKey(PreferenceKeys::VoiceOn));
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::RichPresenceEnabled));
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::UpdateCheck), 0);
 }

@@ -2,6 +2,7 @@
 // when forced, and failed saves are retried with growing waits before they are given up.
 #include <gtest/gtest.h>
 
+#include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
 #include "support/CapturingLog.h"
 
@@ -51,7 +52,7 @@ protected:
 };
 
 TEST_F(PreferencesSave, SettersOnlyMarkAndUpdateWritesOnlyTheChangedFilesOfARequest) {
-    Preferences::SetIntForKey(4, "PREFS_ROPES_CUT", false);
+    Preferences::SetIntForKey(4, PreferenceKeys::RopesCut, false);
     Preferences::SetBoxIntForKey(2, "STARS_1_0", 3);
     Preferences::Update(false);
     EXPECT_TRUE(store_->attempts.empty());  // nothing requested yet
@@ -82,15 +83,15 @@ TEST_F(PreferencesSave, SettersOnlyMarkAndUpdateWritesOnlyTheChangedFilesOfARequ
 TEST_F(PreferencesSave, TheSaveGateWritesAtMostOnceASecond) {
     PreferencesSaveGate gate(0);
     for (int64_t t = 0; t < 1000; t += 100) {
-        Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_ROPES_CUT") + 1, "PREFS_ROPES_CUT", true);
+        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesCut) + 1, PreferenceKeys::RopesCut, true);
         EXPECT_FALSE(gate.Tick(t)) << t;
     }
     EXPECT_TRUE(store_->attempts.empty());
     EXPECT_TRUE(gate.Tick(1000));
     EXPECT_EQ(store_->written, (std::vector<std::string>{"qvr_preferences.json"}));
-    EXPECT_EQ(ReadJson("qvr_preferences.json")["PREFS_ROPES_CUT"], 10);
+    EXPECT_EQ(ReadJson("qvr_preferences.json")[PreferenceKeys::RopesCut], 10);
 
-    Preferences::SetIntForKey(11, "PREFS_ROPES_CUT", true);
+    Preferences::SetIntForKey(11, PreferenceKeys::RopesCut, true);
     EXPECT_FALSE(gate.Tick(1999));
     EXPECT_EQ(store_->written.size(), 1u);
     EXPECT_TRUE(gate.Tick(2000));
@@ -104,7 +105,7 @@ TEST_F(PreferencesSave, TheSaveGateWritesAtMostOnceASecond) {
 TEST_F(PreferencesSave, FailedSavesRetryAfterGrowingWaitsThenGiveUpKeepingTheMarks) {
     ScopedLogCapture capture;
     store_->failuresLeft = 5;
-    Preferences::SetBooleanForKey(false, "SOUND_ON", true);
+    Preferences::SetBooleanForKey(false, PreferenceKeys::SoundOn, true);
 
     const int64_t waits[] = {250, 500, 1000, 2000};
     for (int attempt = 1; attempt <= 4; ++attempt) {
@@ -129,22 +130,22 @@ TEST_F(PreferencesSave, FailedSavesRetryAfterGrowingWaitsThenGiveUpKeepingTheMar
     // The next request writes what is still pending, without waiting.
     Preferences::RequestSave();
     Preferences::Update(false);
-    EXPECT_EQ(ReadJson("qvr_preferences.json")["SOUND_ON"], false);
+    EXPECT_EQ(ReadJson("qvr_preferences.json")[PreferenceKeys::SoundOn], false);
 }
 
 TEST_F(PreferencesSave, AForcedUpdateDoesNotWaitForTheRetryTime) {
     store_->failuresLeft = 1;
-    Preferences::SetBooleanForKey(true, "MUSIC_ON", true);
+    Preferences::SetBooleanForKey(true, PreferenceKeys::MusicOn, true);
     Preferences::Update(false);
     EXPECT_FALSE(Exists("qvr_preferences.json"));
     Preferences::RequestSave();  // the host's shutdown
     Preferences::Update(true);
-    EXPECT_EQ(ReadJson("qvr_preferences.json")["MUSIC_ON"], true);
+    EXPECT_EQ(ReadJson("qvr_preferences.json")[PreferenceKeys::MusicOn], true);
     EXPECT_FALSE(Preferences::GameSaveRequested);
 }
 
 TEST_F(PreferencesSave, AFailureMidwayKeepsTheMarksOfWhatWasNotWritten) {
-    Preferences::SetBooleanForKey(true, "MUSIC_ON", false);
+    Preferences::SetBooleanForKey(true, PreferenceKeys::MusicOn, false);
     Preferences::SetBoxIntForKey(0, "STARS_0_0", 1);
     Preferences::SetBoxIntForKey(1, "STARS_2_0", 2);
     store_->failuresLeft = 0;

@@ -1,5 +1,6 @@
 # The include check of the one-way layers: the source tree passes it, and a planted include against
-# the order (and a system header outside render/ and host/) makes it fail naming file and line.
+# the order (a system header outside render/ and host/, a forward declaration of a higher folder's class)
+# makes it fail naming file and line.
 add_test(NAME LayerCheck.SourceTreeFollowsTheLayerOrder
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/check_layers.py --root ${CMAKE_SOURCE_DIR})
 add_test(NAME LayerCheck.PlantedIncludesAreReported

@@ -26,6 +26,9 @@ protected:
         std::vector<PackDefinition> definitions;
         for (const auto& [unlock, levels, slot] : packs)
             definitions.push_back({unlock, levels, slot, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}});
+        StartWithPacks(std::move(definitions));
+    }
+    void StartWithPacks(std::vector<PackDefinition> definitions) {
         PackConfig::ReplacePacks(std::move(definitions));
         GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440,
                                   Language::LANGEN, 1);
@@ -36,7 +39,7 @@ protected:
         menu.reset();
         FrameTest::TearDown();
     }
-    std::shared_ptr<MenuController> Open(int32_t view) {
+    std::shared_ptr<MenuController> Open(int32_t view = MenuController::MainMenuView) {
         if (menu) menu->Dispose();
         menu = std::make_shared<MenuController>(root.get());
         menu->firstView = view;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ProcessSlots.h"
+
 namespace corvx {
 
 void CustomLevelSession::Activate(const std::optional<std::string>& path) {
@@ -16,5 +18,10 @@ void CustomLevelSession::Reset() {
     levelPath.reset();
     active = false;
 }
+
+namespace {
+// Emptied again by ProcessState::Reset.
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("CustomLevelSession", ProcessSlots::Phase::State, &CustomLevelSession::Reset);
+}  // namespace
 
 }  // namespace corvx

@@ -100,8 +100,6 @@ bool SdlInputRouter::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void SdlInputRouter::Update(double) {}
-
 bool SdlInputRouter::HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_RESIZED:

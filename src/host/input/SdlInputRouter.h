@@ -10,14 +10,15 @@
 #include <set>
 #include <utility>
 
+#include <SDL.h>
+
 #include "core/TouchTypes.h"
-#include "host/HostEventSink.h"
 
 namespace corvx {
 
 class SdlGamepadService;
 
-class SdlInputRouter : public HostEventSink {
+class SdlInputRouter {
 public:
     // The pointer id of the mouse; touch fingers get 1, 2, 3, ... for the life of the program.
     static constexpr int32_t MousePointer = 0;
@@ -30,9 +31,8 @@ public:
     static std::shared_ptr<SdlInputRouter> Create() { return std::make_shared<SdlInputRouter>(); }
 
     // Hands the event to the gamepad service first (when one is attached), then routes it.
-    bool HandleEvent(const SDL_Event& event) override;
-    // Nothing to do per frame: every input is reported as its event arrives.
-    void Update(double dt) override;
+    // Every input is reported as its event arrives; there is nothing to do per frame.
+    bool HandleEvent(const SDL_Event& event);
 
     // Releases every held pointer at ClearedPosition and forgets fingers, keys, Back buttons and the
     // wheel remainder.

@@ -9,16 +9,17 @@
 
 #include "app/GameLifecycle.h"
 #include "core/ScreenPresentation.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
 
 namespace {
 
-constexpr const char* WidthKey = "PREFS_WINDOW_WIDTH";
-constexpr const char* HeightKey = "PREFS_WINDOW_HEIGHT";
-constexpr const char* MaximizedKey = "PREFS_WINDOW_MAXIMIZED";
-constexpr const char* FullScreenKey = "PREFS_WINDOW_FULLSCREEN";
+constexpr const char* WidthKey = PreferenceKeys::WindowWidth;
+constexpr const char* HeightKey = PreferenceKeys::WindowHeight;
+constexpr const char* MaximizedKey = PreferenceKeys::WindowMaximized;
+constexpr const char* FullScreenKey = PreferenceKeys::WindowFullscreen;
 // What a usable area gives up when no size was remembered.
 constexpr int32_t DefaultMargin = 100;
 

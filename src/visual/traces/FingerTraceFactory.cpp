@@ -1,6 +1,7 @@
 // Finger trace styles by skin index.
 #include "visual/traces/FingerTraceFactory.h"
 
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/traces/LightningFingerTrace.h"
 #include "visual/traces/ParticleFingerTrace.h"
@@ -36,7 +37,7 @@ std::shared_ptr<FingerTrace> FingerTraceFactory::Create(int32_t index) {
 }
 
 std::shared_ptr<FingerTrace> FingerTraceFactory::CreateSelected() {
-    return Create(Preferences::GetIntForKey("PREFS_SELECTED_TRACE"));
+    return Create(Preferences::GetIntForKey(PreferenceKeys::SelectedTrace));
 }
 
 }  // namespace corvx

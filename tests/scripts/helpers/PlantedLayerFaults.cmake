@@ -1,11 +1,15 @@
-# A copy of the real layer order over a tiny tree with three faults: core including game, visual
-# including SDL, and a file in a folder the order does not know. The check must fail and name each.
+# A copy of the real layer order over a tiny tree with four faults: core including game, core declaring
+# a class only game defines, visual including SDL, and a file in a folder the order does not know. The
+# check must fail and name each; game declaring a core class and core declaring a class no folder defines
+# yet are allowed.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/docs ${WORK_DIR}/src/core ${WORK_DIR}/src/game ${WORK_DIR}/src/visual
      ${WORK_DIR}/src/host ${WORK_DIR}/src/stray)
 file(COPY ${SOURCE_DIR}/docs/architecture.md DESTINATION ${WORK_DIR}/docs)
-file(WRITE ${WORK_DIR}/src/core/Low.h "#pragma once\n#include <vector>\n#include \"game/High.h\"\n")
-file(WRITE ${WORK_DIR}/src/game/High.h "#pragma once\n#include \"core/Low.h\"\n#include <pugixml.hpp>\n")
+file(WRITE ${WORK_DIR}/src/core/Low.h
+     "#pragma once\n#include <vector>\n#include \"game/High.h\"\nclass Low {};\nclass High;\nclass Rocket;\n")
+file(WRITE ${WORK_DIR}/src/game/High.h
+     "#pragma once\n#include \"core/Low.h\"\n#include <pugixml.hpp>\nclass High\n    : public Low {};\nclass Low;\n")
 file(WRITE ${WORK_DIR}/src/visual/Window.cpp "// draws\n#include <SDL2/SDL.h>\n")
 file(WRITE ${WORK_DIR}/src/host/Sdl.cpp "#include <SDL2/SDL.h>\n#include <unistd.h>\n")
 file(WRITE ${WORK_DIR}/src/stray/Lost.cpp "int x;\n")
@@ -15,14 +19,16 @@ message("${output}")
 if(NOT result EQUAL 1)
   message(FATAL_ERROR "the check passed a tree with planted faults (exit ${result})")
 endif()
-foreach(expected "src/core/Low.h:3: includes \"game/High.h\"" "src/visual/Window.cpp:2: includes the system header <SDL2/SDL.h>"
-                 "src/stray/Lost.cpp: folder 'stray'" "3 fault(s) against the layer order")
+foreach(expected "src/core/Low.h:3: includes \"game/High.h\""
+                 "src/core/Low.h:5: declares class High, which only game/ defines, above core/"
+                 "src/visual/Window.cpp:2: includes the system header <SDL2/SDL.h>"
+                 "src/stray/Lost.cpp: folder 'stray'" "4 fault(s) against the layer order")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}")
   endif()
 endforeach()
-foreach(allowed "src/game/High.h" "src/host/Sdl.cpp")
+foreach(allowed "src/game/High.h" "src/host/Sdl.cpp" "Rocket")
   string(FIND "${output}" "${allowed}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "reported an allowed include in ${allowed}")

@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/traces/FingerTraceKit.h"
 #include "visual/traces/LightningFingerTrace.h"
@@ -144,9 +145,9 @@ TEST_F(FingerTraceFactoryTest, AnyOtherIndexGivesTheClassicRibbon) {
 
 TEST_F(FingerTraceFactoryTest, TheSelectedStyleComesFromThePreferences) {
     Preferences::Reset();
-    Preferences::SetIntForKey(2, "PREFS_SELECTED_TRACE", false);
+    Preferences::SetIntForKey(2, PreferenceKeys::SelectedTrace, false);
     EXPECT_NE(dynamic_cast<LightningFingerTrace*>(FingerTraceFactory::CreateSelected().get()), nullptr);
-    Preferences::SetIntForKey(42, "PREFS_SELECTED_TRACE", false);
+    Preferences::SetIntForKey(42, PreferenceKeys::SelectedTrace, false);
     EXPECT_NE(dynamic_cast<ClassicFingerTrace*>(FingerTraceFactory::CreateSelected().get()), nullptr);
     Preferences::Reset();
 }

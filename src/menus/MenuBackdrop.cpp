@@ -1,0 +1,102 @@
+// The backdrop behind the menu views: the seasonal background, the logo with its candy button and the turning shadow.
+#include "content/ResourceLookup.h"
+#include "core/ScreenPresentation.h"
+#include "menus/MenuController.h"
+#include "menus/MenuControllerRelay.h"
+#include "menus/MenuParts.h"
+#include "presentation/MenuTheme.h"
+#include "presentation/SpecialEvents.h"
+#include "save/PreferenceKeys.h"
+#include "save/Preferences.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
+#include "visual/Timeline.h"
+
+namespace corvx {
+
+using MenuParts::MakeImage;
+using MenuParts::AnchorBoth;
+using MenuParts::TurningShadow;
+
+std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
+    bool logo, bool shadow, int32_t viewId, const std::shared_ptr<BaseElement>& holder) {
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    auto root = std::make_shared<BaseElement>();
+    root->width = static_cast<int>(visible.w);
+    root->height = static_cast<int>(visible.h);
+    const bool classic = !MenuTheme::IsVantrel();
+    const std::string texture = SpecialEvents::IsXmas()        ? "menu_bgr_xmas"
+                                : SpecialEvents::IsHalloween() ? "menu_bgr_halloween"
+                                                               : "menu_bgr";
+    MenuBackdrop backdrop;
+    backdrop.Root = root;
+    backdrop.Backdrop = MakeImage(texture, 0);
+    const auto placeBackground = [](Image& image) {
+        AnchorBoth(image, Anchor::BottomCenter);
+        image.scaleX = image.scaleY = 1.25f;
+        image.rotationCenterY = static_cast<float>(image.height) / 2;
+        image.passTransformationsToChildren = false;
+    };
+    placeBackground(*backdrop.Backdrop);
+    root->AddChild(backdrop.Backdrop);
+    if (logo) {
+        if (classic) {
+            backdrop.Front = MakeImage(texture, 1);
+            placeBackground(*backdrop.Front);
+            backdrop.Backdrop->AddChild(backdrop.Front);
+        }
+        if (SpecialEvents::IsXmas()) {
+            auto hat = MakeImage("xmas_hat_logo", 0);
+            AnchorBoth(*hat, Anchor::TopLeft);
+            hat->x = 965;
+            hat->y = 71;
+            root->AddChild(hat);
+        }
+        auto logoImage = MakeImage("menu_logo_new", 52);
+        AnchorBoth(*logoImage, Anchor::TopCenter);
+        logoImage->y = 55;
+        const int32_t candy = SelectedCandy();
+        auto candyDown = MakeImage("menu_logo_new", candy);
+        candyDown->scaleX = candyDown->scaleY = 0.95f;
+        auto candyButton = std::make_shared<Button>();
+        candyButton->InitWithUpElementDownElementandID(MakeImage("menu_logo_new", candy), candyDown, MenuButtonId::CandyTab);
+        candyButton->name = "logoCandyButton";
+        candyButton->delegate = relay;
+        AnchorBoth(*candyButton, Anchor::TopCenter);
+        candyButton->x = 143;
+        candyButton->y = 490;
+        candyButton->touchLeftInc = candyButton->touchRightInc = 40;
+        candyButton->touchTopInc = candyButton->touchBottomInc = 40;
+        if (!Preferences::GetBooleanForKey(PreferenceKeys::CandyWasChanged)) {
+            auto hint = MakeImage("candy_selection_fx", 1);
+            hint->parentAnchor = Anchor::TopLeft;
+            auto bob = std::make_shared<Timeline>(3);
+            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, 200, 70, 0));
+            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, 180, 70, 0.6f));
+            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, 200, 70, 0.6f));
+            bob->timelineLoopType = Timeline::REPLAY;
+            hint->AddTimelinewithID(bob, 0);
+            hint->PlayTimeline(0);
+            candyButton->AddChild(hint);
+        }
+        logoImage->AddChild(candyButton);
+        if (SpecialEvents::IsXmas()) {
+            auto hat = MakeImage("xmas_hat_logo", 1);
+            AnchorBoth(*hat, Anchor::TopLeft);
+            hat->x = 30;
+            hat->y = -80;
+            logoImage->AddChild(hat);
+        }
+        (holder ? holder : root)->AddChild(logoImage);
+    }
+    if (shadow) {
+        backdrop.Shadow = TurningShadow();
+        root->AddChild(backdrop.Shadow);
+    }
+    if (holder) root->AddChild(holder);
+    backdrops[viewId] = backdrop;
+    LayOutBackdrop(backdrop, visible);
+    return root;
+}
+
+}  // namespace corvx
