@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/MechanismCatalogInstall.h"
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelFile.h"
 #include "app/playtest/CustomLevelSession.h"
@@ -338,6 +339,7 @@ void RootController::BuildScreenAfterLoading() {
     if (mode == LoadingController::BuildGame) {
         greetingPending = true;
         auto game = std::make_shared<GameController>(this);
+        game->mechanismServices = MechanismServices();
         game->CreateGameView();
         InstallChild(GameChild, std::move(game));
         ActivateChild(GameChild);
