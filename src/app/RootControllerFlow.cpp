@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/MechanismCatalogInstall.h"
 #include "app/RootController.h"
 #include "app/SceneFlashEffects.h"
 #include "app/playtest/CustomLevelFile.h"
@@ -340,6 +341,7 @@ void RootController::BuildScreenAfterLoading() {
     if (mode == LoadingController::BuildGame) {
         greetingPending = true;
         auto game = std::make_shared<GameController>(this);
+        game->mechanismServices = MechanismServices();
         game->CreateGameView();
         InstallSceneFlashEffects(*game);
         InstallChild(GameChild, std::move(game));

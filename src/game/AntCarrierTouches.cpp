@@ -5,8 +5,8 @@
 
 namespace corvx {
 
-MechanismTouch AntCarrierTouches::TouchDownAfterGesture(GameScene& scene, Vector world, int32_t) {
-    for (const auto& body : scene.ActiveCandyBodies())
+MechanismTouch AntCarrierTouches::TouchDownAfterGesture(MechanismContext& context, Vector world, int32_t) {
+    for (const auto& body : context.ActiveCandyBodies())
         if (body->Point && scene.HandleConveyorTouchConstrainedPointXY(body->Point.get(), world.X, world.Y))
             return MechanismTouch::Consumed;
     return MechanismTouch::Declined;

@@ -11,6 +11,7 @@
 
 #include "core/Log.h"
 #include "game/GameSceneDelegate.h"
+#include "game/LevelMechanismServices.h"
 #include "screens/ViewController.h"
 #include "visual/Button.h"
 
@@ -106,8 +107,11 @@ public:
     explicit GameController(ViewController* parentController);
     ~GameController() override;
 
-    // Builds the game view and its children.
+    // Builds the game view and its children; the scene gets a copy of `mechanismServices`.
     void CreateGameView();
+    // The mechanism catalog, water and gravity the application puts together
+    // (app/MechanismCatalogInstall.h); empty: a scene without mechanisms.
+    LevelMechanismServices mechanismServices;
 
     void Activate() override;
     void Deactivate() override;
@@ -161,6 +165,14 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    // The pieces of the game view, in the order CreateGameView adds them: the scene with its pictures,
+    // background and HUD stars; the pause and restart buttons; the pause plate with the best score; the
+    // pause menu's column of buttons.
+    void CreateScene(View& view);
+    void CreateHudButtons(View& view, const std::weak_ptr<IButtonDelegation>& delegate);
+    void CreatePausePlate();
+    void CreatePauseMenu(const std::weak_ptr<IButtonDelegation>& delegate);
+
     // Forwards button presses to the controller while it lives; delayed calls reach it through this too.
     class ButtonForwarder : public IButtonDelegation {
     public:

@@ -106,9 +106,26 @@ void GameController::CreateGameView() {
     touchSlots.Clear();
     // (GameController's GameView names the view's slot; the class is the namespace's.)
     auto view = std::make_shared<corvx::GameView>();
-
-    scene = std::make_shared<GameScene>();
+    CreateScene(*view);
     view->scene = scene;
+    const std::weak_ptr<IButtonDelegation> delegate = buttons;
+    CreateHudButtons(*view, delegate);
+    CreatePausePlate();
+    CreatePauseMenu(delegate);
+
+    resultsBox = ResultsBox::Make(delegate, this);
+    resultsBox->boxClosed = [this] { BoxClosed(); };
+
+    view->AddChildwithID(pausePlate, PausePlateChild);
+    view->AddChildwithID(pauseMenuGroup, PauseMenuChild);
+    view->AddChildwithID(resultsBox, ResultsBoxChild);
+    views[GameView] = view;
+    overlayModeSet = false;
+    EnterOverlayMode(Playing);
+}
+
+void GameController::CreateScene(View& view) {
+    scene = std::make_shared<GameScene>(mechanismServices);
     scene->gameSceneDelegate = this;
     scene->levelSession = session;
     if (session != nullptr) {
@@ -157,9 +174,10 @@ void GameController::CreateGameView() {
     } catch (const std::exception& ex) {
         Log::Write(*Log::For("Game"), GameViewLog::PieceUnavailable, "the HUD stars", ex.what());
     }
-    view->AddChildwithID(scene, SceneChild);
+    view.AddChildwithID(scene, SceneChild);
+}
 
-    const std::weak_ptr<IButtonDelegation> delegate = buttons;
+void GameController::CreateHudButtons(View& view, const std::weak_ptr<IButtonDelegation>& delegate) {
     const auto hud = TextureOrNull("hud_ui");
     pauseButton = ImageButton(hud, ResourceMgr::GetHudButtonQuadOffset(), PauseButton, delegate);
     restartButton = ImageButton(hud, 0, RestartButton, delegate);
@@ -169,9 +187,11 @@ void GameController::CreateGameView() {
     }
     pauseButton->x = -8;
     restartButton->x = -static_cast<float>(pauseButton->width) - 16;
-    view->AddChildwithID(pauseButton, PauseButtonChild);
-    view->AddChildwithID(restartButton, RestartButtonChild);
+    view.AddChildwithID(pauseButton, PauseButtonChild);
+    view.AddChildwithID(restartButton, RestartButtonChild);
+}
 
+void GameController::CreatePausePlate() {
     pausePlate = QuadImage(TextureOrNull(MenuTheme::IsVantrel() ? "menu_pause_top_horiz" : "menu_pause"), 0);
     pausePlate->anchor = pausePlate->parentAnchor = Anchor::TopCenter;
     pausePlate->rotationCenterY = -static_cast<float>(pausePlate->height) / 2;
@@ -183,7 +203,9 @@ void GameController::CreateGameView() {
     bestScoreLabel->anchor = bestScoreLabel->parentAnchor = Anchor::TopRight;
     bestScoreLabel->y = FrameworkTypes::RTD(-5);
     pausePlate->AddChild(bestScoreLabel);
+}
 
+void GameController::CreatePauseMenu(const std::weak_ptr<IButtonDelegation>& delegate) {
     const bool playtest = PlaytestActive();
     const bool buttonPictures = TextureOrNull("menu_buttons") != nullptr;
     auto column = std::make_shared<VBox>(5.0f, Text::ALIGN_CENTER, static_cast<int>(DesignBox.w));
@@ -208,16 +230,6 @@ void GameController::CreateGameView() {
     pauseMenuGroup = std::make_shared<FittedGroup>();
     pauseMenuGroup->anchor = pauseMenuGroup->parentAnchor = Anchor::TopLeft;
     pauseMenuGroup->AddChild(column);
-
-    resultsBox = ResultsBox::Make(delegate, this);
-    resultsBox->boxClosed = [this] { BoxClosed(); };
-
-    view->AddChildwithID(pausePlate, PausePlateChild);
-    view->AddChildwithID(pauseMenuGroup, PauseMenuChild);
-    view->AddChildwithID(resultsBox, ResultsBoxChild);
-    views[GameView] = view;
-    overlayModeSet = false;
-    EnterOverlayMode(Playing);
 }
 
 void GameController::FillBestScoreLabel() {

@@ -27,6 +27,9 @@
 #include "game/LevelFlowState.h"
 #include "game/LevelMechanism.h"
 #include "game/LevelMechanismServices.h"
+#include "game/MechanismContext.h"
+#include "game/MechanismRegistry.h"
+#include "game/MechanismRoles.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelResult.h"
 #include "game/LevelTextureSource.h"
@@ -158,7 +161,8 @@ public:
     // The next level of the pack. On the pack's last level nothing is loaded; a next level whose file
     // cannot be read is logged and not played, and the session stays on the current level.
     NextMapResult LoadNextMap();
-    // Taps queued for rockets are dropped when the game screen opens an overlay.
+    // Taps waiting on a touch slot (every tap target, MechanismRoles.h) are dropped when the game screen
+    // lets go of every touch.
     void CancelPendingRocketTaps();
     ILevelSession* levelSession = nullptr;  // the root's level; never owned
     Vector hoverPoint;
@@ -220,6 +224,8 @@ public:
     // model detached. The lantern form also sends a rocket that carried the candy off on its own.
     void ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
     void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
+    // Every candy holder (MechanismRoles.h) hears that the candy at `point` is taken away.
+    void LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnapshot& detached, CandyLetGo why);
     // After a hand or a teleport changed the candy's looks.
     void RestoreCandyProperties(CandyContext& candy);
     std::shared_ptr<CandyBody> CandyBodyForBubbleOrNull(const Bubble* bubble) const;
@@ -240,8 +246,12 @@ public:
     static constexpr float StepSeconds = 0.016f;
     // One fixed step of the level; the argument is ignored.
     void Update(float delta) override;
-    // Registers a level mechanism for the step phases and the touches (its loader calls this).
+    // Registers a level mechanism for the step phases, the touches, the draw layers and its roles (its
+    // loader calls this through the context).
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);
+    const MechanismRegistry& Mechanisms() const { return mechanisms; }
+    // What the mechanisms see of the scene; the scene hands it to every loader and mechanism call.
+    MechanismContext& Context() { return context; }
     // The first monster's picture; none without a monster.
     std::shared_ptr<GameObject> TargetObject() const;
     // The monsters' animations (GameSceneTargetAnimation.cpp): a key frame of a monster's idle loop
@@ -316,8 +326,8 @@ public:
 
     // --- pointer and outcome state ---
     std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
-    std::vector<std::shared_ptr<ILevelMechanism>> mechanisms;  // in registration order
-    IGameSceneDelegate* gameSceneDelegate = nullptr;           // back-link; never owns
+    MechanismRegistry mechanisms;                     // in registration order
+    IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     Vector lastPointerPosition;                  // screen; the click-to-cut highlight follows it
     bool clickToCut = false;                     // "PREFS_CLICK_TO_CUT", read when the scene is built
     bool easterEggPressed = false;               // a press began on the monster
@@ -449,7 +459,6 @@ public:
     std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
     std::vector<std::shared_ptr<MechanicalHand>> hands;
-    std::vector<std::shared_ptr<ISpikesBody>> spikes;
     std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
@@ -486,6 +495,15 @@ public:
     void DrawFiredGunCups();
     // Whole bodies (with their highlight while it plays), or the halves of split candies.
     void DrawCandyBodies(bool wholeBodies);
+    // The parts of the frame, in the order Draw calls them: the background with its extension panels and
+    // the gravity switch's earth pictures; the monsters with the layers around them and the mechanisms
+    // under the ropes; the anchors with their ropes; the candies with what holds them; the effects and
+    // finger traces in the world.
+    void DrawBackgroundLayers();
+    void DrawMonstersAndMechanisms();
+    void DrawAnchorsAndRopes();
+    void DrawCandiesAndHolders();
+    void DrawWorldEffects();
     // HUD stars and level title for the current window, then the background scale.
     void RelayoutHud();
     void RelayoutCamera();
@@ -607,6 +625,7 @@ private:
 
     LevelObjectFactory factory;
     LevelMechanismServices services;
+    MechanismContext context{*this};
     bool candyElementPlaced = false;
     bool levelBuilt = false;
 };

@@ -119,17 +119,8 @@ void GameScene::ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReaso
     if (!whole && body.Owner && body.Owner->WholeBody)
         DetachRopeConstraintsForPoint(body.Owner->WholeBody->Point.get());
     ReleaseBubbleForRemoval(const_cast<CandyBody&>(body), reason);
-    if (whole && body.Point) {
-        if (ICandyHolders* holders = services.candyHolders.get()) {
-            ConstrainedPoint& point = *body.Point;
-            if (snapshot && snapshot->Hand) holders->ReleaseDetachedHand(*snapshot->Hand, point);
-            holders->DetachSnailsForPoint(point);
-            holders->DropMouseCandyForPoint(point);
-            if (snapshot && snapshot->AntCarrier) holders->AntsDroppedCandy();
-            if (snapshot && snapshot->Rocket) holders->StopRocketForRemoval(*snapshot->Rocket);
-            holders->CancelLanternCaptureForRemoval(point);
-        }
-    }
+    if (whole && body.Point)
+        LetHoldersGo(*body.Point, snapshot.value_or(CandyAttachmentSnapshot{}), CandyLetGo::LeftPlay);
     if (body.Point) body.Point->disableGravity = false;
 }
 
@@ -272,25 +263,22 @@ void GameScene::ResolveCandyCollisions(float delta) {
     }
 }
 
+void GameScene::LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
+                             CandyLetGo why) {
+    for (const auto& holder : mechanisms.InRole<ICandyHolder>())
+        holder->LetGoOfCandy(context, point, detached, why);
+}
+
 void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot,
                                             ConstrainedPoint& point) {
-    if (ICandyHolders* holders = services.candyHolders.get()) {
-        if (snapshot.Hand) holders->ReleaseDetachedHand(*snapshot.Hand, point);
-        holders->DropMouseCandyForPoint(point);
-        if (snapshot.AntCarrier) holders->AntsDroppedCandy();
-    }
+    LetHoldersGo(point, snapshot, CandyLetGo::EnteredTransport);
     if (const auto candy = CandyForPointOrNull(&point))
         point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }
 
 void GameScene::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot,
                                                  ConstrainedPoint& point) {
-    if (ICandyHolders* holders = services.candyHolders.get()) {
-        if (snapshot.Hand) holders->ReleaseDetachedHand(*snapshot.Hand, point);
-        holders->DropMouseCandyForPoint(point);
-        if (snapshot.AntCarrier) holders->AntsDroppedCandy();
-        if (snapshot.Rocket) holders->StopRocketForRemoval(*snapshot.Rocket);
-    }
+    LetHoldersGo(point, snapshot, CandyLetGo::EnteredLantern);
     if (const auto candy = CandyForPointOrNull(&point))
         point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }

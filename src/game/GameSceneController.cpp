@@ -84,7 +84,7 @@ GameScene::NextMapResult GameScene::LoadNextMap() {
 }
 
 void GameScene::CancelPendingRocketTaps() {
-    // No rocket keeps a queued tap yet; the rockets will drop theirs here.
+    for (const auto& target : mechanisms.InRole<ITapTarget>()) target->CancelPendingTap();
 }
 
 }  // namespace corvx

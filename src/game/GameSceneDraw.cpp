@@ -154,7 +154,7 @@ void GameScene::DrawCuts() {
 
 void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {
     for (const auto& mechanism : mechanisms)
-        if (mechanism) mechanism->DrawLayer(*this, layer);
+        if (mechanism) mechanism->DrawLayer(context, layer);
 }
 
 void GameScene::DrawAnchorsBack() {
@@ -215,6 +215,28 @@ void GameScene::Draw() {
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::Disable(Renderer::BLEND);
 
+    DrawBackgroundLayers();
+    DrawMonstersAndMechanisms();
+    DrawAnchorsAndRopes();
+    // The stars, the effects in front of them, the rockets.
+    for (const auto& star : stars)
+        if (star) star->Draw();
+    if (frontEffectsPool) DrawPoolChildren(*frontEffectsPool);
+    DrawMechanismLayer(SceneDrawLayer::Rockets);
+
+    DrawCandiesAndHolders();
+    DrawWorldEffects();
+    if (camera) camera->CancelCameraTransformation();
+
+    // The parts that stay on the screen: the freeze waves, the level title, then the scene's visible
+    // children (the HUD).
+    DrawMechanismLayer(SceneDrawLayer::PauseSwitcherWaves);
+    SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+    if (labelPool) DrawPoolChildren(*labelPool);
+    PostDraw();
+}
+
+void GameScene::DrawBackgroundLayers() {
     // The background: the repeating tile under a scale that covers the view.
     if (backgroundTexture &&
         std::abs(GetBackgroundCoverScale(backgroundTexture.get()) - backgroundScale) > 0.0001f)
@@ -271,14 +293,16 @@ void GameScene::Draw() {
                 if (backend)
                     backend->Matrices.Translate(static_cast<float>(k) * tileW, static_cast<float>(r) * tileH,
                                                 0.0f);
-                earth->DrawLayer(*this, SceneDrawLayer::EarthPictures);
+                earth->DrawLayer(context, SceneDrawLayer::EarthPictures);
                 Renderer::PopMatrix();
             }
     }
     Renderer::PopMatrix();
     Renderer::Enable(Renderer::BLEND);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+}
 
+void GameScene::DrawMonstersAndMechanisms() {
     DrawMechanismLayer(SceneDrawLayer::Pollen);
     DrawMechanismLayer(SceneDrawLayer::GravityButtons);
     DrawMechanismLayer(SceneDrawLayer::MouseHoles);
@@ -306,9 +330,10 @@ void GameScene::Draw() {
           SceneDrawLayer::Bouncers, SceneDrawLayer::BambooTubes, SceneDrawLayer::HandsBack})
         DrawMechanismLayer(layer);
     // Only the last hand that holds a candy shows its claw under it.
-    for (auto it = mechanisms.rbegin(); it != mechanisms.rend(); ++it) {
+    const MechanismRegistry::List drawn = mechanisms.Snapshot();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (!*it || !(*it)->HoldsCandy()) continue;
-        (*it)->DrawLayer(*this, SceneDrawLayer::HeldClawBack);
+        (*it)->DrawLayer(context, SceneDrawLayer::HeldClawBack);
         break;
     }
     for (const SceneDrawLayer layer : {SceneDrawLayer::Mice, SceneDrawLayer::Socks,
@@ -316,7 +341,9 @@ void GameScene::Draw() {
         DrawMechanismLayer(layer);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
     DrawMechanismLayer(SceneDrawLayer::Ghosts);
+}
 
+void GameScene::DrawAnchorsAndRopes() {
     // Anchors: all back pictures first, then each anchor with its rope, then the link rope, then the
     // cups that fired guns shot onto the candy. A rope without a drawer gets the scene's.
     if (ropes) {
@@ -335,17 +362,14 @@ void GameScene::Draw() {
     DrawFiredGunCups();
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
     DrawMechanismLayer(SceneDrawLayer::LightEmitterLights);
+}
 
-    for (const auto& star : stars)
-        if (star) star->Draw();
-    if (frontEffectsPool) DrawPoolChildren(*frontEffectsPool);
-    DrawMechanismLayer(SceneDrawLayer::Rockets);
-
+void GameScene::DrawCandiesAndHolders() {
     // Candies: whole bodies with their highlight, the held candies' fingers, the snails, then the halves
     // of split candies.
     DrawCandyBodies(true);
     for (const auto& mechanism : mechanisms)
-        if (mechanism && mechanism->HoldsCandy()) mechanism->DrawLayer(*this, SceneDrawLayer::HandFingers);
+        if (mechanism && mechanism->HoldsCandy()) mechanism->DrawLayer(context, SceneDrawLayer::HandFingers);
     DrawMechanismLayer(SceneDrawLayer::Snails);
     DrawCandyBodies(false);
 
@@ -357,19 +381,13 @@ void GameScene::Draw() {
         if (!grab || !grab->spider || !grab->spider->animation) continue;
         if (grab->spider->state <= SpiderRider::Crawling) grab->spider->animation->Draw();
     }
+}
 
+void GameScene::DrawWorldEffects() {
     if (effectsPool) DrawPoolChildren(*effectsPool);
     Renderer::SetColor(Color::White);
     DrawCuts();
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    if (camera) camera->CancelCameraTransformation();
-
-    // The parts that stay on the screen: the freeze waves, the level title, then the scene's visible
-    // children (the HUD).
-    DrawMechanismLayer(SceneDrawLayer::PauseSwitcherWaves);
-    SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    if (labelPool) DrawPoolChildren(*labelPool);
-    PostDraw();
 }
 
 }  // namespace corvx

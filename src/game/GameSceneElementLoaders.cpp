@@ -94,12 +94,13 @@ Rectangle MonsterBox(const BaseElement& monster, bool mobile) {
 }  // namespace
 
 void GameScene::RegisterElementLoaders() {
-    factory.Register("grab", [](GameScene& scene, const pugi::xml_node& element,
-                                const LevelPlacement& placement) { scene.LoadGrab(element, placement); });
-    factory.Register("star", [](GameScene& scene, const pugi::xml_node& element,
-                                const LevelPlacement& placement) { scene.LoadStar(element, placement); });
-    factory.Register("target", [](GameScene& scene, const pugi::xml_node& element,
-                                  const LevelPlacement& placement) { scene.LoadTarget(element, placement); });
+    // The scene owns its factory, so the loaders' back-link never outlives it.
+    factory.Register("grab", [this](MechanismContext&, const pugi::xml_node& element,
+                                    const LevelPlacement& placement) { LoadGrab(element, placement); });
+    factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
+                                    const LevelPlacement& placement) { LoadStar(element, placement); });
+    factory.Register("target", [this](MechanismContext&, const pugi::xml_node& element,
+                                      const LevelPlacement& placement) { LoadTarget(element, placement); });
 }
 
 void GameScene::ClearElementObjects() {

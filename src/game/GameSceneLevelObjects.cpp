@@ -30,7 +30,7 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
     }
 
     for (const pugi::xml_node& element : elements)
-        if (LevelObjectFactory::IsFirstPassElement(element.name())) factory.Load(*this, element, placement);
+        if (LevelObjectFactory::IsFirstPassElement(element.name())) factory.Load(context, element, placement);
 
     std::vector<pugi::xml_node> tutorials;
     for (const pugi::xml_node& element : elements) {
@@ -40,7 +40,7 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
             tutorials.push_back(element);
             continue;
         }
-        if (LevelObjectFactory::IsObjectElement(name)) factory.Load(*this, element, placement);
+        if (LevelObjectFactory::IsObjectElement(name)) factory.Load(context, element, placement);
     }
     LoadTutorials(tutorials, placement);
 }

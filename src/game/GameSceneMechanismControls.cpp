@@ -50,8 +50,8 @@ std::shared_ptr<ToggleButton> GameScene::CreateGravityButtonWithDelegate(
 }
 
 void GameScene::RotateAllSpikesWithID(int id) {
-    for (const auto& group : spikes)
-        if (group && group->ToggleGroupId() == id) group->RotateSpikes();
+    for (const auto& group : mechanisms.InRole<ISpikesBody>())
+        if (group->ToggleGroupId() == id) group->RotateSpikes();
 }
 
 std::shared_ptr<IGhostBody> GameScene::GhostForBubble(const Bubble* bubble) const {

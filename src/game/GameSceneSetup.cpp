@@ -79,7 +79,8 @@ std::shared_ptr<ConstrainedPoint> NewCandyPoint(float x, float y) {
 
 }  // namespace
 
-GameScene::GameScene(LevelMechanismServices mechanismServices) : services(std::move(mechanismServices)) {
+GameScene::GameScene(LevelMechanismServices mechanismServices)
+    : factory(std::move(mechanismServices.catalog)), services(std::move(mechanismServices)) {
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
     labelPool = NewPool(*this);
@@ -121,7 +122,7 @@ void GameScene::InitializeGameState() {
     levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
     pendingWin = {false, {}};
     levelName.reset();
-    mechanisms.clear();
+    mechanisms.Clear();
     for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
 }
 
@@ -133,7 +134,6 @@ void GameScene::InitializeCandyObjects() {
     antPathSegments.clear();
     bouncers.clear();
     hands.clear();
-    spikes.clear();
     ghosts.clear();
     particleBursts.clear();
     firstCandyPlaced = false;

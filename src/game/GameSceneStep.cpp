@@ -30,13 +30,11 @@ const CandyCapabilities& CapabilitiesOf(const CandyBody& body) {
 }  // namespace
 
 void GameScene::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
-    if (mechanism) mechanisms.push_back(std::move(mechanism));
+    mechanisms.Add(std::move(mechanism));
 }
 
 void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
-    // A copy: a mechanism may add or remove mechanisms while it acts.
-    const auto stepping = mechanisms;
-    for (const auto& mechanism : stepping) mechanism->Step(*this, phase, delta);
+    for (const auto& mechanism : mechanisms.Snapshot()) mechanism->Step(context, phase, delta);
 }
 
 void GameScene::Update(float) {
@@ -117,9 +115,8 @@ void GameScene::StepHazardContacts(float delta) {
     PushFlyingCandiesOutOfBouncers(delta);
     DetonateBombsOnContact(delta);
     // A copy: an explosion may change the level's objects.
-    const auto spikeGroups = spikes;
-    for (const auto& group : spikeGroups)
-        if (group) DetonateBombsTouchedBySpike(group->CollisionEdges(), delta);
+    for (const auto& hazard : mechanisms.InRole<IEdgeHazard>())
+        DetonateBombsTouchedBySpike(hazard->CollisionEdges(), delta);
     BreakCandyTouchedByAxes();
 }
 
@@ -236,7 +233,7 @@ void GameScene::StepRopeHighlight() {
     const Vector world = camera->ScreenToWorld(lastPointerPosition.X, lastPointerPosition.Y);
     if (AnchorsSuppressRopeHighlight(world)) return;
     for (const auto& mechanism : mechanisms)
-        if (mechanism->SuppressesRopeHighlight(*this, world)) return;
+        if (mechanism->SuppressesRopeHighlight(context, world)) return;
     for (const auto& body : ActiveCandyBodies()) {
         // A candy held in a bubble: a click there pops the bubble.
         if (!body->Bubble || !body->Point) continue;

@@ -58,13 +58,13 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         return true;
     }
     // A copy: a mechanism's touch may add or remove mechanisms.
-    const auto offered = mechanisms;
+    const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered)
-        if (mechanism->TouchDownBeforeGesture(*this, world, index) != MechanismTouch::Declined) return true;
+        if (mechanism->TouchDownBeforeGesture(context, world, index) != MechanismTouch::Declined) return true;
 
     gesture.Begin(x, y, world.X, world.Y);
     for (const auto& mechanism : offered) {
-        const MechanismTouch taken = mechanism->TouchDownAfterGesture(*this, world, index);
+        const MechanismTouch taken = mechanism->TouchDownAfterGesture(context, world, index);
         if (taken == MechanismTouch::Declined) continue;
         if (taken == MechanismTouch::ConsumedEndingGesture) gesture.End();
         return true;
@@ -98,9 +98,9 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
         return true;
     }
     if (camera->type == Camera2D::ConstantSpeed) return true;
-    const auto offered = mechanisms;
+    const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered)
-        if (mechanism->TouchMove(*this, world, index) != MechanismTouch::Declined) return true;
+        if (mechanism->TouchMove(context, world, index) != MechanismTouch::Declined) return true;
 
     if (!gesture.Move(previous, x, y, world.X, world.Y)) return true;
     gesture.cuts.push_back(std::make_shared<FingerCut>(camera->ScreenToWorld(previous.X, previous.Y), world));
@@ -128,8 +128,8 @@ bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
     }
     if (camera->type == Camera2D::ConstantSpeed) return true;
     gesture.End();
-    const auto offered = mechanisms;
-    for (const auto& mechanism : offered) mechanism->TouchUp(*this, world, index);
+    const auto offered = mechanisms.Snapshot();
+    for (const auto& mechanism : offered) mechanism->TouchUp(context, world, index);
     if (easterEggPressed) {
         easterEggPressed = false;
         if (EasterEggMatchesTarget() && PointOnTarget(world)) {
@@ -240,8 +240,8 @@ void GameScene::EndActiveFingerTraces() {
 
 void GameScene::CancelTouchesForLevelEnd() {
     EndActiveFingerTraces();
-    const auto held = mechanisms;
-    for (const auto& mechanism : held) mechanism->CancelTouches(*this);
+    const auto held = mechanisms.Snapshot();
+    for (const auto& mechanism : held) mechanism->CancelTouches(context);
 }
 
 void GameScene::ResetBungeeHighlight() {

@@ -1,7 +1,10 @@
 // What the scene step and the touch handlers ask of a level mechanism (bubbles, pumps, rockets, discs,
-// spikes, ...). Each mechanism's loader registers its object with the scene (GameScene::AddMechanism);
-// the scene then calls every registered mechanism, in registration order, in each phase of its step and
-// for each touch. A mechanism overrides only the phases it acts in; the rest do nothing.
+// spikes, ...). Each mechanism's loader (found in the mechanism catalog by element name) registers its
+// object with the scene (MechanismContext::AddMechanism); the scene then calls every registered
+// mechanism, in registration order, in each phase of its step, for each touch and in each draw layer,
+// handing it the MechanismContext: what a mechanism may see and change of the scene. A mechanism
+// overrides only the phases it acts in; the rest do nothing. Beyond these calls a mechanism takes roles
+// (MechanismRoles.h) by deriving from their interfaces too.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +14,7 @@
 
 namespace corvx {
 
-class GameScene;
+class MechanismContext;
 
 // The phases of one scene step in which mechanisms act, in the order the step runs them.
 enum class MechanismPhase : int32_t {
@@ -43,52 +46,52 @@ public:
     virtual ~ILevelMechanism() = default;
 
     // One phase of the scene step; delta is the fixed step in seconds.
-    virtual void Step(GameScene& scene, MechanismPhase phase, float delta) {
-        (void)scene;
+    virtual void Step(MechanismContext& context, MechanismPhase phase, float delta) {
+        (void)context;
         (void)phase;
         (void)delta;
     }
 
     // A press, before the slot's gesture begins (switches, water, mice, rockets, snails, bubbles).
-    virtual MechanismTouch TouchDownBeforeGesture(GameScene& scene, Vector world, int32_t index) {
-        (void)scene;
+    virtual MechanismTouch TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) {
+        (void)context;
         (void)world;
         (void)index;
         return MechanismTouch::Declined;
     }
     // A press after the gesture began (spikes, pumps, guns, tubes, hands, lanterns, discs, ghosts,
     // wheels, rails, belts).
-    virtual MechanismTouch TouchDownAfterGesture(GameScene& scene, Vector world, int32_t index) {
-        (void)scene;
+    virtual MechanismTouch TouchDownAfterGesture(MechanismContext& context, Vector world, int32_t index) {
+        (void)context;
         (void)world;
         (void)index;
         return MechanismTouch::Declined;
     }
     // A move of a pressed slot; Consumed when the mechanism drags with it (nothing is cut).
-    virtual MechanismTouch TouchMove(GameScene& scene, Vector world, int32_t index) {
-        (void)scene;
+    virtual MechanismTouch TouchMove(MechanismContext& context, Vector world, int32_t index) {
+        (void)context;
         (void)world;
         (void)index;
         return MechanismTouch::Declined;
     }
-    virtual void TouchUp(GameScene& scene, Vector world, int32_t index) {
-        (void)scene;
+    virtual void TouchUp(MechanismContext& context, Vector world, int32_t index) {
+        (void)context;
         (void)world;
         (void)index;
     }
     // The level ended: let go of every slot the mechanism holds.
-    virtual void CancelTouches(GameScene& scene) { (void)scene; }
+    virtual void CancelTouches(MechanismContext& context) { (void)context; }
     // Whether the click-to-cut highlight is kept off at this world point (a control lies under it).
-    virtual bool SuppressesRopeHighlight(const GameScene& scene, Vector world) const {
-        (void)scene;
+    virtual bool SuppressesRopeHighlight(const MechanismContext& context, Vector world) const {
+        (void)context;
         (void)world;
         return false;
     }
 
     // Draws the mechanism's part of one layer of the frame; the default draws nothing. (Not named Draw:
     // a mechanism that is also an element keeps its element Draw() unambiguous.)
-    virtual void DrawLayer(GameScene& scene, SceneDrawLayer layer) {
-        (void)scene;
+    virtual void DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
+        (void)context;
         (void)layer;
     }
     // A mechanical hand that holds a candy now (its claw and fingers are drawn around the candy).

@@ -1,15 +1,18 @@
-// What the scene's level build calls in the mechanisms that it makes itself rather than through an
-// element loader: the rising water and the level's gravity. The mechanisms implement these interfaces
-// and are handed to the scene through LevelMechanismServices when the game is put together; until then
-// the scene keeps the level's gravity itself and has no water.
+// What the application hands the scene when the game is put together: the mechanism catalog (the
+// loaders of the level elements that mechanisms build) and the mechanisms the scene's level build makes
+// itself rather than through an element loader: the rising water and the level's gravity. Until they
+// are given the scene loads no mechanism, keeps the level's gravity itself and has no water.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "core/ValueTypes.h"
+#include "game/LevelObjectFactory.h"
 
 namespace corvx {
+
+class BaseElement;
 
 class IWaterElement {
 public:
@@ -32,35 +35,13 @@ public:
     virtual void RemoveButtonsFrom(BaseElement& scene) = 0;
 };
 
-class BaseElement;
-class ConstrainedPoint;
-class MechanicalHand;
-class Rocket;
-
-// The mechanisms that hold a candy and must let go of it when the candy leaves play. The scene calls
-// them from its removal protocol; each does nothing for a point it does not hold.
-class ICandyHolders {
-public:
-    virtual ~ICandyHolders() = default;
-    // The hand's claw lets go of the point and the hand plays its release.
-    virtual void ReleaseDetachedHand(MechanicalHand& hand, ConstrainedPoint& point) = 0;
-    virtual void DetachSnailsForPoint(ConstrainedPoint& point) = 0;
-    virtual void DropMouseCandyForPoint(ConstrainedPoint& point) = 0;
-    // The rocket flies off on its own (state 3) with its exhaust stopped.
-    virtual void StopRocketForRemoval(Rocket& rocket) = 0;
-    // A lantern forgets a capture of the point that has not happened yet.
-    virtual void CancelLanternCaptureForRemoval(ConstrainedPoint& point) = 0;
-    // Sound of the ants letting a candy fall.
-    virtual void AntsDroppedCandy() = 0;
-};
-
 struct LevelMechanismServices {
+    // Element name -> loader, for every element a mechanism family builds; the scene adds its own.
+    LevelObjectFactory catalog;
     // (width, height) in world units -> the water, or none when it cannot be made.
     std::function<std::shared_ptr<IWaterElement>(float width, float height)> createWater;
     // None: the scene's own record of the level's gravity.
     std::shared_ptr<IGravityState> gravity;
-    // None: no mechanism holds candies yet.
-    std::shared_ptr<ICandyHolders> candyHolders;
 };
 
 }  // namespace corvx

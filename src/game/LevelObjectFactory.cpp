@@ -24,11 +24,11 @@ bool LevelObjectFactory::Has(std::string_view elementName) const {
     return loaders.find(elementName) != loaders.end();
 }
 
-bool LevelObjectFactory::Load(GameScene& scene, const pugi::xml_node& element,
+bool LevelObjectFactory::Load(MechanismContext& context, const pugi::xml_node& element,
                               const LevelPlacement& placement) const {
     const auto found = loaders.find(std::string_view(element.name()));
     if (found == loaders.end() || !found->second) return false;
-    found->second(scene, element, placement);
+    found->second(context, element, placement);
     return true;
 }
 

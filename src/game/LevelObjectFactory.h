@@ -1,6 +1,8 @@
-// The loaders of level objects, found by element name: the scene's own (anchors, stars, the monster)
-// and each mechanism's, registered with the scene when the game is put together. The dispatch order
-// and which names exist at all are fixed by the object walk (GameSceneLevelObjects.cpp).
+// The loaders of level objects, found by element name. The application fills one of these as the
+// mechanism catalog (app/MechanismCatalogInstall.cpp: one line per element a mechanism family loads) and
+// hands it to the scene in LevelMechanismServices; the scene copies it and adds its own loaders (anchors,
+// stars, the monster), so game/ never names a mechanism type. The dispatch order and which names exist
+// at all are fixed by the object walk (GameSceneLevelObjects.cpp).
 #pragma once
 
 #include <functional>
@@ -13,19 +15,20 @@
 
 namespace corvx {
 
-class GameScene;
+class MechanismContext;
 
 class LevelObjectFactory {
 public:
-    // Builds the element's object into the scene; the placement carries the scale and the offsets.
-    using Loader =
-        std::function<void(GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement)>;
+    // Builds the element's object into the scene through the context (a mechanism registers itself
+    // with MechanismContext::AddMechanism); the placement carries the scale and the offsets.
+    using Loader = std::function<void(MechanismContext& context, const pugi::xml_node& element,
+                                      const LevelPlacement& placement)>;
 
     // Replaces any loader of the same name.
     void Register(std::string elementName, Loader loader);
     bool Has(std::string_view elementName) const;
     // Runs the loader of the element's name; false when none is registered.
-    bool Load(GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement) const;
+    bool Load(MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) const;
 
     // Element names the object walk knows; names outside it are ignored.
     static bool IsObjectElement(std::string_view elementName);

@@ -11,6 +11,7 @@
 
 #include "core/ValueTypes.h"
 #include "game/MechanismLinks.h"
+#include "game/MechanismRoles.h"
 #include "platform/ISoundInstance.h"
 
 namespace corvx {
@@ -51,12 +52,10 @@ public:
     virtual void UpdateOnce(float delta, bool frozen) = 0;
 };
 
-// A group of spikes as the scene sees it.
-class ISpikesBody {
+// A group of spikes as the scene sees it: a hazard with edges (bombs crossing them go off) that a
+// rotation button turns. The scene finds the spikes among its mechanisms by this role.
+class ISpikesBody : public IEdgeHazard {
 public:
-    using Edge = std::pair<Vector, Vector>;
-    virtual ~ISpikesBody() = default;
-    virtual std::array<Edge, 2> CollisionEdges() const = 0;
     // The spikes that one rotation button turns together share this id.
     virtual int ToggleGroupId() const = 0;
     // Starts turning to the next angle (0.3 s per 90 degrees).

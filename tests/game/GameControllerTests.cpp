@@ -185,6 +185,23 @@ TEST_F(GameScreen, PauseButtonsOpenAndCloseThePauseMenuAndFocusLossSparesTheResu
     EXPECT_EQ(game->overlayMode, GameController::ResultsShown);
 }
 
+// A mechanism with a tap waiting on a touch slot, as a rocket keeps one.
+class WaitingTap : public ILevelMechanism, public ITapTarget {
+public:
+    void CancelPendingTap() override { ++cancels; }
+    int cancels = 0;
+};
+
+TEST_F(GameScreen, OpeningThePauseMenuDropsTheTapsThatMechanismsKeepWaiting) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    auto waiting = std::make_shared<WaitingTap>();
+    game->Scene()->AddMechanism(waiting);
+    game->OnButtonPressed(GameController::PauseButton);
+    ASSERT_EQ(game->overlayMode, GameController::PauseMenu);
+    EXPECT_EQ(waiting->cancels, 1);
+}
+
 TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocusLossStopsIt) {
     StartLevel(0, 0);
     const auto game = Game();

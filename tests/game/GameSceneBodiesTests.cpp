@@ -2,6 +2,7 @@
 // point, the off-screen margins and the removal protocol with its rope releases.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -170,33 +171,42 @@ TEST_F(GameSceneBodies, HalvesAreNeverEatenButLeaveForOtherReasons) {
     EXPECT_EQ(bodies[0], split->rightHalf->body);
 }
 
-// Records which holders were asked to let go of which point.
-class RecordingHolders : public ICandyHolders {
+// A candy holder that records what it was told to let go of.
+class RecordingHolder : public ILevelMechanism, public ICandyHolder {
 public:
-    void ReleaseDetachedHand(MechanicalHand&, ConstrainedPoint&) override { ++hands; }
-    void DetachSnailsForPoint(ConstrainedPoint& p) override { snails.push_back(&p); }
-    void DropMouseCandyForPoint(ConstrainedPoint& p) override { mice.push_back(&p); }
-    void StopRocketForRemoval(Rocket&) override { ++rockets; }
-    void CancelLanternCaptureForRemoval(ConstrainedPoint& p) override { lanterns.push_back(&p); }
-    void AntsDroppedCandy() override { ++ants; }
-    int hands = 0, rockets = 0, ants = 0;
-    std::vector<ConstrainedPoint*> snails, mice, lanterns;
+    struct Heard {
+        ConstrainedPoint* point;
+        bool hand, ants, rocket;
+        CandyLetGo why;
+        bool operator==(const Heard&) const = default;
+    };
+    void LetGoOfCandy(MechanismContext&, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
+                      CandyLetGo why) override {
+        heard.push_back({&point, detached.Hand != nullptr, detached.AntCarrier != nullptr,
+                         detached.Rocket != nullptr, why});
+    }
+    std::vector<Heard> heard;
 };
 
 struct CountingAntCarrier : IAntCarrier {
     Vector Velocity() const override { return {}; }
 };
 
+// A mechanism in no role: the scene never asks it to let go.
+class Bystander : public ILevelMechanism {};
+
 class GameSceneHolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        LevelMechanismServices services;
-        services.candyHolders = holders;
-        scene = std::make_shared<GameScene>(services);
+        scene = std::make_shared<GameScene>();
         scene->InitializeGameState();
         scene->InitializeCandyObjects();
+        scene->AddMechanism(holders[0]);
+        scene->AddMechanism(std::make_shared<Bystander>());
+        scene->AddMechanism(holders[1]);
     }
-    std::shared_ptr<RecordingHolders> holders = std::make_shared<RecordingHolders>();
+    std::array<std::shared_ptr<RecordingHolder>, 2> holders{std::make_shared<RecordingHolder>(),
+                                                            std::make_shared<RecordingHolder>()};
     std::shared_ptr<GameScene> scene;
 };
 
@@ -204,12 +214,13 @@ TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
     const auto& body = scene->candies[0]->WholeBody;
     scene->candies[0]->Lifecycle.Attachments.AntCarrier = std::make_shared<CountingAntCarrier>();
     ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
-    ConstrainedPoint* point = body->Point.get();
-    EXPECT_EQ(holders->snails, std::vector<ConstrainedPoint*>{point});
-    EXPECT_EQ(holders->mice, std::vector<ConstrainedPoint*>{point});
-    EXPECT_EQ(holders->lanterns, std::vector<ConstrainedPoint*>{point});
-    EXPECT_EQ(holders->ants, 1);
+    using Heard = RecordingHolder::Heard;
+    const std::vector<Heard> expected{{body->Point.get(), false, true, false, CandyLetGo::LeftPlay}};
+    for (const auto& holder : holders) EXPECT_EQ(holder->heard, expected);
     EXPECT_FALSE(scene->candies[0]->Lifecycle.Attachments.AntCarrier);
+    // Only once: a second retirement is refused and asks nobody.
+    EXPECT_FALSE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    EXPECT_EQ(holders[0]->heard.size(), 1u);
 }
 
 TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
@@ -219,8 +230,7 @@ TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
     scene->InstallSplitCandyState();
     ASSERT_TRUE(scene->TryRetireCandyBody(scene->candies[0]->Lifecycle.Split()->leftHalf->body,
                                           CandyRemovalReason::OffScreen));
-    EXPECT_TRUE(holders->snails.empty());
-    EXPECT_TRUE(holders->mice.empty());
+    for (const auto& holder : holders) EXPECT_TRUE(holder->heard.empty());
 }
 
 TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHeld) {
@@ -228,10 +238,15 @@ TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHel
     scene->candies[0]->Lifecycle.Attachments.InLantern = true;
     scene->ReleaseTransportAttachments({}, point);
     EXPECT_TRUE(point.disableGravity);
-    EXPECT_EQ(holders->mice, std::vector<ConstrainedPoint*>{&point});
+    using Heard = RecordingHolder::Heard;
+    EXPECT_EQ(holders[0]->heard,
+              (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport}}));
     scene->candies[0]->Lifecycle.Attachments.InLantern = false;
     scene->ReleaseLanternCaptureAttachments({}, point);
     EXPECT_FALSE(point.disableGravity);
+    EXPECT_EQ(holders[1]->heard,
+              (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport},
+                                  {&point, false, false, false, CandyLetGo::EnteredLantern}}));
 }
 
 TEST(GameSceneButtonId, EqualByValueAndHashedToIt) {

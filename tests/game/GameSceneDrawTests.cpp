@@ -71,7 +71,7 @@ public:
     LayerRecorder(std::string name, testing::RecordingRenderBackend* backend, std::vector<std::string>* log,
                   bool holding = false)
         : name(std::move(name)), backend(backend), log(log), holding(holding) {}
-    void DrawLayer(GameScene&, SceneDrawLayer layer) override {
+    void DrawLayer(MechanismContext&, SceneDrawLayer layer) override {
         const std::string label = name + ":" + LayerName(layer);
         log->push_back(label);
         testing::RenderCall call;

@@ -110,8 +110,8 @@ TEST_F(ElementLoaders, ReadersFollowTheFormat) {
 
 TEST_F(ElementLoaders, ABombedAnchorHoldsTheBombOfItsNumberElseTheCandy) {
     r.scene->Factory().Register(
-        "bomb", [](GameScene& scene, const pugi::xml_node& e, const LevelPlacement& p) {
-            auto bomb = scene.CreateCandyContext(p.Place(e).X, p.Place(e).Y, std::nullopt);
+        "bomb", [](MechanismContext& context, const pugi::xml_node& e, const LevelPlacement& p) {
+            auto bomb = context.CreateCandy(p.Place(e).X, p.Place(e).Y, std::nullopt);
             bomb->candyNumber.reset();
             bomb->bombNumber = e.attribute("bombNumber").value();
         });
@@ -128,8 +128,8 @@ TEST_F(ElementLoaders, ABombedAnchorHoldsTheBombOfItsNumberElseTheCandy) {
 
 TEST_F(ElementLoaders, ACandyInALanternGetsNoRopeAtLoad) {
     r.scene->Factory().Register("lightbulb",
-                                [](GameScene& scene, const pugi::xml_node&, const LevelPlacement&) {
-                                    scene.candies[0]->Lifecycle.Attachments.InLantern = true;
+                                [](MechanismContext& context, const pugi::xml_node&, const LevelPlacement&) {
+                                    context.Candies()[0]->Lifecycle.Attachments.InLantern = true;
                                 });
     ASSERT_TRUE(r.Build(
         LevelDoc(std::string(kMap) + "<candy/>", R"(<grab radius="-1" length="10"/><lightbulb/>)").root()));

@@ -92,9 +92,8 @@ TEST_F(GameSceneLevel, ASecondSettingsLayerIsNotReadForSettingsButItsObjectsAreB
         <layer name="Settings"><gameDesign nightLevel="true"/><candy x="50" y="50"/><star x="4" y="5"/></layer>
     </root>)"));
     std::vector<Vector> stars;
-    f.scene->Factory().Register("star", [&](GameScene&, const pugi::xml_node& e, const LevelPlacement& p) {
-        stars.push_back(p.Place(e));
-    });
+    f.scene->Factory().Register("star", [&](MechanismContext&, const pugi::xml_node& e,
+                                            const LevelPlacement& p) { stars.push_back(p.Place(e)); });
     ASSERT_TRUE(f.scene->BuildLevel(doc.document_element(), "maps/test.xml"));
     EXPECT_FALSE(f.scene->nightLevel);
     EXPECT_EQ(f.scene->candies.size(), 1u);
@@ -257,7 +256,7 @@ TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     ScopedLogCapture log;
     bool starBuilt = false;
     f.scene->Factory().Register(
-        "star", [&](GameScene&, const pugi::xml_node&, const LevelPlacement&) { starBuilt = true; });
+        "star", [&](MechanismContext&, const pugi::xml_node&, const LevelPlacement&) { starBuilt = true; });
     EXPECT_FALSE(f.Build(
         LevelDoc(R"(<map width="320" height="480"/><gameDesign water="50"/>)", R"(<star x="1" y="1"/>)")));
     EXPECT_TRUE(log->Contains("maps/test.xml", "LevelWithoutCandy"));
@@ -302,8 +301,8 @@ TEST_F(GameSceneLevel, TooManyCandiesAreCappedAndLoggedOnce) {
 TEST_F(GameSceneLevel, TooManyElementsStopTheWalkWithAnError) {
     ScopedLogCapture log;
     int stars = 0;
-    f.scene->Factory().Register("star",
-                                [&](GameScene&, const pugi::xml_node&, const LevelPlacement&) { ++stars; });
+    f.scene->Factory().Register(
+        "star", [&](MechanismContext&, const pugi::xml_node&, const LevelPlacement&) { ++stars; });
     std::string objects;
     for (size_t i = 0; i < GameSceneLimits::MaxLevelElements + 5; ++i) objects += "<star/>";
     ASSERT_TRUE(f.Build(LevelDoc("<candy/>", objects)));
@@ -313,7 +312,7 @@ TEST_F(GameSceneLevel, TooManyElementsStopTheWalkWithAnError) {
 
 TEST_F(GameSceneLevel, BodiesOthersReferToAreBuiltFirstAndTutorialsLast) {
     std::vector<std::string> order;
-    auto record = [&](GameScene&, const pugi::xml_node& e, const LevelPlacement& p) {
+    auto record = [&](MechanismContext&, const pugi::xml_node& e, const LevelPlacement& p) {
         order.push_back(std::string(e.name()) + "@" + std::to_string(static_cast<int>(p.offsetX)) + "," +
                         std::to_string(static_cast<int>(p.offsetY)));
     };

@@ -70,7 +70,7 @@ TEST_F(SceneControls, ASpikeButtonTurnsEverySpikeOfItsGroupAndNoOther) {
     for (int id : {1, 2, 1, 3}) {
         groups.push_back(std::make_shared<FakeSpikes>());
         groups.back()->group = id;
-        scene->spikes.push_back(groups.back());
+        scene->AddMechanism(groups.back());
     }
     scene->RotateAllSpikesWithID(1);
     scene->RotateAllSpikesWithID(1);

@@ -173,7 +173,7 @@ TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe)
     auto segment = std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y);
     segment->halfWidth = 500;
     scene.antPathSegments.push_back(segment);
-    scene.AddMechanism(std::make_shared<AntCarrierTouches>());
+    scene.AddMechanism(std::make_shared<AntCarrierTouches>(scene));
     player->Run(20);
     ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
 
@@ -209,7 +209,7 @@ TEST_F(SceneStepMechanisms, ATapAwayFromTheCarriedCandyLeavesItWithTheAnts) {
     scene.antPaths.push_back(std::make_shared<CountingTrail>());
     scene.antPathSegments.push_back(
         std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
-    scene.AddMechanism(std::make_shared<AntCarrierTouches>());
+    scene.AddMechanism(std::make_shared<AntCarrierTouches>(scene));
     player->Run(20);
     const Vector at = PointOf(candy).pos;
     player->Tap(20, {(at.X + 40 - scene.mapOriginX) / LevelPlacement::LevelScale,
@@ -246,7 +246,7 @@ TEST_F(SceneStepMechanisms, ASpikeAcrossABombSetsItOffOnlyWhileItIsInTheLevel) {
     spikes->edges = {{{{b.X, b.Y - 100}, {b.X, b.Y + 100}}, {{b.X + 300, b.Y}, {b.X + 400, b.Y}}}};
     player->Run(3);
     EXPECT_FALSE(mechanisms->BombExploded(*bomb->Bomb));
-    scene.spikes.push_back(spikes);
+    scene.AddMechanism(spikes);
     player->Run(1);
     EXPECT_TRUE(mechanisms->BombExploded(*bomb->Bomb));
 }

@@ -73,17 +73,18 @@ public:
     std::vector<std::shared_ptr<CountingWings>> wings;
 };
 
-class FakeMechanisms : public ISceneMechanisms, public ICandyHolders {
+class FakeMechanisms : public ISceneMechanisms, public ILevelMechanism, public ICandyHolder {
 public:
-    // As the removal protocol and the transports reach them.
-    void ReleaseDetachedHand(MechanicalHand& hand, ConstrainedPoint&) override { holding.erase(&hand); }
-    void DetachSnailsForPoint(ConstrainedPoint& point) override { DetachSnails(point); }
-    void DropMouseCandyForPoint(ConstrainedPoint& point) override {
+    // As the removal protocol and the transports reach the holders: the hand that held the candy lets
+    // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
+    // unless the candy only travels.
+    void LetGoOfCandy(MechanismContext&, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
+                      CandyLetGo why) override {
+        if (detached.Hand) holding.erase(detached.Hand.get());
+        if (why == CandyLetGo::LeftPlay) DetachSnails(point);
         if (mousePoint == &point) mousePoint = nullptr;
+        if (detached.Rocket && why != CandyLetGo::EnteredTransport) exhausted.push_back(detached.Rocket.get());
     }
-    void StopRocketForRemoval(Rocket& rocket) override { exhausted.push_back(&rocket); }
-    void CancelLanternCaptureForRemoval(ConstrainedPoint&) override {}
-    void AntsDroppedCandy() override {}
 
     bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
     void MarkBombExploded(Bomb& bomb) override { exploded.insert(&bomb); }
@@ -133,7 +134,7 @@ public:
 };
 
 // A group of spikes with two fixed edges.
-class FakeSpikes : public ISpikesBody {
+class FakeSpikes : public ILevelMechanism, public ISpikesBody {
 public:
     std::array<Edge, 2> CollisionEdges() const override { return edges; }
     int ToggleGroupId() const override { return group; }
@@ -176,12 +177,15 @@ public:
 // A scene with the main candy far away and the fakes in its ports.
 class SceneMechanismTest : public ::testing::Test {
 protected:
+    // Tests that run several cases call this again: fresh fakes, so that no record of a gone object
+    // (kept by address) speaks for a new one made at the same address.
     void SetUp() override {
-        LevelMechanismServices services;
-        services.candyHolders = mechanisms;
-        scene = std::make_shared<GameScene>(services);
+        effects = std::make_shared<FakeEffects>();
+        mechanisms = std::make_shared<FakeMechanisms>();
+        scene = std::make_shared<GameScene>();
         scene->InitializeGameState();
         scene->InitializeCandyObjects();
+        scene->AddMechanism(mechanisms);
         scene->ports.effects = effects;
         scene->ports.mechanisms = mechanisms;
         Main().pos = Main().prevPos = {5000, 5000};  // out of every test's way

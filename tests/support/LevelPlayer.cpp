@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/MechanismCatalogInstall.h"
 #include "content/ResourceMgr.h"
 #include "content/TexturePackerAtlasParser.h"
 #include "game/LevelPlacement.h"
@@ -63,7 +64,10 @@ LevelPlayer::TextureSource LevelPlayer::ShippedTextures() {
 }
 
 LevelPlayer::LevelPlayer(const std::function<void(GameScene&)>& setUp)
-    : scene(std::make_shared<GameScene>()) {
+    : LevelPlayer(MechanismServices(), setUp) {}
+
+LevelPlayer::LevelPlayer(LevelMechanismServices services, const std::function<void(GameScene&)>& setUp)
+    : scene(std::make_shared<GameScene>(std::move(services))) {
     scene->gameSceneDelegate = this;
     if (setUp) setUp(*scene);
 }

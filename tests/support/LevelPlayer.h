@@ -55,8 +55,10 @@ public:
     // for. Unknown names give none. Each texture is read once per source.
     static TextureSource ShippedTextures();
 
-    // `setUp` runs on the new scene before anything is loaded (extra loaders, mechanisms, services).
+    // `setUp` runs on the new scene before anything is loaded (extra loaders, mechanisms, services). The
+    // scene gets the game's own mechanism catalog, or the given services.
     explicit LevelPlayer(const std::function<void(GameScene&)>& setUp = {});
+    explicit LevelPlayer(LevelMechanismServices services, const std::function<void(GameScene&)>& setUp = {});
     ~LevelPlayer() override;
     // The harness shows no overlay: the scene always plays.
     int32_t OverlayMode() const override { return 0; }

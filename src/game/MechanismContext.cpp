@@ -1,0 +1,96 @@
+// The mechanism context's reads and changes, each handed to the scene part that owns it.
+#include "game/MechanismContext.h"
+
+#include "game/GameScene.h"
+#include "game/SceneMechanismPortsAccess.h"
+#include "visual/AnimationsPool.h"
+
+namespace corvx {
+
+const std::vector<std::shared_ptr<CandyContext>>& MechanismContext::Candies() const {
+    return scene.candies;
+}
+std::vector<std::shared_ptr<CandyBody>> MechanismContext::ActiveCandyBodies(
+    std::optional<int> purpose) const {
+    return purpose ? scene.ActiveCandyBodies(*purpose) : scene.ActiveCandyBodies();
+}
+std::shared_ptr<CandyContext> MechanismContext::CandyForPoint(const ConstrainedPoint* point) const {
+    return scene.CandyForPointOrNull(point);
+}
+std::shared_ptr<CandyBody> MechanismContext::CandyBodyForPoint(const ConstrainedPoint* point) const {
+    return scene.CandyBodyForPointOrNull(point);
+}
+std::shared_ptr<CandyContext> MechanismContext::CreateCandy(float x, float y,
+                                                            std::optional<std::string> number) {
+    return scene.CreateCandyContext(x, y, std::move(number));
+}
+bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
+    return scene.TryRetireCandyBody(body, reason);
+}
+void MechanismContext::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
+    scene.BreakCandyBody(body);
+}
+
+RopeRegistry& MechanismContext::Ropes() {
+    return *scene.ropes;
+}
+const std::vector<std::shared_ptr<Grab>>& MechanismContext::Anchors() const {
+    return scene.grabs;
+}
+void MechanismContext::CutRope(const RopeEntry& entry, int segment, bool immediate) {
+    scene.CutBungeeSegment(entry, segment, immediate);
+}
+
+ISceneEffects& MechanismContext::Effects() {
+    return ScenePorts::Effects(scene.ports);
+}
+void MechanismContext::PlaySound(std::string_view name) {
+    Effects().PlaySound(name);
+}
+AnimationsPool* MechanismContext::EffectsPool() {
+    return scene.effectsPool.get();
+}
+AnimationsPool* MechanismContext::FrontEffectsPool() {
+    return scene.frontEffectsPool.get();
+}
+const LevelTextureSource& MechanismContext::Textures() const {
+    return scene.textures;
+}
+
+Camera2D& MechanismContext::Camera() {
+    return *scene.camera;
+}
+IGravityState& MechanismContext::Gravity() {
+    return *scene.gravity;
+}
+DelayedDispatcher& MechanismContext::Dispatcher() {
+    return *scene.dispatcher;
+}
+bool MechanismContext::TimeFrozen() const {
+    return scene.timeFrozen;
+}
+void MechanismContext::SetTimeFrozen(bool frozen) {
+    scene.timeFrozen = frozen;
+}
+
+bool MechanismContext::Playing() const {
+    return !scene.AcceptsVisualOnlyPointerInput();
+}
+bool MechanismContext::NightLevel() const {
+    return scene.nightLevel;
+}
+Vector MechanismContext::MapSize() const {
+    return {scene.mapWidth, scene.mapHeight};
+}
+bool MechanismContext::PointOutOfScreen(Vector world) const {
+    return scene.PointOutOfScreen(world);
+}
+
+void MechanismContext::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
+    scene.AddMechanism(std::move(mechanism));
+}
+const MechanismRegistry& MechanismContext::Mechanisms() const {
+    return scene.Mechanisms();
+}
+
+}  // namespace corvx

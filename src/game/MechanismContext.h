@@ -1,0 +1,94 @@
+// What a level mechanism may read and change of the scene it plays in: the candies and their
+// attachments, the ropes and their anchors, effects and sounds, the camera, the level's gravity, the
+// scene's delayed calls, the level's map and the other mechanisms. Mechanisms get this, never the
+// whole GameScene; the scene makes one for itself and hands it to every loader, step, touch and draw.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ValueTypes.h"
+#include "game/CandyPresence.h"
+#include "game/LevelTextureSource.h"
+#include "game/MechanismRegistry.h"
+
+namespace corvx {
+
+class AnimationsPool;
+class Camera2D;
+class CandyBody;
+class CandyContext;
+class ConstrainedPoint;
+class DelayedDispatcher;
+class GameScene;
+class Grab;
+class IGravityState;
+class ISceneEffects;
+class RopeRegistry;
+struct RopeEntry;
+
+class MechanismContext {
+public:
+    // The scene outlives its context (it owns it).
+    explicit MechanismContext(GameScene& scene) : scene(scene) {}
+
+    // --- candies ---
+    // Every candy-like object of the level; the first is the main candy.
+    const std::vector<std::shared_ptr<CandyContext>>& Candies() const;
+    // Active bodies of every candy in list order; with a purpose (GameScene::Purpose...) only those that
+    // may take part in it.
+    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(std::optional<int> purpose = std::nullopt) const;
+    std::shared_ptr<CandyContext> CandyForPoint(const ConstrainedPoint* point) const;
+    std::shared_ptr<CandyBody> CandyBodyForPoint(const ConstrainedPoint* point) const;
+    // A new candy-like object at the world point (bombs, axes, bulbs give no number).
+    std::shared_ptr<CandyContext> CreateCandy(float x, float y, std::optional<std::string> number);
+    // The removal protocol: the body leaves play once, and everything that held it lets go.
+    bool RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
+    // A hazard destroyed the body: it leaves play and the level is lost a moment later.
+    void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
+
+    // --- ropes and anchors ---
+    RopeRegistry& Ropes();
+    const std::vector<std::shared_ptr<Grab>>& Anchors() const;
+    // Cuts the rope of `entry` at its link `segment`, as a swipe does.
+    void CutRope(const RopeEntry& entry, int segment, bool immediate);
+
+    // --- effects, sounds, pictures ---
+    ISceneEffects& Effects();
+    void PlaySound(std::string_view name);
+    // The pools one-shot effects play in, under and over the candies; none before the scene is built.
+    AnimationsPool* EffectsPool();
+    AnimationsPool* FrontEffectsPool();
+    const LevelTextureSource& Textures() const;
+
+    // --- camera, gravity, time ---
+    Camera2D& Camera();
+    IGravityState& Gravity();
+    // The scene's own delayed calls, advanced by the scene step and emptied by a restart.
+    DelayedDispatcher& Dispatcher();
+    bool TimeFrozen() const;
+    void SetTimeFrozen(bool frozen);
+
+    // --- the level ---
+    // Whether the level has no outcome yet (pointers still play, not only draw).
+    bool Playing() const;
+    bool NightLevel() const;
+    Vector MapSize() const;  // world units
+    bool PointOutOfScreen(Vector world) const;
+
+    // --- the other mechanisms ---
+    void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);
+    const MechanismRegistry& Mechanisms() const;
+    template <class Role>
+    std::vector<std::shared_ptr<Role>> InRole() const {
+        return Mechanisms().template InRole<Role>();
+    }
+
+private:
+    GameScene& scene;
+};
+
+}  // namespace corvx

@@ -1,0 +1,52 @@
+// The roles a level mechanism may take besides its step phases, touches and draw layers. A mechanism
+// takes a role by deriving from its interface as well as from ILevelMechanism; the scene finds it
+// through MechanismRegistry::InRole<Role>() and calls every mechanism in the role, in registration
+// order. A mechanism in a role answers for its own objects only and ignores the rest.
+#pragma once
+
+#include <array>
+#include <utility>
+
+#include "core/ValueTypes.h"
+#include "game/CandyAttachments.h"
+
+namespace corvx {
+
+class ConstrainedPoint;
+class MechanismContext;
+
+// Why a candy is taken from whatever holds it.
+enum class CandyLetGo {
+    LeftPlay,          // eaten, broken, lost off the map: everything lets go
+    EnteredTransport,  // a bamboo tube or a teleport hat took it: the rocket and a lantern keep it
+    EnteredLantern,    // a lantern took it: everything else lets go, a rocket flies off on its own
+};
+
+// Candy holder: a mechanism that can hold a candy's point (hands, snails, mice, ants, rockets, lanterns).
+class ICandyHolder {
+public:
+    virtual ~ICandyHolder() = default;
+    // The candy at `point` is taken away; `detached` is what the candy's attachments held at that moment
+    // (its hand, ant carrier and rocket; empty when nothing was attached). A holder that holds the
+    // point, or finds its own object in `detached`, lets go as `why` says.
+    virtual void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                              const CandyAttachmentSnapshot& detached, CandyLetGo why) = 0;
+};
+
+// Tap target: a mechanism that keeps a tap waiting on a touch slot from the press to the release
+// (rockets). When the game screen lets go of every touch, the waiting tap is dropped.
+class ITapTarget {
+public:
+    virtual ~ITapTarget() = default;
+    virtual void CancelPendingTap() = 0;
+};
+
+// Hazard with edges: two line segments that set off a bomb crossing them (spikes).
+class IEdgeHazard {
+public:
+    using Edge = std::pair<Vector, Vector>;
+    virtual ~IEdgeHazard() = default;
+    virtual std::array<Edge, 2> CollisionEdges() const = 0;
+};
+
+}  // namespace corvx

@@ -1,0 +1,158 @@
+// A mechanism written here, outside the game's code, the way every level mechanism joins the scene: a
+// loader in the catalog by element name, an ILevelMechanism that steps and takes touches through the
+// MechanismContext, and a role (candy holder). It plays in levels run by the level harness.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game/CandyContext.h"
+#include "game/GameScene.h"
+#include "game/LevelMechanismServices.h"
+#include "game/MechanismContext.h"
+#include "game/MechanismRoles.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+using testing::Level;
+using testing::LevelOutcome;
+using testing::LevelPlayer;
+
+// A pin that holds the first candy coming within its reach still until a tap on it lets go.
+class HoldingPin : public ILevelMechanism, public ICandyHolder {
+public:
+    static constexpr float Reach = 40;
+    static constexpr float TapRadius = 60;
+
+    explicit HoldingPin(Vector at) : at(at) {}
+
+    void Step(MechanismContext& context, MechanismPhase phase, float) override {
+        if (phase != MechanismPhase::Carriers || released) return;
+        if (!held) {
+            for (const auto& body : context.ActiveCandyBodies()) {
+                if (!body->Point) continue;
+                const Vector p = body->Point->pos;
+                if ((p.X - at.X) * (p.X - at.X) + (p.Y - at.Y) * (p.Y - at.Y) > Reach * Reach) continue;
+                held = body->Point;
+                context.PlaySound("pin_hold");
+                break;
+            }
+        }
+        if (held) {
+            held->pos = held->prevPos = at;
+            held->disableGravity = true;
+        }
+    }
+
+    MechanismTouch TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t) override {
+        const float dx = world.X - at.X, dy = world.Y - at.Y;
+        if (!held || dx * dx + dy * dy > TapRadius * TapRadius) return MechanismTouch::Declined;
+        held->disableGravity = false;
+        held.reset();
+        released = true;
+        context.PlaySound("pin_release");
+        return MechanismTouch::Consumed;
+    }
+
+    void LetGoOfCandy(MechanismContext&, ConstrainedPoint& point, const CandyAttachmentSnapshot&,
+                      CandyLetGo why) override {
+        heard.push_back(why);
+        if (held.get() != &point) return;
+        held.reset();
+        letGoOnRemoval = true;
+    }
+
+    Vector at;
+    std::shared_ptr<ConstrainedPoint> held;
+    bool released = false;
+    bool letGoOnRemoval = false;
+    std::vector<CandyLetGo> heard;
+};
+
+// The catalog as a family's registration fills it: one loader for its element.
+LevelMechanismServices ServicesWithPins(std::vector<std::shared_ptr<HoldingPin>>& made) {
+    LevelMechanismServices services;
+    services.catalog.Register("hand", [&made](MechanismContext& context, const pugi::xml_node& element,
+                                              const LevelPlacement& placement) {
+        auto pin = std::make_shared<HoldingPin>(placement.Place(element));
+        made.push_back(pin);
+        context.AddMechanism(pin);
+    });
+    return services;
+}
+
+class CatalogFixtureMechanism : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+    std::vector<std::shared_ptr<HoldingPin>> pins;
+};
+
+// The candy is dropped onto the pin, 240 units above the monster.
+const char* const PinnedOverMonster =
+    R"(<candy x="426" y="150"/><hand x="426" y="160"/><target x="426" y="400" targetType="1"/>)";
+
+TEST_F(CatalogFixtureMechanism, ItsLoaderBuildsItAndItHoldsTheCandyUntilATapLetsGo) {
+    LevelPlayer player(ServicesWithPins(pins));
+    ASSERT_TRUE(player.LoadText(Level(PinnedOverMonster)));
+    ASSERT_EQ(pins.size(), 1u);
+    ASSERT_EQ(player.Scene().Mechanisms().InRole<ICandyHolder>().size(), 1u);
+
+    const testing::PlayResult held = player.Run(120);
+    EXPECT_EQ(held.outcome, LevelOutcome::Playing) << held.ToString();
+    ASSERT_TRUE(pins[0]->held);
+    EXPECT_EQ(pins[0]->held->pos.X, pins[0]->at.X);
+    EXPECT_EQ(pins[0]->held->pos.Y, pins[0]->at.Y);
+
+    player.Tap(130, {426, 160});
+    const testing::PlayResult won = player.Run(400);
+    EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+    EXPECT_TRUE(pins[0]->released);
+    // The eaten candy's removal asked every holder, this one too, though it held nothing any more.
+    EXPECT_EQ(pins[0]->heard, std::vector<CandyLetGo>{CandyLetGo::LeftPlay});
+    EXPECT_FALSE(pins[0]->letGoOnRemoval);
+}
+
+TEST_F(CatalogFixtureMechanism, ATapAwayFromThePinGoesOnToTheCutting) {
+    LevelPlayer player(ServicesWithPins(pins));
+    ASSERT_TRUE(player.LoadText(Level(PinnedOverMonster)));
+    player.Tap(60, {100, 100});
+    const testing::PlayResult result = player.Run(300);
+    EXPECT_EQ(result.outcome, LevelOutcome::Playing) << result.ToString();
+    EXPECT_FALSE(pins[0]->released);
+    EXPECT_TRUE(pins[0]->held);
+}
+
+TEST_F(CatalogFixtureMechanism, ACandyEatenWhileHeldMakesTheHolderLetGoThroughItsRole) {
+    // With the shipped pictures, whose sizes place the monster's mouth and the candy's box.
+    LevelPlayer player(ServicesWithPins(pins),
+                       [](GameScene& scene) { scene.textures = LevelPlayer::ShippedTextures(); });
+    // The pin sits in the monster's mouth: the mouth opens and eats the candy the pin holds.
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="390"/><hand x="426" y="400"/>)"
+                                      R"(<target x="426" y="400" targetType="1"/>)")));
+    const testing::PlayResult won = player.Run(600);
+    EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+    EXPECT_TRUE(pins[0]->letGoOnRemoval);
+    EXPECT_FALSE(pins[0]->held);
+    EXPECT_EQ(pins[0]->heard, std::vector<CandyLetGo>{CandyLetGo::LeftPlay});
+}
+
+TEST_F(CatalogFixtureMechanism, WithoutItsCatalogLineTheElementIsNotBuilt) {
+    LevelPlayer player(LevelMechanismServices{});
+    ASSERT_TRUE(player.LoadText(Level(PinnedOverMonster)));
+    EXPECT_TRUE(player.Scene().Mechanisms().Empty());
+    // Nothing holds the candy: it falls into the monster's mouth at once.
+    const testing::PlayResult won = player.Run(400);
+    EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+}
+
+}  // namespace
+}  // namespace corvx
