@@ -100,12 +100,13 @@ TEST_P(SdlFontPixelTest, CentredAndRightAlignedTextSitInTheirBox) {
 
 TEST_P(SdlFontPixelTest, CjkTextTakesDigitsAndPunctuationFromTheLatinFace) {
     auto cjk = cache->Load(Config(Resources::FontConfig::CjkFontFile));
-    auto latin = cache->Load(Config(Resources::FontConfig::LatinFontFile));
+    // Droid has one regular weight: its Latin letters and digits come from the regular DejaVu.
+    auto latin = cache->Load(Config(Resources::FontConfig::LatinRegularFontFile));
     for (char32_t c : std::u32string(U"スター:8OK")) EXPECT_TRUE(cjk->CanDraw(c)) << static_cast<int>(c);
     EXPECT_EQ(cjk->Choose(U'ス').face, 0);
     ASSERT_GE(cjk->Choose(U'8').face, 1);
     EXPECT_EQ(cjk->Faces()[static_cast<size_t>(cjk->Choose(U'8').face)]->Path(),
-              std::string("fonts/") + Resources::FontConfig::LatinFontFile);
+              std::string("fonts/") + Resources::FontConfig::LatinRegularFontFile);
 
     // The digit drawn through the CJK font is the Latin face's digit at the same size, not a box.
     const InkBox fromCjk = DrawLine(*cjk, U"8", 300, 200, 0, 1);
