@@ -256,9 +256,14 @@ try:
                 fail(f"{driver}: the frame is {image.size}, not {SIZE}")
             frames[driver] = image.convert("RGB").resize(reference.size, Image.BOX)
 
+        # The monster plays idle animations whenever it likes: its blocks are left out.
+        mx, my = level_objects(os.path.join(content, "maps", "1_1.xml"))["monster"]
+        width = reference.size[0]
+        block = SIZE[0] / width
+
         def difference(a, b):
-            pa, pb = a.getdata(), b.getdata()
-            blocks = [max(abs(x[k] - y[k]) for k in range(3)) for x, y in zip(pa, pb)]
+            blocks = [max(abs(x[k] - y[k]) for k in range(3)) for i, (x, y) in enumerate(zip(a.getdata(), b.getdata()))
+                      if abs((i % width + 0.5) * block - mx) > 90 or abs((i // width + 0.5) * block - my) > 110]
             return sum(blocks) / len(blocks), max(blocks)
 
         pairs = [("software", frames["software"], reference), ("opengl", frames["opengl"], reference),
