@@ -1,11 +1,16 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "mechanisms/bouncers/BouncerLoader.h"
+#include "mechanisms/bubbles/BubbleLoader.h"
+
 namespace corvx {
 
 LevelMechanismServices MechanismServices() {
     LevelMechanismServices services;
-    // Each family registers its element names here, e.g. RegisterBubbleLoaders(services.catalog);
+    // Each family registers its element names here, one line a family.
+    BubbleLoader::Register(services.catalog);
+    BouncerLoader::Register(services.catalog);
     return services;
 }
 

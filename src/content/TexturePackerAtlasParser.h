@@ -22,7 +22,7 @@ public:
 class TexturePackerAtlasParserLog {
 public:
     static constexpr LogEvent RotatedFrame{
-        1211, "RotatedFrame", LogLevel::Warning,
+        1201, "RotatedFrame", LogLevel::Warning,
         "TexturePacker frame \"{FrameName}\" is rotated - rotation is not supported."};
 };
 

@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kLabelFont = "big_font";
 constexpr const char* kHighlightTexture = "candies/obj_candy_fx";
 constexpr float CandyBlinkDelay = 1.0f;
-constexpr int32_t BlinkEveryCycles = 3;
 
 }  // namespace
 

@@ -37,6 +37,5 @@ LevelResultRpcPayload LevelResultRpcPayload::From(const LevelResult& result) {
     return {result.stars, result.score, SaturatingInt(static_cast<double>(result.seconds))};
 }
 
-void Scorer::PostAchievementName(std::string_view, std::string_view) {}
 
 }  // namespace corvx

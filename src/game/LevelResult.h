@@ -38,10 +38,4 @@ struct LevelResultRpcPayload {
     bool operator==(const LevelResultRpcPayload&) const = default;
 };
 
-class Scorer {
-public:
-    // No achievement service exists on the desktop; kept so callers name their achievements.
-    static void PostAchievementName(std::string_view achievementId, std::string_view displayName);
-};
-
 }  // namespace corvx

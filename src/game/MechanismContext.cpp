@@ -93,4 +93,30 @@ const MechanismRegistry& MechanismContext::Mechanisms() const {
     return scene.Mechanisms();
 }
 
+std::string MechanismContext::LevelFileName() const {
+    return scene.loadedLevelName.empty() ? scene.levelName.value_or("") : scene.loadedLevelName;
+}
+
+ISceneMechanisms& MechanismContext::MechanismPorts() {
+    return ScenePorts::Mechanisms(scene.ports);
+}
+void MechanismContext::PopCandyBubble(CandyBody* body) {
+    scene.PopCandyBubble(body);
+}
+void MechanismContext::PopBubbleAt(Vector world) {
+    scene.PopBubbleAtXY(world.X, world.Y);
+}
+std::shared_ptr<IGhostBody> MechanismContext::GhostForBubble(const Bubble* bubble) const {
+    return scene.GhostForBubble(bubble);
+}
+void MechanismContext::ReleaseGhostForBubble(Bubble* bubble) {
+    scene.ReleaseGhostForBubble(bubble);
+}
+void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point) {
+    scene.DetachHandsForPoint(point);
+}
+void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer) {
+    if (bouncer) scene.bouncers.push_back(std::move(bouncer));
+}
+
 }  // namespace corvx

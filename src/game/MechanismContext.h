@@ -18,6 +18,10 @@
 namespace corvx {
 
 class AnimationsPool;
+class Bubble;
+class IBouncerBody;
+class IGhostBody;
+class ISceneMechanisms;
 class Camera2D;
 class CandyBody;
 class CandyContext;
@@ -78,6 +82,23 @@ public:
     bool NightLevel() const;
     Vector MapSize() const;  // world units
     bool PointOutOfScreen(Vector world) const;
+
+    // The level file's name for log lines (the loaded document's, else the level's).
+    std::string LevelFileName() const;
+
+    // --- scene-side code of mechanisms that still lives in game/ (it moves next to its family) ---
+    // The per-type operations of the mechanisms that are not families yet (ghosts, hands, gravity).
+    ISceneMechanisms& MechanismPorts();
+    // A bubbled candy's bubble bursts (the candy falls again); a free bubble bursts at a point.
+    void PopCandyBubble(CandyBody* body);
+    void PopBubbleAt(Vector world);
+    // The ghost whose ghost-bubble form is this bubble; none.
+    std::shared_ptr<IGhostBody> GhostForBubble(const Bubble* bubble) const;
+    void ReleaseGhostForBubble(Bubble* bubble);
+    // The mechanical hands holding the point let go of it.
+    void DetachHandsForPoint(ConstrainedPoint* point);
+    // A bouncer the flying candies are pushed out of.
+    void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
 
     // --- the other mechanisms ---
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);

@@ -104,7 +104,7 @@ public:
     // Moves the whole rope so that the head lands on (x, y): positions, set previous positions and pins.
     void MoveAnchor(float x, float y);
     // The drawer's work; nothing without a drawer.
-    void Draw() override;
+    void Draw();
     // The chain links' colour pattern seed, drawn once on first use.
     int ChainColorSeed();
 

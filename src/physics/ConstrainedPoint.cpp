@@ -129,10 +129,6 @@ void ConstrainedPoint::Dispose(bool disposing) {
     MaterialPoint::Dispose(disposing);
 }
 
-void ConstraintSystem::Draw() {
-    throw std::logic_error("ConstraintSystem::Draw is not implemented");
-}
-
 void ConstraintSystem::Dispose(bool disposing) {
     if (disposing) {
         for (auto& part : parts) {

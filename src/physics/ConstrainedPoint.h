@@ -126,8 +126,6 @@ public:
     using FrameworkTypes::Dispose;
 
     virtual void Update(float dt) { (void)dt; }
-    // The base cannot draw; raises std::logic_error.
-    virtual void Draw();
 
     std::vector<std::shared_ptr<ConstrainedPoint>> parts;
     int relaxationTimes = 0;  // relaxation passes over all parts per update

@@ -63,16 +63,16 @@ public:
     static constexpr LogEvent ValueIgnored{1044, "ValueIgnored", LogLevel::Warning,
                                            "Ignoring the saved value of {Key}: {Value} is not a whole number"};
     static constexpr LogEvent ProgressReset{
-        1043, "ProgressReset", LogLevel::Warning,
+        1047, "ProgressReset", LogLevel::Warning,
         "Saved scores are beyond what the levels can give; progress reset to a new game. The old save "
         "files were kept as {KeptFiles}"};
     static constexpr LogEvent SettingsRestored{
         1040, "SettingsRestored", LogLevel::Warning,
         "The settings were missing or unreadable; default settings restored, saved progress kept"};
     static constexpr LogEvent OldSlotFileRemoved{
-        1041, "OldSlotFileRemoved", LogLevel::Information,
+        1045, "OldSlotFileRemoved", LogLevel::Information,
         "Save file {FileName} was rewritten as {NewFileName} and removed"};
-    static constexpr LogEvent OldSlotFileRemoveFailed{1042, "OldSlotFileRemoveFailed", LogLevel::Warning,
+    static constexpr LogEvent OldSlotFileRemoveFailed{1046, "OldSlotFileRemoveFailed", LogLevel::Warning,
                                                       "Cannot remove the old save file {FileName}"};
 };
 

@@ -324,13 +324,12 @@ TEST_F(ConstrainedPointTest, DisposedPointsStaySafe) {
     EXPECT_TRUE(std::isfinite(p.pos.Y));
 }
 
-TEST_F(ConstrainedPointTest, ConstraintSystemDisposesItsPartsAndCannotDraw) {
+TEST_F(ConstrainedPointTest, ConstraintSystemDisposesItsPartsTwiceSafely) {
     ConstraintSystem system;
     auto a = std::make_shared<ConstrainedPoint>();
     auto b = std::make_shared<ConstrainedPoint>();
     b->AddConstraintwithRestLengthofType(a.get(), 5.0f, ConstraintType::Exact);
     system.parts = {a, b};
-    EXPECT_THROW(system.Draw(), std::logic_error);
     system.Dispose();
     system.Dispose();
     EXPECT_TRUE(system.parts.empty());

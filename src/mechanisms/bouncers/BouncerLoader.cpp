@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/GameScene.h"
+#include "game/MechanismContext.h"
 #include "game/LevelObjectFactory.h"
 #include "game/SceneMechanismPorts.h"
 #include "levels/LevelAttributes.h"
@@ -45,11 +45,10 @@ private:
     std::shared_ptr<Bouncer> bouncer;
 };
 
-std::shared_ptr<BouncerMechanism> LevelBouncers(GameScene& scene) {
-    for (const auto& mechanism : scene.mechanisms)
-        if (auto bouncers = std::dynamic_pointer_cast<BouncerMechanism>(mechanism)) return bouncers;
+std::shared_ptr<BouncerMechanism> LevelBouncers(MechanismContext& context) {
+    for (const auto& bouncers : context.InRole<BouncerMechanism>()) return bouncers;
     auto bouncers = std::make_shared<BouncerMechanism>();
-    scene.AddMechanism(bouncers);
+    context.AddMechanism(bouncers);
     return bouncers;
 }
 
@@ -81,18 +80,18 @@ std::shared_ptr<Bouncer> BouncerLoader::Load(const pugi::xml_node& element, Vect
     return bouncer;
 }
 
-void BouncerLoader::Register(GameScene& scene) {
-    const auto load = [](GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement) {
-        const std::string level =
-            scene.loadedLevelName.empty() ? scene.levelName.value_or("") : scene.loadedLevelName;
-        auto bouncer = Load(element, placement.Place(element),
-                            scene.textures ? scene.textures("obj_bouncer") : nullptr, level);
+void BouncerLoader::Register(LevelObjectFactory& catalog) {
+    const auto load = [](MechanismContext& context, const pugi::xml_node& element,
+                         const LevelPlacement& placement) {
+        const LevelTextureSource& textures = context.Textures();
+        auto bouncer = Load(element, placement.Place(element), textures ? textures("obj_bouncer") : nullptr,
+                            context.LevelFileName());
         if (!bouncer) return;
-        scene.bouncers.push_back(std::make_shared<FlyingCandyBouncerView>(bouncer));
-        LevelBouncers(scene)->Add(std::move(bouncer));
+        context.AddFlyingCandyBouncer(std::make_shared<FlyingCandyBouncerView>(bouncer));
+        LevelBouncers(context)->Add(std::move(bouncer));
     };
-    scene.Factory().Register("bouncer1", load);
-    scene.Factory().Register("bouncer2", load);
+    catalog.Register("bouncer1", load);
+    catalog.Register("bouncer2", load);
 }
 
 }  // namespace corvx

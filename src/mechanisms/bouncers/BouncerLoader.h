@@ -13,7 +13,7 @@
 namespace corvx {
 
 class Bouncer;
-class GameScene;
+class LevelObjectFactory;
 class Texture2D;
 
 class BouncerLoaderLog {
@@ -39,9 +39,9 @@ public:
     static std::shared_ptr<Bouncer> Load(const pugi::xml_node& element, Vector position,
                                          const std::shared_ptr<Texture2D>& bouncerTexture,
                                          std::string_view level);
-    // Registers the loaders of "bouncer1" and "bouncer2" with the scene's level objects; the level's
+    // Registers the loaders of "bouncer1" and "bouncer2" in the mechanism catalog; the level's
     // bouncers go to its bouncer mechanism (made with the first).
-    static void Register(GameScene& scene);
+    static void Register(LevelObjectFactory& catalog);
 };
 
 }  // namespace corvx

@@ -3,8 +3,7 @@
 
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
-#include "game/GameScene.h"
-#include "game/SceneMechanismPortsAccess.h"
+#include "game/MechanismContext.h"
 #include "mechanisms/bouncers/Bouncer.h"
 #include "physics/ConstrainedPoint.h"
 
@@ -21,23 +20,23 @@ void BouncerMechanism::Add(std::shared_ptr<Bouncer> bouncer) {
     if (bouncer) bouncers.push_back(std::move(bouncer));
 }
 
-void BouncerMechanism::Step(GameScene& scene, MechanismPhase phase, float delta) {
+void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
     if (phase != MechanismPhase::Hazards) return;
     for (const auto& bouncer : bouncers) {
-        bouncer->Update(scene.timeFrozen, delta);
-        for (const auto& body : scene.ActiveCandyBodies(PurposeBouncer)) {
+        bouncer->Update(context.TimeFrozen(), delta);
+        for (const auto& body : context.ActiveCandyBodies(PurposeBouncer)) {
             if (!body->Point) continue;
             ConstrainedPoint& point = *body->Point;
             if (!bouncer->IsHitBy(point.pos, point.prevPos)) continue;
-            if (scene.timeFrozen || (body->Owner && body->Owner->IsFlying())) continue;
-            scene.DetachHandsForPoint(&point);
+            if (context.TimeFrozen() || (body->Owner && body->Owner->IsFlying())) continue;
+            context.DetachHandsForPoint(&point);
             Bouncer::HandleBouncePtDelta(*bouncer, point, delta);
-            ScenePorts::Effects(scene.ports).PlaySound("bouncer");
+            context.PlaySound("bouncer");
         }
     }
 }
 
-void BouncerMechanism::DrawLayer(GameScene&, SceneDrawLayer layer) {
+void BouncerMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (layer != SceneDrawLayer::Bouncers) return;
     for (const auto& bouncer : bouncers) bouncer->Draw();
 }

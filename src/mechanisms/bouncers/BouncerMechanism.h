@@ -10,7 +10,7 @@
 namespace corvx {
 
 class Bouncer;
-class GameScene;
+class MechanismContext;
 
 class BouncerMechanism : public ILevelMechanism {
 public:
@@ -19,8 +19,8 @@ public:
     const std::vector<std::shared_ptr<Bouncer>>& Bouncers() const { return bouncers; }
 
     // Hazards phase.
-    void Step(GameScene& scene, MechanismPhase phase, float delta) override;
-    void DrawLayer(GameScene& scene, SceneDrawLayer layer) override;
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
+    void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
 
 private:
     std::vector<std::shared_ptr<Bouncer>> bouncers;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "game/GameScene.h"
+#include "game/MechanismContext.h"
 #include "game/LevelObjectFactory.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
@@ -12,22 +12,23 @@ namespace corvx {
 
 namespace {
 
-std::shared_ptr<BubbleMechanism> LevelBubbles(GameScene& scene) {
-    for (const auto& mechanism : scene.mechanisms)
-        if (auto bubbles = std::dynamic_pointer_cast<BubbleMechanism>(mechanism)) return bubbles;
-    auto bubbles = std::make_shared<BubbleMechanism>(scene.textures ? scene.textures("obj_bubble") : nullptr);
-    scene.AddMechanism(bubbles);
+std::shared_ptr<BubbleMechanism> LevelBubbles(MechanismContext& context) {
+    for (const auto& bubbles : context.InRole<BubbleMechanism>()) return bubbles;
+    const LevelTextureSource& textures = context.Textures();
+    auto bubbles = std::make_shared<BubbleMechanism>(textures ? textures("obj_bubble") : nullptr);
+    context.AddMechanism(bubbles);
     return bubbles;
 }
 
 }  // namespace
 
-void BubbleLoader::Register(GameScene& scene) {
-    scene.Factory().Register(
-        "bubble", [](GameScene& scene, const pugi::xml_node& element, const LevelPlacement& placement) {
-            const auto mechanism = LevelBubbles(scene);
+void BubbleLoader::Register(LevelObjectFactory& catalog) {
+    catalog.Register(
+        "bubble", [](MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {
+            const auto mechanism = LevelBubbles(context);
             auto bubble = std::make_shared<Bubble>();
-            bubble->InitAt(scene.textures ? scene.textures("obj_bubble") : nullptr, placement.Place(element));
+            const LevelTextureSource& textures = context.Textures();
+            bubble->InitAt(textures ? textures("obj_bubble") : nullptr, placement.Place(element));
             mechanism->Add(bubble);
         });
 }

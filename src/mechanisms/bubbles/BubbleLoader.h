@@ -4,12 +4,12 @@
 
 namespace corvx {
 
-class GameScene;
+class LevelObjectFactory;
 
 class BubbleLoader {
 public:
-    // Registers the loader of "bubble" with the scene's level objects.
-    static void Register(GameScene& scene);
+    // Registers the loader of "bubble" in the mechanism catalog.
+    static void Register(LevelObjectFactory& catalog);
 };
 
 }  // namespace corvx

@@ -4,7 +4,9 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPortsAccess.h"
+#include "game/MechanismContext.h"
+#include "game/SceneMechanismPorts.h"
+#include "save/PreferenceKeys.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/bubbles/BubbleCapture.h"
@@ -21,9 +23,9 @@ void BubbleMechanism::Add(std::shared_ptr<Bubble> bubble) {
     if (bubble) bubbles.push_back(std::move(bubble));
 }
 
-void BubbleMechanism::Step(GameScene& scene, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Bubbles) CatchCandies(scene, delta);
-    if (phase == MechanismPhase::Carriers) LiftBubbledCandies(scene, delta);
+void BubbleMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
+    if (phase == MechanismPhase::Bubbles) CatchCandies(context, delta);
+    if (phase == MechanismPhase::Carriers) LiftBubbledCandies(context, delta);
 }
 
 void BubbleMechanism::ShowBubbleOn(CandyBody& body, const std::shared_ptr<Texture2D>& bubbleTexture) {
@@ -35,26 +37,25 @@ void BubbleMechanism::ShowBubbleOn(CandyBody& body, const std::shared_ptr<Textur
     if (body.GhostBubblePicture) body.GhostBubblePicture->visible = false;
 }
 
-void BubbleMechanism::CatchCandies(GameScene& scene, float delta) {
+void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
     const float r = BubbleCapture::CaptureRadius();
     for (const auto& bubble : bubbles) {
-        bubble->Update(scene.timeFrozen, delta);
+        bubble->Update(context.TimeFrozen(), delta);
         if (bubble->popped) continue;
-        for (const auto& body : scene.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+        for (const auto& body : context.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
             if (!body->Visual) continue;
             if (!BubbleCapture::Captures(body->Visual->x, body->Visual->y, bubble->x, bubble->y, r)) continue;
             if (body->Bubble && body->Bubble != bubble) {
                 // Taken over from another bubble: that one bursts here.
-                scene.PopBubbleAtXY(bubble->x, bubble->y);
-                SpawnPopBurst(scene, {bubble->x, bubble->y});
-                scene.ReleaseGhostForBubble(body->Bubble.get());
-                if (body->Point)
-                    ScenePorts::Mechanisms(scene.ports).ReleasePendingSecondGhostBubble(*body->Point);
+                context.PopBubbleAt({bubble->x, bubble->y});
+                SpawnPopBurst(context, {bubble->x, bubble->y});
+                context.ReleaseGhostForBubble(body->Bubble.get());
+                if (body->Point) context.MechanismPorts().ReleasePendingSecondGhostBubble(*body->Point);
             }
             body->Bubble = bubble;
-            body->BubbleIsGhost = scene.GhostForBubble(bubble.get()) != nullptr;
+            body->BubbleIsGhost = context.GhostForBubble(bubble.get()) != nullptr;
             if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, texture);
-            ScenePorts::Effects(scene.ports).PlaySound("bubble");
+            context.PlaySound("bubble");
             bubble->MarkCaught();
             // One catch per step: the later bubbles wait for the next step.
             return;
@@ -62,33 +63,33 @@ void BubbleMechanism::CatchCandies(GameScene& scene, float delta) {
     }
 }
 
-void BubbleMechanism::LiftBubbledCandies(GameScene& scene, float delta) {
-    const bool inverted = ScenePorts::Mechanisms(scene.ports).GravityInverted();
-    for (const auto& body : scene.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+void BubbleMechanism::LiftBubbledCandies(MechanismContext& context, float delta) {
+    const bool inverted = context.MechanismPorts().GravityInverted();
+    for (const auto& body : context.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
         if (!body->Bubble || !body->Point) continue;
         if (body->Owner && body->Owner->IsFlying()) continue;
         body->Point->ApplyImpulseDelta(BubbleLift::Impulse(body->Point->v, inverted), delta);
     }
 }
 
-MechanismTouch BubbleMechanism::TouchDownBeforeGesture(GameScene& scene, Vector world, int32_t) {
-    for (const auto& body : scene.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+MechanismTouch BubbleMechanism::TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t) {
+    for (const auto& body : context.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
         if (!body->Bubble || !body->Point || !BubbleTap::Pops(world, body->Point->pos)) continue;
         const Vector at = body->Visual ? Vector{body->Visual->x, body->Visual->y} : body->Point->pos;
-        scene.PopCandyBubble(body.get());
-        SpawnPopBurst(scene, at);
-        Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_BUBBLES_POPPED") + 1,
-                                  "PREFS_BUBBLES_POPPED", true);
+        context.PopCandyBubble(body.get());
+        SpawnPopBurst(context, at);
+        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::BubblesPopped) + 1,
+                                  PreferenceKeys::BubblesPopped, true);
         return MechanismTouch::Consumed;
     }
     return MechanismTouch::Declined;
 }
 
-void BubbleMechanism::SpawnPopBurst(GameScene& scene, Vector at) {
-    if (scene.effectsPool) BubbleAnimationFactory::SpawnPop(*scene.effectsPool, texture, at);
+void BubbleMechanism::SpawnPopBurst(MechanismContext& context, Vector at) {
+    if (AnimationsPool* pool = context.EffectsPool()) BubbleAnimationFactory::SpawnPop(*pool, texture, at);
 }
 
-void BubbleMechanism::DrawLayer(GameScene&, SceneDrawLayer layer) {
+void BubbleMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (layer != SceneDrawLayer::Bubbles) return;
     for (const auto& bubble : bubbles) bubble->Draw();
 }

@@ -12,7 +12,7 @@ namespace corvx {
 
 class Bubble;
 class CandyBody;
-class GameScene;
+class MechanismContext;
 class Texture2D;
 
 class BubbleMechanism : public ILevelMechanism {
@@ -24,18 +24,18 @@ public:
     const std::vector<std::shared_ptr<Bubble>>& Bubbles() const { return bubbles; }
 
     // Bubbles phase: the catch; Carriers phase: the lift.
-    void Step(GameScene& scene, MechanismPhase phase, float delta) override;
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
     // A press within the tap square of a bubbled candy pops its bubble and ends the touch there.
-    MechanismTouch TouchDownBeforeGesture(GameScene& scene, Vector world, int32_t index) override;
-    void DrawLayer(GameScene& scene, SceneDrawLayer layer) override;
+    MechanismTouch TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) override;
+    void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
 
     // The candy's bubble picture, made on its first catch as a child of the candy's picture.
     static void ShowBubbleOn(CandyBody& body, const std::shared_ptr<Texture2D>& bubbleTexture);
 
 private:
-    void CatchCandies(GameScene& scene, float delta);
-    void LiftBubbledCandies(GameScene& scene, float delta);
-    void SpawnPopBurst(GameScene& scene, Vector at);
+    void CatchCandies(MechanismContext& context, float delta);
+    void LiftBubbledCandies(MechanismContext& context, float delta);
+    void SpawnPopBurst(MechanismContext& context, Vector at);
 
     std::shared_ptr<Texture2D> texture;
     std::vector<std::shared_ptr<Bubble>> bubbles;

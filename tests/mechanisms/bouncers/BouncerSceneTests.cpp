@@ -44,8 +44,6 @@ protected:
     std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            BubbleLoader::Register(scene);
-            BouncerLoader::Register(scene);
             scene.ports.effects = effects;
         });
         EXPECT_TRUE(player->LoadText(testing::Level(objects)));
@@ -53,9 +51,7 @@ protected:
     }
 
     static std::vector<std::shared_ptr<Bouncer>> Bouncers(GameScene& scene) {
-        for (const auto& mechanism : scene.mechanisms)
-            if (auto bouncers = std::dynamic_pointer_cast<BouncerMechanism>(mechanism))
-                return bouncers->Bouncers();
+        for (const auto& bouncers : scene.Mechanisms().InRole<BouncerMechanism>()) return bouncers->Bouncers();
         return {};
     }
     static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }

@@ -48,12 +48,10 @@ protected:
         Bungee::Reset();
     }
 
-    // A level of the given objects, with the bubble and bouncer loaders and recorded sounds.
+    // A level of the given objects, with the game's mechanism catalog and recorded sounds.
     std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            BubbleLoader::Register(scene);
-            BouncerLoader::Register(scene);
             scene.ports.effects = effects;
             if (mechanisms) scene.ports.mechanisms = mechanisms;
         });
@@ -62,8 +60,7 @@ protected:
     }
 
     static std::shared_ptr<BubbleMechanism> Bubbles(GameScene& scene) {
-        for (const auto& mechanism : scene.mechanisms)
-            if (auto bubbles = std::dynamic_pointer_cast<BubbleMechanism>(mechanism)) return bubbles;
+        for (const auto& bubbles : scene.Mechanisms().InRole<BubbleMechanism>()) return bubbles;
         return nullptr;
     }
     static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }

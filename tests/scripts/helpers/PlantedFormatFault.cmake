@@ -1,0 +1,23 @@
+# A copy of the repository's style over a tiny tree: one formatted file and one that is not. The check
+# must fail, name the second and leave the first alone.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR}/src/core)
+file(COPY ${SOURCE_DIR}/.clang-format DESTINATION ${WORK_DIR})
+file(WRITE ${WORK_DIR}/src/core/Tidy.h "#pragma once\n\nint Twice(int x);\n")
+file(WRITE ${WORK_DIR}/src/core/Messy.cpp "int Twice( int x ){return x*2;}\n")
+execute_process(COMMAND /usr/bin/python3 ${CHECKER} --root ${WORK_DIR}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+message("${output}")
+if(NOT result EQUAL 1)
+  message(FATAL_ERROR "the check passed a tree with a badly formatted file (exit ${result})")
+endif()
+foreach(expected "src/core/Messy.cpp: not formatted" "1 file(s) not formatted")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the report: ${expected}")
+  endif()
+endforeach()
+string(FIND "${output}" "Tidy.h" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "reported a formatted file")
+endif()
