@@ -10,6 +10,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
                a screenshot of every step kept in WORK
   nopacks    - a content folder without its pack files: a message naming the file, exit 66, no crash
+  mutepeer   - a rich-presence peer that accepts and never answers: the summary line is still the last line
+  broken     - a broken picture, atlas, pack list or picture size list ends a windowed and a headless run
+               with the message naming the file and exit 66, never an abort or the crash dialog
 """
 import json
 import os
@@ -60,6 +63,8 @@ if mode == "nopacks":
     for name in os.listdir(content):
         if name not in ("packlist.json", "qvroriginal_packs.json"):
             os.symlink(os.path.join(content, name), os.path.join(work, "content", name))
+elif mode == "broken":
+    pass  # each case builds its own content folder
 else:
     os.symlink(content, os.path.join(work, "content"))
 saves = os.path.join(work, "Corvanta_SaveData")
@@ -270,6 +275,60 @@ try:
         log = os.path.join(saves, "logs")
         logged = "".join(open(os.path.join(log, n)).read() for n in os.listdir(log))
         expect_in(logged, "Content folder: ", "the log file")
+    elif mode == "mutepeer":
+        import socket
+        import tempfile
+        # A socket's path is short; a folder of its own under /tmp keeps it so wherever the tree lies.
+        runtime = tempfile.mkdtemp(prefix="corvx-ipc-")
+        peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        peer.bind(os.path.join(runtime, "discord-ipc-0"))
+        peer.listen(4)
+        env["XDG_RUNTIME_DIR"] = runtime
+        try:
+            done = subprocess.run([binary, "--renderer", "software", "--sdl-frames", "3", "--log-level", "debug"],
+                                  cwd=work, env=env, capture_output=True, text=True, timeout=120)
+        finally:
+            peer.close()
+            shutil.rmtree(runtime, ignore_errors=True)
+        if done.returncode != 0 or summary(done.stdout) != "[sdl] presented 3 frames; active controller = startup\n":
+            fail(f"exit {done.returncode}, standard output:\n{done.stdout}\n{done.stderr}")
+    elif mode == "broken":
+        def mirror(source, target, relative, data):
+            """The content linked file by file, with `relative` replaced by `data`."""
+            os.makedirs(target)
+            head, _, rest = relative.partition("/")
+            for name in os.listdir(source):
+                if name != head:
+                    os.symlink(os.path.join(source, name), os.path.join(target, name))
+                elif rest:
+                    mirror(os.path.join(source, name), os.path.join(target, name), rest, data)
+                else:
+                    with open(os.path.join(target, name), "wb") as out:
+                        out.write(data)
+        # file, its broken bytes, the name the message gives in a windowed and in a headless run (None: the
+        # run does not read the file and ends normally)
+        cases = [
+            ("images/menu_buttons.png", b"not a picture", "menu_buttons.png", None),
+            ("images/menu_buttons.json", b"{broken", "menu_buttons.json", "menu_buttons.json"),
+            ("packlist.json", b"[1]", "packlist.json", "packlist.json"),
+            ("images/image_dimensions.json", b"{broken", None, "image_dimensions.json"),
+        ]
+        for relative, data, windowed, headless in cases:
+            shutil.rmtree(os.path.join(work, "content"), ignore_errors=True)
+            mirror(content, os.path.join(work, "content"), relative, data)
+            for args, named in ((["--renderer", "software", "--sdl-frames", "400"], windowed), (["--headless"], headless)):
+                code, out, err = run(args)
+                what = f"{relative} with {args[0]}"
+                if named is None:
+                    if code != 0:
+                        fail(f"{what}: exit {code}, expected a normal end\n{err}")
+                    continue
+                if code != 66:
+                    fail(f"{what}: exit {code} (expected 66)\n{err}")
+                expect_in(err, "The game's content cannot be used: ", what)
+                expect_in(err, named, what)
+                if "Unhandled" in err or "terminate called" in err:
+                    fail(f"{what}: the run crashed\n{err}")
     else:
         fail("unknown mode " + mode)
 finally:
