@@ -51,7 +51,8 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target corvx_bench corvx corvx_content
 	./build-bench/corvx_bench
 
-# libFuzzer targets (clang). Run one with e.g. ./build-fuzz/fuzz_atlas -max_total_time=60
+# libFuzzer targets (clang). Run one with e.g. ./build-fuzz/fuzz_atlas -max_total_time=60 -max_len=300000
+# (the default 4096-byte limit never reaches the deeply nested inputs of the corpora).
 FUZZ_BUILD ?= build-fuzz
 fuzz: deps
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \

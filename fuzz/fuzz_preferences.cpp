@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonNesting.h"
 #include "save/Preferences.h"
 
 using namespace corvx;
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         Preferences::DeserializeFromJsonRouted(text, global, box);
     } catch (const nlohmann::json::exception&) {
+        return 0;
+    } catch (const JsonTooDeepError&) {
         return 0;
     }
     for (const auto& [key, value] : box)

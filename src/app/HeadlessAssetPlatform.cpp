@@ -10,6 +10,7 @@
 
 #include "core/BoundedFile.h"
 #include "content/ContentPaths.h"
+#include "core/JsonNesting.h"
 #include "content/ResourceMgr.h"
 #include "content/Resources.h"
 #include "core/LanguageHelper.h"
@@ -45,7 +46,15 @@ HeadlessAssetPlatform::HeadlessAssetPlatform(std::string contentRoot)
 
 HeadlessAssetPlatform::Manifest HeadlessAssetPlatform::ParseManifest(std::string_view bytes) {
     Manifest sizes;
-    const nlohmann::json document = nlohmann::json::parse(ContentPaths::DecodeText(bytes));
+    const std::string text = ContentPaths::DecodeText(bytes);
+    JsonNesting::Check(text, "image_dimensions.json");
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& ex) {
+        // Named like the manifest's other faults, so the run ends with the file's name, not an abort.
+        throw FormatError(std::string("image_dimensions.json is not valid JSON: ") + ex.what());
+    }
     if (!document.is_object() || !document.contains("images"))
         throw KeyNotFoundError("image_dimensions.json has no \"images\" member.");
     const nlohmann::json& images = document["images"];

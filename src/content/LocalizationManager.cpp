@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentPaths.h"
+#include "core/JsonNesting.h"
 #include "core/LanguageHelper.h"
 #include "core/ProcessSlots.h"
 
@@ -153,6 +154,7 @@ std::unique_ptr<std::istream> LocalizationManager::OpenStream(const std::string&
 void LocalizationManager::ReadTable(std::string_view bytes, Table& table) {
     const std::string text = ContentPaths::DecodeText(bytes);
     if (text.empty()) return;
+    JsonNesting::Check(text, "The localization file");
     TableReader reader(table);
     if (!nlohmann::json::sax_parse(text, &reader)) {
         table.clear();

@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentPaths.h"
+#include "content/PackLimits.h"
+#include "core/JsonNesting.h"
 #include "content/ResourceLookup.h"
 #include "content/Resources.h"
 #include "content/TexturePackerAtlasParser.h"
@@ -26,6 +28,14 @@ namespace corvx {
 using nlohmann::json;
 
 namespace {
+
+class PackLimitsLog {
+public:
+    static constexpr LogEvent TooManyPacks{1190276542, "TooManyPacks", LogLevel::Error,
+                                           "The pack list names more than {Limit} packs; the rest are left out"};
+    static constexpr LogEvent TooManyLevels{1190276543, "TooManyLevels", LogLevel::Error,
+                                            "{FileName} gives a pack {LevelCount} levels; {Limit} are used"};
+};
 
 struct PackState {
     std::mutex loadLock;               // held while the files are read
@@ -219,6 +229,8 @@ std::vector<PackConfig::PackListEntry> PackConfig::LoadPackListEntries() {
 
 void PackConfig::AddPackListEntry(const json& element, std::vector<PackListEntry>& entries) {
     const std::string file = PackListFileName;
+    // An entry gives at least one pack (or fails the load); entries past the pack limit give none.
+    if (entries.size() > static_cast<size_t>(PackLimits::MaxPacks)) return;
     if (!element.is_object()) throw InvalidDataError("packlist.json entry must be an object.");
     const std::string boxDataName = ParseRequiredString(element, "boxDataName", file);
     // The name is outside input that becomes a path: it must stay inside the content folder.
@@ -238,18 +250,31 @@ void PackConfig::AddPackListEntry(const json& element, std::vector<PackListEntry
 
 std::vector<PackDefinition> PackConfig::LoadPacksFromEntries(const std::vector<PackListEntry>& entries) {
     std::vector<PackDefinition> packs;
+    bool full = false;
+    const auto room = [&packs, &full] {
+        if (packs.size() < static_cast<size_t>(PackLimits::MaxPacks)) return true;
+        if (!full) Log::Write(*Logger(), PackLimitsLog::TooManyPacks, PackLimits::MaxPacks);
+        full = true;
+        return false;
+    };
     for (const PackListEntry& entry : entries) {
+        if (!room()) break;
         const std::string& file = entry.ConfigFileName;
         json root;
         if (!TryLoadJsonRoot(file, root))
             throw InvalidDataError("Failed to load pack config file '" + file + "'.");
         for (const json& element : ResolvePacksArray(root, file)) {
+            if (!room()) break;
             if (!element.is_object()) throw InvalidDataError(file + " contains a non-object pack entry.");
             PackDefinition pack;
             pack.SaveSlot = entry.SaveSlot;
             pack.ShowBoxNumber = entry.ShowBoxNumber;
             pack.UnlockStars = ParseIntProperty(element, "unlockStars", 0, file);
             pack.LevelCount = ParseIntProperty(element, "levelCount", 0, file);
+            if (pack.LevelCount > PackLimits::MaxLevelsPerPack) {
+                Log::Write(*Logger(), PackLimitsLog::TooManyLevels, file, pack.LevelCount, PackLimits::MaxLevelsPerPack);
+                pack.LevelCount = PackLimits::MaxLevelsPerPack;
+            }
             pack.PackSpritesheet = ResolvePackSpritesheetId(ParseStringProperty(element, "packSpritesheet"));
             pack.PackQuadIndex = ParseIntProperty(element, "packQuadIndex", 0, file);
             pack.VtlPackPicture = ParseIntProperty(element, "vtlPackPicture", -1, file);
@@ -304,7 +329,9 @@ bool PackConfig::TryLoadJsonRoot(const std::string& file, json& root) {
     if (ParsingHelpers::IsBlank(file)) return false;
     try {
         auto stream = ContentPaths::OpenStream(file);
-        root = json::parse(*stream);
+        const std::string text = ContentPaths::ReadAllText(*stream);
+        JsonNesting::Check(text, file);
+        root = json::parse(text);
         return true;
     } catch (const std::exception& ex) {
         Log::WriteException(*Logger(), PackConfigLog::LoadFailed, ex, file);

@@ -9,7 +9,10 @@
 #include <span>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentPaths.h"
+#include "core/JsonNesting.h"
 #include "content/LocalizationManager.h"
 #include "content/Resources.h"
 #include "content/TexturePackerAtlasParser.h"
@@ -431,9 +434,13 @@ ParsedTexturePackerAtlas ResourceMgr::LoadTexturePackerAtlas(const TextureAtlasC
     }
     if (text.empty())
         throw InvalidDataError("Resource '" + name + "' has an empty JSON file at " + config.jsonPath + ".");
+    JsonNesting::Check(text, config.jsonPath);
     try {
         return TexturePackerAtlasParser::Parse(text);
     } catch (const InvalidDataError& error) {
+        throw InvalidDataError(config.jsonPath + ": " + error.what());
+    } catch (const nlohmann::json::exception& error) {
+        // Not JSON, or not the atlas form: content that cannot be used, named by its file.
         throw InvalidDataError(config.jsonPath + ": " + error.what());
     }
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonNesting.h"
 #include "core/ParsingHelpers.h"
 
 namespace corvx {
@@ -45,6 +46,7 @@ const nlohmann::json* FindObject(const nlohmann::json& parent, const char* name)
 
 ParsedTexturePackerAtlas TexturePackerAtlasParser::Parse(std::string_view json) {
     if (ParsingHelpers::IsBlank(json)) throw InvalidDataError("TexturePacker atlas JSON is empty.");
+    JsonNesting::Check(json, "TexturePacker atlas");
     const nlohmann::json document = nlohmann::json::parse(json);
     if (!document.is_object())
         throw nlohmann::json::type_error::create(302, "TexturePacker atlas root is not a JSON object",

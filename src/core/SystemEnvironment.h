@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace corvx {
 
@@ -32,8 +33,20 @@ public:
     // that two copies of the game never write through one file and a planted link is never followed),
     // flushes it to the disk, renames it over `target` and flushes the folder entry, so that a crash at
     // any moment leaves either the old or the new file. Throws std::system_error naming the file;
-    // `target` is untouched and the temporary removed on failure.
+    // `target` is untouched and the temporary removed on failure. Where the folder can be locked against
+    // other copies of the game, the lock is tried without waiting: while another process holds it the
+    // call throws a std::system_error that IsFolderBusy recognises and writes nothing.
     virtual void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const = 0;
+    // As ReplaceFile, for the last save before the process ends, which may not wait: a folder locked by
+    // another process is written all the same (the exclusive temporary and the rename need no lock),
+    // only the clean-up of leftovers that needs the lock is skipped.
+    virtual void ReplaceFileEvenIfLocked(const std::filesystem::path& target, std::string_view bytes) const {
+        ReplaceFile(target, bytes);
+    }
+    // True for ReplaceFile's failure while another process holds the folder's lock.
+    static bool IsFolderBusy(const std::system_error& error) {
+        return error.code() == std::errc::resource_unavailable_try_again;
+    }
     // Hands a link or a folder to the desktop's default handler without waiting for it; false when it
     // could not be started. The caller has already checked that the target is one it may open.
     virtual bool OpenWithDefaultHandler(const std::string& target) const {

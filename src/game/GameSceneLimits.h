@@ -13,6 +13,10 @@ struct GameSceneLimits {
     static constexpr std::size_t MaxLevelElements = 10000;
     // Candy-like bodies of one level; the candy collision pass is quadratic in them.
     static constexpr std::size_t MaxCandies = 64;
+    // Ropes of one level and ropes on one candy; the relaxation of a candy's ropes is quadratic in
+    // them. Shipped levels hang a candy on a handful.
+    static constexpr std::size_t MaxRopes = 128;
+    static constexpr std::size_t MaxRopesPerCandy = 32;
 };
 
 }  // namespace corvx

@@ -26,6 +26,9 @@ public:
     static constexpr LogEvent LightBulbNumberUnmatched{
         1307, "LightBulbNumberUnmatched", LogLevel::Warning,
         "Light bulb number {Number} matches no light bulb of the level; the last light bulb is used"};
+    static constexpr LogEvent TooManyRopes{
+        1309, "TooManyRopes", LogLevel::Error,
+        "Level has more than {Limit} ropes, or more than {PerCandy} on one candy; the rest are not tied"};
     static constexpr LogEvent TargetAnimationUnavailable{
         1308, "TargetAnimationUnavailable", LogLevel::Error,
         "The monster's animation could not be made ({Reason}); it is shown as a still picture"};

@@ -69,6 +69,13 @@ int32_t NativeMessageBox::Show(uint32_t flags, const std::string& title, const s
     return pressed.value_or(defaultId);
 }
 
+namespace {
+
+// Longer than any label this game writes, short enough that prose with a colon is not taken for one.
+constexpr size_t MaxLabelColumns = 40;
+
+}  // namespace
+
 std::string NativeMessageBox::WrapMessage(const std::string& text) {
     // Columns count UTF-16 units, as the box's text measure did where the rule comes from: a code point
     // above U+FFFF takes two, and a break never falls between them.
@@ -104,11 +111,21 @@ std::string NativeMessageBox::WrapMessage(const std::string& text) {
             const size_t end = to < units.size() ? units[to].byteStart : line.size();
             return line.substr(start, end - start);
         };
+        // A short label that opens a line ("Content folder: ") stays with the start of its value: no
+        // blank up to the one after its colon is a break, however long the value (a path) is.
+        size_t labelBlank = 0;
+        for (size_t i = 0; i + 1 < units.size() && i < MaxLabelColumns; ++i) {
+            if (line[units[i].byteStart] == ':' && line[units[i + 1].byteStart] == ' ') {
+                labelBlank = i + 1;
+                break;
+            }
+        }
         size_t at = 0;
         while (units.size() - at >= 81) {
             size_t blank = std::string::npos;
             for (size_t k = 80; k >= 1; --k) {
                 const Unit& unit = units[at + k];
+                if (at + k <= labelBlank) break;
                 if (!unit.highSurrogate && line[unit.byteStart] == ' ' &&
                     (at + k == 0 || units[at + k - 1].byteStart != unit.byteStart)) {
                     blank = k;

@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 
+#include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessRun.h"
 #include "app/playtest/CustomLevelFile.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "app/playtest/PlaytestHandshake.h"
 #include "app/playtest/PlaytestLog.h"
 #include "content/ContentPaths.h"
+#include "content/ResourceMgr.h"
 #include "content/TexturePackerAtlasParser.h"
+#include "core/BoundedFile.h"
+#include "core/ImageHeader.h"
+#include "core/JsonNesting.h"
 #include "host/CommandLine.h"
 #include "host/CrashHandlers.h"
 #include "host/DesktopHost.h"
@@ -40,6 +46,28 @@ void ProgramEntry::ReportUnusableContent(const std::string& reason, std::ostream
                                {{0, "OK", NativeMessageBox::DefaultKeysFlags}});
 }
 
+std::optional<std::string> ProgramEntry::ContentFailureReason(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvalidDataError& e) {
+        return e.what();
+    } catch (const FileNotFoundError& e) {
+        return e.what();
+    } catch (const KeyNotFoundError& e) {
+        return e.what();
+    } catch (const FormatError& e) {
+        return e.what();
+    } catch (const JsonTooDeepError& e) {
+        return e.what();
+    } catch (const ImageRefusedError& e) {
+        return e.what();
+    } catch (const UnreadableFileError& e) {
+        return e.what();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "--sdl-probe-gl") return DesktopHost::ProbeOpenGl();
 
@@ -65,7 +93,17 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
         handshake = PlaytestHandshake::Announce(out);
     }
 
-    if (command.Headless) return HeadlessRun::Run(out);
+    if (command.Headless) {
+        // Content that cannot be used ends a headless run as it ends a windowed one: named, no abort.
+        try {
+            return HeadlessRun::Run(out);
+        } catch (...) {
+            const std::optional<std::string> reason = ContentFailureReason(std::current_exception());
+            if (!reason) throw;
+            ReportUnusableContent(*reason, err);
+            return UnusableContentExitCode;
+        }
+    }
 
     const LogLevelChoice level = LoggingSetup::ParseLevel(args);
     if (level.Error) {
@@ -103,26 +141,31 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
 
     // The host fills the service slots and empties them again when it is disposed, after stopping the
     // background work of the update check and the rich presence.
-    std::unique_ptr<IDesktopHost> host = DesktopHost::Create(hostOptions, out);
+    // The host's closing summary is held back until the logging has drained and stopped, so that it is
+    // the last line even when background work (a presence peer that never answers) logs while it ends.
+    std::ostringstream summary;
+    std::unique_ptr<IDesktopHost> host = DesktopHost::Create(hostOptions, summary);
     int code = 0;
     try {
         code = host->Run(args);
-    } catch (const InvalidDataError& unusable) {
-        // The installation's files, not a fault of the game: the player is told which file, no crash.
-        host->Dispose();
-        ReportUnusableContent(unusable.what(), err);
-        Log::Factory(nullptr);
-        logging->Dispose();
-        return UnusableContentExitCode;
     } catch (...) {
-        // The host first, then the crash handling, which completes the log files.
+        const std::exception_ptr failure = std::current_exception();
         host->Dispose();
-        CrashHandlers::OnUnhandled(std::current_exception(), true);
+        // The installation's files, not a fault of the game: the player is told which file, no crash.
+        if (const std::optional<std::string> reason = ContentFailureReason(failure)) {
+            ReportUnusableContent(*reason, err);
+            Log::Factory(nullptr);
+            logging->Dispose();
+            return UnusableContentExitCode;
+        }
+        // The host first, then the crash handling, which completes the log files.
+        CrashHandlers::OnUnhandled(failure, true);
         return UnhandledFailureExitCode;
     }
     host->Dispose();
     Log::Factory(nullptr);
     logging->Dispose();
+    out << summary.str() << std::flush;
     return code;
 }
 

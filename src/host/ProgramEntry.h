@@ -1,6 +1,8 @@
 // The program's run modes: OpenGL probe, headless run, playtest, windowed run.
 #pragma once
 
+#include <exception>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@ public:
     static std::string UnusableContentMessage(const std::string& reason, const std::string& contentFolder);
     // Logs it, writes it to `err` and, when dialogs are enabled, shows it in a message box.
     static void ReportUnusableContent(const std::string& reason, std::ostream& err);
+    // The reason, naming the file, when `failure` is one a content file caused (malformed, too large,
+    // too deep, a picture or font that cannot be used); none for any other failure.
+    static std::optional<std::string> ContentFailureReason(const std::exception_ptr& failure);
 
     // Takes the arguments without the program name; writes the headless and handshake lines to `out`
     // and command-line refusals to `err`.

@@ -3,6 +3,7 @@
 #include "menus/MenuController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "audio/MovieMgr.h"
 #include "audio/SoundMgr.h"
@@ -18,6 +19,7 @@
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "save/SaveFolder.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 
@@ -126,6 +128,12 @@ void MenuController::Activate() {
         PreLevelSelect();
     }
     ShowView(firstView);
+    // Progress that moved to another folder at start must not seem lost: the player is told once where
+    // it is kept now (the OK button closes the notice like the quit question's NO).
+    if (const std::optional<std::string> moved = TakeSaveFolderMovedNotice()) {
+        ClosePopup();
+        openPopup = PopUpMenu::ShowNoticePopup(ActiveView(), *moved, 28, relay);
+    }
     SoundMgr::StopMusic();
     PlayMenuMusic();
 }

@@ -25,6 +25,7 @@
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "save/StarTotals.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
 #include "visual/KeyFrame.h"
@@ -373,6 +374,8 @@ void MenuController::CreatePackSelect() {
     row->AddChild(spacer);
     packElements.assign(static_cast<size_t>(packs + 1), nullptr);
     float offset = layout.PackOffset();
+    // Every box asks for its slot's star total; they are summed once for the whole strip.
+    const StarTotalsSnapshot starTotals;
     for (int32_t i = 0; i < boxes; ++i) {
         auto element = CreatePackElementforContainer(i, strip);
         packElements[static_cast<size_t>(i)] = element;

@@ -65,6 +65,20 @@ bool Popup::OnTouchMoveXY(float x, float y) {
 std::shared_ptr<Popup> PopUpMenu::ShowYesNoPopup(const std::shared_ptr<BaseElement>& view,
                                                  const std::string& text, int32_t yesId, int32_t noId,
                                                  const std::weak_ptr<IButtonDelegation>& delegate) {
+    return ShowPopup(view, text,
+                     {{ResourceLookup::GetString("YES", false), yesId}, {ResourceLookup::GetString("NO", false), noId}},
+                     delegate);
+}
+
+std::shared_ptr<Popup> PopUpMenu::ShowNoticePopup(const std::shared_ptr<BaseElement>& view,
+                                                  const std::string& text, int32_t okId,
+                                                  const std::weak_ptr<IButtonDelegation>& delegate) {
+    return ShowPopup(view, text, {{ResourceLookup::GetString("OK", false), okId}}, delegate);
+}
+
+std::shared_ptr<Popup> PopUpMenu::ShowPopup(const std::shared_ptr<BaseElement>& view, const std::string& text,
+                                            const std::vector<std::pair<std::string, int32_t>>& buttons,
+                                            const std::weak_ptr<IButtonDelegation>& delegate) {
     auto popup = std::make_shared<Popup>();
     auto shade = std::make_shared<RectangleElement>();
     shade->solid = true;
@@ -91,8 +105,7 @@ std::shared_ptr<Popup> PopUpMenu::ShowYesNoPopup(const std::shared_ptr<BaseEleme
         made->delegate = delegate;
         return made;
     };
-    column->AddChild(button(ResourceLookup::GetString("YES", false), yesId));
-    column->AddChild(button(ResourceLookup::GetString("NO", false), noId));
+    for (const auto& [label, id] : buttons) column->AddChild(button(label, id));
     popup->AddChild(column);
     popup->ShowIn(view);
     return popup;

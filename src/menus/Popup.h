@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "visual/BaseElement.h"
 #include "visual/Button.h"
@@ -42,6 +44,15 @@ public:
     static std::shared_ptr<Popup> ShowYesNoPopup(const std::shared_ptr<BaseElement>& view,
                                                  const std::string& text, int32_t yesId, int32_t noId,
                                                  const std::weak_ptr<IButtonDelegation>& delegate);
+    // A notice with one OK button reporting `okId` to the delegate.
+    static std::shared_ptr<Popup> ShowNoticePopup(const std::shared_ptr<BaseElement>& view,
+                                                  const std::string& text, int32_t okId,
+                                                  const std::weak_ptr<IButtonDelegation>& delegate);
+
+private:
+    static std::shared_ptr<Popup> ShowPopup(const std::shared_ptr<BaseElement>& view, const std::string& text,
+                                            const std::vector<std::pair<std::string, int32_t>>& buttons,
+                                            const std::weak_ptr<IButtonDelegation>& delegate);
 };
 
 }  // namespace corvx

@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "core/BoundedFile.h"
+#include "core/SystemEnvironment.h"
 
 namespace corvx {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A kind's name is a few bytes; anything much longer is no marker of ours.
+constexpr uintmax_t MarkerLimit = 4096;
 
 std::string Trim(const std::string& text) {
     const char* space = " \t\r\n\f\v";
@@ -29,14 +33,16 @@ std::optional<GraphicsBackendKind> RendererMemory::Read() {
         if (error) Log::Write(*Log::For("Sdl.Graphics"), RendererMemoryLog::MarkerReadFailed, path_);
         return std::nullopt;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        // An empty file also leaves the stream failed; only a file that could not be opened is a failure.
-        if (!in.is_open()) Log::Write(*Log::For("Sdl.Graphics"), RendererMemoryLog::MarkerReadFailed, path_);
+    // Like every save-folder file: a FIFO, a folder or a huge file there is refused, never waited on or
+    // read whole.
+    std::string text;
+    try {
+        text = BoundedFile::Read(path_, MarkerLimit);
+    } catch (const std::exception& ex) {
+        Log::WriteException(*Log::For("Sdl.Graphics"), RendererMemoryLog::MarkerReadFailed, ex, path_);
         return std::nullopt;
     }
-    remembered_ = TryParseKind(Trim(text.str()));
+    remembered_ = TryParseKind(Trim(text));
     return remembered_;
 }
 
@@ -66,10 +72,14 @@ void RendererMemory::Write(const std::string& text) {
     std::error_code error;
     const fs::path file(path_);
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (error || !out) Log::Write(*Log::For("Sdl.Graphics"), RendererMemoryLog::MarkerWriteFailed, path_);
+    // Replaced through a new file of our own: a link planted at the name is replaced, never written
+    // through. The marker must be on the disk before the device is created, so a folder lock held by
+    // another program is not waited for.
+    try {
+        SystemEnvironment::Current().ReplaceFileEvenIfLocked(file, text);
+    } catch (const std::exception& ex) {
+        Log::WriteException(*Log::For("Sdl.Graphics"), RendererMemoryLog::MarkerWriteFailed, ex, path_);
+    }
 }
 
 }  // namespace corvx

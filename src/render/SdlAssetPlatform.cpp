@@ -13,6 +13,9 @@
 
 #include "content/IContentStore.h"
 #include "content/Resources.h"
+#include "content/TexturePackerAtlasParser.h"
+#include "core/BoundedFile.h"
+#include "core/ImageHeader.h"
 #include "core/LanguageHelper.h"
 #include "core/Log.h"
 #include "graphics/PremultipliedTint.h"
@@ -40,9 +43,9 @@ public:
 std::vector<uint8_t> ReadWhole(const std::string& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) throw MissingFile("No file '" + file + "'.");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw MissingFile("Cannot open '" + file + "'.");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Bounded like every content file: a huge file is refused by name, not read into memory.
+    const std::string bytes = BoundedFile::Read(file, BoundedFile::ContentFileLimit);
+    return {bytes.begin(), bytes.end()};
 }
 
 int DefaultSlots() {
@@ -95,6 +98,7 @@ void SdlAssetPlatform::ThrowIfDisposed() const {
 
 std::shared_ptr<DecodedImage> SdlAssetPlatform::ReadAndDecode(const std::string& path) const {
     const std::vector<uint8_t> bytes = ReadWhole(store_->Resolve(path + ".png"));
+    ImageHeader::CheckPng(bytes, path + ".png");
     return SdlImageDecodeQueue::DecodeRaster(bytes);
 }
 
@@ -143,10 +147,12 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
                                 path);
             return nullptr;
         }
+        // The header first: a size no texture has is refused before a decoder allocates for it.
+        ImageHeader::CheckPng(bytes, path + ".png");
         try {
             image = SdlImageDecodeQueue::DecodeRaster(bytes);
         } catch (const std::runtime_error&) {
-            throw std::runtime_error("Could not decode PNG '" + path + "'.");
+            throw InvalidDataError("Could not decode PNG '" + path + "'.");
         }
     }
     SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);

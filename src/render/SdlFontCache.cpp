@@ -10,6 +10,8 @@
 
 #include "content/IContentStore.h"
 #include "content/Resources.h"
+#include "content/TexturePackerAtlasParser.h"
+#include "core/BoundedFile.h"
 #include "render/SdlFont.h"
 #include "render/SdlFontFace.h"
 
@@ -45,11 +47,16 @@ std::shared_ptr<SdlFontFace> SdlFontCache::GetTypeface(const std::string& path) 
     if (auto it = faces_.find(path); it != faces_.end()) return it->second;
     const std::string file = store_->Resolve(path);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        throw std::runtime_error("Font file '" + path + "' is missing.");
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto face = std::make_shared<SdlFontFace>(std::move(bytes), path);
+    // A missing, huge or broken font is content that cannot be used: the run ends naming the file.
+    if (!std::filesystem::is_regular_file(file, error)) throw InvalidDataError("Font file '" + path + "' is missing.");
+    std::shared_ptr<SdlFontFace> face;
+    try {
+        // Bounded like every content file: a huge file is refused by name, not read into memory.
+        const std::string text = BoundedFile::Read(file, BoundedFile::ContentFileLimit);
+        face = std::make_shared<SdlFontFace>(std::vector<unsigned char>(text.begin(), text.end()), path);
+    } catch (const std::exception& ex) {
+        throw InvalidDataError("Font file '" + path + "' cannot be used: " + ex.what());
+    }
     faces_.emplace(path, face);
     return face;
 }

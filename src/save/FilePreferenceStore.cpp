@@ -23,13 +23,21 @@ void FilePreferenceStore::WriteFileAtomically(const std::filesystem::path& targe
     SystemEnvironment::Current().ReplaceFile(target, bytes);
 }
 
-void FilePreferenceStore::Write(const std::string& fileName, const std::string& text) {
+std::filesystem::path FilePreferenceStore::PrepareFolder(const std::string& fileName) const {
     if (!IsPlainFileName(fileName)) throw std::invalid_argument("Not a plain file name: '" + fileName + "'");
     const std::filesystem::path folder(directory_);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) throw std::system_error(error, "Cannot create the folder " + folder.string());
-    WriteFileAtomically(folder / fileName, text);
+    return folder / fileName;
+}
+
+void FilePreferenceStore::Write(const std::string& fileName, const std::string& text) {
+    WriteFileAtomically(PrepareFolder(fileName), text);
+}
+
+void FilePreferenceStore::WriteEvenIfLocked(const std::string& fileName, const std::string& text) {
+    SystemEnvironment::Current().ReplaceFileEvenIfLocked(PrepareFolder(fileName), text);
 }
 
 std::vector<std::string> FilePreferenceStore::EnumerateBoxSlots() const {

@@ -17,6 +17,7 @@ public:
     std::string Directory() const override { return directory_; }
     // Creates the folder when missing, then replaces the file atomically (WriteFileAtomically).
     void Write(const std::string& fileName, const std::string& text) override;
+    void WriteEvenIfLocked(const std::string& fileName, const std::string& text) override;
     // Regular files of the folder itself whose names match "qvrsave_slot*.json", letter case ignored;
     // empty when the folder does not exist.
     std::vector<std::string> EnumerateBoxSlots() const override;
@@ -28,6 +29,8 @@ public:
     static void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 private:
+    std::filesystem::path PrepareFolder(const std::string& fileName) const;
+
     std::string directory_;
 };
 

@@ -2,6 +2,8 @@
 #include "save/Preferences.h"
 
 #include "core/BoundedFile.h"
+#include "core/JsonNesting.h"
+#include "core/SystemEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +34,13 @@ namespace {
 std::shared_ptr<ILogger> Logger() {
     return Log::For("Preferences");
 }
+
+class PreferencesSaveLog {
+public:
+    static constexpr LogEvent SaveFolderBusy{
+        1730419263, "SaveFolderBusy", LogLevel::Warning,
+        "Another program holds the save folder's lock; the save is tried again on a later frame"};
+};
 
 int64_t NowMilliseconds() {
     if (Preferences::MonotonicMilliseconds) return Preferences::MonotonicMilliseconds();
@@ -75,6 +84,7 @@ std::string ReadTextFile(const fs::path& path) {
 // Reads a preference file's document; anything but a JSON object is an unreadable file.
 nlohmann::json ReadDocument(const fs::path& path) {
     const std::string text = ReadTextFile(path);
+    JsonNesting::Check(text, path.filename().string());
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
@@ -217,16 +227,22 @@ void Preferences::RequestSave() {
 void Preferences::WritePreferenceFiles() {
     PreferencesState& state = PreferencesState::Get();
     const std::shared_ptr<IPreferenceStore> store = Store();
+    const auto write = [&](const std::string& name, const std::string& text) {
+        if (state.writeEvenIfLocked)
+            store->WriteEvenIfLocked(name, text);
+        else
+            store->Write(name, text);
+    };
     // Slot files first: when progress moves out of the settings file into a slot file, the slot file
     // is on the disk before the settings file forgets it, so a kill between the two loses nothing.
     for (int32_t i = 0; i < BoxCount(); ++i) {
         if (!state.dirtyBoxes.contains(i)) continue;
-        store->Write(GetBoxSaveFileName(i), SerializeToJson(state.boxData[i]));
+        write(GetBoxSaveFileName(i), SerializeToJson(state.boxData[i]));
         state.dirtyBoxes.erase(i);
         RemoveOldSlotFiles(i);
     }
     if (state.globalDirty) {
-        store->Write(std::string(GlobalFileName), SerializeToJson(state.globalValues));
+        write(std::string(GlobalFileName), SerializeToJson(state.globalValues));
         state.globalDirty = false;
     }
 }
@@ -235,11 +251,7 @@ void Preferences::Update(bool force) {
     if (!GameSaveRequested) return;
     PreferencesState& state = PreferencesState::Get();
     if (!force && state.saveRetryCount > 0 && NowMilliseconds() < state.nextSaveRetryTime) return;
-    try {
-        WritePreferenceFiles();
-        GameSaveRequested = false;
-        state.saveRetryCount = 0;
-    } catch (const std::exception& ex) {
+    const auto failed = [&state](const std::exception& ex) {
         state.saveRetryCount += 1;
         if (state.saveRetryCount >= MaxSaveAttempts) {
             Log::WriteException(*Logger(), PreferencesLog::SaveGaveUp, ex, state.saveRetryCount);
@@ -250,7 +262,29 @@ void Preferences::Update(bool force) {
             Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,
                                 MaxSaveAttempts);
         }
+    };
+    // The last save (forced, at the end) cannot wait for a later frame, so it writes also while another
+    // program holds the folder's lock.
+    state.writeEvenIfLocked = force;
+    try {
+        WritePreferenceFiles();
+        GameSaveRequested = false;
+        state.saveRetryCount = 0;
+        state.folderBusyLogged = false;
+    } catch (const std::system_error& ex) {
+        if (ISystemEnvironment::IsFolderBusy(ex)) {
+            // Another program holds the folder's lock: nothing was written and nothing is lost; the
+            // save is tried again on the next update, without waiting here and without counting as a
+            // failed attempt.
+            if (!state.folderBusyLogged) Log::WriteException(*Logger(), PreferencesSaveLog::SaveFolderBusy, ex);
+            state.folderBusyLogged = true;
+        } else {
+            failed(ex);
+        }
+    } catch (const std::exception& ex) {
+        failed(ex);
     }
+    state.writeEvenIfLocked = false;
 }
 
 bool PreferencesSaveGate::Tick(int64_t nowMs) {

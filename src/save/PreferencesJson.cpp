@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonNesting.h"
 #include "core/Log.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -170,6 +171,7 @@ bool Preferences::RouteJsonObject(const nlohmann::json& object, PreferenceTable&
 
 bool Preferences::DeserializeFromJsonRouted(std::string_view text, PreferenceTable& globalTable,
                                             PreferenceTable& slotTable) {
+    JsonNesting::Check(text, "The preferences document");
     const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end());
     if (!document.is_object()) return false;
     return RouteJsonObject(document, globalTable, slotTable);

@@ -2,6 +2,7 @@
 // at start and by a reset of progress.
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <system_error>
 
 #include "content/PackConfig.h"
@@ -12,6 +13,7 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/PreferencesState.h"
+#include "save/StarTotals.h"
 
 namespace corvx {
 
@@ -92,9 +94,12 @@ bool Preferences::IsSlotEntryPack(int32_t pack) {
 
 void Preferences::EnsureSlotEntryPacksUnlocked() {
     bool changed = false;
+    // The first pack with levels of each slot (IsSlotEntryPack), found in one pass over a long list.
+    std::set<int32_t> slotsSeen;
     for (int32_t p = 0; p < PackListSize(); ++p) {
-        if (!IsSlotEntryPack(p)) continue;
+        if (!PackConfig::PackHasLevels(p)) continue;
         const int32_t slot = PackConfig::GetSaveSlot(p);
+        if (!slotsSeen.insert(slot).second) continue;
         if (GetUnlockedForPackLevel(slot, p, 0) != UNLOCKEDSTATE::LOCKED) continue;
         SetBoxBoolForKey(slot, GetPackLevelKey("UNLOCKED_", p, 0), true);
         RemoveBoxKey(slot, GetPackLevelKey("UNLOCKED_STATE_", p, 0));
@@ -111,7 +116,28 @@ int32_t Preferences::GetTotalStarsInPack(int32_t slot, int32_t pack) {
     return static_cast<int32_t>(total);
 }
 
+StarTotalsSnapshot::StarTotalsSnapshot() {
+    std::optional<std::map<int32_t, int32_t>>& totals = PreferencesState::Get().starTotals;
+    if (totals) return;  // an outer snapshot already holds them
+    owner_ = true;
+    std::map<int32_t, uint32_t> sums;
+    for (int32_t p = 0; p < Preferences::PackListSize(); ++p) {
+        const int32_t slot = PackConfig::GetSaveSlot(p);
+        sums[slot] += static_cast<uint32_t>(Preferences::GetTotalStarsInPack(slot, p));
+    }
+    totals.emplace();
+    for (const auto& [slot, sum] : sums) totals->emplace(slot, static_cast<int32_t>(sum));
+}
+
+StarTotalsSnapshot::~StarTotalsSnapshot() {
+    if (owner_) PreferencesState::Get().starTotals.reset();
+}
+
 int32_t Preferences::GetTotalStarsInBox(int32_t slot) {
+    if (const auto& totals = PreferencesState::Get().starTotals) {
+        const auto found = totals->find(slot);
+        return found == totals->end() ? 0 : found->second;
+    }
     uint32_t total = 0;
     for (int32_t p = 0; p < PackListSize(); ++p)
         if (PackConfig::GetSaveSlot(p) == slot) total += static_cast<uint32_t>(GetTotalStarsInPack(slot, p));

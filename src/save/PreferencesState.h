@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,12 +21,19 @@ struct PreferencesState {
     bool globalDirty = false;
     // Failed save attempts in a row.
     int32_t saveRetryCount = 0;
+    // The busy save folder was logged; cleared by the next save that gets through.
+    bool folderBusyLogged = false;
+    // The write under way is the last one (a forced update): it goes ahead while another program holds
+    // the folder's lock.
+    bool writeEvenIfLocked = false;
     // Milliseconds of the monotonic clock before which an unforced retry waits.
     int64_t nextSaveRetryTime = 0;
     // Slot files read under a name other than their slot's own, removed once the own file is written.
     std::map<int32_t, std::vector<std::string>> oldSlotFiles;
     // The last load found the global file or a slot file; without any, a start is a first start.
     bool anyFileFound = false;
+    // Star totals per slot while a StarTotalsSnapshot lives.
+    std::optional<std::map<int32_t, int32_t>> starTotals;
 
     static PreferencesState& Get();
 };

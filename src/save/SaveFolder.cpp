@@ -5,6 +5,7 @@
 #include "core/BoundedFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -30,6 +31,8 @@ char LowerAscii(char c) {
 struct SaveFolderState {
     std::mutex lock;
     std::optional<std::string> directory;
+    // Where progress went when the usual folder could not be written; shown to the player once.
+    std::optional<std::string> movedNotice;
 };
 
 SaveFolderState& FolderState() {
@@ -60,6 +63,23 @@ std::string RandomHex32() {
     std::string text(32, '0');
     for (char& c : text) c = digits[generator() & 15];
     return text;
+}
+
+void RemoveLeftoverProbes(const std::string& folder) {
+    // A probe lives for microseconds; one older than a minute was left by a start that was killed. A
+    // younger one may belong to another copy of the game starting right now and is left alone.
+    constexpr std::string_view prefix = ".write_test_";
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code entryError;
+        if (!fs::is_regular_file(it->symlink_status(entryError)) || entryError) continue;
+        const auto written = fs::last_write_time(it->path(), entryError);
+        if (!entryError && written < cutoff) fs::remove(it->path(), entryError);
+    }
 }
 
 }  // namespace
@@ -148,6 +168,7 @@ void Preferences::ForgetSaveDirectory() {
     SaveFolderState& state = FolderState();
     std::lock_guard guard(state.lock);
     state.directory.reset();
+    state.movedNotice.reset();
 }
 
 std::shared_ptr<IPreferenceStore> Preferences::Store() {
@@ -160,18 +181,35 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
     auto candidate = [](const std::string& place) {
         return place.empty() ? std::string() : (fs::path(place) / SaveFolderName).string();
     };
+    // The first folder tried that could not be written: progress kept elsewhere must not seem lost, so
+    // the move is logged naming both folders and told to the player once.
+    std::string refused;
+    auto moved = [&refused](const std::string& folder) {
+        if (refused.empty()) return;
+        NoteStartup(LogLevel::Warning, "The save folder " + refused +
+                                           " cannot be written (full or read-only); progress is kept in " +
+                                           folder + " now");
+        FolderState().movedNotice = "Progress could not be saved in " + refused + ". It is kept in " + folder + " now.";
+    };
     if (!places.BaseFolder.empty() && !IsInsideMacAppBundle(places.BaseFolder)) {
         const std::string folder = candidate(places.BaseFolder);
         if (TryCreateDirectory(folder)) {
             MigrateOldSaveFiles(places.BaseFolder, folder);
             return folder;
         }
+        refused = folder;
     }
     for (const std::string& place : {places.DocumentsFolder, places.LocalDataFolder}) {
         const std::string folder = candidate(place);
-        if (!folder.empty() && TryCreateDirectory(folder)) return folder;
+        if (folder.empty()) continue;
+        if (TryCreateDirectory(folder)) {
+            moved(folder);
+            return folder;
+        }
+        if (refused.empty()) refused = folder;
     }
     NoteStartup(LogLevel::Warning, "All save directory options failed, using current directory");
+    moved(fs::current_path().string());
     return ".";
 }
 
@@ -185,6 +223,7 @@ bool Preferences::TryCreateDirectory(const std::string& folder) {
 }
 
 bool Preferences::IsDirectoryWritable(const std::string& folder) {
+    RemoveLeftoverProbes(folder);
     const fs::path probe = fs::path(folder) / (".write_test_" + RandomHex32());
     bool written;
     {
@@ -196,6 +235,14 @@ bool Preferences::IsDirectoryWritable(const std::string& folder) {
     std::error_code error;
     const bool removed = fs::remove(probe, error) && !error;
     return written && removed;
+}
+
+std::optional<std::string> TakeSaveFolderMovedNotice() {
+    SaveFolderState& state = FolderState();
+    std::lock_guard guard(state.lock);
+    std::optional<std::string> notice = std::move(state.movedNotice);
+    state.movedNotice.reset();
+    return notice;
 }
 
 bool Preferences::IsInsideMacAppBundle(const std::string& folder) {

@@ -2,6 +2,7 @@
 // save folder's file names.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct SaveFolderPlaces {
     // The XDG_DOCUMENTS_DIR entry of a "user-dirs.dirs" text with $HOME expanded; empty when absent.
     static std::string ParseDocumentsDir(std::string_view userDirsText, std::string_view home);
 };
+
+// Once: the sentence telling the player where progress is kept when the usual save folder could not be
+// written at start; none when it could, and none again after the first call.
+std::optional<std::string> TakeSaveFolderMovedNotice();
 
 // ASCII letters compared without regard to case; other bytes compared exactly.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -16,6 +16,11 @@ BaseElement* ElementChildren::Find(int id) const {
 }
 
 int ElementChildren::LowestFreeId() const {
+    // Children added one after another hold exactly the ids 0..n-1, and the next one is n: answered at
+    // once, so that building a row of thousands of boxes stays linear.
+    if (!slotOfId_.empty() && slotOfId_.begin()->first == 0 &&
+        slotOfId_.rbegin()->first == static_cast<int>(slotOfId_.size()) - 1)
+        return static_cast<int>(slotOfId_.size());
     int expected = 0;
     for (auto it = slotOfId_.lower_bound(0); it != slotOfId_.end() && it->first == expected; ++it) ++expected;
     return expected;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/PackConfig.h"
+#include "content/PackLimits.h"
 #include "content/TexturePackerAtlasParser.h"
 #include "support/CapturingLog.h"
 #include "support/TempContentFolder.h"
@@ -92,8 +93,49 @@ std::string InvalidInt(const std::string& file, const std::string& key) {
     return file + " has invalid integer value for '" + key + "'.";
 }
 
+std::string ManyEntries(int count) {
+    std::string list = "[";
+    for (int i = 0; i < count; ++i) list += std::string(i ? "," : "") + R"({"boxDataName": "a.json"})";
+    return list + "]";
+}
+
+int Logged(const CapturingLogFactory& log, const std::string& eventName) {
+    int count = 0;
+    for (const auto& entry : log.Entries()) count += entry.eventName == eventName;
+    return count;
+}
+
 std::vector<FileCase> FileCases() {
     return {
+        {"AListOfThousandsOfPacksStopsAtTheLimitWithOneLogLine",
+         ManyEntries(10000),
+         {{"a.json", PacksFile(Playable(3))}},
+         "",
+         [](CapturingLogFactory& log) {
+             EXPECT_EQ(PackConfig::Packs().size(), static_cast<size_t>(PackLimits::MaxPacks));
+             EXPECT_EQ(Logged(log, "TooManyPacks"), 1);
+         }},
+        {"OnePackFileOfThousandsOfPacksStopsAtTheLimit",
+         R"([{"boxDataName": "a.json"}, {"boxDataName": "b.json"}])",
+         {{"a.json", R"({"packs": [)" + [] {
+               std::string packs;
+               for (int i = 0; i < 1000; ++i) packs += (i ? "," : "") + Playable(3);
+               return packs;
+           }() + "]}"},
+          {"b.json", "broken, never read"}},
+         "",
+         [](CapturingLogFactory& log) {
+             EXPECT_EQ(PackConfig::Packs().size(), static_cast<size_t>(PackLimits::MaxPacks));
+             EXPECT_EQ(Logged(log, "TooManyPacks"), 1);
+         }},
+        {"APackOfMillionsOfLevelsHasTheLimitWithALogLine",
+         kList,
+         {{"a.json", PacksFile(Playable(2000000))}},
+         "",
+         [](CapturingLogFactory& log) {
+             EXPECT_EQ(PackConfig::GetLevelCount(0), PackLimits::MaxLevelsPerPack);
+             EXPECT_TRUE(log.Contains("a.json gives a pack 2000000 levels; 256 are used", "TooManyLevels"));
+         }},
         {"NoPackListUsesTheDefaultFileAndLogsOnce",
          std::nullopt,
          {{kDefault, PacksFile(Playable(3))}},

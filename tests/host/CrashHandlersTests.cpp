@@ -198,4 +198,23 @@ TEST(NativeMessageBox, WrapsAtTheLastBlankWithinEightyColumns) {
     EXPECT_EQ(NativeMessageBox::WrapMessage(line), Lines({std::string(79, 'd'), emoji + "e"}));
 }
 
+// A label that opens a line stays with the start of its value, however long the value is; prose with a
+// colon far into the line still wraps at its blanks.
+TEST(NativeMessageBox, KeepsALabelWithItsValue) {
+    const struct {
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"Content folder: " + std::string(70, 'p'),
+         Lines({"Content folder: " + std::string(64, 'p'), std::string(6, 'p')})},
+        {"Content folder: /" + std::string(200, 'p'),
+         Lines({"Content folder: /" + std::string(63, 'p'), std::string(80, 'p'), std::string(57, 'p')})},
+        {"Content folder: " + std::string(10, 'p'), "Content folder: " + std::string(10, 'p')},
+        {"Log: " + std::string(40, 'a') + " " + std::string(40, 'b'),
+         Lines({"Log: " + std::string(40, 'a'), std::string(40, 'b')})},
+        {std::string(45, 'x') + ": " + std::string(40, 'y'), Lines({std::string(45, 'x') + ":", std::string(40, 'y')})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NativeMessageBox::WrapMessage(c.line), c.expected) << c.line;
+}
+
 }  // namespace

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "app/HeadlessAssetPlatform.h"
+#include "content/ResourceMgr.h"
+#include "content/TexturePackerAtlasParser.h"
+#include "core/BoundedFile.h"
+#include "core/ImageHeader.h"
+#include "core/JsonNesting.h"
 #include "host/CrashHandlers.h"
 #include "host/NativeMessageBox.h"
 #include "support/CapturingLog.h"
@@ -50,6 +57,37 @@ TEST(UnusableContentMessage, NamesTheReasonAndTheFolder) {
         "packlist.json root must be an object or array.", "/games/corvanta/content");
     EXPECT_NE(text.find("packlist.json root must be an object or array."), std::string::npos);
     EXPECT_NE(text.find("Content folder: /games/corvanta/content"), std::string::npos);
+}
+
+// Every failure a content file causes takes the clean "content cannot be used" path; any other failure
+// is a fault of the game and goes to the crash handling.
+TEST(UnusableContentMessage, FailuresOfContentFilesAreToldApartFromFaultsOfTheGame) {
+    const std::pair<std::exception_ptr, std::optional<std::string>> cases[] = {
+        {std::make_exception_ptr(InvalidDataError("a.json is broken")), "a.json is broken"},
+        {std::make_exception_ptr(FileNotFoundError("Resource 'x' is missing the PNG.", "x.png")),
+         "Resource 'x' is missing the PNG. File name: 'x.png'"},
+        {std::make_exception_ptr(KeyNotFoundError("image_dimensions.json has no \"images\" member.")),
+         "image_dimensions.json has no \"images\" member."},
+        {std::make_exception_ptr(FormatError("bad size")), "bad size"},
+        {std::make_exception_ptr(JsonTooDeepError("a.json nests")), "a.json nests"},
+        {std::make_exception_ptr(ImageRefusedError("b.png claims")), "b.png claims"},
+        {std::make_exception_ptr(UnreadableFileError("c.ttf is 9 bytes")), "c.ttf is 9 bytes"},
+        {std::make_exception_ptr(std::runtime_error("a fault of the game")), std::nullopt},
+        {std::make_exception_ptr(std::logic_error("a fault of the game")), std::nullopt},
+        {std::make_exception_ptr(42), std::nullopt},
+    };
+    for (const auto& [failure, reason] : cases) EXPECT_EQ(ProgramEntry::ContentFailureReason(failure), reason);
+}
+
+// The box shows the folder after its label on one line, however deep the game is installed.
+TEST(UnusableContentMessage, TheWrappedBoxKeepsTheFolderWithItsLabelForAnyFolderLength) {
+    for (const size_t length : {1u, 40u, 63u, 64u, 65u, 80u, 200u, 1000u}) {
+        const std::string folder = "/" + std::string(length, 'd');
+        const std::string text = NativeMessageBox::WrapMessage(
+            ProgramEntry::UnusableContentMessage("Failed to load pack config file 'a.json'.", folder));
+        const std::string shown = folder.substr(0, std::min<size_t>(folder.size(), 64));
+        EXPECT_NE(text.find("\nContent folder: " + shown), std::string::npos) << length << "\n" << text;
+    }
 }
 
 }  // namespace

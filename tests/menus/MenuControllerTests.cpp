@@ -2,7 +2,11 @@
 // over a popup, the language change, links, clamped save values and replaced views.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "app/Application.h"
@@ -21,6 +25,7 @@
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "save/SaveFolder.h"
 #include "support/CapturingLog.h"
 #include "support/FakeAudioBackend.h"
 #include "support/FrameState.h"
@@ -145,6 +150,43 @@ TEST_F(MenuTest, BackOnTheMainMenuAsksToQuitWithAHostAndClosesTheQuestionOnTheNe
     PlatformServices::HostApp.reset();
     menu->BackButtonPressed();
     EXPECT_EQ(menu->openPopup, nullptr);
+}
+
+namespace {
+
+// The texts shown anywhere below `element`.
+void CollectTexts(const BaseElement& element, std::vector<std::string>& texts) {
+    if (const auto* text = dynamic_cast<const Text*>(&element)) texts.push_back(text->text);
+    for (int id = element.children.FirstId(); id != -1; id = element.children.NextIdAfter(id))
+        if (const BaseElement* child = element.children.Find(id)) CollectTexts(*child, texts);
+}
+
+}  // namespace
+
+// The program folder could not be written at start, so progress went to the documents folder: the
+// menu tells the player once where it is kept now, and OK closes the notice.
+TEST_F(MenuTest, ProgressKeptInAnotherFolderIsToldOnceWhenTheMenuOpens) {
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("corvx-moved-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(temp);
+    {
+        std::ofstream(temp / "program") << "a file where the program folder should be";
+    }
+    const std::string folder = Preferences::DetermineSaveDirectory(
+        {(temp / "program").string(), (temp / "Documents").string(), ""});
+    Open();
+    ASSERT_NE(menu->openPopup, nullptr);
+    std::vector<std::string> texts;
+    CollectTexts(*menu->openPopup, texts);
+    const std::string notice = "Progress could not be saved in " + (temp / "program" / "Corvanta_SaveData").string() +
+                               ". It is kept in " + folder + " now.";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end());
+    menu->OnButtonPressed(28);
+    EXPECT_EQ(menu->openPopup, nullptr);
+    menu->Dispose();
+    Open();
+    EXPECT_EQ(menu->openPopup, nullptr) << "told once";
+    std::filesystem::remove_all(temp);
 }
 
 // ---- Level start

@@ -1,12 +1,16 @@
 // The crash marker: what is read as a kind, which kind the filter drops, and what each step writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "render/RendererMemory.h"
 #include "save/PreferencesFixture.h"
+#include "support/CapturingLog.h"
 
 namespace corvx {
 namespace {
@@ -66,6 +70,44 @@ TEST(RendererMemory, TheMarkerNamesAKindOnlyWhileItIsBroughtUp) {
     memory.RecordSuccess();
     EXPECT_EQ(ReadAll(file), "");
     EXPECT_EQ(memory.Remembered(), std::nullopt);
+}
+
+// A marker that is no regular file of sensible size is refused without waiting on it or reading it
+// whole; the read is logged as failed and nothing is remembered.
+TEST(RendererMemory, OnlyASmallRegularFileIsReadAsAMarker) {
+    testing::TempFolder folder;
+    const auto file = folder.Path() / "renderer.txt";
+    const std::function<void()> plant[] = {
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },  // a read would wait for a writer for ever
+        [&] { std::filesystem::create_directory(file); },
+        [&] {  // far larger than any kind's name, and sparse so the test stays cheap
+            std::ofstream(file, std::ios::binary) << "OpenGL";
+            std::filesystem::resize_file(file, uintmax_t{2} << 30);
+        },
+    };
+    for (const auto& make : plant) {
+        std::filesystem::remove_all(file);
+        make();
+        testing::ScopedLogCapture log;
+        RendererMemory memory(file.string());
+        EXPECT_EQ(memory.Read(), std::nullopt);
+        EXPECT_TRUE(log->Contains(file.string(), "MarkerReadFailed"));
+    }
+}
+
+// A link planted at the marker's name is replaced by the marker, and the file it points to keeps its
+// text.
+TEST(RendererMemory, WritingNeverFollowsALinkAtTheMarkersName) {
+    testing::TempFolder folder;
+    const auto target = folder.Path() / "precious.txt";
+    std::ofstream(target, std::ios::binary) << "keep me";
+    const auto file = folder.Path() / "renderer.txt";
+    std::filesystem::create_symlink(target, file);
+    RendererMemory memory(file.string());
+    memory.BeginAttempt(K::Software);
+    EXPECT_EQ(ReadAll(target), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadAll(file), "Software");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/BoundedFile.h"
+#include "core/SystemEnvironment.h"
 #include "save/PreferencesFixture.h"
 #include "save/SaveFolder.h"
 #include "support/CapturingLog.h"
@@ -163,15 +164,25 @@ TEST(SaveFolderPlacesHardening, AFifoInPlaceOfTheDesktopFolderSettingsDoesNotHan
 }
 
 // Two copies of the game saving into one folder at once: every file on the disk is always one whole
-// save of one of them, and no temporary is left.
+// save of one of them, and no temporary is left. A write that finds the folder locked by the other
+// copy is tried again, as the game does on a later frame.
 TEST(PreferencesConcurrentWriters, TwoProcessesWritingOneFolderNeverLeaveABrokenFile) {
     TempFolder temp;
     const fs::path folder = temp.Path();
     auto writer = [&](int id) {
         FilePreferenceStore store(folder.string());
-        for (int i = 0; i < 200; ++i)
-            store.Write("qvrsave_slot00.json", "{\"WRITER\":" + std::to_string(id) + ",\"N\":" + std::to_string(i) +
-                                                   ",\"PAD\":\"" + std::string(4000, 'x') + "\"}");
+        for (int i = 0; i < 200; ++i) {
+            const std::string text = "{\"WRITER\":" + std::to_string(id) + ",\"N\":" + std::to_string(i) +
+                                     ",\"PAD\":\"" + std::string(4000, 'x') + "\"}";
+            for (;;) {
+                try {
+                    store.Write("qvrsave_slot00.json", text);
+                    break;
+                } catch (const std::system_error& busy) {
+                    if (!ISystemEnvironment::IsFolderBusy(busy)) throw;
+                }
+            }
+        }
     };
     pid_t children[2];
     for (int id = 0; id < 2; ++id) {

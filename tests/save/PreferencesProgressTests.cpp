@@ -8,6 +8,7 @@
 #include "platform/IRichPresence.h"
 #include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
+#include "save/StarTotals.h"
 
 using namespace corvx;
 using corvx::testing::PreferencesTest;
@@ -94,6 +95,17 @@ TEST_F(PreferencesProgress, StarTotalsAreTakenOverTheSlotOfThePack) {
     EXPECT_EQ(Preferences::GetTotalStars(), 6);  // no root controller: slot 0
     Preferences::RootSelectedPack = [] { return 2; };
     EXPECT_EQ(Preferences::GetTotalStars(), 3);
+    {
+        // Summed once for a screen that asks per pack: the same answers, a slot without packs gives 0,
+        // and the totals end with the snapshot.
+        const StarTotalsSnapshot snapshot;
+        const StarTotalsSnapshot inner;
+        EXPECT_EQ(Preferences::GetTotalStarsInBox(0), 6);
+        EXPECT_EQ(Preferences::GetTotalStarsInBox(1), 3);
+        EXPECT_EQ(Preferences::GetTotalStarsInBox(7), 0);
+    }
+    Preferences::SetBoxIntForKey(1, "STARS_2_1", 2);
+    EXPECT_EQ(Preferences::GetTotalStarsInBox(1), 5);
 }
 
 TEST_F(PreferencesProgress, APackIsPerfectWhenEveryLevelHasThreeStars) {

@@ -1,6 +1,7 @@
 // Choosing the save folder, moving files left beside the program into it, and the start-up notes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "save/PreferencesFixture.h"
@@ -67,7 +68,9 @@ TEST_F(PreferencesSaveFolder, MigratedSlotFilesLoadUnderTheirOwnNames) {
     EXPECT_FALSE(fs::exists(fs::path(folder) / "QVRSAVE_SLOT3.JSON"));
 }
 
-TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWithoutMigrating) {
+// Progress kept elsewhere than before must not seem lost: the move is logged naming both folders and
+// told to the player once.
+TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWithoutMigratingAndSaysSo) {
     // A regular file in place of the program folder: nothing can be created below it.
     const fs::path base = temp_.Path() / "program";
     WriteTextFile(base, "not a folder");
@@ -77,7 +80,14 @@ TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWitho
         {base.string(), documents.string(), (temp_.Path() / "share").string()});
     EXPECT_EQ(folder, (documents / "Corvanta_SaveData").string());
     EXPECT_FALSE(fs::exists(documents / "Corvanta_SaveData" / "qvr_preferences.json"));
-    EXPECT_TRUE(NoteTexts().empty());
+    const std::string refused = (base / "Corvanta_SaveData").string();
+    EXPECT_EQ(NoteTexts(), (std::vector<std::string>{"Warning: The save folder " + refused +
+                                                     " cannot be written (full or read-only); progress is "
+                                                     "kept in " +
+                                                     folder + " now"}));
+    EXPECT_EQ(TakeSaveFolderMovedNotice(),
+              "Progress could not be saved in " + refused + ". It is kept in " + folder + " now.");
+    EXPECT_EQ(TakeSaveFolderMovedNotice(), std::nullopt) << "told once";
     // Only the probe's own file was written, and it is gone.
     EXPECT_TRUE(fs::is_empty(documents / "Corvanta_SaveData"));
 }
@@ -93,8 +103,15 @@ TEST_F(PreferencesSaveFolder, LocalDataIsTriedNextAndTheCurrentFolderLast) {
                   {blocked.string(), (blocked / "a").string(), (blocked / "b").string()}),
               ".");
     EXPECT_EQ(Preferences::DetermineSaveDirectory({"", "", ""}), ".");
+    const std::string refused = (blocked / "Corvanta_SaveData").string();
+    auto moved = [&](const std::string& to) {
+        return "Warning: The save folder " + refused + " cannot be written (full or read-only); progress is kept in " +
+               to + " now";
+    };
     EXPECT_EQ(NoteTexts(), (std::vector<std::string>{
+                               moved((fs::path(share) / "Corvanta_SaveData").string()),
                                "Warning: All save directory options failed, using current directory",
+                               moved(fs::current_path().string()),
                                "Warning: All save directory options failed, using current directory"}));
 }
 
@@ -130,6 +147,22 @@ TEST_F(PreferencesSaveFolder, WritableProbeLeavesNothingBehind) {
     EXPECT_FALSE(Preferences::IsDirectoryWritable((temp_.Path() / "missing").string()));
     EXPECT_TRUE(Preferences::TryCreateDirectory((temp_.Path() / "a" / "b").string()));
     EXPECT_TRUE(fs::is_directory(temp_.Path() / "a" / "b"));
+}
+
+// A start killed between its write probe and the probe's removal left the probe behind; the next start
+// removes it. A fresh probe may be another copy's, starting right now, and stays.
+TEST_F(PreferencesSaveFolder, ProbesLeftByAKilledStartAreRemoved) {
+    const fs::path folder = temp_.Path() / "bin" / "Corvanta_SaveData";
+    const fs::path old = folder / ".write_test_0123456789abcdef0123456789abcdef";
+    const fs::path fresh = folder / ".write_test_fedcba9876543210fedcba9876543210";
+    WriteTextFile(old, "test");
+    WriteTextFile(fresh, "test");
+    WriteTextFile(folder / "qvr_preferences.json", "{}");
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    EXPECT_EQ(Preferences::DetermineSaveDirectory({(temp_.Path() / "bin").string(), "", ""}), folder.string());
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(folder / "qvr_preferences.json"));
 }
 
 TEST_F(PreferencesSaveFolder, DocumentsFolderComesFromTheUserDirsFile) {

@@ -22,6 +22,7 @@ set(corvx_refusals
   "LevelWithoutPath" "--headless|--level" "--level requires a path to a level XML file."
   "LevelWithBlankPath" "--level|  |--headless" "--level requires a path to a level XML file."
   "LevelFileMissing" "--headless|missing.xml" "Level file not found: @WORK@/missing.xml"
+  "LevelIsADevice" "--headless|--level|/dev/zero" "Level path /dev/zero is a device, not a level file."
   "LevelWithoutCandy" "--headless|--level|nocandy.xml" "Level file @WORK@/nocandy.xml has no candy to play."
   "LogLevelLoud" "--log-level|loud" "Unknown --log-level 'loud'. Expected trace, debug, info, warn or error."
   "LogLevelJoined" "--log-level=Loud" "Unknown --log-level 'Loud'. Expected trace, debug, info, warn or error."

@@ -154,6 +154,31 @@ TEST_F(ChildrenTest, NewChildrenTakeTheMostRecentlyFreedPlaceAndTheLowestFreeId)
     EXPECT_EQ(Walk("draw"), (Journal{"draw d", "draw b", "draw e"}));
 }
 
+// The free id a new child takes is the lowest one after any mix of ids given, removals and adds (the
+// search starts above the ids known to be taken, so thousands of adds stay linear).
+TEST_F(ChildrenTest, TheLowestFreeIdHoldsAfterGivenIdsRemovalsAndAdds) {
+    const struct {
+        char op;  // 'a' add (expecting `id`), 'g' add under `id`, 'r' remove `id`
+        int id;
+    } steps[] = {{'g', 1}, {'g', 2}, {'a', 0}, {'a', 3}, {'g', 5}, {'a', 4}, {'a', 6}, {'r', 2},
+                 {'r', 5}, {'a', 2}, {'a', 5}, {'r', 0}, {'g', -3}, {'a', 7}, {'r', 7}, {'a', 7}};
+    for (const auto& step : steps) {
+        if (step.op == 'r') {
+            root->RemoveChildWithID(step.id);
+        } else if (step.op == 'g' && step.id >= 0) {
+            Add("given", step.id);
+        } else {
+            // A negative id asks for a free one, like no id at all.
+            auto child = Probe::Make("added", journal);
+            EXPECT_EQ(root->AddChildwithID(child, step.op == 'g' ? step.id : -1),
+                      step.op == 'g' ? 0 : step.id);
+        }
+    }
+    std::vector<std::shared_ptr<Probe>> many;
+    for (int i = 0; i < 5000; ++i) many.push_back(Add("many"));
+    EXPECT_EQ(root->GetChildId(many.back().get()), 5007);
+}
+
 TEST_F(ChildrenTest, ReplacingAChildDisposesItAndKeepsItsPlace) {
     Add("a");
     auto b = Add("b");

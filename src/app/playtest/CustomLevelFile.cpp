@@ -21,6 +21,32 @@ bool CustomLevelFile::HasCandy(const pugi::xml_node& root) {
     return false;
 }
 
+std::optional<std::string> CustomLevelFile::NotALevelFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code statusError;
+    const fs::file_status status = fs::status(path, statusError);
+    switch (status.type()) {
+        case fs::file_type::regular:
+            return std::nullopt;
+        case fs::file_type::directory:
+            return "Level path " + path + " is a folder, not a level file.";
+        case fs::file_type::fifo:
+            return "Level path " + path + " is a named pipe (FIFO), not a level file.";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "Level path " + path + " is a device, not a level file.";
+        case fs::file_type::socket:
+            return "Level path " + path + " is a socket, not a level file.";
+        case fs::file_type::not_found:
+            return "Level file not found: " + path;
+        default:
+            break;
+    }
+    if (statusError && statusError != std::errc::no_such_file_or_directory)
+        return "Could not read level file " + path + ": " + statusError.message();
+    return "Level file not found: " + path;
+}
+
 bool CustomLevelFile::TryLoad(const std::optional<std::string>& path, XmlContent& root, std::string& error) {
     root = XmlContent();
     error.clear();
@@ -28,10 +54,10 @@ bool CustomLevelFile::TryLoad(const std::optional<std::string>& path, XmlContent
         error = "No level path was supplied.";
         return false;
     }
-    // A folder, a FIFO or a device is no level file (a FIFO would block the read for ever).
-    std::error_code fileError;
-    if (!std::filesystem::is_regular_file(*path, fileError)) {
-        error = "Level file not found: " + *path;
+    // A folder, a FIFO or a device is no level file (a FIFO would block the read for ever); the refusal
+    // says what stands at the path, so the player is not sent looking for a file that is there.
+    if (const std::optional<std::string> what = NotALevelFile(*path)) {
+        error = *what;
         return false;
     }
     std::string bytes;

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "core/BoundedFile.h"
+#include "core/ImageHeader.h"
 #include "core/ScreenPresentation.h"
 
 namespace corvx {
@@ -161,7 +164,18 @@ SDL_Cursor* SdlCursorService::CreateCursor(SDL_Surface* image, float pixelScale)
 
 void SdlCursorService::Load(const std::string& normalPath, const std::string& pressedPath) {
     const auto decode = [](const std::string& path) {
-        Surface decoded(IMG_Load(path.c_str()));
+        // Bounded and its header checked before the decoder allocates for the size it claims; every
+        // refusal names the file alone, like a picture that does not decode.
+        std::string bytes;
+        try {
+            bytes = BoundedFile::Read(path, BoundedFile::ContentFileLimit);
+            const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            const ImageHeader::Size claimed = ImageHeader::CheckPng(data, path);
+            if (claimed.width > MaxImageSide || claimed.height > MaxImageSide) throw std::runtime_error(path);
+        } catch (const std::exception&) {
+            throw std::runtime_error(path);
+        }
+        Surface decoded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
         // A cursor is a small picture; anything bigger is not one of ours.
         if (!decoded || decoded->w > MaxImageSide || decoded->h > MaxImageSide)
             throw std::runtime_error(path);

@@ -73,15 +73,18 @@ int64_t PosixSystemEnvironment::ResidentBytes() const {
 
 namespace {
 
-// Holds an exclusive flock on a folder for its lifetime; without one (a file system that has no
-// locks) the write goes on unlocked.
+// Tries an exclusive flock on a folder without waiting (the saves run on the game's main thread, which
+// must never freeze while another process holds the lock) and holds it for its lifetime. Without one (a
+// file system that has no locks) the write goes on unlocked.
 class FolderLock {
 public:
     explicit FolderLock(const std::filesystem::path& folder)
         : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        int result;
+        while ((result = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
         }
+        busy_ = result != 0 && errno == EWOULDBLOCK;
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -89,9 +92,12 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     int Fd() const { return fd_; }
+    // Another process holds the lock.
+    bool Busy() const { return busy_; }
 
 private:
     int fd_;
+    bool busy_ = false;
 };
 
 // Temporaries of `name` left by writes that were killed. Only called under the folder lock, so no
@@ -116,9 +122,24 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& folder, const std::s
 }  // namespace
 
 void PosixSystemEnvironment::ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const {
+    Replace(target, bytes, false);
+}
+
+void PosixSystemEnvironment::ReplaceFileEvenIfLocked(const std::filesystem::path& target,
+                                                     std::string_view bytes) const {
+    Replace(target, bytes, true);
+}
+
+void PosixSystemEnvironment::Replace(const std::filesystem::path& target, std::string_view bytes,
+                                     bool evenIfLocked) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const FolderLock lock(folder);
-    if (lock.Fd() >= 0) RemoveLeftoverTemporaries(folder, target.filename().string());
+    if (lock.Busy() && !evenIfLocked)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "Cannot replace " + target.string() + ": another program holds the lock on " +
+                                    folder.string());
+    // Leftovers are never removed while another program holds the lock: it may be writing one of them.
+    if (lock.Fd() >= 0 && !lock.Busy()) RemoveLeftoverTemporaries(folder, target.filename().string());
 
     // mkstemps creates the file with O_EXCL: a name that exists, a planted link included, is never
     // opened, so the write cannot land anywhere but in a new file of our own.

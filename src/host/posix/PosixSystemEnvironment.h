@@ -17,14 +17,19 @@ public:
     int64_t HeapBytes() const override;
     // VmRSS of /proc/self/status.
     int64_t ResidentBytes() const override;
-    // Under an advisory lock (flock) on the target's folder, so that two copies of the game write one
-    // file at a time; leftovers of writes that were killed ("<name>.*.tmp") are removed first.
+    // Under an advisory lock (flock) on the target's folder, tried without waiting, so that two copies
+    // of the game write one file at a time; leftovers of writes that were killed ("<name>.*.tmp") are
+    // removed first.
     void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const override;
+    void ReplaceFileEvenIfLocked(const std::filesystem::path& target, std::string_view bytes) const override;
     // "xdg-open" with the target as its one argument, started without a shell and not waited for.
     bool OpenWithDefaultHandler(const std::string& target) const override;
 
     // Installs a PosixSystemEnvironment as the process's system environment.
     static void InstallForProcess();
+
+private:
+    static void Replace(const std::filesystem::path& target, std::string_view bytes, bool evenIfLocked);
 };
 
 }  // namespace corvx

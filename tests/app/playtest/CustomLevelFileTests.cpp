@@ -57,13 +57,26 @@ TEST_F(CustomLevelFileTest, RefusalsNameTheirReasonAndLeaveNoRoot) {
         EXPECT_FALSE(Load(path));
         EXPECT_EQ(error.rfind("Could not read level file " + path + ": ", 0), 0u) << error;
     }
-    EXPECT_FALSE(Load((folder.Path() / "folder.xml").string()));
-    EXPECT_EQ(error, "Level file not found: " + (folder.Path() / "folder.xml").string());
-    // A FIFO is refused without being opened (an open for reading would wait for a writer).
+}
+
+// What stands at the path is named: a folder, a FIFO or a device is there, not missing. A FIFO is
+// refused without being opened (an open for reading would wait for a writer).
+TEST_F(CustomLevelFileTest, APathThatIsNoFileSaysWhatItIs) {
+    const std::string directory = (folder.Path() / "folder.xml").string();
+    std::filesystem::create_directories(directory);
     const std::string fifo = (folder.Path() / "fifo.xml").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(Load(fifo));
-    EXPECT_EQ(error, "Level file not found: " + fifo);
+    const std::pair<std::string, std::string> cases[] = {
+        {directory, "Level path " + directory + " is a folder, not a level file."},
+        {fifo, "Level path " + fifo + " is a named pipe (FIFO), not a level file."},
+        {"/dev/zero", "Level path /dev/zero is a device, not a level file."},
+        {"/dev/null", "Level path /dev/null is a device, not a level file."},
+    };
+    for (const auto& [path, message] : cases) {
+        EXPECT_FALSE(Load(path));
+        EXPECT_EQ(error, message);
+        EXPECT_FALSE(root);
+    }
 }
 
 TEST(CustomLevelSession, IsActiveOnlyForAPathThatIsNotBlank) {

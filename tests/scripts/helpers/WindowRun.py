@@ -12,6 +12,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   nopacks    - a content folder without its pack files: a message naming the file, exit 66, no crash
   drivers    - a level frame drawn by "software" and by "opengl" matches the committed reference and the
                other driver's within a small difference
+  mutepeer   - a rich-presence peer that accepts and never answers: the summary line is still the last line
+  broken     - a broken picture, atlas, pack list or picture size list ends a windowed and a headless run
+               with the message naming the file and exit 66, never an abort or the crash dialog
 """
 import json
 import os
@@ -29,6 +32,8 @@ SIZE = (1280, 720)  # the window on a 1920x1080 desktop
 # Without its pack files (nopacks): the pack list and the default pack file it falls back to are left out.
 binary, saves = private_folder(corvx, content, work,
                                ("packlist.json", "qvroriginal_packs.json") if mode == "nopacks" else ())
+if mode == "broken":
+    os.remove(os.path.join(work, "content"))  # each case builds its own content folder
 marker = os.path.join(saves, "renderer.txt")
 
 server, display = start_display()
@@ -272,6 +277,60 @@ try:
             mean, worst = difference(a, b)
             if mean > 2 or worst > 60:
                 fail(f"{name}: mean block difference {mean:.2f} (limit 2), largest {worst} (limit 60)")
+    elif mode == "mutepeer":
+        import socket
+        import tempfile
+        # A socket's path is short; a folder of its own under /tmp keeps it so wherever the tree lies.
+        runtime = tempfile.mkdtemp(prefix="corvx-ipc-")
+        peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        peer.bind(os.path.join(runtime, "discord-ipc-0"))
+        peer.listen(4)
+        env["XDG_RUNTIME_DIR"] = runtime
+        try:
+            done = subprocess.run([binary, "--renderer", "software", "--sdl-frames", "3", "--log-level", "debug"],
+                                  cwd=work, env=env, capture_output=True, text=True, timeout=120)
+        finally:
+            peer.close()
+            shutil.rmtree(runtime, ignore_errors=True)
+        if done.returncode != 0 or summary(done.stdout) != "[sdl] presented 3 frames; active controller = startup\n":
+            fail(f"exit {done.returncode}, standard output:\n{done.stdout}\n{done.stderr}")
+    elif mode == "broken":
+        def mirror(source, target, relative, data):
+            """The content linked file by file, with `relative` replaced by `data`."""
+            os.makedirs(target)
+            head, _, rest = relative.partition("/")
+            for name in os.listdir(source):
+                if name != head:
+                    os.symlink(os.path.join(source, name), os.path.join(target, name))
+                elif rest:
+                    mirror(os.path.join(source, name), os.path.join(target, name), rest, data)
+                else:
+                    with open(os.path.join(target, name), "wb") as out:
+                        out.write(data)
+        # file, its broken bytes, the name the message gives in a windowed and in a headless run (None: the
+        # run does not read the file and ends normally)
+        cases = [
+            ("images/menu_buttons.png", b"not a picture", "menu_buttons.png", None),
+            ("images/menu_buttons.json", b"{broken", "menu_buttons.json", "menu_buttons.json"),
+            ("packlist.json", b"[1]", "packlist.json", "packlist.json"),
+            ("images/image_dimensions.json", b"{broken", None, "image_dimensions.json"),
+        ]
+        for relative, data, windowed, headless in cases:
+            shutil.rmtree(os.path.join(work, "content"), ignore_errors=True)
+            mirror(content, os.path.join(work, "content"), relative, data)
+            for args, named in ((["--renderer", "software", "--sdl-frames", "400"], windowed), (["--headless"], headless)):
+                code, out, err = run(args)
+                what = f"{relative} with {args[0]}"
+                if named is None:
+                    if code != 0:
+                        fail(f"{what}: exit {code}, expected a normal end\n{err}")
+                    continue
+                if code != 66:
+                    fail(f"{what}: exit {code} (expected 66)\n{err}")
+                expect_in(err, "The game's content cannot be used: ", what)
+                expect_in(err, named, what)
+                if "Unhandled" in err or "terminate called" in err:
+                    fail(f"{what}: the run crashed\n{err}")
     else:
         fail("unknown mode " + mode)
 finally:

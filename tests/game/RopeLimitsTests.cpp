@@ -1,0 +1,75 @@
+// A level file asking for hundreds of ropes: the ropes a level ties, in all and on one candy, stop at
+// the level limits with one log line, so that the quadratic rope work cannot hang the game.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "game/GameSceneLimits.h"
+#include "game/Grab.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "support/CapturingLog.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+using testing::Level;
+using testing::LevelPlayer;
+using testing::ScopedLogCapture;
+
+class RopeLimits : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+};
+
+TEST_F(RopeLimits, ALevelTiesNoMoreRopesThanItsLimitsAndLogsOnce) {
+    const struct {
+        const char* name;
+        int candies;
+        int grabsPerCandy;
+        size_t ropes;         // tied in all
+        size_t mostOnACandy;  // on the candy with most
+    } cases[] = {
+        {"a few", 1, 4, 4, 4},
+        {"hundreds on one candy", 1, 300, GameSceneLimits::MaxRopesPerCandy, GameSceneLimits::MaxRopesPerCandy},
+        {"many candies", 6, 30, GameSceneLimits::MaxRopes, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string objects;
+        for (int candy = 0; candy < c.candies; ++candy) {
+            const std::string number = std::to_string(candy + 1);
+            const std::string x = std::to_string(100 + candy * 120);
+            objects += "<candy x=\"" + x + "\" y=\"200\" candyNumber=\"" + number + "\"/>";
+            for (int i = 0; i < c.grabsPerCandy; ++i)
+                objects += "<grab x=\"" + std::to_string(60 + candy * 120 + i % 80) +
+                           "\" y=\"60\" length=\"150\" radius=\"-1\" candyNumber=\"" + number + "\"/>";
+        }
+        ScopedLogCapture log;
+        LevelPlayer player;
+        ASSERT_TRUE(player.LoadText(Level(objects)));
+        player.Run(30, false);  // the ropes work on the candies for half a second
+        std::map<const ConstrainedPoint*, size_t> perCandy;
+        size_t ropes = 0;
+        for (const auto& grab : player.Scene().grabs)
+            if (const auto rope = grab->Rope()) {
+                ++ropes;
+                ++perCandy[rope->tail.get()];
+            }
+        size_t most = 0;
+        for (const auto& [candy, count] : perCandy) most = std::max(most, count);
+        EXPECT_EQ(ropes, c.ropes);
+        EXPECT_EQ(most, c.mostOnACandy);
+        int logged = 0;
+        for (const auto& entry : log->Entries()) logged += entry.eventName == "TooManyRopes";
+        EXPECT_EQ(logged, ropes == static_cast<size_t>(c.candies * c.grabsPerCandy) ? 0 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace corvx
