@@ -99,8 +99,8 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
     } else {
         const auto root = Application::CurrentRootController();
         for (int i = 0; i < 1800 && !root->prebuiltMenu; ++i) gameFrame();
-        if (auto startup = std::dynamic_pointer_cast<StartupController>(
-                root->GetChild(RootController::StartupChild)))
+        if (auto startup =
+                std::dynamic_pointer_cast<StartupController>(root->GetChild(RootController::StartupChild)))
             startup->splashFinished = true;
         reached = playUntil("menu");
     }
@@ -141,7 +141,8 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("result %s %.2f %.2f %.1f %.1f %.2f %.2f %.2f\n", SDL_GetCurrentVideoDriver(),
-                static_cast<double>(gameFrames) / gameSeconds, static_cast<double>(floorFrames) / floorSeconds,
+                static_cast<double>(gameFrames) / gameSeconds,
+                static_cast<double>(floorFrames) / floorSeconds,
                 static_cast<double>(usage.ru_maxrss) / 1024.0,
                 static_cast<double>(stats.flushes) / static_cast<double>(gameFrames),
                 static_cast<double>(stats.clearsSkipped) / static_cast<double>(gameFrames),

@@ -130,7 +130,8 @@ void GameLifecycle::Reset() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("GameLifecycle", ProcessSlots::Phase::Application, &GameLifecycle::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("GameLifecycle", ProcessSlots::Phase::Application, &GameLifecycle::Reset);
 }  // namespace
 
 }  // namespace corvx

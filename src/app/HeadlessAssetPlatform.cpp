@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/BoundedFile.h"
 #include "content/ContentPaths.h"
-#include "core/JsonNesting.h"
 #include "content/ResourceMgr.h"
 #include "content/Resources.h"
+#include "core/BoundedFile.h"
+#include "core/JsonNesting.h"
 #include "core/LanguageHelper.h"
 #include "graphics/Texture2D.h"
 #include "visual/HeadlessFont.h"
@@ -32,7 +32,8 @@ int ReadSize(const nlohmann::json& entry, const std::string& image, const char* 
         throw FormatError("Image '" + image + "' in image_dimensions.json has a \"" + member +
                           "\" that is not a 32-bit integer.");
     if (*found < 0)
-        throw FormatError("Image '" + image + "' in image_dimensions.json has a negative \"" + member + "\".");
+        throw FormatError("Image '" + image + "' in image_dimensions.json has a negative \"" + member +
+                          "\".");
     return found->get<int>();
 }
 

@@ -59,7 +59,6 @@ public:
     // object or a size is not a 32-bit integer.
     void LoadManifest();
 
-
 private:
     std::string contentRoot_;
     std::optional<Manifest> manifest_;

@@ -18,7 +18,8 @@ void InstallResultsBox() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ResultsBox", ProcessSlots::Phase::State, [] { ResultsBox::Create = nullptr; });
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("ResultsBox", ProcessSlots::Phase::State, [] { ResultsBox::Create = nullptr; });
 }  // namespace
 
 }  // namespace corvx

@@ -1,7 +1,6 @@
 // Movie manager: player choice, play/stop/pause requests and the finish notice.
 #include "audio/MovieMgr.h"
 
-
 #include <cstdlib>
 #include <typeinfo>
 

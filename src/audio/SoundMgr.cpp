@@ -72,14 +72,16 @@ void SoundMgr::PlaySound(std::string_view name) {
 }
 
 std::shared_ptr<ISoundInstance> SoundMgr::PlaySoundTracked(std::string_view name) {
-    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) return nullptr;
+    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn))
+        return nullptr;
     auto& list = Shared()->effects;
     ClearStopped(list);
     return TryPlay(name, false, list);
 }
 
 std::shared_ptr<ISoundInstance> SoundMgr::PlaySoundLooped(std::string_view name) {
-    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn) || !LoopedSoundsAllowed)
+    if (ParsingHelpers::IsBlank(name) || !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn) ||
+        !LoopedSoundsAllowed)
         return nullptr;
     auto& list = Shared()->loops;
     ClearStopped(list);
@@ -350,13 +352,14 @@ void SoundMgr::RestoreSoundEffectsCore() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("SoundMgr", ProcessSlots::Phase::State, [] {
-    SoundMgr::Shared(nullptr);
-    SoundMgr::AudioBackend.reset();
-    SoundMgr::voice.reset();
-    SoundMgr::lastRandomMusic.clear();
-    SoundMgr::LoopedSoundsAllowed = true;
-});
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("SoundMgr", ProcessSlots::Phase::State, [] {
+        SoundMgr::Shared(nullptr);
+        SoundMgr::AudioBackend.reset();
+        SoundMgr::voice.reset();
+        SoundMgr::lastRandomMusic.clear();
+        SoundMgr::LoopedSoundsAllowed = true;
+    });
 }  // namespace
 
 }  // namespace corvx

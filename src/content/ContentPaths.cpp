@@ -154,8 +154,8 @@ std::string ReadWholeFile(const std::string& path) {
     if (error) throw fs::filesystem_error("Could not open content file", path, error);
     if (size > BoundedFile::ContentFileLimit)
         throw fs::filesystem_error("Could not open content file (" + std::to_string(size) +
-                                       " bytes, more than the " + std::to_string(BoundedFile::ContentFileLimit) +
-                                       " allowed)",
+                                       " bytes, more than the " +
+                                       std::to_string(BoundedFile::ContentFileLimit) + " allowed)",
                                    path, std::make_error_code(std::errc::file_too_large));
     errno = 0;
     std::ifstream file(path, std::ios::binary);

@@ -164,7 +164,8 @@ void LocalizationManager::ReadTable(std::string_view bytes, Table& table) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LocalizationManager", ProcessSlots::Phase::State, &LocalizationManager::ClearCache);
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
+    "LocalizationManager", ProcessSlots::Phase::State, &LocalizationManager::ClearCache);
 }  // namespace
 
 }  // namespace corvx

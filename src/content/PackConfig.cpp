@@ -16,10 +16,10 @@
 
 #include "content/ContentPaths.h"
 #include "content/PackLimits.h"
-#include "core/JsonNesting.h"
 #include "content/ResourceLookup.h"
 #include "content/Resources.h"
 #include "content/TexturePackerAtlasParser.h"
+#include "core/JsonNesting.h"
 #include "core/ParsingHelpers.h"
 #include "core/ProcessSlots.h"
 
@@ -31,8 +31,9 @@ namespace {
 
 class PackLimitsLog {
 public:
-    static constexpr LogEvent TooManyPacks{1190276542, "TooManyPacks", LogLevel::Error,
-                                           "The pack list names more than {Limit} packs; the rest are left out"};
+    static constexpr LogEvent TooManyPacks{
+        1190276542, "TooManyPacks", LogLevel::Error,
+        "The pack list names more than {Limit} packs; the rest are left out"};
     static constexpr LogEvent TooManyLevels{1190276543, "TooManyLevels", LogLevel::Error,
                                             "{FileName} gives a pack {LevelCount} levels; {Limit} are used"};
 };
@@ -272,7 +273,8 @@ std::vector<PackDefinition> PackConfig::LoadPacksFromEntries(const std::vector<P
             pack.UnlockStars = ParseIntProperty(element, "unlockStars", 0, file);
             pack.LevelCount = ParseIntProperty(element, "levelCount", 0, file);
             if (pack.LevelCount > PackLimits::MaxLevelsPerPack) {
-                Log::Write(*Logger(), PackLimitsLog::TooManyLevels, file, pack.LevelCount, PackLimits::MaxLevelsPerPack);
+                Log::Write(*Logger(), PackLimitsLog::TooManyLevels, file, pack.LevelCount,
+                           PackLimits::MaxLevelsPerPack);
                 pack.LevelCount = PackLimits::MaxLevelsPerPack;
             }
             pack.PackSpritesheet = ResolvePackSpritesheetId(ParseStringProperty(element, "packSpritesheet"));
@@ -637,7 +639,8 @@ std::optional<std::string> PackConfig::GetPackTitle(int32_t pack, bool withNumbe
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("PackConfig", ProcessSlots::Phase::State, &PackConfig::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("PackConfig", ProcessSlots::Phase::State, &PackConfig::Reset);
 }  // namespace
 
 }  // namespace corvx

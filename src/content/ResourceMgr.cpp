@@ -12,10 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentPaths.h"
-#include "core/JsonNesting.h"
 #include "content/LocalizationManager.h"
 #include "content/Resources.h"
 #include "content/TexturePackerAtlasParser.h"
+#include "core/JsonNesting.h"
 #include "core/LanguageHelper.h"
 #include "core/TimerManager.h"
 #include "graphics/FontGeneric.h"

@@ -111,8 +111,8 @@ void TexturePackerAtlasParser::ParseFrame(const FrameEntry& entry, ParsedTexture
     if (!inRange(rect.x) || !inRange(rect.y) || !inRange(rect.w) || !inRange(rect.h))
         throw InvalidDataError("TexturePacker frame \"" + entry.Name + "\" has a rectangle out of range (x " +
                                std::to_string(rect.x) + ", y " + std::to_string(rect.y) + ", w " +
-                               std::to_string(rect.w) + ", h " + std::to_string(rect.h) + "; each must be 0 to " +
-                               std::to_string(static_cast<int>(limit)) + ").");
+                               std::to_string(rect.w) + ", h " + std::to_string(rect.h) +
+                               "; each must be 0 to " + std::to_string(static_cast<int>(limit)) + ").");
     atlas.Frames.push_back(rect);
 
     if (auto rotated = value.find("rotated");
@@ -129,8 +129,9 @@ void TexturePackerAtlasParser::ParseFrame(const FrameEntry& entry, ParsedTexture
     if (const nlohmann::json* source = FindObject(value, "sourceSize")) {
         const Vector size{ReadFloat(*source, "w"), ReadFloat(*source, "h")};
         if (!inRange(size.X) || !inRange(size.Y))
-            throw InvalidDataError("TexturePacker frame \"" + entry.Name + "\" has a source size out of range (w " +
-                                   std::to_string(size.X) + ", h " + std::to_string(size.Y) + ").");
+            throw InvalidDataError("TexturePacker frame \"" + entry.Name +
+                                   "\" has a source size out of range (w " + std::to_string(size.X) + ", h " +
+                                   std::to_string(size.Y) + ").");
         atlas.SourceSizes.push_back(size);
         atlas.MaxSourceWidth = std::max(atlas.MaxSourceWidth, size.X);
         atlas.MaxSourceHeight = std::max(atlas.MaxSourceHeight, size.Y);

@@ -27,7 +27,8 @@ std::string BoundedFile::Read(const fs::path& path, uintmax_t maxBytes) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::system_error(errno != 0 ? errno : EACCES, std::generic_category(), "Cannot open " + path.string());
+        throw std::system_error(errno != 0 ? errno : EACCES, std::generic_category(),
+                                "Cannot open " + path.string());
     std::string bytes;
     char buffer[16384];
     // The file may grow after the size check: the limit holds for what is read, too.

@@ -37,10 +37,11 @@ bool FrameworkTypes::OpenUrl(const std::string& url) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("FrameworkTypes", ProcessSlots::Phase::State, [] {
-    FrameworkTypes::RetinaFlag = false;
-    FrameworkTypes::PadFlag = false;
-});
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("FrameworkTypes", ProcessSlots::Phase::State, [] {
+        FrameworkTypes::RetinaFlag = false;
+        FrameworkTypes::PadFlag = false;
+    });
 }  // namespace
 
 }  // namespace corvx

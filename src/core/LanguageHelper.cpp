@@ -73,7 +73,8 @@ std::string LanguageHelper::GetLanguageDisplayName(std::string_view code) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LanguageHelper", ProcessSlots::Phase::State, [] { LanguageHelper::CurrentLanguage = Language::LANGEN; });
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
+    "LanguageHelper", ProcessSlots::Phase::State, [] { LanguageHelper::CurrentLanguage = Language::LANGEN; });
 }  // namespace
 
 }  // namespace corvx

@@ -1,12 +1,12 @@
 // Logging front end: the log state, event formatting, the log line layout with redaction.
 #include "core/Log.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <ctime>
 #include <typeinfo>
 
@@ -33,7 +33,9 @@ std::shared_ptr<const Log::State>& StateSlot() {
     return state;
 }
 
-char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char FoldCase(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -53,13 +55,20 @@ size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t fro
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Trace: return "Trace";
-        case LogLevel::Debug: return "Debug";
-        case LogLevel::Information: return "Information";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Critical: return "Critical";
-        case LogLevel::None: break;
+        case LogLevel::Trace:
+            return "Trace";
+        case LogLevel::Debug:
+            return "Debug";
+        case LogLevel::Information:
+            return "Information";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Critical:
+            return "Critical";
+        case LogLevel::None:
+            break;
     }
     return "";
 }
@@ -84,7 +93,10 @@ std::string EscapeForLog(std::string_view text) {
             continue;
         }
         // A well-formed UTF-8 sequence is kept; any other byte is shown as \xNN.
-        size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+        size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                        : byte >= 0xE0 && byte <= 0xEF ? 3
+                        : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                       : 0;
         bool valid = length != 0 && i + length <= text.size();
         for (size_t k = 1; valid && k < length; ++k)
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -167,7 +179,8 @@ std::string FormatLogTemplate(std::string_view tpl, const std::vector<LogValue>&
             }
             std::string_view hole = tpl.substr(i + 1, close - i - 1);
             std::string_view format;
-            if (size_t colon = hole.find(':'); colon != std::string_view::npos) format = hole.substr(colon + 1);
+            if (size_t colon = hole.find(':'); colon != std::string_view::npos)
+                format = hole.substr(colon + 1);
             if (next < values.size())
                 out += values[next++].Format(format);
             else
@@ -266,7 +279,8 @@ std::string LogEntryFormat::Compose(LogLevel level, std::string_view category, s
     return Redact(text);
 }
 
-std::vector<std::string> LogEntryFormat::BuildUserNames(std::string_view loginName, std::string_view homeFolder) {
+std::vector<std::string> LogEntryFormat::BuildUserNames(std::string_view loginName,
+                                                        std::string_view homeFolder) {
     std::vector<std::string> names;
     auto add = [&](std::string_view candidate) {
         bool blank = std::all_of(candidate.begin(), candidate.end(),
@@ -304,6 +318,8 @@ std::string LogEntryFormat::RedactWith(std::string_view text, const std::vector<
     return out;
 }
 
-std::string LogEntryFormat::Redact(std::string_view text) { return RedactWith(text, UserNames()); }
+std::string LogEntryFormat::Redact(std::string_view text) {
+    return RedactWith(text, UserNames());
+}
 
 }  // namespace corvx

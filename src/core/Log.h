@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <typeinfo>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace corvx {
@@ -23,10 +23,11 @@ std::string_view LogLevelName(LogLevel level);
 
 // One log event, defined once as a static constant by the code that logs it.
 struct LogEvent {
-    int id;                         // any stable number; never shown in a line
-    std::string_view name;          // the event's identity
+    int id;                 // any stable number; never shown in a line
+    std::string_view name;  // the event's identity
     LogLevel level;
-    std::string_view messageTemplate;  // named placeholders in braces, e.g. "Loaded '{Name}' in {ElapsedMs:F1} ms"
+    std::string_view
+        messageTemplate;  // named placeholders in braces, e.g. "Loaded '{Name}' in {ElapsedMs:F1} ms"
 };
 
 // A placeholder value: kept as text, numbers written culture-independently.

@@ -36,9 +36,8 @@ bool ProcessSlots::Register(std::string_view name, Phase phase, Reset reset) {
     if (known != registry.entries.end() || reset == nullptr) return true;
     Entry entry{std::string(name), phase, reset};
     const auto place = std::upper_bound(
-        registry.entries.begin(), registry.entries.end(), entry, [](const Entry& a, const Entry& b) {
-            return std::tie(a.phase, a.name) < std::tie(b.phase, b.name);
-        });
+        registry.entries.begin(), registry.entries.end(), entry,
+        [](const Entry& a, const Entry& b) { return std::tie(a.phase, a.name) < std::tie(b.phase, b.name); });
     registry.entries.insert(place, std::move(entry));
     return true;
 }

@@ -54,9 +54,11 @@ float ScreenPresentation::TransformViewToGameY(float y) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ScreenPresentation", ProcessSlots::Phase::State, [] {
-    ScreenPresentation::SetSurfaceSize(ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight, 1.0f);
-});
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("ScreenPresentation", ProcessSlots::Phase::State, [] {
+        ScreenPresentation::SetSurfaceSize(ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight,
+                                           1.0f);
+    });
 }  // namespace
 
 }  // namespace corvx

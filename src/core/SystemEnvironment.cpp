@@ -30,13 +30,15 @@ public:
             out = std::fopen(temporary.c_str(), "wbx");
         }
         if (!out)
-            throw std::system_error(std::make_error_code(std::errc::io_error), "Cannot create " + temporary.string());
+            throw std::system_error(std::make_error_code(std::errc::io_error),
+                                    "Cannot create " + temporary.string());
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
         const bool closed = std::fclose(out) == 0;
         if (!written || !closed) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            throw std::system_error(std::make_error_code(std::errc::io_error), "Cannot write " + temporary.string());
+            throw std::system_error(std::make_error_code(std::errc::io_error),
+                                    "Cannot write " + temporary.string());
         }
         std::error_code error;
         std::filesystem::rename(temporary, target, error);

@@ -89,7 +89,8 @@ void TimerManager::Reset() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("TimerManager", ProcessSlots::Phase::State, &TimerManager::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("TimerManager", ProcessSlots::Phase::State, &TimerManager::Reset);
 }  // namespace
 
 }  // namespace corvx

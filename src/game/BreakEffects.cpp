@@ -9,6 +9,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/Image.h"
 #include "visual/ImageMultiDrawer.h"
@@ -227,7 +228,8 @@ std::shared_ptr<Particles> ScenePieceEffects::CreateBurst(ParticleBurstKind kind
             break;
         case ParticleBurstKind::CandyBreak:
             burst = std::make_shared<CandyBreak>();
-            name = CandySkinHelper::GetCandyResource(Preferences::GetIntForKey("PREFS_SELECTED_CANDY"));
+            name =
+                CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy));
             total = 5;
             break;
         default:

@@ -10,6 +10,7 @@
 #include "game/ResultsBox.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
@@ -237,7 +238,7 @@ bool GameController::MouseMoved(float x, float y) {
 // ---- Buttons
 
 void GameController::PlayTap() {
-    if (Preferences::GetBooleanForKey("SOUND_ON")) SoundMgr::PlaySound("tap");
+    if (Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) SoundMgr::PlaySound("tap");
 }
 
 void GameController::StopAllSoundsAndMusic() {
@@ -309,8 +310,8 @@ void GameController::OnButtonPressed(int32_t id) {
             GoToNextLevel();
             return;
         case MusicToggle: {
-            const bool wasOn = Preferences::GetBooleanForKey("MUSIC_ON");
-            Preferences::SetBooleanForKey(!wasOn, "MUSIC_ON", true);
+            const bool wasOn = Preferences::GetBooleanForKey(PreferenceKeys::MusicOn);
+            Preferences::SetBooleanForKey(!wasOn, PreferenceKeys::MusicOn, true);
             if (wasOn)
                 SoundMgr::StopMusic();
             else
@@ -318,8 +319,8 @@ void GameController::OnButtonPressed(int32_t id) {
             return;
         }
         case SoundToggle: {
-            const bool wasOn = Preferences::GetBooleanForKey("SOUND_ON");
-            Preferences::SetBooleanForKey(!wasOn, "SOUND_ON", true);
+            const bool wasOn = Preferences::GetBooleanForKey(PreferenceKeys::SoundOn);
+            Preferences::SetBooleanForKey(!wasOn, PreferenceKeys::SoundOn, true);
             if (const auto& sounds = SoundMgr::Shared()) {
                 if (wasOn)
                     sounds->SuspendSoundEffectsCore();

@@ -10,6 +10,7 @@
 #include "game/ResultsBox.h"
 #include "platform/IRichPresence.h"
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -33,7 +34,7 @@ const char* PassTextFor(int32_t stars) {
 
 void GameController::LevelWon(const LevelResult& result) {
     boxClosedHandled = false;
-    if (Preferences::GetBooleanForKey("SOUND_ON")) SoundMgr::PlaySound("win");
+    if (Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) SoundMgr::PlaySound("win");
     if (resultsBox) resultsBox->ShowStars(result.stars, PassTextFor(result.stars));
     EnterOverlayMode(ResultsShown);
 

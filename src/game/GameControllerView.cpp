@@ -19,6 +19,7 @@
 #include "presentation/MenuButtons.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/TargetAnimationBackendFactory.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
@@ -218,8 +219,8 @@ void GameController::CreatePauseMenu(const std::weak_ptr<IButtonDelegation>& del
         TextButton(playtest ? "QUIT_BUTTON" : "MAIN_MENU", MainMenuButton, buttonPictures, delegate));
     // Without their pictures the audio switches are left out (the options still have them).
     if (TextureOrNull("menu_options_packed")) {
-        auto soundToggle = AudioToggle(SoundIconQuad, SoundToggle, "SOUND_ON", delegate);
-        auto musicToggle = AudioToggle(MusicIconQuad, MusicToggle, "MUSIC_ON", delegate);
+        auto soundToggle = AudioToggle(SoundIconQuad, SoundToggle, PreferenceKeys::SoundOn, delegate);
+        auto musicToggle = AudioToggle(MusicIconQuad, MusicToggle, PreferenceKeys::MusicOn, delegate);
         auto audioRow = std::make_shared<HBox>(-10.0f, Anchor::VCenter, musicToggle->height);
         audioRow->AddChild(soundToggle);
         audioRow->AddChild(musicToggle);

@@ -27,12 +27,12 @@
 #include "game/LevelFlowState.h"
 #include "game/LevelMechanism.h"
 #include "game/LevelMechanismServices.h"
-#include "game/MechanismContext.h"
-#include "game/MechanismRegistry.h"
-#include "game/MechanismRoles.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelResult.h"
 #include "game/LevelTextureSource.h"
+#include "game/MechanismContext.h"
+#include "game/MechanismRegistry.h"
+#include "game/MechanismRoles.h"
 #include "game/RopeRegistry.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneMechanismPorts.h"
@@ -328,10 +328,10 @@ public:
     std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
     MechanismRegistry mechanisms;                     // in registration order
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
-    Vector lastPointerPosition;                  // screen; the click-to-cut highlight follows it
-    bool clickToCut = false;                     // "PREFS_CLICK_TO_CUT", read when the scene is built
-    bool easterEggPressed = false;               // a press began on the monster
-    std::shared_ptr<ISceneEasterEgg> easterEgg;  // none: taps on the monster start nothing
+    Vector lastPointerPosition;                       // screen; the click-to-cut highlight follows it
+    bool clickToCut = false;                          // "PREFS_CLICK_TO_CUT", read when the scene is built
+    bool easterEggPressed = false;                    // a press began on the monster
+    std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
     // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
     // The scene step runs UpdateAntConveyor with the conveyors, the ropes through
     // UpdateRopeWithAntCarryOverride, DetonateBombsOnContact, the spikes' DetonateBombsTouchedBySpike

@@ -208,5 +208,4 @@ bool GameScene::TryStartChatReaction() {
     return true;
 }
 
-
 }  // namespace corvx

@@ -6,16 +6,17 @@
 #include "core/Log.h"
 #include "game/CandyBoundingBox.h"
 #include "game/CandyCapabilities.h"
-#include "game/GameScene.h"
-#include "graphics/Texture2D.h"
 #include "game/CandySkinHelper.h"
+#include "game/GameScene.h"
 #include "game/GameSceneLog.h"
 #include "game/RopeDrawing.h"
 #include "game/SplitCandyState.h"
 #include "graphics/Camera2D.h"
+#include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
@@ -88,7 +89,7 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
     for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
-    clickToCut = Preferences::GetBooleanForKey("PREFS_CLICK_TO_CUT");
+    clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
     RegisterElementLoaders();
 }
 
@@ -149,7 +150,7 @@ void GameScene::InitializeCandyObjects() {
 void GameScene::ApplyCandySkin(GameObject& picture) const {
     // The chosen candy skin's whole candy; without the picture the candy plays unseen.
     if (!textures) return;
-    const int32_t skin = Preferences::GetIntForKey("PREFS_SELECTED_CANDY");
+    const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
     const std::shared_ptr<Texture2D> texture = textures(CandySkinHelper::GetCandyResource(skin));
     if (!texture) return;
     picture.InitWithTexture(texture);

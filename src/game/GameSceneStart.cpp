@@ -15,6 +15,7 @@
 #include "platform/IRichPresence.h"
 #include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
@@ -135,7 +136,7 @@ void GameScene::StartQuennetHand() {
     auto intro = std::make_shared<QuennetHandIntro>();
     const float cameraTop = camera ? camera->offset.Y : 0.0f;
     intro->Start(*effectsPool,
-                 CandySkinHelper::GetCandyResource(Preferences::GetIntForKey("PREFS_SELECTED_CANDY")),
+                 CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy)),
                  candies[0]->WholeBody->Point->pos, cameraTop);
     handIntro = intro;
 }

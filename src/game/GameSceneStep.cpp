@@ -11,6 +11,7 @@
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/GameObject.h"
 
@@ -221,8 +222,8 @@ bool GameScene::StepOffScreen() {
             lost = true;
     }
     if (!lost || !levelFlow.CanTriggerOutcome()) return false;
-    Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_CANDIES_LOST") + 1, "PREFS_CANDIES_LOST",
-                              true);
+    Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::CandiesLost) + 1,
+                              PreferenceKeys::CandiesLost, true);
     GameLost();
     return true;
 }

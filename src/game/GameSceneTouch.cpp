@@ -10,6 +10,7 @@
 #include "graphics/Camera2D.h"
 #include "physics/Bungee.h"
 #include "presentation/MenuTheme.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -113,7 +114,8 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
         cut += CutWithRazorOrLine1Line2Immediate(segment->start, segment->end, false, false);
     if (cut > 0) {
         // Counted once per move that cut, however many ropes it cut.
-        Preferences::SetIntForKey(Preferences::GetIntForKey("PREFS_ROPES_CUT") + 1, "PREFS_ROPES_CUT", true);
+        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesCut) + 1,
+                                  PreferenceKeys::RopesCut, true);
     }
     return true;
 }

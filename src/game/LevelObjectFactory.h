@@ -28,7 +28,8 @@ public:
     void Register(std::string elementName, Loader loader);
     bool Has(std::string_view elementName) const;
     // Runs the loader of the element's name; false when none is registered.
-    bool Load(MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) const;
+    bool Load(MechanismContext& context, const pugi::xml_node& element,
+              const LevelPlacement& placement) const;
 
     // Element names the object walk knows; names outside it are ignored.
     static bool IsObjectElement(std::string_view elementName);

@@ -37,5 +37,4 @@ LevelResultRpcPayload LevelResultRpcPayload::From(const LevelResult& result) {
     return {result.stars, result.score, SaturatingInt(static_cast<double>(result.seconds))};
 }
 
-
 }  // namespace corvx

@@ -44,7 +44,8 @@ public:
     const std::vector<std::shared_ptr<CandyContext>>& Candies() const;
     // Active bodies of every candy in list order; with a purpose (GameScene::Purpose...) only those that
     // may take part in it.
-    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(std::optional<int> purpose = std::nullopt) const;
+    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(
+        std::optional<int> purpose = std::nullopt) const;
     std::shared_ptr<CandyContext> CandyForPoint(const ConstrainedPoint* point) const;
     std::shared_ptr<CandyBody> CandyBodyForPoint(const ConstrainedPoint* point) const;
     // A new candy-like object at the world point (bombs, axes, bulbs give no number).

@@ -17,6 +17,7 @@
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "presentation/SpecialEvents.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -41,7 +42,7 @@ std::shared_ptr<Texture2D> LookUpTexture(std::string_view name) {
 }
 
 RopeDrawer::Sources DefaultSources() {
-    return {LookUpTexture, [] { return Preferences::GetIntForKey("PREFS_SELECTED_ROPE"); },
+    return {LookUpTexture, [] { return Preferences::GetIntForKey(PreferenceKeys::SelectedRope); },
             [] { return SpecialEvents::IsXmas(); }};
 }
 

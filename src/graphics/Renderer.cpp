@@ -188,10 +188,11 @@ void Renderer::FlushQuads() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Renderer", ProcessSlots::Phase::State, [] {
-    Renderer::blendSrc = Renderer::ONE;
-    Renderer::blendDst = Renderer::ONE_MINUS_SRC_ALPHA;
-});
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("Renderer", ProcessSlots::Phase::State, [] {
+        Renderer::blendSrc = Renderer::ONE;
+        Renderer::blendDst = Renderer::ONE_MINUS_SRC_ALPHA;
+    });
 }  // namespace
 
 }  // namespace corvx

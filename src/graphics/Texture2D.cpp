@@ -220,7 +220,8 @@ std::vector<Texture2D*> Texture2D::Registered() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Texture2D", ProcessSlots::Phase::State, [] { Texture2D::drawFrameForCapture = nullptr; });
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
+    "Texture2D", ProcessSlots::Phase::State, [] { Texture2D::drawFrameForCapture = nullptr; });
 }  // namespace
 
 }  // namespace corvx

@@ -29,8 +29,9 @@ namespace corvx {
 
 class DesktopMediaLog {
 public:
-    static constexpr LogEvent CursorUnavailable{4805, "CursorUnavailable", LogLevel::Warning,
-                                                "The game's pointer pictures could not be read ({Path}); the system pointer stays"};
+    static constexpr LogEvent CursorUnavailable{
+        4805, "CursorUnavailable", LogLevel::Warning,
+        "The game's pointer pictures could not be read ({Path}); the system pointer stays"};
 };
 
 struct DesktopMediaState {
@@ -77,7 +78,8 @@ void AttachWindow(DesktopMediaState& state, SDL_Window* sdlWindow) {
     int width = 0, height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
     const uint32_t flags = SDL_GetWindowFlags(sdlWindow);
-    window->Initialize(width, height, (flags & SDL_WINDOW_FULLSCREEN) != 0, (flags & SDL_WINDOW_MAXIMIZED) != 0);
+    window->Initialize(width, height, (flags & SDL_WINDOW_FULLSCREEN) != 0,
+                       (flags & SDL_WINDOW_MAXIMIZED) != 0);
 
     if (!state.gamepads) {
         state.gamepads = SdlGamepadService::Create();
@@ -87,7 +89,8 @@ void AttachWindow(DesktopMediaState& state, SDL_Window* sdlWindow) {
         }
     }
     if (!state.cursor) {
-        const std::filesystem::path images = std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images";
+        const std::filesystem::path images =
+            std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images";
         // Without its pictures the game keeps the system's pointer.
         try {
             state.cursor = SdlCursorService::Create([r = state.router.get()] { r->ClearInput(); },

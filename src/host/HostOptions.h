@@ -42,9 +42,9 @@ struct HostOptions {
     RendererRequest Renderer = RendererRequest::Auto;
     int32_t FrameLimit = 0;  // 0: no limit
     std::optional<std::string> ScreenshotPath;
-    std::vector<ScheduledTap> Taps;    // taps and swipes, ordered by due frame, stable
-    std::vector<ScheduledShot> Shots;  // ordered by frame, stable
-    std::vector<int32_t> LossFrames;   // ascending
+    std::vector<ScheduledTap> Taps;      // taps and swipes, ordered by due frame, stable
+    std::vector<ScheduledShot> Shots;    // ordered by frame, stable
+    std::vector<int32_t> LossFrames;     // ascending
     std::vector<ScheduledInput> Inputs;  // wheel turns, key presses and resizes, ordered by frame
 
     // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap, swipe

@@ -43,7 +43,8 @@ ScheduledInput ReadWheel(const std::string& value) {
 
 ScheduledInput ReadKey(const std::string& value) {
     const size_t colon = value.find(':');
-    const auto frame = colon == std::string::npos ? std::nullopt : HostOptions::ParseInt32(value.substr(0, colon));
+    const auto frame =
+        colon == std::string::npos ? std::nullopt : HostOptions::ParseInt32(value.substr(0, colon));
     if (!frame || *frame < 0 || colon + 1 >= value.size())
         throw CommandLineError("Could not read the key press '" + value + "'; expected FRAME:KEY.");
     ScheduledInput input;
@@ -56,7 +57,8 @@ ScheduledInput ReadKey(const std::string& value) {
 ScheduledInput ReadResize(const std::string& value) {
     const auto parts = SplitAt(value, ":x");
     const auto fail = [&] {
-        return CommandLineError("Could not read the window size '" + value + "'; expected FRAME:WIDTHxHEIGHT.");
+        return CommandLineError("Could not read the window size '" + value +
+                                "'; expected FRAME:WIDTHxHEIGHT.");
     };
     if (parts.size() != 3) throw fail();
     const auto frame = HostOptions::ParseInt32(parts[0]);
@@ -83,8 +85,9 @@ std::vector<ScheduledInput> ScriptedInput::Schedule(const std::vector<std::strin
         else if (args[i] == "--sdl-resize")
             inputs.push_back(ReadResize(args[i + 1]));
     }
-    std::stable_sort(inputs.begin(), inputs.end(),
-                     [](const ScheduledInput& a, const ScheduledInput& b) { return a.DueFrame < b.DueFrame; });
+    std::stable_sort(inputs.begin(), inputs.end(), [](const ScheduledInput& a, const ScheduledInput& b) {
+        return a.DueFrame < b.DueFrame;
+    });
     return inputs;
 }
 

@@ -147,9 +147,9 @@ std::optional<GraphicsBackendKind> SdlDesktopHost::CurrentKind() const {
 int SdlDesktopHost::Run(const std::vector<std::string>&) {
     TerminationSignals::Install();
     const ISystemEnvironment& environment = SystemEnvironment::Current();
-    if (const auto missing = MissingDisplay(environment.GetVariable("SDL_VIDEODRIVER"),
-                                            environment.GetVariable("DISPLAY"),
-                                            environment.GetVariable("WAYLAND_DISPLAY"), "")) {
+    if (const auto missing =
+            MissingDisplay(environment.GetVariable("SDL_VIDEODRIVER"), environment.GetVariable("DISPLAY"),
+                           environment.GetVariable("WAYLAND_DISPLAY"), "")) {
         std::cerr << *missing << std::endl;
         return NoDisplayExitCode;
     }
@@ -186,9 +186,11 @@ bool SdlDesktopHost::Startup() {
 
     auto log = HostLog();
     Log::Write(*log, SdlDesktopHostLog::Renderer, KindName(selection_->Kind), audio_ ? "on" : "unavailable");
-    // In the automatic choice a kind this machine lacks is expected; only a kind the player chose is an error.
-    const LogEvent& rejected = options_.Renderer == RendererRequest::Auto ? SdlDesktopHostLog::PassedOverRenderer
-                                                                          : SdlDesktopHostLog::RejectedRenderer;
+    // In the automatic choice a kind this machine lacks is expected; only a kind the player chose is an
+    // error.
+    const LogEvent& rejected = options_.Renderer == RendererRequest::Auto
+                                   ? SdlDesktopHostLog::PassedOverRenderer
+                                   : SdlDesktopHostLog::RejectedRenderer;
     for (const RendererFailure& failure : selection_->Failures)
         Log::Write(*log, rejected, KindName(failure.Kind), FailureMessage(failure.Failure));
 
@@ -399,7 +401,8 @@ void SdlDesktopHost::InjectScheduledInputs() {
         if (input.Type == ScheduledInput::Kind::Wheel) {
             int width = 0, height = 0;
             SDL_GetWindowSize(window, &width, &height);
-            SDL_WarpMouseInWindow(window, static_cast<int>(input.X * width), static_cast<int>(input.Y * height));
+            SDL_WarpMouseInWindow(window, static_cast<int>(input.X * width),
+                                  static_cast<int>(input.Y * height));
             event.type = SDL_MOUSEWHEEL;
             event.wheel.windowID = SDL_GetWindowID(window);
             event.wheel.which = 0;

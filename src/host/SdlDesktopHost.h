@@ -114,7 +114,8 @@ public:
     // NoDisplayMessage when the run cannot show a window: before SDL starts (`driverInUse` empty) when no
     // driver is asked for and neither display variable is set; after, when SDL fell to a windowless
     // driver ("offscreen", "dummy") that SDL_VIDEODRIVER did not ask for.
-    static std::optional<std::string> MissingDisplay(const std::string& videoDriver, const std::string& display,
+    static std::optional<std::string> MissingDisplay(const std::string& videoDriver,
+                                                     const std::string& display,
                                                      const std::string& waylandDisplay,
                                                      const std::string& driverInUse);
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -152,12 +152,15 @@ void AddSockResources(const pugi::xml_node& sock, NameList& names, const LevelSc
 const MimboSkinDefinition* TargetSkin(const pugi::xml_node& target, const LevelScanSettings& settings) {
     const std::vector<MimboSkinDefinition>& skins = MimboSkinRegistry::Skins();
     const int32_t skin = TargetAnimationBackendFactory::ResolveSkinIndex(
-        LevelAttributes::Integer(target, "targetType"), static_cast<int32_t>(skins.size()), settings.selectedMimbo);
-    return skin >= 1 && static_cast<size_t>(skin) <= skins.size() ? &skins[static_cast<size_t>(skin) - 1] : nullptr;
+        LevelAttributes::Integer(target, "targetType"), static_cast<int32_t>(skins.size()),
+        settings.selectedMimbo);
+    return skin >= 1 && static_cast<size_t>(skin) <= skins.size() ? &skins[static_cast<size_t>(skin) - 1]
+                                                                  : nullptr;
 }
 
 // Monster sounds as the skin plays them; a sound the skin leaves silent loads nothing.
-void AddMimboSounds(NameList& names, const MimboSkinDefinition* skin, std::initializer_list<const char*> sounds) {
+void AddMimboSounds(NameList& names, const MimboSkinDefinition* skin,
+                    std::initializer_list<const char*> sounds) {
     for (const char* sound : sounds)
         if (const auto resolved = MimboSoundResolver::ResolveSoundResource(skin, sound)) names.Add(*resolved);
 }
@@ -177,7 +180,8 @@ void AddSkinPartPictures(NameList& names, const MimboSkinDefinition& skin) {
 void AddTargetResources(NameList& names, int32_t pack, const LevelScanSettings& settings,
                         const MimboSkinDefinition* skin) {
     if (skin) {
-        names.Add(skin->Id == "MIMBO_PREHISTORIC" ? "char_animations_body_prehistoric" : "char_animations_smooth");
+        names.Add(skin->Id == "MIMBO_PREHISTORIC" ? "char_animations_body_prehistoric"
+                                                  : "char_animations_smooth");
         AddSkinPartPictures(names, *skin);
     } else {
         names.Add(Names{"char_animations", "char_animations2", "char_animations3"});
@@ -230,7 +234,8 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
 
 LevelScanSettings LevelScanSettings::Current() {
     return {MenuTheme::IsVantrel(), SpecialEvents::IsXmas(), SpecialEvents::IsJanuary(),
-            Preferences::GetIntForKey(PreferenceKeys::SelectedCandy), MimboSkinRegistry::GetSelectedSkinIndex()};
+            Preferences::GetIntForKey(PreferenceKeys::SelectedCandy),
+            MimboSkinRegistry::GetSelectedSkinIndex()};
 }
 
 std::string LevelScanSettings::CandySkinResource(int32_t skin) {

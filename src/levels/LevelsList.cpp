@@ -60,7 +60,8 @@ void LevelsList::Reset() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LevelsList", ProcessSlots::Phase::State, &LevelsList::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("LevelsList", ProcessSlots::Phase::State, &LevelsList::Reset);
 }  // namespace
 
 }  // namespace corvx

@@ -10,9 +10,9 @@
 
 namespace corvx {
 
-using MenuParts::MakeText;
-using MenuParts::Localized;
 using MenuParts::CenteredColumn;
+using MenuParts::Localized;
+using MenuParts::MakeText;
 using MenuParts::NewGroup;
 
 namespace {

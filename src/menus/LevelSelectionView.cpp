@@ -181,8 +181,8 @@ void MenuController::AddLevelShadow(BaseElement& view) {
 // The rows of level buttons: fitted in a group when they fit on the screen, else in a scrolling
 // container. Answers the element that fades out when a level starts.
 std::shared_ptr<BaseElement> MenuController::BuildLevelGrid(int32_t pack, int32_t levels,
-                                                             const LevelGridRule& rule,
-                                                             const Rectangle& visible) {
+                                                            const LevelGridRule& rule,
+                                                            const Rectangle& visible) {
     auto box = std::make_shared<VBox>(LevelGridRule::RowGap, Anchor::HCenter,
                                       static_cast<int>(rule.Scrolls ? visible.w : 2560));
     box->name = "levelsBox";

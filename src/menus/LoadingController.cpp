@@ -251,7 +251,9 @@ void LoadingController::Dispose(bool disposing) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("LoadingView", ProcessSlots::Phase::State, [] { LoadingView::LastCandyFrame = LoadingView::FirstCandyFrame; });
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("LoadingView", ProcessSlots::Phase::State,
+                           [] { LoadingView::LastCandyFrame = LoadingView::FirstCandyFrame; });
 }  // namespace
 
 }  // namespace corvx

@@ -10,9 +10,9 @@
 
 namespace corvx {
 
-using MenuParts::MakeImage;
-using MenuParts::Localized;
 using MenuParts::AnchorBoth;
+using MenuParts::Localized;
+using MenuParts::MakeImage;
 using MenuParts::NewGroup;
 
 void MenuController::CreateMainMenu() {
@@ -41,9 +41,11 @@ void MenuController::CreateMainMenu() {
             element.x = texture.QuadOffsetAt(quad).X - static_cast<float>(atlas->preCutSize.X);
             element.y = texture.QuadOffsetAt(quad).Y - static_cast<float>(atlas->preCutSize.Y);
         };
-        auto first = CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 3, 3, MenuButtonId::MakerPageLink);
+        auto first = CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 3, 3,
+                                                                MenuButtonId::MakerPageLink);
         place(*first, *atlas, 3);
-        auto second = CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 2, 2, MenuButtonId::GamePageLink);
+        auto second = CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 2, 2,
+                                                                 MenuButtonId::GamePageLink);
         place(*second, *atlas, 2);
         auto label = MakeImage("menu_extra_buttons_en", 0);
         place(*label, *label->texture, 0);

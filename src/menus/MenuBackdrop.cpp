@@ -1,4 +1,5 @@
-// The backdrop behind the menu views: the seasonal background, the logo with its candy button and the turning shadow.
+// The backdrop behind the menu views: the seasonal background, the logo with its candy button and the turning
+// shadow.
 #include "content/ResourceLookup.h"
 #include "core/ScreenPresentation.h"
 #include "menus/MenuController.h"
@@ -14,8 +15,8 @@
 
 namespace corvx {
 
-using MenuParts::MakeImage;
 using MenuParts::AnchorBoth;
+using MenuParts::MakeImage;
 using MenuParts::TurningShadow;
 
 std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
@@ -59,7 +60,8 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
         auto candyDown = MakeImage("menu_logo_new", candy);
         candyDown->scaleX = candyDown->scaleY = 0.95f;
         auto candyButton = std::make_shared<Button>();
-        candyButton->InitWithUpElementDownElementandID(MakeImage("menu_logo_new", candy), candyDown, MenuButtonId::CandyTab);
+        candyButton->InitWithUpElementDownElementandID(MakeImage("menu_logo_new", candy), candyDown,
+                                                       MenuButtonId::CandyTab);
         candyButton->name = "logoCandyButton";
         candyButton->delegate = relay;
         AnchorBoth(*candyButton, Anchor::TopCenter);

@@ -13,9 +13,9 @@
 
 namespace corvx {
 
+using MenuParts::AnchorBoth;
 using MenuParts::MakeImage;
 using MenuParts::MakeText;
-using MenuParts::AnchorBoth;
 
 std::shared_ptr<Button> MenuController::CreateButtonWithTextIDDelegate(const std::string& text, int32_t id) {
     return MenuButtons::Text(text, id, relay);

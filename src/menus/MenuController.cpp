@@ -265,8 +265,8 @@ void MenuController::PlayMovie(const std::string& name) {
     }
     movies->Delegate(relay.get());
     movieListenedTo = movies;
-    const bool mute =
-        !Preferences::GetBooleanForKey(PreferenceKeys::MusicOn) && !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn);
+    const bool mute = !Preferences::GetBooleanForKey(PreferenceKeys::MusicOn) &&
+                      !Preferences::GetBooleanForKey(PreferenceKeys::SoundOn);
     movies->PlayURL(name, mute);
 }
 

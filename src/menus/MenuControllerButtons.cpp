@@ -136,8 +136,8 @@ bool MenuController::OnFixedButton(int32_t id) {
 
 void MenuController::Play() {
     movieBeforeLevel = false;
-    const int32_t score =
-        Preferences::GetBoxIntForKey(PackConfig::GetSaveSlot(0), Preferences::GetPackLevelKey("SCORE_", 0, 0));
+    const int32_t score = Preferences::GetBoxIntForKey(PackConfig::GetSaveSlot(0),
+                                                       Preferences::GetPackLevelKey("SCORE_", 0, 0));
     if (score == 0 && introVideo)
         PlayMovie(*introVideo);
     else
@@ -176,7 +176,8 @@ void MenuController::OpenFixedLink(int32_t id) {
             OpenLink(id, std::string(MenuLinks::GamePage), MenuLinks::GameHost);
             return;
         case MenuButtonId::AboutProjectLink:
-            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_PROJECT_WEBSITE", false), MenuLinks::GameHost);
+            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_PROJECT_WEBSITE", false),
+                     MenuLinks::GameHost);
             return;
         case MenuButtonId::AboutQvrhLink:
             OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_QVRH_WEBSITE", false), MenuLinks::GameHost);

@@ -2,13 +2,14 @@
 #include "menus/MenuController.h"
 
 #include "platform/PlatformServices.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
 
 void MenuController::TryShowUpdatePopup() {
     if (updateNoticeShown || activeViewID != MainMenuView || !PlatformServices::UpdateService) return;
-    if (!Preferences::GetBooleanForKey("PREFS_UPDATE_CHECK")) return;
+    if (!Preferences::GetBooleanForKey(PreferenceKeys::UpdateCheck)) return;
     UpdateInfo info;
     if (!PlatformServices::UpdateService->TryConsumeUpdate(info)) return;
     updateNoticeShown = true;

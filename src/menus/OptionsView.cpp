@@ -13,8 +13,8 @@
 
 namespace corvx {
 
-using MenuParts::Localized;
 using MenuParts::AnchorBoth;
+using MenuParts::Localized;
 using MenuParts::NewGroup;
 using MenuParts::TurningShadow;
 
@@ -22,8 +22,10 @@ void MenuController::CreateOptions() {
     auto view = NewView();
     optionsGroup = NewGroup();
     view->AddChild(CreateBackgroundWithLogowithShadow(false, false, OptionsView, nullptr));
-    auto drag = CreateControlButtontitleAnchortextbuttonIDdelegate(5, Localized("DRAG_TO_CUT"), MenuButtonId::None);
-    auto click = CreateControlButtontitleAnchortextbuttonIDdelegate(6, Localized("CLICK_TO_CUT"), MenuButtonId::ClickToCutToggle);
+    auto drag =
+        CreateControlButtontitleAnchortextbuttonIDdelegate(5, Localized("DRAG_TO_CUT"), MenuButtonId::None);
+    auto click = CreateControlButtontitleAnchortextbuttonIDdelegate(6, Localized("CLICK_TO_CUT"),
+                                                                    MenuButtonId::ClickToCutToggle);
     auto row = std::make_shared<HBox>(80, Anchor::VCenter, std::max(drag->height, click->height));
     AnchorBoth(*row, Anchor::Center);
     row->AddChild(drag);

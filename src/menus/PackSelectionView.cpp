@@ -88,8 +88,8 @@ void AddPackLock(BaseElement& element, Image& picture, int32_t needed, const Pac
     hint->align = Text::ALIGN_CENTER;
     hint->anchor = Anchor::TopCenter;
     hint->parentAnchor = Anchor::BottomCenter;
-    hint->SetStringandWidth(ParsingHelpers::ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)),
-                            600);
+    hint->SetStringandWidth(
+        ParsingHelpers::ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(needed)), 600);
     hint->y = -60 * layout.Scale;
     hint->scaleX = hint->scaleY = 0.7f * layout.Scale;
     hint->rotationCenterY = -static_cast<float>(hint->height) / 2;
@@ -401,7 +401,8 @@ void MenuController::CreatePackSelect() {
     edge(5, Anchor::CenterLeft, strip->x + viewport - 3 * layout.Scale, true);
 
     const float arrowWidth = static_cast<float>(atlasUi->QuadRectAt(6).w);
-    packPrevious = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
+    packPrevious =
+        CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
     packPrevious->anchor = Anchor::CenterRight;
     packPrevious->parentAnchor = Anchor::CenterLeft;
     PlacePackEdge(*packPrevious, std::max(strip->x - 40 * layout.Scale, arrowWidth * layout.Scale + 10),

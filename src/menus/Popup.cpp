@@ -65,9 +65,10 @@ bool Popup::OnTouchMoveXY(float x, float y) {
 std::shared_ptr<Popup> PopUpMenu::ShowYesNoPopup(const std::shared_ptr<BaseElement>& view,
                                                  const std::string& text, int32_t yesId, int32_t noId,
                                                  const std::weak_ptr<IButtonDelegation>& delegate) {
-    return ShowPopup(view, text,
-                     {{ResourceLookup::GetString("YES", false), yesId}, {ResourceLookup::GetString("NO", false), noId}},
-                     delegate);
+    return ShowPopup(
+        view, text,
+        {{ResourceLookup::GetString("YES", false), yesId}, {ResourceLookup::GetString("NO", false), noId}},
+        delegate);
 }
 
 std::shared_ptr<Popup> PopUpMenu::ShowNoticePopup(const std::shared_ptr<BaseElement>& view,

@@ -6,9 +6,9 @@
 
 namespace corvx {
 
-using MenuParts::MakeText;
-using MenuParts::Localized;
 using MenuParts::AnchorBoth;
+using MenuParts::Localized;
+using MenuParts::MakeText;
 using MenuParts::NewGroup;
 
 void MenuController::CreateReset() {

@@ -14,10 +14,10 @@
 
 namespace corvx {
 
+using MenuParts::CenteredColumn;
+using MenuParts::Localized;
 using MenuParts::MakeImage;
 using MenuParts::MakeText;
-using MenuParts::Localized;
-using MenuParts::CenteredColumn;
 using MenuParts::NewGroup;
 
 // The candy and skin selection in its least form: the candy tab's title, the chosen candy and the way

@@ -25,7 +25,8 @@ float ActivePhysicsConstants::SpikesCollisionLineWidth(bool toggled, int size) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ActivePhysicsConstants", ProcessSlots::Phase::State, &ActivePhysicsConstants::Reset);
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
+    "ActivePhysicsConstants", ProcessSlots::Phase::State, &ActivePhysicsConstants::Reset);
 }  // namespace
 
 }  // namespace corvx

@@ -420,7 +420,8 @@ void Bungee::Dispose(bool disposing) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Bungee", ProcessSlots::Phase::State, &Bungee::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("Bungee", ProcessSlots::Phase::State, &Bungee::Reset);
 }  // namespace
 
 }  // namespace corvx

@@ -141,10 +141,11 @@ void ConstraintSystem::Dispose(bool disposing) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("ConstrainedPoint", ProcessSlots::Phase::State, [] {
-    ConstrainedPoint::globalGravity = Vector{0.0f, 0.0f};
-    ConstrainedPoint::globalGravityIsZero = false;
-});
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("ConstrainedPoint", ProcessSlots::Phase::State, [] {
+        ConstrainedPoint::globalGravity = Vector{0.0f, 0.0f};
+        ConstrainedPoint::globalGravityIsZero = false;
+    });
 }  // namespace
 
 }  // namespace corvx

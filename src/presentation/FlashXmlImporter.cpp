@@ -388,7 +388,8 @@ std::vector<FlashXmlActionGroupKeyFrame> FlashXmlImporter::FlashXmlActionGroupBu
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("FlashXmlImporter", ProcessSlots::Phase::State, &FlashXmlImporter::ClearCache);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("FlashXmlImporter", ProcessSlots::Phase::State, &FlashXmlImporter::ClearCache);
 }  // namespace
 
 }  // namespace corvx

@@ -50,7 +50,8 @@ std::shared_ptr<FlashXmlStageRoot> FlashXmlOneShotEffect::SpawnInto(BaseElement&
     FlashXmlTargetAnimationBackend::PlayTimeline(parts, id);
     FlashXmlTargetAnimationBackend::PlayRootTimeline(*stage, id);
     if (const auto found = stage->timelines.find(id); found != stage->timelines.end())
-        found->second->delegate = std::dynamic_pointer_cast<ITimelineDelegate>(parent.SharedAs<BaseElement>());
+        found->second->delegate =
+            std::dynamic_pointer_cast<ITimelineDelegate>(parent.SharedAs<BaseElement>());
     parent.AddChild(stage);
     return stage;
 }

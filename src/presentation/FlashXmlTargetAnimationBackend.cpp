@@ -54,7 +54,8 @@ bool Contains(const std::vector<int32_t>& ids, int id) {
 
 // ---- The monster backend
 
-FlashXmlTargetAnimationBackend::FlashXmlTargetAnimationBackend(MimboSkinDefinition skin) : Skin(std::move(skin)) {
+FlashXmlTargetAnimationBackend::FlashXmlTargetAnimationBackend(MimboSkinDefinition skin)
+    : Skin(std::move(skin)) {
     Definition = FlashXmlImporter::ParseFile(Skin.AnimationXmlPath);
     StageRoot = CreateStageRoot(*Definition);
     const int idleLoop = Skin.GetTimelineId(TargetAnimationState::IdleLoop);
@@ -244,8 +245,8 @@ void FlashXmlTargetAnimationBackend::BindDriverDelegateForTimeline(int id) {
     }
 }
 
-void FlashXmlTargetAnimationBackend::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame,
-                                                                      int index) {
+void FlashXmlTargetAnimationBackend::TimelinereachedKeyFramewithIndex(Timeline* timeline,
+                                                                      const KeyFrame& keyFrame, int index) {
     if (timeline == nullptr || timeline != DriverTimeline) return;
     if (DriverTimelineId != Skin.GetTimelineId(TargetAnimationState::IdleLoop)) return;
     const auto owner = Owner.lock();
@@ -264,7 +265,8 @@ void FlashXmlTargetAnimationBackend::TimelineFinished(Timeline* timeline) {
     DriverTimeline = nullptr;
     DriverTimelineId = -1;
     const auto next = Skin.Followups.find(finished);
-    if (next != Skin.Followups.end() && FindFirstPartWithTimeline(next->second)) PlayTimelineById(next->second);
+    if (next != Skin.Followups.end() && FindFirstPartWithTimeline(next->second))
+        PlayTimelineById(next->second);
 }
 
 int FlashXmlTargetAnimationBackend::FlashXmlIdleCadenceClock::Advance(float time, float duration,
@@ -327,7 +329,8 @@ void FlashXmlTargetAnimationBackend::UpdatePirateBubbleOverlays(float delta) {
     for (size_t i = BubbleOverlays.size(); i-- > 0;) {
         PirateBubbleOverlayInstance& bubble = BubbleOverlays[i];
         bubble.Stage->Update(delta);
-        if (!IsTimelinePlaying(bubble.PartImages, 0)) BubbleOverlays.erase(BubbleOverlays.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!IsTimelinePlaying(bubble.PartImages, 0))
+            BubbleOverlays.erase(BubbleOverlays.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

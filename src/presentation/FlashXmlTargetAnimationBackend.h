@@ -23,9 +23,10 @@ class FlashXmlStageRoot;
 class Timeline;
 class TimelineAction;
 
-class FlashXmlTargetAnimationBackend final : public ITargetAnimationBackend,
-                                             public ITimelineDelegate,
-                                             public std::enable_shared_from_this<FlashXmlTargetAnimationBackend> {
+class FlashXmlTargetAnimationBackend final
+    : public ITargetAnimationBackend,
+      public ITimelineDelegate,
+      public std::enable_shared_from_this<FlashXmlTargetAnimationBackend> {
 public:
     // Turns the idle loop's progress into notices: one per second of real playing time.
     class FlashXmlIdleCadenceClock {

@@ -27,7 +27,8 @@ bool MenuTheme::TryParse(std::optional<std::string_view> text, int32_t& theme) {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("MenuTheme", ProcessSlots::Phase::State, [] { MenuTheme::Value = MenuTheme::Classic; });
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
+    "MenuTheme", ProcessSlots::Phase::State, [] { MenuTheme::Value = MenuTheme::Classic; });
 }  // namespace
 
 }  // namespace corvx

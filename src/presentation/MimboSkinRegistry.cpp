@@ -13,6 +13,7 @@
 #include "core/ParsingHelpers.h"
 #include "core/ProcessSlots.h"
 #include "presentation/FlashXmlImporter.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
 namespace corvx {
@@ -22,9 +23,10 @@ namespace {
 using nlohmann::json;
 
 constexpr std::array<std::string_view, 16> kStateNames{
-    "IdleLoop", "IdleVariationOne", "IdleVariationTwo", "IdleVariationThree", "Excited",    "MouthOpening",
-    "MouthClosing", "Chewing",      "Sad",              "IdleToSleep",        "Sleeping",   "Greeting",
-    "GreetLeft",    "GreetRight",   "GreetUp",          "GreetDown"};
+    "IdleLoop",  "IdleVariationOne", "IdleVariationTwo", "IdleVariationThree",
+    "Excited",   "MouthOpening",     "MouthClosing",     "Chewing",
+    "Sad",       "IdleToSleep",      "Sleeping",         "Greeting",
+    "GreetLeft", "GreetRight",       "GreetUp",          "GreetDown"};
 
 struct Registry {
     std::mutex lock;
@@ -40,7 +42,8 @@ std::shared_ptr<const std::vector<MimboSkinDefinition>> LoadedSkins() {
     Registry& registry = TheRegistry();
     std::lock_guard guard(registry.lock);
     if (!registry.skins)
-        registry.skins = std::make_shared<const std::vector<MimboSkinDefinition>>(MimboSkinRegistry::LoadManifest());
+        registry.skins =
+            std::make_shared<const std::vector<MimboSkinDefinition>>(MimboSkinRegistry::LoadManifest());
     return registry.skins;
 }
 
@@ -101,7 +104,7 @@ const std::vector<MimboSkinDefinition>& MimboSkinRegistry::Skins() {
 }
 
 int32_t MimboSkinRegistry::GetSelectedSkinIndex() {
-    const int32_t selected = Preferences::GetIntForKey("PREFS_SELECTED_MIMBO");
+    const int32_t selected = Preferences::GetIntForKey(PreferenceKeys::SelectedMimbo);
     const auto count = static_cast<int64_t>(Skins().size());
     return selected >= 0 && selected <= count ? selected : 0;
 }
@@ -117,10 +120,12 @@ const MimboSkinDefinition& MimboSkinRegistry::GetXmlSkinDefinition(int32_t skinI
 std::vector<MimboSkinDefinition> MimboSkinRegistry::LoadManifest() {
     std::vector<MimboSkinDefinition> skins;
     try {
-        const auto stream = ContentPaths::OpenStream(ContentPaths::Join({ContentPaths::AnimationsFolder, ManifestFile}));
+        const auto stream =
+            ContentPaths::OpenStream(ContentPaths::Join({ContentPaths::AnimationsFolder, ManifestFile}));
         const std::string text = ContentPaths::ReadAllText(*stream);
         if (NestingDepth(text) > MaxDepth)
-            throw std::runtime_error("the manifest nests deeper than " + std::to_string(MaxDepth) + " levels");
+            throw std::runtime_error("the manifest nests deeper than " + std::to_string(MaxDepth) +
+                                     " levels");
         const json root = json::parse(text);
         if (!root.is_array()) return skins;
         for (const json& element : root)
@@ -142,12 +147,15 @@ std::optional<MimboSkinDefinition> MimboSkinRegistry::ParseSkinEntry(const json&
     skin.Id = *id;
     skin.Name = name.value_or("");
     skin.AnimationXmlPath =
-        (std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images" / "animations" / *xml).string();
-    if (const auto timelines = element.find("timelines"); timelines != element.end() && timelines->is_object())
+        (std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images" / "animations" / *xml)
+            .string();
+    if (const auto timelines = element.find("timelines");
+        timelines != element.end() && timelines->is_object())
         for (const auto& [key, value] : timelines->items())
             if (const auto state = ParseStateName(key))
                 if (const auto timeline = ReadInt(value)) skin.Timelines[*state] = *timeline;
-    if (const auto followups = element.find("followups"); followups != element.end() && followups->is_object())
+    if (const auto followups = element.find("followups");
+        followups != element.end() && followups->is_object())
         for (const auto& [key, value] : followups->items()) {
             int32_t from = 0;
             if (!FlashXmlImporter::TryParseInt(key, from)) continue;
@@ -180,7 +188,8 @@ std::optional<TargetAnimationState> MimboSkinRegistry::ParseStateName(std::strin
     for (size_t i = 0; i < kStateNames.size(); ++i)
         if (kStateNames[i] == name) return static_cast<TargetAnimationState>(i);
     int32_t number = 0;
-    if (FlashXmlImporter::TryParseInt(name, number) && number >= 0 && number < static_cast<int32_t>(kStateNames.size()))
+    if (FlashXmlImporter::TryParseInt(name, number) && number >= 0 &&
+        number < static_cast<int32_t>(kStateNames.size()))
         return static_cast<TargetAnimationState>(number);
     return std::nullopt;
 }

@@ -38,7 +38,8 @@ bool SpecialEvents::IsHalloween() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("SpecialEvents", ProcessSlots::Phase::State, [] { SpecialEvents::OverrideToday.reset(); });
+[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
+    "SpecialEvents", ProcessSlots::Phase::State, [] { SpecialEvents::OverrideToday.reset(); });
 }  // namespace
 
 }  // namespace corvx

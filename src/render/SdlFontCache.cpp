@@ -48,7 +48,8 @@ std::shared_ptr<SdlFontFace> SdlFontCache::GetTypeface(const std::string& path) 
     const std::string file = store_->Resolve(path);
     std::error_code error;
     // A missing, huge or broken font is content that cannot be used: the run ends naming the file.
-    if (!std::filesystem::is_regular_file(file, error)) throw InvalidDataError("Font file '" + path + "' is missing.");
+    if (!std::filesystem::is_regular_file(file, error))
+        throw InvalidDataError("Font file '" + path + "' is missing.");
     std::shared_ptr<SdlFontFace> face;
     try {
         // Bounded like every content file: a huge file is refused by name, not read into memory.

@@ -338,8 +338,8 @@ bool SdlRenderBackend::QuadRect(const BatchVertex* six, QuadShape& shape) {
     for (int i = 0; i < 6; ++i) {
         const BatchVertex& v = six[i];
         const bool right = v.x == maxX, bottom = v.y == maxY;
-        if (v.u != (right ? shape.u1 : shape.u0) || v.v != (bottom ? shape.v1 : shape.v0) || v.r != six[0].r ||
-            v.g != six[0].g || v.b != six[0].b || v.a != six[0].a)
+        if (v.u != (right ? shape.u1 : shape.u0) || v.v != (bottom ? shape.v1 : shape.v0) ||
+            v.r != six[0].r || v.g != six[0].g || v.b != six[0].b || v.a != six[0].a)
             shape.straight = false;
     }
     return true;
@@ -379,15 +379,18 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
     if (!QuadRect(six, shape) || !shape.straight || !batchTexture_) return false;
     if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return false;  // mirrored: left to the triangles
     // The source must be whole texels, as the atlases cut them; anything else keeps the triangles.
-    const float tw = static_cast<float>(batchTexture_->Width()), th = static_cast<float>(batchTexture_->Height());
+    const float tw = static_cast<float>(batchTexture_->Width()),
+                th = static_cast<float>(batchTexture_->Height());
     const float sx0 = shape.u0 * tw, sy0 = shape.v0 * th, sx1 = shape.u1 * tw, sy1 = shape.v1 * th;
     const auto whole = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
     if (!whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return false;
     const SDL_Rect source{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
                           static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
     // The pixels whose centres the triangles would cover.
-    const int left = static_cast<int>(std::ceil(shape.x0 - 0.5f)), top = static_cast<int>(std::ceil(shape.y0 - 0.5f));
-    const int right = static_cast<int>(std::ceil(shape.x1 - 0.5f)), bottom = static_cast<int>(std::ceil(shape.y1 - 0.5f));
+    const int left = static_cast<int>(std::ceil(shape.x0 - 0.5f)),
+              top = static_cast<int>(std::ceil(shape.y0 - 0.5f));
+    const int right = static_cast<int>(std::ceil(shape.x1 - 0.5f)),
+              bottom = static_cast<int>(std::ceil(shape.y1 - 0.5f));
     if (right <= left || bottom <= top) return true;  // covers no pixel centre: nothing to draw
     const SDL_Rect destination{left, top, right - left, bottom - top};
     SDL_SetTextureColorMod(texture, six[0].r, six[0].g, six[0].b);

@@ -15,7 +15,9 @@ public:
     virtual void Write(const std::string& fileName, const std::string& text) = 0;
     // As Write, for the last save before the process ends: also while another program holds the
     // folder's lock (ISystemEnvironment::ReplaceFileEvenIfLocked).
-    virtual void WriteEvenIfLocked(const std::string& fileName, const std::string& text) { Write(fileName, text); }
+    virtual void WriteEvenIfLocked(const std::string& fileName, const std::string& text) {
+        Write(fileName, text);
+    }
     // Names, without folder, of the files in the folder that match "qvrsave_slot*.json".
     virtual std::vector<std::string> EnumerateBoxSlots() const = 0;
 };

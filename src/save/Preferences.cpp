@@ -276,7 +276,8 @@ void Preferences::Update(bool force) {
             // Another program holds the folder's lock: nothing was written and nothing is lost; the
             // save is tried again on the next update, without waiting here and without counting as a
             // failed attempt.
-            if (!state.folderBusyLogged) Log::WriteException(*Logger(), PreferencesSaveLog::SaveFolderBusy, ex);
+            if (!state.folderBusyLogged)
+                Log::WriteException(*Logger(), PreferencesSaveLog::SaveFolderBusy, ex);
             state.folderBusyLogged = true;
         } else {
             failed(ex);
@@ -322,7 +323,8 @@ void Preferences::RemoveOldSlotFiles(int32_t slot) {
 namespace {
 
 // Copies set aside as "<name>.<suffix>", "<name>.1.<suffix>", ...: the newest few are kept.
-std::vector<fs::path> AsideCopies(const fs::path& folder, const std::string& fileName, const std::string& suffix) {
+std::vector<fs::path> AsideCopies(const fs::path& folder, const std::string& fileName,
+                                  const std::string& suffix) {
     std::vector<fs::path> copies;
     std::error_code error;
     fs::directory_iterator it(folder, error);
@@ -367,7 +369,8 @@ std::string Preferences::KeepAside(const std::string& fileName, const std::strin
     MakeRoomForAsideCopy(folder, fileName, suffix);
     std::error_code error;
     for (int n = 0; n < 1000; ++n) {
-        const std::string aside = fileName + (n == 0 ? std::string() : "." + std::to_string(n)) + "." + suffix;
+        const std::string aside =
+            fileName + (n == 0 ? std::string() : "." + std::to_string(n)) + "." + suffix;
         // Any entry at the name, a dangling link included, is kept; only a free name is used.
         std::error_code statusError;
         if (fs::symlink_status(folder / aside, statusError).type() != fs::file_type::not_found) continue;
@@ -472,7 +475,8 @@ void Preferences::LoadPreferences() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("Preferences", ProcessSlots::Phase::State, &Preferences::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("Preferences", ProcessSlots::Phase::State, &Preferences::Reset);
 }  // namespace
 
 }  // namespace corvx

@@ -60,8 +60,9 @@ public:
     static constexpr LogEvent SlotOutOfRange{
         1039, "SlotOutOfRange", LogLevel::Warning,
         "Ignoring a change of {Key} in save slot {Slot}: save slots run from 0 to {MaxSlot}"};
-    static constexpr LogEvent ValueIgnored{1044, "ValueIgnored", LogLevel::Warning,
-                                           "Ignoring the saved value of {Key}: {Value} is not a whole number"};
+    static constexpr LogEvent ValueIgnored{
+        1044, "ValueIgnored", LogLevel::Warning,
+        "Ignoring the saved value of {Key}: {Value} is not a whole number"};
     static constexpr LogEvent ProgressReset{
         1047, "ProgressReset", LogLevel::Warning,
         "Saved scores are beyond what the levels can give; progress reset to a new game. The old save "

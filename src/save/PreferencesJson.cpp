@@ -130,15 +130,19 @@ bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& e
         // A whole number written as "3.0" or "1e3" (a hand edit, another tool) is that number; the
         // file is rewritten in the plain form. Other fractions give no value and are logged.
         const double d = element.get<double>();
-        if (!std::isfinite(d) || d != std::floor(d) || d < -9.2233720368547748e18 || d >= 9.2233720368547748e18) {
-            Log::Write(*Log::For("Preferences"), PreferencesLog::ValueIgnored, std::string(key), element.dump());
+        if (!std::isfinite(d) || d != std::floor(d) || d < -9.2233720368547748e18 ||
+            d >= 9.2233720368547748e18) {
+            Log::Write(*Log::For("Preferences"), PreferencesLog::ValueIgnored, std::string(key),
+                       element.dump());
             return false;
         }
         number = static_cast<int64_t>(d);
         converted = true;
     } else {
         // Objects, arrays and null give no value.
-        if (!element.is_null()) Log::Write(*Log::For("Preferences"), PreferencesLog::ValueIgnored, std::string(key), element.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).substr(0, 64));
+        if (!element.is_null())
+            Log::Write(*Log::For("Preferences"), PreferencesLog::ValueIgnored, std::string(key),
+                       element.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).substr(0, 64));
         return false;
     }
     if (key.starts_with("UNLOCKED_")) {

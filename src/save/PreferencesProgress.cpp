@@ -300,13 +300,15 @@ bool Preferences::InitializeGameDefaults() {
                 if (!PreferencesState::Get().globalValues.contains(std::string_view(key)))
                     SetIntForKey(0, key, true);
             ApplyGlobalDefaults(true);
-            for (const char* key : {PreferenceKeys::SoundOn, PreferenceKeys::MusicOn}) StoreTrueWhenMissing(key);
+            for (const char* key : {PreferenceKeys::SoundOn, PreferenceKeys::MusicOn})
+                StoreTrueWhenMissing(key);
         }
         if (tampered) {
             const std::vector<std::string> kept = KeepSlotFilesBeforeReset();
             std::string keptText;
             for (const std::string& name : kept) keptText += (keptText.empty() ? "" : ", ") + name;
-            Log::Write(*Logger(), PreferencesLog::ProgressReset, keptText.empty() ? std::string("(none)") : keptText);
+            Log::Write(*Logger(), PreferencesLog::ProgressReset,
+                       keptText.empty() ? std::string("(none)") : keptText);
             ResetToDefaults();
             ResetMusicSound();
         }

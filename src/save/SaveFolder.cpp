@@ -138,7 +138,8 @@ SaveFolderPlaces SaveFolderPlaces::FromEnvironment() {
         } catch (const std::exception& ex) {
             std::error_code ignored;
             if (fs::exists(fs::path(configHome) / "user-dirs.dirs", ignored))
-                Preferences::NoteStartup(LogLevel::Warning, std::string("Ignoring the desktop's folder settings: ") + ex.what());
+                Preferences::NoteStartup(LogLevel::Warning,
+                                         std::string("Ignoring the desktop's folder settings: ") + ex.what());
         }
         places.DocumentsFolder = ParseDocumentsDir(text, home);
     }
@@ -189,7 +190,8 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
         NoteStartup(LogLevel::Warning, "The save folder " + refused +
                                            " cannot be written (full or read-only); progress is kept in " +
                                            folder + " now");
-        FolderState().movedNotice = "Progress could not be saved in " + refused + ". It is kept in " + folder + " now.";
+        FolderState().movedNotice =
+            "Progress could not be saved in " + refused + ". It is kept in " + folder + " now.";
     };
     if (!places.BaseFolder.empty() && !IsInsideMacAppBundle(places.BaseFolder)) {
         const std::string folder = candidate(places.BaseFolder);

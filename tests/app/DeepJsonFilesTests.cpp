@@ -26,8 +26,8 @@ const std::string kDeep = std::string(100000, '[') + std::string(100000, ']');
 
 bool Logged(const CapturingLogFactory& log, const std::string& text, const std::string& eventName) {
     for (const auto& entry : log.Entries())
-        if (entry.eventName == eventName &&
-            (entry.message.find(text) != std::string::npos || entry.exception.find(text) != std::string::npos))
+        if (entry.eventName == eventName && (entry.message.find(text) != std::string::npos ||
+                                             entry.exception.find(text) != std::string::npos))
             return true;
     return false;
 }

@@ -75,7 +75,8 @@ bool DeclaresMutableStatic(const std::string& text) {
     while (std::getline(lines, line)) {
         std::string code = line.substr(0, line.find("//"));
         code.erase(0, code.find_first_not_of(" \t"));
-        while (!code.empty() && (code.back() == ' ' || code.back() == '\t' || code.back() == '\r')) code.pop_back();
+        while (!code.empty() && (code.back() == ' ' || code.back() == '\t' || code.back() == '\r'))
+            code.pop_back();
         if (code.rfind("static ", 0) != 0 || code.empty() || code.back() != ';') continue;
         if (std::regex_search(code, constant)) continue;
         const std::string plain = WithoutTemplateArguments(code);
@@ -89,7 +90,8 @@ bool DeclaresMutableStatic(const std::string& text) {
 std::vector<std::string> RegisteredIn(const std::string& text) {
     static const std::regex registration(R"re(ProcessSlots::Register\(\s*"(\w+)")re");
     std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), registration); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), registration); it != std::sregex_iterator();
+         ++it)
         names.push_back((*it)[1].str());
     return names;
 }
@@ -100,9 +102,11 @@ TEST(ProcessSlotsScan, ReadsMutableStaticsAndPassesConstantsAndFunctions) {
     EXPECT_TRUE(DeclaresMutableStatic("    static ViewportLayoutSnapshot current_;\n"));
     EXPECT_FALSE(DeclaresMutableStatic("    static constexpr int32_t Max = 5;\n"));
     EXPECT_FALSE(DeclaresMutableStatic("    static const std::vector<std::string> Empty;\n"));
-    EXPECT_FALSE(DeclaresMutableStatic("    static void Reset();\n    static int32_t Count(int32_t pack);\n"));
-    EXPECT_FALSE(DeclaresMutableStatic("    static std::shared_ptr<Image> Make(const std::string& name,\n"
-                                       "                                       int quad);\n"));
+    EXPECT_FALSE(
+        DeclaresMutableStatic("    static void Reset();\n    static int32_t Count(int32_t pack);\n"));
+    EXPECT_FALSE(
+        DeclaresMutableStatic("    static std::shared_ptr<Image> Make(const std::string& name,\n"
+                              "                                       int quad);\n"));
     EXPECT_EQ(RegisteredIn("x = ProcessSlots::Register(\"Renderer\", Phase::State, [] {});\n"
                            "y = ProcessSlots::Register(\n    \"Other\", Phase::State, &F);"),
               (std::vector<std::string>{"Renderer", "Other"}));
@@ -170,7 +174,8 @@ TEST(ProcessState, ResetPutsEverySlotBackWhereAFreshProcessHasIt) {
     EXPECT_EQ(LoadingView::LastCandyFrame, LoadingView::FirstCandyFrame);
     EXPECT_FALSE(CustomLevelSession::IsActive());
     EXPECT_TRUE(ScreenPresentation::Current() == ViewportLayout::Compute(ScreenPresentation::DesignWidth,
-                                                                     ScreenPresentation::DesignHeight, 1.0f));
+                                                                         ScreenPresentation::DesignHeight,
+                                                                         1.0f));
     EXPECT_FALSE(PlatformServices::VideoPlayerFactory);
 }
 

@@ -117,11 +117,13 @@ std::vector<FileCase> FileCases() {
          }},
         {"OnePackFileOfThousandsOfPacksStopsAtTheLimit",
          R"([{"boxDataName": "a.json"}, {"boxDataName": "b.json"}])",
-         {{"a.json", R"({"packs": [)" + [] {
-               std::string packs;
-               for (int i = 0; i < 1000; ++i) packs += (i ? "," : "") + Playable(3);
-               return packs;
-           }() + "]}"},
+         {{"a.json", R"({"packs": [)" +
+                         [] {
+                             std::string packs;
+                             for (int i = 0; i < 1000; ++i) packs += (i ? "," : "") + Playable(3);
+                             return packs;
+                         }() +
+                         "]}"},
           {"b.json", "broken, never read"}},
          "",
          [](CapturingLogFactory& log) {

@@ -261,8 +261,10 @@ TEST(Resources, FallbackFacesMatchThePrimaryFacesWeight) {
     using F = Resources::FontConfig;
     EXPECT_EQ(F::FallbackFiles(F::CjkFontFile),
               (std::vector<std::string>{F::LatinRegularFontFile, F::KoreanFontFile}));
-    EXPECT_EQ(F::FallbackFiles(F::LatinFontFile), (std::vector<std::string>{F::CjkFontFile, F::KoreanFontFile}));
-    EXPECT_EQ(F::FallbackFiles(F::KoreanFontFile), (std::vector<std::string>{F::LatinFontFile, F::CjkFontFile}));
+    EXPECT_EQ(F::FallbackFiles(F::LatinFontFile),
+              (std::vector<std::string>{F::CjkFontFile, F::KoreanFontFile}));
+    EXPECT_EQ(F::FallbackFiles(F::KoreanFontFile),
+              (std::vector<std::string>{F::LatinFontFile, F::CjkFontFile}));
 }
 
 TEST(Resources, UnknownFontIsAnArgumentError) {

@@ -117,23 +117,23 @@ TEST(TexturePackerAtlasParser, NumbersThatAreNotJsonNumbersCountAsZero) {
     const auto atlas = TexturePackerAtlasParser::Parse(R"({"frames": [
         {"frame": {"x": "12", "y": null, "w": true, "h": 2.75}}]})");
     EXPECT_EQ(atlas.Frames[0], (Rectangle{0, 0, 0, 2.75f}));
-
 }
 
 TEST(TexturePackerAtlasParser, NegativeHugeOrEndlessRectanglesAreRefusedNamingTheFrame) {
     const char* frames[] = {
-        R"({"x": 1e300, "y": 0, "w": 1, "h": 1})",  R"({"x": 0, "y": -1e300, "w": 1, "h": 1})",
-        R"({"x": 0, "y": 0, "w": -4, "h": 1})",     R"({"x": 0, "y": 0, "w": 1, "h": 16385})",
-        R"({"x": -1, "y": 0, "w": 1, "h": 1})",     R"({"x": 0, "y": 0, "w": 2e9, "h": 2e9})",
+        R"({"x": 1e300, "y": 0, "w": 1, "h": 1})", R"({"x": 0, "y": -1e300, "w": 1, "h": 1})",
+        R"({"x": 0, "y": 0, "w": -4, "h": 1})",    R"({"x": 0, "y": 0, "w": 1, "h": 16385})",
+        R"({"x": -1, "y": 0, "w": 1, "h": 1})",    R"({"x": 0, "y": 0, "w": 2e9, "h": 2e9})",
     };
     for (const char* frame : frames) {
         const std::string error = ParseError(std::string(R"({"frames": {"hud": {"frame": )") + frame + "}}}");
         EXPECT_NE(error.find("TexturePacker frame \"hud\" has a rectangle out of range"), std::string::npos)
             << frame << ": " << error;
     }
-    EXPECT_NE(ParseError(R"({"frames": {"hud": {"frame": {"w": 1, "h": 1}, "sourceSize": {"w": -1, "h": 2}}}})")
-                  .find("has a source size out of range"),
-              std::string::npos);
+    EXPECT_NE(
+        ParseError(R"({"frames": {"hud": {"frame": {"w": 1, "h": 1}, "sourceSize": {"w": -1, "h": 2}}}})")
+            .find("has a source size out of range"),
+        std::string::npos);
     // The largest picture still fits.
     EXPECT_NO_THROW(TexturePackerAtlasParser::Parse(
         R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 16384, "h": 16384}}]})"));

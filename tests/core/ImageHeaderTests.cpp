@@ -13,7 +13,8 @@ namespace {
 
 // The signature and a header chunk claiming `width` x `height` (the chunk's checksum is not read).
 std::vector<uint8_t> PngHeader(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                  0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (const uint32_t value : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
     bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
@@ -49,10 +50,13 @@ TEST(ImageHeader, RefusesSizesNoTextureOfThisGameHasNamingTheFile) {
         {1, 1, nullptr},
         {8192, 8192, nullptr},
         {2915, 1440, nullptr},
-        {60000, 60000, "bomb.png claims 60000x60000 pixels; the largest picture this game can use is 8192x8192"},
-        {20000, 20000, "bomb.png claims 20000x20000 pixels; the largest picture this game can use is 8192x8192"},
+        {60000, 60000,
+         "bomb.png claims 60000x60000 pixels; the largest picture this game can use is 8192x8192"},
+        {20000, 20000,
+         "bomb.png claims 20000x20000 pixels; the largest picture this game can use is 8192x8192"},
         {8193, 1, "bomb.png claims 8193x1 pixels; the largest picture this game can use is 8192x8192"},
-        {1, 4294967295u, "bomb.png claims 1x4294967295 pixels; the largest picture this game can use is 8192x8192"},
+        {1, 4294967295u,
+         "bomb.png claims 1x4294967295 pixels; the largest picture this game can use is 8192x8192"},
         {0, 16, "bomb.png claims 0x16 pixels; the largest picture this game can use is 8192x8192"},
     };
     for (const auto& c : cases) {

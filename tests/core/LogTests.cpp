@@ -113,21 +113,25 @@ TEST(LogTemplate, BytesFromBrokenFilesAreEscapedAndUtf8IsKept) {
 }
 
 TEST(LogTemplate, ExceptionsNameTheirTypeReadably) {
-    const std::string text = DescribeException(std::system_error(std::make_error_code(std::errc::io_error), "Cannot \x01read"));
+    const std::string text =
+        DescribeException(std::system_error(std::make_error_code(std::errc::io_error), "Cannot \x01read"));
     EXPECT_EQ(text.rfind("std::system_error: Cannot \\x01read", 0), 0u) << text;
     EXPECT_EQ(ShortTypeName(typeid(LogValue)), "LogValue");
     EXPECT_EQ(ReadableTypeName(typeid(LogValue)), "corvx::LogValue");
 }
 
 TEST(LogEntryFormat, LineLayoutWithoutException) {
-    std::string line = LogEntryFormat::Compose(LogLevel::Debug, "Content.Resources", "Loading resource 'x'.", "");
-    std::regex re(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{7}[+-]\d{2}:\d{2} \[Debug\] Content\.Resources Loading resource 'x'\.$)");
+    std::string line =
+        LogEntryFormat::Compose(LogLevel::Debug, "Content.Resources", "Loading resource 'x'.", "");
+    std::regex re(
+        R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{7}[+-]\d{2}:\d{2} \[Debug\] Content\.Resources Loading resource 'x'\.$)");
     EXPECT_TRUE(std::regex_match(line, re)) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 
 TEST(LogEntryFormat, ExceptionOnSecondLine) {
-    std::string line = LogEntryFormat::Compose(LogLevel::Error, "Sdl.Host", "failed", "std::runtime_error: boom");
+    std::string line =
+        LogEntryFormat::Compose(LogLevel::Error, "Sdl.Host", "failed", "std::runtime_error: boom");
     auto nl = line.find('\n');
     ASSERT_NE(nl, std::string::npos);
     EXPECT_EQ(line.substr(nl + 1), "std::runtime_error: boom");

@@ -36,7 +36,8 @@ TEST_F(RopeLimits, ALevelTiesNoMoreRopesThanItsLimitsAndLogsOnce) {
         size_t mostOnACandy;  // on the candy with most
     } cases[] = {
         {"a few", 1, 4, 4, 4},
-        {"hundreds on one candy", 1, 300, GameSceneLimits::MaxRopesPerCandy, GameSceneLimits::MaxRopesPerCandy},
+        {"hundreds on one candy", 1, 300, GameSceneLimits::MaxRopesPerCandy,
+         GameSceneLimits::MaxRopesPerCandy},
         {"many candies", 6, 30, GameSceneLimits::MaxRopes, 30},
     };
     for (const auto& c : cases) {

@@ -83,7 +83,8 @@ public:
         if (detached.Hand) holding.erase(detached.Hand.get());
         if (why == CandyLetGo::LeftPlay) DetachSnails(point);
         if (mousePoint == &point) mousePoint = nullptr;
-        if (detached.Rocket && why != CandyLetGo::EnteredTransport) exhausted.push_back(detached.Rocket.get());
+        if (detached.Rocket && why != CandyLetGo::EnteredTransport)
+            exhausted.push_back(detached.Rocket.get());
     }
 
     bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }

@@ -8,8 +8,8 @@
 #include "host/CrashHandlers.h"
 #include "host/NativeMessageBox.h"
 #include "host/posix/FatalSignals.h"
-#include "render/GraphicsBackendKind.h"
 #include "host/posix/PosixSystemEnvironment.h"
+#include "render/GraphicsBackendKind.h"
 #include "save/PreferencesFixture.h"
 #include "support/CapturingLog.h"
 #include "support/RecordingMessageBox.h"
@@ -124,9 +124,11 @@ TEST_F(CrashHandlersTest, AnAggregateIsDescribedByItsFirstInnerFailureUnfoldingN
         std::exception_ptr failure;
         const char* described;
     } cases[] = {
-        {"one inner", std::make_exception_ptr(AggregateError("All kinds failed.", {inner})), "out_of_range: first cause"},
+        {"one inner", std::make_exception_ptr(AggregateError("All kinds failed.", {inner})),
+         "out_of_range: first cause"},
         {"nested", std::make_exception_ptr(AggregateError("outer", {nested})), "out_of_range: first cause"},
-        {"empty", std::make_exception_ptr(AggregateError("Nothing inside.", {})), "AggregateError: Nothing inside."},
+        {"empty", std::make_exception_ptr(AggregateError("Nothing inside.", {})),
+         "AggregateError: Nothing inside."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CrashHandlers::Describe(c.failure), CrashHandlers::DescribeText(c.described)) << c.name;
@@ -141,12 +143,14 @@ TEST_F(CrashHandlersTest, TheCrashReportOfTheLastRunIsLoggedShownOnceAndRemoved)
     ScopedLogCapture capture;
     CrashHandlers::Install(nullptr, folder.Path());
     const fs::path report = folder.Path() / FatalSignals::ReportFileName;
-    WriteTextFile(report, "signal=11\nname=SIGSEGV\ntime=2026-03-14T09:26:53Z\nlog=/saves/logs/corvx-1.log\n");
+    WriteTextFile(report,
+                  "signal=11\nname=SIGSEGV\ntime=2026-03-14T09:26:53Z\nlog=/saves/logs/corvx-1.log\n");
 
     EXPECT_TRUE(CrashHandlers::ReportPreviousCrash(report));
-    EXPECT_TRUE(capture->Contains(
-        "The previous run stopped: Fatal signal SIGSEGV (11) at 2026-03-14T09:26:53Z; its log: /saves/logs/corvx-1.log",
-        "PreviousCrash"));
+    EXPECT_TRUE(
+        capture->Contains("The previous run stopped: Fatal signal SIGSEGV (11) at 2026-03-14T09:26:53Z; its "
+                          "log: /saves/logs/corvx-1.log",
+                          "PreviousCrash"));
     EXPECT_EQ(presenter->shown, 1);
     EXPECT_EQ(presenter->lastMessage,
               CrashHandlers::DescribeText("Fatal signal SIGSEGV (11) at 2026-03-14T09:26:53Z"));
@@ -212,7 +216,8 @@ TEST(NativeMessageBox, KeepsALabelWithItsValue) {
         {"Content folder: " + std::string(10, 'p'), "Content folder: " + std::string(10, 'p')},
         {"Log: " + std::string(40, 'a') + " " + std::string(40, 'b'),
          Lines({"Log: " + std::string(40, 'a'), std::string(40, 'b')})},
-        {std::string(45, 'x') + ": " + std::string(40, 'y'), Lines({std::string(45, 'x') + ":", std::string(40, 'y')})},
+        {std::string(45, 'x') + ": " + std::string(40, 'y'),
+         Lines({std::string(45, 'x') + ":", std::string(40, 'y')})},
     };
     for (const auto& c : cases) EXPECT_EQ(NativeMessageBox::WrapMessage(c.line), c.expected) << c.line;
 }

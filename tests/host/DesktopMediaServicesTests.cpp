@@ -62,8 +62,8 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         PlatformServices::VideoPlayerFactory = [this] { return movie; };
-        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 1280, 720, Language::LANGEN,
-                                  1);
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 1280, 720,
+                                  Language::LANGEN, 1);
         root = Application::CurrentRootController();
         screen = std::make_shared<PointerScreen>(root.get());
         root->InstallChild(RootController::MenuChild, screen);

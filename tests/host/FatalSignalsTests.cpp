@@ -60,8 +60,10 @@ TEST(FatalSignals, EachSignalLeavesALogLineAndAReportAndStillEndsTheProcess) {
         const std::string logged = ReadAll(log);
         EXPECT_EQ(logged.rfind("earlier line\n", 0), 0u) << logged;
         EXPECT_TRUE(std::regex_search(
-            logged, std::regex("\n\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z \\[Critical\\] Sdl\\.Host Fatal signal " +
-                               name + " \\(" + std::to_string(signal) + "\\); the game stopped\\.\n$")))
+            logged,
+            std::regex(
+                "\n\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z \\[Critical\\] Sdl\\.Host Fatal signal " +
+                name + " \\(" + std::to_string(signal) + "\\); the game stopped\\.\n$")))
             << logged;
 
         const std::optional<FatalSignals::Report> read = FatalSignals::TakeReport(report);

@@ -76,7 +76,8 @@ TEST(UnusableContentMessage, FailuresOfContentFilesAreToldApartFromFaultsOfTheGa
         {std::make_exception_ptr(std::logic_error("a fault of the game")), std::nullopt},
         {std::make_exception_ptr(42), std::nullopt},
     };
-    for (const auto& [failure, reason] : cases) EXPECT_EQ(ProgramEntry::ContentFailureReason(failure), reason);
+    for (const auto& [failure, reason] : cases)
+        EXPECT_EQ(ProgramEntry::ContentFailureReason(failure), reason);
 }
 
 // The box shows the folder after its label on one line, however deep the game is installed.

@@ -7,9 +7,9 @@
 using namespace corvx;
 
 TEST(ScriptedInput, ReadsWheelKeyAndResizeInFrameOrder) {
-    const std::vector<std::string> args = {"--sdl-resize", "30:1024x576", "--sdl-wheel", "20:0.5,0.25,-3",
-                                           "--sdl-key",    "20:Escape",   "--sdl-frames", "40",
-                                           "--sdl-wheel",  "5: 0.1 ,0.9,0.25"};
+    const std::vector<std::string> args = {
+        "--sdl-resize", "30:1024x576",  "--sdl-wheel", "20:0.5,0.25,-3", "--sdl-key",
+        "20:Escape",    "--sdl-frames", "40",          "--sdl-wheel",    "5: 0.1 ,0.9,0.25"};
     const std::vector<ScheduledInput> inputs = HostOptions::Parse(args).Inputs;
     ASSERT_EQ(inputs.size(), 4u);
     EXPECT_EQ(inputs[0].Type, ScheduledInput::Kind::Wheel);
@@ -35,11 +35,16 @@ TEST(ScriptedInput, RefusesMalformedValuesNamingTheExpectedForm) {
         const char* value;
         const char* form;
     } cases[] = {
-        {"--sdl-wheel", "10:0.5,0.5", "FRAME:X,Y,NOTCHES"},  {"--sdl-wheel", "-1:0.5,0.5,1", "FRAME:X,Y,NOTCHES"},
-        {"--sdl-wheel", "x:0.5,0.5,1", "FRAME:X,Y,NOTCHES"}, {"--sdl-wheel", "1:0.5,0.5,inf", "FRAME:X,Y,NOTCHES"},
-        {"--sdl-key", "10", "FRAME:KEY"},                     {"--sdl-key", "10:", "FRAME:KEY"},
-        {"--sdl-key", "ten:Escape", "FRAME:KEY"},             {"--sdl-resize", "10:800", "FRAME:WIDTHxHEIGHT"},
-        {"--sdl-resize", "10:0x600", "FRAME:WIDTHxHEIGHT"},   {"--sdl-resize", "10:800x-6", "FRAME:WIDTHxHEIGHT"},
+        {"--sdl-wheel", "10:0.5,0.5", "FRAME:X,Y,NOTCHES"},
+        {"--sdl-wheel", "-1:0.5,0.5,1", "FRAME:X,Y,NOTCHES"},
+        {"--sdl-wheel", "x:0.5,0.5,1", "FRAME:X,Y,NOTCHES"},
+        {"--sdl-wheel", "1:0.5,0.5,inf", "FRAME:X,Y,NOTCHES"},
+        {"--sdl-key", "10", "FRAME:KEY"},
+        {"--sdl-key", "10:", "FRAME:KEY"},
+        {"--sdl-key", "ten:Escape", "FRAME:KEY"},
+        {"--sdl-resize", "10:800", "FRAME:WIDTHxHEIGHT"},
+        {"--sdl-resize", "10:0x600", "FRAME:WIDTHxHEIGHT"},
+        {"--sdl-resize", "10:800x-6", "FRAME:WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
         try {

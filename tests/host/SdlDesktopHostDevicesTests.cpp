@@ -92,12 +92,12 @@ TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
         const char *driver, *display, *wayland, *inUse;
         bool missing;
     } cases[] = {
-        {"", "", "", "", true},                  // over SSH: no display at all
-        {"", ":0", "", "", false},               // an X display
-        {"", "", "wayland-0", "", false},        // a Wayland one
-        {"offscreen", "", "", "", false},        // the tests ask for a driver by name
-        {"", "", "", "x11", false},              // SDL opened a real display
-        {"", ":9", "", "offscreen", true},       // SDL fell to the windowless driver on its own
+        {"", "", "", "", true},             // over SSH: no display at all
+        {"", ":0", "", "", false},          // an X display
+        {"", "", "wayland-0", "", false},   // a Wayland one
+        {"offscreen", "", "", "", false},   // the tests ask for a driver by name
+        {"", "", "", "x11", false},         // SDL opened a real display
+        {"", ":9", "", "offscreen", true},  // SDL fell to the windowless driver on its own
         {"", ":9", "", "dummy", true},
         {"Offscreen", "", "", "offscreen", false},
         {"dummy", "", "", "dummy", false},
@@ -105,7 +105,8 @@ TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
     };
     for (const auto& c : cases) {
         const auto found = SdlDesktopHost::MissingDisplay(c.driver, c.display, c.wayland, c.inUse);
-        EXPECT_EQ(found.has_value(), c.missing) << c.driver << "/" << c.display << "/" << c.wayland << "/" << c.inUse;
+        EXPECT_EQ(found.has_value(), c.missing)
+            << c.driver << "/" << c.display << "/" << c.wayland << "/" << c.inUse;
         if (found) EXPECT_EQ(*found, SdlDesktopHost::NoDisplayMessage);
     }
 }

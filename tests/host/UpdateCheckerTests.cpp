@@ -242,7 +242,8 @@ TEST(UpdateChecker, VersionTextsParseCompareAndNormalise) {
 }
 
 TEST(UpdateChecker, AReleaseBuildAsksTheServerAndTheServiceHandsTheAnswerOnADevelopmentBuildDoesNot) {
-    LocalHttpServer server({200, Release("v0.2.0", "https://github.com/corvanta/corvanta/releases/tag/v0.2.0")});
+    LocalHttpServer server(
+        {200, Release("v0.2.0", "https://github.com/corvanta/corvanta/releases/tag/v0.2.0")});
     // The version text a release build carries: the plain number from the build settings.
     auto release = std::make_shared<UpdateChecker>(LocalSettings(server), Sources("0.1.0"));
     DesktopUpdateService service(release);

@@ -7,8 +7,8 @@
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
 #include "presentation/MenuTheme.h"
-#include "save/Preferences.h"
 #include "presentation/SpecialEvents.h"
+#include "save/Preferences.h"
 #include "support/TempContentFolder.h"
 
 using namespace corvx;
@@ -83,7 +83,8 @@ TEST_F(LevelResourceScannerTest, AFlyingCandyIsReadAsItsLoaderReadsIt) {
 
 TEST_F(LevelResourceScannerTest, AMonsterNeedsItsSupportAndTheSoundsItPlays) {
     const auto names = Scan("<map><target targetType='1'/></map>");
-    for (const char* name : {"char_animations", "char_supports", "fx_bubbles", "monster_chewing", "monster_open"})
+    for (const char* name :
+         {"char_animations", "char_supports", "fx_bubbles", "monster_chewing", "monster_open"})
         EXPECT_TRUE(Has(names, name)) << name;
     // The classic monster has no excited or greeting sound.
     EXPECT_FALSE(Has(names, "monster_excited"));
@@ -104,8 +105,8 @@ TEST_F(LevelResourceScannerTest, ASkinnedMonsterNeedsTheSkinsPicturesAndItsOwnSo
     Preferences::Reset();
     Preferences::SetIntForKey(1, "PREFS_SELECTED_MIMBO", false);
     const auto chosen = Scan("<map><target/><gameDesign nightLevel='true'/></map>");
-    for (const char* name : {"char_animations_smooth", "char_animations_skins", "Pirate_chewing", "Pirate_greeting", "monster_sad",
-                             "Pirate_sleep01", "monster_sleep02"})
+    for (const char* name : {"char_animations_smooth", "char_animations_skins", "Pirate_chewing",
+                             "Pirate_greeting", "monster_sad", "Pirate_sleep01", "monster_sleep02"})
         EXPECT_TRUE(Has(chosen, name)) << name;
     for (const char* name : {"char_animations", "monster_chewing", "monster_excited", "monster_sleep01"})
         EXPECT_FALSE(Has(chosen, name)) << name;

@@ -86,8 +86,10 @@ Play Finish(LevelPlayer& player, std::string how, int ticks) {
 Play SwipeAcross(const std::string& level, int start, float y) {
     auto player = Loaded(level);
     player->Swipe(start, {-20, y}, {873, y}, 40);
-    return Finish(*player, "one swipe across at y " + std::to_string(static_cast<int>(y)) + " on tick " +
-                               std::to_string(start), start + kPlayTicks);
+    return Finish(
+        *player,
+        "one swipe across at y " + std::to_string(static_cast<int>(y)) + " on tick " + std::to_string(start),
+        start + kPlayTicks);
 }
 
 // Each rope cut through its middle, one short stroke after the other in the order the file gives them.
@@ -104,7 +106,8 @@ Play EachRopeInTurn(const std::string& level, int start) {
         const Vector mid{(world.X - scene.mapOriginX) / LevelPlacement::LevelScale,
                          (world.Y - scene.mapOriginY) / LevelPlacement::LevelScale};
         // Across the rope: a stroke along it would cut nothing.
-        const float dx = parts[m + 1]->pos.X - parts[m - 1]->pos.X, dy = parts[m + 1]->pos.Y - parts[m - 1]->pos.Y;
+        const float dx = parts[m + 1]->pos.X - parts[m - 1]->pos.X,
+                    dy = parts[m + 1]->pos.Y - parts[m - 1]->pos.Y;
         const float length = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
         const Vector across{-dy / length * 20, dx / length * 20};
         player->Swipe(at, {mid.X - across.X, mid.Y - across.Y}, {mid.X + across.X, mid.Y + across.Y}, 3);
@@ -142,9 +145,9 @@ fs::path ShiftedSolution(const fs::path& solution, int delay, int shift) {
         step["tick"] = tick + delay + (tick > first ? shift : 0);
     }
     data["ticks"] = data["ticks"].get<int>() + delay + std::max(shift, 0);
-    const fs::path out = fs::temp_directory_path() /
-                         ("corvx-solution-" + std::to_string(std::random_device{}()) + "-" +
-                          solution.stem().string() + ".json");
+    const fs::path out =
+        fs::temp_directory_path() / ("corvx-solution-" + std::to_string(std::random_device{}()) + "-" +
+                                     solution.stem().string() + ".json");
     std::ofstream(out) << data.dump();
     return out;
 }
@@ -162,7 +165,8 @@ TEST_P(SettledSolution, WinsThreeStarsAfterTheCandySettledWithAWindowForEachLate
         std::string error;
         ASSERT_TRUE(player.LoadFile(kMaps / level, &error)) << error;
         const testing::PlayResult result = player.Run(ticks);
-        EXPECT_EQ(result.outcome, LevelOutcome::Won) << "later cuts moved by " << shift << ": " << result.ToString();
+        EXPECT_EQ(result.outcome, LevelOutcome::Won)
+            << "later cuts moved by " << shift << ": " << result.ToString();
         EXPECT_EQ(result.stars, 3) << "later cuts moved by " << shift << ": " << result.ToString();
     }
 }

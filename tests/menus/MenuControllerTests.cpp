@@ -169,17 +169,16 @@ TEST_F(MenuTest, ProgressKeptInAnotherFolderIsToldOnceWhenTheMenuOpens) {
     const std::filesystem::path temp =
         std::filesystem::temp_directory_path() / ("corvx-moved-" + std::to_string(::getpid()));
     std::filesystem::create_directories(temp);
-    {
-        std::ofstream(temp / "program") << "a file where the program folder should be";
-    }
-    const std::string folder = Preferences::DetermineSaveDirectory(
-        {(temp / "program").string(), (temp / "Documents").string(), ""});
+    { std::ofstream(temp / "program") << "a file where the program folder should be"; }
+    const std::string folder =
+        Preferences::DetermineSaveDirectory({(temp / "program").string(), (temp / "Documents").string(), ""});
     Open();
     ASSERT_NE(menu->openPopup, nullptr);
     std::vector<std::string> texts;
     CollectTexts(*menu->openPopup, texts);
-    const std::string notice = "Progress could not be saved in " + (temp / "program" / "Corvanta_SaveData").string() +
-                               ". It is kept in " + folder + " now.";
+    const std::string notice = "Progress could not be saved in " +
+                               (temp / "program" / "Corvanta_SaveData").string() + ". It is kept in " +
+                               folder + " now.";
     EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end());
     menu->OnButtonPressed(28);
     EXPECT_EQ(menu->openPopup, nullptr);
@@ -565,7 +564,8 @@ TEST_F(MenuTest, TheMainMenuOffersQuitOnlyWithAHostAndTheLanguageGridHasThreeCol
     const auto column = menu->mainMenuGroup->GetChild(1);  // after the logo
     EXPECT_EQ(column->ChildsCount(), 2);
     PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
-    menu->OnButtonPressed(MenuButtonId::SkinSelectBack);  // the skin view's back button rebuilds the main menu
+    menu->OnButtonPressed(
+        MenuButtonId::SkinSelectBack);  // the skin view's back button rebuilds the main menu
     EXPECT_EQ(menu->mainMenuGroup->GetChild(1)->ChildsCount(), 3);
 }
 
@@ -597,19 +597,20 @@ TEST_P(ViewButtons, EachViewCarriesTheIdsOfItsButtons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, ViewButtons,
-    ::testing::Values(
-        ViewButtonsCase{MenuController::MainMenuView,
-                        {MenuButtonId::Play, MenuButtonId::Options, MenuButtonId::Quit, MenuButtonId::CandyTab}},
-        ViewButtonsCase{MenuController::OptionsView,
-                        {MenuButtonId::ClickToCutToggle, MenuButtonId::SoundToggle,
-                         MenuButtonId::MusicToggle, MenuButtonId::Language, MenuButtonId::Reset,
-                         MenuButtonId::Credits, MenuButtonId::OptionsBack}},
-        ViewButtonsCase{MenuController::ResetView,
-                        {MenuButtonId::ResetYes, MenuButtonId::ResetNo, MenuButtonId::AboutOrResetBack}},
-        ViewButtonsCase{MenuController::AboutView,
-                        {MenuButtonId::AboutProjectLink, MenuButtonId::AboutQvrhLink,
-                         MenuButtonId::AboutOrResetBack}},
-        ViewButtonsCase{MenuController::CandySelectionView, {MenuButtonId::SkinSelectBack}}));
+    ::testing::Values(ViewButtonsCase{MenuController::MainMenuView,
+                                      {MenuButtonId::Play, MenuButtonId::Options, MenuButtonId::Quit,
+                                       MenuButtonId::CandyTab}},
+                      ViewButtonsCase{MenuController::OptionsView,
+                                      {MenuButtonId::ClickToCutToggle, MenuButtonId::SoundToggle,
+                                       MenuButtonId::MusicToggle, MenuButtonId::Language, MenuButtonId::Reset,
+                                       MenuButtonId::Credits, MenuButtonId::OptionsBack}},
+                      ViewButtonsCase{
+                          MenuController::ResetView,
+                          {MenuButtonId::ResetYes, MenuButtonId::ResetNo, MenuButtonId::AboutOrResetBack}},
+                      ViewButtonsCase{MenuController::AboutView,
+                                      {MenuButtonId::AboutProjectLink, MenuButtonId::AboutQvrhLink,
+                                       MenuButtonId::AboutOrResetBack}},
+                      ViewButtonsCase{MenuController::CandySelectionView, {MenuButtonId::SkinSelectBack}}));
 
 TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
     Open(MenuController::LanguageView);

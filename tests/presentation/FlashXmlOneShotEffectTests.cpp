@@ -76,7 +76,8 @@ TEST_F(OneShotEffect, WithoutPositionsTheAnchorIsTheStageCentreAndCentredSpawnsU
     EXPECT_EQ(FlashXmlOneShotEffect("still.xml", "fx_explosion", false).StageAnchor(), (Vector{45, 25}));
     EXPECT_EQ(FlashXmlOneShotEffect("empty.xml", "fx_explosion", false).StageAnchor(), (Vector{15, 5}));
 
-    const auto stage = FlashXmlOneShotEffect("still.xml", "fx_explosion", true).SpawnInto(*pool, 0, 200, 100, 0);
+    const auto stage =
+        FlashXmlOneShotEffect("still.xml", "fx_explosion", true).SpawnInto(*pool, 0, 200, 100, 0);
     EXPECT_EQ(stage->anchor, Anchor::Center);
     EXPECT_EQ(stage->parentAnchor, Anchor::TopLeft);
     stage->CalculateTopLeft();

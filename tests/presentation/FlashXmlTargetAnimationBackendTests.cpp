@@ -150,7 +150,7 @@ TEST_F(FlashSkin, FollowupsChainWhenTheDrivingTimelineEnds) {
     Make();
     backend->Play(State::Greeting);
     Run(0.4f);
-    EXPECT_EQ(backend->CurrentTimelineId, 0);  // greeting 8 -> idle 0
+    EXPECT_EQ(backend->CurrentTimelineId, 0);                    // greeting 8 -> idle 0
     backend->PlayRandomIdleVariant([](int, int) { return 7; });  // clamped into the one variant
     EXPECT_EQ(backend->CurrentTimelineId, 9);
     Run(0.5f);

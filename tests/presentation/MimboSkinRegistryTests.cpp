@@ -26,9 +26,7 @@ std::string Skin(const std::string& id, const std::string& extra = "") {
 class SkinManifest : public ::testing::Test {
 protected:
     void SetUp() override { Preferences::Reset(); }
-    void WriteManifest(const std::string& text) {
-        content.Write("images/animations/mimbo_skins.json", text);
-    }
+    void WriteManifest(const std::string& text) { content.Write("images/animations/mimbo_skins.json", text); }
     int Warnings() {
         int count = 0;
         for (const auto& entry : log->Entries())
@@ -76,8 +74,8 @@ TEST_F(SkinManifest, RootsThatAreNotArraysAndMalformedText) {
 TEST_F(SkinManifest, NestingBeyondSixtyFourLevelsIsMalformed) {
     const auto nested = [](int depth) {
         // The array root and one skin object, then arrays down to `depth` levels in an ignored key.
-        return "[{\"id\": \"MIMBO_A\", \"animationXml\": \"a.xml\", \"deep\": " + std::string(depth - 2, '[') +
-               std::string(depth - 2, ']') + "}]";
+        return "[{\"id\": \"MIMBO_A\", \"animationXml\": \"a.xml\", \"deep\": " +
+               std::string(depth - 2, '[') + std::string(depth - 2, ']') + "}]";
     };
     WriteManifest(nested(64));
     EXPECT_EQ(MimboSkinRegistry::Skins().size(), 1u);
@@ -89,7 +87,8 @@ TEST_F(SkinManifest, NestingBeyondSixtyFourLevelsIsMalformed) {
 }
 
 TEST_F(SkinManifest, EntriesWithoutAnIdOrAFileAreSkippedAndTheRestNumberedInOrder) {
-    WriteManifest("[" + Skin("MIMBO_ONE") + R"(, 7, {"id": "MIMBO_NOFILE"}, {"id": "   ", "animationXml": "x.xml"},
+    WriteManifest("[" + Skin("MIMBO_ONE") +
+                  R"(, 7, {"id": "MIMBO_NOFILE"}, {"id": "   ", "animationXml": "x.xml"},
                   {"id": "MIMBO_BLANKFILE", "animationXml": " "}, {"id": 5, "animationXml": "x.xml"}, )" +
                   Skin("  MIMBO_PIRATE  ") + "]");
     const auto& skins = MimboSkinRegistry::Skins();
@@ -108,7 +107,8 @@ TEST_F(SkinManifest, TimelinesFollowupsAndIdListsKeepOnlyWholeNumbersAndKnownNam
                       "Excited": 2, "Excited": 5, "Greeting": 4294967296},
         "followups": {" 4 ": 0, "+5": 6, "x": 1, "7": 2.5},
         "idleVariants": [1, 2.5, 3, 99999999999], "slowTimelines": [8],
-        "idleToSleepTrimFrames": 12, "startWithGreeting": true)") + "]");
+        "idleToSleepTrimFrames": 12, "startWithGreeting": true)") +
+                  "]");
     const MimboSkinDefinition& skin = MimboSkinRegistry::GetXmlSkinDefinition(1);
     EXPECT_EQ(skin.Name, "Pirate");
     EXPECT_EQ(skin.GetTimelineId(TargetAnimationState::IdleLoop), 3);
@@ -126,8 +126,9 @@ TEST_F(SkinManifest, TimelinesFollowupsAndIdListsKeepOnlyWholeNumbersAndKnownNam
 }
 
 TEST_F(SkinManifest, TrimFramesGreetingFlagAndNameFallBackToTheirDefaults) {
-    WriteManifest("[" + Skin("MIMBO_A", R"(, "idleToSleepTrimFrames": -5, "startWithGreeting": "true")") + "," +
-                  Skin("MIMBO_B", R"(, "idleToSleepTrimFrames": 2.5, "startWithGreeting": 1, "name": 3)") + "]");
+    WriteManifest(
+        "[" + Skin("MIMBO_A", R"(, "idleToSleepTrimFrames": -5, "startWithGreeting": "true")") + "," +
+        Skin("MIMBO_B", R"(, "idleToSleepTrimFrames": 2.5, "startWithGreeting": 1, "name": 3)") + "]");
     for (const int index : {1, 2}) {
         const MimboSkinDefinition& skin = MimboSkinRegistry::GetXmlSkinDefinition(index);
         EXPECT_EQ(skin.IdleToSleepTrimFrames, 0) << index;
@@ -137,14 +138,14 @@ TEST_F(SkinManifest, TrimFramesGreetingFlagAndNameFallBackToTheirDefaults) {
 }
 
 TEST_F(SkinManifest, ANonNumberWhereANumberIsReadStopsTheReadingButKeepsEarlierSkins) {
-    const char* const faults[] = {
-        R"("timelines": {"IdleLoop": "3"})", R"("followups": {"1": null})", R"("idleVariants": [1, "2"])",
-        R"("slowTimelines": [true])", R"("idleToSleepTrimFrames": "4")"};
+    const char* const faults[] = {R"("timelines": {"IdleLoop": "3"})", R"("followups": {"1": null})",
+                                  R"("idleVariants": [1, "2"])", R"("slowTimelines": [true])",
+                                  R"("idleToSleepTrimFrames": "4")"};
     for (const char* fault : faults) {
         log->Clear();
         MimboSkinRegistry::Reset();
-        WriteManifest("[" + Skin("MIMBO_A") + "," + Skin("MIMBO_B") + "," + Skin("MIMBO_C", std::string(", ") + fault) +
-                      "," + Skin("MIMBO_D") + "]");
+        WriteManifest("[" + Skin("MIMBO_A") + "," + Skin("MIMBO_B") + "," +
+                      Skin("MIMBO_C", std::string(", ") + fault) + "," + Skin("MIMBO_D") + "]");
         ASSERT_EQ(MimboSkinRegistry::Skins().size(), 2u) << fault;
         EXPECT_EQ(MimboSkinRegistry::Skins()[1].Id, "MIMBO_B");
         EXPECT_EQ(Warnings(), 1) << fault;
@@ -153,7 +154,8 @@ TEST_F(SkinManifest, ANonNumberWhereANumberIsReadStopsTheReadingButKeepsEarlierS
 
 TEST_F(SkinManifest, UniqueSoundsResolveNamesAndIdentifiers) {
     WriteManifest("[" + Skin("MIMBO_A", R"(, "name": "Pirate",
-        "uniqueSounds": ["monster_chewing", "  MonsterSad  ", 7, "no_such_sound"])") + "]");
+        "uniqueSounds": ["monster_chewing", "  MonsterSad  ", 7, "no_such_sound"])") +
+                  "]");
     const MimboSkinDefinition& skin = MimboSkinRegistry::GetXmlSkinDefinition(1);
     EXPECT_EQ(skin.UniqueSounds, (std::vector<std::string>{"monster_chewing", "monster_sad"}));
     EXPECT_TRUE(skin.HasUniqueSound("monster_sad"));
@@ -201,7 +203,8 @@ TEST(MimboSlotPreviewLayout, ScaleAndOffsetPerPreviewMode) {
     };
     const Case cases[] = {{0, 0.75f, -10}, {1, 0.75f, -10}, {2, 1.25f, -10}, {7, 1, 0}, {-1, 1, 0}};
     for (const Case& c : cases) {
-        const MimboSlotPreviewLayout layout = MimboSlotPreviewLayout::Resolve(static_cast<MimboSlotPreviewMode>(c.mode));
+        const MimboSlotPreviewLayout layout =
+            MimboSlotPreviewLayout::Resolve(static_cast<MimboSlotPreviewMode>(c.mode));
         EXPECT_EQ(layout.Scale, c.scale) << c.mode;
         EXPECT_EQ(layout.VerticalOffset, c.offset) << c.mode;
     }

@@ -9,7 +9,8 @@ namespace {
 
 TEST(MimboSoundResolver, ResolvesByKindOfSoundAndSkin) {
     const MimboSkinDefinition plain{.Name = "NoSuchSkin"};
-    const MimboSkinDefinition own{.Name = "NoSuchSkin", .UniqueSounds = {"monster_greeting", "monster_chewing"}};
+    const MimboSkinDefinition own{.Name = "NoSuchSkin",
+                                  .UniqueSounds = {"monster_greeting", "monster_chewing"}};
     struct Case {
         const MimboSkinDefinition* skin;
         const char* sound;

@@ -117,13 +117,13 @@ TEST_P(SdlSoftwareDeviceTest, AssetPlatformLoadsCachesFreesAndReportsMissingImag
 TEST_P(SdlSoftwareDeviceTest, AssetPlatformRefusesPictureBombsAndHugeFilesByName) {
     TempContentFolder content;
     // 69 bytes: signature, a header chunk claiming 20000x20000, a data chunk and the end chunk.
-    const unsigned char bytes[] = {
-        0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',                                      // signature
-        0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0,  // 20000x20000
-        0x0b, 0xd8, 0x8c, 0x63,                                          // checksums are never reached
-        0, 0, 0, 12, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0xed, 0xc1, 1, 1, 0, 0, 0, 0x80, 0x90, 0xfe,
-        0, 0, 0, 0,
-        0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    const unsigned char bytes[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n',  // signature
+                                   0,    0,    0,    13,   'I',  'H',  'D',  'R',  0,    0,    0x4e, 0x20,
+                                   0,    0,    0x4e, 0x20, 8,    6,    0,    0,    0,  // 20000x20000
+                                   0x0b, 0xd8, 0x8c, 0x63,  // checksums are never reached
+                                   0,    0,    0,    12,   'I',  'D',  'A',  'T',  0x78, 0x9c, 0xed, 0xc1,
+                                   1,    1,    0,    0,    0,    0x80, 0x90, 0xfe, 0,    0,    0,    0,
+                                   0,    0,    0,    0,    'I',  'E',  'N',  'D',  0xae, 0x42, 0x60, 0x82};
     const std::string bomb(reinterpret_cast<const char*>(bytes), sizeof bytes);
     ASSERT_EQ(bomb.size(), 69u);
     content.Write("images/bomb.png", bomb);
@@ -140,14 +140,16 @@ TEST_P(SdlSoftwareDeviceTest, AssetPlatformRefusesPictureBombsAndHugeFilesByName
             assets.Load("images/bomb");
             ADD_FAILURE() << "the bomb loaded";
         } catch (const ImageRefusedError& error) {
-            EXPECT_STREQ(error.what(), "images/bomb.png claims 20000x20000 pixels; the largest picture this game "
-                                       "can use is 8192x8192");
+            EXPECT_STREQ(error.what(),
+                         "images/bomb.png claims 20000x20000 pixels; the largest picture this game "
+                         "can use is 8192x8192");
         }
         try {
             assets.Load("images/huge");
             ADD_FAILURE() << "the huge file loaded";
         } catch (const UnreadableFileError& error) {
-            EXPECT_NE(std::string(error.what()).find("huge.png is 67108865 bytes"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("huge.png is 67108865 bytes"), std::string::npos)
+                << error.what();
         }
     }
     assets.Dispose();

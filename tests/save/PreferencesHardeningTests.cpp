@@ -32,7 +32,8 @@ namespace {
 // A file store that stops working after a number of writes, as a process killed between two renames.
 class DyingStore : public IPreferenceStore {
 public:
-    DyingStore(std::string folder, int writesBeforeDeath) : inner_(std::move(folder)), left_(writesBeforeDeath) {}
+    DyingStore(std::string folder, int writesBeforeDeath)
+        : inner_(std::move(folder)), left_(writesBeforeDeath) {}
     std::string Directory() const override { return inner_.Directory(); }
     void Write(const std::string& fileName, const std::string& text) override {
         if (left_-- <= 0) throw std::runtime_error("killed before writing " + fileName);
@@ -47,7 +48,8 @@ private:
 
 std::vector<std::string> Entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -110,7 +112,8 @@ TEST_F(PreferencesHardening, OnlyTheNewestUnreadableCopiesAreKept) {
 }
 
 TEST_F(PreferencesHardening, WholeNumbersInOtherFormsAreReadAndFractionsAreLogged) {
-    Write("qvrsave_slot00.json", "{\"STARS_0_0\":3.0,\"SCORE_0_0\":1e3,\"SCORE_0_1\":1.5,\"STARS_0_1\":1e30}");
+    Write("qvrsave_slot00.json",
+          "{\"STARS_0_0\":3.0,\"SCORE_0_0\":1e3,\"SCORE_0_1\":1.5,\"STARS_0_1\":1e30}");
     ScopedLogCapture capture;
     Preferences::LoadPreferences();
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
@@ -126,8 +129,9 @@ TEST_F(PreferencesHardening, ASettingsFileThatIsNotARegularFileOrTooLargeIsRefus
     Preferences::LoadPreferences();  // a FIFO would block an open for reading for ever
     bool refused = false;
     for (const auto& entry : capture->Entries())
-        refused = refused || (entry.eventName == "GlobalLoadFailed" &&
-                              entry.exception.find("qvr_preferences.json is not a regular file") != std::string::npos);
+        refused = refused ||
+                  (entry.eventName == "GlobalLoadFailed" &&
+                   entry.exception.find("qvr_preferences.json is not a regular file") != std::string::npos);
     EXPECT_TRUE(refused);
 
     TempFolder other;
@@ -229,13 +233,15 @@ TEST(PreferencesDurability, RandomKillsDuringSavesLoseNoAcknowledgedSave) {
             FilePreferenceStore store(temp.Path().string());
             for (int n = round * 100000;; ++n) {
                 store.Write("qvrsave_slot00.json", "{\"N\":" + std::to_string(n) + ",\"PAD\":\"" +
-                                                       std::string(static_cast<size_t>(n % 7000), 'p') + "\"}");
+                                                       std::string(static_cast<size_t>(n % 7000), 'p') +
+                                                       "\"}");
                 store.Write("qvr_preferences.json", "{\"N\":" + std::to_string(n) + "}");
                 if (::write(pipeEnds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(1);
             }
         }
         ::close(pipeEnds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 40000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(200, 40000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

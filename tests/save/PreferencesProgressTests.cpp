@@ -143,8 +143,9 @@ TEST_F(PreferencesProgress, RememberedPositionsFallBackToZeroOutsideTheirRange) 
                           {PreferenceKeys::LastGamePack, -3, 0}, {PreferenceKeys::LastGamePack, 7, 7}};
     for (const Case& c : cases) {
         Preferences::SetIntForKey(c.stored, c.key, false);
-        const int32_t got = std::string_view(c.key) == PreferenceKeys::LastBox ? Preferences::GetLastBox()
-                                                                        : Preferences::GetLastGamePack();
+        const int32_t got = std::string_view(c.key) == PreferenceKeys::LastBox
+                                ? Preferences::GetLastBox()
+                                : Preferences::GetLastGamePack();
         EXPECT_EQ(got, c.expected) << c.key << " " << c.stored;
     }
 }
@@ -171,8 +172,8 @@ TEST_F(PreferencesProgress, AResetClearsProgressAndStatisticsButKeepsSwitchesAnd
     PlatformServices::RichPresence = presence;
     Preferences::SetBoxIntForKey(0, "STARS_0_0", 3);
     Preferences::SetBoxIntForKey(1, "STARS_2_1", 3);
-    for (const char* key :
-         {PreferenceKeys::RopesCut, PreferenceKeys::SelectedCandy, PreferenceKeys::LastBox, PreferenceKeys::WindowWidth})
+    for (const char* key : {PreferenceKeys::RopesCut, PreferenceKeys::SelectedCandy, PreferenceKeys::LastBox,
+                            PreferenceKeys::WindowWidth})
         Preferences::SetIntForKey(5, key, false);
     Preferences::SetBooleanForKey(false, PreferenceKeys::SoundOn, false);
     Preferences::SetStringForKey("de", PreferenceKeys::Locale, false);

@@ -105,8 +105,8 @@ TEST_F(PreferencesSaveFolder, LocalDataIsTriedNextAndTheCurrentFolderLast) {
     EXPECT_EQ(Preferences::DetermineSaveDirectory({"", "", ""}), ".");
     const std::string refused = (blocked / "Corvanta_SaveData").string();
     auto moved = [&](const std::string& to) {
-        return "Warning: The save folder " + refused + " cannot be written (full or read-only); progress is kept in " +
-               to + " now";
+        return "Warning: The save folder " + refused +
+               " cannot be written (full or read-only); progress is kept in " + to + " now";
     };
     EXPECT_EQ(NoteTexts(), (std::vector<std::string>{
                                moved((fs::path(share) / "Corvanta_SaveData").string()),
@@ -159,7 +159,8 @@ TEST_F(PreferencesSaveFolder, ProbesLeftByAKilledStartAreRemoved) {
     WriteTextFile(fresh, "test");
     WriteTextFile(folder / "qvr_preferences.json", "{}");
     fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
-    EXPECT_EQ(Preferences::DetermineSaveDirectory({(temp_.Path() / "bin").string(), "", ""}), folder.string());
+    EXPECT_EQ(Preferences::DetermineSaveDirectory({(temp_.Path() / "bin").string(), "", ""}),
+              folder.string());
     EXPECT_FALSE(fs::exists(old));
     EXPECT_TRUE(fs::exists(fresh));
     EXPECT_TRUE(fs::exists(folder / "qvr_preferences.json"));

@@ -83,7 +83,8 @@ TEST_F(PreferencesSave, SettersOnlyMarkAndUpdateWritesOnlyTheChangedFilesOfARequ
 TEST_F(PreferencesSave, TheSaveGateWritesAtMostOnceASecond) {
     PreferencesSaveGate gate(0);
     for (int64_t t = 0; t < 1000; t += 100) {
-        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesCut) + 1, PreferenceKeys::RopesCut, true);
+        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesCut) + 1,
+                                  PreferenceKeys::RopesCut, true);
         EXPECT_FALSE(gate.Tick(t)) << t;
     }
     EXPECT_TRUE(store_->attempts.empty());

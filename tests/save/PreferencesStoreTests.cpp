@@ -18,7 +18,8 @@ namespace {
 // Every entry of a folder, sorted.
 std::vector<std::string> FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -43,7 +44,8 @@ TEST(FilePreferenceStore, TemporariesLeftByKilledWritesAreRemovedByTheNextWrite)
     WriteTextFile(temp.Path() / "other.json.x.tmp", "kept");  // another file's: not ours to remove
     store.Write("qvrsave_slot00.json", "{\"STARS_0_0\":2}");
     EXPECT_EQ(ReadTextFile(temp.Path() / "qvrsave_slot00.json"), "{\"STARS_0_0\":2}");
-    EXPECT_EQ(FolderEntries(temp.Path()), (std::vector<std::string>{"other.json.x.tmp", "qvrsave_slot00.json"}));
+    EXPECT_EQ(FolderEntries(temp.Path()),
+              (std::vector<std::string>{"other.json.x.tmp", "qvrsave_slot00.json"}));
 }
 
 TEST(FilePreferenceStore, APlantedLinkIsNeverWrittenThrough) {

@@ -7,7 +7,9 @@ class CapturingLogger : public ILogger {
 public:
     CapturingLogger(std::shared_ptr<CapturingLogFactory> owner, std::string category)
         : owner_(std::move(owner)), category_(std::move(category)) {}
-    bool IsEnabled(LogLevel level) const override { return level >= owner_->minimum_ && level != LogLevel::None; }
+    bool IsEnabled(LogLevel level) const override {
+        return level >= owner_->minimum_ && level != LogLevel::None;
+    }
     void Write(LogLevel level, const LogEvent& event, const std::string& message,
                const std::string& exception) override {
         std::lock_guard lock(owner_->mutex_);

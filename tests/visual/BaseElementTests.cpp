@@ -160,7 +160,7 @@ TEST_F(ChildrenTest, TheLowestFreeIdHoldsAfterGivenIdsRemovalsAndAdds) {
     const struct {
         char op;  // 'a' add (expecting `id`), 'g' add under `id`, 'r' remove `id`
         int id;
-    } steps[] = {{'g', 1}, {'g', 2}, {'a', 0}, {'a', 3}, {'g', 5}, {'a', 4}, {'a', 6}, {'r', 2},
+    } steps[] = {{'g', 1}, {'g', 2}, {'a', 0}, {'a', 3}, {'g', 5},  {'a', 4}, {'a', 6}, {'r', 2},
                  {'r', 5}, {'a', 2}, {'a', 5}, {'r', 0}, {'g', -3}, {'a', 7}, {'r', 7}, {'a', 7}};
     for (const auto& step : steps) {
         if (step.op == 'r') {

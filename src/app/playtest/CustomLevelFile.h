@@ -19,7 +19,8 @@ public:
     static std::optional<std::string> NotALevelFile(const std::string& path);
     static bool TryLoad(const std::optional<std::string>& path, XmlContent& root, std::string& error);
     // The same checks on a document already read; `path` names it in the messages.
-    static bool TryParse(std::string_view bytes, const std::string& path, XmlContent& root, std::string& error);
+    static bool TryParse(std::string_view bytes, const std::string& path, XmlContent& root,
+                         std::string& error);
     // A "candy", "candyL" or "candyR" element in one of the root's layers.
     static bool HasCandy(const pugi::xml_node& root);
 };

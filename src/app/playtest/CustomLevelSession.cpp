@@ -21,7 +21,8 @@ void CustomLevelSession::Reset() {
 
 namespace {
 // Emptied again by ProcessState::Reset.
-[[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register("CustomLevelSession", ProcessSlots::Phase::State, &CustomLevelSession::Reset);
+[[maybe_unused]] const bool slotsRegistered =
+    ProcessSlots::Register("CustomLevelSession", ProcessSlots::Phase::State, &CustomLevelSession::Reset);
 }  // namespace
 
 }  // namespace corvx

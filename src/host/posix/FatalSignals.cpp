@@ -37,8 +37,8 @@ struct Line {
         char digits[24];
         int count = 0;
         const bool negative = value < 0;
-        unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
+        unsigned long long rest =
+            negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
         do {
             digits[count++] = static_cast<char>('0' + rest % 10);
             rest /= 10;

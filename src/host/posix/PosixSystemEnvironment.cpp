@@ -114,8 +114,7 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& folder, const std::s
         const bool leftover = entry == name + ".tmp" || (entry.size() > prefix.size() + 4 &&
                                                          entry.compare(0, prefix.size(), prefix) == 0 &&
                                                          entry.compare(entry.size() - 4, 4, ".tmp") == 0);
-        if (leftover)
-            ::unlink(it->path().c_str());  // a link is removed, never followed
+        if (leftover) ::unlink(it->path().c_str());  // a link is removed, never followed
     }
 }
 
@@ -135,9 +134,9 @@ void PosixSystemEnvironment::Replace(const std::filesystem::path& target, std::s
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const FolderLock lock(folder);
     if (lock.Busy() && !evenIfLocked)
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                                "Cannot replace " + target.string() + ": another program holds the lock on " +
-                                    folder.string());
+        throw std::system_error(
+            std::make_error_code(std::errc::resource_unavailable_try_again),
+            "Cannot replace " + target.string() + ": another program holds the lock on " + folder.string());
     // Leftovers are never removed while another program holds the lock: it may be writing one of them.
     if (lock.Fd() >= 0 && !lock.Busy()) RemoveLeftoverTemporaries(folder, target.filename().string());
 

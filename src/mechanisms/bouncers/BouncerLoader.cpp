@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "game/MechanismContext.h"
 #include "game/LevelObjectFactory.h"
+#include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
 #include "levels/LevelAttributes.h"
 #include "mechanisms/bouncers/Bouncer.h"

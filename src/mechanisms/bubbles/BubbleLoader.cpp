@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "game/MechanismContext.h"
 #include "game/LevelObjectFactory.h"
+#include "game/MechanismContext.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 
@@ -23,14 +23,14 @@ std::shared_ptr<BubbleMechanism> LevelBubbles(MechanismContext& context) {
 }  // namespace
 
 void BubbleLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register(
-        "bubble", [](MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {
-            const auto mechanism = LevelBubbles(context);
-            auto bubble = std::make_shared<Bubble>();
-            const LevelTextureSource& textures = context.Textures();
-            bubble->InitAt(textures ? textures("obj_bubble") : nullptr, placement.Place(element));
-            mechanism->Add(bubble);
-        });
+    catalog.Register("bubble", [](MechanismContext& context, const pugi::xml_node& element,
+                                  const LevelPlacement& placement) {
+        const auto mechanism = LevelBubbles(context);
+        auto bubble = std::make_shared<Bubble>();
+        const LevelTextureSource& textures = context.Textures();
+        bubble->InitAt(textures ? textures("obj_bubble") : nullptr, placement.Place(element));
+        mechanism->Add(bubble);
+    });
 }
 
 }  // namespace corvx

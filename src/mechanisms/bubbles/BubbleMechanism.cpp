@@ -6,11 +6,11 @@
 #include "game/GameScene.h"
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
-#include "save/PreferenceKeys.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/bubbles/BubbleCapture.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/Animation.h"
 

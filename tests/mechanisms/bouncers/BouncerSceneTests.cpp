@@ -51,7 +51,8 @@ protected:
     }
 
     static std::vector<std::shared_ptr<Bouncer>> Bouncers(GameScene& scene) {
-        for (const auto& bouncers : scene.Mechanisms().InRole<BouncerMechanism>()) return bouncers->Bouncers();
+        for (const auto& bouncers : scene.Mechanisms().InRole<BouncerMechanism>())
+            return bouncers->Bouncers();
         return {};
     }
     static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }
