@@ -449,7 +449,7 @@ void SdlDesktopHost::DrawFrame() {
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     frameAcquired_ = device.AcquireFrame();
     if (!frameAcquired_) return;
-    // The frame's own clear (or an opaque background over the whole window) fills the window.
+    device.Clear(0xFF000000u);
     movieDrawnThisFrame_ = false;
     Renderer::BeginFrame();
     try {

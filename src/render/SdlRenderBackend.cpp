@@ -68,7 +68,9 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool customBlendModes
     batch_.reserve(8192 * 6);
 }
 
-SdlRenderBackend::~SdlRenderBackend() = default;
+SdlRenderBackend::~SdlRenderBackend() {
+    DropRenderTarget();
+}
 
 BatchBlend SdlRenderBackend::EffectiveBlend() const {
     return BlendingEnabled ? blend_ : BatchBlend::Src;
@@ -550,8 +552,8 @@ void SdlRenderBackend::PopClip() {
 // ---- Targets and frames
 
 void SdlRenderBackend::TargetWindow() {
-    if (SDL_GetRenderTarget(renderer_) == nullptr) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (SDL_GetRenderTarget(renderer_) == offscreen_) return;
+    SDL_SetRenderTarget(renderer_, offscreen_);
     ApplyClip();
 }
 
@@ -559,6 +561,11 @@ void SdlRenderBackend::DropRenderTarget() {
     scissor_.reset();
     textClip_.reset();
     surface_.reset();
+    if (offscreen_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(offscreen_);
+    }
+    offscreen_ = nullptr;
 }
 
 void SdlRenderBackend::SetViewport(int x, int y, int width, int height) {
@@ -567,16 +574,27 @@ void SdlRenderBackend::SetViewport(int x, int y, int width, int height) {
     // The frame is drawn straight into the window at the surface's place: no offscreen target to clear
     // and copy each frame. A new surface forgets the scissor, as a new target did.
     const PixelRect rect{x, y, width, height};
-    if (!surface_ || surface_->x != x || surface_->y != y || surface_->w != width || surface_->h != height) {
-        scissor_.reset();
-        textClip_.reset();
-        surface_ = rect;
-        if (SDL_GetRenderTarget(renderer_) != nullptr) SDL_SetRenderTarget(renderer_, nullptr);
+    const bool same = surface_ && surface_->w == width && surface_->h == height &&
+                      (offscreen_ || (surface_->x == x && surface_->y == y));
+    if (!same) {
+        DropRenderTarget();
+        if (customBlend_) {
+            offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
+                                           height);
+            if (!offscreen_)
+                throw std::runtime_error(std::string("Could not create the render target: ") + SDL_GetError());
+        }
+        surface_ = offscreen_ ? PixelRect{0, 0, width, height} : rect;
+        SDL_SetRenderTarget(renderer_, offscreen_);
         ApplyClip();
     } else {
         TargetWindow();
     }
-    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+    if (offscreen_) {
+        outputWidth_ = width, outputHeight_ = height;
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+    }
     viewScale_ = ScreenPresentation::Current().PixelScale;
 }
 
@@ -593,6 +611,17 @@ void SdlRenderBackend::Clear(int mask) {
 std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
     if (!surface_) return nullptr;
     FlushQuads();
+    if (offscreen_) {
+        scissor_.reset();
+        textClip_.reset();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        auto grab = std::make_shared<SdlTexture>(offscreen_, surface_->w, surface_->h,
+                                                 registry_ ? registry_->TrackTransient() : 0);
+        offscreen_ = nullptr;
+        surface_.reset();
+        return grab;
+    }
     const PixelRect rect = *surface_;
     DropRenderTarget();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -620,8 +649,19 @@ void SdlRenderBackend::ResetRenderTarget() {
 }
 
 void SdlRenderBackend::CopyFromRenderTargetToScreen() {
-    // The frame is already in the window.
     FlushQuads();
+    if (!offscreen_) return;  // the frame is already in the window
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Rectangle& surface = ScreenPresentation::Current().SurfaceRect;
+    const SDL_Rect destination{static_cast<int>(surface.x), static_cast<int>(surface.y),
+                               static_cast<int>(surface.w), static_cast<int>(surface.h)};
+    SDL_SetTextureBlendMode(offscreen_, SDL_BLENDMODE_NONE);
+    const bool sameSize = destination.w == surface_->w && destination.h == surface_->h;
+    SDL_SetTextureScaleMode(offscreen_, sameSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, offscreen_, nullptr, &destination);
 }
 
 void SdlRenderBackend::BeginFrame() {
@@ -659,6 +699,7 @@ void SdlRenderBackend::Rebind(IRenderSurface& surface) {
     scissor_.reset();
     textClip_.reset();
     surface_.reset();
+    offscreen_ = nullptr;  // went with the old renderer
     pendingClear_.reset();
     renderer_ = sdl->Renderer();
     customBlend_ = sdl->SupportsCustomBlendModes();

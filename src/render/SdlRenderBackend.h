@@ -174,6 +174,9 @@ private:
     // it unless that flush starts with an opaque picture covering everything.
     std::optional<Color> pendingClear_;
     std::vector<BatchVertex> softwareRest_;
+    // Drivers with composed modes (OpenGL) draw the frame into a texture, which Mesa's rasteriser fills
+    // faster than the window; the copy to the window is the frame's end.
+    SDL_Texture* offscreen_ = nullptr;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
 
