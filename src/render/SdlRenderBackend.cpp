@@ -579,10 +579,11 @@ void SdlRenderBackend::SetViewport(int x, int y, int width, int height) {
     if (!same) {
         DropRenderTarget();
         if (customBlend_) {
-            offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                                           height);
+            offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           width, height);
             if (!offscreen_)
-                throw std::runtime_error(std::string("Could not create the render target: ") + SDL_GetError());
+                throw std::runtime_error(std::string("Could not create the render target: ") +
+                                         SDL_GetError());
         }
         surface_ = offscreen_ ? PixelRect{0, 0, width, height} : rect;
         SDL_SetRenderTarget(renderer_, offscreen_);

@@ -165,20 +165,24 @@ try:
         if leftovers:
             fail(f"a save was left half-written: {leftovers}")
     elif mode == "level":
+        # Three frames a little apart: the candy blinks white once a second after the level starts, and on a
+        # loaded machine any one frame may catch it mid-blink; the candy must show in one of them.
+        shots = [os.path.join(work, f"level-{frame}.png") for frame in (120, 160)]
         shot = os.path.join(work, "level.png")
-        code, out, err = run(["--renderer", "software", "--level", "maps/1_1.xml", "--sdl-frames", "120",
+        code, out, err = run(["--renderer", "software", "--level", "maps/1_1.xml", "--sdl-frames", "200",
+                              "--sdl-shot", "120:" + shots[0], "--sdl-shot", "160:" + shots[1],
                               "--sdl-screenshot", shot], timeout=240)
-        if code != 0 or out != "[sdl] presented 120 frames; active controller = game\n":
+        if code != 0 or out != "[sdl] presented 200 frames; active controller = game\n":
             fail(f"exit {code}, standard output '{out}'\n{err}")
         image = probe(shot)
+        frames = [probe(path) for path in shots] + [image]
         where = level_objects(os.path.join(content, "maps", "1_1.xml"))
         (gx, gy), (cx, cy) = where["grab"], where["candy"]
         # The rope hangs from its anchor to the candy; the candy bounces on the rope's give below its start,
-        # down to just above the first star at the lowest. Where in that bounce frame 120 finds it depends
+        # down to just above the first star at the lowest. Where in that bounce a frame finds it depends
         # on how many steps the loop ran, which a loaded machine changes.
         first_star_y = where["stars"][0][1]
         checks = [("rope", gx - 6, gy + 30, gx + 6, cy - 30),
-                  ("candy", cx - 12, cy, cx + 12, first_star_y + 12),
                   ("monster", where["monster"][0] - 12, where["monster"][1] - 12, where["monster"][0] + 12,
                    where["monster"][1] + 12)]
         # The stars below the hanging candy (the first one lies within the candy's reach as it settles).
@@ -187,6 +191,10 @@ try:
         for kind, x0, y0, x1, y1 in checks:
             if not box_holds(image, kind, x0, y0, x1, y1):
                 fail(f"no {kind} colour in ({x0:.0f},{y0:.0f})-({x1:.0f},{y1:.0f}) of {shot}")
+        candy_box = (cx - 12, cy, cx + 12, first_star_y + 12)
+        if not any(box_holds(frame, "candy", *candy_box) for frame in frames):
+            fail(f"no candy colour in ({candy_box[0]:.0f},{candy_box[1]:.0f})-({candy_box[2]:.0f},"
+                 f"{candy_box[3]:.0f}) of {shots + [shot]}")
         # And nothing of them where the level has nothing: the wall left of the window.
         for kind in COLOURS:
             if box_holds(image, kind, 380, 300, 420, 340):
