@@ -10,6 +10,7 @@
 
 #include "content/ContentPaths.h"
 #include "content/Resources.h"
+#include "core/JsonNesting.h"
 #include "core/ParsingHelpers.h"
 #include "core/ProcessSlots.h"
 #include "presentation/FlashXmlImporter.h"
@@ -73,29 +74,6 @@ std::vector<int32_t> ReadIds(const json& element, const char* key) {
     return ids;
 }
 
-// Deepest nesting of arrays and objects in the text, outside strings.
-int NestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 }  // namespace
 
 const std::vector<MimboSkinDefinition>& MimboSkinRegistry::Skins() {
@@ -123,9 +101,7 @@ std::vector<MimboSkinDefinition> MimboSkinRegistry::LoadManifest() {
         const auto stream =
             ContentPaths::OpenStream(ContentPaths::Join({ContentPaths::AnimationsFolder, ManifestFile}));
         const std::string text = ContentPaths::ReadAllText(*stream);
-        if (NestingDepth(text) > MaxDepth)
-            throw std::runtime_error("the manifest nests deeper than " + std::to_string(MaxDepth) +
-                                     " levels");
+        JsonNesting::Check(text, ManifestFile);
         const json root = json::parse(text);
         if (!root.is_array()) return skins;
         for (const json& element : root)

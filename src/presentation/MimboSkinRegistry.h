@@ -35,9 +35,6 @@ class MimboSkinRegistry {
 public:
     // The manifest's name in the animations folder.
     static constexpr const char* ManifestFile = "mimbo_skins.json";
-    // JSON nested deeper than this is malformed.
-    static constexpr int MaxDepth = 64;
-
     // The skins in manifest order (index 0 here is skin 1). Built once; safe from any thread.
     static const std::vector<MimboSkinDefinition>& Skins();
     // "PREFS_SELECTED_MIMBO" when it lies from 0 to the number of skins, else 0; read anew every call.

@@ -21,17 +21,6 @@ using testing::LevelPlayer;
 const fs::path kMaps = fs::path(CORVX_SOURCE_DIR) / "content/maps";
 const fs::path kSolutions = fs::path(CORVX_SOURCE_DIR) / "tests/support/solutions";
 
-void SetTextures(GameScene& scene) {
-    scene.textures = LevelPlayer::ShippedTextures();
-}
-
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kMaps))
-        if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class ShippedLevel : public ::testing::TestWithParam<std::string> {
 protected:
@@ -44,7 +33,7 @@ protected:
 TEST_P(ShippedLevel, ItsSolutionWinsWithThreeStars) {
     const fs::path solution = kSolutions / (fs::path(GetParam()).stem().string() + ".json");
     if (!fs::exists(solution)) GTEST_SKIP() << "no solution yet for " << GetParam();
-    LevelPlayer player(SetTextures);
+    LevelPlayer player(LevelPlayer::UseShippedTextures);
     const auto [level, ticks] = player.QueueSolution(solution);
     EXPECT_EQ(level, GetParam());
     std::string error;
@@ -56,7 +45,7 @@ TEST_P(ShippedLevel, ItsSolutionWinsWithThreeStars) {
 }
 
 TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
-    LevelPlayer player(SetTextures);
+    LevelPlayer player(LevelPlayer::UseShippedTextures);
     std::string error;
     ASSERT_TRUE(player.LoadFile(kMaps / GetParam(), &error)) << error;
     // Along the bottom corner, far from every rope.
@@ -73,21 +62,21 @@ TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
 
 TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {
     // The candy's first drop and swing on its ropes, untouched for a few seconds, reach no star.
-    LevelPlayer player(SetTextures);
+    LevelPlayer player(LevelPlayer::UseShippedTextures);
     std::string error;
     ASSERT_TRUE(player.LoadFile(kMaps / GetParam(), &error)) << error;
     const testing::PlayResult result = player.Run(300);
     EXPECT_EQ(player.Scene().starsCollected, 0) << result.ToString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return "Level" + fs::path(info.param).stem().string();
                          });
 
 TEST(ShippedLevels, ACandyDroppedBesideTheMonsterFallsOffTheMapAndLoses) {
     // 1_3: the candy hangs to the right of the monster; cut both ropes at once and it falls past it.
-    LevelPlayer player(SetTextures);
+    LevelPlayer player(LevelPlayer::UseShippedTextures);
     std::string error;
     ASSERT_TRUE(player.LoadFile(kMaps / "1_3.xml", &error)) << error;
     player.Swipe(10, {250, 60}, {280, 60}, 2, 1);

@@ -45,17 +45,6 @@ struct PlayerFixture : ::testing::TestWithParam<std::string> {
     }
 };
 
-void SetTextures(GameScene& scene) {
-    scene.textures = LevelPlayer::ShippedTextures();
-}
-
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kMaps))
-        if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The level's place in its pack: 3 for "2_3.xml".
 int LevelInPack(const std::string& file) {
@@ -71,7 +60,7 @@ struct Play {
 };
 
 std::unique_ptr<LevelPlayer> Loaded(const std::string& level) {
-    auto player = std::make_unique<LevelPlayer>(SetTextures);
+    auto player = std::make_unique<LevelPlayer>(LevelPlayer::UseShippedTextures);
     std::string error;
     EXPECT_TRUE(player->LoadFile(kMaps / level, &error)) << error;
     return player;
@@ -129,7 +118,7 @@ TEST_P(NaivePlay, DoesNotWinThreeStarsBeyondAPacksFirstTwoLevels) {
     for (const Play& play : plays) EXPECT_FALSE(play.won && play.stars == 3) << level << ": " << play.how;
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, NaivePlay, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Maps, NaivePlay, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return "Level" + fs::path(info.param).stem().string();
                          });
@@ -159,7 +148,7 @@ TEST_P(SettledSolution, WinsThreeStarsAfterTheCandySettledWithAWindowForEachLate
     if (!fs::exists(solution)) GTEST_SKIP() << "no solution yet for " << GetParam();
     for (const int shift : {-kWindow, 0, kWindow}) {
         const fs::path shifted = ShiftedSolution(solution, kSettled, shift);
-        LevelPlayer player(SetTextures);
+        LevelPlayer player(LevelPlayer::UseShippedTextures);
         const auto [level, ticks] = player.QueueSolution(shifted);
         fs::remove(shifted);
         std::string error;
@@ -171,7 +160,7 @@ TEST_P(SettledSolution, WinsThreeStarsAfterTheCandySettledWithAWindowForEachLate
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, SettledSolution, ::testing::ValuesIn(ShippedLevels()),
+INSTANTIATE_TEST_SUITE_P(Maps, SettledSolution, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return "Level" + fs::path(info.param).stem().string();
                          });

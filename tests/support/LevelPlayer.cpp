@@ -3,6 +3,7 @@
 #include "support/LevelPlayer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -36,6 +37,15 @@ std::string PlayResult::ToString() const {
     text << testing::ToString(outcome) << " with " << stars << " stars at tick " << endTick << " (ran "
          << ticksRun << ", " << winReports << " win reports)";
     return text.str();
+}
+
+std::vector<std::string> LevelPlayer::ShippedLevelFiles() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(CORVX_SOURCE_DIR) / "content/maps"))
+        if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 LevelPlayer::TextureSource LevelPlayer::ShippedTextures() {

@@ -54,6 +54,10 @@ public:
     // without pixels, so that the level's pictures get the sizes their collision boxes are laid out
     // for. Unknown names give none. Each texture is read once per source.
     static TextureSource ShippedTextures();
+    // The file names of the shipped levels ("1_1.xml", ...), sorted.
+    static std::vector<std::string> ShippedLevelFiles();
+    // A set-up that gives the scene the shipped pictures.
+    static void UseShippedTextures(GameScene& scene) { scene.textures = ShippedTextures(); }
 
     // `setUp` runs on the new scene before anything is loaded (extra loaders, mechanisms, services). The
     // scene gets the game's own mechanism catalog, or the given services.
