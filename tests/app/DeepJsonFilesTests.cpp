@@ -11,6 +11,7 @@
 #include "content/PackConfig.h"
 #include "content/TexturePackerAtlasParser.h"
 #include "core/JsonNesting.h"
+#include "presentation/MimboSkinRegistry.h"
 #include "save/PreferencesFixture.h"
 #include "support/CapturingLog.h"
 #include "support/TempContentFolder.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         LocalizationManager::ClearCache();
         PackConfig::Reset();
+        MimboSkinRegistry::Reset();
         PreferencesTest::TearDown();
     }
 };
@@ -118,6 +120,16 @@ TEST_F(DeepJsonFiles, AreRefusedByEveryReaderNamingTheFile) {
              } catch (const JsonTooDeepError& error) {
                  EXPECT_EQ(std::string(error.what()), TooDeep("image_dimensions.json"));
              }
+         }},
+        {"skin manifest",
+         [&] {
+             TempContentFolder content;
+             content.Write("images/animations/mimbo_skins.json",
+                           R"([{"id": "MIMBO_A", "animationXml": "a.xml", "timelines": )" + kDeep + "}]");
+             MimboSkinRegistry::Reset();
+             ScopedLogCapture log;
+             EXPECT_TRUE(MimboSkinRegistry::Skins().empty());
+             EXPECT_TRUE(Logged(*log, TooDeep("mimbo_skins.json"), "ManifestUnavailable"));
          }},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,6 @@ using testing::LevelPlayer;
 const fs::path kMaps = fs::path(CORVX_SOURCE_DIR) / "content/maps";
 const fs::path kSolutions = fs::path(CORVX_SOURCE_DIR) / "tests/support/solutions";
 
-
 class ShippedLevel : public ::testing::TestWithParam<std::string> {
 protected:
     void TearDown() override {

@@ -45,7 +45,6 @@ struct PlayerFixture : ::testing::TestWithParam<std::string> {
     }
 };
 
-
 // The level's place in its pack: 3 for "2_3.xml".
 int LevelInPack(const std::string& file) {
     const auto stem = fs::path(file).stem().string();
