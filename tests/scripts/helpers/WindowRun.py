@@ -18,6 +18,7 @@ link to the content, so that its save folder and logs are its own) and checks on
 """
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
