@@ -173,9 +173,9 @@ def near_duplicates(prints):
             continue
         env = _corr(ea, eb)
         if env >= NEAR_DUPLICATE[0]:
-            spec = _spectrum_corr(sa, sb)
-            if spec >= NEAR_DUPLICATE[1]:
-                found.append((a, b, env, spec))
+            spectrum = _spectrum_corr(sa, sb)
+            if spectrum >= NEAR_DUPLICATE[1]:
+                found.append((a, b, env, spectrum))
     return found
 
 
@@ -195,9 +195,9 @@ def check_sounds(root, problems):
                 problems.append(f"sounds/sfx/{name}.wav: loudness {db:.1f} dBFS, its role ({role(name)}) wants "
                                 f"{want:.1f}")
             prints[name] = sound_print(_samples(wav[2]), wav[0])
-    for a, b, env, spec in near_duplicates(prints):
+    for a, b, env, spectrum in near_duplicates(prints):
         problems.append(f"sounds/sfx/{a}.wav and {b}.wav are one sound (envelopes correlate {env:.3f}, spectra "
-                        f"{spec:.3f})")
+                        f"{spectrum:.3f})")
     check_music(root, problems)
     for name in FONT_FILES:
         if not os.path.exists(os.path.join(root, "fonts", name)):

@@ -110,10 +110,10 @@ def band(x, lo, hi):
     """`x` with only the band lo..hi Hz kept (soft edges), filtered in one FFT over a zero-padded copy."""
     x = np.asarray(x, dtype=float)
     m = 1 << int(math.ceil(math.log2(2 * len(x) + 2)))
-    spec = np.fft.rfft(x, m)
+    spectrum = np.fft.rfft(x, m)
     f = np.fft.rfftfreq(m, 1 / RATE)
     gain = 1 / (1 + (lo / np.maximum(f, 1.0)) ** 4) / (1 + (f / hi) ** 4)
-    return np.fft.irfft(spec * gain, m)[:len(x)]
+    return np.fft.irfft(spectrum * gain, m)[:len(x)]
 
 
 def hiss(dur, rng, lo, hi, amp=0.5, attack=0.005, decay=None, swell=None):
