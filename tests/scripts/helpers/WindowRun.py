@@ -9,6 +9,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   level      - the first level drawn after 120 frames: rope, candy, stars and monster where the level puts them
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
                a screenshot of every step kept in WORK
+  bubbles    - a player with two stars on every level of packs 1 and 2 swipes the pack strip to pack 3, opens
+               it, plays its first level (the candy drops into the bubble and floats up to the monster) and
+               the three stars are stored beside the earlier progress
   nopacks    - a content folder without its pack files: a message naming the file, exit 66, no crash
   drivers    - a level frame drawn by "software" and by "opengl" matches the committed reference and the
                other driver's within a small difference
@@ -75,6 +78,29 @@ COLOURS = {
 def box_holds(image, kind, x0, y0, x1, y1):
     test = COLOURS[kind]
     return any(test(*image.getpixel((x, y))[:3]) for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
+
+
+def play_steps(steps, inputs, extra_shots=()):
+    """Runs a scripted session that ends in a level: `inputs` are the scripted options, each step (frame of
+    the screenshot, its name, spots) is written to WORK and its spots checked: a pixel ((x, y), colour within
+    30 a channel) or a colour class in a box ("kind", (x0, y0, x1, y1)). The last step is the final frame."""
+    args = ["--renderer", "software", "--sdl-frames", str(steps[-1][0])] + list(inputs)
+    args += ["--sdl-screenshot", os.path.join(work, steps[-1][1])]
+    for frame, name, _ in list(steps[:-1]) + [(f, n, None) for f, n in extra_shots]:
+        args += ["--sdl-shot", f"{frame}:{os.path.join(work, name)}"]
+    code, out, err = run(args, timeout=840)
+    if code != 0 or out != f"[sdl] presented {steps[-1][0]} frames; active controller = game\n":
+        fail(f"exit {code}, standard output '{out}'\n{err}")
+    for frame, name, spots in steps:
+        image = probe(os.path.join(work, name))
+        for where, want in spots:
+            if isinstance(where, str):
+                if not box_holds(image, where, *want):
+                    fail(f"{name} (frame {frame}): no {where} colour in {want}")
+                continue
+            got = image.getpixel(where)[:3]
+            if any(abs(a - b) > 30 for a, b in zip(got, want)):
+                fail(f"{name} (frame {frame}): pixel {where} is {got}, expected about {want}")
 
 
 def level_objects(path):
@@ -212,34 +238,56 @@ try:
             (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
             (2050, "6-results.png", [((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))]),  # star, bar
         ]
-        args = ["--renderer", "software", "--sdl-frames", str(steps[-1][0]),
-                "--sdl-tap", "700:0.5,0.67",          # Play
-                "--sdl-key", "800:Escape",            # skips the intro movie of the first Play
-                "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
-                "--sdl-tap", "1100:0.362,0.403",      # level 1, the grid's first button
-                # Across the rope between its anchor and the candy, level (444,80) to (408,80).
-                "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",
-                "--sdl-screenshot", os.path.join(work, steps[-1][1])]
-        for frame, name, _ in steps[:-1]:
-            args += ["--sdl-shot", f"{frame}:{os.path.join(work, name)}"]
-        code, out, err = run(args, timeout=840)
-        if code != 0 or out != f"[sdl] presented {steps[-1][0]} frames; active controller = game\n":
-            fail(f"exit {code}, standard output '{out}'\n{err}")
-        for frame, name, spots in steps:
-            image = probe(os.path.join(work, name))
-            for where, want in spots:
-                if isinstance(where, str):
-                    if not box_holds(image, where, *want):
-                        fail(f"{name} (frame {frame}): no {where} colour in {want}")
-                    continue
-                x, y = where
-                got = image.getpixel((x, y))[:3]
-                if any(abs(a - b) > 30 for a, b in zip(got, want)):
-                    fail(f"{name} (frame {frame}): pixel {(x, y)} is {got}, expected about {want}")
+        play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
+                           "--sdl-key", "800:Escape",            # skips the intro movie of the first Play
+                           "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
+                           "--sdl-tap", "1100:0.362,0.403",      # level 1, the grid's first button
+                           # Across the rope between its anchor and the candy, level (444,80) to (408,80).
+                           "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"])
         # The win was stored: level 1 of pack 1 with three stars, level 2 open.
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True or slot.get("SCORE_0_0", 0) <= 3000:
             fail(f"the win was not stored as three stars with level 2 open: {slot}")
+    elif mode == "bubbles":
+        # Progress as the game stores it: two stars on each level of packs 1 and 2, which opens pack 3. With a
+        # score on the first level the intro movie stays away and Play goes straight to the pack strip.
+        earlier = {}
+        for pack in (0, 1):
+            for level in range(6):
+                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                                f"UNLOCKED_{pack}_{level}": True})
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        where = level_objects(os.path.join(content, "maps", "3_1.xml"))
+        (gx, gy), (_, cy), (mx, my), (sx, sy) = where["grab"], where["candy"], where["monster"], where["stars"][0]
+        # Frames, not seconds, as in the journey; the menu appears later here on a loaded machine, so the
+        # first tap waits longer.
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1400, "3-pack3.png", [((520, 500), (120, 190, 90))]),  # pack 3's green box in the middle
+            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((900, 600), (141, 200, 115))]),  # level 1
+            # The rope hangs from its anchor to the candy under the monster; the bubble waits below the stars.
+            (2100, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
+                                   ("rope", (gx - 6, gy + 10, gx + 6, cy - 10)),
+                                   ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
+            (2800, "6-results.png", [((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))]),  # star, bar
+        ]
+        # Across the rope between its anchor and the candy: level (400,180) to (452,180).
+        cut = f"{400 * 3 / 2560:.4f},{180 * 3 / 1440:.4f},{452 * 3 / 2560:.4f},{180 * 3 / 1440:.4f}"
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
+                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along to pack 3
+                           "--sdl-tap", "1410:0.5,0.5",              # pack 3, now the middle box
+                           "--sdl-tap", "1560:0.362,0.403",          # level 1, the grid's first button
+                           "--sdl-swipe", "2110:" + cut],
+                   [(2200, "5b-in-bubble.png")])  # kept to look at: the candy in its bubble
+        # Won with three stars, level 2 of pack 3 open, and the earlier progress kept as it was.
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_2_0") != 3 or slot.get("UNLOCKED_2_1") is not True or slot.get("SCORE_2_0", 0) <= 3000:
+            fail(f"the win was not stored as three stars with level 2 of pack 3 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
     elif mode == "nopacks":
         code, out, err = run(["--renderer", "software", "--sdl-frames", "30"])
         if code != 66:
