@@ -34,6 +34,7 @@
 #include "game/MechanismRegistry.h"
 #include "game/MechanismRoles.h"
 #include "game/RopeRegistry.h"
+#include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneMechanismPorts.h"
 #include "game/TargetStates.h"
@@ -479,8 +480,6 @@ public:
     bool restartWithDim = false;
     bool nightLevel = false;
     bool twoParts = false;
-    Rectangle mapRect;
-    Rectangle cameraFitRect;
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
@@ -519,7 +518,9 @@ public:
     std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
     float extensionPanelOffsetY = 0;  // the pack's P2Y
 
-    // --- camera (GameSceneCamera.cpp) ---
+    // --- camera (SceneCamera; the forwards in GameSceneCamera.cpp) ---
+    SceneCamera& CameraState() { return sceneCamera; }
+    const SceneCamera& CameraState() const { return sceneCamera; }
     Rectangle CameraTrackingRange() const;
     Vector BoundedCameraPosition(float x, float y) const;
     Vector CameraSlack(const ViewportLayoutSnapshot& layout) const;
@@ -571,16 +572,11 @@ public:
     LevelStartInfo levelStart;
 
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
-    std::shared_ptr<Camera2D> camera;
     std::array<std::shared_ptr<Animation>, 3> hudStars;
     int32_t hudStarWidth = 0, hudStarHeight = 0;
     float backgroundScale = 1;
-    float cameraPanDistance = -1;
-    bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end
-    bool skipCameraPan = false;  // a tap asked the intro pan to hurry
     // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
     std::shared_ptr<QuennetHandIntro> handIntro;
-    Rectangle waterCoverageRect{0, 0, 2560, 1440};
 
 protected:
     // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
@@ -623,6 +619,7 @@ private:
     // An auto-radius anchor gives its rope to the first candy-like body within its reach.
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
+    SceneCamera sceneCamera;
     LevelObjectFactory factory;
     LevelMechanismServices services;
     MechanismContext context{*this};

@@ -77,7 +77,7 @@ int32_t BackgroundTiling::ExtraPanelCount(float mapHeight) {
 
 float GameScene::GetBackgroundCoverScale(const Texture2D* texture) const {
     if (!texture || texture->width <= 0 || texture->height <= 0) return 1;
-    const float zoom = camera ? camera->zoom : 1.0f;
+    const float zoom = sceneCamera.camera ? sceneCamera.camera->zoom : 1.0f;
     if (!Usable(zoom)) return 1;
     const Rectangle view = ScreenPresentation::Current().ViewRect;
     const CoverResult cover =
@@ -211,7 +211,7 @@ void GameScene::DrawCandyBodies(bool wholeBodies) {
 void GameScene::Draw() {
     Renderer::Clear(0);
     PreDraw();
-    if (camera) camera->ApplyCameraTransformation();
+    if (sceneCamera.camera) sceneCamera.camera->ApplyCameraTransformation();
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::Disable(Renderer::BLEND);
 
@@ -226,7 +226,7 @@ void GameScene::Draw() {
 
     DrawCandiesAndHolders();
     DrawWorldEffects();
-    if (camera) camera->CancelCameraTransformation();
+    if (sceneCamera.camera) sceneCamera.camera->CancelCameraTransformation();
 
     // The parts that stay on the screen: the freeze waves, the level title, then the scene's visible
     // children (the HUD).
@@ -243,7 +243,7 @@ void GameScene::DrawBackgroundLayers() {
         UpdateBackgroundScale();
     float s = background ? background->scaleX : backgroundScale;
     if (!Usable(s)) s = 1;
-    const Vector cameraOffset = camera ? camera->offset : Vector{0, 0};
+    const Vector cameraOffset = sceneCamera.camera ? sceneCamera.camera->offset : Vector{0, 0};
     Renderer::PushMatrix();
     if (background) {
         background->UpdateWithCameraPos(cameraOffset.X / s, cameraOffset.Y / s);

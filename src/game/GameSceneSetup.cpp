@@ -85,7 +85,6 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
     labelPool = NewPool(*this);
-    camera = std::make_shared<Camera2D>(14.0f, Camera2D::ProportionalSpeed);
     ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
     for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();

@@ -134,7 +134,7 @@ void GameScene::StartQuennetHand() {
     conditions.restartDimRunning = levelFlow.restartDimPhase != LevelFlowState::NoDim;
     if (!QuennetHandIntro::ShouldRun(conditions) || !effectsPool) return;
     auto intro = std::make_shared<QuennetHandIntro>();
-    const float cameraTop = camera ? camera->offset.Y : 0.0f;
+    const float cameraTop = sceneCamera.camera ? sceneCamera.camera->offset.Y : 0.0f;
     intro->Start(*effectsPool,
                  CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy)),
                  candies[0]->WholeBody->Point->pos, cameraTop);

@@ -41,7 +41,7 @@ void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
 void GameScene::Update(float) {
     const float dt = StepSeconds;
     // The intro pan: only the camera and the restart fade move.
-    if (camera->type == Camera2D::ConstantSpeed) {
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) {
         StepCameraAndClock(dt);
         AdvanceRestartFlow(dt);
         return;
@@ -100,7 +100,7 @@ void GameScene::Update(float) {
 void GameScene::StepCameraAndClock(float delta) {
     // The camera follows the candy (or runs the intro pan); the level clock runs only while it follows.
     UpdateCameraTracking(delta);
-    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(camera->offset.Y);
+    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(sceneCamera.camera->offset.Y);
 }
 
 void GameScene::StepRope(Bungee& rope, float delta) {
@@ -231,7 +231,7 @@ bool GameScene::StepOffScreen() {
 void GameScene::StepRopeHighlight() {
     if (!clickToCut || AcceptsVisualOnlyPointerInput()) return;
     ResetBungeeHighlight();
-    const Vector world = camera->ScreenToWorld(lastPointerPosition.X, lastPointerPosition.Y);
+    const Vector world = sceneCamera.camera->ScreenToWorld(lastPointerPosition.X, lastPointerPosition.Y);
     if (AnchorsSuppressRopeHighlight(world)) return;
     for (const auto& mechanism : mechanisms)
         if (mechanism->SuppressesRopeHighlight(context, world)) return;

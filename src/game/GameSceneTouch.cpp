@@ -42,7 +42,7 @@ const char* RopeCutSound(int stretchLevel) {
 
 bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
-    const Vector world = camera->ScreenToWorld(x, y);
+    const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
     lastPointerPosition = {x, y};
     PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
     if (AcceptsVisualOnlyPointerInput()) {
@@ -53,9 +53,9 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
     easterEggPressed = false;
     // A press while the easter egg plays only dismisses it.
     if (DismissEasterEgg()) return true;
-    if (camera->type == Camera2D::ConstantSpeed) {
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) {
         // The intro pan runs: a touch only asks it to hurry.
-        skipCameraPan = true;
+        sceneCamera.skipCameraPan = true;
         return true;
     }
     // A copy: a mechanism's touch may add or remove mechanisms.
@@ -90,7 +90,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
 
 bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
-    const Vector world = camera->ScreenToWorld(x, y);
+    const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
     lastPointerPosition = {x, y};
     PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
     Vector previous;
@@ -98,13 +98,14 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
         gesture.Move(previous, x, y, world.X, world.Y);
         return true;
     }
-    if (camera->type == Camera2D::ConstantSpeed) return true;
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) return true;
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered)
         if (mechanism->TouchMove(context, world, index) != MechanismTouch::Declined) return true;
 
     if (!gesture.Move(previous, x, y, world.X, world.Y)) return true;
-    gesture.cuts.push_back(std::make_shared<FingerCut>(camera->ScreenToWorld(previous.X, previous.Y), world));
+    gesture.cuts.push_back(
+        std::make_shared<FingerCut>(sceneCamera.camera->ScreenToWorld(previous.X, previous.Y), world));
     // Every segment of the last 0.1 s is tested again, the new one last; each test cuts at most one rope,
     // so a swipe across two ropes cuts the second one with a later test of the same segments. Kept so:
     // it is how one move cuts several ropes.
@@ -122,13 +123,13 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
 
 bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
-    const Vector world = camera->ScreenToWorld(x, y);
+    const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
     PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
     if (AcceptsVisualOnlyPointerInput()) {
         gesture.End();
         return true;
     }
-    if (camera->type == Camera2D::ConstantSpeed) return true;
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) return true;
     gesture.End();
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered) mechanism->TouchUp(context, world, index);

@@ -58,7 +58,7 @@ const LevelTextureSource& MechanismContext::Textures() const {
 }
 
 Camera2D& MechanismContext::Camera() {
-    return *scene.camera;
+    return *scene.CameraState().camera;
 }
 IGravityState& MechanismContext::Gravity() {
     return *scene.gravity;

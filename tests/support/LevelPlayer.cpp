@@ -178,7 +178,7 @@ Vector LevelPlayer::ToWorld(Vector levelPoint) const {
 
 Vector LevelPlayer::ToScreen(Vector levelPoint) const {
     const Vector world = ToWorld(levelPoint);
-    const Camera2D& camera = *scene->camera;
+    const Camera2D& camera = *scene->CameraState().camera;
     return {(world.X - camera.offset.X) * camera.zoom, (world.Y - camera.offset.Y) * camera.zoom};
 }
 
