@@ -36,6 +36,7 @@
 #include "game/RopeRegistry.h"
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
+#include "game/SceneHud.h"
 #include "game/SceneMechanismPorts.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
@@ -66,14 +67,6 @@ struct GameSceneButtonId {
     int32_t Value = 0;
     bool operator==(const GameSceneButtonId&) const = default;
     std::string ToString() const;
-};
-
-// The two lines of the level title.
-class LevelLabel {
-public:
-    using Lines = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    static Lines Resolve(bool customLevel, const std::string& displayName, const std::string& levelWord,
-                         const std::string& numberText);
 };
 
 class GameScene : public BaseElement, public IButtonDelegation, public ITimelineDelegate {
@@ -438,7 +431,6 @@ public:
     std::map<std::pair<int, int>, float> candyPairDistances;
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
-    std::shared_ptr<AnimationsPool> labelPool;
     std::shared_ptr<TileMap> background;  // one tile repeated both ways
     std::shared_ptr<Texture2D> backgroundTexture;
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
@@ -503,6 +495,9 @@ public:
     void DrawAnchorsAndRopes();
     void DrawCandiesAndHolders();
     void DrawWorldEffects();
+    // The HUD (SceneHud): its stars and the level title.
+    SceneHud& Hud() { return hud; }
+    const SceneHud& Hud() const { return hud; }
     // HUD stars and level title for the current window, then the background scale.
     void RelayoutHud();
     void RelayoutCamera();
@@ -572,8 +567,6 @@ public:
     LevelStartInfo levelStart;
 
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
-    std::array<std::shared_ptr<Animation>, 3> hudStars;
-    int32_t hudStarWidth = 0, hudStarHeight = 0;
     float backgroundScale = 1;
     // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
     std::shared_ptr<QuennetHandIntro> handIntro;
@@ -620,6 +613,7 @@ private:
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
     SceneCamera sceneCamera;
+    SceneHud hud;
     LevelObjectFactory factory;
     LevelMechanismServices services;
     MechanismContext context{*this};

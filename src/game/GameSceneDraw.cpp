@@ -4,9 +4,6 @@
 #include <limits>
 #include <tuple>
 
-#include "content/ResourceLookup.h"
-#include "core/FrameworkTypes.h"
-#include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
 #include "game/BackgroundTiling.h"
 #include "game/GameScene.h"
@@ -95,57 +92,20 @@ void GameScene::UpdateBackgroundScale() {
 }
 
 void GameScene::CreateHudStars() {
-    if (hudStars[0]) return;
-    const std::shared_ptr<Texture2D> hud = ResourceLookup::GetTexture("hud_ui");
-    for (int i = 0; i < 3; ++i) {
-        auto star = std::make_shared<Animation>();
-        star->InitWithTexture(hud);
-        star->SetDrawQuad(1);
-        star->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.05f, Timeline::PLAY_ONCE, 11, 1, 11);
-        star->SetActionTargetParamSubParamAtIndexforAnimation("ACTION_PAUSE_TIMELINE", star, 0, 0, 10, 0);
-        hudStarWidth = static_cast<int32_t>(star->width);
-        hudStarHeight = static_cast<int32_t>(star->height);
-        star->anchor = Anchor::Center;
-        star->x = static_cast<float>(hudStarWidth / 2 + hudStarWidth * i);
-        star->y = static_cast<float>(hudStarHeight / 2);
-        AddChild(star);
-        hudStars[static_cast<size_t>(i)] = star;
-    }
+    hud.CreateHudStars(*this);
 }
 
 void GameScene::InitializeHUDStars() {
-    for (const auto& star : hudStars) {
-        if (!star) continue;
-        if (star->currentTimeline) {
-            star->currentTimeline->state = Timeline::STOPPED;
-            star->currentTimeline->DeactivateTracks();
-        }
-        star->SetDrawQuad(1);
-    }
+    hud.InitializeHUDStars();
 }
 
 void GameScene::RelayoutHud() {
-    const float f = ContentFit::Scale();
-    PlaceLevelLabel();
-    for (int i = 0; i < 3; ++i) {
-        const auto& star = hudStars[static_cast<size_t>(i)];
-        if (!star) continue;
-        star->x = static_cast<float>(hudStarWidth * i + hudStarWidth / 2) * f;
-        star->y = static_cast<float>(hudStarHeight) * 0.5f * f;
-        star->scaleX = star->scaleY = f;
-    }
+    hud.RelayoutHud();
     UpdateBackgroundScale();
 }
 
 void GameScene::PlaceLevelLabel() {
-    if (!labelPool) return;
-    const std::shared_ptr<BaseElement> label = labelPool->GetChildWithName("levelLabel");
-    if (!label) return;
-    const float f = ContentFit::Scale();
-    label->scaleX = label->scaleY = f;
-    label->x = 40 * f - (label->width / 2.0f) * (1 - f);
-    const float margin = LanguageHelper::IsCurrentAny({Language::LANGZH, Language::LANGZHTW}) ? 20.0f : 5.0f;
-    label->y = FrameworkTypes::VisibleBounds().h - margin * f + (label->height / 2.0f) * (1 - f);
+    hud.PlaceLevelLabel();
 }
 
 void GameScene::DrawCuts() {
@@ -232,7 +192,7 @@ void GameScene::Draw() {
     // children (the HUD).
     DrawMechanismLayer(SceneDrawLayer::PauseSwitcherWaves);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    if (labelPool) DrawPoolChildren(*labelPool);
+    if (hud.labelPool) DrawPoolChildren(*hud.labelPool);
     PostDraw();
 }
 

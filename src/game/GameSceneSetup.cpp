@@ -84,7 +84,7 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     : factory(std::move(mechanismServices.catalog)), services(std::move(mechanismServices)) {
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
-    labelPool = NewPool(*this);
+    hud.labelPool = NewPool(*this);
     ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
     for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
@@ -106,7 +106,7 @@ void GameScene::InitializeGameState() {
     SoundMgr::LoopedSoundsAllowed = true;
     RemoveAllChildren(*effectsPool);
     RemoveAllChildren(*frontEffectsPool);
-    RemoveAllChildren(*labelPool);
+    RemoveAllChildren(*hud.labelPool);
     gravity->BeginLoad();
     EndWater();
     waterLevel = waterSpeed = 0;

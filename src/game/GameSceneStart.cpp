@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/ResourceLookup.h"
-#include "core/LanguageHelper.h"
 #include "core/MathHelper.h"
 #include "core/ParsingHelpers.h"
 #include "game/CandySkinHelper.h"
@@ -20,14 +19,12 @@
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 #include "visual/KeyFrame.h"
-#include "visual/Text.h"
 #include "visual/Timeline.h"
 
 namespace corvx {
 
 namespace {
 
-constexpr const char* kLabelFont = "big_font";
 constexpr const char* kHighlightTexture = "candies/obj_candy_fx";
 constexpr float CandyBlinkDelay = 1.0f;
 
@@ -152,39 +149,11 @@ std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
 }
 
 void GameScene::ShowLevelLabel() {
-    if (!labelPool) return;
+    if (!hud.labelPool) return;
     const std::string numberText =
         std::to_string(levelStart.pack + 1) + " - " + std::to_string(levelStart.level + 1);
-    const LevelLabel::Lines lines =
-        LevelLabel::Resolve(levelStart.playtest, ResolveLevelDisplayName().value_or(""),
-                            ResourceLookup::GetString("LEVEL", false), numberText);
-    if (!lines.first) return;
-
-    auto label = Text::CreateWithFontandString(kLabelFont, *lines.first);
-    label->name = "levelLabel";
-    label->anchor = Anchor::BottomLeft;
-    if (lines.second) {
-        auto second = Text::CreateWithFontandString(kLabelFont, *lines.second);
-        second->anchor = Anchor::BottomLeft;
-        second->parentAnchor = Anchor::TopLeft;
-        const bool chinese = LanguageHelper::IsCurrentAny({Language::LANGZH, Language::LANGZHTW});
-        second->y = chinese ? 3.0f : 30.0f;
-        second->scaleX = second->scaleY = 0.7f;
-        second->rotationCenterX = -second->width / 2.0f;  // scaled about its left edge
-        label->AddChild(second);
-    }
-    auto fade = std::make_shared<Timeline>(5);
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0.5f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 0.5f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 1.0f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0.5f));
-    fade->delegate = labelPool;
-    label->AddTimelinewithID(fade, 0);
-    label->color = {1, 1, 1, 0};
-    labelPool->AddChild(label);
-    label->PlayTimeline(0);
-    PlaceLevelLabel();
+    hud.ShowLevelLabel(LevelLabel::Resolve(levelStart.playtest, ResolveLevelDisplayName().value_or(""),
+                                           ResourceLookup::GetString("LEVEL", false), numberText));
 }
 
 }  // namespace corvx

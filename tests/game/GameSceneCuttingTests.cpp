@@ -163,13 +163,13 @@ TEST_F(GameSceneCutting, EachCollectedStarFillsItsCornerStar) {
     // The corner counter as the game view builds it: three stars, each with its fill timeline 0.
     const std::shared_ptr<Texture2D> texture = LevelPlayer::ShippedTextures()("hud_ui");
     ASSERT_TRUE(texture);
-    for (auto& hud : scene.hudStars) {
+    for (auto& hud : scene.Hud().hudStars) {
         hud = std::make_shared<Animation>();
         hud->InitWithTexture(texture);
         hud->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.05f, Timeline::PLAY_ONCE, 11, 1, 11);
     }
     const auto playing = [&](size_t i) {
-        const std::shared_ptr<Timeline>& timeline = scene.hudStars[i]->currentTimeline;
+        const std::shared_ptr<Timeline>& timeline = scene.Hud().hudStars[i]->currentTimeline;
         return timeline && timeline->state == Timeline::PLAYING;
     };
     scene.Update(0);

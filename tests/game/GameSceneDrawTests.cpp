@@ -175,7 +175,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
     scene->frontEffectsPool->AddChild(Mark("front effect"));
     scene->effectsPool->AddChild(Mark("effect"));
     auto label = Mark("label");
-    scene->labelPool->AddChild(label);
+    scene->Hud().labelPool->AddChild(label);
     scene->AddChild(Mark("hud"));
     backend->ClearCalls();
 
@@ -354,7 +354,7 @@ TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->levelStart = {1, 4, false};
     scene->ShowLevelLabel();
-    auto label = scene->labelPool->GetChildWithName("levelLabel");
+    auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->color.a, 0);
     ASSERT_EQ(label->children.Count(), 1);  // the second line
@@ -372,7 +372,7 @@ TEST_F(GameSceneDrawTest, APlaytestLevelWithoutANameHasNoTitle) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->levelStart = {0, 0, true};
     scene->ShowLevelLabel();
-    EXPECT_FALSE(scene->labelPool->GetChildWithName("levelLabel"));
+    EXPECT_FALSE(scene->Hud().labelPool->GetChildWithName("levelLabel"));
 }
 
 TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
@@ -380,7 +380,7 @@ TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
     LanguageHelper::CurrentLanguage = Language::LANGZH;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->ShowLevelLabel();
-    auto label = scene->labelPool->GetChildWithName("levelLabel");
+    auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     LanguageHelper::CurrentLanguage = before;
     ASSERT_TRUE(label);
     EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 20);
@@ -395,7 +395,7 @@ TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
     scene->grabs.push_back(Mark<Grab>("grab"));
     scene->stars.push_back(Mark<Star>("star"));
     scene->effectsPool->AddChild(Mark("effect"));
-    scene->labelPool->AddChild(Mark("label"));
+    scene->Hud().labelPool->AddChild(Mark("label"));
     Mechanism("m");
     backend->ClearCalls();
 
