@@ -222,7 +222,7 @@ bool GameController::EnsurePaused() {
     if (ResolveInput(SourceFocusLoss) != CommandPause) return false;
     if (scene) {
         if (scene->easterEgg) scene->easterEgg->Stop();
-        scene->easterEggPressed = false;
+        scene->Input().easterEggPressed = false;
     }
     OpenPauseMenu();
     return true;
@@ -231,7 +231,7 @@ bool GameController::EnsurePaused() {
 bool GameController::MouseMoved(float x, float y) {
     if (!scene) return false;
     if (!(scene->touchable || (!leavingLevel && OutcomeUnderWay()))) return false;
-    if (!OutcomeUnderWay()) scene->hoverPoint = {x, y};
+    if (!OutcomeUnderWay()) scene->Input().hoverPoint = {x, y};
     return true;
 }
 

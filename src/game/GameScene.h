@@ -37,6 +37,7 @@
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneHud.h"
+#include "game/SceneInput.h"
 #include "game/SceneMechanismPorts.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
@@ -159,7 +160,6 @@ public:
     // lets go of every touch.
     void CancelPendingRocketTaps();
     ILevelSession* levelSession = nullptr;  // the root's level; never owned
-    Vector hoverPoint;
 
     // --- the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
@@ -270,7 +270,10 @@ public:
     std::shared_ptr<ITimelineDelegate> targetIdleListener;
 
     // --- touches and cutting (GameSceneTouch.cpp) ---
-    static constexpr int PointerSlots = 5;
+    static constexpr int PointerSlots = SceneInput::PointerSlots;
+    // The pointer state (SceneInput): the touch slots' gestures, click-to-cut, a press on the monster.
+    SceneInput& Input() { return input; }
+    const SceneInput& Input() const { return input; }
     // View units and a touch slot 0-4; every handler answers true, other slots are ignored.
     bool TouchDownXYIndex(float x, float y, int32_t index);
     bool TouchMoveXYIndex(float x, float y, int32_t index);
@@ -319,12 +322,8 @@ public:
     static void PlayTargetSound(const TargetContext& target, std::string_view name);
 
     // --- pointer and outcome state ---
-    std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
     MechanismRegistry mechanisms;                     // in registration order
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
-    Vector lastPointerPosition;                       // screen; the click-to-cut highlight follows it
-    bool clickToCut = false;                          // "PREFS_CLICK_TO_CUT", read when the scene is built
-    bool easterEggPressed = false;                    // a press began on the monster
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
     // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
     // The scene step runs UpdateAntConveyor with the conveyors, the ropes through
@@ -614,6 +613,7 @@ private:
 
     SceneCamera sceneCamera;
     SceneHud hud;
+    SceneInput input;
     LevelObjectFactory factory;
     LevelMechanismServices services;
     MechanismContext context{*this};

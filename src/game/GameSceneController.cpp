@@ -33,7 +33,7 @@ void HandOn(GameScene& scene, XmlContent document, const std::string& name) {
 
 void GameScene::Reload() {
     if (easterEgg) easterEgg->Stop();
-    easterEggPressed = false;
+    input.easterEggPressed = false;
     dispatcher = std::make_shared<DelayedDispatcher>();
     levelFlow.Reset();
     if (levelSession == nullptr) {

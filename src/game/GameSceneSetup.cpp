@@ -21,7 +21,6 @@
 #include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
 #include "visual/TileMap.h"
-#include "visual/traces/FingerTraceFactory.h"
 
 namespace corvx {
 
@@ -87,8 +86,8 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     hud.labelPool = NewPool(*this);
     ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
-    for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
-    clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
+    input.InstallSelectedTraces();
+    input.clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
     RegisterElementLoaders();
 }
 
@@ -123,7 +122,7 @@ void GameScene::InitializeGameState() {
     pendingWin = {false, {}};
     levelName.reset();
     mechanisms.Clear();
-    for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
+    input.ResetGestures();
 }
 
 void GameScene::InitializeCandyObjects() {

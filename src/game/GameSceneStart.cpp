@@ -47,8 +47,8 @@ void GameScene::StartLevel() {
         },
         {}, CandyBlinkDelay);
     ShowLevelLabel();
-    for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
-    if (clickToCut) ResetBungeeHighlight();
+    input.ResetGestures();
+    if (input.clickToCut) ResetBungeeHighlight();
     // A press held over from the previous screen must not act on the new level.
     if (PlatformServices::Cursor) PlatformServices::Cursor->ResetInput();
     StartQuennetHand();

@@ -229,9 +229,10 @@ bool GameScene::StepOffScreen() {
 }
 
 void GameScene::StepRopeHighlight() {
-    if (!clickToCut || AcceptsVisualOnlyPointerInput()) return;
+    if (!input.clickToCut || AcceptsVisualOnlyPointerInput()) return;
     ResetBungeeHighlight();
-    const Vector world = sceneCamera.camera->ScreenToWorld(lastPointerPosition.X, lastPointerPosition.Y);
+    const Vector world =
+        sceneCamera.camera->ScreenToWorld(input.lastPointerPosition.X, input.lastPointerPosition.Y);
     if (AnchorsSuppressRopeHighlight(world)) return;
     for (const auto& mechanism : mechanisms)
         if (mechanism->SuppressesRopeHighlight(context, world)) return;

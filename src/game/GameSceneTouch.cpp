@@ -41,16 +41,16 @@ const char* RopeCutSound(int stretchLevel) {
 }  // namespace
 
 bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
+    if (index < 0 || index >= static_cast<int32_t>(input.pointerGestures.size())) return true;
     const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
-    lastPointerPosition = {x, y};
-    PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
+    input.lastPointerPosition = {x, y};
+    PointerGestureState& gesture = input.pointerGestures[static_cast<size_t>(index)];
     if (AcceptsVisualOnlyPointerInput()) {
         // After a win or a loss the finger still draws its trace; nothing is pressed or cut.
         gesture.Begin(x, y, world.X, world.Y);
         return true;
     }
-    easterEggPressed = false;
+    input.easterEggPressed = false;
     // A press while the easter egg plays only dismisses it.
     if (DismissEasterEgg()) return true;
     if (sceneCamera.camera->type == Camera2D::ConstantSpeed) {
@@ -71,7 +71,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         return true;
     }
 
-    if (clickToCut) {
+    if (input.clickToCut) {
         Vector point;
         const std::optional<RopeEntry> entry =
             GetNearestBungeeSegmentByBeziersPointsatXYgrab(world.X, world.Y, point);
@@ -84,15 +84,15 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         }
     }
     // The release decides whether this was a tap on the monster.
-    if (EasterEggMatchesTarget() && PointOnTarget(world)) easterEggPressed = true;
+    if (EasterEggMatchesTarget() && PointOnTarget(world)) input.easterEggPressed = true;
     return true;
 }
 
 bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
+    if (index < 0 || index >= static_cast<int32_t>(input.pointerGestures.size())) return true;
     const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
-    lastPointerPosition = {x, y};
-    PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
+    input.lastPointerPosition = {x, y};
+    PointerGestureState& gesture = input.pointerGestures[static_cast<size_t>(index)];
     Vector previous;
     if (AcceptsVisualOnlyPointerInput()) {
         gesture.Move(previous, x, y, world.X, world.Y);
@@ -122,9 +122,9 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
 }
 
 bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
+    if (index < 0 || index >= static_cast<int32_t>(input.pointerGestures.size())) return true;
     const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
-    PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
+    PointerGestureState& gesture = input.pointerGestures[static_cast<size_t>(index)];
     if (AcceptsVisualOnlyPointerInput()) {
         gesture.End();
         return true;
@@ -133,8 +133,8 @@ bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
     gesture.End();
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered) mechanism->TouchUp(context, world, index);
-    if (easterEggPressed) {
-        easterEggPressed = false;
+    if (input.easterEggPressed) {
+        input.easterEggPressed = false;
         if (EasterEggMatchesTarget() && PointOnTarget(world)) {
             if (MenuTheme::IsVantrel())
                 TryPlayVantrelTapIdle();
@@ -234,11 +234,11 @@ std::optional<int> GameScene::GetNearestBungeeSegmentByConstraintsforGrab(Vector
 }
 
 void GameScene::UpdatePointerGestureVisuals(float delta) {
-    for (PointerGestureState& gesture : pointerGestures) gesture.UpdateVisuals(delta);
+    input.UpdatePointerGestureVisuals(delta);
 }
 
 void GameScene::EndActiveFingerTraces() {
-    for (PointerGestureState& gesture : pointerGestures) gesture.End();
+    input.EndActiveFingerTraces();
 }
 
 void GameScene::CancelTouchesForLevelEnd() {

@@ -221,10 +221,10 @@ TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocu
     EXPECT_EQ(game->overlayMode, GameController::PauseMenu);
     game->OnButtonPressed(GameController::ContinueButton);
     egg->playing = true;
-    game->Scene()->easterEggPressed = true;
+    game->Scene()->Input().easterEggPressed = true;
     EXPECT_TRUE(game->EnsurePaused());
     EXPECT_EQ(egg->stops, 1);
-    EXPECT_FALSE(game->Scene()->easterEggPressed);
+    EXPECT_FALSE(game->Scene()->Input().easterEggPressed);
     EXPECT_EQ(egg->cancels, 3);
 }
 

@@ -120,7 +120,7 @@ TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRope) {
     ASSERT_TRUE(
         player.LoadText(Level(R"(<candy x="426" y="300"/><grab x="426" y="20" length="280" radius="-1"/>)")));
     GameScene& scene = player.Scene();
-    ASSERT_TRUE(scene.clickToCut);
+    ASSERT_TRUE(scene.Input().clickToCut);
     Bungee& rope = *scene.grabs[0]->Rope();
     ASSERT_GT(rope.parts.size(), 6u);
     // Stand in for the drawing: the drawn curve through the rope's points.
@@ -133,7 +133,7 @@ TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRope) {
     scene.TouchUpXYIndex(click.X, click.Y, 0);
     EXPECT_EQ(rope.cutIndex, -1);
 
-    scene.lastPointerPosition = click;
+    scene.Input().lastPointerPosition = click;
     scene.Update(0);  // the highlight pass marks the rope under the pointer
     rope.ClearDrawPoints();
     for (const auto& part : rope.parts) rope.AppendDrawPoint(part->pos.X, part->pos.Y);
