@@ -39,6 +39,7 @@
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
 #include "game/SceneMechanismPorts.h"
+#include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
 #include "visual/Button.h"
@@ -147,7 +148,10 @@ public:
     // otherwise the file name part of the path.
     static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
     // Whether the last level build succeeded.
-    bool LevelBuilt() const { return levelBuilt; }
+    bool LevelBuilt() const { return outcome.levelBuilt; }
+    // The level's course (SceneOutcome): the loaded document, the level-flow record, the restart dim.
+    SceneOutcome& Outcome() { return outcome; }
+    const SceneOutcome& Outcome() const { return outcome; }
 
     // --- restart and next level, as the game screen asks (GameSceneController.cpp) ---
     enum class NextMapResult { Loaded, LastLevel, Missing };
@@ -298,7 +302,9 @@ public:
     // Clears the highlight of every uncut anchored rope.
     void ResetBungeeHighlight();
     // The scene is true once the level has an outcome: pointers then only draw.
-    bool AcceptsVisualOnlyPointerInput() const { return levelFlow.outcome != LevelFlowState::Playing; }
+    bool AcceptsVisualOnlyPointerInput() const {
+        return outcome.levelFlow.outcome != LevelFlowState::Playing;
+    }
 
     // --- the outcome and greetings (GameSceneOutcome.cpp) ---
     static constexpr float WinReportDelay = 2.0f;
@@ -321,8 +327,7 @@ public:
     // Plays a monster sound for the skin of the target's backend.
     static void PlayTargetSound(const TargetContext& target, std::string_view name);
 
-    // --- pointer and outcome state ---
-    MechanismRegistry mechanisms;                     // in registration order
+    // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
     // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
@@ -425,13 +430,10 @@ public:
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
     std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
-    XmlContent loadedLevel;  // the document the level build reads
-    std::string loadedLevelName;
     std::map<std::pair<int, int>, float> candyPairDistances;
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
-    std::shared_ptr<TileMap> background;  // one tile repeated both ways
-    std::shared_ptr<Texture2D> backgroundTexture;
+    std::shared_ptr<TileMap> background;                 // one tile repeated both ways
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
     std::vector<std::shared_ptr<TargetContext>> targets;
     std::vector<std::shared_ptr<Grab>> grabs;    // the rope anchors in load order
@@ -444,19 +446,15 @@ public:
     std::shared_ptr<CandyBody> leftHalf, rightHalf;
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
-    LevelFlowState levelFlow;
     std::optional<std::string> levelName;
     std::vector<std::shared_ptr<CandyContext>> drivenCandies;
     std::vector<std::shared_ptr<IAntTrail>> antPaths;
     std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    std::vector<std::shared_ptr<MechanicalHand>> hands;
     std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
-    std::pair<bool, LevelResult> pendingWin{false, {}};
     float candiesConnectedLength = 0;
-    float targetScaleX = 1, targetScaleY = 1;
     float ropePhysicsSpeed = 0;
     float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
     float mapWidth = 0, mapHeight = 0;     // world units
@@ -464,11 +462,7 @@ public:
     int32_t starsCollected = 0;
     float levelTime = 0;
     int32_t mouthCloseCount = 0;
-    bool firstCandyPlaced = false;
-    bool candiesConnected = false;
-    bool candiesConnectedBreakable = false;
     bool timeFrozen = false;
-    bool restartWithDim = false;
     bool nightLevel = false;
     bool twoParts = false;
 
@@ -565,8 +559,6 @@ public:
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
     LevelStartInfo levelStart;
 
-    std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
-    float backgroundScale = 1;
     // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
     std::shared_ptr<QuennetHandIntro> handIntro;
 
@@ -614,11 +606,21 @@ private:
     SceneCamera sceneCamera;
     SceneHud hud;
     SceneInput input;
+    SceneOutcome outcome;
+    // State only the scene's own operations use.
+    MechanismRegistry mechanisms;  // in registration order
+    std::shared_ptr<Texture2D> backgroundTexture;
+    std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
+    std::vector<std::shared_ptr<MechanicalHand>> hands;
+    float targetScaleX = 1, targetScaleY = 1;
+    float backgroundScale = 1;
+    bool firstCandyPlaced = false;
+    bool candiesConnected = false;
+    bool candiesConnectedBreakable = false;
     LevelObjectFactory factory;
     LevelMechanismServices services;
     MechanismContext context{*this};
     bool candyElementPlaced = false;
-    bool levelBuilt = false;
 };
 
 }  // namespace corvx

@@ -35,9 +35,9 @@ void GameScene::Reload() {
     if (easterEgg) easterEgg->Stop();
     input.easterEggPressed = false;
     dispatcher = std::make_shared<DelayedDispatcher>();
-    levelFlow.Reset();
+    outcome.levelFlow.Reset();
     if (levelSession == nullptr) {
-        HandOn(*this, loadedLevel, loadedLevelName);
+        HandOn(*this, outcome.loadedLevel, outcome.loadedLevelName);
         return;
     }
     if (levelSession->MapPickerMode()) {
@@ -58,8 +58,8 @@ void GameScene::Reload() {
 
 GameScene::NextMapResult GameScene::LoadNextMap() {
     dispatcher = std::make_shared<DelayedDispatcher>();
-    levelFlow.Reset();
-    restartWithDim = false;
+    outcome.levelFlow.Reset();
+    outcome.restartWithDim = false;
     if (levelSession == nullptr) return NextMapResult::LastLevel;
     if (levelSession->MapPickerMode()) {
         const std::string name = "mappicker://next";

@@ -118,8 +118,7 @@ void GameScene::InitializeGameState() {
     targets.clear();
     ClearElementObjects();
     targetScaleX = targetScaleY = 1;
-    levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
-    pendingWin = {false, {}};
+    outcome.ResetForBuild();  // a running restart dim carries on
     levelName.reset();
     mechanisms.Clear();
     input.ResetGestures();

@@ -128,7 +128,7 @@ void GameScene::StartQuennetHand() {
     conditions.level = levelStart.level;
     conditions.mapPicker = levelStart.mapPicker;
     conditions.playtest = levelStart.playtest;
-    conditions.restartDimRunning = levelFlow.restartDimPhase != LevelFlowState::NoDim;
+    conditions.restartDimRunning = outcome.levelFlow.restartDimPhase != LevelFlowState::NoDim;
     if (!QuennetHandIntro::ShouldRun(conditions) || !effectsPool) return;
     auto intro = std::make_shared<QuennetHandIntro>();
     const float cameraTop = sceneCamera.camera ? sceneCamera.camera->offset.Y : 0.0f;
@@ -143,7 +143,7 @@ std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
         return ResourceLookup::GetString(*levelName, false);
     // A playtest level without a title is named by its file.
     if (!levelStart.playtest) return std::nullopt;
-    const std::string name = ResolveMapName(loadedLevelName, "");
+    const std::string name = ResolveMapName(outcome.loadedLevelName, "");
     if (ParsingHelpers::IsBlank(name)) return std::nullopt;
     return name;
 }

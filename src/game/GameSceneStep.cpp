@@ -158,7 +158,7 @@ void GameScene::StepMouths(float delta) {
     for (const auto& target : targets) {
         if (!target || !target->element) continue;
         TargetFeedingState& feeding = target->Feeding();
-        if (!levelFlow.CanReactToCandy(feeding.IsFed())) continue;
+        if (!outcome.levelFlow.CanReactToCandy(feeding.IsFed())) continue;
         const bool awake = !nightLevel || target->IsAwake();
         if (!awake) continue;
         const bool near =
@@ -178,7 +178,8 @@ void GameScene::StepMouths(float delta) {
 }
 
 bool GameScene::StepEating() {
-    if (timeFrozen || !levelFlow.CanTriggerOutcome() || !levelFlow.CanReactToCandy(false)) return false;
+    if (timeFrozen || !outcome.levelFlow.CanTriggerOutcome() || !outcome.levelFlow.CanReactToCandy(false))
+        return false;
     for (const auto& target : targets) {
         if (!target) continue;
         TargetFeedingState& feeding = target->Feeding();
@@ -211,7 +212,7 @@ bool GameScene::StepEating() {
 }
 
 bool GameScene::StepOffScreen() {
-    if (!levelFlow.CanTriggerOutcome()) return false;
+    if (!outcome.levelFlow.CanTriggerOutcome()) return false;
     bool lost = false;
     // A snapshot: retiring a body changes the active lists.
     for (const auto& body : ActiveCandyBodies()) {
@@ -221,7 +222,7 @@ bool GameScene::StepOffScreen() {
         if (body->Role != CandyBody::WholeRole || CapabilitiesOf(*body).CanLoseLevelWhenOffScreen)
             lost = true;
     }
-    if (!lost || !levelFlow.CanTriggerOutcome()) return false;
+    if (!lost || !outcome.levelFlow.CanTriggerOutcome()) return false;
     Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::CandiesLost) + 1,
                               PreferenceKeys::CandiesLost, true);
     GameLost();

@@ -94,7 +94,8 @@ const MechanismRegistry& MechanismContext::Mechanisms() const {
 }
 
 std::string MechanismContext::LevelFileName() const {
-    return scene.loadedLevelName.empty() ? scene.levelName.value_or("") : scene.loadedLevelName;
+    return scene.Outcome().loadedLevelName.empty() ? scene.levelName.value_or("")
+                                                   : scene.Outcome().loadedLevelName;
 }
 
 ISceneMechanisms& MechanismContext::MechanismPorts() {

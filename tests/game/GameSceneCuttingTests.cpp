@@ -106,7 +106,7 @@ TEST_F(GameSceneCutting, AfterTheLevelEndedPointersDrawButCutNothing) {
     ASSERT_TRUE(
         player.LoadText(Level(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)")));
     GameScene& scene = player.Scene();
-    ASSERT_TRUE(scene.levelFlow.TryScheduleLoss());
+    ASSERT_TRUE(scene.Outcome().levelFlow.TryScheduleLoss());
     player.Swipe(1, {380, 80}, {470, 80}, 3);
     player.Run(8, false);
     EXPECT_EQ(scene.grabs[0]->Rope()->cutIndex, -1);
