@@ -170,7 +170,8 @@ void GameController::OpenPauseMenu() {
 
 int32_t GameController::ResolveInput(int32_t source) {
     if (leavingLevel) return CommandNothing;
-    const bool restartDimRunning = scene && scene->levelFlow.restartDimPhase != LevelFlowState::NoDim;
+    const bool restartDimRunning =
+        scene && scene->Outcome().levelFlow.restartDimPhase != LevelFlowState::NoDim;
     if (restartDimRunning) return CommandNothing;
     switch (overlayMode) {
         case Playing:
@@ -222,7 +223,7 @@ bool GameController::EnsurePaused() {
     if (ResolveInput(SourceFocusLoss) != CommandPause) return false;
     if (scene) {
         if (scene->easterEgg) scene->easterEgg->Stop();
-        scene->easterEggPressed = false;
+        scene->Input().easterEggPressed = false;
     }
     OpenPauseMenu();
     return true;
@@ -231,7 +232,7 @@ bool GameController::EnsurePaused() {
 bool GameController::MouseMoved(float x, float y) {
     if (!scene) return false;
     if (!(scene->touchable || (!leavingLevel && OutcomeUnderWay()))) return false;
-    if (!OutcomeUnderWay()) scene->hoverPoint = {x, y};
+    if (!OutcomeUnderWay()) scene->Input().hoverPoint = {x, y};
     return true;
 }
 
@@ -266,7 +267,7 @@ void GameController::OnButtonPressed(int32_t id) {
     switch (id) {
         case RestartButton:
             if (overlayMode == Playing &&
-                !(scene && scene->levelFlow.restartDimPhase != LevelFlowState::NoDim))
+                !(scene && scene->Outcome().levelFlow.restartDimPhase != LevelFlowState::NoDim))
                 Restart(true);
             return;
         case SkipLevelButton: {
@@ -337,7 +338,7 @@ void GameController::OnButtonPressed(int32_t id) {
 void GameController::Restart(bool withDim) {
     if (overlayMode != Playing) LevelStart();
     if (scene) {
-        scene->restartWithDim = withDim;
+        scene->Outcome().restartWithDim = withDim;
         scene->Reload();
     }
     EnterOverlayMode(Playing);

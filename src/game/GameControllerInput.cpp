@@ -8,7 +8,7 @@
 namespace corvx {
 
 bool GameController::OutcomeUnderWay() const {
-    return scene && scene->levelFlow.outcome != LevelFlowState::Playing;
+    return scene && scene->Outcome().levelFlow.outcome != LevelFlowState::Playing;
 }
 
 bool GameController::SceneTouchable() const {
@@ -69,7 +69,7 @@ void GameController::ApplyCustomLevelChange() {
         case ILevelSession::PlaytestChangeKind::Instant:
             if (overlayMode != Playing) LevelStart();
             if (scene) {
-                scene->restartWithDim = true;
+                scene->Outcome().restartWithDim = true;
                 scene->Reload();
             }
             EnterOverlayMode(Playing);

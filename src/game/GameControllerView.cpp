@@ -130,8 +130,8 @@ void GameController::CreateScene(View& view) {
     scene->gameSceneDelegate = this;
     scene->levelSession = session;
     if (session != nullptr) {
-        scene->loadedLevel = session->CurrentLevelDocument();
-        scene->loadedLevelName = session->CurrentMapName().value_or("");
+        scene->Outcome().loadedLevel = session->CurrentLevelDocument();
+        scene->Outcome().loadedLevelName = session->CurrentMapName().value_or("");
     }
     // Pictures of anchors, stars and the monster come from the loaded resources; a name that is not
     // loaded gives none (logged by the lookup) rather than ending the level.

@@ -34,8 +34,12 @@
 #include "game/MechanismRegistry.h"
 #include "game/MechanismRoles.h"
 #include "game/RopeRegistry.h"
+#include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
+#include "game/SceneHud.h"
+#include "game/SceneInput.h"
 #include "game/SceneMechanismPorts.h"
+#include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
 #include "visual/BaseElement.h"
 #include "visual/Button.h"
@@ -65,14 +69,6 @@ struct GameSceneButtonId {
     int32_t Value = 0;
     bool operator==(const GameSceneButtonId&) const = default;
     std::string ToString() const;
-};
-
-// The two lines of the level title.
-class LevelLabel {
-public:
-    using Lines = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    static Lines Resolve(bool customLevel, const std::string& displayName, const std::string& levelWord,
-                         const std::string& numberText);
 };
 
 class GameScene : public BaseElement, public IButtonDelegation, public ITimelineDelegate {
@@ -152,7 +148,10 @@ public:
     // otherwise the file name part of the path.
     static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
     // Whether the last level build succeeded.
-    bool LevelBuilt() const { return levelBuilt; }
+    bool LevelBuilt() const { return outcome.levelBuilt; }
+    // The level's course (SceneOutcome): the loaded document, the level-flow record, the restart dim.
+    SceneOutcome& Outcome() { return outcome; }
+    const SceneOutcome& Outcome() const { return outcome; }
 
     // --- restart and next level, as the game screen asks (GameSceneController.cpp) ---
     enum class NextMapResult { Loaded, LastLevel, Missing };
@@ -165,7 +164,6 @@ public:
     // lets go of every touch.
     void CancelPendingRocketTaps();
     ILevelSession* levelSession = nullptr;  // the root's level; never owned
-    Vector hoverPoint;
 
     // --- the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
@@ -276,7 +274,10 @@ public:
     std::shared_ptr<ITimelineDelegate> targetIdleListener;
 
     // --- touches and cutting (GameSceneTouch.cpp) ---
-    static constexpr int PointerSlots = 5;
+    static constexpr int PointerSlots = SceneInput::PointerSlots;
+    // The pointer state (SceneInput): the touch slots' gestures, click-to-cut, a press on the monster.
+    SceneInput& Input() { return input; }
+    const SceneInput& Input() const { return input; }
     // View units and a touch slot 0-4; every handler answers true, other slots are ignored.
     bool TouchDownXYIndex(float x, float y, int32_t index);
     bool TouchMoveXYIndex(float x, float y, int32_t index);
@@ -301,7 +302,9 @@ public:
     // Clears the highlight of every uncut anchored rope.
     void ResetBungeeHighlight();
     // The scene is true once the level has an outcome: pointers then only draw.
-    bool AcceptsVisualOnlyPointerInput() const { return levelFlow.outcome != LevelFlowState::Playing; }
+    bool AcceptsVisualOnlyPointerInput() const {
+        return outcome.levelFlow.outcome != LevelFlowState::Playing;
+    }
 
     // --- the outcome and greetings (GameSceneOutcome.cpp) ---
     static constexpr float WinReportDelay = 2.0f;
@@ -324,13 +327,8 @@ public:
     // Plays a monster sound for the skin of the target's backend.
     static void PlayTargetSound(const TargetContext& target, std::string_view name);
 
-    // --- pointer and outcome state ---
-    std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
-    MechanismRegistry mechanisms;                     // in registration order
+    // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
-    Vector lastPointerPosition;                       // screen; the click-to-cut highlight follows it
-    bool clickToCut = false;                          // "PREFS_CLICK_TO_CUT", read when the scene is built
-    bool easterEggPressed = false;                    // a press began on the monster
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
     // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
     // The scene step runs UpdateAntConveyor with the conveyors, the ropes through
@@ -432,14 +430,10 @@ public:
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
     std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
-    XmlContent loadedLevel;  // the document the level build reads
-    std::string loadedLevelName;
     std::map<std::pair<int, int>, float> candyPairDistances;
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
-    std::shared_ptr<AnimationsPool> labelPool;
-    std::shared_ptr<TileMap> background;  // one tile repeated both ways
-    std::shared_ptr<Texture2D> backgroundTexture;
+    std::shared_ptr<TileMap> background;                 // one tile repeated both ways
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
     std::vector<std::shared_ptr<TargetContext>> targets;
     std::vector<std::shared_ptr<Grab>> grabs;    // the rope anchors in load order
@@ -452,19 +446,15 @@ public:
     std::shared_ptr<CandyBody> leftHalf, rightHalf;
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
-    LevelFlowState levelFlow;
     std::optional<std::string> levelName;
     std::vector<std::shared_ptr<CandyContext>> drivenCandies;
     std::vector<std::shared_ptr<IAntTrail>> antPaths;
     std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    std::vector<std::shared_ptr<MechanicalHand>> hands;
     std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
-    std::pair<bool, LevelResult> pendingWin{false, {}};
     float candiesConnectedLength = 0;
-    float targetScaleX = 1, targetScaleY = 1;
     float ropePhysicsSpeed = 0;
     float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
     float mapWidth = 0, mapHeight = 0;     // world units
@@ -472,15 +462,9 @@ public:
     int32_t starsCollected = 0;
     float levelTime = 0;
     int32_t mouthCloseCount = 0;
-    bool firstCandyPlaced = false;
-    bool candiesConnected = false;
-    bool candiesConnectedBreakable = false;
     bool timeFrozen = false;
-    bool restartWithDim = false;
     bool nightLevel = false;
     bool twoParts = false;
-    Rectangle mapRect;
-    Rectangle cameraFitRect;
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
@@ -504,6 +488,9 @@ public:
     void DrawAnchorsAndRopes();
     void DrawCandiesAndHolders();
     void DrawWorldEffects();
+    // The HUD (SceneHud): its stars and the level title.
+    SceneHud& Hud() { return hud; }
+    const SceneHud& Hud() const { return hud; }
     // HUD stars and level title for the current window, then the background scale.
     void RelayoutHud();
     void RelayoutCamera();
@@ -519,7 +506,9 @@ public:
     std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
     float extensionPanelOffsetY = 0;  // the pack's P2Y
 
-    // --- camera (GameSceneCamera.cpp) ---
+    // --- camera (SceneCamera; the forwards in GameSceneCamera.cpp) ---
+    SceneCamera& CameraState() { return sceneCamera; }
+    const SceneCamera& CameraState() const { return sceneCamera; }
     Rectangle CameraTrackingRange() const;
     Vector BoundedCameraPosition(float x, float y) const;
     Vector CameraSlack(const ViewportLayoutSnapshot& layout) const;
@@ -570,17 +559,8 @@ public:
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
     LevelStartInfo levelStart;
 
-    std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
-    std::shared_ptr<Camera2D> camera;
-    std::array<std::shared_ptr<Animation>, 3> hudStars;
-    int32_t hudStarWidth = 0, hudStarHeight = 0;
-    float backgroundScale = 1;
-    float cameraPanDistance = -1;
-    bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end
-    bool skipCameraPan = false;  // a tap asked the intro pan to hurry
     // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
     std::shared_ptr<QuennetHandIntro> handIntro;
-    Rectangle waterCoverageRect{0, 0, 2560, 1440};
 
 protected:
     // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
@@ -623,11 +603,24 @@ private:
     // An auto-radius anchor gives its rope to the first candy-like body within its reach.
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
+    SceneCamera sceneCamera;
+    SceneHud hud;
+    SceneInput input;
+    SceneOutcome outcome;
+    // State only the scene's own operations use.
+    MechanismRegistry mechanisms;  // in registration order
+    std::shared_ptr<Texture2D> backgroundTexture;
+    std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
+    std::vector<std::shared_ptr<MechanicalHand>> hands;
+    float targetScaleX = 1, targetScaleY = 1;
+    float backgroundScale = 1;
+    bool firstCandyPlaced = false;
+    bool candiesConnected = false;
+    bool candiesConnectedBreakable = false;
     LevelObjectFactory factory;
     LevelMechanismServices services;
     MechanismContext context{*this};
     bool candyElementPlaced = false;
-    bool levelBuilt = false;
 };
 
 }  // namespace corvx

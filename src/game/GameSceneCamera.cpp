@@ -1,146 +1,44 @@
-// The scene camera: fitting the level to the window, where it may travel, the intro pan over a large
-// level and following the candy.
-#include <algorithm>
-#include <cmath>
-
-#include "core/LayoutMath.h"
-#include "core/MathHelper.h"
+// The scene's camera operations: each hands the scene's map size and the candy it follows to its
+// camera (SceneCamera); following adds to the level time.
 #include "game/GameScene.h"
-#include "game/LevelPlacement.h"
-#include "graphics/Camera2D.h"
+#include "physics/ConstrainedPoint.h"
 
 namespace corvx {
 
-namespace {
-
-constexpr float kHalfViewWidth = 1280.0f;
-constexpr float kHalfViewHeight = 720.0f;
-constexpr float kFollowSpeed = 14.0f;
-constexpr float kPanStartSpeed = 20.0f;
-constexpr float kPanEndDistance = 100.0f;
-constexpr float kPanAcceleration = 800.0f;
-constexpr float kPanTopSpeed = 1000.0f;
-constexpr float kPanDeceleration = 400.0f;
-constexpr float kPanSlowestSpeed = 300.0f;
-constexpr float kPanSkipFactor = 1.5f;
-constexpr float kPanSkipSpeed = 5500.0f;
-
-float AnchorFor(float position, float origin, float scroll, float slack) {
-    if (scroll > slack) return std::clamp((position - origin) / scroll, 0.0f, 1.0f);
-    return 0.5f;
-}
-
-}  // namespace
-
 Rectangle GameScene::CameraTrackingRange() const {
-    return {mapRect.x, mapRect.y, std::max(0.0f, mapWidth - LevelPlacement::DesignWidth),
-            std::max(0.0f, mapHeight - LevelPlacement::DesignHeight)};
+    return sceneCamera.CameraTrackingRange(mapWidth, mapHeight);
 }
 
 Vector GameScene::BoundedCameraPosition(float x, float y) const {
-    const Rectangle range = CameraTrackingRange();
-    return {std::clamp(x, range.x, range.x + range.w), std::clamp(y, range.y, range.y + range.h)};
+    return sceneCamera.BoundedCameraPosition(x, y, mapWidth, mapHeight);
 }
 
 Vector GameScene::CameraSlack(const ViewportLayoutSnapshot& layout) const {
-    const float w = layout.ViewRect.w, h = layout.ViewRect.h;
-    const float fw = cameraFitRect.w, fh = cameraFitRect.h;
-    if (!(fw > 0) || !(fh > 0)) return {0, 0};
-    const float zoom = std::min(w / fw, h / fh);
-    if (!(zoom > 0)) return {0, 0};
-    return {w / zoom - fw, h / zoom - fh};
+    return sceneCamera.CameraSlack(layout);
 }
 
 Vector GameScene::CameraScrollable() const {
-    return {std::max(0.0f, mapRect.w - cameraFitRect.w), std::max(0.0f, mapRect.h - cameraFitRect.h)};
+    return sceneCamera.CameraScrollable();
 }
 
 bool GameScene::CameraCanTravel(const ViewportLayoutSnapshot& layout) const {
-    if (!(mapRect.w > 0) || !(mapRect.h > 0)) return false;
-    const Vector slack = CameraSlack(layout);
-    const Vector scroll = CameraScrollable();
-    return scroll.X > slack.X || scroll.Y > slack.Y;
+    return sceneCamera.CameraCanTravel(layout);
 }
 
 void GameScene::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
-    if (!camera || !(mapRect.w > 0) || !(mapRect.h > 0) || !(cameraFitRect.w > 0) || !(cameraFitRect.h > 0))
-        return;
-    const Vector slack = CameraSlack(layout);
-    const Vector scroll = CameraScrollable();
-    const float ax = AnchorFor(camera->pos.X, mapRect.x, scroll.X, slack.X);
-    const float ay = AnchorFor(camera->pos.Y, mapRect.y, scroll.Y, slack.Y);
-    const float baseX = mapRect.x + scroll.X * ax;
-    const float baseY = mapRect.y + scroll.Y * ay;
-    camera->ApplyFit(
-        LayoutMath::FitCamera(baseX, baseY, cameraFitRect.w, cameraFitRect.h, layout.ViewRect, ax, ay));
-    RelayoutWaterCoverage(layout);
+    sceneCamera.ApplyCameraFit(layout);
 }
 
 void GameScene::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
-    if (!camera || !(camera->zoom > 0)) return;
-    waterCoverageRect = layout.ViewRect;
-    // The water's own coverage follows once the water mechanism takes the area.
+    sceneCamera.RelayoutWaterCoverage(layout);
 }
 
 void GameScene::StartCamera() {
-    if (!camera) return;
-    const std::shared_ptr<ConstrainedPoint> focus = CameraFocusPoint();
-    const Vector focusAt = focus ? focus->pos : Vector{mapRect.x, mapRect.y};
-    const Vector target = BoundedCameraPosition(focusAt.X - kHalfViewWidth, focusAt.Y - kHalfViewHeight);
-    const ViewportLayoutSnapshot& layout = ScreenPresentation::Current();
-    if (!CameraCanTravel(layout)) {
-        cameraPanning = false;
-        camera->type = Camera2D::ProportionalSpeed;
-        camera->speed = kFollowSpeed;
-        camera->MoveToXYImmediate(target.X, target.Y, true);
-        ApplyCameraFit(layout);
-        return;
-    }
-    cameraPanning = true;
-    skipCameraPan = false;
-    camera->type = Camera2D::ConstantSpeed;
-    camera->speed = kPanStartSpeed;
-    // The pan starts at the end of the map opposite the candy.
-    const Rectangle range = CameraTrackingRange();
-    Vector start;
-    if (mapWidth > LevelPlacement::DesignWidth) {
-        start = {focusAt.X > range.x + mapWidth / 2 ? range.x : range.x + range.w, range.y};
-    } else {
-        start = {range.x, focusAt.Y > range.y + mapHeight / 2 ? range.y : range.y + range.h};
-    }
-    camera->MoveToXYImmediate(start.X, start.Y, true);
-    ApplyCameraFit(layout);
-    cameraPanDistance = MathHelper::VectDistance(camera->pos, target);
+    sceneCamera.StartCamera(CameraFocusPoint().get(), mapWidth, mapHeight);
 }
 
 void GameScene::UpdateCameraTracking(float dt) {
-    if (!camera) return;
-    const std::shared_ptr<ConstrainedPoint> focus = CameraFocusPoint();
-    if (focus) {
-        const Vector target =
-            BoundedCameraPosition(focus->pos.X - kHalfViewWidth, focus->pos.Y - kHalfViewHeight);
-        camera->MoveToXYImmediate(target.X, target.Y, false);
-    }
-    camera->Update(dt);
-    if (camera->type == Camera2D::ProportionalSpeed) {
-        levelTime += dt;
-    } else {
-        const float d = MathHelper::VectDistance(camera->pos, camera->target);
-        if (d < kPanEndDistance) cameraPanning = false;
-        if (skipCameraPan) {
-            if (camera->speed < kPanSkipSpeed) camera->speed *= kPanSkipFactor;
-        } else if (d > cameraPanDistance / 2) {
-            camera->speed = std::min(camera->speed + kPanAcceleration * dt, kPanTopSpeed);
-        } else {
-            camera->speed = std::max(camera->speed - kPanDeceleration * dt, kPanSlowestSpeed);
-        }
-        if (std::abs(camera->pos.X - camera->target.X) < 1 &&
-            std::abs(camera->pos.Y - camera->target.Y) < 1) {
-            camera->type = Camera2D::ProportionalSpeed;
-            camera->speed = kFollowSpeed;
-        }
-    }
-    ApplyCameraFit(ScreenPresentation::Current());
+    if (sceneCamera.UpdateCameraTracking(dt, CameraFocusPoint().get(), mapWidth, mapHeight)) levelTime += dt;
 }
 
 void GameScene::RelayoutCamera() {

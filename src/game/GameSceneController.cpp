@@ -33,11 +33,11 @@ void HandOn(GameScene& scene, XmlContent document, const std::string& name) {
 
 void GameScene::Reload() {
     if (easterEgg) easterEgg->Stop();
-    easterEggPressed = false;
+    input.easterEggPressed = false;
     dispatcher = std::make_shared<DelayedDispatcher>();
-    levelFlow.Reset();
+    outcome.levelFlow.Reset();
     if (levelSession == nullptr) {
-        HandOn(*this, loadedLevel, loadedLevelName);
+        HandOn(*this, outcome.loadedLevel, outcome.loadedLevelName);
         return;
     }
     if (levelSession->MapPickerMode()) {
@@ -58,8 +58,8 @@ void GameScene::Reload() {
 
 GameScene::NextMapResult GameScene::LoadNextMap() {
     dispatcher = std::make_shared<DelayedDispatcher>();
-    levelFlow.Reset();
-    restartWithDim = false;
+    outcome.levelFlow.Reset();
+    outcome.restartWithDim = false;
     if (levelSession == nullptr) return NextMapResult::LastLevel;
     if (levelSession->MapPickerMode()) {
         const std::string name = "mappicker://next";

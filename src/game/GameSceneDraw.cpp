@@ -4,9 +4,6 @@
 #include <limits>
 #include <tuple>
 
-#include "content/ResourceLookup.h"
-#include "core/FrameworkTypes.h"
-#include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
 #include "game/BackgroundTiling.h"
 #include "game/GameScene.h"
@@ -77,7 +74,7 @@ int32_t BackgroundTiling::ExtraPanelCount(float mapHeight) {
 
 float GameScene::GetBackgroundCoverScale(const Texture2D* texture) const {
     if (!texture || texture->width <= 0 || texture->height <= 0) return 1;
-    const float zoom = camera ? camera->zoom : 1.0f;
+    const float zoom = sceneCamera.camera ? sceneCamera.camera->zoom : 1.0f;
     if (!Usable(zoom)) return 1;
     const Rectangle view = ScreenPresentation::Current().ViewRect;
     const CoverResult cover =
@@ -95,57 +92,20 @@ void GameScene::UpdateBackgroundScale() {
 }
 
 void GameScene::CreateHudStars() {
-    if (hudStars[0]) return;
-    const std::shared_ptr<Texture2D> hud = ResourceLookup::GetTexture("hud_ui");
-    for (int i = 0; i < 3; ++i) {
-        auto star = std::make_shared<Animation>();
-        star->InitWithTexture(hud);
-        star->SetDrawQuad(1);
-        star->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.05f, Timeline::PLAY_ONCE, 11, 1, 11);
-        star->SetActionTargetParamSubParamAtIndexforAnimation("ACTION_PAUSE_TIMELINE", star, 0, 0, 10, 0);
-        hudStarWidth = static_cast<int32_t>(star->width);
-        hudStarHeight = static_cast<int32_t>(star->height);
-        star->anchor = Anchor::Center;
-        star->x = static_cast<float>(hudStarWidth / 2 + hudStarWidth * i);
-        star->y = static_cast<float>(hudStarHeight / 2);
-        AddChild(star);
-        hudStars[static_cast<size_t>(i)] = star;
-    }
+    hud.CreateHudStars(*this);
 }
 
 void GameScene::InitializeHUDStars() {
-    for (const auto& star : hudStars) {
-        if (!star) continue;
-        if (star->currentTimeline) {
-            star->currentTimeline->state = Timeline::STOPPED;
-            star->currentTimeline->DeactivateTracks();
-        }
-        star->SetDrawQuad(1);
-    }
+    hud.InitializeHUDStars();
 }
 
 void GameScene::RelayoutHud() {
-    const float f = ContentFit::Scale();
-    PlaceLevelLabel();
-    for (int i = 0; i < 3; ++i) {
-        const auto& star = hudStars[static_cast<size_t>(i)];
-        if (!star) continue;
-        star->x = static_cast<float>(hudStarWidth * i + hudStarWidth / 2) * f;
-        star->y = static_cast<float>(hudStarHeight) * 0.5f * f;
-        star->scaleX = star->scaleY = f;
-    }
+    hud.RelayoutHud();
     UpdateBackgroundScale();
 }
 
 void GameScene::PlaceLevelLabel() {
-    if (!labelPool) return;
-    const std::shared_ptr<BaseElement> label = labelPool->GetChildWithName("levelLabel");
-    if (!label) return;
-    const float f = ContentFit::Scale();
-    label->scaleX = label->scaleY = f;
-    label->x = 40 * f - (label->width / 2.0f) * (1 - f);
-    const float margin = LanguageHelper::IsCurrentAny({Language::LANGZH, Language::LANGZHTW}) ? 20.0f : 5.0f;
-    label->y = FrameworkTypes::VisibleBounds().h - margin * f + (label->height / 2.0f) * (1 - f);
+    hud.PlaceLevelLabel();
 }
 
 void GameScene::DrawCuts() {
@@ -211,7 +171,7 @@ void GameScene::DrawCandyBodies(bool wholeBodies) {
 void GameScene::Draw() {
     Renderer::Clear(0);
     PreDraw();
-    if (camera) camera->ApplyCameraTransformation();
+    if (sceneCamera.camera) sceneCamera.camera->ApplyCameraTransformation();
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::Disable(Renderer::BLEND);
 
@@ -226,13 +186,13 @@ void GameScene::Draw() {
 
     DrawCandiesAndHolders();
     DrawWorldEffects();
-    if (camera) camera->CancelCameraTransformation();
+    if (sceneCamera.camera) sceneCamera.camera->CancelCameraTransformation();
 
     // The parts that stay on the screen: the freeze waves, the level title, then the scene's visible
     // children (the HUD).
     DrawMechanismLayer(SceneDrawLayer::PauseSwitcherWaves);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    if (labelPool) DrawPoolChildren(*labelPool);
+    if (hud.labelPool) DrawPoolChildren(*hud.labelPool);
     PostDraw();
 }
 
@@ -243,7 +203,7 @@ void GameScene::DrawBackgroundLayers() {
         UpdateBackgroundScale();
     float s = background ? background->scaleX : backgroundScale;
     if (!Usable(s)) s = 1;
-    const Vector cameraOffset = camera ? camera->offset : Vector{0, 0};
+    const Vector cameraOffset = sceneCamera.camera ? sceneCamera.camera->offset : Vector{0, 0};
     Renderer::PushMatrix();
     if (background) {
         background->UpdateWithCameraPos(cameraOffset.X / s, cameraOffset.Y / s);

@@ -6,25 +6,24 @@
 namespace corvx {
 
 void GameScene::Show() {
-    levelBuilt = BuildLevel(loadedLevel.Root(), loadedLevelName);
-    if (levelBuilt) StartLevel();
+    outcome.levelBuilt = BuildLevel(outcome.loadedLevel.Root(), outcome.loadedLevelName);
+    if (outcome.levelBuilt) StartLevel();
     BaseElement::Show();
 }
 
 void GameScene::XmlLoaderFinishedWithfromwithSuccess(XmlContent level, const std::string& name, bool) {
     // A document that failed to load is still handed on: the level build then refuses it.
-    loadedLevel = std::move(level);
-    loadedLevelName = name;
-    if (!restartWithDim) {
+    outcome.Load(std::move(level), name);
+    if (!outcome.restartWithDim) {
         Hide();
         Show();
         return;
     }
-    levelFlow.TryBeginRestartDim();
+    outcome.levelFlow.TryBeginRestartDim();
 }
 
 bool GameScene::AdvanceRestartFlow(float dt) {
-    if (levelFlow.Advance(dt) != LevelFlowState::AdvanceReloadNow) return false;
+    if (outcome.levelFlow.Advance(dt) != LevelFlowState::AdvanceReloadNow) return false;
     dispatcher = std::make_shared<DelayedDispatcher>();
     Hide();
     Show();

@@ -72,10 +72,10 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
             if (Is(element, "map")) {
                 mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
                 mapHeight = ClampMapDimension("height", LevelAttributes::Float(element, "height") * scale);
-                cameraFitRect = {0, 0, std::min(mapWidth, LevelPlacement::DesignWidth),
-                                 std::min(mapHeight, LevelPlacement::DesignHeight)};
+                sceneCamera.cameraFitRect = {0, 0, std::min(mapWidth, LevelPlacement::DesignWidth),
+                                             std::min(mapHeight, LevelPlacement::DesignHeight)};
                 result.xOffset = (LevelPlacement::DesignWidth - mapWidth) / 2;
-                mapRect = {result.xOffset, 0, mapWidth, mapHeight};
+                sceneCamera.mapRect = {result.xOffset, 0, mapWidth, mapHeight};
                 const pugi::xml_attribute title = element.attribute("levelName");
                 levelName = title ? std::optional<std::string>(title.value()) : std::nullopt;
             } else if (Is(element, "gameDesign")) {

@@ -72,8 +72,7 @@ std::shared_ptr<GameObject> GameScene::TargetObject() const {
 }
 
 void GameScene::GameWon() {
-    if (!levelFlow.TryBeginWin()) return;
-    pendingWin = {true, LevelResultCalculator::Calculate(starsCollected, levelTime)};
+    if (!outcome.BeginWin(LevelResultCalculator::Calculate(starsCollected, levelTime))) return;
     CancelTouchesForLevelEnd();
     dispatcher = std::make_shared<DelayedDispatcher>();
     for (const auto& target : targets)
@@ -114,14 +113,13 @@ void GameScene::GameWon() {
 void GameScene::Selector_gameWon() {
     SoundMgr::LoopedSoundsAllowed = false;
     SoundMgr::StopLoopedSounds();
-    if (!levelFlow.CompleteWinTransition() || !pendingWin.first) return;
-    const LevelResult result = pendingWin.second;
-    pendingWin = {false, {}};
-    if (gameSceneDelegate) gameSceneDelegate->LevelWon(result);
+    const std::optional<LevelResult> result = outcome.TakeWinReport();
+    if (!result) return;
+    if (gameSceneDelegate) gameSceneDelegate->LevelWon(*result);
 }
 
 void GameScene::GameLost() {
-    if (!levelFlow.TryBeginLoss()) return;
+    if (!outcome.levelFlow.TryBeginLoss()) return;
     CancelTouchesForLevelEnd();
     dispatcher = std::make_shared<DelayedDispatcher>();
     for (const auto& target : targets)
@@ -138,11 +136,11 @@ void GameScene::GameLost() {
 
 void GameScene::Selector_animateLevelRestart() {
     // The fade and the rebuild at its midpoint are run by the scene step (AdvanceRestartFlow).
-    levelFlow.TryBeginRestartDim();
+    outcome.levelFlow.TryBeginRestartDim();
 }
 
 void GameScene::ScheduleGameLost(float delay) {
-    if (!levelFlow.TryScheduleLoss()) return;
+    if (!outcome.levelFlow.TryScheduleLoss()) return;
     dispatcher->CallObjectSelectorParamafterDelay(
         [this](const DelayedDispatcher::DispatchParam&) { GameLost(); }, {}, delay);
 }
@@ -156,7 +154,7 @@ void GameScene::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
         body->Visual->y = at.Y;
     }
     SpawnCandyBreakParticles(at.X, at.Y);
-    if (levelFlow.CanTriggerOutcome()) ScheduleGameLost(LossAfterBreakDelay);
+    if (outcome.levelFlow.CanTriggerOutcome()) ScheduleGameLost(LossAfterBreakDelay);
 }
 
 void GameScene::ShowGreeting() {

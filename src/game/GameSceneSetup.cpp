@@ -21,7 +21,6 @@
 #include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
 #include "visual/TileMap.h"
-#include "visual/traces/FingerTraceFactory.h"
 
 namespace corvx {
 
@@ -84,12 +83,11 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     : factory(std::move(mechanismServices.catalog)), services(std::move(mechanismServices)) {
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
-    labelPool = NewPool(*this);
-    camera = std::make_shared<Camera2D>(14.0f, Camera2D::ProportionalSpeed);
+    hud.labelPool = NewPool(*this);
     ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
-    for (PointerGestureState& gesture : pointerGestures) gesture.trace = FingerTraceFactory::CreateSelected();
-    clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
+    input.InstallSelectedTraces();
+    input.clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
     RegisterElementLoaders();
 }
 
@@ -107,7 +105,7 @@ void GameScene::InitializeGameState() {
     SoundMgr::LoopedSoundsAllowed = true;
     RemoveAllChildren(*effectsPool);
     RemoveAllChildren(*frontEffectsPool);
-    RemoveAllChildren(*labelPool);
+    RemoveAllChildren(*hud.labelPool);
     gravity->BeginLoad();
     EndWater();
     waterLevel = waterSpeed = 0;
@@ -120,11 +118,10 @@ void GameScene::InitializeGameState() {
     targets.clear();
     ClearElementObjects();
     targetScaleX = targetScaleY = 1;
-    levelFlow.outcome = LevelFlowState::Playing;  // a running restart dim carries on
-    pendingWin = {false, {}};
+    outcome.ResetForBuild();  // a running restart dim carries on
     levelName.reset();
     mechanisms.Clear();
-    for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
+    input.ResetGestures();
 }
 
 void GameScene::InitializeCandyObjects() {

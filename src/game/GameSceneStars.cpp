@@ -89,8 +89,7 @@ void GameScene::StepStars(float delta) {
                                                              starsCollected, false, levelName, std::nullopt,
                                                              std::nullopt);
         // The corner counter fills the star of this number.
-        if (starsCollected >= 1 && starsCollected <= static_cast<int32_t>(hudStars.size()))
-            if (const auto& hud = hudStars[static_cast<size_t>(starsCollected - 1)]) hud->PlayTimeline(0);
+        hud.FillHudStar(starsCollected);
         ShowStarBurst(*star);
         std::erase(stars, star);
         SoundMgr::PlaySoundTracked(StarSound(starsCollected));

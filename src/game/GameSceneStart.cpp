@@ -3,7 +3,6 @@
 #include <string>
 
 #include "content/ResourceLookup.h"
-#include "core/LanguageHelper.h"
 #include "core/MathHelper.h"
 #include "core/ParsingHelpers.h"
 #include "game/CandySkinHelper.h"
@@ -20,14 +19,12 @@
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 #include "visual/KeyFrame.h"
-#include "visual/Text.h"
 #include "visual/Timeline.h"
 
 namespace corvx {
 
 namespace {
 
-constexpr const char* kLabelFont = "big_font";
 constexpr const char* kHighlightTexture = "candies/obj_candy_fx";
 constexpr float CandyBlinkDelay = 1.0f;
 
@@ -50,8 +47,8 @@ void GameScene::StartLevel() {
         },
         {}, CandyBlinkDelay);
     ShowLevelLabel();
-    for (PointerGestureState& gesture : pointerGestures) gesture.Reset();
-    if (clickToCut) ResetBungeeHighlight();
+    input.ResetGestures();
+    if (input.clickToCut) ResetBungeeHighlight();
     // A press held over from the previous screen must not act on the new level.
     if (PlatformServices::Cursor) PlatformServices::Cursor->ResetInput();
     StartQuennetHand();
@@ -131,10 +128,10 @@ void GameScene::StartQuennetHand() {
     conditions.level = levelStart.level;
     conditions.mapPicker = levelStart.mapPicker;
     conditions.playtest = levelStart.playtest;
-    conditions.restartDimRunning = levelFlow.restartDimPhase != LevelFlowState::NoDim;
+    conditions.restartDimRunning = outcome.levelFlow.restartDimPhase != LevelFlowState::NoDim;
     if (!QuennetHandIntro::ShouldRun(conditions) || !effectsPool) return;
     auto intro = std::make_shared<QuennetHandIntro>();
-    const float cameraTop = camera ? camera->offset.Y : 0.0f;
+    const float cameraTop = sceneCamera.camera ? sceneCamera.camera->offset.Y : 0.0f;
     intro->Start(*effectsPool,
                  CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy)),
                  candies[0]->WholeBody->Point->pos, cameraTop);
@@ -146,45 +143,17 @@ std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
         return ResourceLookup::GetString(*levelName, false);
     // A playtest level without a title is named by its file.
     if (!levelStart.playtest) return std::nullopt;
-    const std::string name = ResolveMapName(loadedLevelName, "");
+    const std::string name = ResolveMapName(outcome.loadedLevelName, "");
     if (ParsingHelpers::IsBlank(name)) return std::nullopt;
     return name;
 }
 
 void GameScene::ShowLevelLabel() {
-    if (!labelPool) return;
+    if (!hud.labelPool) return;
     const std::string numberText =
         std::to_string(levelStart.pack + 1) + " - " + std::to_string(levelStart.level + 1);
-    const LevelLabel::Lines lines =
-        LevelLabel::Resolve(levelStart.playtest, ResolveLevelDisplayName().value_or(""),
-                            ResourceLookup::GetString("LEVEL", false), numberText);
-    if (!lines.first) return;
-
-    auto label = Text::CreateWithFontandString(kLabelFont, *lines.first);
-    label->name = "levelLabel";
-    label->anchor = Anchor::BottomLeft;
-    if (lines.second) {
-        auto second = Text::CreateWithFontandString(kLabelFont, *lines.second);
-        second->anchor = Anchor::BottomLeft;
-        second->parentAnchor = Anchor::TopLeft;
-        const bool chinese = LanguageHelper::IsCurrentAny({Language::LANGZH, Language::LANGZHTW});
-        second->y = chinese ? 3.0f : 30.0f;
-        second->scaleX = second->scaleY = 0.7f;
-        second->rotationCenterX = -second->width / 2.0f;  // scaled about its left edge
-        label->AddChild(second);
-    }
-    auto fade = std::make_shared<Timeline>(5);
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0.5f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 0.5f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 1}, 1.0f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {1, 1, 1, 0}, 0.5f));
-    fade->delegate = labelPool;
-    label->AddTimelinewithID(fade, 0);
-    label->color = {1, 1, 1, 0};
-    labelPool->AddChild(label);
-    label->PlayTimeline(0);
-    PlaceLevelLabel();
+    hud.ShowLevelLabel(LevelLabel::Resolve(levelStart.playtest, ResolveLevelDisplayName().value_or(""),
+                                           ResourceLookup::GetString("LEVEL", false), numberText));
 }
 
 }  // namespace corvx

@@ -41,7 +41,7 @@ void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
 void GameScene::Update(float) {
     const float dt = StepSeconds;
     // The intro pan: only the camera and the restart fade move.
-    if (camera->type == Camera2D::ConstantSpeed) {
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) {
         StepCameraAndClock(dt);
         AdvanceRestartFlow(dt);
         return;
@@ -100,7 +100,7 @@ void GameScene::Update(float) {
 void GameScene::StepCameraAndClock(float delta) {
     // The camera follows the candy (or runs the intro pan); the level clock runs only while it follows.
     UpdateCameraTracking(delta);
-    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(camera->offset.Y);
+    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(sceneCamera.camera->offset.Y);
 }
 
 void GameScene::StepRope(Bungee& rope, float delta) {
@@ -158,7 +158,7 @@ void GameScene::StepMouths(float delta) {
     for (const auto& target : targets) {
         if (!target || !target->element) continue;
         TargetFeedingState& feeding = target->Feeding();
-        if (!levelFlow.CanReactToCandy(feeding.IsFed())) continue;
+        if (!outcome.levelFlow.CanReactToCandy(feeding.IsFed())) continue;
         const bool awake = !nightLevel || target->IsAwake();
         if (!awake) continue;
         const bool near =
@@ -178,7 +178,8 @@ void GameScene::StepMouths(float delta) {
 }
 
 bool GameScene::StepEating() {
-    if (timeFrozen || !levelFlow.CanTriggerOutcome() || !levelFlow.CanReactToCandy(false)) return false;
+    if (timeFrozen || !outcome.levelFlow.CanTriggerOutcome() || !outcome.levelFlow.CanReactToCandy(false))
+        return false;
     for (const auto& target : targets) {
         if (!target) continue;
         TargetFeedingState& feeding = target->Feeding();
@@ -211,7 +212,7 @@ bool GameScene::StepEating() {
 }
 
 bool GameScene::StepOffScreen() {
-    if (!levelFlow.CanTriggerOutcome()) return false;
+    if (!outcome.levelFlow.CanTriggerOutcome()) return false;
     bool lost = false;
     // A snapshot: retiring a body changes the active lists.
     for (const auto& body : ActiveCandyBodies()) {
@@ -221,7 +222,7 @@ bool GameScene::StepOffScreen() {
         if (body->Role != CandyBody::WholeRole || CapabilitiesOf(*body).CanLoseLevelWhenOffScreen)
             lost = true;
     }
-    if (!lost || !levelFlow.CanTriggerOutcome()) return false;
+    if (!lost || !outcome.levelFlow.CanTriggerOutcome()) return false;
     Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::CandiesLost) + 1,
                               PreferenceKeys::CandiesLost, true);
     GameLost();
@@ -229,9 +230,10 @@ bool GameScene::StepOffScreen() {
 }
 
 void GameScene::StepRopeHighlight() {
-    if (!clickToCut || AcceptsVisualOnlyPointerInput()) return;
+    if (!input.clickToCut || AcceptsVisualOnlyPointerInput()) return;
     ResetBungeeHighlight();
-    const Vector world = camera->ScreenToWorld(lastPointerPosition.X, lastPointerPosition.Y);
+    const Vector world =
+        sceneCamera.camera->ScreenToWorld(input.lastPointerPosition.X, input.lastPointerPosition.Y);
     if (AnchorsSuppressRopeHighlight(world)) return;
     for (const auto& mechanism : mechanisms)
         if (mechanism->SuppressesRopeHighlight(context, world)) return;

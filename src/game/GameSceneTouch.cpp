@@ -41,21 +41,21 @@ const char* RopeCutSound(int stretchLevel) {
 }  // namespace
 
 bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
-    const Vector world = camera->ScreenToWorld(x, y);
-    lastPointerPosition = {x, y};
-    PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(input.pointerGestures.size())) return true;
+    const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
+    input.lastPointerPosition = {x, y};
+    PointerGestureState& gesture = input.pointerGestures[static_cast<size_t>(index)];
     if (AcceptsVisualOnlyPointerInput()) {
         // After a win or a loss the finger still draws its trace; nothing is pressed or cut.
         gesture.Begin(x, y, world.X, world.Y);
         return true;
     }
-    easterEggPressed = false;
+    input.easterEggPressed = false;
     // A press while the easter egg plays only dismisses it.
     if (DismissEasterEgg()) return true;
-    if (camera->type == Camera2D::ConstantSpeed) {
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) {
         // The intro pan runs: a touch only asks it to hurry.
-        skipCameraPan = true;
+        sceneCamera.skipCameraPan = true;
         return true;
     }
     // A copy: a mechanism's touch may add or remove mechanisms.
@@ -71,7 +71,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         return true;
     }
 
-    if (clickToCut) {
+    if (input.clickToCut) {
         Vector point;
         const std::optional<RopeEntry> entry =
             GetNearestBungeeSegmentByBeziersPointsatXYgrab(world.X, world.Y, point);
@@ -84,27 +84,28 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         }
     }
     // The release decides whether this was a tap on the monster.
-    if (EasterEggMatchesTarget() && PointOnTarget(world)) easterEggPressed = true;
+    if (EasterEggMatchesTarget() && PointOnTarget(world)) input.easterEggPressed = true;
     return true;
 }
 
 bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
-    const Vector world = camera->ScreenToWorld(x, y);
-    lastPointerPosition = {x, y};
-    PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(input.pointerGestures.size())) return true;
+    const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
+    input.lastPointerPosition = {x, y};
+    PointerGestureState& gesture = input.pointerGestures[static_cast<size_t>(index)];
     Vector previous;
     if (AcceptsVisualOnlyPointerInput()) {
         gesture.Move(previous, x, y, world.X, world.Y);
         return true;
     }
-    if (camera->type == Camera2D::ConstantSpeed) return true;
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) return true;
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered)
         if (mechanism->TouchMove(context, world, index) != MechanismTouch::Declined) return true;
 
     if (!gesture.Move(previous, x, y, world.X, world.Y)) return true;
-    gesture.cuts.push_back(std::make_shared<FingerCut>(camera->ScreenToWorld(previous.X, previous.Y), world));
+    gesture.cuts.push_back(
+        std::make_shared<FingerCut>(sceneCamera.camera->ScreenToWorld(previous.X, previous.Y), world));
     // Every segment of the last 0.1 s is tested again, the new one last; each test cuts at most one rope,
     // so a swipe across two ropes cuts the second one with a later test of the same segments. Kept so:
     // it is how one move cuts several ropes.
@@ -121,19 +122,19 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
 }
 
 bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(pointerGestures.size())) return true;
-    const Vector world = camera->ScreenToWorld(x, y);
-    PointerGestureState& gesture = pointerGestures[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(input.pointerGestures.size())) return true;
+    const Vector world = sceneCamera.camera->ScreenToWorld(x, y);
+    PointerGestureState& gesture = input.pointerGestures[static_cast<size_t>(index)];
     if (AcceptsVisualOnlyPointerInput()) {
         gesture.End();
         return true;
     }
-    if (camera->type == Camera2D::ConstantSpeed) return true;
+    if (sceneCamera.camera->type == Camera2D::ConstantSpeed) return true;
     gesture.End();
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered) mechanism->TouchUp(context, world, index);
-    if (easterEggPressed) {
-        easterEggPressed = false;
+    if (input.easterEggPressed) {
+        input.easterEggPressed = false;
         if (EasterEggMatchesTarget() && PointOnTarget(world)) {
             if (MenuTheme::IsVantrel())
                 TryPlayVantrelTapIdle();
@@ -233,11 +234,11 @@ std::optional<int> GameScene::GetNearestBungeeSegmentByConstraintsforGrab(Vector
 }
 
 void GameScene::UpdatePointerGestureVisuals(float delta) {
-    for (PointerGestureState& gesture : pointerGestures) gesture.UpdateVisuals(delta);
+    input.UpdatePointerGestureVisuals(delta);
 }
 
 void GameScene::EndActiveFingerTraces() {
-    for (PointerGestureState& gesture : pointerGestures) gesture.End();
+    input.EndActiveFingerTraces();
 }
 
 void GameScene::CancelTouchesForLevelEnd() {

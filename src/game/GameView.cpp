@@ -48,7 +48,7 @@ void GameView::Draw() {
 
     // The restart dim: to white over the first half, back over the second.
     if (const std::shared_ptr<GameScene> owner = scene.lock()) {
-        if (const std::optional<RGBAColor> dim = GameViewDim::Color(owner->levelFlow)) {
+        if (const std::optional<RGBAColor> dim = GameViewDim::Color(owner->Outcome().levelFlow)) {
             Renderer::Disable(Renderer::TEXTURE_2D);
             Renderer::Enable(Renderer::BLEND);
             CoverView(*dim);

@@ -58,7 +58,7 @@ const LevelTextureSource& MechanismContext::Textures() const {
 }
 
 Camera2D& MechanismContext::Camera() {
-    return *scene.camera;
+    return *scene.CameraState().camera;
 }
 IGravityState& MechanismContext::Gravity() {
     return *scene.gravity;
@@ -94,7 +94,8 @@ const MechanismRegistry& MechanismContext::Mechanisms() const {
 }
 
 std::string MechanismContext::LevelFileName() const {
-    return scene.loadedLevelName.empty() ? scene.levelName.value_or("") : scene.loadedLevelName;
+    return scene.Outcome().loadedLevelName.empty() ? scene.levelName.value_or("")
+                                                   : scene.Outcome().loadedLevelName;
 }
 
 ISceneMechanisms& MechanismContext::MechanismPorts() {

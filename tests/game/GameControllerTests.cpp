@@ -111,14 +111,15 @@ TEST_P(F5Key, RestartsOnlyWhilePlayingAndNoFadeRuns) {
     const auto game = Game();
     game->EnterOverlayMode(c.mode);
     const auto scene = game->Scene();
-    scene->restartWithDim = false;
-    if (c.dimRunning) scene->levelFlow.TryBeginRestartDim();
+    scene->Outcome().restartWithDim = false;
+    if (c.dimRunning) scene->Outcome().levelFlow.TryBeginRestartDim();
     host->keys.insert(KeyCode::F5);
     game->Update(0.016f);
     EXPECT_EQ(host->keys.contains(KeyCode::F5), !c.keyTaken);
-    EXPECT_EQ(scene->restartWithDim, c.restarts);
+    EXPECT_EQ(scene->Outcome().restartWithDim, c.restarts);
     if (c.restarts) {
-        EXPECT_NE(scene->levelFlow.restartDimPhase, LevelFlowState::NoDim);  // the reload fades through black
+        EXPECT_NE(scene->Outcome().levelFlow.restartDimPhase,
+                  LevelFlowState::NoDim);  // the reload fades through black
         EXPECT_EQ(game->overlayMode, GameController::Playing);
     }
 }
@@ -152,7 +153,7 @@ TEST_F(GameScreen, InputSourcesResolveByModeFadePlaytestAndLeaving) {
     for (const Case& c : cases) {
         game->overlayMode = c.mode;
         game->leavingLevel = c.leaving;
-        game->Scene()->levelFlow.restartDimPhase =
+        game->Scene()->Outcome().levelFlow.restartDimPhase =
             c.dim ? LevelFlowState::DimFadingIn : LevelFlowState::NoDim;
         if (c.playtest)
             CustomLevelSession::Activate("/tmp/level.xml");
@@ -215,16 +216,16 @@ TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocu
     }
     EXPECT_EQ(egg->cancels, 3);
     EXPECT_EQ(game->overlayMode, GameController::Playing);
-    EXPECT_EQ(game->Scene()->levelFlow.restartDimPhase, LevelFlowState::NoDim);
+    EXPECT_EQ(game->Scene()->Outcome().levelFlow.restartDimPhase, LevelFlowState::NoDim);
     // Not playing: the back key pauses as before.
     EXPECT_TRUE(game->BackButtonPressed());
     EXPECT_EQ(game->overlayMode, GameController::PauseMenu);
     game->OnButtonPressed(GameController::ContinueButton);
     egg->playing = true;
-    game->Scene()->easterEggPressed = true;
+    game->Scene()->Input().easterEggPressed = true;
     EXPECT_TRUE(game->EnsurePaused());
     EXPECT_EQ(egg->stops, 1);
-    EXPECT_FALSE(game->Scene()->easterEggPressed);
+    EXPECT_FALSE(game->Scene()->Input().easterEggPressed);
     EXPECT_EQ(egg->cancels, 3);
 }
 
@@ -348,7 +349,8 @@ TEST_F(GameScreen, ReplayRebuildsAtOnceAndNextMovesTheRootOn) {
     game->LevelWon(LevelResult{10, 2, 2000, 0, 2500});
     game->OnButtonPressed(GameController::ReplayButton);
     EXPECT_EQ(game->overlayMode, GameController::Playing);
-    EXPECT_EQ(game->Scene()->levelFlow.restartDimPhase, LevelFlowState::NoDim);  // no fade for a replay
+    EXPECT_EQ(game->Scene()->Outcome().levelFlow.restartDimPhase,
+              LevelFlowState::NoDim);  // no fade for a replay
     game->LevelWon(LevelResult{10, 2, 2000, 0, 2500});
     game->OnButtonPressed(GameController::NextButton);
     EXPECT_EQ(Root()->selectedLevel, 1);
@@ -411,12 +413,13 @@ TEST_F(GameScreen, AChangedPlaytestFileReloadsInPlaceWhenItsResourcesAreLoaded) 
     EXPECT_TRUE(log->Contains("Playtest level changed; Instant reload", "LevelChanged"));
     EXPECT_EQ(Game(), game);  // the same screen
     EXPECT_EQ(std::string(game->Scene()
-                              ->loadedLevel.Root()
+                              ->Outcome()
+                              .loadedLevel.Root()
                               .first_element_by_path("layer/map")
                               .attribute("levelName")
                               .value()),
               "Edited");
-    EXPECT_NE(game->Scene()->levelFlow.restartDimPhase, LevelFlowState::NoDim);
+    EXPECT_NE(game->Scene()->Outcome().levelFlow.restartDimPhase, LevelFlowState::NoDim);
     EXPECT_EQ(game->exitCode, GameController::ExitToMainMenu);
 }
 
@@ -440,7 +443,7 @@ TEST_F(GameScreen, AChangedPlaytestFileThatNeedsNewResourcesGoesThroughTheLoadin
 TEST_F(GameScreen, ARefusedPlaytestFileLeavesTheLevelAsItIs) {
     StartPlaytest();
     const auto game = Game();
-    const auto before = game->Scene()->loadedLevel.Document();
+    const auto before = game->Scene()->Outcome().loadedLevel.Document();
     WriteLevel("<map");
     ScopedLogCapture log;
     ::testing::internal::CaptureStderr();
@@ -448,7 +451,7 @@ TEST_F(GameScreen, ARefusedPlaytestFileLeavesTheLevelAsItIs) {
     game->Update(0.016f);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not read level file"), std::string::npos);
     EXPECT_TRUE(log->Contains("Playtest level rejected: Could not read level file", "LevelRejected"));
-    EXPECT_EQ(game->Scene()->loadedLevel.Document(), before);
+    EXPECT_EQ(game->Scene()->Outcome().loadedLevel.Document(), before);
     EXPECT_EQ(game->exitCode, GameController::ExitToMainMenu);
 }
 

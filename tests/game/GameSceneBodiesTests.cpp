@@ -255,13 +255,5 @@ TEST(GameSceneButtonId, EqualByValueAndHashedToIt) {
     EXPECT_EQ(GameSceneButtonId{3}.ToString(), "GameSceneButtonId { Value = 3 }");
 }
 
-TEST(LevelLabel, TitleLines) {
-    using Lines = LevelLabel::Lines;
-    EXPECT_EQ(LevelLabel::Resolve(false, " ", "Level", "4"), (Lines{"4", "Level"}));
-    EXPECT_EQ(LevelLabel::Resolve(false, "Drop", "Level", "4"), (Lines{"Drop", "Level 4"}));
-    EXPECT_EQ(LevelLabel::Resolve(true, "Drop", "Level", "4"), (Lines{"Drop", std::nullopt}));
-    EXPECT_EQ(LevelLabel::Resolve(true, "", "Level", "4"), (Lines{std::nullopt, std::nullopt}));
-}
-
 }  // namespace
 }  // namespace corvx

@@ -106,7 +106,7 @@ TEST_F(GameSceneCutting, AfterTheLevelEndedPointersDrawButCutNothing) {
     ASSERT_TRUE(
         player.LoadText(Level(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)")));
     GameScene& scene = player.Scene();
-    ASSERT_TRUE(scene.levelFlow.TryScheduleLoss());
+    ASSERT_TRUE(scene.Outcome().levelFlow.TryScheduleLoss());
     player.Swipe(1, {380, 80}, {470, 80}, 3);
     player.Run(8, false);
     EXPECT_EQ(scene.grabs[0]->Rope()->cutIndex, -1);
@@ -120,7 +120,7 @@ TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRope) {
     ASSERT_TRUE(
         player.LoadText(Level(R"(<candy x="426" y="300"/><grab x="426" y="20" length="280" radius="-1"/>)")));
     GameScene& scene = player.Scene();
-    ASSERT_TRUE(scene.clickToCut);
+    ASSERT_TRUE(scene.Input().clickToCut);
     Bungee& rope = *scene.grabs[0]->Rope();
     ASSERT_GT(rope.parts.size(), 6u);
     // Stand in for the drawing: the drawn curve through the rope's points.
@@ -133,7 +133,7 @@ TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRope) {
     scene.TouchUpXYIndex(click.X, click.Y, 0);
     EXPECT_EQ(rope.cutIndex, -1);
 
-    scene.lastPointerPosition = click;
+    scene.Input().lastPointerPosition = click;
     scene.Update(0);  // the highlight pass marks the rope under the pointer
     rope.ClearDrawPoints();
     for (const auto& part : rope.parts) rope.AppendDrawPoint(part->pos.X, part->pos.Y);
@@ -163,13 +163,13 @@ TEST_F(GameSceneCutting, EachCollectedStarFillsItsCornerStar) {
     // The corner counter as the game view builds it: three stars, each with its fill timeline 0.
     const std::shared_ptr<Texture2D> texture = LevelPlayer::ShippedTextures()("hud_ui");
     ASSERT_TRUE(texture);
-    for (auto& hud : scene.hudStars) {
+    for (auto& hud : scene.Hud().hudStars) {
         hud = std::make_shared<Animation>();
         hud->InitWithTexture(texture);
         hud->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.05f, Timeline::PLAY_ONCE, 11, 1, 11);
     }
     const auto playing = [&](size_t i) {
-        const std::shared_ptr<Timeline>& timeline = scene.hudStars[i]->currentTimeline;
+        const std::shared_ptr<Timeline>& timeline = scene.Hud().hudStars[i]->currentTimeline;
         return timeline && timeline->state == Timeline::PLAYING;
     };
     scene.Update(0);

@@ -175,7 +175,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
     scene->frontEffectsPool->AddChild(Mark("front effect"));
     scene->effectsPool->AddChild(Mark("effect"));
     auto label = Mark("label");
-    scene->labelPool->AddChild(label);
+    scene->Hud().labelPool->AddChild(label);
     scene->AddChild(Mark("hud"));
     backend->ClearCalls();
 
@@ -196,7 +196,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
     EXPECT_GT(MarkerAt("star"), rope);
     EXPECT_TRUE(backend->calls[static_cast<size_t>(MarkerAt("candy"))].blendingEnabled);
     // The world layers are drawn through the camera, the label and HUD in view units.
-    scene->camera->offset = {100, 0};
+    scene->CameraState().camera->offset = {100, 0};
     backend->ClearCalls();
     log.clear();
     scene->Draw();
@@ -222,7 +222,7 @@ TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
     scene->extensionPanelTexture = [&] { return panel; };
     scene->extensionPanelOffsetY = 512;
     Build(R"(<map width="853" height="4800"/><candy x="100" y="100"/>)");  // 14400 high: nine panels
-    scene->camera->offset = {0, 0};
+    scene->CameraState().camera->offset = {0, 0};
     const auto panelDraws = [&] {
         int count = 0;
         bool bound = false;
@@ -243,7 +243,7 @@ TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
     (void)s;
 
     // Far down the level, the rows drawn move with the camera.
-    scene->camera->offset = {0, 9000};
+    scene->CameraState().camera->offset = {0, 9000};
     backend->ClearCalls();
     scene->Draw();
     EXPECT_GT(panelDraws(), 0);
@@ -253,9 +253,10 @@ TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
 TEST_F(GameSceneDrawTest, AMapOfTheViewsSizeCannotTravelAndTheCameraJumpsOntoTheCandy) {
     Build(R"(<map width="853" height="480"/><candy x="400" y="200"/>)");
     scene->StartCamera();
-    EXPECT_FALSE(scene->cameraPanning);
-    EXPECT_EQ(scene->camera->type, Camera2D::ProportionalSpeed);
-    EXPECT_EQ(scene->camera->pos, scene->BoundedCameraPosition(1200 + scene->mapRect.x - 1280, 600 - 720));
+    EXPECT_FALSE(scene->CameraState().cameraPanning);
+    EXPECT_EQ(scene->CameraState().camera->type, Camera2D::ProportionalSpeed);
+    EXPECT_EQ(scene->CameraState().camera->pos,
+              scene->BoundedCameraPosition(1200 + scene->CameraState().mapRect.x - 1280, 600 - 720));
 }
 
 struct PanCase {
@@ -269,13 +270,13 @@ class IntroPanSide : public GameSceneDrawTest, public ::testing::WithParamInterf
 TEST_P(IntroPanSide, ThePanStartsAtTheEndOppositeTheCandy) {
     Build(GetParam().level);
     scene->StartCamera();
-    ASSERT_TRUE(scene->cameraPanning);
-    EXPECT_EQ(scene->camera->type, Camera2D::ConstantSpeed);
-    EXPECT_FLOAT_EQ(scene->camera->speed, 20);
+    ASSERT_TRUE(scene->CameraState().cameraPanning);
+    EXPECT_EQ(scene->CameraState().camera->type, Camera2D::ConstantSpeed);
+    EXPECT_FLOAT_EQ(scene->CameraState().camera->speed, 20);
     const Rectangle range = scene->CameraTrackingRange();
-    EXPECT_FLOAT_EQ(scene->camera->pos.X, range.x + range.w * GetParam().expectX);
-    EXPECT_FLOAT_EQ(scene->camera->pos.Y, range.y + range.h * GetParam().expectY);
-    EXPECT_GT(scene->cameraPanDistance, 0);
+    EXPECT_FLOAT_EQ(scene->CameraState().camera->pos.X, range.x + range.w * GetParam().expectX);
+    EXPECT_FLOAT_EQ(scene->CameraState().camera->pos.Y, range.y + range.h * GetParam().expectY);
+    EXPECT_GT(scene->CameraState().cameraPanDistance, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,27 +291,27 @@ TEST_F(GameSceneDrawTest, ThePanSpeedsUpThenSlowsDownAndEndsFollowing) {
     Build(R"(<map width="3000" height="480"/><candy x="2900" y="200"/>)");
     scene->StartCamera();
     float top = 0;
-    float previous = scene->camera->speed;
+    float previous = scene->CameraState().camera->speed;
     bool slowedDown = false;
     int steps = 0;
-    while (scene->camera->type == Camera2D::ConstantSpeed && steps < 5000) {
+    while (scene->CameraState().camera->type == Camera2D::ConstantSpeed && steps < 5000) {
         scene->UpdateCameraTracking(0.016f);
         ++steps;
         if (steps == 1) {
-            EXPECT_NEAR(scene->camera->speed, 20 + 800 * 0.016f, 1e-3);
+            EXPECT_NEAR(scene->CameraState().camera->speed, 20 + 800 * 0.016f, 1e-3);
         }
-        top = std::max(top, scene->camera->speed);
-        if (scene->camera->speed < previous) slowedDown = true;
-        if (scene->camera->type == Camera2D::ConstantSpeed) {
-            EXPECT_GE(scene->camera->speed, 20);
+        top = std::max(top, scene->CameraState().camera->speed);
+        if (scene->CameraState().camera->speed < previous) slowedDown = true;
+        if (scene->CameraState().camera->type == Camera2D::ConstantSpeed) {
+            EXPECT_GE(scene->CameraState().camera->speed, 20);
         }
-        previous = scene->camera->speed;
+        previous = scene->CameraState().camera->speed;
         EXPECT_FLOAT_EQ(scene->levelTime, 0);  // no level time during the pan
     }
     EXPECT_FLOAT_EQ(top, 1000);
     EXPECT_TRUE(slowedDown);
-    EXPECT_FALSE(scene->cameraPanning);
-    EXPECT_EQ(scene->camera->speed, 14);
+    EXPECT_FALSE(scene->CameraState().cameraPanning);
+    EXPECT_EQ(scene->CameraState().camera->speed, 14);
     scene->UpdateCameraTracking(0.016f);
     EXPECT_FLOAT_EQ(scene->levelTime, 0.016f);
 }
@@ -318,41 +319,42 @@ TEST_F(GameSceneDrawTest, ThePanSpeedsUpThenSlowsDownAndEndsFollowing) {
 TEST_F(GameSceneDrawTest, ASkippedPanMultipliesItsSpeedUpTo5500AndMore) {
     Build(R"(<map width="8000" height="480"/><candy x="7900" y="200"/>)");
     scene->StartCamera();
-    scene->camera->speed = 300;
-    scene->skipCameraPan = true;
+    scene->CameraState().camera->speed = 300;
+    scene->CameraState().skipCameraPan = true;
     for (int i = 0; i < 8; ++i) scene->UpdateCameraTracking(0.016f);
-    EXPECT_NEAR(scene->camera->speed, 300 * std::pow(1.5f, 8), 1);  // about 7689
+    EXPECT_NEAR(scene->CameraState().camera->speed, 300 * std::pow(1.5f, 8), 1);  // about 7689
     scene->UpdateCameraTracking(0.016f);
-    EXPECT_NEAR(scene->camera->speed, 300 * std::pow(1.5f, 8), 1);  // stays once at 5500 or more
+    EXPECT_NEAR(scene->CameraState().camera->speed, 300 * std::pow(1.5f, 8),
+                1);  // stays once at 5500 or more
 }
 
 TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
     Build(R"(<map width="853" height="1200"/><candy x="400" y="100"/>)");  // 3600 high
     scene->StartCamera();
-    scene->camera->type = Camera2D::ProportionalSpeed;
-    scene->camera->speed = 14;
-    scene->camera->MoveToXYImmediate(scene->camera->pos.X, 0, true);
+    scene->CameraState().camera->type = Camera2D::ProportionalSpeed;
+    scene->CameraState().camera->speed = 14;
+    scene->CameraState().camera->MoveToXYImmediate(scene->CameraState().camera->pos.X, 0, true);
     auto& point = *scene->candies[0]->WholeBody->Point;
-    float lastY = scene->camera->pos.Y;
+    float lastY = scene->CameraState().camera->pos.Y;
     const Rectangle range = scene->CameraTrackingRange();
     for (int i = 0; i < 300; ++i) {
         point.pos.Y += 15;  // falling
         scene->UpdateCameraTracking(0.016f);
-        EXPECT_GE(scene->camera->pos.Y, lastY);
-        EXPECT_LE(scene->camera->pos.Y, range.y + range.h);
-        lastY = scene->camera->pos.Y;
+        EXPECT_GE(scene->CameraState().camera->pos.Y, lastY);
+        EXPECT_LE(scene->CameraState().camera->pos.Y, range.y + range.h);
+        lastY = scene->CameraState().camera->pos.Y;
     }
     // The delay: the camera trails the candy's target by (speed x dt)-steps, then rests on the range's end.
-    EXPECT_NEAR(scene->camera->pos.Y, range.y + range.h, 0.01);
+    EXPECT_NEAR(scene->CameraState().camera->pos.Y, range.y + range.h, 0.01);
     EXPECT_NEAR(scene->levelTime, 300 * 0.016f, 1e-3);
-    EXPECT_NEAR(scene->camera->offset.Y, range.y + range.h, 0.01);
+    EXPECT_NEAR(scene->CameraState().camera->offset.Y, range.y + range.h, 0.01);
 }
 
 TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->levelStart = {1, 4, false};
     scene->ShowLevelLabel();
-    auto label = scene->labelPool->GetChildWithName("levelLabel");
+    auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->color.a, 0);
     ASSERT_EQ(label->children.Count(), 1);  // the second line
@@ -370,7 +372,7 @@ TEST_F(GameSceneDrawTest, APlaytestLevelWithoutANameHasNoTitle) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->levelStart = {0, 0, true};
     scene->ShowLevelLabel();
-    EXPECT_FALSE(scene->labelPool->GetChildWithName("levelLabel"));
+    EXPECT_FALSE(scene->Hud().labelPool->GetChildWithName("levelLabel"));
 }
 
 TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
@@ -378,7 +380,7 @@ TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
     LanguageHelper::CurrentLanguage = Language::LANGZH;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->ShowLevelLabel();
-    auto label = scene->labelPool->GetChildWithName("levelLabel");
+    auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     LanguageHelper::CurrentLanguage = before;
     ASSERT_TRUE(label);
     EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 20);
@@ -393,7 +395,7 @@ TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
     scene->grabs.push_back(Mark<Grab>("grab"));
     scene->stars.push_back(Mark<Star>("star"));
     scene->effectsPool->AddChild(Mark("effect"));
-    scene->labelPool->AddChild(Mark("label"));
+    scene->Hud().labelPool->AddChild(Mark("label"));
     Mechanism("m");
     backend->ClearCalls();
 
@@ -437,7 +439,7 @@ TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
                                              "m:waves",
                                              "label"}));
     // Everything up to the effects moves with the camera; the freeze waves stay on the screen.
-    scene->camera->offset = {100, 0};
+    scene->CameraState().camera->offset = {100, 0};
     backend->ClearCalls();
     scene->Draw();
     EXPECT_FLOAT_EQ(backend->calls[static_cast<size_t>(MarkerAt("m:ghosts"))].modelView.m[12], -100);

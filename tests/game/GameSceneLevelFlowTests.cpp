@@ -35,7 +35,7 @@ TEST_F(GameSceneLevelFlow, ALoadedLevelIsBuiltAtOnceWithoutTheDim) {
     EXPECT_TRUE(scene->LevelBuilt());
     ASSERT_EQ(scene->candies.size(), 1u);
     EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 710);
-    EXPECT_EQ(scene->levelFlow.restartDimPhase, LevelFlowState::NoDim);
+    EXPECT_EQ(scene->Outcome().levelFlow.restartDimPhase, LevelFlowState::NoDim);
 }
 
 TEST_F(GameSceneLevelFlow, WithTheDimTheLevelIsRebuiltAtItsMidpointAndPendingCallsAreDropped) {
@@ -44,9 +44,9 @@ TEST_F(GameSceneLevelFlow, WithTheDimTheLevelIsRebuiltAtItsMidpointAndPendingCal
     bool called = false;
     scene->dispatcher->CallObjectSelectorParamafterDelay(
         [&](const DelayedDispatcher::DispatchParam&) { called = true; }, {}, 5.0f);
-    scene->restartWithDim = true;
+    scene->Outcome().restartWithDim = true;
     scene->XmlLoaderFinishedWithfromwithSuccess(Level(kLevel), "maps/1_1.xml", true);
-    EXPECT_EQ(scene->levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
+    EXPECT_EQ(scene->Outcome().levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
     for (int step = 1; step <= 9; ++step) ASSERT_FALSE(scene->AdvanceRestartFlow(0.016f)) << step;
     EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 1);  // not rebuilt before the midpoint
     EXPECT_TRUE(scene->AdvanceRestartFlow(0.016f));
@@ -58,14 +58,14 @@ TEST_F(GameSceneLevelFlow, WithTheDimTheLevelIsRebuiltAtItsMidpointAndPendingCal
 
 TEST_F(GameSceneLevelFlow, TheLevelRebuiltAfterALossPlaysAgainWhileTheDimFadesBack) {
     scene->XmlLoaderFinishedWithfromwithSuccess(Level(kLevel), "maps/1_1.xml", true);
-    ASSERT_TRUE(scene->levelFlow.TryBeginLoss());
-    ASSERT_TRUE(scene->levelFlow.TryBeginRestartDim());
-    EXPECT_EQ(scene->levelFlow.outcome, LevelFlowState::RestartAfterLoss);
+    ASSERT_TRUE(scene->Outcome().levelFlow.TryBeginLoss());
+    ASSERT_TRUE(scene->Outcome().levelFlow.TryBeginRestartDim());
+    EXPECT_EQ(scene->Outcome().levelFlow.outcome, LevelFlowState::RestartAfterLoss);
     while (!scene->AdvanceRestartFlow(0.016f)) {
     }
-    EXPECT_EQ(scene->levelFlow.outcome, LevelFlowState::Playing);
-    EXPECT_EQ(scene->levelFlow.restartDimPhase, LevelFlowState::DimFadingOut);
-    EXPECT_TRUE(scene->levelFlow.TryBeginWin());
+    EXPECT_EQ(scene->Outcome().levelFlow.outcome, LevelFlowState::Playing);
+    EXPECT_EQ(scene->Outcome().levelFlow.restartDimPhase, LevelFlowState::DimFadingOut);
+    EXPECT_TRUE(scene->Outcome().levelFlow.TryBeginWin());
 }
 
 TEST_F(GameSceneLevelFlow, AFailedLoadIsHandedOnAndRefusedByTheBuild) {

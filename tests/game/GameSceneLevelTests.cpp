@@ -152,14 +152,14 @@ TEST_F(GameSceneLevel, ANewLevelStartsOnTheDesktopModelAgain) {
 TEST_F(GameSceneLevel, WideMapCentresLeftOfTheViewAndTheCameraFitsTheView) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1000" height="600"/><candy/>)")));
     EXPECT_FLOAT_EQ(f.scene->mapWidth, 3000);
-    EXPECT_EQ(f.scene->mapRect, (Rectangle{-220, 0, 3000, 1800}));
-    EXPECT_EQ(f.scene->cameraFitRect, (Rectangle{0, 0, 2560, 1440}));
+    EXPECT_EQ(f.scene->CameraState().mapRect, (Rectangle{-220, 0, 3000, 1800}));
+    EXPECT_EQ(f.scene->CameraState().cameraFitRect, (Rectangle{0, 0, 2560, 1440}));
 }
 
 TEST_F(GameSceneLevel, NarrowMapFitsItself) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="320" height="480" levelName="Fall"/><candy/>)")));
-    EXPECT_EQ(f.scene->mapRect, (Rectangle{800, 0, 960, 1440}));
-    EXPECT_EQ(f.scene->cameraFitRect, (Rectangle{0, 0, 960, 1440}));
+    EXPECT_EQ(f.scene->CameraState().mapRect, (Rectangle{800, 0, 960, 1440}));
+    EXPECT_EQ(f.scene->CameraState().cameraFitRect, (Rectangle{0, 0, 960, 1440}));
     EXPECT_EQ(f.scene->levelName, "Fall");
 }
 

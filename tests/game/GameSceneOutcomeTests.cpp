@@ -103,7 +103,7 @@ TEST_F(GameSceneOutcome, ACandyInTheOpenMouthWinsOnceAndIsReportedTwoSecondsLate
     // Nothing more happens: a won level is not lost, and the report is not repeated.
     const testing::PlayResult later = player.Run(3 * TicksPerSecond, false);
     EXPECT_EQ(later.winReports, 1);
-    EXPECT_EQ(player.Scene().levelFlow.outcome, LevelFlowState::WinComplete);
+    EXPECT_EQ(player.Scene().Outcome().levelFlow.outcome, LevelFlowState::WinComplete);
 }
 
 TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChangesNothing) {
@@ -111,7 +111,7 @@ TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChanges
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><candy x="200" y="150"/>)")));
     GameScene& scene = player.Scene();
     scene.BreakCandyBody(scene.candies[0]->WholeBody);
-    EXPECT_EQ(scene.levelFlow.outcome, LevelFlowState::LossScheduled);
+    EXPECT_EQ(scene.Outcome().levelFlow.outcome, LevelFlowState::LossScheduled);
     scene.BreakCandyBody(scene.candies[1]->WholeBody);
     const testing::PlayResult lost = player.Run(TicksPerSecond);
     ASSERT_EQ(lost.outcome, LevelOutcome::Lost);
@@ -123,18 +123,19 @@ TEST_F(GameSceneOutcome, AReloadBehindTheDimStartsOneDim) {
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/>)")));
     GameScene& scene = player.Scene();
-    scene.restartWithDim = true;
+    scene.Outcome().restartWithDim = true;
     scene.Reload();
-    EXPECT_EQ(scene.levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
+    EXPECT_EQ(scene.Outcome().levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
     scene.Reload();  // a second request while the dim runs is refused, the dim goes on
-    EXPECT_EQ(scene.levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
+    EXPECT_EQ(scene.Outcome().levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
     int rebuilt = 0;
     for (int i = 0; i < 30; ++i) {
         scene.Update(0);
-        if (scene.levelFlow.restartDimPhase == LevelFlowState::DimFadingOut && rebuilt == 0) rebuilt = i + 1;
+        if (scene.Outcome().levelFlow.restartDimPhase == LevelFlowState::DimFadingOut && rebuilt == 0)
+            rebuilt = i + 1;
     }
     EXPECT_EQ(rebuilt, 10);
-    EXPECT_EQ(scene.levelFlow.restartDimPhase, LevelFlowState::NoDim);
+    EXPECT_EQ(scene.Outcome().levelFlow.restartDimPhase, LevelFlowState::NoDim);
 }
 
 }  // namespace

@@ -96,13 +96,13 @@ TEST_F(GameSceneStartTest, TheStartTellsThePresenceAndDropsHeldInputAndGestures)
     PlatformServices::RichPresence = presence;
     PlatformServices::Cursor = cursor;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->pointerGestures[2].Begin(10, 10, 10, 10);
+    scene->Input().pointerGestures[2].Begin(10, 10, 10, 10);
     scene->mouthCloseCount = 4;
     scene->StartLevel();
     EXPECT_EQ(presence->levelCalls, 1);
     EXPECT_EQ(cursor->resets, 1);
     EXPECT_EQ(scene->mouthCloseCount, 0);
-    EXPECT_FLOAT_EQ(scene->pointerGestures[2].start.X, 0);
+    EXPECT_FLOAT_EQ(scene->Input().pointerGestures[2].start.X, 0);
 }
 
 TEST_F(GameSceneStartTest, EveryStartAndRestartBeginsWithNormalGravity) {

@@ -232,7 +232,7 @@ TEST_F(SceneStepMechanisms, ABombBesideTheCandyGoesOffInTheStepAndLeavesWithItsD
     ASSERT_EQ(effects->bursts.size(), 1u);
     EXPECT_EQ(effects->bursts[0].kind, ParticleBurstKind::BombDebris);
     // The candy is not a bomb's victim: the level goes on.
-    EXPECT_EQ(scene.levelFlow.outcome, LevelFlowState::Playing);
+    EXPECT_EQ(scene.Outcome().levelFlow.outcome, LevelFlowState::Playing);
 }
 
 TEST_F(SceneStepMechanisms, ASpikeAcrossABombSetsItOffOnlyWhileItIsInTheLevel) {

@@ -292,7 +292,7 @@ TEST_F(MonsterTaps, OnlyAPressAndReleaseBothOnTheClassicMonsterTriggerTheEasterE
         player.Up(4, 0, c.up);
         player.Run(6, false);
         EXPECT_EQ(egg->triggers, c.triggers);
-        EXPECT_FALSE(player.Scene().easterEggPressed);  // the release always clears the mark
+        EXPECT_FALSE(player.Scene().Input().easterEggPressed);  // the release always clears the mark
     }
 }
 

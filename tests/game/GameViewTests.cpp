@@ -91,8 +91,8 @@ TEST_F(GameViewTest, TheRestartDimCoversEverythingFadingToWhiteAndBack) {
                  {LevelFlowState::DimFadingOut, 0.05f, 1.0f / 3},
                  {LevelFlowState::DimFadingOut, 0, -1}};
     for (const Case& c : cases) {
-        scene->levelFlow.restartDimPhase = c.phase;
-        scene->levelFlow.restartDimTimer = c.timer;
+        scene->Outcome().levelFlow.restartDimPhase = c.phase;
+        scene->Outcome().levelFlow.restartDimTimer = c.timer;
         backend->ClearCalls();
         view->Draw();
         const auto covers = Covers();

@@ -178,7 +178,7 @@ Vector LevelPlayer::ToWorld(Vector levelPoint) const {
 
 Vector LevelPlayer::ToScreen(Vector levelPoint) const {
     const Vector world = ToWorld(levelPoint);
-    const Camera2D& camera = *scene->camera;
+    const Camera2D& camera = *scene->CameraState().camera;
     return {(world.X - camera.offset.X) * camera.zoom, (world.Y - camera.offset.Y) * camera.zoom};
 }
 
@@ -210,10 +210,10 @@ PlayResult LevelPlayer::Run(int ticks, bool stopAtEnd) {
     while (next < events.size() && events[next].tick < tick) ++next;
     for (int i = 0; i < ticks; ++i, ++tick) {
         for (; next < events.size() && events[next].tick == tick; ++next) Deliver(events[next]);
-        const int32_t before = scene->levelFlow.outcome;
+        const int32_t before = scene->Outcome().levelFlow.outcome;
         scene->Update(1.0f / 60.0f);
         ++result.ticksRun;
-        const int32_t after = scene->levelFlow.outcome;
+        const int32_t after = scene->Outcome().levelFlow.outcome;
         if (after != before) result.flowChanges.push_back({tick, before, after});
         if (result.endTick == -1 &&
             (after == LevelFlowState::WinBegun || after == LevelFlowState::LossBegun)) {

@@ -1,0 +1,45 @@
+// The scene's camera: where the map lies, how the level fits the window, the intro pan over a large
+// level and following the candy. The scene owns one and passes it the map's size and the focus point.
+#pragma once
+
+#include <memory>
+
+#include "core/ScreenPresentation.h"
+#include "core/ValueTypes.h"
+
+namespace corvx {
+
+class Camera2D;
+class ConstrainedPoint;
+
+class SceneCamera {
+public:
+    // Zoom 1, speed 14, proportional: following, no pan.
+    SceneCamera();
+
+    // The camera's top-left may travel from the map's corner by how far the map exceeds the design view.
+    Rectangle CameraTrackingRange(float mapWidth, float mapHeight) const;
+    Vector BoundedCameraPosition(float x, float y, float mapWidth, float mapHeight) const;
+    // The extra room the window's shape leaves around the fitted area, in world units.
+    Vector CameraSlack(const ViewportLayoutSnapshot& layout) const;
+    // How far the map extends beyond the fitted area.
+    Vector CameraScrollable() const;
+    bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
+    void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
+    void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
+    // Onto the focus (none: the map's corner), or at the far end of the map for the intro pan.
+    void StartCamera(const ConstrainedPoint* focus, float mapWidth, float mapHeight);
+    // One step of following the focus (or of the intro pan); true when the camera was following, which
+    // is when the level time grows.
+    bool UpdateCameraTracking(float dt, const ConstrainedPoint* focus, float mapWidth, float mapHeight);
+
+    std::shared_ptr<Camera2D> camera;
+    Rectangle mapRect;        // the map in world units, set by the level's map element
+    Rectangle cameraFitRect;  // the part of the map the window fits, at most the design view
+    Rectangle waterCoverageRect{0, 0, 2560, 1440};
+    float cameraPanDistance = -1;
+    bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end
+    bool skipCameraPan = false;  // a tap asked the intro pan to hurry
+};
+
+}  // namespace corvx
