@@ -53,6 +53,18 @@ PackState& State() {
     return state;
 }
 
+// The packs become the current list, with the counts read from them.
+void TakePacks(PackState& state, std::vector<PackDefinition> packs) {
+    state.packs = std::move(packs);
+    state.packCount = static_cast<int32_t>(std::count_if(
+        state.packs.begin(), state.packs.end(), [](const PackDefinition& p) { return p.LevelCount > 0; }));
+    state.maxLevelCount = 0;
+    for (const PackDefinition& pack : state.packs)
+        state.maxLevelCount = std::max(state.maxLevelCount, pack.LevelCount);
+    state.anyBambooGate = std::any_of(state.packs.begin(), state.packs.end(),
+                                      [](const PackDefinition& p) { return p.UseBambooGate; });
+}
+
 std::shared_ptr<ILogger> Logger() {
     return Log::For("Content.Packs");
 }
@@ -168,29 +180,14 @@ void PackConfig::EnsureLoaded() {
 
 void PackConfig::Load() {
     std::vector<PackDefinition> packs = LoadPacksFromEntries(LoadPackListEntries());
-    PackState& state = State();
-    state.packs = std::move(packs);
-    state.packCount = static_cast<int32_t>(std::count_if(
-        state.packs.begin(), state.packs.end(), [](const PackDefinition& p) { return p.LevelCount > 0; }));
-    state.maxLevelCount = 0;
-    for (const PackDefinition& pack : state.packs)
-        state.maxLevelCount = std::max(state.maxLevelCount, pack.LevelCount);
-    state.anyBambooGate = std::any_of(state.packs.begin(), state.packs.end(),
-                                      [](const PackDefinition& p) { return p.UseBambooGate; });
+    TakePacks(State(), std::move(packs));
 }
 
 void PackConfig::ReplacePacks(std::vector<PackDefinition> packs) {
     PackState& state = State();
     std::lock_guard guard(state.loadLock);
     state.failure = nullptr;
-    state.packs = std::move(packs);
-    state.packCount = static_cast<int32_t>(std::count_if(
-        state.packs.begin(), state.packs.end(), [](const PackDefinition& p) { return p.LevelCount > 0; }));
-    state.maxLevelCount = 0;
-    for (const PackDefinition& pack : state.packs)
-        state.maxLevelCount = std::max(state.maxLevelCount, pack.LevelCount);
-    state.anyBambooGate = std::any_of(state.packs.begin(), state.packs.end(),
-                                      [](const PackDefinition& p) { return p.UseBambooGate; });
+    TakePacks(state, std::move(packs));
     state.settled.store(true, std::memory_order_release);
 }
 

@@ -198,10 +198,8 @@ std::shared_ptr<const FlashXmlAnimationDefinition> FlashXmlImporter::ParseFileCo
     }
     try {
         return ParseText(text);
-    } catch (FlashXmlContentError& error) {
-        error.SetFileName(xmlPath);
-        throw;
-    } catch (FlashXmlTokenError& error) {
+    } catch (FlashXmlFileError& error) {
+        // Rethrown as the error it is, now naming the file.
         error.SetFileName(xmlPath);
         throw;
     }

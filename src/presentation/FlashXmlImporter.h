@@ -25,9 +25,9 @@ public:
     static constexpr const char* ParamName() { return "xmlPath"; }
 };
 
-// The file is not a usable animation (no or wrong root element, a missing or unknown "src", nesting
-// beyond the limit, XML the reader refuses). FileName() is the path the caller gave.
-class FlashXmlContentError : public std::runtime_error {
+// A Flash-XML file that cannot be used; FileName() is the path the caller gave (empty for a text that
+// came from no file).
+class FlashXmlFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     const std::string& FileName() const { return fileName_; }
@@ -37,15 +37,17 @@ private:
     std::string fileName_;
 };
 
-// A key frame piece that does not read VALUE(TRANSITION)@TIME.
-class FlashXmlTokenError : public std::runtime_error {
+// The file is not a usable animation (no or wrong root element, a missing or unknown "src", nesting
+// beyond the limit, XML the reader refuses).
+class FlashXmlContentError : public FlashXmlFileError {
 public:
-    using std::runtime_error::runtime_error;
-    const std::string& FileName() const { return fileName_; }
-    void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    using FlashXmlFileError::FlashXmlFileError;
+};
 
-private:
-    std::string fileName_;
+// A key frame piece that does not read VALUE(TRANSITION)@TIME.
+class FlashXmlTokenError : public FlashXmlFileError {
+public:
+    using FlashXmlFileError::FlashXmlFileError;
 };
 
 class FlashXmlImporter {

@@ -179,16 +179,23 @@ void SdlRenderBackend::DrawTriangleStrip(std::span<const VertexPositionNormalTex
     }
 }
 
+size_t SdlRenderBackend::PrepareIndexedDraw(std::span<const uint16_t> indices, int indexCount,
+                                            size_t vertexCount) {
+    const size_t n = Usable(indexCount, indices.size()) / 3 * 3;
+    if (n == 0) return 0;
+    if (!IndicesValid(indices, n, vertexCount)) {
+        ++stats_.droppedDraws;
+        return 0;
+    }
+    if (!EnsureBatchCompatible()) return 0;
+    return n;
+}
+
 void SdlRenderBackend::DrawTriangleList(std::span<const VertexPositionNormalTexture> vertices,
                                         std::span<const uint16_t> indices, int indexCount) {
     if (CurrentColor.A == 0) return;
-    const size_t n = Usable(indexCount, indices.size()) / 3 * 3;
+    const size_t n = PrepareIndexedDraw(indices, indexCount, vertices.size());
     if (n == 0) return;
-    if (!IndicesValid(indices, n, vertices.size())) {
-        ++stats_.droppedDraws;
-        return;
-    }
-    if (!EnsureBatchCompatible()) return;
     const Color tint = CurrentColor;
     for (size_t i = 0; i < n; ++i) {
         const auto& v = vertices[indices[i]];
@@ -198,13 +205,8 @@ void SdlRenderBackend::DrawTriangleList(std::span<const VertexPositionNormalText
 
 void SdlRenderBackend::DrawTriangleList(std::span<const VertexPositionColorTexture> vertices,
                                         std::span<const uint16_t> indices, int indexCount) {
-    const size_t n = Usable(indexCount, indices.size()) / 3 * 3;
+    const size_t n = PrepareIndexedDraw(indices, indexCount, vertices.size());
     if (n == 0) return;
-    if (!IndicesValid(indices, n, vertices.size())) {
-        ++stats_.droppedDraws;
-        return;
-    }
-    if (!EnsureBatchCompatible()) return;
     for (size_t i = 0; i < n; ++i) {
         const auto& v = vertices[indices[i]];
         AppendTransformed(v.position,
@@ -522,9 +524,13 @@ void SdlRenderBackend::SetScissor(float x, float y, float w, float h) {
 }
 
 void SdlRenderBackend::EndScissor() {
-    if (!scissor_) return;
+    DropClip(scissor_);
+}
+
+void SdlRenderBackend::DropClip(std::optional<PixelRect>& clip) {
+    if (!clip) return;
     FlushBatch();
-    scissor_.reset();
+    clip.reset();
     ApplyClip();
 }
 
@@ -543,10 +549,7 @@ void SdlRenderBackend::PushClip(float x, float y, float w, float h) {
 }
 
 void SdlRenderBackend::PopClip() {
-    if (!textClip_) return;
-    FlushBatch();
-    textClip_.reset();
-    ApplyClip();
+    DropClip(textClip_);
 }
 
 // ---- Targets and frames

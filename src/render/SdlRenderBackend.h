@@ -145,6 +145,11 @@ private:
     void AppendTransformed(const Vector3& position, Color encoded, Vector uv);
     void BindNone();
     void ApplyClip();
+    // Drops a clip that is set (flushing what was drawn under it) and applies what clips remain.
+    void DropClip(std::optional<PixelRect>& clip);
+    // How many indices (whole triangles) an indexed draw appends: 0 when there are none, when one points
+    // past the vertices (the draw is counted as dropped) or when the batch cannot take them.
+    size_t PrepareIndexedDraw(std::span<const uint16_t> indices, int indexCount, size_t vertexCount);
     void DropRenderTarget();
     // Makes the window the renderer's target again when something else took it.
     void TargetWindow();

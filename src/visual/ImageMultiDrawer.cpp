@@ -7,6 +7,7 @@
 #include "graphics/Renderer.h"
 #include "platform/IRenderBackend.h"
 #include "visual/Image.h"
+#include "visual/QuadIndices.h"
 
 namespace corvx {
 
@@ -24,16 +25,8 @@ std::shared_ptr<ImageMultiDrawer> ImageMultiDrawer::InitWithImageandCapacity(std
 void ImageMultiDrawer::InitIndices() {
     const int quads = std::min(totalQuads, MaxQuadsPerDraw);
     indices.resize(6 * static_cast<std::size_t>(quads));
-    for (int i = 0; i < quads; ++i) {
-        const auto first = static_cast<uint16_t>(4 * i);
-        uint16_t* out = &indices[6 * static_cast<std::size_t>(i)];
-        out[0] = first;
-        out[1] = static_cast<uint16_t>(first + 1);
-        out[2] = static_cast<uint16_t>(first + 2);
-        out[3] = static_cast<uint16_t>(first + 3);
-        out[4] = static_cast<uint16_t>(first + 2);
-        out[5] = static_cast<uint16_t>(first + 1);
-    }
+    for (int i = 0; i < quads; ++i)
+        QuadIndices::Write(&indices[6 * static_cast<std::size_t>(i)], static_cast<std::size_t>(i));
 }
 
 void ImageMultiDrawer::ResizeCapacity(int n) {

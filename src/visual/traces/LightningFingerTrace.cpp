@@ -8,6 +8,7 @@
 #include "content/ResourceLookup.h"
 #include "graphics/Renderer.h"
 #include "visual/Image.h"
+#include "visual/QuadIndices.h"
 #include "visual/traces/NamedTracePresets.h"
 
 namespace corvx {
@@ -175,16 +176,7 @@ void LightningFingerTrace::EnsureBuffers(int pieces) {
     const auto patterned = static_cast<std::size_t>(std::min(pieces, MaxPiecesPerDraw));
     if (indexBuffer.size() < patterned * 6) {
         indexBuffer = std::vector<uint16_t>(patterned * 6);
-        for (std::size_t p = 0; p < patterned; ++p) {
-            const auto first = static_cast<uint16_t>(4 * p);
-            uint16_t* out = &indexBuffer[6 * p];
-            out[0] = first;
-            out[1] = static_cast<uint16_t>(first + 1);
-            out[2] = static_cast<uint16_t>(first + 2);
-            out[3] = static_cast<uint16_t>(first + 3);
-            out[4] = static_cast<uint16_t>(first + 2);
-            out[5] = static_cast<uint16_t>(first + 1);
-        }
+        for (std::size_t p = 0; p < patterned; ++p) QuadIndices::Write(&indexBuffer[6 * p], p);
     }
 }
 
