@@ -2,9 +2,12 @@
 // animation backends, the chosen skin's preview playing and the others holding a pose; the skins'
 // files pre-parsed on a background task and the slots built one per frame while the view shows.
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 
 #include "content/ContentPaths.h"
+#include "core/ProcessSlots.h"
 #include "menus/MenuParts.h"
 #include "menus/SkinSelectionView.h"
 #include "presentation/FlashXmlImporter.h"
@@ -25,7 +28,47 @@ using MenuParts::MakeImage;
 
 namespace {
 
-bool TaskEnded(const std::future<void>& task) {
+// The pre-parses still running, whichever view started them. A short run may end while one runs: the
+// process waits for them at exit, before its statics (the importer's cache among them) go, and every
+// process reset waits for them before the caches are emptied.
+struct PendingPreparses {
+    std::mutex lock;
+    std::vector<std::shared_future<void>> tasks;
+};
+
+PendingPreparses& Pending() {
+    static PendingPreparses pending;
+    return pending;
+}
+
+void WaitForPendingPreparses() {
+    std::vector<std::shared_future<void>> tasks;
+    {
+        const std::lock_guard<std::mutex> hold(Pending().lock);
+        tasks.swap(Pending().tasks);
+    }
+    for (const auto& task : tasks) task.wait();
+}
+
+void KeepUntilExit(const std::shared_future<void>& task) {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        // Made first, so that both outlive the wait registered after them.
+        FlashXmlImporter::ParseCount();
+        Pending();
+        std::atexit(&WaitForPendingPreparses);
+    });
+    const std::lock_guard<std::mutex> hold(Pending().lock);
+    std::erase_if(Pending().tasks, [](const std::shared_future<void>& done) {
+        return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    Pending().tasks.push_back(task);
+}
+
+[[maybe_unused]] const bool preparsesRegistered = ProcessSlots::Register(
+    "SkinSelectionPreparses", ProcessSlots::Phase::Application, &WaitForPendingPreparses);
+
+bool TaskEnded(const std::shared_future<void>& task) {
     return !task.valid() || task.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -45,15 +88,17 @@ void CandySelectionView::StartMimboWarmup() {
     if (modeCache.State(CandySelectionMode::Mimbo).Grid || warmup) return;
     warmup = CreateMimboWarmupState();
     // The paths are read here: the task touches neither the skin list nor the content settings.
-    preparse = std::async(std::launch::async, [paths = MimboXmlPaths()] {
-        try {
-            PreparseMimboXmlDefinitions(paths);
-        } catch (const std::exception& ex) {
-            Log::WriteException(*Log::For("Content.Resources"), CandySelectionViewLog::WarmupFailed, ex);
-        } catch (...) {
-            Log::Write(*Log::For("Content.Resources"), CandySelectionViewLog::WarmupFailed);
-        }
-    });
+    preparse =
+        std::async(std::launch::async, [paths = MimboXmlPaths()] {
+            try {
+                PreparseMimboXmlDefinitions(paths);
+            } catch (const std::exception& ex) {
+                Log::WriteException(*Log::For("Content.Resources"), CandySelectionViewLog::WarmupFailed, ex);
+            } catch (...) {
+                Log::Write(*Log::For("Content.Resources"), CandySelectionViewLog::WarmupFailed);
+            }
+        }).share();
+    KeepUntilExit(preparse);
 }
 
 std::vector<std::string> CandySelectionView::MimboXmlPaths() {

@@ -218,7 +218,7 @@ public:
     MimboPreviewBuildState animatedPreview;
     std::unique_ptr<MimboWarmupState> warmup;
     // The pre-parse; polled without waiting. The view waits for it only when it is destroyed.
-    std::future<void> preparse;
+    std::shared_future<void> preparse;
     std::mt19937 random;
     bool built = false;
 
