@@ -72,7 +72,7 @@ const std::vector<std::string>& RootController::PackMenuClassic() {
             names.push_back("menu_bgr_halloween");
             names.push_back("menu_bgr_halloween_decorations");
         }
-        for (const char* name : {"skin_bg", "skin_selection", "candy_selection_fx", ""})
+        for (const char* name : {"skin_bg", "skin_selection", "candy_selection_fx", "fingertrace_skin", ""})
             names.push_back(name);
         return names;
     }();

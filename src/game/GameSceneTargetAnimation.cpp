@@ -1,11 +1,13 @@
 // The monsters' animations as the scene drives them between the states it plays: the idle cadence
 // heard from each monster's idle loop (a blink every third cycle, an idle variant or a chat every 5 to
-// 20 cycles), the classic monster's hat and "Z"s kept at the monster every step, the overlays drawn
-// above the monsters, and the vantrel theme's tap idle.
+// 20 cycles), the classic monster's hat and "Z"s and a skin's bubbles and sleep overlay kept at the
+// monster every step, the overlays drawn above the monsters, and the vantrel theme's tap idle.
 #include "core/MathHelper.h"
 #include "core/SharedRandom.h"
 #include "game/GameScene.h"
 #include "game/TargetIdleListener.h"
+#include "presentation/FlashXmlStageRoot.h"
+#include "presentation/FlashXmlTargetAnimationBackend.h"
 #include "presentation/OriginalTargetAnimationBackend.h"
 #include "visual/Animation.h"
 #include "visual/GameObject.h"
@@ -13,6 +15,22 @@
 #include "visual/Timeline.h"
 
 namespace corvx {
+
+namespace {
+
+// A skin's overlays follow its monster: the pirate's bubbles rise from where it stands, and the sleep
+// overlay plays at the stage's own rate.
+void StepFlashXmlOverlays(FlashXmlTargetAnimationBackend& skin, const BaseElement& monster, float delta) {
+    skin.OverlayPosition = {monster.x, monster.y};
+    skin.UpdatePirateBubbleOverlays(delta);
+    const std::shared_ptr<FlashXmlStageRoot>& sleep = skin.SleepOverlayRoot;
+    if (!sleep || !sleep->visible) return;
+    sleep->x = monster.x;
+    sleep->y = monster.y;
+    sleep->Update(delta * (skin.StageRoot ? skin.StageRoot->PlaybackRate : 1.0f));
+}
+
+}  // namespace
 
 void TargetIdleListener::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
     scene_.TargetIdleKeyFrame(timeline, index);
@@ -53,9 +71,13 @@ void GameScene::SetTargetSleepOverlay(TargetContext& target, bool visible) {
 void GameScene::StepTargetAnimations(float delta) {
     for (const auto& target : targets) {
         if (!target || !target->element) continue;
+        const BaseElement& monster = *target->element;
+        if (const auto skin = std::dynamic_pointer_cast<FlashXmlTargetAnimationBackend>(target->backend)) {
+            StepFlashXmlOverlays(*skin, monster, delta);
+            continue;
+        }
         const auto classic = std::dynamic_pointer_cast<OriginalTargetAnimationBackend>(target->backend);
         if (!classic) continue;
-        const BaseElement& monster = *target->element;
         classic->UpdateAdditionalOverlays();
         if (classic->Hat) {
             classic->Hat->x = monster.x;

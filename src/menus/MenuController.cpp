@@ -15,6 +15,7 @@
 #include "levels/LevelsList.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/Popup.h"
+#include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
@@ -71,6 +72,8 @@ void MenuController::Dispose(bool disposing) {
         packDispatcher->Dispose();
         DisposeReplacedViews();
         if (openPopup) openPopup.reset();
+        // Waits for the skins' pre-parse, which must not outlive the menu.
+        skinSelection.reset();
     }
     ViewController::Dispose(disposing);
 }
@@ -149,7 +152,10 @@ void MenuController::Update(float delta) {
         }
     }
     TryShowUpdatePopup();
-    if (activeViewID == CandySelectionView) return;
+    if (activeViewID == CandySelectionView) {
+        if (skinSelection) skinSelection->Update(delta);
+        return;
+    }
     if (activeViewID == PackSelectionView) {
         packDispatcher->Update(delta);
         ReadPackKeys();

@@ -21,6 +21,7 @@
 
 namespace corvx {
 
+class CandySelectionView;
 class FittedGroup;
 struct LevelGridRule;
 class IButtonDelegation;
@@ -228,7 +229,8 @@ public:
     std::shared_ptr<Text> resetText;
     std::shared_ptr<RectangleElement> movieRect;
     std::shared_ptr<FittedGroup> aboutGroup;
-    std::shared_ptr<FittedGroup> candyGroup;
+    // View 10's builder and its tabs' grids; the scroll container the wheel moves.
+    std::shared_ptr<corvx::CandySelectionView> skinSelection;
     std::shared_ptr<ScrollableContainer> candyGrid;
     std::shared_ptr<FittedGroup> packGroup;
     std::shared_ptr<ScrollableContainer> packStrip;

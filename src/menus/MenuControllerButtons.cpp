@@ -9,6 +9,7 @@
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/Popup.h"
+#include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
@@ -204,11 +205,18 @@ bool MenuController::OnSkinSelection(const MenuSkinSelectionAction& action) {
         if (activeViewID != CandySelectionView && action.Mode == SkinSelectionMode::Candy) {
             Preferences::SetBooleanForKey(true, PreferenceKeys::CandyWasChanged, true);
             ShowView(CandySelectionView);
+        } else if (activeViewID == CandySelectionView && skinSelection) {
+            skinSelection->SwitchToMode(action.Mode);
         }
         return true;
     }
     if (action.Kind == MenuSkinSelectionAction::ChooseSlot && action.PreferenceKey && action.HasSlot) {
         Preferences::SetIntForKey(action.Slot, *action.PreferenceKey, true);
+        if (!skinSelection) return true;
+        if (action.Mode == SkinSelectionMode::Mimbo)
+            skinSelection->SelectMimboSlot(action.Slot);
+        else
+            skinSelection->UpdateCandySlotButtons(action.Slot);
         return true;
     }
     return false;

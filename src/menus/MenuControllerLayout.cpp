@@ -6,6 +6,7 @@
 #include "graphics/Texture2D.h"
 #include "menus/MenuController.h"
 #include "menus/MenuLayout.h"
+#include "menus/SkinSelectionView.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/RectangleElement.h"
@@ -21,6 +22,7 @@ void MenuController::Relayout(const ViewportLayoutSnapshot& snapshot) {
     LayOutLanguageSelect();
     LayOutCenteredScenes(visible);
     LayOutLevelSelect(snapshot);
+    if (skinSelection) skinSelection->Relayout(snapshot);
     LayOutPackSelect(visible);
     WrapResetText();
     for (auto& [id, view] : views) PlaceCornerChrome(BackButton(view), snapshot);
@@ -55,7 +57,6 @@ void MenuController::LayOutCenteredScenes(const Rectangle& visible) {
     PlaceFittedContent(languageGroup, fit);
     PlaceFittedContent(resetGroup, fit);
     PlaceFittedContent(aboutGroup, fit);
-    PlaceFittedContent(candyGroup, fit);
     PlaceFittedContent(packGroup, fit);
 }
 

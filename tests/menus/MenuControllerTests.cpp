@@ -610,7 +610,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewButtonsCase{MenuController::AboutView,
                                       {MenuButtonId::AboutProjectLink, MenuButtonId::AboutQvrhLink,
                                        MenuButtonId::AboutOrResetBack}},
-                      ViewButtonsCase{MenuController::CandySelectionView, {MenuButtonId::SkinSelectBack}}));
+                      // The four tabs, the way back and the candy tab's grid, shown first.
+                      ViewButtonsCase{MenuController::CandySelectionView, [] {
+                                          std::set<int> ids{MenuButtonId::CandyTab, MenuButtonId::RopeTab,
+                                                            MenuButtonId::MimboTab, MenuButtonId::TraceTab,
+                                                            MenuButtonId::SkinSelectBack};
+                                          for (int32_t i = 0; i < 52; ++i)
+                                              ids.insert(MenuButtonId::ForCandySlot(i));
+                                          return ids;
+                                      }()}));
 
 TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
     Open(MenuController::LanguageView);

@@ -3,14 +3,15 @@
 # losses, the renderer crash marker, a normal end on SIGTERM, a level drawn with its rope, candy, stars and
 # monster, a played journey from the main menu to a won level's results (screenshots of every step stay in
 # test-scratch/window-journey), a player who opened pack 3 winning its first level from the menu, a content
-# folder without its pack files, a rich-presence peer that never answers, broken content files, and a level
-# frame of each driver against a committed reference.
+# folder without its pack files, a rich-presence peer that never answers, broken content files, a level
+# frame of each driver against a committed reference, and a candy and a monster skin chosen by taps in the
+# skin selection and found in the next level.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
-foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers)
+foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -20,3 +21,4 @@ endforeach()
 # Two thousand frames of a loaded machine (or a sanitized build) take minutes.
 set_tests_properties(CorvxWindow.journey CorvxWindow.bubbles PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.drivers PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.skins PROPERTIES TIMEOUT 900)

@@ -18,6 +18,8 @@ link to the content, so that its save folder and logs are its own) and checks on
   mutepeer   - a rich-presence peer that accepts and never answers: the summary line is still the last line
   broken     - a broken picture, atlas, pack list or picture size list ends a windowed and a headless run
                with the message naming the file and exit 66, never an abort or the crash dialog
+  skins      - taps from the main menu's candy through every tab of the skin selection choose the purple heart
+               and the pirate; the next level shows both; a screenshot of every tab stays in WORK
 """
 import json
 import os
@@ -388,6 +390,62 @@ try:
                 expect_in(err, named, what)
                 if "Unhandled" in err or "terminate called" in err:
                     fail(f"{what}: the run crashed\n{err}")
+    elif mode == "skins":
+        # The view is 2560x1440 units at half size: four tabs 344 units apart across the top, four slots
+        # 291 units apart in rows 413 units apart below 190 units of tabs. An early tap on the empty sky
+        # skips the maker's splash on a slow machine and finds nothing on the menu.
+        tab = lambda i: f"{(1280 + (i - 1.5) * 344) / 2560:.4f},{105 / 1440:.4f}"
+        slot = lambda i: f"{(843.5 + (i % 4) * 291) / 2560:.4f},{(391.5 + (i // 4) * 413) / 1440:.4f}"
+        purple_heart, pirate = 4, 2  # candy slot 4; monster slot 2, the second skin of the manifest
+        steps = [  # frame, what happens, the screenshot a frame later
+            (700, "0.1,0.5", None), (900, "0.555,0.428", "1-candies.png"),  # the candy on the logo
+            (950, tab(1), "2-ropes.png"), (1000, tab(3), "3-traces.png"), (1050, tab(0), None),
+            (1100, slot(purple_heart), "4-candy-chosen.png"), (1150, tab(2), "5-monsters.png"),
+            (1200, slot(pirate), "6-monster-chosen.png")]
+        args = ["--renderer", "software", "--sdl-frames", "1260"]
+        for frame, where, shot in steps:
+            args += ["--sdl-tap", f"{frame}:{where}"]
+            if shot:
+                args += ["--sdl-shot", f"{frame + 40}:{os.path.join(work, shot)}"]
+        code, out, err = run(args, timeout=600)
+        if code != 0 or out != "[sdl] presented 1260 frames; active controller = menu\n":
+            fail(f"menu run: exit {code}, standard output '{out}'\n{err}")
+        prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
+        if prefs.get("PREFS_SELECTED_CANDY") != purple_heart or prefs.get("PREFS_SELECTED_MIMBO") != pirate:
+            fail(f"the choices were not stored: {prefs}")
+        # The chosen slot's frame is the light one: cream inside its edge, the others the card's tan.
+        cream = lambda r, g, b: r > 240 and g > 230 and 170 < b < 225
+        for name, index, others in (("4-candy-chosen.png", purple_heart, (0, 5)),
+                                    ("6-monster-chosen.png", pirate, (0, 1))):
+            image = probe(os.path.join(work, name))
+            spot = lambda i: (int((760 + (i % 4) * 291) / 2), int((510 + (i // 4) * 413) / 2))
+            if not cream(*image.getpixel(spot(index))[:3]):
+                fail(f"{name}: slot {index} at {spot(index)} is {image.getpixel(spot(index))}, not framed as chosen")
+            for other in others:
+                if cream(*image.getpixel(spot(other))[:3]):
+                    fail(f"{name}: slot {other} at {spot(other)} is framed as chosen")
+
+        # The next level: the purple heart on the rope and the green pirate at the monster's place.
+        shots = [os.path.join(work, f"7-level-{frame}.png") for frame in (120, 160, 200)]
+        code, out, err = run(["--renderer", "software", "--level", "maps/1_1.xml", "--sdl-frames", "200",
+                              "--sdl-shot", "120:" + shots[0], "--sdl-shot", "160:" + shots[1],
+                              "--sdl-screenshot", shots[2]], timeout=240)
+        if code != 0 or out != "[sdl] presented 200 frames; active controller = game\n":
+            fail(f"level run: exit {code}, standard output '{out}'\n{err}")
+        frames = [probe(path) for path in shots]
+        where = level_objects(os.path.join(content, "maps", "1_1.xml"))
+        (cx, cy), (mx, my) = where["candy"], where["monster"]
+        COLOURS["purple"] = lambda r, g, b: 120 < r < 190 and g < 90 and b > 140
+        COLOURS["pirate"] = lambda r, g, b: g > 150 and g > r + 50 and g > b + 40
+        candy_box = (cx - 14, cy, cx + 14, where["stars"][0][1] + 12)
+        if not any(box_holds(frame, "purple", *candy_box) for frame in frames):
+            fail(f"no purple candy in {candy_box} of {shots}")
+        monster_box = (mx - 12, my - 12, mx + 12, my + 12)
+        for frame, path in zip(frames, shots):
+            if not box_holds(frame, "pirate", *monster_box):
+                fail(f"no pirate green in {monster_box} of {path}")
+            if box_holds(frame, "monster", *monster_box):
+                fail(f"the classic monster's orange shows in {monster_box} of {path}")
     else:
         fail("unknown mode " + mode)
 finally:
