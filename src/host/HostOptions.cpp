@@ -179,7 +179,22 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     options.Shots = ScheduleShots(args);
     options.LossFrames = ScheduleLosses(args);
     options.Inputs = ScriptedInput::Schedule(args);
+    options.PretendVersion = ValueOf(args, "--sdl-version");
+    options.UpdateCheckUrl = ParseUpdateCheckUrl(args);
     return options;
+}
+
+std::optional<std::string> HostOptions::ParseUpdateCheckUrl(const std::vector<std::string>& args) {
+    std::optional<std::string> url = ValueOf(args, "--sdl-update-url");
+    if (!url) return url;
+    static constexpr std::string_view loopback = "http://127.0.0.1:";
+    const bool local = url->starts_with(loopback) && url->size() > loopback.size() &&
+                       std::isdigit(static_cast<unsigned char>((*url)[loopback.size()])) &&
+                       url->find_first_of(" \t\r\n@") == std::string::npos;
+    if (!local)
+        throw CommandLineError("Could not use the update address '" + *url +
+                               "'; expected http://127.0.0.1:PORT/PATH.");
+    return url;
 }
 
 }  // namespace corvx

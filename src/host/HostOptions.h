@@ -46,6 +46,11 @@ struct HostOptions {
     std::vector<ScheduledShot> Shots;    // ordered by frame, stable
     std::vector<int32_t> LossFrames;     // ascending
     std::vector<ScheduledInput> Inputs;  // wheel turns, key presses and resizes, ordered by frame
+    // "--sdl-version TEXT": the version the run goes by (the notices tied to a version).
+    std::optional<std::string> PretendVersion;
+    // "--sdl-update-url URL": where the update check asks; only a server on this machine
+    // (http://127.0.0.1:PORT/...), so that a scripted run never reaches out.
+    std::optional<std::string> UpdateCheckUrl;
 
     // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap, swipe
     // or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever the locale.
@@ -62,6 +67,8 @@ struct HostOptions {
     // Every "--sdl-shot FRAME:PATH" (the path is everything after the first ':').
     static std::vector<ScheduledShot> ScheduleShots(const std::vector<std::string>& args);
     static std::vector<int32_t> ScheduleLosses(const std::vector<std::string>& args);
+    // The value of "--sdl-update-url"; throws CommandLineError for anything but a loopback http address.
+    static std::optional<std::string> ParseUpdateCheckUrl(const std::vector<std::string>& args);
 
     // A decimal 32-bit integer with optional surrounding white space and sign; none when malformed or
     // out of range.

@@ -17,6 +17,7 @@
 #include "core/BoundedFile.h"
 #include "core/ImageHeader.h"
 #include "core/JsonNesting.h"
+#include "core/RunVersion.h"
 #include "host/CommandLine.h"
 #include "host/CrashHandlers.h"
 #include "host/DesktopHost.h"
@@ -119,6 +120,8 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
         err << refusal.what() << std::endl;
         return 1;
     }
+
+    if (hostOptions.PretendVersion) RunVersion::Pretend(*hostOptions.PretendVersion);
 
     const std::filesystem::path saveFolder = Preferences::SaveDirectory();
     const std::shared_ptr<LogFactory> logging =

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/RunVersion.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
@@ -170,7 +171,7 @@ bool UpdateChecker::WaitUntilIdle(std::chrono::milliseconds limit) {
 }
 
 std::string UpdateChecker::GetCurrentVersionString() {
-    const std::string& version = AppVersion::Current();
+    const std::string version = RunVersion::Current();
     return version.empty() ? "Unknown" : version;
 }
 

@@ -12,9 +12,11 @@
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
+#include "core/RunVersion.h"
 #include "levels/LevelsList.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/Popup.h"
+#include "menus/PopUpMenu.h"
 #include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
@@ -43,7 +45,11 @@ std::string MenuController::MenuBackdrop::ToString() const {
 }
 
 MenuController::MenuController(ViewController* parentController)
-    : ViewController(parentController), relay(std::make_shared<MenuControllerRelay>(this)) {
+    : ViewController(parentController),
+      appVersion(RunVersion::Current()),
+      relay(std::make_shared<MenuControllerRelay>(this)) {
+    // After the relay, which hears the popups' buttons.
+    popUpMenu = std::make_shared<PopUpMenu>(std::make_shared<PopupBuilder>(this, relay));
     CreateMainMenu();
     CreateOptions();
     CreateReset();
@@ -135,7 +141,7 @@ void MenuController::Activate() {
     // it is kept now (the OK button closes the notice like the quit question's NO).
     if (const std::optional<std::string> moved = TakeSaveFolderMovedNotice()) {
         ClosePopup();
-        openPopup = PopUpMenu::ShowNoticePopup(ActiveView(), *moved, 28, relay);
+        openPopup = popUpMenu->ShowNoticePopup(*moved, MenuButtonId::DismissPopup);
     }
     SoundMgr::StopMusic();
     PlayMenuMusic();
@@ -151,6 +157,8 @@ void MenuController::Update(float delta) {
             return;
         }
     }
+    TryShowCantUnlockPopup();
+    TryShowPrereleasePopup();
     TryShowUpdatePopup();
     if (activeViewID == CandySelectionView) {
         if (skinSelection) skinSelection->Update(delta);
@@ -277,7 +285,9 @@ void MenuController::PlayMovie(const std::string& name) {
 }
 
 void MenuController::MoviePlaybackFinished(const std::optional<std::string>& name) {
-    const bool outro = name && PackConfig::OutroVideo && *name == *PackConfig::OutroVideo;
+    const bool outro =
+        (name && PackConfig::OutroVideo && *name == *PackConfig::OutroVideo) || gameFinishedPending;
+    gameFinishedPending = false;
     if (movieBeforeLevel) {
         movieBeforeLevel = false;
         ActivateChild(MapPickerChild);
@@ -291,6 +301,7 @@ void MenuController::MoviePlaybackFinished(const std::optional<std::string>& nam
         Preferences::SetIntForKey(PackConfig::GetSaveSlot(0), PreferenceKeys::LastGamePack, true);
         PreLevelSelect();
         ShowView(LevelSelectionView);
+        if (outro) popUpMenu->ShowGameFinishedPopup();
         return;
     }
     const int32_t point = FixScrollPoint(outro ? PackConfig::PackCount() - 1 : Preferences::GetLastBox());
@@ -298,6 +309,7 @@ void MenuController::MoviePlaybackFinished(const std::optional<std::string>& nam
     stripPack = point;
     selectedPack = point;
     ShowView(PackSelectionView);
+    if (outro) popUpMenu->ShowGameFinishedPopup();
 }
 
 // ---- The pack strip
@@ -335,6 +347,7 @@ void MenuController::ShowNextPack() {
         return;
     }
     movieBeforeLevel = false;
+    gameFinishedPending = true;
     if (!PackConfig::OutroVideo) {
         MoviePlaybackFinished(std::nullopt);
         return;

@@ -28,6 +28,7 @@ class IButtonDelegation;
 class Image;
 class MovieMgr;
 class Popup;
+class PopUpMenu;
 class RectangleElement;
 class ScrollableContainer;
 class Text;
@@ -208,6 +209,17 @@ public:
     // The movie played before the first level; none until the pack list names one.
     std::optional<std::string> introVideo;
     std::shared_ptr<Popup> openPopup;
+    // The menu's popups, built for this controller and reporting their buttons to it.
+    std::shared_ptr<PopUpMenu> popUpMenu;
+    bool prereleaseNoticeDone = false;
+    // The version the pre-release notice is shown for (the program's own).
+    std::string appVersion;
+    // The last pack was finished: the game-finished popup follows the outro (or comes at once without one).
+    bool gameFinishedPending = false;
+    // A locked box pressed in the middle of the strip: its cannot-unlock popup comes on the next tick.
+    std::optional<int32_t> lockedPackPressed;
+    void TryShowPrereleasePopup();
+    void TryShowCantUnlockPopup();
     std::string updatePage;
     // The newer release the update check found, taken once while the main menu shows.
     std::optional<UpdateInfo> availableUpdate;

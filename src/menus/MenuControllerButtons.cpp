@@ -9,6 +9,7 @@
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/Popup.h"
+#include "menus/PopUpMenu.h"
 #include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
@@ -115,8 +116,8 @@ bool MenuController::OnFixedButton(int32_t id) {
             return true;
         case MenuButtonId::Quit:
             ClosePopup();
-            openPopup = PopUpMenu::ShowYesNoPopup(ActiveView(), ResourceLookup::GetString("QUIT", false),
-                                                  MenuButtonId::QuitYes, MenuButtonId::DismissPopup, relay);
+            openPopup = popUpMenu->ShowYesNoPopup(ResourceLookup::GetString("QUIT", false),
+                                                  MenuButtonId::QuitYes, MenuButtonId::DismissPopup);
             return true;
         case MenuButtonId::SkinSelectBack:
             DropView(MainMenuView);
@@ -230,7 +231,14 @@ void MenuController::OnPackBox(int32_t p) {
     }
     Preferences::SetIntForKey(p, PreferenceKeys::LastBox, true);
     Preferences::SetIntForKey(PackConfig::GetSaveSlot(p), PreferenceKeys::LastGamePack, true);
-    if (p >= PackConfig::PackCount() || IsPackLocked(p)) return;
+    if (p >= PackConfig::PackCount()) return;
+    if (IsPackLocked(p)) {
+        // The player learns why the box stays shut and how many stars it still wants, on the next
+        // tick: opening a popup releases every pressed button, which must not happen inside the strip's
+        // own touch handling that brought this press.
+        lockedPackPressed = p;
+        return;
+    }
     PreLevelSelect();
     ShowView(LevelSelectionView);
 }

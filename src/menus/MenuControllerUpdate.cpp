@@ -1,5 +1,7 @@
-// The menu's share of the update check: the newer release it found, taken while the main menu shows.
+// The popups the menu opens from its tick: the pre-release notice and the newer release the update
+// check found (once per visit, on the main menu), and the cannot-unlock popup of a pressed locked box.
 #include "menus/MenuController.h"
+#include "menus/PopUpMenu.h"
 
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
@@ -13,9 +15,34 @@ void MenuController::TryShowUpdatePopup() {
     UpdateInfo info;
     if (!PlatformServices::UpdateService->TryConsumeUpdate(info)) return;
     updateNoticeShown = true;
-    updatePage = info.ReleaseUrl;
     availableUpdate = info;
     Log::Write(*Log::For("Menu"), MenuControllerLog::UpdateOffered, info.CurrentVersion, info.LatestVersion);
+    ClosePopup();
+    openPopup = popUpMenu->ShowUpdateAvailablePopup(info.CurrentVersion, info.LatestVersion,
+                                                    MenuButtonId::UpdateDownload, MenuButtonId::DismissPopup);
+    updatePage = info.ReleaseUrl;
+}
+
+void MenuController::TryShowPrereleasePopup() {
+    if (prereleaseNoticeDone || activeViewID != MainMenuView) return;
+    if (!PrereleaseNotice::IsDue(appVersion)) {
+        prereleaseNoticeDone = true;
+        return;
+    }
+    // Another popup first; the notice waits for the next tick after it.
+    const std::shared_ptr<View> view = ActiveView();
+    if (!view || view->GetChildWithName(Popup::ChildName)) return;
+    prereleaseNoticeDone = true;
+    PrereleaseNotice::Show(*popUpMenu->Builder(), appVersion);
+}
+
+void MenuController::TryShowCantUnlockPopup() {
+    if (!lockedPackPressed) return;
+    const int32_t pack = *lockedPackPressed;
+    lockedPackPressed.reset();
+    const std::shared_ptr<View> view = ActiveView();
+    if (activeViewID != PackSelectionView || !view || view->GetChildWithName(Popup::ChildName)) return;
+    popUpMenu->ShowCantUnlockPopupFor(pack);
 }
 
 }  // namespace corvx

@@ -22,6 +22,7 @@
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/MenuParts.h"
+#include "menus/PopUpMenu.h"
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -469,7 +470,7 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
     ScreenNavigator* root = Root();
     if (unlockCheckPending && index == (root ? root->CurrentPack() : 0) + 1) {
         unlockCheckPending = false;
-        // The cannot-unlock popup comes with the popups; until then the strip only clears the check.
+        if (state == UNLOCKEDSTATE::LOCKED) popUpMenu->ShowCantUnlockPopup();
     }
 }
 

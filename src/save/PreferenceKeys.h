@@ -45,6 +45,8 @@ inline constexpr const char* ClickToCut = "PREFS_CLICK_TO_CUT";
 inline constexpr const char* GameCenterEnabled = "PREFS_GAME_CENTER_ENABLED";
 inline constexpr const char* RichPresenceEnabled = "PREFS_RPC_ENABLED";
 inline constexpr const char* UpdateCheck = "PREFS_UPDATE_CHECK";
+// The pre-release version whose notice was shown.
+inline constexpr const char* PrereleaseNoticeVersion = "PREFS_PRERELEASE_NOTICE_VERSION";
 
 // The window as the player left it.
 inline constexpr const char* WindowWidth = "PREFS_WINDOW_WIDTH";

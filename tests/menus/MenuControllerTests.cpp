@@ -406,13 +406,14 @@ TEST_F(MenuTest, TheWheelOverAnOpenPopupScrollsThePopupNotTheViewBelow) {
     content->height = 3000;
     body->InitWithWidthHeightContainer(600, 400, content);
     auto popup = std::make_shared<Popup>();
-    popup->body = body;
-    popup->ShowIn(menu->ActiveView());
+    popup->ScrollContainer = body;
+    popup->ShowPopup(menu.get());
+    menu->ActiveView()->AddChild(popup);
     EXPECT_TRUE(menu->HandleMouseWheel(-120));
     EXPECT_NE(body->inertia.Y, 0);
 
     // A popup without a scrolled body leaves the wheel to the view; the level grid is fitted, not scrolled.
-    popup->body.reset();
+    popup->ScrollContainer.reset();
     EXPECT_FALSE(menu->HandleMouseWheel(-120));
     menu->ShowView(MenuController::MainMenuView);
     EXPECT_FALSE(menu->HandleMouseWheel(-120));

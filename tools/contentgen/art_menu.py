@@ -314,16 +314,20 @@ def menu_bgr_halloween_decorations():
     return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
 
 
-# Popup: a panel with layout points (trim offsets) in its frame ------------------------------------------
-POPUP = (1240, 820)
+# Popup: a panel centred in the 2560 x 1440 design box, with layout points (trim offsets) in that frame ----
+POPUP = (1240, 900)
+POPUP_FRAME = (2560, 1440)
 
 
 @atlas("menu_popup")
 def menu_popup():
-    f = POPUP
-    return [Quad(lambda c: panel(c, 10, 10, f[0] - 16, f[1] - 22, r=60, width=14), *f, label="panel"),
-            point("headline1")(f, 620, 150), point("headline2")(f, 620, 250), point("body")(f, 620, 400),
-            point("buttons")(f, 620, 650), point("extra")(f, 620, 520)]
+    f, fr = POPUP, POPUP_FRAME
+    left, top = (fr[0] - f[0]) // 2, (fr[1] - f[1]) // 2
+    at = lambda x, y: (left + x, top + y)  # noqa: E731
+    return [Quad(lambda c: panel(c, 10, 10, f[0] - 16, f[1] - 22, r=60, width=14), *f, frame=fr, at=(left, top),
+                 label="panel"),
+            point("headline1")(fr, *at(620, 250)), point("headline2")(fr, *at(620, 360)),
+            point("body")(fr, *at(620, 490)), point("buttons")(fr, *at(620, 790)), point("extra")(fr, *at(620, 690))]
 
 
 # Logos ---------------------------------------------------------------------------------------------

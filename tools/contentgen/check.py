@@ -349,9 +349,11 @@ BUTTON_MARGIN = 60  # a caption keeps this far from each end of its button
 CAPTIONS = {
     ("menu_buttons", 0, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): [
         "PLAY", "OPTIONS", "QUIT_BUTTON", "LANGUAGE", "RESET", "CREDITS", "YES", "NO", "CONTINUE", "SKIP_LEVEL",
-        "LEVEL_SELECT", "MAIN_MENU"],
+        "LEVEL_SELECT", "MAIN_MENU", "OK", "UPDATE_AVAILABLE_DOWNLOAD_BUTTON", "UPDATE_AVAILABLE_LATER_BUTTON"],
     ("menu_buttons", 3, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): ["REPLAY", "NEXT", "MENU"],
     ("menu_options_packed", 5, SMALL_FONT, 0.75, 60): ["DRAG_TO_CUT", "CLICK_TO_CUT"],
+    # The cannot-unlock popup's one-line headlines, on its panel drawn at 1.2, 60 in from each side.
+    ("menu_popup", 0, BIG_FONT, 1.0, 1240 * 0.2 - 120): ["CANT_UNLOCK_TEXT1", "CANT_UNLOCK_TEXT2"],
 }
 _faces = {}
 

@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""The windowed corvx on a private Xvfb display, from a private folder (a hard link of corvx beside its
+content, so that its save folder and logs are its own), for the menu's popups. MODE:
+  locked - from the main menu to the pack strip, a step to the locked second box and a tap on it: the
+           cannot-unlock popup dims the menu, shows its panel and counts the stars still needed (the
+           second box wants 8, a fresh save has none); its OK button closes it
+  prerelease - a run that goes by a pre-release version shows the pre-release notice on the main menu,
+           the next run of the same version does not, a run of the next pre-release shows it again
+  update - a run of a release version whose update check a local server answers with a newer release
+           shows the update popup with both versions on the main menu; "Later" closes it
+Screenshots of every step stay in WORK.
+"""
+import http.server
+import json
+import os
+import subprocess
+import sys
+import threading
+
+from XvfbDisplay import fail, private_folder, start_display
+
+corvx, content, work, mode = sys.argv[1:5]
+SIZE = (1280, 720)
+
+binary, saves = private_folder(corvx, content, work)
+server, display = start_display()
+env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", NO_COLOR="1")
+env.pop("SDL_VIDEODRIVER", None)
+
+
+def run(args, timeout=600):
+    done = subprocess.run([binary] + args, cwd=work, env=env, capture_output=True, text=True, timeout=timeout)
+    lines = done.stdout.splitlines(keepends=True)
+    return done.returncode, (lines[-1] if lines else ""), done.stdout + done.stderr
+
+
+def image(name):
+    from PIL import Image
+    return Image.open(os.path.join(work, name)).convert("RGB")
+
+
+def logs():
+    folder = os.path.join(saves, "logs")
+    return "".join(open(os.path.join(folder, n), errors="replace").read() for n in sorted(os.listdir(folder)))
+
+
+def brightness(picture, box):
+    """The mean of the three channels over a box of the picture."""
+    x0, y0, x1, y1 = box
+    pixels = [picture.getpixel((x, y)) for x in range(x0, x1, 4) for y in range(y0, y1, 4)]
+    return sum(sum(p) for p in pixels) / (3 * len(pixels))
+
+
+# The panel's cream face (the shared panel colour of the menu pictures) and the dim over the rest.
+PANEL = (255, 236, 196)
+CORNER = (10, 10, 120, 80)  # top-left of the window: menu backdrop, outside the panel at every popup size
+
+try:
+    if mode == "locked":
+        # Frames, not seconds: each step waits for its frame, whatever the machine's load.
+        args = ["--renderer", "software", "--sdl-frames", "1400",
+                "--sdl-tap", "700:0.5,0.67",                    # Play
+                "--sdl-key", "800:Escape",                      # skips the intro movie of the first Play
+                "--sdl-key", "900:Right",                       # the strip steps to the second box
+                "--sdl-shot", "1040:" + os.path.join(work, "1-strip.png"),
+                "--sdl-tap", "1050:0.5,0.5",                    # the locked box in the middle
+                "--sdl-shot", "1150:" + os.path.join(work, "2-popup.png"),
+                "--sdl-tap", "1200:0.5,0.78",                   # OK
+                "--sdl-screenshot", os.path.join(work, "3-closed.png")]
+        code, out, err = run(args)
+        if code != 0 or not out.startswith("[sdl] presented 1400 frames; active controller = menu"):
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        log = logs()
+        if "Pack 1 is locked: 8 more stars wanted." not in log:
+            fail("the cannot-unlock popup was not shown for the second box with 8 stars wanted:\n" + log[-3000:])
+        strip, popup, closed = image("1-strip.png"), image("2-popup.png"), image("3-closed.png")
+        # The menu behind the popup is dimmed to about half; closed, it is as bright as before.
+        before, dimmed, after = (brightness(p, CORNER) for p in (strip, popup, closed))
+        if not (0.35 * before < dimmed < 0.65 * before):
+            fail(f"the menu behind the popup is {dimmed:.0f} bright, {before:.0f} before it opened")
+        if abs(after - before) > 0.1 * before:
+            fail(f"after OK the menu is {after:.0f} bright, {before:.0f} before the popup")
+        # The panel covers the middle of the window.
+        got = popup.getpixel((640, 150))
+        if any(abs(a - b) > 30 for a, b in zip(got, PANEL)):
+            fail(f"no panel at (640, 150) of 2-popup.png: {got}, expected about {PANEL}")
+        if log.count("is locked:") != 1:
+            fail("the popup was shown more than once:\n" + log[-3000:])
+    elif mode == "prerelease":
+        def start(version, shot):
+            code, out, err = run(["--renderer", "software", "--sdl-version", version, "--sdl-frames", "800",
+                                  "--sdl-screenshot", os.path.join(work, shot)])
+            if code != 0 or not out.startswith("[sdl] presented 800 frames; active controller = menu"):
+                fail(f"{version}: exit {code}, standard output '{out}'\n{err}")
+            return logs().count("Popup shown: pre-release notice."), image(shot)
+
+        shown, first = start("9.9.0-prerelease.1", "1-first.png")
+        if shown != 1:
+            fail(f"the first run of a pre-release showed the notice {shown} times")
+        stored = json.load(open(os.path.join(saves, "qvr_preferences.json"))).get("PREFS_PRERELEASE_NOTICE_VERSION")
+        if stored != "9.9.0-prerelease.1":
+            fail(f"the notice's version was stored as {stored!r}")
+        got = first.getpixel((640, 150))
+        if any(abs(a - b) > 30 for a, b in zip(got, PANEL)):
+            fail(f"no panel at (640, 150) of 1-first.png: {got}, expected about {PANEL}")
+        shown, again = start("9.9.0-prerelease.1", "2-again.png")
+        if shown != 1:
+            fail("the same pre-release showed the notice again")
+        if brightness(again, CORNER) < 1.5 * brightness(first, CORNER):
+            fail("the second run's main menu is dimmed as if a popup were open")
+        shown, _ = start("9.9.0-PRERELEASE.2", "3-next.png")
+        if shown != 2:
+            fail("the next pre-release did not show the notice")
+    elif mode == "update":
+        answer = json.dumps({"tag_name": "v2.3.0",
+                             "html_url": "https://github.com/corvanta/corvanta/releases/tag/v2.3.0"}).encode()
+        asked = []
+
+        class Releases(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                asked.append(self.path)
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(answer)))
+                self.end_headers()
+                self.wfile.write(answer)
+
+            def log_message(self, *args):
+                pass
+
+        releases = http.server.HTTPServer(("127.0.0.1", 0), Releases)
+        threading.Thread(target=releases.serve_forever, daemon=True).start()
+        try:
+            url = f"http://127.0.0.1:{releases.server_address[1]}/releases/latest"
+            args = ["--renderer", "software", "--sdl-version", "2.1.0", "--sdl-update-url", url,
+                    "--sdl-frames", "1000",
+                    "--sdl-shot", "800:" + os.path.join(work, "1-update.png"),
+                    "--sdl-tap", "850:0.5,0.85",               # Later, the lower of the two buttons
+                    "--sdl-screenshot", os.path.join(work, "2-later.png")]
+            code, out, err = run(args)
+        finally:
+            releases.shutdown()
+        if code != 0 or not out.startswith("[sdl] presented 1000 frames; active controller = menu"):
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        if asked != ["/releases/latest"]:
+            fail(f"the update check asked {asked}")
+        log = logs()
+        for line in ("A newer release is out: 2.1.0 -> 2.3.0.", "Popup shown: update available."):
+            if line not in log:
+                fail(f"the log lacks '{line}':\n" + log[-3000:])
+        shown, later = image("1-update.png"), image("2-later.png")
+        # The largest popup: its panel reaches far left of the title.
+        got = shown.getpixel((300, 250))
+        if any(abs(a - b) > 30 for a, b in zip(got, PANEL)):
+            fail(f"no panel at (300, 250) of 1-update.png: {got}, expected about {PANEL}")
+        if brightness(later, CORNER) < 1.5 * brightness(shown, CORNER):
+            fail("after Later the main menu is still dimmed")
+    else:
+        fail("unknown mode " + mode)
+finally:
+    server.terminate()
+    server.wait()
+print("ok")
