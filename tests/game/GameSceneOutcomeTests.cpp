@@ -12,6 +12,7 @@
 #include "save/Preferences.h"
 #include "support/LevelPlayer.h"
 #include "support/RecordingTargetBackend.h"
+#include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
 
 namespace corvx {
@@ -104,6 +105,29 @@ TEST_F(GameSceneOutcome, ACandyInTheOpenMouthWinsOnceAndIsReportedTwoSecondsLate
     const testing::PlayResult later = player.Run(3 * TicksPerSecond, false);
     EXPECT_EQ(later.winReports, 1);
     EXPECT_EQ(player.Scene().levelFlow.outcome, LevelFlowState::WinComplete);
+}
+
+TEST_F(GameSceneOutcome, TheEatenCandyIsSeenShrinkingIntoTheMouth) {
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="300"/>)")));
+    AddMonster(player.Scene(), player.ToWorld({426, 400}));
+    GameScene& scene = player.Scene();
+    for (int tick = 0; tick < 5 * TicksPerSecond && scene.levelFlow.outcome != LevelFlowState::WinBegun;
+         ++tick)
+        player.Run(1, false);
+    ASSERT_EQ(scene.levelFlow.outcome, LevelFlowState::WinBegun);
+    const std::shared_ptr<BaseElement> candy = scene.candies[0]->WholeBody->Visual;
+    // The effects pool draws it while the swallow plays: it is shown, and smaller each step.
+    EXPECT_TRUE(candy->visible);
+    EXPECT_EQ(candy->parent, scene.effectsPool.get());
+    float last = candy->scaleX;
+    for (int step = 0; step < 3; ++step) {
+        player.Run(1, false);
+        EXPECT_TRUE(candy->visible);
+        EXPECT_LT(candy->scaleX, last);
+        last = candy->scaleX;
+    }
+    EXPECT_GT(last, 0.0f);
 }
 
 TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChangesNothing) {
