@@ -2,6 +2,7 @@
 #include "game/BreakEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <span>
 
@@ -209,6 +210,33 @@ std::shared_ptr<MultiParticles> CandyBreak::InitWithTotalParticlesandImageGrid(
     return SharedAs<MultiParticles>();
 }
 
+std::shared_ptr<MultiParticles> WingsBreak::Init(float angle, float speed, std::shared_ptr<Image> image) {
+    BreakParticles::InitWithTotalParticlesandImageGrid(3, std::move(image));
+    const float fall = ActivePhysicsConstants::UseMobilePhysicsModel() ? 900.0f : 300.0f;
+    // The feathers drift down slowly, turning, and fade out.
+    Apply(*this, {.duration = 0.1f,
+                  .gravity = {0, fall},
+                  .angle = angle,
+                  .angleVar = 25,
+                  .speed = std::abs(speed) + 120,
+                  .speedVar = 40,
+                  .posVar = {10, 10},
+                  .life = 1.2f,
+                  .emissionRate = 0,
+                  .startColor = White,
+                  .startColorVar = Clear,
+                  .endColor = Clear,
+                  .rotateSpeed = 0,
+                  .rotateSpeedVar = 360,
+                  .additive = false,
+                  .firstQuad = FirstFeatherQuad,
+                  .lastQuad = LastFeatherQuad,
+                  .blendSource = Renderer::ONE,
+                  .blendDestination = Renderer::ONE_MINUS_SRC_ALPHA,
+                  .rendererColour = false});
+    return SharedAs<MultiParticles>();
+}
+
 std::shared_ptr<Particles> ScenePieceEffects::CreateBurst(ParticleBurstKind kind, float angle, float speed) {
     (void)angle;
     (void)speed;
@@ -232,6 +260,15 @@ std::shared_ptr<Particles> ScenePieceEffects::CreateBurst(ParticleBurstKind kind
                 CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy));
             total = 5;
             break;
+        case ParticleBurstKind::WingsBreak: {
+            const std::shared_ptr<Texture2D> feathers = textures ? textures("obj_candy_orlenwy") : nullptr;
+            if (!feathers || !feathers->HasQuad(WingsBreak::LastFeatherQuad)) return nullptr;
+            auto image = std::make_shared<Image>();
+            image->InitWithTexture(feathers);
+            auto wings = std::make_shared<WingsBreak>();
+            wings->Init(angle, speed, image);
+            return wings;
+        }
         default:
             return ISceneEffects::CreateBurst(kind, angle, speed);
     }

@@ -63,8 +63,18 @@ public:
                                                                        std::shared_ptr<Image> image) override;
 };
 
+// The feathers a flying candy's wings shed when they break, thrown at `angle` (degrees) with `speed`.
+class WingsBreak : public BreakParticles {
+public:
+    static constexpr int FirstFeatherQuad = 5;
+    static constexpr int LastFeatherQuad = 6;
+
+    std::shared_ptr<MultiParticles> Init(float angle, float speed, std::shared_ptr<Image> image);
+};
+
 // The scene's effects: the break bursts from the level's pictures ("fx_cut_chain" for the chain, the
-// chosen candy skin for a broken candy); other bursts and the Flash-XML effects are not made here.
+// chosen candy skin for a broken candy, "obj_candy_orlenwy" for the feathers of broken wings); other
+// bursts and the Flash-XML effects are not made here.
 class ScenePieceEffects : public ISceneEffects {
 public:
     explicit ScenePieceEffects(LevelTextureSource textures) : textures(std::move(textures)) {}

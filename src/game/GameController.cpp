@@ -98,6 +98,7 @@ void GameController::Update(float delta) {
         if (keys.erase(KeyCode::F5) > 0) OnButtonPressed(RestartButton);
     }
     ViewController::Update(delta);
+    KeepPendingWin();
     if (scene && OutcomeUnderWay() && !scene->updateable) scene->UpdatePointerGestureVisuals(delta);
     if (watchingPlaytest) ApplyCustomLevelChange();
 }
@@ -110,6 +111,7 @@ void GameController::LevelFirstStart() {
 
 void GameController::LevelStart() {
     leavingLevel = false;
+    storedWinRecord.reset();
     if (resultsBox) resultsBox->LevelStart();
     EnterOverlayMode(Playing);
 }
@@ -232,7 +234,11 @@ bool GameController::EnsurePaused() {
 bool GameController::MouseMoved(float x, float y) {
     if (!scene) return false;
     if (!(scene->touchable || (!leavingLevel && OutcomeUnderWay()))) return false;
-    if (!OutcomeUnderWay()) scene->Input().hoverPoint = {x, y};
+    if (!OutcomeUnderWay()) {
+        scene->Input().hoverPoint = {x, y};
+        // The click-to-cut highlight follows the hovering mouse, so the first click cuts.
+        scene->Input().lastPointerPosition = {x, y};
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Log.h"
@@ -160,6 +161,8 @@ public:
     bool soundsPausedByMenu = false;
     bool boxClosedHandled = false;
     GameTouchSlots touchSlots;
+    // Set while a win's result is stored and its results box has not opened yet: whether it was a record.
+    std::optional<bool> storedWinRecord;
 
 protected:
     void Dispose(bool disposing) override;
@@ -196,6 +199,11 @@ private:
     int32_t CurrentLevel() const;
     int32_t CurrentSaveSlot() const;
     void UnlockLevel(int32_t level);
+    // Stores the score and stars where they improve and opens the next level; true for a new record.
+    bool StoreLevelResult(const LevelResult& result);
+    // The step the candy is eaten the scene holds its pending win: it is stored then, not when the box
+    // opens two seconds later, so a player who quits in between keeps it.
+    void KeepPendingWin();
     void FillBestScoreLabel();
     void PlaceBestScoreLabel(float scale);
     bool SceneTouchable() const;

@@ -1,5 +1,5 @@
-// A won level: the results box opens, the result is stored when it improves on the saved one, and the
-// next level is unlocked.
+// A won level: the moment the candy is eaten the result is stored where it improves on the saved one and
+// the next level is unlocked; two seconds later the results box opens and shows it.
 #include <algorithm>
 
 #include "audio/SoundMgr.h"
@@ -32,33 +32,50 @@ const char* PassTextFor(int32_t stars) {
 
 }  // namespace
 
+void GameController::KeepPendingWin() {
+    if (!scene || !scene->pendingWin.first) {
+        storedWinRecord.reset();
+        return;
+    }
+    if (!storedWinRecord) storedWinRecord = StoreLevelResult(scene->pendingWin.second);
+}
+
+bool GameController::StoreLevelResult(const LevelResult& result) {
+    // A playtest level is no level of the pack: its result is shown, never stored.
+    if (PlaytestActive()) return false;
+    const int32_t slot = CurrentSaveSlot();
+    const int32_t pack = CurrentPack();
+    const int32_t level = CurrentLevel();
+    bool newRecord = false;
+    const std::string scoreKey = Preferences::GetPackLevelKey("SCORE_", pack, level);
+    const std::string starsKey = Preferences::GetPackLevelKey("STARS_", pack, level);
+    const int32_t storedScore = Preferences::GetBoxIntForKey(slot, scoreKey);
+    const int32_t storedStars = Preferences::GetBoxIntForKey(slot, starsKey);
+    if (storedScore < result.score) {
+        Preferences::SetBoxIntForKey(slot, scoreKey, result.score);
+        Preferences::RequestSave();
+        if (storedScore > 0) newRecord = true;
+    }
+    if (storedStars < result.stars) {
+        Preferences::SetBoxIntForKey(slot, starsKey, result.stars);
+        Preferences::RequestSave();
+        if (storedStars > 0) newRecord = true;
+    }
+    UnlockNextLevel();
+    return newRecord;
+}
+
 void GameController::LevelWon(const LevelResult& result) {
     boxClosedHandled = false;
     if (Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) SoundMgr::PlaySound("win");
     if (resultsBox) resultsBox->ShowStars(result.stars, PassTextFor(result.stars));
     EnterOverlayMode(ResultsShown);
 
-    const int32_t slot = CurrentSaveSlot();
     const int32_t pack = CurrentPack();
     const int32_t level = CurrentLevel();
-    bool newRecord = false;
-    // A playtest level is no level of the pack: its result is shown, never stored.
-    if (!PlaytestActive()) {
-        const std::string scoreKey = Preferences::GetPackLevelKey("SCORE_", pack, level);
-        const std::string starsKey = Preferences::GetPackLevelKey("STARS_", pack, level);
-        const int32_t storedScore = Preferences::GetBoxIntForKey(slot, scoreKey);
-        const int32_t storedStars = Preferences::GetBoxIntForKey(slot, starsKey);
-        if (storedScore < result.score) {
-            Preferences::SetBoxIntForKey(slot, scoreKey, result.score);
-            Preferences::RequestSave();
-            if (storedScore > 0) newRecord = true;
-        }
-        if (storedStars < result.stars) {
-            Preferences::SetBoxIntForKey(slot, starsKey, result.stars);
-            Preferences::RequestSave();
-            if (storedStars > 0) newRecord = true;
-        }
-    }
+    // Kept when the candy was eaten; the box only shows it.
+    const bool newRecord = storedWinRecord ? *storedWinRecord : StoreLevelResult(result);
+    storedWinRecord.reset();
     if (resultsBox) {
         resultsBox->newRecord = newRecord;
         resultsBox->perfect = result.stars == 3;
@@ -85,7 +102,6 @@ void GameController::LevelWon(const LevelResult& result) {
                                                          scene ? scene->levelName : std::nullopt,
                                                          payload.score, payload.seconds);
     }
-    if (!PlaytestActive()) UnlockNextLevel();
 }
 
 }  // namespace corvx

@@ -7,6 +7,7 @@
 #include "audio/SoundMgr.h"
 #include "game/GameScene.h"
 #include "game/Grab.h"
+#include "game/GunAnchors.h"
 #include "physics/Bungee.h"
 
 namespace corvx {
@@ -37,8 +38,9 @@ void GameScene::StepAnchors(float delta) {
     const std::vector<std::shared_ptr<Grab>> anchors = grabs;
     for (const auto& grab : anchors) {
         if (!grab) continue;
-        grab->moverPaused = timeFrozen;
-        grab->Update(delta);
+        // Frozen time stops the anchor's path and its bee's wings.
+        grab->Update(timeFrozen, delta);
+        GunAnchors::Track(*grab, candies.empty() ? nullptr : candies[0]->WholeBody.get());
         if (grab->mover) {
             grab->SyncRopeAnchor();
             if (AutoRadiusSource* reach = grab->AutoRadius()) reach->OnAnchorMoved(grab->x, grab->y);

@@ -10,6 +10,7 @@
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
+#include "game/Grab.h"
 #include "game/SceneMechanismPortsAccess.h"
 #include "game/SplitCandyState.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -159,7 +160,8 @@ void GameScene::ReleaseRopesForPoint(const ConstrainedPoint* point) {
         } else {
             rope.lowerPartHidden = true;
         }
-        // The anchor hears of its cut rope (and busts its spider) once anchors are built.
+        // The anchor busts its spider, and a gun's cup falls off with the candy.
+        if (entry.anchor) entry.anchor->OnRopeCut(true);
     }
 }
 

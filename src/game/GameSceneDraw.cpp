@@ -9,6 +9,7 @@
 #include "game/GameScene.h"
 
 #include "game/CandyContext.h"
+#include "game/FingerTraceDrawing.h"
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
 #include "game/RopeDrawing.h"
@@ -109,7 +110,7 @@ void GameScene::PlaceLevelLabel() {
 }
 
 void GameScene::DrawCuts() {
-    // The finger traces come with the pointer gestures.
+    DrawFingerTraces(pointerGestures);
 }
 
 void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {

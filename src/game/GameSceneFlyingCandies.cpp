@@ -6,6 +6,7 @@
 
 #include "core/MathHelper.h"
 #include "game/CandyFlight.h"
+#include "game/FlyingCandyWings.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismPortsAccess.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -56,6 +57,9 @@ void GameScene::InstallFlyingCandies() {
         auto flight = std::make_shared<CandyFlight>();
         flight->offset = MathHelper::VectSub(body->Point->pos, leader->WholeBody->Point->pos);
         flight->wings = ScenePorts::Effects(ports).CreateWings(*body->Visual);
+        if (!flight->wings)
+            flight->wings =
+                FlyingCandyWings::Create(*body->Visual, textures ? textures("obj_candy_orlenwy") : nullptr);
         // The scene steps the wings itself (SyncFlyingCandyWingsToFreeze) so that they stop during a
         // time freeze; the candy's picture, whose child they are, must not step them a second time.
         if (flight->wings) flight->wings->updateable = false;

@@ -9,6 +9,7 @@
 #include "game/GameSceneLimits.h"
 #include "game/GameSceneLog.h"
 #include "game/LevelMetadataLayerSelection.h"
+#include "game/SplitCandyMerge.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "visual/GameObject.h"
@@ -140,7 +141,9 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
     if (!candies.empty())
         SetPictureBox(candies[0]->WholeBody, GetCandyBoundingBox(candies[0]->WholeBody->Visual.get()));
     for (const auto& body : ActiveCandyBodies())
-        if (body->Role != CandyBody::WholeRole) SetPictureBox(body, GetSplitCandyBoundingBox());
+        if (body->Role != CandyBody::WholeRole)
+            SetPictureBox(body,
+                          SplitCandyMerge::PlacedHalfBox(GetSplitCandyBoundingBox(), body->Visual.get()));
 
     if (candiesConnected && candies.size() >= 2) {
         const auto& a = candies[0]->WholeBody->Point;

@@ -10,6 +10,10 @@
 #include "game/GameScene.h"
 #include "physics/ConstrainedPoint.h"
 #include "presentation/MimboSoundResolver.h"
+#include "presentation/OriginalTargetAnimationBackend.h"
+#include "presentation/SpecialEvents.h"
+#include "save/PreferenceKeys.h"
+#include "save/Preferences.h"
 #include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
 #include "visual/KeyFrame.h"
@@ -159,9 +163,15 @@ void GameScene::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
 
 void GameScene::ShowGreeting() {
     if (targets.empty() || !targets[0]) return;
-    if (targets.size() == 2 && MathHelper::RND_RANGE(0, 1) == 0 && TryShowChatGreeting()) return;
+    // The January hat greets in its own way, without a chat or a voice.
+    const auto* classic = dynamic_cast<const OriginalTargetAnimationBackend*>(targets[0]->backend.get());
+    const bool hat = classic && classic->HatEnabled;
+    if (!hat && targets.size() == 2 && MathHelper::RND_RANGE(0, 1) == 0 && TryShowChatGreeting()) return;
     PlayState(*targets[0], TargetAnimationState::Greeting);
+    if (hat) return;
     PlayTargetSound(*targets[0], "monster_greeting");
+    if (SpecialEvents::IsXmas() && Preferences::GetIntForKey(PreferenceKeys::SelectedMimbo) == 0)
+        SoundMgr::PlaySound("xmas_bell");
 }
 
 bool GameScene::TryShowChatGreeting() {

@@ -10,6 +10,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
 #include "game/RopeDrawing.h"
+#include "game/SplitCandyMerge.h"
 #include "game/SplitCandyState.h"
 #include "graphics/Camera2D.h"
 #include "graphics/Texture2D.h"
@@ -169,8 +170,11 @@ std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
 
 std::shared_ptr<CandyBody> GameScene::CreateSplitHalfBody(float x, float y, int side) {
     const int role = side == CandyBody::LeftHalfRole ? CandyBody::LeftHalfRole : CandyBody::RightHalfRole;
-    return std::make_shared<CandyBody>(NewCandyPoint(x, y), NewBodyPicture(x, y, GetSplitCandyBoundingBox()),
-                                       role);
+    auto picture = NewBodyPicture(x, y, GetSplitCandyBoundingBox());
+    const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
+    SplitCandyMerge::ApplyHalfPicture(
+        *picture, textures ? textures(CandySkinHelper::GetCandyResource(skin)) : nullptr, role);
+    return std::make_shared<CandyBody>(NewCandyPoint(x, y), picture, role);
 }
 
 void GameScene::InstallSplitCandyState() {

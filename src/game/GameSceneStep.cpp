@@ -7,6 +7,7 @@
 #include "game/GameScene.h"
 
 #include "game/QuennetHandIntro.h"
+#include "game/SplitCandyMerge.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -124,6 +125,7 @@ void GameScene::StepHazardContacts(float delta) {
 void GameScene::StepCandies(float delta) {
     const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
     const bool rocketPhysics = ActivePhysicsConstants::UseOrlenwyRocketPhysics();
+    const bool halvesTouch = !candies.empty() && SplitCandyMerge::HalvesTouch(*candies[0]);
     for (const auto& body : ActiveCandyBodies()) {
         if (!body->Point) continue;
         if (mobile && body->Visual) {
@@ -145,6 +147,7 @@ void GameScene::StepCandies(float delta) {
         connectorRope->tail->SatisfyConstraints();
     }
     ResolveCandyCollisions(delta);
+    if (!candies.empty()) SplitCandyMerge::Step(*candies[0], halvesTouch, delta, ropes.get());
 }
 
 void GameScene::StepMouths(float delta) {
@@ -196,7 +199,8 @@ bool GameScene::StepEating() {
             visual->CalculateTopLeft();
             if (!GameObject::ObjectsIntersect(*visual, *mouth)) continue;
             if (!TryRetireCandyBody(body, CandyRemovalReason::Eaten)) continue;
-            visual->visible = false;
+            // Not hidden: an eaten candy is no longer drawn as a candy, and the win's swallow into the
+            // mouth must show it shrinking.
             feeding.TryBeginChewing();
             if (target->backend) target->backend->Play(TargetAnimationState::Chewing);
             PlayTargetSound(*target, "monster_chewing");

@@ -7,6 +7,7 @@
 #include "audio/SoundMgr.h"
 #include "core/MathHelper.h"
 #include "game/GameScene.h"
+#include "game/GunAnchors.h"
 #include "graphics/Camera2D.h"
 #include "physics/Bungee.h"
 #include "presentation/MenuTheme.h"
@@ -70,8 +71,11 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         if (taken == MechanismTouch::ConsumedEndingGesture) gesture.End();
         return true;
     }
+    if (GunAnchors::TouchDown(world, index, candies, grabs, ropes.get())) return true;
 
     if (input.clickToCut) {
+        // The highlight is taken where the press is, so one click cuts without a hover first.
+        StepRopeHighlight();
         Vector point;
         const std::optional<RopeEntry> entry =
             GetNearestBungeeSegmentByBeziersPointsatXYgrab(world.X, world.Y, point);
@@ -102,6 +106,7 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered)
         if (mechanism->TouchMove(context, world, index) != MechanismTouch::Declined) return true;
+    if (RailAnchors::DragTo(world, index, grabs)) return true;
 
     if (!gesture.Move(previous, x, y, world.X, world.Y)) return true;
     gesture.cuts.push_back(
@@ -133,6 +138,7 @@ bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
     gesture.End();
     const auto offered = mechanisms.Snapshot();
     for (const auto& mechanism : offered) mechanism->TouchUp(context, world, index);
+    RailAnchors::EndDrag(index, grabs);
     if (input.easterEggPressed) {
         input.easterEggPressed = false;
         if (EasterEggMatchesTarget() && PointOnTarget(world)) {

@@ -135,8 +135,11 @@ TEST(ContentCheck, EveryLevelOfEveryPackIsALevelDocument) {
                 EXPECT_TRUE(root.find_node([](pugi::xml_node n) {
                     return std::string(n.name()) == "gameDesign" && n.attribute("ropePhysicsSpeed");
                 }));
-                EXPECT_TRUE(
-                    root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "candy"; }));
+                // A candy, or the two halves of a split one.
+                const auto named = [&](const char* name) {
+                    return root.find_node([&](pugi::xml_node n) { return std::string(n.name()) == name; });
+                };
+                EXPECT_TRUE(named("candy") || (named("candyL") && named("candyR")));
                 EXPECT_TRUE(
                     root.find_node([](pugi::xml_node n) { return std::string(n.name()) == "target"; }));
             }

@@ -1,5 +1,5 @@
 // The break bursts: what each emits, which quads its pieces show, how the flash fades and how each is
-// drawn, and which pictures the scene's effects make them from.
+// drawn, and which pictures the scene's effects make them from (the broken wings' feathers too).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -155,6 +155,29 @@ TEST(BreakEffects, TheScenesEffectsMakeTheChainBurstsFromTheCutPictureAndNothing
     EXPECT_EQ(asked, (std::vector<std::string>{"fx_cut_chain", "fx_cut_chain",
                                                CandySkinHelper::GetCandyResource(
                                                    Preferences::GetIntForKey("PREFS_SELECTED_CANDY"))}));
+}
+
+TEST(BreakEffects, BrokenWingsShedThreeFeathersOfTheWingPictureAtTheirAngle) {
+    std::vector<std::string> asked;
+    ScenePieceEffects effects([&](std::string_view name) -> std::shared_ptr<Texture2D> {
+        asked.emplace_back(name);
+        return name == "obj_candy_orlenwy" ? EightQuads()->texture : nullptr;
+    });
+    const auto feathers =
+        std::dynamic_pointer_cast<WingsBreak>(effects.CreateBurst(ParticleBurstKind::WingsBreak, -135, 40));
+    ASSERT_NE(feathers, nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"obj_candy_orlenwy"}));
+    EXPECT_EQ(feathers->totalParticles, 3);
+    EXPECT_FLOAT_EQ(feathers->angle, -135);
+    EXPECT_GT(feathers->gravity.Y, 0);  // they drift down
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(feathers->AddParticle());
+    for (const int quad : QuadsShown(*feathers)) {
+        EXPECT_GE(quad, WingsBreak::FirstFeatherQuad);
+        EXPECT_LE(quad, WingsBreak::LastFeatherQuad);
+    }
+    // Without the wing picture: none.
+    ScenePieceEffects bare([](std::string_view) { return std::shared_ptr<Texture2D>(); });
+    EXPECT_EQ(bare.CreateBurst(ParticleBurstKind::WingsBreak, -45, 0), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,10 @@
 #include "game/GameController.h"
 #include "game/GameScene.h"
 #include "game/ResultsBox.h"
+#include "game/RopeRegistry.h"
+#include "graphics/Camera2D.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
 #include "save/Preferences.h"
@@ -298,6 +302,45 @@ TEST_F(GameScreen, AWinStoresScoreAndStarsOnlyWhenTheyImprove) {
     }
 }
 
+// The rope of level 1 is cut through the scene's own touch handlers, as the controller passes a pointer.
+TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) {
+    StartLevel(0, 0);
+    const auto game = Game();
+    const auto scene = game->Scene();
+    Tick(10);
+    const auto& rope = scene->ropes->Entries().at(0).rope;
+    const Vector middle = rope->parts.at(rope->parts.size() / 2)->pos;
+    const auto screen = [&](float dx) {
+        return Vector{(middle.X + dx - scene->camera->offset.X) * scene->camera->zoom,
+                      (middle.Y - scene->camera->offset.Y) * scene->camera->zoom};
+    };
+    scene->TouchDownXYIndex(screen(-60).X, screen(-60).Y, 0);
+    scene->TouchMoveXYIndex(screen(0).X, screen(0).Y, 0);
+    scene->TouchMoveXYIndex(screen(60).X, screen(60).Y, 0);
+    scene->TouchUpXYIndex(screen(60).X, screen(60).Y, 0);
+    ASSERT_NE(rope->cutIndex, -1);
+
+    int ticks = 0;
+    while (scene->levelFlow.outcome != LevelFlowState::WinBegun && ticks++ < 600) Tick();
+    ASSERT_EQ(scene->levelFlow.outcome, LevelFlowState::WinBegun);
+    const LevelResult won = scene->pendingWin.second;
+    ASSERT_GT(won.stars, 0);
+    // Eaten this tick: the box is two seconds away, the result is stored and a save is asked for, so a
+    // quit now (its shutdown writes what was asked) keeps the win and the open next level.
+    EXPECT_EQ(game->overlayMode, GameController::Playing);
+    EXPECT_EQ(Stored("STARS_", 0, 0, 0), won.stars);
+    EXPECT_EQ(Stored("SCORE_", 0, 0, 0), won.score);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 1), UNLOCKEDSTATE::UNLOCKED);
+    EXPECT_TRUE(Preferences::GameSaveRequested);
+
+    // The box then shows the same result once; a first win is no record.
+    Tick(static_cast<int>(GameScene::WinReportDelay / GameScene::StepSeconds) + 5);
+    EXPECT_EQ(game->overlayMode, GameController::ResultsShown);
+    EXPECT_EQ(game->Box()->shownStars, won.stars);
+    EXPECT_FALSE(game->Box()->newRecord);
+    EXPECT_EQ(Stored("STARS_", 0, 0, 0), won.stars);
+}
+
 TEST_F(GameScreen, AWinUnlocksTheNextLevelOfThePack) {
     StartLevel(0, 0);
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 1), UNLOCKEDSTATE::LOCKED);
@@ -371,22 +414,22 @@ TEST_F(GameScreen, NextOnThePacksLastLevelFinishesThePack) {
 class MissingNextLevel : public GameScreen, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(MissingNextLevel, IsNotPlayedAndNothingIsStoredForIt) {
-    // The pack claims a seventh level; its file is not in the content.
-    StartLevel(0, 5, 7);
+    // The pack claims a ninth level; its file is not in the content.
+    StartLevel(0, 7, 9);
     const auto game = Game();
     if (GetParam() == GameController::NextButton) game->LevelWon(LevelResult{10, 3, 3000, 0, 3500});
-    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("UNLOCKED_", 0, 6), false);
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("UNLOCKED_", 0, 8), false);
     ScopedLogCapture log;
     game->OnButtonPressed(GetParam());
 
     EXPECT_TRUE(log->Contains("could not be loaded; it is not played.", "NextLevelMissing"));
     EXPECT_TRUE(
-        log->Contains("Pack 0 level 6 cannot be played; back to the level list.", "NextLevelNotPlayed"));
-    EXPECT_EQ(Root()->selectedLevel, 5);
-    EXPECT_EQ(Root()->currentMapName, "1_6.xml");
+        log->Contains("Pack 0 level 8 cannot be played; back to the level list.", "NextLevelNotPlayed"));
+    EXPECT_EQ(Root()->selectedLevel, 7);
+    EXPECT_EQ(Root()->currentMapName, "1_8.xml");
     EXPECT_EQ(game->exitCode, GameController::ExitToLevelSelection);
-    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 6), UNLOCKEDSTATE::LOCKED);
-    EXPECT_EQ(Stored("SCORE_", 0, 0, 6), 0);
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(0, 0, 8), UNLOCKEDSTATE::LOCKED);
+    EXPECT_EQ(Stored("SCORE_", 0, 0, 8), 0);
     Tick();
     EXPECT_EQ(HeadlessHost::ActiveControllerName(), "loading");
     EXPECT_EQ(Root()->GetChild(RootController::GameChild), nullptr);

@@ -112,9 +112,10 @@ TEST_F(GameSceneCutting, AfterTheLevelEndedPointersDrawButCutNothing) {
     EXPECT_EQ(scene.grabs[0]->Rope()->cutIndex, -1);
 }
 
-// The fault this guards: a click cut with a zero-length line at the chosen point counts as crossing
-// every link collinear with it, so on a straight rope it cut the first link instead of the clicked one.
-TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRope) {
+// The faults this guards: a click cut with a zero-length line at the chosen point counts as crossing
+// every link collinear with it, so on a straight rope it cut the first link instead of the clicked one;
+// and a click that only highlighted the rope, so that a second click was needed to cut.
+TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRopeWithOneClick) {
     Preferences::SetBooleanForKey(true, "PREFS_CLICK_TO_CUT", false);
     LevelPlayer player(SetTextures);
     ASSERT_TRUE(
@@ -126,19 +127,16 @@ TEST_F(GameSceneCutting, ClickToCutCutsTheLinkNearestTheClickOnAStraightRope) {
     // Stand in for the drawing: the drawn curve through the rope's points.
     rope.ClearDrawPoints();
     for (const auto& part : rope.parts) rope.AppendDrawPoint(part->pos.X, part->pos.Y);
-    const Vector click = rope.parts[4]->pos;
 
-    // Not highlighted yet: a click cuts nothing.
-    scene.TouchDownXYIndex(click.X, click.Y, 0);
-    scene.TouchUpXYIndex(click.X, click.Y, 0);
+    // Far from the rope: nothing is cut.
+    const Vector away{rope.parts[4]->pos.X + 200, rope.parts[4]->pos.Y};
+    scene.TouchDownXYIndex(away.X, away.Y, 0);
+    scene.TouchUpXYIndex(away.X, away.Y, 0);
     EXPECT_EQ(rope.cutIndex, -1);
 
-    scene.Input().lastPointerPosition = click;
-    scene.Update(0);  // the highlight pass marks the rope under the pointer
-    rope.ClearDrawPoints();
-    for (const auto& part : rope.parts) rope.AppendDrawPoint(part->pos.X, part->pos.Y);
-    ASSERT_TRUE(rope.highlighted);
-    scene.TouchDownXYIndex(rope.parts[4]->pos.X, rope.parts[4]->pos.Y, 0);
+    // On the rope, with no hover before it: the one click cuts the link there.
+    const Vector click = rope.parts[4]->pos;
+    scene.TouchDownXYIndex(click.X, click.Y, 0);
     EXPECT_EQ(rope.cutIndex, 4);
 }
 

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "audio/SoundMgr.h"
 #include "game/GameScene.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "presentation/SpecialEvents.h"
 #include "save/Preferences.h"
+#include "support/FakeAudioBackend.h"
 #include "support/LevelPlayer.h"
 #include "support/RecordingTargetBackend.h"
+#include "visual/AnimationsPool.h"
 #include "visual/GameObject.h"
 
 namespace corvx {
@@ -105,6 +109,73 @@ TEST_F(GameSceneOutcome, ACandyInTheOpenMouthWinsOnceAndIsReportedTwoSecondsLate
     EXPECT_EQ(later.winReports, 1);
     EXPECT_EQ(player.Scene().Outcome().levelFlow.outcome, LevelFlowState::WinComplete);
 }
+
+TEST_F(GameSceneOutcome, TheEatenCandyIsSeenShrinkingIntoTheMouth) {
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="300"/>)")));
+    AddMonster(player.Scene(), player.ToWorld({426, 400}));
+    GameScene& scene = player.Scene();
+    for (int tick = 0; tick < 5 * TicksPerSecond && scene.levelFlow.outcome != LevelFlowState::WinBegun;
+         ++tick)
+        player.Run(1, false);
+    ASSERT_EQ(scene.levelFlow.outcome, LevelFlowState::WinBegun);
+    const std::shared_ptr<BaseElement> candy = scene.candies[0]->WholeBody->Visual;
+    // The effects pool draws it while the swallow plays: it is shown, and smaller each step.
+    EXPECT_TRUE(candy->visible);
+    EXPECT_EQ(candy->parent, scene.effectsPool.get());
+    float last = candy->scaleX;
+    for (int step = 0; step < 3; ++step) {
+        player.Run(1, false);
+        EXPECT_TRUE(candy->visible);
+        EXPECT_LT(candy->scaleX, last);
+        last = candy->scaleX;
+    }
+    EXPECT_GT(last, 0.0f);
+}
+
+struct BellCase {
+    unsigned month;
+    int32_t mimbo;
+    bool rings;
+};
+
+class GreetingBell : public GameSceneOutcome, public ::testing::WithParamInterface<BellCase> {
+protected:
+    void SetUp() override {
+        Preferences::SetBooleanForKey(true, "SOUND_ON", false);
+        SoundMgr::AudioBackend = audio;
+        SoundMgr::Shared(std::make_shared<SoundMgr>());
+    }
+    void TearDown() override {
+        SoundMgr::Shared(nullptr);
+        SoundMgr::AudioBackend.reset();
+        SpecialEvents::OverrideToday.reset();
+        GameSceneOutcome::TearDown();
+    }
+    bool Loaded(const std::string& name) const {
+        return std::any_of(audio->soundLoads.begin(), audio->soundLoads.end(),
+                           [&](const std::string& path) { return path.find(name) != std::string::npos; });
+    }
+    std::shared_ptr<testing::FakeAudioBackend> audio = std::make_shared<testing::FakeAudioBackend>();
+};
+
+TEST_P(GreetingBell, TheGreetingRingsTheChristmasBellOnlyForTheClassicMonsterInItsSeason) {
+    const BellCase& c = GetParam();
+    SpecialEvents::OverrideToday =
+        std::chrono::local_days{std::chrono::year{2026} / std::chrono::month{c.month} / 20};
+    Preferences::SetIntForKey(c.mimbo, "PREFS_SELECTED_MIMBO", false);
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="200"/>)")));
+    const auto backend = AddMonster(player.Scene(), player.ToWorld({426, 400}));
+    player.Scene().ShowGreeting();
+    EXPECT_NE(std::find(backend->played.begin(), backend->played.end(), TargetAnimationState::Greeting),
+              backend->played.end());
+    EXPECT_EQ(Loaded("xmas_bell"), c.rings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seasons, GreetingBell,
+                         ::testing::Values(BellCase{12, 0, true}, BellCase{1, 0, true}, BellCase{7, 0, false},
+                                           BellCase{12, 2, false}));
 
 TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChangesNothing) {
     LevelPlayer player;

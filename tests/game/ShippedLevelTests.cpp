@@ -52,11 +52,14 @@ TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
     const testing::PlayResult result = player.Run(300);
     EXPECT_EQ(result.outcome, LevelOutcome::Playing) << result.ToString();
     for (const auto& entry : player.Scene().ropes->Entries()) EXPECT_EQ(entry.rope->cutIndex, -1);
-    // Still hanging (some swing wide on ropes longer than the distance to their anchors): in play and
-    // above the bottom of the map.
+    // Still hanging (some swing wide on ropes longer than the distance to their anchors): in play, whole or
+    // as the two halves of a split candy, and above the bottom of the map.
     const auto& candy = *player.Scene().candies[0];
-    EXPECT_EQ(candy.Lifecycle.Presence(), CandyPresence::Present);
-    EXPECT_LT(candy.WholeBody->Point->pos.Y, player.Scene().mapHeight);
+    const CandyPresence presence = candy.Lifecycle.Presence();
+    EXPECT_TRUE(presence == CandyPresence::Present || presence == CandyPresence::Split);
+    const auto bodies = player.Scene().ActiveCandyBodies();
+    EXPECT_FALSE(bodies.empty());
+    for (const auto& body : bodies) EXPECT_LT(body->Point->pos.Y, player.Scene().mapHeight);
 }
 
 TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {

@@ -79,8 +79,8 @@ class MenuTest : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
-        // Pack 0 claims eight levels; the content has six, so levels 7 and 8 have no file.
-        StartWithPacks({{0, 8, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+        // Pack 0 claims ten levels; the content has eight, so levels 9 and 10 have no file.
+        StartWithPacks({{0, 10, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
                         {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}},
                         {20, 0, 2, true}});
     }
@@ -224,11 +224,11 @@ TEST_F(MenuTest, ALevelFileThatDoesNotLoadLeavesTheLevelViewUsableWithTheMusicBa
     menu->PreLevelSelect();
     menu->ShowView(MenuController::LevelSelectionView);
     ScopedLogCapture log;
-    menu->OnButtonPressed(MenuButtonId::ForLevel(7));  // "1_8.xml" is not there
+    menu->OnButtonPressed(MenuButtonId::ForLevel(8));  // "1_9.xml" is not there
     const int musicBefore = static_cast<int>(audio->musicPlays.size());
     Run(1);
 
-    EXPECT_TRUE(log->Contains("Level file '1_8.xml' of pack 0 level 7 did not load; back to the level grid.",
+    EXPECT_TRUE(log->Contains("Level file '1_9.xml' of pack 0 level 8 did not load; back to the level grid.",
                               "LevelLoadFailed"));
     EXPECT_FALSE(root->currentMap);
     EXPECT_EQ(root->activeController, menu.get());

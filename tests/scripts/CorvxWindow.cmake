@@ -4,14 +4,17 @@
 # monster, a played journey from the main menu to a won level's results (screenshots of every step stay in
 # test-scratch/window-journey), a player who opened pack 3 winning its first level from the menu, a content
 # folder without its pack files, a rich-presence peer that never answers, broken content files, a level
-# frame of each driver against a committed reference, and a candy and a monster skin chosen by taps in the
-# skin selection and found in the next level.
+# frame of each driver against a committed reference, a candy and a monster skin chosen by taps in the
+# skin selection and found in the next level, the trail of a swipe shot mid-swipe, one click cutting a
+# rope with click-to-cut chosen, a gun shooting its rope on a tap, and the split-candy level played to its
+# win.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
-foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins)
+foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
+             trace clickcut gunlevel splitlevel)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})

@@ -573,13 +573,18 @@ def check_level(root, rel, problems, tutorials=None):
     design = [el for el in elements if el.tag == "gameDesign"]
     if not design or not design[0].get("ropePhysicsSpeed"):
         problems.append(f"{rel}: gameDesign without ropePhysicsSpeed")
+    # A split candy's two halves stand for the candy; a rope of the split level holds the half its "part"
+    # names (the right one unless "L").
     candies = [el for el in elements if el.tag == "candy"]
-    if not candies or "target" not in names:
+    halves = {el.tag: el for el in elements if el.tag in ("candyL", "candyR")}
+    split = len(halves) == 2
+    if (not candies and not split) or "target" not in names:
         problems.append(f"{rel}: needs a candy and a target")
         return keys
-    cx, cy = int(candies[0].get("x")), int(candies[0].get("y"))
     for el in elements:
         if el.tag == "grab" and el.get("radius") == "-1":
+            held = (halves["candyL"] if el.get("part") == "L" else halves["candyR"]) if split else candies[0]
+            cx, cy = int(held.get("x")), int(held.get("y"))
             length = el.get("length", "")
             if not length.strip().lstrip("-").isdigit():
                 problems.append(f"{rel}: grab length '{length}' is not a whole number")

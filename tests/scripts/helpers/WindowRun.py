@@ -20,6 +20,10 @@ link to the content, so that its save folder and logs are its own) and checks on
                with the message naming the file and exit 66, never an abort or the crash dialog
   skins      - taps from the main menu's candy through every tab of the skin selection choose the purple heart
                and the pirate; the next level shows both; a screenshot of every tab stays in WORK
+  trace      - a frame shot while a swipe crosses the level shows the swipe's trail along its path
+  clickcut   - with click-to-cut chosen, one click on the rope cuts it and the candy falls
+  gunlevel   - a tap on the gun of pack 1's gun level shoots a second rope from the gun to the candy
+  splitlevel - pack 2's split-candy level played by swipes: the halves show, merge, and the level is won
 """
 import json
 import os
@@ -103,6 +107,15 @@ def play_steps(steps, inputs, extra_shots=()):
             got = image.getpixel(where)[:3]
             if any(abs(a - b) > 30 for a, b in zip(got, want)):
                 fail(f"{name} (frame {frame}): pixel {where} is {got}, expected about {want}")
+
+
+def play_level(level, frames, args, timeout=240):
+    """Runs maps/LEVEL windowed for FRAMES frames with the scripted input ARGS; fails unless it ends normally
+    on the game screen."""
+    code, out, err = run(["--renderer", "software", "--level", f"maps/{level}", "--sdl-frames", str(frames)] + args,
+                         timeout=timeout)
+    if code != 0 or out != f"[sdl] presented {frames} frames; active controller = game\n":
+        fail(f"exit {code}, standard output '{out}'\n{err}")
 
 
 def level_objects(path):
@@ -234,7 +247,7 @@ try:
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (890, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
-            (1090, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            (1090, "3-levels.png", [((490, 230), (236, 196, 132))]),  # level 1's open button
             # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
             (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
             (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
@@ -243,7 +256,7 @@ try:
         play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
                            "--sdl-key", "800:Escape",            # skips the intro movie of the first Play
                            "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
-                           "--sdl-tap", "1100:0.362,0.403",      # level 1, the grid's first button
+                           "--sdl-tap", "1100:0.362,0.306",      # level 1, the grid's first button
                            # Across the rope between its anchor and the candy, level (444,80) to (408,80).
                            "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"])
         # The win was stored: level 1 of pack 1 with three stars, level 2 open.
@@ -254,8 +267,8 @@ try:
         # Progress as the game stores it: two stars on each level of packs 1 and 2, which opens pack 3. With a
         # score on the first level the intro movie stays away and Play goes straight to the pack strip.
         earlier = {}
-        for pack in (0, 1):
-            for level in range(6):
+        for pack, count in ((0, 8), (1, 7)):
+            for level in range(count):
                 earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
                                 f"UNLOCKED_{pack}_{level}": True})
         with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
@@ -446,6 +459,74 @@ try:
                 fail(f"no pirate green in {monster_box} of {path}")
             if box_holds(frame, "monster", *monster_box):
                 fail(f"the classic monster's orange shows in {monster_box} of {path}")
+    elif mode == "trace":
+        # Level 1's empty counter low on the left is swiped from left to right; the frame shot halfway through
+        # the swipe shows the white trail on the part already swiped, the frame before it shows none.
+        before, during = os.path.join(work, "before.png"), os.path.join(work, "during.png")
+        play_level("1_1.xml", 320, ["--sdl-swipe", "300:0.12,0.85,0.42,0.85", "--sdl-shot", "298:" + before,
+                                    "--sdl-shot", "305:" + during])
+        white = lambda r, g, b: r > 235 and g > 235 and b > 235
+
+        def trail(path):
+            image = probe(path)
+            return sum(1 for x in range(int(0.12 * SIZE[0]), int(0.33 * SIZE[0]))
+                       for y in range(int(0.85 * SIZE[1]) - 12, int(0.85 * SIZE[1]) + 13)
+                       if white(*image.getpixel((x, y))[:3]))
+        if trail(before) != 0:
+            fail(f"white on the wall before the swipe in {before}")
+        if trail(during) < 100:
+            fail(f"no trail along the swipe in {during}: {trail(during)} white pixels")
+    elif mode == "clickcut":
+        # Click-to-cut chosen in the stored settings; one click on the rope between its anchor and the candy.
+        with open(os.path.join(saves, "qvr_preferences.json"), "w") as f:
+            json.dump({"PREFS_CLICK_TO_CUT": 1}, f)
+        before, after = os.path.join(work, "before.png"), os.path.join(work, "after.png")
+        play_level("1_1.xml", 300, ["--sdl-tap", "250:0.5,0.1667", "--sdl-shot", "248:" + before,
+                                    "--sdl-shot", "280:" + after])
+        where = level_objects(os.path.join(content, "maps", "1_1.xml"))
+        (gx, gy), (cx, cy) = where["grab"], where["candy"]
+        rope_box = (gx - 6, gy + 30, gx + 6, cy - 30)
+        if not box_holds(probe(before), "rope", *rope_box):
+            fail(f"no rope before the click in {before}")
+        # The rope's lower part fades and falls with the candy: the candy has left its place under the anchor.
+        candy_box = (cx - 12, cy - 20, cx + 12, cy + 20)
+        if box_holds(probe(after), "candy", *candy_box):
+            fail(f"the candy still hangs where it was after one click in {after}")
+    elif mode == "gunlevel":
+        # Level (440, 50) is the gun; its rope runs down to the candy hanging at about (210, 205).
+        before, after = os.path.join(work, "before.png"), os.path.join(work, "after.png")
+        play_level("1_7.xml", 260, ["--sdl-tap", "200:0.5156,0.1042", "--sdl-shot", "198:" + before,
+                                    "--sdl-shot", "240:" + after])
+        # The shot rope crosses the kitchen window's blue on its way down from the gun; the first rope hangs
+        # far left of it.
+        box = (510, 100, 640, 280)
+        if box_holds(probe(before), "rope", *box):
+            fail(f"a rope between the gun and the candy before the tap in {before}")
+        if not box_holds(probe(after), "rope", *box):
+            fail(f"no rope between the gun and the candy after the tap in {after}")
+    elif mode == "splitlevel":
+        # Both outer ropes are cut, the halves swing together and merge, then both ropes of the whole candy.
+        shots = {name: os.path.join(work, name + ".png") for name in ("halves", "merged", "won")}
+        play_level("2_7.xml", 900, ["--sdl-shot", "190:" + shots["halves"],
+                                    "--sdl-swipe", "200:0.3258,0.1875,0.3539,0.1875",
+                                    "--sdl-swipe", "215:0.6422,0.1875,0.6703,0.1875",
+                                    "--sdl-shot", "500:" + shots["merged"],
+                                    "--sdl-swipe", "520:0.4336,0.3125,0.5625,0.3125",
+                                    "--sdl-screenshot", shots["won"]], timeout=400)
+        scale = 3 * SIZE[0] / 2560
+        at = lambda x, y, r: (x * scale - r, y * scale - r, x * scale + r, y * scale + r)
+        halves = probe(shots["halves"])
+        for x in (292, 558):  # each half hangs below its anchor
+            if not box_holds(halves, "candy", *at(x, 205, 24)):
+                fail(f"no candy half near level ({x}, 205) in {shots['halves']}")
+        if not box_holds(probe(shots["merged"]), "candy", *at(425, 255, 20)):
+            fail(f"no merged candy at the middle in {shots['merged']}")
+        # The results box: its star and its bar, as the journey finds them.
+        image = probe(shots["won"])
+        for (x, y), want in (((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))):
+            got = image.getpixel((x, y))[:3]
+            if any(abs(a - b) > 30 for a, b in zip(got, want)):
+                fail(f"{shots['won']}: pixel {(x, y)} is {got}, expected about {want}: the level was not won")
     else:
         fail("unknown mode " + mode)
 finally:

@@ -1,0 +1,119 @@
+// Gun anchors fired by a tap, their aim and cup; rail anchors dragged by a finger.
+#include "game/GunAnchors.h"
+
+#include <cmath>
+
+#include "audio/SoundMgr.h"
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/Grab.h"
+#include "game/GrabKinds.h"
+#include "game/RopeRegistry.h"
+#include "graphics/Texture2D.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
+#include "save/Preferences.h"
+#include "visual/Image.h"
+
+namespace corvx {
+
+namespace {
+
+// The gun's base shows this quad once fired.
+constexpr int kFiredBaseQuad = 3;
+
+bool InGunSquare(Vector world, const Grab& grab) {
+    const float half = Grab::GunTouchSize / 2;
+    return world.X >= grab.x - half && world.X < grab.x + half && world.Y >= grab.y - half &&
+           world.Y < grab.y + half;
+}
+
+float CandyRotation(const CandyBody& candy) {
+    const std::shared_ptr<BaseElement>& visual = candy.Main ? candy.Main : candy.Visual;
+    return visual ? visual->rotation : 0.0f;
+}
+
+}  // namespace
+
+bool GunAnchors::TouchDown(Vector world, int slot, const std::vector<std::shared_ptr<CandyContext>>& candies,
+                           const std::vector<std::shared_ptr<Grab>>& grabs, RopeRegistry* ropes) {
+    const std::shared_ptr<CandyContext> main = candies.empty() ? nullptr : candies[0];
+    if (main && main->WholeBody && main->Lifecycle.Presence() == CandyPresence::Present && ropes &&
+        TryFire(world, grabs, *main->WholeBody, *ropes))
+        return true;
+    return RailAnchors::TryBeginDrag(world, slot, grabs);
+}
+
+bool GunAnchors::TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>& grabs,
+                         const CandyBody& candy, RopeRegistry& ropes) {
+    if (!candy.Point) return false;
+    if (candy.Owner && candy.Owner->Lifecycle.Attachments.InLantern) return false;
+    for (const auto& grab : grabs) {
+        GunSource* gun = grab ? grab->Gun() : nullptr;
+        if (!gun || gun->fired || !InGunSquare(world, *grab)) continue;
+        const Vector at = grab->Position();
+        const Vector target = candy.Point->pos;
+        gun->TrackAim(at, target);
+        gun->Fire(at, target, CandyRotation(candy));
+        if (gun->baseImage && gun->baseImage->texture && gun->baseImage->texture->HasQuad(kFiredBaseQuad))
+            gun->baseImage->SetDrawQuad(kFiredBaseQuad);
+        if (gun->barrelImage && gun->barrelImage->timelines.contains(0)) gun->barrelImage->PlayTimeline(0);
+        if (gun->cup) {
+            gun->cup->x = target.X;
+            gun->cup->y = target.Y;
+            if (gun->cup->timelines.contains(0)) gun->cup->PlayTimeline(0);
+        }
+        gun->SetDisabled(false);
+
+        auto rope = std::make_shared<Bungee>();
+        const float distance = std::hypot(target.X - at.X, target.Y - at.Y);
+        rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, at.X, at.Y, candy.Point, target.X, target.Y,
+                                                  GunSource::RopeLength(distance));
+        rope->bungeeAnchor->pin = rope->bungeeAnchor->pos;
+        grab->SetRope(rope);
+        ropes.Register(rope, grab);
+        SoundMgr::PlaySound("gun");
+        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesShoot) + 1,
+                                  PreferenceKeys::RopesShoot, true);
+        return true;
+    }
+    return false;
+}
+
+void GunAnchors::Track(Grab& grab, const CandyBody* candy) {
+    GunSource* gun = grab.Gun();
+    if (!gun || !candy || !candy->Point) return;
+    gun->TrackAim(grab.Position(), candy->Point->pos);
+    gun->TrackFiredCup(candy->Point->pos, CandyRotation(*candy));
+}
+
+bool RailAnchors::TryBeginDrag(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
+    for (const auto& grab : grabs) {
+        RailMotion* rail = grab ? grab->Rail() : nullptr;
+        if (rail && rail->DraggingTouch() == -1 && rail->TryBeginDrag(*grab, slot, world.X, world.Y))
+            return true;
+    }
+    return false;
+}
+
+bool RailAnchors::DragTo(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
+    for (const auto& grab : grabs) {
+        RailMotion* rail = grab ? grab->Rail() : nullptr;
+        if (!rail || rail->DraggingTouch() != slot) continue;
+        rail->DragTo(*grab, world.X, world.Y);
+        grab->SyncRopeAnchor();
+        grab->ReCalcCircle();
+        return true;
+    }
+    return false;
+}
+
+void RailAnchors::EndDrag(int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
+    for (const auto& grab : grabs) {
+        RailMotion* rail = grab ? grab->Rail() : nullptr;
+        if (rail && rail->DraggingTouch() == slot) rail->EndDrag();
+    }
+}
+
+}  // namespace corvx
