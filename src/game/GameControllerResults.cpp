@@ -33,11 +33,12 @@ const char* PassTextFor(int32_t stars) {
 }  // namespace
 
 void GameController::KeepPendingWin() {
-    if (!scene || !scene->pendingWin.first) {
+    const std::optional<LevelResult> won = scene ? scene->Outcome().WaitingWin() : std::nullopt;
+    if (!won) {
         storedWinRecord.reset();
         return;
     }
-    if (!storedWinRecord) storedWinRecord = StoreLevelResult(scene->pendingWin.second);
+    if (!storedWinRecord) storedWinRecord = StoreLevelResult(*won);
 }
 
 bool GameController::StoreLevelResult(const LevelResult& result) {

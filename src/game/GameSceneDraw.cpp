@@ -110,7 +110,7 @@ void GameScene::PlaceLevelLabel() {
 }
 
 void GameScene::DrawCuts() {
-    DrawFingerTraces(pointerGestures);
+    DrawFingerTraces(input.pointerGestures);
 }
 
 void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {

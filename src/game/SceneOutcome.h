@@ -24,6 +24,10 @@ public:
     // The waiting win's result once its report is due (the win transition completes); none before, for a
     // level that was not won, or a second time.
     std::optional<LevelResult> TakeWinReport();
+    // The won level's result while its report waits (the game stores it at once); none otherwise.
+    std::optional<LevelResult> WaitingWin() const {
+        return pendingWin.first ? std::optional<LevelResult>(pendingWin.second) : std::nullopt;
+    }
 
     LevelFlowState levelFlow;
     XmlContent loadedLevel;  // the document the level build reads

@@ -311,8 +311,8 @@ TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) 
     const auto& rope = scene->ropes->Entries().at(0).rope;
     const Vector middle = rope->parts.at(rope->parts.size() / 2)->pos;
     const auto screen = [&](float dx) {
-        return Vector{(middle.X + dx - scene->camera->offset.X) * scene->camera->zoom,
-                      (middle.Y - scene->camera->offset.Y) * scene->camera->zoom};
+        return Vector{(middle.X + dx - scene->CameraState().camera->offset.X) * scene->CameraState().camera->zoom,
+                      (middle.Y - scene->CameraState().camera->offset.Y) * scene->CameraState().camera->zoom};
     };
     scene->TouchDownXYIndex(screen(-60).X, screen(-60).Y, 0);
     scene->TouchMoveXYIndex(screen(0).X, screen(0).Y, 0);
@@ -321,9 +321,9 @@ TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) 
     ASSERT_NE(rope->cutIndex, -1);
 
     int ticks = 0;
-    while (scene->levelFlow.outcome != LevelFlowState::WinBegun && ticks++ < 600) Tick();
-    ASSERT_EQ(scene->levelFlow.outcome, LevelFlowState::WinBegun);
-    const LevelResult won = scene->pendingWin.second;
+    while (scene->Outcome().levelFlow.outcome != LevelFlowState::WinBegun && ticks++ < 600) Tick();
+    ASSERT_EQ(scene->Outcome().levelFlow.outcome, LevelFlowState::WinBegun);
+    const LevelResult won = *scene->Outcome().WaitingWin();
     ASSERT_GT(won.stars, 0);
     // Eaten this tick: the box is two seconds away, the result is stored and a save is asked for, so a
     // quit now (its shutdown writes what was asked) keeps the win and the open next level.
