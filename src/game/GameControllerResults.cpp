@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "audio/SoundMgr.h"
+#include "content/ResourceLookup.h"
+#include "core/ParsingHelpers.h"
 #include "core/TimerManager.h"
 #include "game/GameController.h"
 #include "game/GameScene.h"
@@ -28,6 +30,17 @@ const char* PassTextFor(int32_t stars) {
         default:
             return "LEVEL_CLEARED1";
     }
+}
+
+// The ribbon of the results box: "Level 1-4" and the level's name when it has one; a playtest level is no
+// level of a pack and shows its name (or its file's) alone.
+std::string ResultsTitle(const GameScene* scene, bool playtest, int32_t pack, int32_t level) {
+    const std::string name = scene ? scene->ResolveLevelDisplayName().value_or("") : "";
+    const bool named = !ParsingHelpers::IsBlank(name);
+    if (playtest) return name;
+    std::string title = ResourceLookup::GetString("LEVEL", false) + " " + std::to_string(pack + 1) + "-" +
+                        std::to_string(level + 1);
+    return named ? title + ": " + name : title;
 }
 
 }  // namespace
@@ -69,7 +82,11 @@ bool GameController::StoreLevelResult(const LevelResult& result) {
 void GameController::LevelWon(const LevelResult& result) {
     boxClosedHandled = false;
     if (Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) SoundMgr::PlaySound("win");
-    if (resultsBox) resultsBox->ShowStars(result.stars, PassTextFor(result.stars));
+    if (resultsBox) {
+        resultsBox->ShowStars(result.stars, PassTextFor(result.stars));
+        resultsBox->ShowLevelTitle(
+            ResultsTitle(scene.get(), PlaytestActive(), CurrentPack(), CurrentLevel()));
+    }
     EnterOverlayMode(ResultsShown);
 
     const int32_t pack = CurrentPack();

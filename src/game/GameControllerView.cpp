@@ -42,6 +42,9 @@ public:
 constexpr int32_t SoundIconQuad = 2;
 constexpr int32_t MusicIconQuad = 3;
 constexpr float BestScoreEdgeMargin = 40;
+// The label starts below the plate's light top band, so that its letters keep about as far from the
+// screen's top as its end keeps from the right edge.
+constexpr float BestScoreTopMargin = 16;
 
 std::shared_ptr<Texture2D> TextureOrNull(const char* name) {
     try {
@@ -202,7 +205,7 @@ void GameController::CreatePausePlate() {
     bestScoreLabel = Text::CreateWithFontandString("small_font", "");
     bestScoreLabel->name = "mapNameLabel";
     bestScoreLabel->anchor = bestScoreLabel->parentAnchor = Anchor::TopRight;
-    bestScoreLabel->y = FrameworkTypes::RTD(-5);
+    bestScoreLabel->y = BestScoreTopMargin;
     pausePlate->AddChild(bestScoreLabel);
 }
 

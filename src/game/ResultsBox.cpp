@@ -24,6 +24,10 @@ void ResultsBox::ShowStars(int32_t stars, const std::string& passText) {
     shownPassText = passText;
 }
 
+void ResultsBox::ShowLevelTitle(const std::string& title) {
+    shownLevelTitle = title;
+}
+
 void ResultsBox::LayoutBox(float boxWidth, float boxHeight, float) {
     width = static_cast<int>(boxWidth);
     height = static_cast<int>(boxHeight);

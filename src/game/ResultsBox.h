@@ -41,6 +41,8 @@ public:
     virtual void LevelWon(const LevelResult& result);
     // The won level's stars (quad 13 for a won star, 14 for an empty one) and its headline key.
     virtual void ShowStars(int32_t stars, const std::string& passText);
+    // The won level's title as the box's ribbon shows it ("Level 1-4: The Other Side").
+    virtual void ShowLevelTitle(const std::string& title);
     // The box covers the visible area; `scale` is the content fit.
     virtual void LayoutBox(float width, float height, float scale);
 
@@ -51,6 +53,7 @@ public:
     // What the stand-in was last told, for the game screen's callers and tests.
     int32_t shownStars = 0;
     std::string shownPassText;
+    std::string shownLevelTitle;
     bool won = false;
 };
 

@@ -53,6 +53,11 @@ std::shared_ptr<Timeline> ColorFade(RGBAColor from, RGBAColor to, float seconds)
     return fade;
 }
 
+// The level's title on the ribbon: big_font at this scale fits the ribbon's band, and keeps this far from
+// each of its ends.
+constexpr float RibbonTextScale = 0.8f;
+constexpr float RibbonEndRoom = 120;
+
 constexpr RGBAColor Clear{0, 0, 0, 0};
 constexpr RGBAColor White{1, 1, 1, 1};
 
@@ -112,6 +117,9 @@ std::shared_ptr<BoxOpenClose> BoxOpenClose::InitWithButtonDelegate(
     title->name = "passText";
     resultGroup->AddChild(title);
     resultGroup->AddChild(Laid(MakeImage(Results, 15), 4));
+    auto levelTitle = Laid(Text::CreateWithFontandString("big_font", ""), 4);
+    levelTitle->name = "levelTitle";
+    resultGroup->AddChild(levelTitle);
     resultStamp = Laid(MakeImage(Results, ResourceMgr::GetResultStampQuad()), 12);
     resultStamp->SetEnabled(false);
     auto stampIn = std::make_shared<Timeline>(2);
@@ -210,6 +218,16 @@ void BoxOpenClose::ShowStars(int32_t stars, const std::string& passText) {
     shownPassText = passText;
     // The stamp wish waits for LevelWon: the game screen knows whether the result is a record only then.
     ShowResult(stars, false);
+}
+
+void BoxOpenClose::ShowLevelTitle(const std::string& title) {
+    shownLevelTitle = title;
+    auto text = Named("levelTitle");
+    text->SetStringandWidth(title, -1);
+    // The ribbon's ends carry a star each: the title keeps between them, shrunk when it is longer.
+    const float room = Image::GetQuadSize(*ResourceLookup::GetTexture(Results), 15).X - 2 * RibbonEndRoom;
+    const float width = static_cast<float>(text->width);
+    text->scaleX = text->scaleY = width > 0 ? std::min(RibbonTextScale, room / width) : RibbonTextScale;
 }
 
 void BoxOpenClose::LevelWon(const LevelResult& result) {

@@ -7,6 +7,7 @@
 // this box (see app/ResultsBoxInstall), and the game screen's calls arrive through the overrides:
 //   LevelFirstStart / LevelStart / LevelQuit   as they are;
 //   ShowStars(stars, passText)                 the star pictures and the title of the stars;
+//   ShowLevelTitle(title)                      the level's title on the ribbon;
 //   LevelWon(LevelResult)                      stamp wish from `newRecord`, the game's `boxClosed` as
 //                                              this win's follow-up, then the count-up;
 //   LayoutBox(w, h, scale)                     FitTo({0, 0, w, h}, scale).
@@ -92,6 +93,8 @@ public:
     // The game screen's side (see the top of this file).
     void LevelWon(const LevelResult& result) override;
     void ShowStars(int32_t stars, const std::string& passText) override;
+    // The title goes on the ribbon, shrunk to fit between its ends.
+    void ShowLevelTitle(const std::string& title) override;
     void LayoutBox(float width, float height, float scale) override;
 
     // Sets the star pictures (quad 13 won, 14 empty; stars clamped to 0..3), the title of the stars,

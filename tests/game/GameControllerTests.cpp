@@ -233,7 +233,7 @@ TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocu
     EXPECT_EQ(egg->cancels, 3);
 }
 
-TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreen) {
+TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreenInsideAMargin) {
     StartLevel(0, 0);
     const auto game = Game();
     game->OnButtonPressed(GameController::PauseButton);
@@ -265,7 +265,9 @@ TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreen) {
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
     EXPECT_GT(label->width, 0);
     EXPECT_GE(left, view->drawX);
-    EXPECT_LE(right, view->drawX + visible.w);
+    // Inside a margin: clear of the right edge and below the plate's light top band.
+    EXPECT_LE(right, view->drawX + visible.w - 40);
+    EXPECT_GE(label->drawY, view->drawY + 16);
 }
 
 // ---- A won level
@@ -355,6 +357,24 @@ TEST_F(GameScreen, AWinUnlocksTheNextLevelOfThePack) {
     EXPECT_TRUE(Game()->Scene()->updateable);
     Tick(20);
     EXPECT_FALSE(Game()->Scene()->updateable);
+}
+
+// The ribbon of the results box names the level won: its number in the pack and its name; a playtest level
+// by its name alone.
+TEST_F(GameScreen, TheResultsBoxNamesTheWonLevel) {
+    StartLevel(0, 1);
+    const std::string name = Game()->Scene()->ResolveLevelDisplayName().value_or("");
+    ASSERT_FALSE(name.empty());
+    Game()->LevelWon(LevelResult{10, 2, 2000, 0, 2200});
+    EXPECT_EQ(Game()->Box()->shownLevelTitle, "Level 1-2: " + name);
+}
+
+TEST_F(GameScreen, APlaytestWinShowsTheLevelsNameAlone) {
+    StartPlaytest();
+    const std::string name = Game()->Scene()->ResolveLevelDisplayName().value_or("");
+    ASSERT_FALSE(name.empty());
+    Game()->LevelWon(LevelResult{10, 3, 3000, 1000, 4000});
+    EXPECT_EQ(Game()->Box()->shownLevelTitle, name);
 }
 
 TEST_F(GameScreen, APlaytestWinStoresAndUnlocksNothing) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -86,6 +87,15 @@ protected:
         return ids;
     }
     static std::string Loc(std::string_view key) { return ResourceLookup::GetString(key, false); }
+    // The result group's children of one kind, in child order.
+    template <typename T>
+    std::vector<std::shared_ptr<T>> ChildrenOf() const {
+        std::vector<std::shared_ptr<T>> found;
+        for (size_t i = 0; i < box->resultGroup->children.SlotCount(); ++i)
+            if (auto child = std::dynamic_pointer_cast<T>(box->resultGroup->children.SlotAt(i).element))
+                found.push_back(child);
+        return found;
+    }
 
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     LeavingController game{nullptr};
@@ -293,24 +303,84 @@ TEST_F(Box, ButtonsReportTheirIdsToTheDelegate) {
     EXPECT_EQ(delegate->pressed, (std::vector<int>{5, 8, 9}));
 }
 
-// MENU, REPLAY and NEXT stand in one row: each button keeps clear of its neighbours, so no caption is
+// REPLAY, MENU and NEXT stand in one row: each button keeps clear of its neighbours, so no caption is
 // drawn over by the next button.
 TEST_F(Box, TheResultButtonsStandSideBySideWithoutOverlapping) {
     Make(false);
-    std::vector<std::shared_ptr<Button>> buttons;
-    for (size_t i = 0; i < box->resultGroup->children.SlotCount(); ++i)
-        if (auto button = std::dynamic_pointer_cast<Button>(box->resultGroup->children.SlotAt(i).element))
-            buttons.push_back(button);
+    auto buttons = ChildrenOf<Button>();
     ASSERT_EQ(buttons.size(), 3u);
     std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->x < b->x; });
-    EXPECT_EQ(buttons[0]->buttonId, 5);  // MENU on the left
-    EXPECT_EQ(buttons[1]->buttonId, 8);  // REPLAY in the middle
+    EXPECT_EQ(buttons[0]->buttonId, 8);  // REPLAY on the left
+    EXPECT_EQ(buttons[1]->buttonId, 5);  // MENU in the middle, where a playtest's lone REPLAY stands
     EXPECT_EQ(buttons[2]->buttonId, 9);  // NEXT on the right
     for (size_t i = 0; i + 1 < buttons.size(); ++i) {
         EXPECT_FLOAT_EQ(buttons[i]->y, buttons[i + 1]->y);
         // Centre-anchored: the gap between two centres must hold half of each button.
         const float halves = static_cast<float>(buttons[i]->width + buttons[i + 1]->width) * 0.5f;
         EXPECT_GE(buttons[i + 1]->x - buttons[i]->x, halves) << "buttons " << i << " and " << i + 1;
+    }
+}
+
+// Where an element of the result group stands on a 2560x1440 screen, relative to the middle of the closed
+// cover (its round emblem).
+Vector FromCoverMiddle(const BoxOpenClose& box, const BaseElement& element) {
+    return {box.resultGroup->x + element.x - 1280, box.resultGroup->y + element.y - 720};
+}
+
+TEST_F(Box, APlaytestsLoneReplayStandsInTheMiddleUnderTheCover) {
+    Make(true);
+    box->FitTo({0, 0, 2560, 1440}, 1);
+    const auto buttons = ChildrenOf<Button>();
+    ASSERT_EQ(buttons.size(), 1u);
+    const auto& replay = buttons.front();
+    EXPECT_NEAR(FromCoverMiddle(*box, *replay).X, 0, 1);
+    EXPECT_GT(FromCoverMiddle(*box, *replay).Y, 0);  // below the texts
+}
+
+// The cover's emblem is a disc of radius 372 about the middle; the rows of the count-up stand in one column
+// down its middle, the final score's title right above the score, all inside the disc.
+TEST_F(Box, TheCountUpRowsStandDownTheMiddleOfTheCoversEmblem) {
+    Make(false);
+    box->FitTo({0, 0, 2560, 1440}, 1);
+    box->ShowResult(3, false);
+    box->LevelWon(BoxLevelResult::From(12, 3));
+    Step(0.01f);
+    const auto title = box->resultGroup->GetChildWithName("dataTitle");
+    const auto value = box->resultGroup->GetChildWithName("dataValue");
+    const auto score = box->resultGroup->GetChildWithName("scoreValue");
+    const Vector starRow = FromCoverMiddle(*box, *title);
+    EXPECT_LT(starRow.Y, FromCoverMiddle(*box, *value).Y);
+    EXPECT_LT(FromCoverMiddle(*box, *value).Y, FromCoverMiddle(*box, *score).Y);
+    Step(6);
+    ASSERT_EQ(TextOf("dataTitle"), Loc("FINAL_SCORE"));
+    const Vector finalTitle = FromCoverMiddle(*box, *title);
+    const Vector finalScore = FromCoverMiddle(*box, *score);
+    EXPECT_LT(finalTitle.Y, finalScore.Y);
+    for (const Vector at : {starRow, finalTitle, finalScore}) {
+        EXPECT_NEAR(at.X, 0, 1);
+        // Half a line (small_font is 72 high, the digits 100) still inside the disc.
+        EXPECT_LT(std::abs(at.Y) + 50, 372) << at.Y;
+    }
+}
+
+TEST_F(Box, TheLevelsTitleGoesOnTheRibbonAndShrinksToFitBetweenItsEnds) {
+    Make(false);
+    box->FitTo({0, 0, 2560, 1440}, 1);
+    std::shared_ptr<Image> ribbon;
+    for (const auto& image : ChildrenOf<Image>())
+        if (image->quadToDraw == 15) ribbon = image;
+    ASSERT_NE(ribbon, nullptr);
+    const auto title = std::dynamic_pointer_cast<Text>(box->resultGroup->GetChildWithName("levelTitle"));
+    ASSERT_NE(title, nullptr);
+    for (const std::string text : {std::string("Level 1-4: The Other Side"), std::string(60, 'W')}) {
+        box->ShowLevelTitle(text);
+        EXPECT_EQ(title->text, text);
+        EXPECT_EQ(box->shownLevelTitle, text);
+        EXPECT_FLOAT_EQ(title->x, ribbon->x);
+        EXPECT_FLOAT_EQ(title->y, ribbon->y);
+        EXPECT_GT(title->width, 0);
+        EXPECT_LE(static_cast<float>(title->width) * title->scaleX, static_cast<float>(ribbon->width) - 200)
+            << text;
     }
 }
 

@@ -624,14 +624,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
     Open(MenuController::LanguageView);
     const auto before = ViewOf(MenuController::LanguageView);
-    ScreenPresentation::SetSurfaceSize(800, 1440, 1);
+    ScreenPresentation::SetSurfaceSize(1700, 1440, 1);
     menu->Relayout(ScreenPresentation::Current());
     EXPECT_EQ(menu->languageColumns, 2);
     EXPECT_NE(ViewOf(MenuController::LanguageView), before);
     EXPECT_EQ(menu->activeViewID, MenuController::LanguageView);
     // Only the height changes: the same columns, the same view.
     const auto rebuilt = ViewOf(MenuController::LanguageView);
-    ScreenPresentation::SetSurfaceSize(800, 1600, 1);
+    ScreenPresentation::SetSurfaceSize(1700, 1500, 1);
     menu->Relayout(ScreenPresentation::Current());
     EXPECT_EQ(ViewOf(MenuController::LanguageView), rebuilt);
 }

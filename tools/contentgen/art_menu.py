@@ -149,11 +149,12 @@ def brennix_logo_anim():
 # Buttons and small menu pieces ------------------------------------------------------------------------
 @atlas("menu_buttons")
 def menu_buttons():
-    # The wide button is wide enough for the longest caption of any language (the content check measures them all).
+    # Each button is wide enough for the longest caption it carries in any language (the content check measures
+    # them all): the short one holds the language names of the language grid ("Portuguese", "Tr. Chinese").
     return [Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 720, 150, p=False, label="wide"),
             Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BUTTON, p), 720, 150, p=True, label="wide_down"),
-            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, GOLD, p), 480, 150, p=False, label="short_sel"),
-            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BLUE, p), 480, 150, p=False, label="short")]
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, GOLD, p), 680, 150, p=False, label="short_sel"),
+            Quad(lambda c, p: pill(c, 4, 4, c.w - 4, c.h - 4, BLUE, p), 680, 150, p=False, label="short")]
 
 
 def single_icon(c, kind="star", color=BLUE):
@@ -718,6 +719,9 @@ def menu_loading_vtl_scroll():
 # Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
 # Everything on a door shows again, upside down, on the other door; so the doors carry only a pinwheel that
 # is whole when turned round its centre on the seam, and the pack number goes on the flap, which is not turned.
+COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
+
+
 def cover_door(c, k=0):
     col = PACK_COLOURS[k % len(PACK_COLOURS)]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
@@ -726,11 +730,12 @@ def cover_door(c, k=0):
         c.line([(60, y), (c.w - 60, y + 40)], shade(col, 0.9), 12)
     c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
-    c.circle(cx, cy, 372, fill=WHITE)
+    c.circle(cx, cy, COVER_EMBLEM_RADIUS, fill=WHITE)
+    # Light tints only: the results box writes its rows in black across the emblem.
     for j in range(12):  # slices j and j + 6 alike: the pinwheel looks the same turned by 180 degrees
-        c.pie(cx, cy, 356, j * 30, j * 30 + 30, fill=shade(col, 1.3) if j % 2 else shade(col, 0.85))
+        c.pie(cx, cy, 356, j * 30, j * 30 + 30, fill=shade(col, 1.55) if j % 2 else shade(col, 1.25))
     c.circle(cx, cy, 120, fill=WHITE)
-    c.circle(cx, cy, 84, fill=shade(col, 0.6))
+    c.circle(cx, cy, 84, fill=shade(col, 1.4))
 
 
 def cover_flap(c, k=0):
@@ -769,8 +774,13 @@ def menu_pause_top_horiz():
 
 
 # Results box: layout points in a 2560 x 1440 frame, stars, stamps ------------------------------------
-RESULT_POINTS = [(1060, 380), (1280, 340), (1500, 380), (1280, 520), (1280, 700), (1080, 660), (1480, 660),
-                 (1080, 780), (1480, 780), (760, 1000), (1800, 1000), (1280, 1000), (1640, 470)]
+# The box centres the extent of points 0-11 on the screen, where the closed cover shows its round emblem
+# (COVER_EMBLEM_RADIUS about the centre): so the extent is centred on (1280, 720) already, and every text
+# stands in one column down the emblem's middle, where the disc is widest. The title of the level goes on
+# the ribbon (point 4). Point 9 is the middle button: MENU in a level of a pack, the lone REPLAY in a
+# playtest; REPLAY goes left (11) and NEXT right (10) beside it.
+RESULT_POINTS = [(1060, 330), (1280, 290), (1500, 330), (1280, 450), (1280, 590), (1280, 725), (1280, 805),
+                 (1280, 790), (1280, 905), (1280, 1150), (1980, 1150), (580, 1150), (1700, 470)]
 STAMP_WORDS = [("en", "SWEET!"), ("fr", "SUPER !"), ("de", "LECKER!"), ("ru", "ВКУСНО!"), ("pt_br", "DOCE!"),
                ("es", "¡DULCE!"), ("it", "DOLCE!"), ("ja", "おいしい！"), ("ko", "달콤해!"), ("nl", "ZOET!"),
                ("zh", "好甜！")]

@@ -4,6 +4,7 @@ import hashlib
 import json
 import math
 import os
+import re
 import sys
 import wave
 from array import array
@@ -344,13 +345,17 @@ SMALL_FONT_SCALE = {"ko": 0.9, "ru": 0.9, "ja": 0.9, "zh": 0.9, "zh_tw": 0.9}
 BIG_FONT, SMALL_FONT = 100, 72  # line heights of big_font and small_font
 STROKE = 2  # big_font's outline, on each side
 BUTTON_MARGIN = 60  # a caption keeps this far from each end of its button
+# The language grid's captions: the English names of the languages in every language (the engine's
+# LanguageHelper display names), no keys of the tables.
+LANGUAGE_NAMES = ["English", "Russian", "German", "French", "Spanish", "Italian", "Dutch", "Portuguese", "Korean",
+                  "Japanese", "Chinese", "Tr. Chinese"]
 # Captions and where they are drawn: the atlas quad whose width is the button's (or the panel's), the font's
 # line height and the scale it is drawn at, and the room beside it (the gap to the next panel).
 CAPTIONS = {
     ("menu_buttons", 0, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): [
         "PLAY", "OPTIONS", "QUIT_BUTTON", "LANGUAGE", "RESET", "CREDITS", "YES", "NO", "CONTINUE", "SKIP_LEVEL",
         "LEVEL_SELECT", "MAIN_MENU", "OK", "UPDATE_AVAILABLE_DOWNLOAD_BUTTON", "UPDATE_AVAILABLE_LATER_BUTTON"],
-    ("menu_buttons", 3, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): ["REPLAY", "NEXT", "MENU"],
+    ("menu_buttons", 3, BIG_FONT, 1.0, -2 * BUTTON_MARGIN): ["REPLAY", "NEXT", "MENU"] + LANGUAGE_NAMES,
     ("menu_options_packed", 5, SMALL_FONT, 0.75, 60): ["DRAG_TO_CUT", "CLICK_TO_CUT"],
     # The cannot-unlock popup's one-line headlines, on its panel drawn at 1.2, 60 in from each side.
     ("menu_popup", 0, BIG_FONT, 1.0, 1240 * 0.2 - 120): ["CANT_UNLOCK_TEXT1", "CANT_UNLOCK_TEXT2"],
@@ -420,6 +425,88 @@ def check_tutorials(root, tutorials, tables, problems):
         widest = max((font.getlength(w) for w in pieces), default=0)
         if widest > wrap:
             problems.append(f"{rel}: tutorial {key} ({lang}) has a word {widest:.0f} units wide in a {wrap} box")
+
+
+PACK_TITLE_MARGIN = 55  # units a pack's title keeps from each side of its box picture
+
+
+def check_pack_titles(root, tables, problems):
+    """Each pack's numbered title ("2. Swing Street") fits across its box picture in the pack strip, at the
+    strip's big_font scale (0.75; 0.7 across in English and German), in every language: wider titles run
+    into the next box."""
+    data = _json(os.path.join(root, "images", "menu_pack_selection.json"), problems)
+    if not data:
+        return
+    room = data["frames"][0]["frame"]["w"] - 2 * PACK_TITLE_MARGIN
+    fonts = os.path.join(root, "fonts")
+    for lang in LANGUAGES:
+        flat = tables.get(lang) or {}
+        across = 0.7 if lang in ("en", "de") else 0.75
+        size = BIG_FONT * SMALL_FONT_SCALE.get(lang, 1.0)
+        for key, title in sorted(flat.items()):
+            found = re.fullmatch(r"PACK(\d+)_NAME", key)
+            if not found or not isinstance(title, str):
+                continue
+            shown = f"{int(found.group(1))}. {title}"
+            width = (text_width(shown, lang, fonts, size) + 2 * STROKE) * across
+            if width > room:
+                problems.append(f"locales/{lang}.json: {key} \"{shown}\" is {width:.0f} units wide on its box, "
+                                f"which has room for {room}")
+
+
+RESULT_TEXT_MARGIN = 24  # units the results box's texts keep inside the cover's emblem
+# The rows of the results box's count-up: (layout point, keys or plain texts, whether they are keys).
+RESULT_ROWS = [(5, ["STAR_BONUS", "TIME"], True), (6, ["3000", "0:59"], False), (7, ["FINAL_SCORE"], True)]
+
+
+def check_results_box(root, tables, problems):
+    """The results box over the closed cover: its layout (points 0-11 of menu_results, centred on the screen
+    by the game) puts the middle button in the middle, and every row of the count-up in every language inside
+    the round emblem in the middle of the cover, where the text reads on one calm ground."""
+    data = _json(os.path.join(root, "images", "menu_results.json"), problems)
+    door = _quad(root, "bgr_01_cover", 0)
+    if not data or door is None:
+        return
+    points = [(f["spriteSourceSize"]["x"], f["spriteSourceSize"]["y"]) for f in data["frames"][:12]]
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    dx, dy = 1280 - (min(xs) + max(xs)) / 2, 720 - (min(ys) + max(ys)) / 2
+    placed = [(x + dx, y + dy) for x, y in points]
+    if abs(placed[9][0] - 1280) > 1:
+        problems.append(f"menu_results: the middle button (point 9, a playtest's lone REPLAY) stands at "
+                        f"x {placed[9][0]:.0f}, not in the middle")
+    # The emblem's white rim crosses the seam (the door's last column) this far above and below the middle.
+    seam = door[:, -1, :3].astype(int)
+    white = [y for y in range(len(seam)) if seam[y].min() >= 250]
+    if not white:
+        problems.append("bgr_01_cover quad 0: no round emblem on the seam")
+        return
+    radius = max(abs(y - len(seam) / 2) for y in white) - RESULT_TEXT_MARGIN
+    # The rows are black: the emblem of every pack's cover is their ground.
+    for name in sorted(os.listdir(os.path.join(root, "images"))):
+        if not (name.startswith("bgr_") and name.endswith("_cover.json")):
+            continue
+        cover = _quad(root, name[:-5], 0)
+        if cover is None:
+            continue
+        h, w = cover.shape[:2]
+        ys, xs = np.mgrid[0:h, 0:w]
+        inside = np.hypot(xs - w, ys - h / 2) <= radius
+        worst = float(contrast((0, 0, 0), cover[..., :3][inside]).min()) if inside.any() else 0.0
+        if worst < MIN_CONTRAST:
+            problems.append(f"{name[:-5]} quad 0: black text on the emblem reaches only {worst:.2f}:1")
+    fonts = os.path.join(root, "fonts")
+    for lang in LANGUAGES:
+        flat = tables.get(lang) or {}
+        size = SMALL_FONT * SMALL_FONT_SCALE.get(lang, 1.0)
+        for point, texts, keyed in RESULT_ROWS:
+            cx, cy = placed[point][0] - 1280, placed[point][1] - 720
+            for text in texts:
+                shown = flat.get(text, (tables.get("en") or {}).get(text, text)) if keyed else text
+                half = text_width(shown, lang, fonts, size) / 2
+                corner = math.hypot(abs(cx) + half, max(abs(cy - size / 2), abs(cy + size / 2)))
+                if corner > radius:
+                    problems.append(f"menu_results: \"{shown}\" ({lang}) at point {point} reaches "
+                                    f"{corner:.0f} units from the emblem's middle; the emblem has room to {radius:.0f}")
 
 
 MIN_CONTRAST = 4.5  # text and HUD marks against what lies behind them
@@ -608,6 +695,8 @@ def run(root):
     tables = check_locales(root, keys, problems)
     check_tutorials(root, tutorials, tables, problems)
     check_captions(root, tables, problems)
+    check_results_box(root, tables, problems)
+    check_pack_titles(root, tables, problems)
     return problems
 
 

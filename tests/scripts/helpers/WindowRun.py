@@ -78,6 +78,7 @@ COLOURS = {
     "candy": lambda r, g, b: r > 200 and g < 140 and b > 120,
     "star": lambda r, g, b: r > 235 and 170 < g < 235 and b < 120,
     "monster": lambda r, g, b: r > 220 and 90 < g < 150 and b < 90,
+    "title": lambda r, g, b: r > 235 and g > 235 and b > 235,
 }
 
 
@@ -238,7 +239,7 @@ try:
             fail(f"no candy colour in ({candy_box[0]:.0f},{candy_box[1]:.0f})-({candy_box[2]:.0f},"
                  f"{candy_box[3]:.0f}) of {shots + [shot]}")
         # And nothing of them where the level has nothing: the wall left of the window.
-        for kind in COLOURS:
+        for kind in ("rope", "candy", "star", "monster"):
             if box_holds(image, kind, 380, 300, 420, 340):
                 fail(f"{kind} colour on the empty wall of {shot}")
     elif mode == "journey":
@@ -251,7 +252,9 @@ try:
             # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
             (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
             (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
-            (2050, "6-results.png", [((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))]),  # star, bar
+            # The middle star, the purple ribbon beside the level's title and the white title on it.
+            (2050, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180)),
+                                     ("title", (560, 280, 720, 310))]),
         ]
         play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
                            "--sdl-key", "800:Escape",            # skips the intro movie of the first Play
