@@ -313,8 +313,9 @@ TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) 
     const auto& rope = scene->ropes->Entries().at(0).rope;
     const Vector middle = rope->parts.at(rope->parts.size() / 2)->pos;
     const auto screen = [&](float dx) {
-        return Vector{(middle.X + dx - scene->CameraState().camera->offset.X) * scene->CameraState().camera->zoom,
-                      (middle.Y - scene->CameraState().camera->offset.Y) * scene->CameraState().camera->zoom};
+        return Vector{
+            (middle.X + dx - scene->CameraState().camera->offset.X) * scene->CameraState().camera->zoom,
+            (middle.Y - scene->CameraState().camera->offset.Y) * scene->CameraState().camera->zoom};
     };
     scene->TouchDownXYIndex(screen(-60).X, screen(-60).Y, 0);
     scene->TouchMoveXYIndex(screen(0).X, screen(0).Y, 0);

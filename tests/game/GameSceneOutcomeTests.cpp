@@ -115,8 +115,8 @@ TEST_F(GameSceneOutcome, TheEatenCandyIsSeenShrinkingIntoTheMouth) {
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="300"/>)")));
     AddMonster(player.Scene(), player.ToWorld({426, 400}));
     GameScene& scene = player.Scene();
-    for (int tick = 0; tick < 5 * TicksPerSecond && scene.Outcome().levelFlow.outcome != LevelFlowState::WinBegun;
-         ++tick)
+    for (int tick = 0;
+         tick < 5 * TicksPerSecond && scene.Outcome().levelFlow.outcome != LevelFlowState::WinBegun; ++tick)
         player.Run(1, false);
     ASSERT_EQ(scene.Outcome().levelFlow.outcome, LevelFlowState::WinBegun);
     const std::shared_ptr<BaseElement> candy = scene.candies[0]->WholeBody->Visual;
