@@ -289,7 +289,7 @@ try:
             (2100, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10)),
                                    ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
-            (2800, "6-results.png", [((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))]),  # star, bar
+            (2800, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         # Across the rope between its anchor and the candy: level (400,180) to (452,180).
         cut = f"{400 * 3 / 2560:.4f},{180 * 3 / 1440:.4f},{452 * 3 / 2560:.4f},{180 * 3 / 1440:.4f}"
@@ -524,9 +524,9 @@ try:
                 fail(f"no candy half near level ({x}, 205) in {shots['halves']}")
         if not box_holds(probe(shots["merged"]), "candy", *at(425, 255, 20)):
             fail(f"no merged candy at the middle in {shots['merged']}")
-        # The results box: its star and its bar, as the journey finds them.
+        # The results box: its middle star and its ribbon, as the journey finds them.
         image = probe(shots["won"])
-        for (x, y), want in (((640, 190), (255, 226, 135)), ((640, 375), (120, 80, 180))):
+        for (x, y), want in (((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))):
             got = image.getpixel((x, y))[:3]
             if any(abs(a - b) > 30 for a, b in zip(got, want)):
                 fail(f"{shots['won']}: pixel {(x, y)} is {got}, expected about {want}: the level was not won")
