@@ -6,8 +6,8 @@
 # folder without its pack files, a rich-presence peer that never answers, broken content files, a level
 # frame of each driver against a committed reference, a candy and a monster skin chosen by taps in the
 # skin selection and found in the next level, the trail of a swipe shot mid-swipe, one click cutting a
-# rope with click-to-cut chosen, a gun shooting its rope on a tap, and the split-candy level played to its
-# win.
+# rope with click-to-cut chosen, a gun shooting its rope on a tap, and the split-candy level's halves
+# merging.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
