@@ -256,10 +256,10 @@ void PopupBuilder::PlaceButtons(const PopupTemplate& popupTemplate, const PopupL
 void PopupBuilder::AddButtons(const PopupTemplate& popupTemplate, const PopupLayout& layout,
                               BaseElement& content) {
     std::vector<std::shared_ptr<BaseElement>> buttons;
-    for (const auto& spec : popupTemplate.Buttons) {
-        std::shared_ptr<Button> button = spec.Short
-                                             ? MenuButtons::ShortText(spec.Caption, spec.Id, false, delegate_)
-                                             : MenuButtons::Text(spec.Caption, spec.Id, delegate_);
+    for (const auto& entry : popupTemplate.Buttons) {
+        std::shared_ptr<Button> button =
+            entry.Short ? MenuButtons::ShortText(entry.Caption, entry.Id, false, delegate_)
+                        : MenuButtons::Text(entry.Caption, entry.Id, delegate_);
         button->anchor = Anchor::Center;
         buttons.push_back(std::move(button));
     }

@@ -11,6 +11,7 @@
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismPorts.h"
+#include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/bouncers/Bouncer.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"
@@ -25,39 +26,13 @@ namespace {
 
 using testing::LevelPlayer;
 
-class RecordingEffects : public ISceneEffects {
-public:
-    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
-    int Count(const std::string& name) const {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    std::vector<std::string> sounds;
-};
-
-class BouncerScene : public ::testing::Test {
+class BouncerScene : public testing::MechanismSceneFixture {
 protected:
-    void TearDown() override {
-        ActivePhysicsConstants::Reset();
-        Bungee::Reset();
-    }
-
-    std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
-        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
-            scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
-        });
-        EXPECT_TRUE(player->LoadText(testing::Level(objects)));
-        return player;
-    }
-
     static std::vector<std::shared_ptr<Bouncer>> Bouncers(GameScene& scene) {
         for (const auto& bouncers : scene.Mechanisms().InRole<BouncerMechanism>())
             return bouncers->Bouncers();
         return {};
     }
-    static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }
-
-    std::shared_ptr<RecordingEffects> effects = std::make_shared<RecordingEffects>();
 };
 
 TEST_F(BouncerScene, AFallingCandyIsThrownBackUpAtLeastAtTheMinimumSpeed) {

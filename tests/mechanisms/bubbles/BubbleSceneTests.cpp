@@ -11,6 +11,7 @@
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismPorts.h"
+#include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
@@ -27,43 +28,17 @@ namespace {
 
 using testing::LevelPlayer;
 
-class RecordingEffects : public ISceneEffects {
-public:
-    void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
-    int Count(const std::string& name) const {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
-    }
-    std::vector<std::string> sounds;
-};
-
 class InvertedGravity : public ISceneMechanisms {
 public:
     bool GravityInverted() const override { return true; }
 };
 
-class BubbleScene : public ::testing::Test {
+class BubbleScene : public testing::MechanismSceneFixture {
 protected:
-    void TearDown() override {
-        ActivePhysicsConstants::Reset();
-        Bungee::Reset();
-    }
-
-    // A level of the given objects, with the game's mechanism catalog and recorded sounds.
-    std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
-        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
-            scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
-            if (mechanisms) scene.ports.mechanisms = mechanisms;
-        });
-        EXPECT_TRUE(player->LoadText(testing::Level(objects)));
-        return player;
-    }
-
     static std::shared_ptr<BubbleMechanism> Bubbles(GameScene& scene) {
         for (const auto& bubbles : scene.Mechanisms().InRole<BubbleMechanism>()) return bubbles;
         return nullptr;
     }
-    static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }
 
     // Steps until the main candy sits in a bubble; the ticks it took, or -1.
     static int RunUntilCaught(LevelPlayer& player, int limit = 200) {
@@ -73,9 +48,6 @@ protected:
         }
         return -1;
     }
-
-    std::shared_ptr<RecordingEffects> effects = std::make_shared<RecordingEffects>();
-    std::shared_ptr<ISceneMechanisms> mechanisms;
 };
 
 // The candy falls from 100 onto a bubble at 200 (level units).
