@@ -49,10 +49,6 @@ KNOWN_UPWARD_DECLARATIONS = {
     ("src/platform/IRenderBackend.h", "Texture2D"),
     ("src/platform/IAssetPlatform.h", "FontGeneric"),
     ("src/graphics/FontGeneric.h", "Image"),
-    # The candy model's link to the bubble that holds it and the ghosts' lookup by bubble; they go when
-    # the scene's bubble code moves into the bubble family.
-    ("src/game/MechanismLinks.h", "Bubble"),
-    ("src/game/MechanismContext.h", "Bubble"),
 }
 
 

@@ -38,7 +38,7 @@ public:
     std::shared_ptr<Animation> Highlight;           // the candy's highlight animation
     std::shared_ptr<Animation> BubblePicture;       // a child of the body's picture
     std::shared_ptr<Animation> GhostBubblePicture;  // likewise
-    std::shared_ptr<corvx::Bubble> Bubble;          // the bubble that holds the body; none when free
+    std::shared_ptr<ICandyBubble> Bubble;           // the bubble that holds the body; none when free
     int Role = WholeRole;
     // Degrees the rope rotation lock turned the picture in its latest step; the scene keeps turning by
     // it and lets it decay while no rope turns the body.

@@ -17,6 +17,18 @@ public:
     static bool AllEaten(std::span<const CandyOutcomeView> outcomes);
 };
 
+// The interactions (purposes) a body may be asked to take part in, by their numbers.
+struct CandyPurpose {
+    static constexpr int BombBlast = 0;
+    static constexpr int Pump = 2;
+    static constexpr int Steam = 3;
+    static constexpr int BubblePop = 4;
+    static constexpr int RopeAttach = 5;
+    static constexpr int HazardTouch = 7;
+    static constexpr int AntCarrier = 16;
+    static constexpr int SnailTap = 19;
+};
+
 class CandyBodyEligibility {
 public:
     // A whole body (role 0) takes part in every interaction; a half body only in purposes below 12 or

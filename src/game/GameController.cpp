@@ -235,7 +235,6 @@ bool GameController::MouseMoved(float x, float y) {
     if (!scene) return false;
     if (!(scene->touchable || (!leavingLevel && OutcomeUnderWay()))) return false;
     if (!OutcomeUnderWay()) {
-        scene->Input().hoverPoint = {x, y};
         // The click-to-cut highlight follows the hovering mouse, so the first click cuts.
         scene->Input().lastPointerPosition = {x, y};
     }

@@ -22,6 +22,7 @@
 #include "core/ScreenPresentation.h"
 #include "core/ValueTypes.h"
 #include "game/CandyContext.h"
+#include "game/CandyDecisions.h"
 #include "game/FingerCut.h"
 #include "game/GameSceneDelegate.h"
 #include "game/LevelFlowState.h"
@@ -34,6 +35,7 @@
 #include "game/MechanismRegistry.h"
 #include "game/MechanismRoles.h"
 #include "game/RopeRegistry.h"
+#include "game/SceneBodies.h"
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneHud.h"
@@ -74,14 +76,14 @@ struct GameSceneButtonId {
 class GameScene : public BaseElement, public IButtonDelegation, public ITimelineDelegate {
 public:
     // Interaction purposes of ActiveCandyBodies that the scene itself passes.
-    static constexpr int PurposeBombBlast = 0;
-    static constexpr int PurposePump = 2;
-    static constexpr int PurposeSteam = 3;
-    static constexpr int PurposeBubblePop = 4;
-    static constexpr int PurposeRopeAttach = 5;
-    static constexpr int PurposeHazardTouch = 7;
-    static constexpr int PurposeAntCarrier = 16;
-    static constexpr int PurposeSnailTap = 19;
+    static constexpr int PurposeBombBlast = CandyPurpose::BombBlast;
+    static constexpr int PurposePump = CandyPurpose::Pump;
+    static constexpr int PurposeSteam = CandyPurpose::Steam;
+    static constexpr int PurposeBubblePop = CandyPurpose::BubblePop;
+    static constexpr int PurposeRopeAttach = CandyPurpose::RopeAttach;
+    static constexpr int PurposeHazardTouch = CandyPurpose::HazardTouch;
+    static constexpr int PurposeAntCarrier = CandyPurpose::AntCarrier;
+    static constexpr int PurposeSnailTap = CandyPurpose::SnailTap;
 
     struct MetadataResult {
         float xOffset = 0;     // horizontal centring of the map, world units
@@ -197,7 +199,10 @@ public:
     // Disposes the anchors (with their ropes) and the stars of the previous level.
     void ClearElementObjects();
 
-    // --- bodies ---
+    // --- bodies (SceneBodies; the forwards in GameSceneBodies.cpp) ---
+    // The candies, split halves, link rope, driven candies and candy-pair distances.
+    SceneBodies& Bodies() { return sceneBodies; }
+    const SceneBodies& Bodies() const { return sceneBodies; }
     // Active bodies of every candy in list order; with a purpose only those that may take part in it.
     std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies() const;
     std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(int purpose) const;
@@ -217,6 +222,7 @@ public:
     void ReleaseRopesForPoint(const ConstrainedPoint* point);
     void ReleaseRopesForBody(const CandyBody& body);
     void DetachRopeConstraintsForPoint(const ConstrainedPoint* point);
+    // The body's bubble bursts or lets go of it as its bubble keeper decides (MechanismRoles.h).
     void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
     // Let go of what held a candy that enters a transport or a lantern; the snapshot is what the candy
     // model detached. The lantern form also sends a rocket that carried the candy off on its own.
@@ -226,7 +232,6 @@ public:
     void LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnapshot& detached, CandyLetGo why);
     // After a hand or a teleport changed the candy's looks.
     void RestoreCandyProperties(CandyContext& candy);
-    std::shared_ptr<CandyBody> CandyBodyForBubbleOrNull(const Bubble* bubble) const;
     std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
     // The point of the first active body of the main candy, else its whole-body point; none without
     // candies.
@@ -369,9 +374,13 @@ public:
     // How a candy touched by an axe breaks; none: the outcome's BreakCandyBody (it leaves play with its
     // break particles and the level is lost).
     std::function<void(const std::shared_ptr<CandyBody>&)> breakCandyBody;
+    // A body's bubble bursts, where the body's picture is (else its point) or at (x, y); a free pop
+    // at (x, y). The bubble keepers do it (MechanismRoles.h); nothing without a keeper or a bubble.
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, float x, float y);
     void PopBubbleAtXY(float x, float y);
+    // Hears the tutorial cues the mechanisms raise; none: nothing hears them.
+    std::function<void(TutorialEvent, const CandyBody&)> tutorialEvents;
     // A burst that emits nothing by itself and has no particles left is ended so that the pool drops
     // it; without this it would stay in the pool for the rest of the level.
     void RetireEmptyParticleBursts();
@@ -421,8 +430,8 @@ public:
     // Every spike of the toggle group turns.
     void RotateAllSpikesWithID(int id);
     // The ghost whose ghost-bubble form is this bubble; none.
-    std::shared_ptr<IGhostBody> GhostForBubble(const Bubble* bubble) const;
-    void ReleaseGhostForBubble(Bubble* bubble);
+    std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
+    void ReleaseGhostForBubble(ICandyBubble* bubble);
     // Where a ghost's grab form hangs its rope: the nearest active split half, else the main candy's
     // point; none without candies.
     std::shared_ptr<ConstrainedPoint> GetGhostRopeAnchor(float x, float y) const;
@@ -430,11 +439,9 @@ public:
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
     std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
-    std::map<std::pair<int, int>, float> candyPairDistances;
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
-    std::shared_ptr<TileMap> background;                 // one tile repeated both ways
-    std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
+    std::shared_ptr<TileMap> background;  // one tile repeated both ways
     std::vector<std::shared_ptr<TargetContext>> targets;
     std::vector<std::shared_ptr<Grab>> grabs;    // the rope anchors in load order
     std::vector<std::shared_ptr<Star>> stars;    // the stars still in play, in load order
@@ -442,12 +449,9 @@ public:
     LevelTextureSource textures;  // the pictures of anchors, stars and monsters; none: no pictures
     int32_t packIndex = 0;        // the pack of the level, for the monster's support
     std::shared_ptr<RopeRegistry> ropes;
-    std::shared_ptr<Bungee> connectorRope;  // joins the first two candies
-    std::shared_ptr<CandyBody> leftHalf, rightHalf;
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
     std::optional<std::string> levelName;
-    std::vector<std::shared_ptr<CandyContext>> drivenCandies;
     std::vector<std::shared_ptr<IAntTrail>> antPaths;
     std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
@@ -603,6 +607,7 @@ private:
     // An auto-radius anchor gives its rope to the first candy-like body within its reach.
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
+    SceneBodies sceneBodies;
     SceneCamera sceneCamera;
     SceneHud hud;
     SceneInput input;

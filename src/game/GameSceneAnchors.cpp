@@ -40,7 +40,8 @@ void GameScene::StepAnchors(float delta) {
         if (!grab) continue;
         // Frozen time stops the anchor's path and its bee's wings.
         grab->Update(timeFrozen, delta);
-        GunAnchors::Track(*grab, candies.empty() ? nullptr : candies[0]->WholeBody.get());
+        GunAnchors::Track(*grab,
+                          sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0]->WholeBody.get());
         if (grab->mover) {
             grab->SyncRopeAnchor();
             if (AutoRadiusSource* reach = grab->AutoRadius()) reach->OnAnchorMoved(grab->x, grab->y);

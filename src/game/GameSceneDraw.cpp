@@ -120,7 +120,7 @@ void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {
 
 void GameScene::DrawAnchorsBack() {
     // The main candy in a lantern or in a mouse's mouth cannot be reached by a gun's rope.
-    const CandyContext* main = candies.empty() ? nullptr : candies[0].get();
+    const CandyContext* main = sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0].get();
     const bool gunsDisabled = main && (main->Lifecycle.Attachments.InLantern || MouseCarries(*main));
     for (const auto& grab : grabs) {
         if (!grab) continue;
@@ -140,7 +140,7 @@ void GameScene::DrawFiredGunCups() {
 }
 
 void GameScene::DrawCandyBodies(bool wholeBodies) {
-    const CandyContext* main = candies.empty() ? nullptr : candies[0].get();
+    const CandyContext* main = sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0].get();
     const bool handHolding = QuennetHandHolding();
     for (const auto& body : ActiveCandyBodies()) {
         if (!body->Visual || (body->Role == CandyBody::WholeRole) != wholeBodies) continue;
@@ -318,7 +318,7 @@ void GameScene::DrawAnchorsAndRopes() {
         grab->Draw();
     }
     SetBlend(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);
-    DrawRope(connectorRope, ropeDrawer);
+    DrawRope(sceneBodies.connectorRope, ropeDrawer);
     Renderer::SetColor(Color::White);
     DrawFiredGunCups();
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);

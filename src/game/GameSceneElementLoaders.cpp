@@ -45,8 +45,8 @@ std::shared_ptr<ConstrainedPoint> PointOf(const std::shared_ptr<CandyContext>& c
 // The body a split candy's anchor holds: the left half for "L", the right half otherwise.
 std::shared_ptr<ConstrainedPoint> SplitHalfPoint(const GameScene& scene,
                                                  const std::optional<std::string>& part) {
-    if (scene.candies.empty()) return nullptr;
-    const std::shared_ptr<SplitCandyState>& split = scene.candies[0]->Lifecycle.Split();
+    if (scene.Bodies().candies.empty()) return nullptr;
+    const std::shared_ptr<SplitCandyState>& split = scene.Bodies().candies[0]->Lifecycle.Split();
     if (!split) return nullptr;
     const std::shared_ptr<CandyHalf>& half = part && *part == "L" ? split->leftHalf : split->rightHalf;
     return half && half->body ? half->body->Point : nullptr;
@@ -131,7 +131,7 @@ int32_t GameScene::ResolveSupportTheme(std::optional<int32_t> theme, bool vantre
 
 std::shared_ptr<CandyContext> GameScene::FindCandyByNumber(const std::optional<std::string>& number) const {
     if (!number) return nullptr;
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy && NumbersMatch(candy->candyNumber, number)) return candy;
     return nullptr;
 }
@@ -170,19 +170,19 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
     grab->Install(GrabAxisResolver::Resolve(setup, g.kicked));
 
     const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(*this, g.part);
-    if (!g.gun && g.radius == -1.0f && !candies.empty()) {
+    if (!g.gun && g.radius == -1.0f && !sceneBodies.candies.empty()) {
         // The end of the rope: a bomb, else an axe, else a candy found by number; a light bulb when bound
         // to one; the chosen half of a split candy; else the first candy.
         std::shared_ptr<ConstrainedPoint> found;
         if (g.bombed && g.bombNumber) {
-            for (const auto& candy : candies)
+            for (const auto& candy : sceneBodies.candies)
                 if (candy && NumbersMatch(candy->bombNumber, g.bombNumber)) {
                     found = PointOf(candy);
                     break;
                 }
         }
         if (!found && g.axeNumber) {
-            for (const auto& candy : candies)
+            for (const auto& candy : sceneBodies.candies)
                 if (candy && NumbersMatch(candy->axeNumber, g.axeNumber)) {
                     found = PointOf(candy);
                     break;
@@ -195,7 +195,7 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
         else
             end = found;
         if (!end) end = splitHalf;
-        if (!end) end = PointOf(candies[0]);
+        if (!end) end = PointOf(sceneBodies.candies[0]);
 
         const std::shared_ptr<CandyContext> holder = CandyForPointOrNull(end.get());
         const bool inLantern = holder && holder->Lifecycle.Attachments.InLantern;
@@ -216,7 +216,7 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
 
     if (GunSource* gun = grab->Gun()) {
         std::shared_ptr<ConstrainedPoint> aim =
-            splitHalf ? splitHalf : PointOf(candies.empty() ? nullptr : candies[0]);
+            splitHalf ? splitHalf : PointOf(sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0]);
         if (aim) gun->TrackAim(at, aim->pos);
     }
     grabs.push_back(std::move(grab));

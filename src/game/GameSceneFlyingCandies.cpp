@@ -39,16 +39,16 @@ bool Contains(const std::vector<std::shared_ptr<CandyContext>>& list, const Cand
 }  // namespace
 
 std::shared_ptr<CandyContext> GameScene::FlyingCandyLeaderFor(const CandyContext& candy) const {
-    for (const auto& other : candies) {
+    for (const auto& other : sceneBodies.candies) {
         if (other.get() == &candy || !other->Capabilities || !other->Capabilities->CanBeEaten) continue;
-        if (Contains(drivenCandies, other.get())) continue;
+        if (Contains(sceneBodies.drivenCandies, other.get())) continue;
         return other;
     }
     return nullptr;
 }
 
 void GameScene::InstallFlyingCandies() {
-    for (const auto& candy : drivenCandies) {
+    for (const auto& candy : sceneBodies.drivenCandies) {
         const auto leader = FlyingCandyLeaderFor(*candy);
         const auto& body = candy->WholeBody;
         if (!leader || candy->Lifecycle.Split() || !body || !body->Visual || !body->Point ||
@@ -68,12 +68,12 @@ void GameScene::InstallFlyingCandies() {
         flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");
         candy->Flight = std::move(flight);
     }
-    drivenCandies.clear();
+    sceneBodies.drivenCandies.clear();
 }
 
 void GameScene::StepFlyingCandies() {
     const ConstrainedPoint* mouseCarried = ScenePorts::Mechanisms(ports).MouseCarriedPoint();
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         CandyFlight* flight = candy->Flight.get();
         if (!flight || !flight->isFlying || !candy->WholeBody || !candy->WholeBody->Point) continue;
         ConstrainedPoint& p = *candy->WholeBody->Point;
@@ -134,7 +134,7 @@ bool GameScene::PointIntersectsBouncer(Vector point) const {
 }
 
 void GameScene::PushFlyingCandiesOutOfBouncers(float delta) {
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         if (!candy->IsFlying() || candy->Lifecycle.Presence() != CandyPresence::Present ||
             !candy->WholeBody || !candy->WholeBody->Point)
             continue;
@@ -176,7 +176,7 @@ void GameScene::PushOffBouncerEdge(ConstrainedPoint& point, Vector start, Vector
 
 const ConstrainedPoint* GameScene::HoveringFlyingCandyPoint(const ConstrainedPoint* point) const {
     if (!point) return nullptr;
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy->WholeBody && candy->WholeBody->Point.get() == point && candy->Flight &&
             candy->Flight->blocked)
             return point;
@@ -190,7 +190,7 @@ bool GameScene::IsHoveringFlyingCandy(const CandyBody& body) {
 
 void GameScene::BreakAllFlyingCandyWings(bool withEffect) {
     // Copied: breaking plays effects that must not change the walk.
-    const auto all = candies;
+    const auto all = sceneBodies.candies;
     for (const auto& candy : all) BreakFlyingCandyWings(*candy, withEffect);
 }
 
@@ -215,12 +215,12 @@ void GameScene::BreakFlyingCandyWings(CandyContext& candy, bool withEffect) {
 
 void GameScene::SyncFlyingCandyWingsToFreeze(float delta) {
     if (timeFrozen) return;
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy->IsFlying() && candy->Flight->wings) candy->Flight->wings->Update(delta);
 }
 
 void GameScene::StopFlyingCandyFlapSounds() {
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         if (!candy->Flight || !candy->Flight->flapSound) continue;
         ScenePorts::Effects(ports).StopTracked(candy->Flight->flapSound);
         candy->Flight->flapSound.reset();
@@ -228,7 +228,7 @@ void GameScene::StopFlyingCandyFlapSounds() {
 }
 
 void GameScene::RestartFlyingCandyFlapSounds() {
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy->IsFlying() && !candy->Flight->flapSound)
             candy->Flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");
 }

@@ -19,21 +19,21 @@
 namespace corvx {
 
 bool GameScene::AnyCandyInLantern() const {
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy->Lifecycle.Attachments.InLantern) return true;
     return false;
 }
 
 std::shared_ptr<CandyContext> GameScene::RocketBoundCandy(const Rocket* rocket) const {
     if (!rocket) return nullptr;
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy->Lifecycle.Attachments.Rocket.get() == rocket) return candy;
     return nullptr;
 }
 
 std::shared_ptr<CandyContext> GameScene::HandHeldCandy(const MechanicalHand* hand) const {
     if (!hand) return nullptr;
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy->Lifecycle.Attachments.Hand.get() == hand) return candy;
     return nullptr;
 }
@@ -57,7 +57,7 @@ std::shared_ptr<CandyContext> GameScene::NearestGrabbableCandy(const MechanicalH
     const auto claw = ScenePorts::Mechanisms(ports).ClawPoint(hand);
     std::shared_ptr<CandyContext> nearest;
     if (!claw) return nearest;
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         const CandyLifecycle& lifecycle = candy->Lifecycle;
         if (lifecycle.Presence() != CandyPresence::Present || !candy->Capabilities ||
             !candy->Capabilities->CanBeGrabbedByHand || lifecycle.Attachments.InLantern)
@@ -93,7 +93,7 @@ void GameScene::DetachHandsForPoint(ConstrainedPoint* point) {
         if (!hand || !mechanisms.IsHolding(*hand)) continue;
         auto held = HandHeldCandy(hand.get());
         // A holding hand that no candy names holds the main candy; with no candy at all it holds nothing.
-        if (!held && !candies.empty()) held = candies.front();
+        if (!held && !sceneBodies.candies.empty()) held = sceneBodies.candies.front();
         if (!held || !held->WholeBody || held->WholeBody->Point.get() != point) continue;
         mechanisms.ReleaseHand(*hand, *point);
         if (held->Lifecycle.Attachments.Hand == hand) held->Lifecycle.Attachments.Hand.reset();

@@ -108,7 +108,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 candyElementPlaced = true;
                 const Vector at = placement.Place(element);
                 const int side = Is(element, "candyL") ? CandyBody::LeftHalfRole : CandyBody::RightHalfRole;
-                (side == CandyBody::LeftHalfRole ? leftHalf : rightHalf) =
+                (side == CandyBody::LeftHalfRole ? sceneBodies.leftHalf : sceneBodies.rightHalf) =
                     CreateSplitHalfBody(at.X, at.Y, side);
             } else if (Is(element, "candy")) {
                 candyElementPlaced = true;
@@ -119,10 +119,10 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 std::shared_ptr<CandyContext> candy;
                 if (!firstCandyPlaced) {
                     firstCandyPlaced = true;
-                    candy = candies[0];
+                    candy = sceneBodies.candies[0];
                     candy->candyNumber = std::move(candyNumber);
                     PlacePicture(candy->WholeBody, at);
-                } else if (candies.size() >= GameSceneLimits::MaxCandies) {
+                } else if (sceneBodies.candies.size() >= GameSceneLimits::MaxCandies) {
                     if (!candyLimitLogged)
                         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyCandies,
                                    GameSceneLimits::MaxCandies);
@@ -131,28 +131,31 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 } else {
                     candy = CreateCandyContext(at.X, at.Y, std::move(candyNumber));
                 }
-                if (LevelAttributes::Flag(element, "isDriven", false)) drivenCandies.push_back(candy);
+                if (LevelAttributes::Flag(element, "isDriven", false))
+                    sceneBodies.drivenCandies.push_back(candy);
             }
         }
     }
     InstallSplitCandyState();
     InstallFlyingCandies();
 
-    if (!candies.empty())
-        SetPictureBox(candies[0]->WholeBody, GetCandyBoundingBox(candies[0]->WholeBody->Visual.get()));
+    if (!sceneBodies.candies.empty())
+        SetPictureBox(sceneBodies.candies[0]->WholeBody,
+                      GetCandyBoundingBox(sceneBodies.candies[0]->WholeBody->Visual.get()));
     for (const auto& body : ActiveCandyBodies())
         if (body->Role != CandyBody::WholeRole)
             SetPictureBox(body,
                           SplitCandyMerge::PlacedHalfBox(GetSplitCandyBoundingBox(), body->Visual.get()));
 
-    if (candiesConnected && candies.size() >= 2) {
-        const auto& a = candies[0]->WholeBody->Point;
-        const auto& b = candies[1]->WholeBody->Point;
-        connectorRope = std::make_shared<Bungee>();
-        connectorRope->InitWithHeadAtXYTailAtTXTYandLength(a, a->pos.X, a->pos.Y, b, b->pos.X, b->pos.Y,
-                                                           candiesConnectedLength);
-        if (!candiesConnectedBreakable) connectorRope->isChain = connectorRope->axeOnly = true;
-        ropes->RegisterConnector(connectorRope);
+    if (candiesConnected && sceneBodies.candies.size() >= 2) {
+        const auto& a = sceneBodies.candies[0]->WholeBody->Point;
+        const auto& b = sceneBodies.candies[1]->WholeBody->Point;
+        sceneBodies.connectorRope = std::make_shared<Bungee>();
+        sceneBodies.connectorRope->InitWithHeadAtXYTailAtTXTYandLength(a, a->pos.X, a->pos.Y, b, b->pos.X,
+                                                                       b->pos.Y, candiesConnectedLength);
+        if (!candiesConnectedBreakable)
+            sceneBodies.connectorRope->isChain = sceneBodies.connectorRope->axeOnly = true;
+        ropes->RegisterConnector(sceneBodies.connectorRope);
     }
     return result;
 }

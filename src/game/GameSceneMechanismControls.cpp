@@ -54,14 +54,14 @@ void GameScene::RotateAllSpikesWithID(int id) {
         if (group->ToggleGroupId() == id) group->RotateSpikes();
 }
 
-std::shared_ptr<IGhostBody> GameScene::GhostForBubble(const Bubble* bubble) const {
+std::shared_ptr<IGhostBody> GameScene::GhostForBubble(const ICandyBubble* bubble) const {
     if (!bubble) return nullptr;
     for (const auto& ghost : ghosts)
         if (ghost && ghost->BubbleForm() == bubble) return ghost;
     return nullptr;
 }
 
-void GameScene::ReleaseGhostForBubble(Bubble* bubble) {
+void GameScene::ReleaseGhostForBubble(ICandyBubble* bubble) {
     if (const auto ghost = GhostForBubble(bubble)) ghost->ReleaseBubble(*bubble);
 }
 
@@ -79,8 +79,8 @@ std::shared_ptr<ConstrainedPoint> GameScene::GetGhostRopeAnchor(float x, float y
     });
     if (nearest) return nearest;
     // A level without candies has nothing to hang the rope on.
-    if (candies.empty() || !candies.front()->WholeBody) return nullptr;
-    return candies.front()->WholeBody->Point;
+    if (sceneBodies.candies.empty() || !sceneBodies.candies.front()->WholeBody) return nullptr;
+    return sceneBodies.candies.front()->WholeBody->Point;
 }
 
 }  // namespace corvx

@@ -182,7 +182,7 @@ bool GameScene::TryStartAntInteraction(const std::shared_ptr<IAntTrailSegment>& 
 }
 
 void GameScene::ApplyAntCarryToCandyPosition() {
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         const CandyAttachments& attachments = candy->Lifecycle.Attachments;
         if (!attachments.AntCarrier || !candy->WholeBody || !candy->WholeBody->Point) continue;
         ConstrainedPoint& point = *candy->WholeBody->Point;
@@ -260,7 +260,7 @@ std::vector<std::shared_ptr<CandyContext>> LiveBombs(
 
 void GameScene::DetonateBombsOnContact(float delta) {
     const ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    for (const auto& bomb : LiveBombs(candies, mechanisms)) {
+    for (const auto& bomb : LiveBombs(sceneBodies.candies, mechanisms)) {
         if (mechanisms.BombExploded(*bomb->Bomb)) continue;
         if (!DetonateOnTouchingBody(*bomb, delta)) DetonateOnTouchingBomb(*bomb, delta);
     }
@@ -282,7 +282,7 @@ bool GameScene::DetonateOnTouchingBody(CandyContext& bomb, float delta) {
 bool GameScene::DetonateOnTouchingBomb(CandyContext& bomb, float delta) {
     if (!bomb.WholeBody || !bomb.WholeBody->Point) return false;
     const Vector at = bomb.WholeBody->Point->pos;
-    for (const auto& other : LiveBombs(candies, ScenePorts::Mechanisms(ports))) {
+    for (const auto& other : LiveBombs(sceneBodies.candies, ScenePorts::Mechanisms(ports))) {
         if (other.get() == &bomb) continue;
         if (Distance(other->WholeBody->Point->pos, at) > BombPairDistance) continue;
         BoomBoomBomb(bomb, delta);
@@ -300,7 +300,7 @@ bool GameScene::SpikeEdgeCrossesBomb(Vector start, Vector end, Vector bombPoint)
 
 void GameScene::DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges,
                                             float delta) {
-    for (const auto& bomb : LiveBombs(candies, ScenePorts::Mechanisms(ports))) {
+    for (const auto& bomb : LiveBombs(sceneBodies.candies, ScenePorts::Mechanisms(ports))) {
         const Vector at = bomb->WholeBody->Point->pos;
         if (SpikeEdgeCrossesBomb(edges[0].first, edges[0].second, at) ||
             SpikeEdgeCrossesBomb(edges[1].first, edges[1].second, at))
@@ -336,7 +336,7 @@ void GameScene::BoomBoomBomb(CandyContext& bomb, float delta) {
     ReleaseRopesForBody(*bomb.WholeBody);
     ExhaustBoundRocket(bomb);
     std::weak_ptr<CandyContext> weak;
-    for (const auto& candy : candies)
+    for (const auto& candy : sceneBodies.candies)
         if (candy.get() == &bomb) weak = candy;
     dispatcher->CallObjectSelectorParamafterDelay(
         [this](const DelayedDispatcher::DispatchParam& param) {
@@ -376,7 +376,7 @@ void GameScene::Selector_bombDebris(const std::weak_ptr<CandyContext>& weak) {
 // ---- axes ----
 
 bool GameScene::BreakCandyTouchedByAxes() {
-    for (const auto& axe : candies) {
+    for (const auto& axe : sceneBodies.candies) {
         if (!axe->Axe || axe->Lifecycle.Presence() != CandyPresence::Present || !axe->WholeBody ||
             !axe->WholeBody->Point)
             continue;
@@ -410,7 +410,7 @@ void GameScene::SpawnChainCutEffectAtXY(float x, float y, float angle) {
     ScenePorts::Effects(ports).PlaySound("chain_cut");
 }
 
-// ---- bubbles ----
+// ---- bubbles: the bubble keepers burst them ----
 
 void GameScene::PopCandyBubble(CandyBody* body) {
     if (!body || !body->Bubble) return;
@@ -421,21 +421,15 @@ void GameScene::PopCandyBubble(CandyBody* body) {
 
 void GameScene::PopCandyBubbleAt(CandyBody* body, float x, float y) {
     if (!body || !body->Bubble) return;
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    ReleaseGhostForBubble(body->Bubble.get());
-    if (body->Point) mechanisms.ReleasePendingSecondGhostBubble(*body->Point);
-    mechanisms.MarkBubbleFree(*body->Bubble);
-    if (body->Point) mechanisms.BubblePopped(*body->Point);
-    body->Bubble.reset();
-    body->BubbleIsGhost = false;
-    if (body->BubblePicture) body->BubblePicture->visible = false;
-    if (body->GhostBubblePicture) body->GhostBubblePicture->visible = false;
-    PopBubbleAtXY(x, y);
+    for (const auto& keeper : mechanisms.InRole<IBubbleKeeper>())
+        if (keeper->PopCandyBubbleAt(context, *body, {x, y})) return;
 }
 
 void GameScene::PopBubbleAtXY(float x, float y) {
-    ScenePorts::Effects(ports).PlaySound("bubble_break");
-    if (effectsPool) ScenePorts::Effects(ports).SpawnBubblePop(*effectsPool, {x, y});
+    for (const auto& keeper : mechanisms.InRole<IBubbleKeeper>()) {
+        keeper->PopBubbleAt(context, {x, y});
+        return;
+    }
 }
 
 }  // namespace corvx

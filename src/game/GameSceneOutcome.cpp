@@ -83,7 +83,8 @@ void GameScene::GameWon() {
         if (target) ClearSleepPresentation(*target);
 
     // The candy shrinks into the mouth in 0.1 s, ending 10 units below the monster.
-    const std::shared_ptr<CandyBody> body = candies.empty() ? nullptr : candies[0]->WholeBody;
+    const std::shared_ptr<CandyBody> body =
+        sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0]->WholeBody;
     if (body && body->Visual) {
         BaseElement& candy = *body->Visual;
         candy.passTransformationsToChildren = true;

@@ -112,7 +112,7 @@ void GameScene::InitializeGameState() {
     waterLevel = waterSpeed = 0;
     SoundMgr::StopLoopedSounds();
     ropes = std::make_shared<RopeRegistry>();
-    connectorRope.reset();
+    sceneBodies.connectorRope.reset();
     candiesConnected = false;
     candiesConnectedBreakable = true;
     timeFrozen = false;
@@ -126,9 +126,9 @@ void GameScene::InitializeGameState() {
 }
 
 void GameScene::InitializeCandyObjects() {
-    candyPairDistances.clear();
-    candies.clear();
-    drivenCandies.clear();
+    sceneBodies.candyPairDistances.clear();
+    sceneBodies.candies.clear();
+    sceneBodies.drivenCandies.clear();
     antPaths.clear();
     antPathSegments.clear();
     bouncers.clear();
@@ -142,7 +142,7 @@ void GameScene::InitializeCandyObjects() {
     auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
-    candies.push_back(candy);
+    sceneBodies.candies.push_back(candy);
 }
 
 void GameScene::ApplyCandySkin(GameObject& picture) const {
@@ -164,7 +164,7 @@ std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candy->candyNumber = std::move(candyNumber);
-    candies.push_back(candy);
+    sceneBodies.candies.push_back(candy);
     return candy;
 }
 
@@ -178,16 +178,16 @@ std::shared_ptr<CandyBody> GameScene::CreateSplitHalfBody(float x, float y, int 
 }
 
 void GameScene::InstallSplitCandyState() {
-    if (!twoParts || !leftHalf || !rightHalf || candies.empty()) return;
-    auto split = std::make_shared<SplitCandyState>(std::make_shared<CandyHalf>(leftHalf),
-                                                   std::make_shared<CandyHalf>(rightHalf));
-    leftHalf.reset();
-    rightHalf.reset();
-    candies[0]->TryBeginSplit(split);
+    if (!twoParts || !sceneBodies.leftHalf || !sceneBodies.rightHalf || sceneBodies.candies.empty()) return;
+    auto split = std::make_shared<SplitCandyState>(std::make_shared<CandyHalf>(sceneBodies.leftHalf),
+                                                   std::make_shared<CandyHalf>(sceneBodies.rightHalf));
+    sceneBodies.leftHalf.reset();
+    sceneBodies.rightHalf.reset();
+    sceneBodies.candies[0]->TryBeginSplit(split);
 }
 
 bool GameScene::MainCandyInPlay() const {
-    return !candies.empty() && candyElementPlaced;
+    return !sceneBodies.candies.empty() && candyElementPlaced;
 }
 
 bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelFileName) {
@@ -195,16 +195,16 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
     InitializeCandyObjects();
     if (!root) {
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelMissing, levelFileName);
-        candies.clear();
+        sceneBodies.candies.clear();
         return false;
     }
     const MetadataResult offsets = LoadAllLevelMetadata(root, LevelPlacement::LevelScale, 0);
     if (!MainCandyInPlay()) {
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelWithoutCandy, levelFileName);
         // Nothing may play or step a candy that the level never placed.
-        candies.clear();
-        drivenCandies.clear();
-        connectorRope.reset();
+        sceneBodies.candies.clear();
+        sceneBodies.drivenCandies.clear();
+        sceneBodies.connectorRope.reset();
         ropes->Clear();
         EndWater();
         waterLevel = waterSpeed = 0;
@@ -223,8 +223,8 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
 void GameScene::Hide() {
     gravity->RemoveButtonsFrom(*this);
     EndWater();
-    leftHalf.reset();
-    rightHalf.reset();
+    sceneBodies.leftHalf.reset();
+    sceneBodies.rightHalf.reset();
     BaseElement::Hide();
 }
 

@@ -55,7 +55,7 @@ void GameScene::StartLevel() {
 }
 
 void GameScene::AttachCandyHighlights() {
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         CandyBody* body = candy ? candy->WholeBody.get() : nullptr;
         if (!body || body->Highlight || !body->Visual) continue;
         const std::shared_ptr<Texture2D> texture = textures ? textures(kHighlightTexture) : nullptr;
@@ -80,7 +80,7 @@ void GameScene::AttachCandyHighlights() {
 }
 
 void GameScene::DoCandyBlink() {
-    for (const auto& candy : candies) {
+    for (const auto& candy : sceneBodies.candies) {
         const CandyBody* body = candy ? candy->WholeBody.get() : nullptr;
         if (body && body->Highlight) body->Highlight->PlayTimeline(0);
     }
@@ -104,9 +104,10 @@ bool GameScene::TryAdvanceQuennetHand(Timeline* timeline) {
 
 void GameScene::TimelineFinished(Timeline* timeline) {
     if (!timeline || TryAdvanceQuennetHand(timeline)) return;
-    if (!candies.empty() && candies[0] && candies[0]->WholeBody && candies[0]->WholeBody->Visual &&
-        timeline->element == candies[0]->WholeBody->Visual.get())
-        RestoreCandyProperties(*candies[0]);
+    if (!sceneBodies.candies.empty() && sceneBodies.candies[0] && sceneBodies.candies[0]->WholeBody &&
+        sceneBodies.candies[0]->WholeBody->Visual &&
+        timeline->element == sceneBodies.candies[0]->WholeBody->Visual.get())
+        RestoreCandyProperties(*sceneBodies.candies[0]);
 }
 
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
@@ -124,7 +125,7 @@ void GameScene::StartQuennetHand() {
     QuennetHandIntro::Conditions conditions;
     conditions.vantrelTheme = MenuTheme::IsVantrel();
     conditions.twoParts = twoParts;
-    conditions.candyCount = static_cast<int>(candies.size());
+    conditions.candyCount = static_cast<int>(sceneBodies.candies.size());
     conditions.level = levelStart.level;
     conditions.mapPicker = levelStart.mapPicker;
     conditions.playtest = levelStart.playtest;
@@ -134,7 +135,7 @@ void GameScene::StartQuennetHand() {
     const float cameraTop = sceneCamera.camera ? sceneCamera.camera->offset.Y : 0.0f;
     intro->Start(*effectsPool,
                  CandySkinHelper::GetCandyResource(Preferences::GetIntForKey(PreferenceKeys::SelectedCandy)),
-                 candies[0]->WholeBody->Point->pos, cameraTop);
+                 sceneBodies.candies[0]->WholeBody->Point->pos, cameraTop);
     handIntro = intro;
 }
 

@@ -47,7 +47,7 @@ void GameScene::Update(float) {
         AdvanceRestartFlow(dt);
         return;
     }
-    if (candies.empty()) {
+    if (sceneBodies.candies.empty()) {
         // A refused level: nothing to play, but a restart already under way still runs.
         AdvanceRestartFlow(dt);
         return;
@@ -66,7 +66,8 @@ void GameScene::Update(float) {
     // Before the ropes and the points: a flying candy whose step is blocked hovers through them.
     StepFlyingCandies();
     StepAnchors(dt);
-    if (connectorRope && RopeSteps(*connectorRope)) StepRope(*connectorRope, dt);
+    if (sceneBodies.connectorRope && RopeSteps(*sceneBodies.connectorRope))
+        StepRope(*sceneBodies.connectorRope, dt);
     StepCandies(dt);
 
     if (!timeFrozen) {
@@ -125,7 +126,8 @@ void GameScene::StepHazardContacts(float delta) {
 void GameScene::StepCandies(float delta) {
     const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
     const bool rocketPhysics = ActivePhysicsConstants::UseOrlenwyRocketPhysics();
-    const bool halvesTouch = !candies.empty() && SplitCandyMerge::HalvesTouch(*candies[0]);
+    const bool halvesTouch =
+        !sceneBodies.candies.empty() && SplitCandyMerge::HalvesTouch(*sceneBodies.candies[0]);
     for (const auto& body : ActiveCandyBodies()) {
         if (!body->Point) continue;
         if (mobile && body->Visual) {
@@ -142,12 +144,14 @@ void GameScene::StepCandies(float delta) {
         body->Visual->Update(delta);
         body->Visual->CalculateTopLeft();
     }
-    if (rocketPhysics && connectorRope && connectorRope->bungeeAnchor && connectorRope->tail) {
-        connectorRope->bungeeAnchor->SatisfyConstraints();
-        connectorRope->tail->SatisfyConstraints();
+    if (rocketPhysics && sceneBodies.connectorRope && sceneBodies.connectorRope->bungeeAnchor &&
+        sceneBodies.connectorRope->tail) {
+        sceneBodies.connectorRope->bungeeAnchor->SatisfyConstraints();
+        sceneBodies.connectorRope->tail->SatisfyConstraints();
     }
     ResolveCandyCollisions(delta);
-    if (!candies.empty()) SplitCandyMerge::Step(*candies[0], halvesTouch, delta, ropes.get());
+    if (!sceneBodies.candies.empty())
+        SplitCandyMerge::Step(*sceneBodies.candies[0], halvesTouch, delta, ropes.get());
 }
 
 void GameScene::StepMouths(float delta) {
@@ -208,8 +212,8 @@ bool GameScene::StepEating() {
         }
     }
     std::vector<CandyOutcomeView> outcomes;
-    outcomes.reserve(candies.size());
-    for (const auto& candy : candies) outcomes.push_back(candy->ToOutcomeView());
+    outcomes.reserve(sceneBodies.candies.size());
+    for (const auto& candy : sceneBodies.candies) outcomes.push_back(candy->ToOutcomeView());
     if (!CandyDecisions::AllEaten(outcomes)) return false;
     GameWon();
     return true;

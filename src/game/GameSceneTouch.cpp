@@ -71,7 +71,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         if (taken == MechanismTouch::ConsumedEndingGesture) gesture.End();
         return true;
     }
-    if (GunAnchors::TouchDown(world, index, candies, grabs, ropes.get())) return true;
+    if (GunAnchors::TouchDown(world, index, sceneBodies.candies, grabs, ropes.get())) return true;
 
     if (input.clickToCut) {
         // The highlight is taken where the press is, so one click cuts without a hover first.

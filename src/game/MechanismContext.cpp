@@ -8,7 +8,7 @@
 namespace corvx {
 
 const std::vector<std::shared_ptr<CandyContext>>& MechanismContext::Candies() const {
-    return scene.candies;
+    return scene.Bodies().candies;
 }
 std::vector<std::shared_ptr<CandyBody>> MechanismContext::ActiveCandyBodies(
     std::optional<int> purpose) const {
@@ -72,6 +72,9 @@ bool MechanismContext::TimeFrozen() const {
 void MechanismContext::SetTimeFrozen(bool frozen) {
     scene.timeFrozen = frozen;
 }
+void MechanismContext::FireTutorialEvent(TutorialEvent event, const CandyBody& body) {
+    if (scene.tutorialEvents) scene.tutorialEvents(event, body);
+}
 
 bool MechanismContext::Playing() const {
     return !scene.AcceptsVisualOnlyPointerInput();
@@ -104,13 +107,13 @@ ISceneMechanisms& MechanismContext::MechanismPorts() {
 void MechanismContext::PopCandyBubble(CandyBody* body) {
     scene.PopCandyBubble(body);
 }
-void MechanismContext::PopBubbleAt(Vector world) {
-    scene.PopBubbleAtXY(world.X, world.Y);
+void MechanismContext::PopCandyBubbleAt(CandyBody* body, Vector world) {
+    scene.PopCandyBubbleAt(body, world.X, world.Y);
 }
-std::shared_ptr<IGhostBody> MechanismContext::GhostForBubble(const Bubble* bubble) const {
+std::shared_ptr<IGhostBody> MechanismContext::GhostForBubble(const ICandyBubble* bubble) const {
     return scene.GhostForBubble(bubble);
 }
-void MechanismContext::ReleaseGhostForBubble(Bubble* bubble) {
+void MechanismContext::ReleaseGhostForBubble(ICandyBubble* bubble) {
     scene.ReleaseGhostForBubble(bubble);
 }
 void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point) {

@@ -4,6 +4,7 @@
 // whole GameScene; the scene makes one for itself and hands it to every loader, step, touch and draw.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@
 namespace corvx {
 
 class AnimationsPool;
-class Bubble;
 class IBouncerBody;
 class IGhostBody;
 class ISceneMechanisms;
@@ -27,12 +27,19 @@ class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
 class DelayedDispatcher;
+class ICandyBubble;
 class GameScene;
 class Grab;
 class IGravityState;
 class ISceneEffects;
 class RopeRegistry;
 struct RopeEntry;
+
+// The tutorial's cues that mechanisms raise, by the tutorial's numbers.
+enum class TutorialEvent : int32_t {
+    BubbleCapture = 1,
+    BubblePop = 2,
+};
 
 class MechanismContext {
 public:
@@ -42,7 +49,7 @@ public:
     // --- candies ---
     // Every candy-like object of the level; the first is the main candy.
     const std::vector<std::shared_ptr<CandyContext>>& Candies() const;
-    // Active bodies of every candy in list order; with a purpose (GameScene::Purpose...) only those that
+    // Active bodies of every candy in list order; with a purpose (CandyPurpose) only those that
     // may take part in it.
     std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(
         std::optional<int> purpose = std::nullopt) const;
@@ -76,6 +83,8 @@ public:
     DelayedDispatcher& Dispatcher();
     bool TimeFrozen() const;
     void SetTimeFrozen(bool frozen);
+    // The tutorial hears of what happened to the body; nothing hears it while no tutorial listens.
+    void FireTutorialEvent(TutorialEvent event, const CandyBody& body);
 
     // --- the level ---
     // Whether the level has no outcome yet (pointers still play, not only draw).
@@ -90,14 +99,15 @@ public:
     // --- scene-side code of mechanisms that still lives in game/ (it moves next to its family) ---
     // The per-type operations of the mechanisms that are not families yet (ghosts, hands, gravity).
     ISceneMechanisms& MechanismPorts();
-    // A bubbled candy's bubble bursts (the candy falls again); a free bubble bursts at a point.
-    void PopCandyBubble(CandyBody* body);
-    void PopBubbleAt(Vector world);
     // The ghost whose ghost-bubble form is this bubble; none.
-    std::shared_ptr<IGhostBody> GhostForBubble(const Bubble* bubble) const;
-    void ReleaseGhostForBubble(Bubble* bubble);
+    std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
+    void ReleaseGhostForBubble(ICandyBubble* bubble);
     // The mechanical hands holding the point let go of it.
     void DetachHandsForPoint(ConstrainedPoint* point);
+    // A bubbled candy's bubble bursts (the candy falls again), where its picture is or at a world
+    // point; the bubble keepers (MechanismRoles.h) burst it. Nothing for a body without a bubble.
+    void PopCandyBubble(CandyBody* body);
+    void PopCandyBubbleAt(CandyBody* body, Vector world);
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
 

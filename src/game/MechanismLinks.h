@@ -11,11 +11,16 @@ class Rocket;
 class MechanicalHand;
 class Sock;
 class BambooTube;
-class Bubble;
 class Axe;
 class Bomb;
 class Grab;
 class CandyContext;
+
+// The bubble that wraps a candy body; kept by identity. The bubble family's bubbles implement it.
+class ICandyBubble {
+public:
+    virtual ~ICandyBubble() = default;
+};
 
 // The stretch of an ant trail that carries a candy; the ant trails implement it.
 class IAntCarrier {

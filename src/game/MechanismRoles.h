@@ -9,9 +9,11 @@
 
 #include "core/ValueTypes.h"
 #include "game/CandyAttachments.h"
+#include "game/CandyPresence.h"
 
 namespace corvx {
 
+class CandyBody;
 class ConstrainedPoint;
 class MechanismContext;
 
@@ -31,6 +33,22 @@ public:
     // point, or finds its own object in `detached`, lets go as `why` says.
     virtual void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
                               const CandyAttachmentSnapshot& detached, CandyLetGo why) = 0;
+};
+
+// Bubble keeper: a mechanism whose bubbles wrap candy bodies (the bubbles). The scene, and mechanisms
+// that take a candy, burst or let go of a body's bubble through it; a keeper answers false for a body
+// that none of its bubbles holds.
+class IBubbleKeeper {
+public:
+    virtual ~IBubbleKeeper() = default;
+    // The body's bubble bursts at the world point `at`: the body falls free, with the pop's sound and
+    // picture.
+    virtual bool PopCandyBubbleAt(MechanismContext& context, CandyBody& body, Vector at) = 0;
+    // The body leaves play for `reason`: its bubble bursts (eaten or broken) or lets go silently.
+    virtual bool ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
+                                         CandyRemovalReason reason) = 0;
+    // A free bubble's pop sound and picture at the world point `at`, holding nothing.
+    virtual void PopBubbleAt(MechanismContext& context, Vector at) = 0;
 };
 
 // Tap target: a mechanism that keeps a tap waiting on a touch slot from the press to the release

@@ -25,7 +25,6 @@ public:
 
     std::vector<PointerGestureState> pointerGestures = std::vector<PointerGestureState>(PointerSlots);
     Vector lastPointerPosition;     // screen; the click-to-cut highlight follows it
-    Vector hoverPoint;              // view units; where the mouse hovers while the level is played
     bool clickToCut = false;        // the player's click-to-cut setting, read when the scene is built
     bool easterEggPressed = false;  // a press began on the monster
 };

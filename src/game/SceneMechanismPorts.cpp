@@ -26,7 +26,6 @@ std::shared_ptr<Particles> ISceneEffects::CreateBurst(ParticleBurstKind, float, 
 }
 void ISceneEffects::SpawnExplosion(BaseElement&, Vector) {}
 void ISceneEffects::SpawnChainCut(BaseElement&, Vector) {}
-void ISceneEffects::SpawnBubblePop(BaseElement&, Vector) {}
 std::shared_ptr<Animation> ISceneEffects::CreateWings(BaseElement&) {
     return nullptr;
 }
@@ -61,7 +60,6 @@ float ISceneMechanisms::RocketRopeAlignAngle(const Rocket&) const {
 }
 void ISceneMechanisms::SetRocketRopeAlignAngle(Rocket&, float) {}
 void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
-void ISceneMechanisms::MarkBubbleFree(Bubble&) {}
 void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
 float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
     return 0;
@@ -80,7 +78,6 @@ bool ISceneMechanisms::ToggleGravity() {
     return GravityInverted();
 }
 void ISceneMechanisms::ResetGravity() {}
-void ISceneMechanisms::BubblePopped(const ConstrainedPoint&) {}
 void ISceneMechanisms::GravityFlipped() {}
 
 }  // namespace corvx

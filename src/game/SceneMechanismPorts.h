@@ -67,9 +67,9 @@ class IGhostBody {
 public:
     virtual ~IGhostBody() = default;
     // The bubble of its current form while that form is a ghost bubble wrapping a candy; none else.
-    virtual const Bubble* BubbleForm() const = 0;
+    virtual const ICandyBubble* BubbleForm() const = 0;
     // Lets go of the bubble and goes back to its idle form.
-    virtual void ReleaseBubble(Bubble& bubble) = 0;
+    virtual void ReleaseBubble(ICandyBubble& bubble) = 0;
 };
 
 // The particle systems of the one-shot bursts.
@@ -89,10 +89,9 @@ public:
     // The particle system of a burst, initialised with its image (and for wings with angle and speed);
     // none when it cannot be made.
     virtual std::shared_ptr<Particles> CreateBurst(ParticleBurstKind kind, float angle, float speed);
-    // The one-shot Flash-XML effects and the bubble pop picture, spawned into the effects pool.
+    // The one-shot Flash-XML effects, spawned into the effects pool.
     virtual void SpawnExplosion(BaseElement& effectsPool, Vector at);
     virtual void SpawnChainCut(BaseElement& effectsPool, Vector at);
-    virtual void SpawnBubblePop(BaseElement& effectsPool, Vector at);
     // The flapping wings, added as a child of the candy's visual; none when they cannot be made.
     virtual std::shared_ptr<Animation> CreateWings(BaseElement& visual);
 };
@@ -126,7 +125,6 @@ public:
     virtual void SetRocketRopeAlignAngle(Rocket& rocket, float degrees);
     // Ghosts: a second ghost bubble parked for the point is let go.
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
-    virtual void MarkBubbleFree(Bubble& bubble);
     // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
     // along the tube; the teleport hat's centre and rotation (degrees).
     virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
@@ -142,8 +140,7 @@ public:
     // A level starts with normal gravity: the switch points down, no pointer holds its button, and the
     // buttons' looks follow.
     virtual void ResetGravity();
-    // The tutorial hears of a bubble pop and of a gravity flip.
-    virtual void BubblePopped(const ConstrainedPoint& point);
+    // The tutorial hears of a gravity flip.
     virtual void GravityFlipped();
 };
 

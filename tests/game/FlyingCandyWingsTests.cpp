@@ -34,8 +34,8 @@ TEST_F(FlyingCandyWingsTest, ADrivenCandyFlapsItsWingsWhileTimeRuns) {
         R"(<candy x="426" y="200"/><candy x="300" y="200" isDriven="true"/>
            <grab x="426" y="60" length="140" radius="-1"/><target x="426" y="440"/>)")));
     GameScene& scene = player.Scene();
-    ASSERT_EQ(scene.candies.size(), 2u);
-    const auto& flying = scene.candies[1];
+    ASSERT_EQ(scene.Bodies().candies.size(), 2u);
+    const auto& flying = scene.Bodies().candies[1];
     ASSERT_TRUE(flying->Flight);
     const std::shared_ptr<Animation> wings = flying->Flight->wings;
     ASSERT_TRUE(wings);

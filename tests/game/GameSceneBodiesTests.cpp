@@ -31,8 +31,8 @@ protected:
     // Splits the main candy into two halves.
     void Split() {
         scene->twoParts = true;
-        scene->leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
-        scene->rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
+        scene->Bodies().leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
+        scene->Bodies().rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
         scene->InstallSplitCandyState();
     }
 
@@ -62,13 +62,13 @@ TEST_F(GameSceneBodies, ASplitCandyOffersTwoBodiesButNoneForMainBodyPurposes) {
     for (int purpose : {12, GameScene::PurposeAntCarrier, GameScene::PurposeSnailTap, 20}) {
         const auto bodies = scene->ActiveCandyBodies(purpose);
         ASSERT_EQ(bodies.size(), 1u) << purpose;
-        EXPECT_EQ(bodies[0], scene->candies[1]->WholeBody);
+        EXPECT_EQ(bodies[0], scene->Bodies().candies[1]->WholeBody);
     }
 }
 
 TEST_F(GameSceneBodies, AFlyingCandyIsNotPushedByPumpsOrSteam) {
-    scene->candies[0]->Flight = std::make_shared<CandyFlight>();
-    scene->candies[0]->Flight->isFlying = true;
+    scene->Bodies().candies[0]->Flight = std::make_shared<CandyFlight>();
+    scene->Bodies().candies[0]->Flight->isFlying = true;
     EXPECT_TRUE(scene->ActiveCandyBodies(GameScene::PurposePump).empty());
     EXPECT_TRUE(scene->ActiveCandyBodies(GameScene::PurposeSteam).empty());
     EXPECT_EQ(scene->ActiveCandyBodies(GameScene::PurposeBubblePop).size(), 1u);
@@ -85,13 +85,14 @@ TEST_F(GameSceneBodies, AWalkThatStopsEarlyLooksAtNoFurtherBody) {
 
 TEST_F(GameSceneBodies, LookupsFindCandiesByWholeAndHalfPoints) {
     Split();
-    const auto& split = scene->candies[0]->Lifecycle.Split();
+    const auto& split = scene->Bodies().candies[0]->Lifecycle.Split();
     const auto halfPoint = split->rightHalf->body->Point;
-    EXPECT_EQ(scene->CandyForPointOrNull(halfPoint.get()), scene->candies[0]);
-    EXPECT_EQ(scene->CandyForPointOrNull(scene->candies[0]->WholeBody->Point.get()), scene->candies[0]);
+    EXPECT_EQ(scene->CandyForPointOrNull(halfPoint.get()), scene->Bodies().candies[0]);
+    EXPECT_EQ(scene->CandyForPointOrNull(scene->Bodies().candies[0]->WholeBody->Point.get()),
+              scene->Bodies().candies[0]);
     EXPECT_EQ(scene->CandyBodyForPointOrNull(halfPoint.get()), split->rightHalf->body);
     // The whole body is not active while the candy is split.
-    EXPECT_FALSE(scene->CandyBodyForPointOrNull(scene->candies[0]->WholeBody->Point.get()));
+    EXPECT_FALSE(scene->CandyBodyForPointOrNull(scene->Bodies().candies[0]->WholeBody->Point.get()));
     EXPECT_FALSE(scene->CandyForPointOrNull(nullptr));
 }
 
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{true, {0, 1301}, true}));
 
 TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
-    const auto& body = scene->candies[0]->WholeBody;
+    const auto& body = scene->Bodies().candies[0]->WholeBody;
     body->Point->pos = {0, 0};
     auto hanging = HangFrom(body->Point, false);
     const int lastLink = static_cast<int>(hanging->parts.size()) - 2;
@@ -129,7 +130,7 @@ TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
     body->Point->disableGravity = true;
 
     EXPECT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::OffScreen));
-    EXPECT_EQ(scene->candies[0]->Lifecycle.Presence(), CandyPresence::Removed);
+    EXPECT_EQ(scene->Bodies().candies[0]->Lifecycle.Presence(), CandyPresence::Removed);
     EXPECT_EQ(hanging->cutIndex, lastLink);
     EXPECT_FLOAT_EQ(hanging->cutTime, 2.0f);
     // The cut link is taken out at once: the candy hangs from nothing.
@@ -144,7 +145,7 @@ TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
 }
 
 TEST_F(GameSceneBodies, AnAlreadyCutRopeOnlyHidesItsLowerPart) {
-    const auto& body = scene->candies[0]->WholeBody;
+    const auto& body = scene->Bodies().candies[0]->WholeBody;
     auto hanging = HangFrom(body->Point, false);
     hanging->cutIndex = 0;
     ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
@@ -153,7 +154,7 @@ TEST_F(GameSceneBodies, AnAlreadyCutRopeOnlyHidesItsLowerPart) {
 }
 
 TEST_F(GameSceneBodies, ALinkRopeWhoseHeadIsTheCandyIsCutAtItsFirstLink) {
-    const auto& body = scene->candies[0]->WholeBody;
+    const auto& body = scene->Bodies().candies[0]->WholeBody;
     auto link = HangFrom(body->Point, true);
     ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Spider));
     EXPECT_EQ(link->cutIndex, 0);
@@ -161,7 +162,7 @@ TEST_F(GameSceneBodies, ALinkRopeWhoseHeadIsTheCandyIsCutAtItsFirstLink) {
 
 TEST_F(GameSceneBodies, HalvesAreNeverEatenButLeaveForOtherReasons) {
     Split();
-    const auto& split = scene->candies[0]->Lifecycle.Split();
+    const auto& split = scene->Bodies().candies[0]->Lifecycle.Split();
     const auto left = split->leftHalf->body;
     EXPECT_FALSE(scene->TryRetireCandyBody(left, CandyRemovalReason::Eaten));
     EXPECT_TRUE(scene->TryRetireCandyBody(left, CandyRemovalReason::Hazard));
@@ -211,13 +212,13 @@ protected:
 };
 
 TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
-    const auto& body = scene->candies[0]->WholeBody;
-    scene->candies[0]->Lifecycle.Attachments.AntCarrier = std::make_shared<CountingAntCarrier>();
+    const auto& body = scene->Bodies().candies[0]->WholeBody;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.AntCarrier = std::make_shared<CountingAntCarrier>();
     ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
     using Heard = RecordingHolder::Heard;
     const std::vector<Heard> expected{{body->Point.get(), false, true, false, CandyLetGo::LeftPlay}};
     for (const auto& holder : holders) EXPECT_EQ(holder->heard, expected);
-    EXPECT_FALSE(scene->candies[0]->Lifecycle.Attachments.AntCarrier);
+    EXPECT_FALSE(scene->Bodies().candies[0]->Lifecycle.Attachments.AntCarrier);
     // Only once: a second retirement is refused and asks nobody.
     EXPECT_FALSE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
     EXPECT_EQ(holders[0]->heard.size(), 1u);
@@ -225,23 +226,23 @@ TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
 
 TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
     scene->twoParts = true;
-    scene->leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
-    scene->rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
+    scene->Bodies().leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
+    scene->Bodies().rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
     scene->InstallSplitCandyState();
-    ASSERT_TRUE(scene->TryRetireCandyBody(scene->candies[0]->Lifecycle.Split()->leftHalf->body,
+    ASSERT_TRUE(scene->TryRetireCandyBody(scene->Bodies().candies[0]->Lifecycle.Split()->leftHalf->body,
                                           CandyRemovalReason::OffScreen));
     for (const auto& holder : holders) EXPECT_TRUE(holder->heard.empty());
 }
 
 TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHeld) {
-    ConstrainedPoint& point = *scene->candies[0]->WholeBody->Point;
-    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    ConstrainedPoint& point = *scene->Bodies().candies[0]->WholeBody->Point;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     scene->ReleaseTransportAttachments({}, point);
     EXPECT_TRUE(point.disableGravity);
     using Heard = RecordingHolder::Heard;
     EXPECT_EQ(holders[0]->heard,
               (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport}}));
-    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = false;
     scene->ReleaseLanternCaptureAttachments({}, point);
     EXPECT_FALSE(point.disableGravity);
     EXPECT_EQ(holders[1]->heard,

@@ -54,7 +54,7 @@ TEST_F(GameSceneCutting, ASwipeThatMissesLeavesTheCandyHanging) {
     const testing::PlayResult result = player.Run(180);
     EXPECT_EQ(result.outcome, LevelOutcome::Playing);
     EXPECT_EQ(player.Scene().grabs[0]->Rope()->cutIndex, -1);
-    const Vector candy = player.Scene().candies[0]->WholeBody->Point->pos;
+    const Vector candy = player.Scene().Bodies().candies[0]->WholeBody->Point->pos;
     EXPECT_NEAR(candy.X, player.ToWorld({426, 150}).X, 5);
     // It hangs, bobbing on the slack its rope has beyond the distance to the anchor.
     EXPECT_NEAR(candy.Y, player.ToWorld({426, 150}).Y, 150);
@@ -188,7 +188,7 @@ TEST_F(GameSceneCutting, ACollectedStarBurstsWhereItWasFlashesTheCandyAndTellsTh
         player.LoadText(Level(R"(<candy x="426" y="150"/><star x="426" y="150"/><star x="426" y="150"/>)")));
     GameScene& scene = player.Scene();
     const Vector at{scene.stars.at(0)->x, scene.stars.at(0)->y};
-    const auto& highlight = scene.candies.at(0)->WholeBody->Highlight;
+    const auto& highlight = scene.Bodies().candies.at(0)->WholeBody->Highlight;
     ASSERT_TRUE(highlight);
     const std::shared_ptr<Texture2D> burstTexture = scene.textures("obj_star_disappear");
     ASSERT_TRUE(burstTexture);

@@ -169,7 +169,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
         R"(<map width="853" height="480"/><gameDesign candiesConnected="true" candiesConnectedLength="200"/>)"
         R"(<candy x="100" y="100"/><candy x="300" y="100"/>)");
     scene->StartLevel();
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     scene->grabs.push_back(Mark<Grab>("grab"));
     scene->stars.push_back(Mark<Star>("star"));
     scene->frontEffectsPool->AddChild(Mark("front effect"));
@@ -206,7 +206,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
 
 TEST_F(GameSceneDrawTest, TheCarryingHandHidesTheMainCandy) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     EXPECT_FALSE(scene->QuennetHandHolding());
     scene->Draw();
     EXPECT_EQ(log, std::vector<std::string>{"candy"});
@@ -334,7 +334,7 @@ TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
     scene->CameraState().camera->type = Camera2D::ProportionalSpeed;
     scene->CameraState().camera->speed = 14;
     scene->CameraState().camera->MoveToXYImmediate(scene->CameraState().camera->pos.X, 0, true);
-    auto& point = *scene->candies[0]->WholeBody->Point;
+    auto& point = *scene->Bodies().candies[0]->WholeBody->Point;
     float lastY = scene->CameraState().camera->pos.Y;
     const Rectangle range = scene->CameraTrackingRange();
     for (int i = 0; i < 300; ++i) {
@@ -389,7 +389,7 @@ TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
 
 TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/><target x="200" y="300"/>)");
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     scene->targetSupport = scene->targets[0]->support = Mark("stand");
     scene->targets[0]->element = Mark("monster");
     scene->grabs.push_back(Mark<Grab>("grab"));
@@ -450,7 +450,7 @@ TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
 
 TEST_F(GameSceneDrawTest, OnlyTheLastHoldingHandShowsItsClawUnderTheCandyAndEveryHolderItsFingersOverIt) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     Mechanism("a", true);
     Mechanism("b", false);
     Mechanism("c", true);
@@ -517,10 +517,10 @@ TEST_F(GameSceneDrawTest, AnchorsDrawAllBacksThenEachAnchorThenTheFiredCupsOverT
     scene->Draw();
     EXPECT_EQ(gun->indicatorImage->quadToDraw, GunSource::IndicatorReady);
     // The main candy in a lantern cannot be shot at: the gun shows itself spent.
-    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     scene->Draw();
     EXPECT_EQ(gun->indicatorImage->quadToDraw, GunSource::IndicatorSpent);
-    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = false;
 
     gun->fired = true;
     gun->cup = Mark<Animation>("cup");
@@ -537,7 +537,7 @@ TEST_F(GameSceneDrawTest, AnchorsDrawAllBacksThenEachAnchorThenTheFiredCupsOverT
 
 TEST_F(GameSceneDrawTest, SpidersAreDrawnOverTheCandyUntilTheyWinOrAreBusted) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     auto grab = Mark<Grab>("grab");
     grab->spider = std::make_shared<SpiderRider>();
     grab->spider->animation = Mark<Animation>("spider");
@@ -555,10 +555,10 @@ TEST_F(GameSceneDrawTest, SpidersAreDrawnOverTheCandyUntilTheyWinOrAreBusted) {
 
 TEST_F(GameSceneDrawTest, ThePlayingCandyHighlightIsDrawnAdditivelyOverTheCandy) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     auto highlight = Mark<Animation>("highlight");
     highlight->visible = false;
-    scene->candies[0]->WholeBody->Highlight = highlight;
+    scene->Bodies().candies[0]->WholeBody->Highlight = highlight;
     scene->Draw();
     EXPECT_EQ(log, std::vector<std::string>{"candy"});  // not playing: not drawn
 
@@ -579,12 +579,12 @@ TEST_F(GameSceneDrawTest, ThePlayingCandyHighlightIsDrawnAdditivelyOverTheCandy)
 
 TEST_F(GameSceneDrawTest, LightEmittersAndCandiesInLanternsAreLeftToTheirMechanisms) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->candies[0]->WholeBody->Visual = Mark("candy");
-    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     scene->Draw();
     EXPECT_TRUE(log.empty());
-    scene->candies[0]->Lifecycle.Attachments.InLantern = false;
-    scene->candies[0]->isLightEmitter = true;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = false;
+    scene->Bodies().candies[0]->isLightEmitter = true;
     scene->Draw();
     EXPECT_TRUE(log.empty());
 }

@@ -69,7 +69,7 @@ TEST_F(ElementLoaders, APreAttachedAnchorHangsTheCandyOnARopeOfItsLength) {
     const auto& grab = r.scene->grabs[0];
     EXPECT_EQ(grab->Position(), (Vector{80 + 300, 300}));  // (2560 - 2400) / 2 to the left of the map
     ASSERT_NE(grab->Rope(), nullptr);
-    EXPECT_EQ(grab->Rope()->tail, r.scene->candies[0]->WholeBody->Point);
+    EXPECT_EQ(grab->Rope()->tail, r.scene->Bodies().candies[0]->WholeBody->Point);
     EXPECT_EQ(grab->Rope()->bungeeAnchor->pin, grab->Position());
     ASSERT_EQ(r.scene->ropes->Entries().size(), 1u);
     EXPECT_EQ(r.scene->ropes->Entries()[0].anchor, grab);
@@ -97,7 +97,7 @@ TEST_F(ElementLoaders, ReadersFollowTheFormat) {
                     .root()));
     const auto& grabs = r.scene->grabs;
     ASSERT_EQ(grabs.size(), 3u);
-    EXPECT_EQ(grabs[0]->Rope()->tail, r.scene->candies[1]->WholeBody->Point);  // " 2 " matches "2"
+    EXPECT_EQ(grabs[0]->Rope()->tail, r.scene->Bodies().candies[1]->WholeBody->Point);  // " 2 " matches "2"
     EXPECT_FALSE(grabs[0]->IsChainAnchor());  // "1" is true for the truthy reader
     EXPECT_EQ(grabs[0]->mount, nullptr);      // ... and false for the plain one
     EXPECT_FALSE(grabs[1]->IsChainAnchor());
@@ -121,9 +121,9 @@ TEST_F(ElementLoaders, ABombedAnchorHoldsTheBombOfItsNumberElseTheCandy) {
                          R"(<grab radius="-1" bombed="true" candyNumber="9"/>)")
                     .root()));
     ASSERT_EQ(r.scene->grabs.size(), 2u);
-    const auto bomb = r.scene->candies.back();
+    const auto bomb = r.scene->Bodies().candies.back();
     EXPECT_EQ(r.scene->grabs[0]->Rope()->tail, bomb->WholeBody->Point);  // bombs first, before the candy "3"
-    EXPECT_EQ(r.scene->grabs[1]->Rope()->tail, r.scene->candies[0]->WholeBody->Point);
+    EXPECT_EQ(r.scene->grabs[1]->Rope()->tail, r.scene->Bodies().candies[0]->WholeBody->Point);
 }
 
 TEST_F(ElementLoaders, ACandyInALanternGetsNoRopeAtLoad) {

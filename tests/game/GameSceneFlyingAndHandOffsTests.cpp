@@ -9,6 +9,8 @@
 #include "SceneMechanismFakes.h"
 #include "game/CandyTransportSession.h"
 #include "game/GameScene.h"
+#include "mechanisms/bubbles/Bubble.h"
+#include "mechanisms/bubbles/BubbleMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -36,7 +38,7 @@ protected:
         SceneMechanismTest::SetUp();
         Main().pos = Main().prevPos = {100, 100};
         follower = AddCandy(200, 150);
-        scene->drivenCandies = {follower};
+        scene->Bodies().drivenCandies = {follower};
         scene->InstallFlyingCandies();
     }
     std::shared_ptr<CandyContext> follower;
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(FlyingCandies, ADrivenCandyFollowsTheEdibleLeaderAtItsOffset) {
     ASSERT_TRUE(follower->IsFlying());
-    EXPECT_TRUE(scene->drivenCandies.empty());
+    EXPECT_TRUE(scene->Bodies().drivenCandies.empty());
     EXPECT_EQ(effects->loops, std::vector<std::string>{"synchro_idle"});
     Main().pos = {130, 90};
     scene->StepFlyingCandies();
@@ -58,14 +60,15 @@ TEST(FlyingCandiesInstall, TwoDrivenCandiesWithoutAnOrdinaryOneNeverFly) {
     scene.InitializeGameState();
     scene.InitializeCandyObjects();
     auto second = scene.CreateCandyContext(10, 10, "2");
-    scene.drivenCandies = {scene.candies[0], second};
+    scene.Bodies().drivenCandies = {scene.Bodies().candies[0], second};
     scene.InstallFlyingCandies();
-    EXPECT_FALSE(scene.candies[0]->Flight);
+    EXPECT_FALSE(scene.Bodies().candies[0]->Flight);
     EXPECT_FALSE(second->Flight);
 }
 
 TEST_F(FlyingCandies, AGoneLeaderBlocksTheFollowerAndItsRemovalBreaksTheWings) {
-    ASSERT_TRUE(scene->TryRetireCandyBody(scene->candies[0]->WholeBody, CandyRemovalReason::OffScreen));
+    ASSERT_TRUE(
+        scene->TryRetireCandyBody(scene->Bodies().candies[0]->WholeBody, CandyRemovalReason::OffScreen));
     // Lost off screen: the wings break without feathers or sound.
     EXPECT_FALSE(follower->IsFlying());
     EXPECT_EQ(effects->Count("wings_bomb"), 0);
@@ -73,7 +76,7 @@ TEST_F(FlyingCandies, AGoneLeaderBlocksTheFollowerAndItsRemovalBreaksTheWings) {
 }
 
 TEST_F(FlyingCandies, ALeaderInALanternHoldsTheFormationWhereItIs) {
-    scene->candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     Main().pos = {500, 500};
     scene->StepFlyingCandies();
     EXPECT_TRUE(follower->Flight->blocked);
@@ -219,6 +222,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
     std::shared_ptr<MechanicalHand> hand;
     std::shared_ptr<CandyTransportSession> trip;
     std::shared_ptr<test::FakeGhost> ghost;
+    std::shared_ptr<BubbleMechanism> bubbles;
     ConstrainedPoint* p = nullptr;
     // Each step does what the scene update does for that mechanism, through the scene's helpers.
     const std::map<std::string, std::function<void()>> steps{
@@ -272,7 +276,8 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"ghostWraps",
          [&] {
              if (Holders(*candy, *mechanisms) != std::vector<std::string>{"free"}) return;
-             const auto bubble = MechanismToken<Bubble>();  // as the ghost's bubble form does
+             auto bubble = std::make_shared<Bubble>();  // as the ghost's bubble form does
+             bubbles->Add(bubble);
              candy->WholeBody->Bubble = bubble;
              candy->WholeBody->BubbleIsGhost = true;
              ghost->bubble = bubble.get();
@@ -300,6 +305,8 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         trip.reset();
         ghost = std::make_shared<test::FakeGhost>();
         scene->ghosts = {ghost};
+        bubbles = std::make_shared<BubbleMechanism>(nullptr);
+        scene->AddMechanism(bubbles);
         std::string done;
         for (const std::string& step : sequence) {
             steps.at(step)();

@@ -55,7 +55,7 @@ protected:
         Place(1, {90, 0});
     }
     void TearDown() override { ActivePhysicsConstants::Reset(); }
-    ConstrainedPoint& P(size_t i) { return *scene->candies[i]->WholeBody->Point; }
+    ConstrainedPoint& P(size_t i) { return *scene->Bodies().candies[i]->WholeBody->Point; }
     void Place(size_t i, Vector at) { P(i).pos = P(i).prevPos = at; }
     std::shared_ptr<GameScene> scene = std::make_shared<GameScene>();
 };
@@ -63,13 +63,13 @@ protected:
 TEST_F(GameSceneCandyPairs, DesktopCandiesAreNudgedOnlyWhileTheyComeCloser) {
     scene->ResolveCandyCollisions(0.016f);  // first pass: nothing remembered, no nudge
     EXPECT_EQ(P(0).pos, (Vector{0, 0}));
-    EXPECT_FLOAT_EQ(scene->candyPairDistances[std::make_pair(0, 1)], 90);
+    EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances[std::make_pair(0, 1)], 90);
 
     // Candy 1 moved 5 closer since the last pass: both are pushed apart.
     P(1).prevPos = {90, 0};
     P(1).pos = {85, 0};
     scene->ResolveCandyCollisions(0.016f);
-    EXPECT_FLOAT_EQ(scene->candyPairDistances[std::make_pair(0, 1)], 85);
+    EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances[std::make_pair(0, 1)], 85);
     const Vector pushedA = P(0).pos;
     EXPECT_NE(pushedA, (Vector{0, 0}));
 
@@ -86,7 +86,7 @@ TEST_F(GameSceneCandyPairs, MobileCandiesCollideInstead) {
     scene->ResolveCandyCollisions(0.016f);
     // Two candies 90 apart with radii of 48 each are pushed to 96 apart.
     EXPECT_NEAR(P(1).pos.X - P(0).pos.X, 96, 0.01f);
-    EXPECT_TRUE(scene->candyPairDistances.empty());
+    EXPECT_TRUE(scene->Bodies().candyPairDistances.empty());
 }
 
 // A light bulb picture as the bulbs will provide it.
@@ -106,14 +106,14 @@ TEST(GameSceneLookups, LightEmitterByNumberFallsBackToTheLastAndWarns) {
         bulb->Capabilities = CandyCapabilities::LightBulb();
         bulb->isLightEmitter = true;
         bulb->lightEmitterNumber = number;
-        scene->candies.push_back(bulb);
+        scene->Bodies().candies.push_back(bulb);
     }
     testing::ScopedLogCapture log;
-    EXPECT_EQ(scene->FindLightEmitterByNumber("A"), scene->candies[1]);
-    EXPECT_EQ(scene->FindLightEmitterByNumber(""), scene->candies[2]);
-    EXPECT_EQ(scene->FindLightEmitterByNumber(std::nullopt), scene->candies[2]);
+    EXPECT_EQ(scene->FindLightEmitterByNumber("A"), scene->Bodies().candies[1]);
+    EXPECT_EQ(scene->FindLightEmitterByNumber(""), scene->Bodies().candies[2]);
+    EXPECT_EQ(scene->FindLightEmitterByNumber(std::nullopt), scene->Bodies().candies[2]);
     EXPECT_TRUE(log->Entries().empty());
-    EXPECT_EQ(scene->FindLightEmitterByNumber("7"), scene->candies[2]);
+    EXPECT_EQ(scene->FindLightEmitterByNumber("7"), scene->Bodies().candies[2]);
     EXPECT_TRUE(log->Contains("7", "LightBulbNumberUnmatched"));
 }
 
@@ -121,10 +121,10 @@ TEST(GameSceneLookups, CameraFollowsTheMainCandysFirstActiveBody) {
     auto scene = std::make_shared<GameScene>();
     EXPECT_FALSE(scene->CameraFocusPoint());
     scene->InitializeCandyObjects();
-    EXPECT_EQ(scene->CameraFocusPoint(), scene->candies[0]->WholeBody->Point);
+    EXPECT_EQ(scene->CameraFocusPoint(), scene->Bodies().candies[0]->WholeBody->Point);
     std::optional<CandyAttachmentSnapshot> snapshot;
-    ASSERT_TRUE(scene->candies[0]->Lifecycle.TryRemove(CandyRemovalReason::Hazard, snapshot));
-    EXPECT_EQ(scene->CameraFocusPoint(), scene->candies[0]->WholeBody->Point);
+    ASSERT_TRUE(scene->Bodies().candies[0]->Lifecycle.TryRemove(CandyRemovalReason::Hazard, snapshot));
+    EXPECT_EQ(scene->CameraFocusPoint(), scene->Bodies().candies[0]->WholeBody->Point);
 }
 
 TEST(GameSceneBackground, APictureWithoutQuadsIsShownWhole) {

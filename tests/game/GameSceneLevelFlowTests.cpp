@@ -33,14 +33,14 @@ protected:
 TEST_F(GameSceneLevelFlow, ALoadedLevelIsBuiltAtOnceWithoutTheDim) {
     scene->XmlLoaderFinishedWithfromwithSuccess(Level(kLevel), "maps/1_1.xml", true);
     EXPECT_TRUE(scene->LevelBuilt());
-    ASSERT_EQ(scene->candies.size(), 1u);
-    EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 710);
+    ASSERT_EQ(scene->Bodies().candies.size(), 1u);
+    EXPECT_FLOAT_EQ(scene->Bodies().candies[0]->WholeBody->Point->pos.X, 710);
     EXPECT_EQ(scene->Outcome().levelFlow.restartDimPhase, LevelFlowState::NoDim);
 }
 
 TEST_F(GameSceneLevelFlow, WithTheDimTheLevelIsRebuiltAtItsMidpointAndPendingCallsAreDropped) {
     scene->XmlLoaderFinishedWithfromwithSuccess(Level(kLevel), "maps/1_1.xml", true);
-    scene->candies[0]->WholeBody->Point->pos = {1, 1};  // the candy moved while playing
+    scene->Bodies().candies[0]->WholeBody->Point->pos = {1, 1};  // the candy moved while playing
     bool called = false;
     scene->dispatcher->CallObjectSelectorParamafterDelay(
         [&](const DelayedDispatcher::DispatchParam&) { called = true; }, {}, 5.0f);
@@ -48,9 +48,10 @@ TEST_F(GameSceneLevelFlow, WithTheDimTheLevelIsRebuiltAtItsMidpointAndPendingCal
     scene->XmlLoaderFinishedWithfromwithSuccess(Level(kLevel), "maps/1_1.xml", true);
     EXPECT_EQ(scene->Outcome().levelFlow.restartDimPhase, LevelFlowState::DimFadingIn);
     for (int step = 1; step <= 9; ++step) ASSERT_FALSE(scene->AdvanceRestartFlow(0.016f)) << step;
-    EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 1);  // not rebuilt before the midpoint
+    EXPECT_FLOAT_EQ(scene->Bodies().candies[0]->WholeBody->Point->pos.X,
+                    1);  // not rebuilt before the midpoint
     EXPECT_TRUE(scene->AdvanceRestartFlow(0.016f));
-    EXPECT_FLOAT_EQ(scene->candies[0]->WholeBody->Point->pos.X, 710);
+    EXPECT_FLOAT_EQ(scene->Bodies().candies[0]->WholeBody->Point->pos.X, 710);
     EXPECT_EQ(scene->dispatcher->PendingCount(), 1);  // only the new level's candy blink
     scene->dispatcher->Update(10.0f);
     EXPECT_FALSE(called);
@@ -71,7 +72,7 @@ TEST_F(GameSceneLevelFlow, TheLevelRebuiltAfterALossPlaysAgainWhileTheDimFadesBa
 TEST_F(GameSceneLevelFlow, AFailedLoadIsHandedOnAndRefusedByTheBuild) {
     scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(), "maps/9_9.xml", false);
     EXPECT_FALSE(scene->LevelBuilt());
-    EXPECT_TRUE(scene->candies.empty());
+    EXPECT_TRUE(scene->Bodies().candies.empty());
 }
 
 TEST(GameSceneMapName, ResolvesToTheFileNameOrKeepsTheCurrentOne) {

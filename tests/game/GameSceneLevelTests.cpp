@@ -65,22 +65,22 @@ protected:
 TEST_F(GameSceneLevel, MapBeforeTheCandyCentresIt) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="400" height="300"/><candy x="10" y="20"/>)")));
     // 400 level units are 1200 world units: (2560 - 1200) / 2 = 680 to the left of the map.
-    const Vector pos = f.scene->candies[0]->WholeBody->Point->pos;
+    const Vector pos = f.scene->Bodies().candies[0]->WholeBody->Point->pos;
     EXPECT_FLOAT_EQ(pos.X, 10 * 3 + 680.0f);
     EXPECT_FLOAT_EQ(pos.Y, 60.0f);
-    EXPECT_EQ(f.scene->candies[0]->WholeBody->Point->prevPos, pos);
+    EXPECT_EQ(f.scene->Bodies().candies[0]->WholeBody->Point->prevPos, pos);
     EXPECT_FLOAT_EQ(f.scene->mapOriginX, 680.0f);
 }
 
 TEST_F(GameSceneLevel, MapAfterTheCandyLeavesItUncentred) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<candy x="10" y="20"/><map width="400" height="300"/>)")));
-    EXPECT_FLOAT_EQ(f.scene->candies[0]->WholeBody->Point->pos.X, 30.0f);
+    EXPECT_FLOAT_EQ(f.scene->Bodies().candies[0]->WholeBody->Point->pos.X, 30.0f);
 }
 
 TEST_F(GameSceneLevel, MapOffsetsAreAddedUnscaled) {
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<map width="400" height="300"/><gameDesign mapOffsetX="7" mapOffsetY="-5"/><candy x="10" y="20"/>)")));
-    const Vector pos = f.scene->candies[0]->WholeBody->Point->pos;
+    const Vector pos = f.scene->Bodies().candies[0]->WholeBody->Point->pos;
     EXPECT_FLOAT_EQ(pos.X, 30 + 680 + 7.0f);
     EXPECT_FLOAT_EQ(pos.Y, 60 - 5.0f);
 }
@@ -96,7 +96,7 @@ TEST_F(GameSceneLevel, ASecondSettingsLayerIsNotReadForSettingsButItsObjectsAreB
                                             const LevelPlacement& p) { stars.push_back(p.Place(e)); });
     ASSERT_TRUE(f.scene->BuildLevel(doc.document_element(), "maps/test.xml"));
     EXPECT_FALSE(f.scene->nightLevel);
-    EXPECT_EQ(f.scene->candies.size(), 1u);
+    EXPECT_EQ(f.scene->Bodies().candies.size(), 1u);
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars[0], (Vector{12, 15}));
 }
@@ -214,40 +214,40 @@ TEST_F(GameSceneLevel, DisposingTheSceneEndsTheWaterAndMayBeRepeated) {
 TEST_F(GameSceneLevel, TwoPartsMakesEveryCandyElementAFurtherCandyAndSplitsTheMain) {
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<gameDesign twoParts="true"/><candyL x="10" y="10"/><candyR x="20" y="10"/><candy x="5" y="6" candyNumber="2" isDriven="1"/>)")));
-    ASSERT_EQ(f.scene->candies.size(), 2u);
-    EXPECT_EQ(f.scene->candies[0]->Lifecycle.Presence(), CandyPresence::Split);
-    EXPECT_EQ(f.scene->candies[1]->WholeBody->Point->pos, (Vector{15, 18}));
-    EXPECT_EQ(f.scene->candies[1]->candyNumber, "2");
+    ASSERT_EQ(f.scene->Bodies().candies.size(), 2u);
+    EXPECT_EQ(f.scene->Bodies().candies[0]->Lifecycle.Presence(), CandyPresence::Split);
+    EXPECT_EQ(f.scene->Bodies().candies[1]->WholeBody->Point->pos, (Vector{15, 18}));
+    EXPECT_EQ(f.scene->Bodies().candies[1]->candyNumber, "2");
     // The driven candy was given its wings once the candies existed, with the main candy as leader.
-    EXPECT_TRUE(f.scene->drivenCandies.empty());
-    ASSERT_TRUE(f.scene->candies[1]->IsFlying());
-    EXPECT_EQ(f.scene->candies[1]->Flight->leader.lock(), f.scene->candies[0]);
-    EXPECT_FALSE(f.scene->leftHalf);
+    EXPECT_TRUE(f.scene->Bodies().drivenCandies.empty());
+    ASSERT_TRUE(f.scene->Bodies().candies[1]->IsFlying());
+    EXPECT_EQ(f.scene->Bodies().candies[1]->Flight->leader.lock(), f.scene->Bodies().candies[0]);
+    EXPECT_FALSE(f.scene->Bodies().leftHalf);
     // Three bodies: two halves of the main candy and the further candy.
     EXPECT_EQ(f.scene->ActiveCandyBodies().size(), 3u);
 }
 
 TEST_F(GameSceneLevel, TwoPartsWithOneHalfKeepsTheMainCandyWhole) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign twoParts="True"/><candyL x="10" y="10"/>)")));
-    EXPECT_EQ(f.scene->candies[0]->Lifecycle.Presence(), CandyPresence::Present);
+    EXPECT_EQ(f.scene->Bodies().candies[0]->Lifecycle.Presence(), CandyPresence::Present);
 }
 
 TEST_F(GameSceneLevel, CandiesConnectedNeedsTwoCandies) {
     ASSERT_TRUE(
         f.Build(LevelDoc(R"(<gameDesign candiesConnected="true" candiesConnectedLength="50"/><candy/>)")));
-    EXPECT_FALSE(f.scene->connectorRope);
+    EXPECT_FALSE(f.scene->Bodies().connectorRope);
     EXPECT_TRUE(f.scene->ropes->Entries().empty());
 }
 
 TEST_F(GameSceneLevel, CandiesConnectedJoinsTheFirstTwoWithAnUnbreakableChainWhenAsked) {
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<gameDesign candiesConnected="true" candiesConnectedLength="50" candiesConnectedBreakable="no"/><candy x="0" y="0"/><candy x="40" y="0"/>)")));
-    ASSERT_TRUE(f.scene->connectorRope);
+    ASSERT_TRUE(f.scene->Bodies().connectorRope);
     EXPECT_FLOAT_EQ(f.scene->candiesConnectedLength, 150);
-    EXPECT_EQ(f.scene->connectorRope->bungeeAnchor, f.scene->candies[0]->WholeBody->Point);
-    EXPECT_EQ(f.scene->connectorRope->tail, f.scene->candies[1]->WholeBody->Point);
-    EXPECT_TRUE(f.scene->connectorRope->isChain);
-    EXPECT_TRUE(f.scene->connectorRope->axeOnly);
+    EXPECT_EQ(f.scene->Bodies().connectorRope->bungeeAnchor, f.scene->Bodies().candies[0]->WholeBody->Point);
+    EXPECT_EQ(f.scene->Bodies().connectorRope->tail, f.scene->Bodies().candies[1]->WholeBody->Point);
+    EXPECT_TRUE(f.scene->Bodies().connectorRope->isChain);
+    EXPECT_TRUE(f.scene->Bodies().connectorRope->axeOnly);
     ASSERT_EQ(f.scene->ropes->Entries().size(), 1u);
     EXPECT_FALSE(f.scene->ropes->Entries()[0].anchor);
 }
@@ -263,7 +263,7 @@ TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     ASSERT_TRUE(f.water);
     EXPECT_TRUE(f.water->ended);
     EXPECT_FALSE(f.scene->water);
-    EXPECT_TRUE(f.scene->candies.empty());
+    EXPECT_TRUE(f.scene->Bodies().candies.empty());
     EXPECT_TRUE(f.scene->ActiveCandyBodies().empty());
     EXPECT_FALSE(starBuilt);
 }
@@ -272,7 +272,7 @@ TEST_F(GameSceneLevel, AMissingDocumentIsRefused) {
     ScopedLogCapture log;
     EXPECT_FALSE(f.scene->BuildLevel(pugi::xml_node(), "maps/gone.xml"));
     EXPECT_TRUE(log->Contains("maps/gone.xml", "LevelMissing"));
-    EXPECT_TRUE(f.scene->candies.empty());
+    EXPECT_TRUE(f.scene->Bodies().candies.empty());
 }
 
 TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
@@ -292,7 +292,7 @@ TEST_F(GameSceneLevel, TooManyCandiesAreCappedAndLoggedOnce) {
     std::string candies;
     for (size_t i = 0; i < GameSceneLimits::MaxCandies + 40; ++i) candies += "<candy x=\"1\" y=\"1\"/>";
     ASSERT_TRUE(f.Build(LevelDoc(candies)));
-    EXPECT_EQ(f.scene->candies.size(), GameSceneLimits::MaxCandies);
+    EXPECT_EQ(f.scene->Bodies().candies.size(), GameSceneLimits::MaxCandies);
     int logged = 0;
     for (const auto& entry : log->Entries()) logged += entry.eventName == "TooManyCandies";
     EXPECT_EQ(logged, 1);

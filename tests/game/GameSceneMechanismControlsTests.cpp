@@ -84,8 +84,8 @@ TEST_F(SceneControls, ASpikeButtonTurnsEverySpikeOfItsGroupAndNoOther) {
 }
 
 TEST_F(SceneControls, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {
-    const auto mine = MechanismToken<Bubble>();
-    const auto other = MechanismToken<Bubble>();
+    const auto mine = MechanismToken<ICandyBubble>();
+    const auto other = MechanismToken<ICandyBubble>();
     auto idle = std::make_shared<FakeGhost>();
     auto wrapsOther = std::make_shared<FakeGhost>();
     wrapsOther->bubble = other.get();
@@ -96,28 +96,23 @@ TEST_F(SceneControls, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {
     EXPECT_EQ(scene->GhostForBubble(mine.get()), wrapsMine);
     EXPECT_EQ(scene->GhostForBubble(other.get()), wrapsOther);
     EXPECT_EQ(scene->GhostForBubble(nullptr), nullptr);
-    EXPECT_EQ(scene->GhostForBubble(MechanismToken<Bubble>().get()), nullptr);
+    EXPECT_EQ(scene->GhostForBubble(MechanismToken<ICandyBubble>().get()), nullptr);
 
-    // Popping the candy's bubble sends its ghost back to its idle form; the other ghost keeps its own.
-    auto candy = AddCandy(300, 300);
-    candy->WholeBody->Bubble = mine;
-    candy->WholeBody->BubbleIsGhost = true;
-    scene->PopCandyBubble(candy->WholeBody.get());
+    // Through the context, the ghost of the bubble lets go of it; the other ghost keeps its own.
+    scene->Context().ReleaseGhostForBubble(mine.get());
     EXPECT_EQ(wrapsMine->releases, 1);
     EXPECT_EQ(wrapsMine->bubble, nullptr);
     EXPECT_EQ(wrapsOther->releases, 0);
-    EXPECT_FALSE(candy->WholeBody->Bubble);
-    EXPECT_FALSE(candy->WholeBody->BubbleIsGhost);
 }
 
 TEST_F(SceneControls, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
-    EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), scene->candies[0]->WholeBody->Point);
+    EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), scene->Bodies().candies[0]->WholeBody->Point);
 
     scene->twoParts = true;
-    scene->leftHalf = scene->CreateSplitHalfBody(100, 100, CandyBody::LeftHalfRole);
-    scene->rightHalf = scene->CreateSplitHalfBody(300, 100, CandyBody::RightHalfRole);
+    scene->Bodies().leftHalf = scene->CreateSplitHalfBody(100, 100, CandyBody::LeftHalfRole);
+    scene->Bodies().rightHalf = scene->CreateSplitHalfBody(300, 100, CandyBody::RightHalfRole);
     scene->InstallSplitCandyState();
-    const auto split = scene->candies[0]->Lifecycle.Split();
+    const auto split = scene->Bodies().candies[0]->Lifecycle.Split();
     ASSERT_TRUE(split);
     const auto left = split->leftHalf->body;
     const auto right = split->rightHalf->body;
@@ -129,7 +124,7 @@ TEST_F(SceneControls, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
     scene->TryRetireCandyBody(right, CandyRemovalReason::Hazard);
     EXPECT_EQ(scene->GetGhostRopeAnchor(300, 100), left->Point);
 
-    scene->candies.clear();
+    scene->Bodies().candies.clear();
     EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), nullptr);
 }
 
@@ -159,47 +154,6 @@ TEST_F(SceneControls, ARocketTurnsAcrossItsRopeTowardTheNearerSideAtNinetyDegree
         scene->AlignRocketAngleToRope(*rocket, rope, c.delta);
         EXPECT_NEAR(mechanisms->ropeAlign, c.expected, 1e-3f)
             << "rotation " << c.rotation << ", angle " << c.angle << ", delta " << c.delta;
-    }
-}
-
-TEST_F(SceneControls, ARemovedCandysBubbleBurstsWhenEatenOrBrokenAndIsLetGoOfSilentlyOtherwise) {
-    struct Case {
-        CandyRemovalReason reason;
-        bool bursts;
-        bool atPicture;  // where the pop shows: the picture, else the point
-    };
-    for (const Case c :
-         {Case{CandyRemovalReason::Eaten, true, true}, Case{CandyRemovalReason::Hazard, true, false},
-          Case{CandyRemovalReason::OffScreen, false, false}}) {
-        SetUp();
-        auto candy = AddCandy(300, 300);
-        const auto& body = candy->WholeBody;
-        ASSERT_TRUE(body->Visual);
-        body->Visual->x = 310;
-        body->Visual->y = 320;
-        const auto bubble = MechanismToken<Bubble>();
-        auto ghost = std::make_shared<FakeGhost>();
-        ghost->bubble = bubble.get();
-        scene->ghosts = {ghost};
-        body->Bubble = bubble;
-        body->BubbleIsGhost = true;
-
-        ASSERT_TRUE(scene->TryRetireCandyBody(body, c.reason));
-        const std::string label = ::testing::PrintToString(static_cast<int>(c.reason));
-        EXPECT_FALSE(body->Bubble) << label;
-        EXPECT_FALSE(body->BubbleIsGhost) << label;
-        EXPECT_EQ(ghost->releases, 1) << label;
-        EXPECT_EQ(mechanisms->freedBubbles, std::vector<Bubble*>{bubble.get()}) << label;
-        EXPECT_EQ(effects->Count("bubble_break"), c.bursts ? 1 : 0) << label;
-        EXPECT_EQ(mechanisms->bubbleTutorials, c.bursts ? 1 : 0) << label;
-        ASSERT_EQ(effects->bubblePops.size(), c.bursts ? 1u : 0u) << label;
-        if (c.bursts) {
-            const Vector expected = c.atPicture ? Vector{310, 320} : Vector{300, 300};
-            EXPECT_EQ(effects->bubblePops[0], expected) << label;
-        }
-        // Reset the shared fakes for the next case.
-        effects = std::make_shared<test::FakeEffects>();
-        mechanisms = std::make_shared<test::FakeMechanisms>();
     }
 }
 
@@ -244,7 +198,7 @@ protected:
     }
     std::shared_ptr<CandyContext> InstallFlyer(float x) {
         auto candy = scene->CreateCandyContext(x, 100, "2");
-        scene->drivenCandies = {candy};
+        scene->Bodies().drivenCandies = {candy};
         scene->InstallFlyingCandies();
         return candy;
     }

@@ -315,17 +315,5 @@ TEST_F(SceneAnts, CarriedCandiesFollowTheirAnts) {
     EXPECT_NEAR(p.pos.X, 150.5f, 1e-4);
 }
 
-// ---- bubbles ----
-
-TEST_F(SceneMechanisms, PoppingABubbleFreesTheBodyWithItsSound) {
-    auto candy = AddCandy(100, 100);
-    candy->WholeBody->Bubble = MechanismToken<Bubble>();
-    scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);
-    EXPECT_FALSE(candy->WholeBody->Bubble);
-    EXPECT_EQ(effects->Count("bubble_break"), 1);
-    scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);  // nothing left to pop
-    EXPECT_EQ(effects->Count("bubble_break"), 1);
-}
-
 }  // namespace
 }  // namespace corvx

@@ -66,7 +66,7 @@ TEST_F(GameSceneOutcome, ACandyOffTheMapLosesOnceAndTheRestartRebuildsTheLevel) 
     const testing::PlayResult lost = player.Run(10 * TicksPerSecond);
     ASSERT_EQ(lost.outcome, LevelOutcome::Lost) << lost.ToString();
     EXPECT_EQ(lost.stars, 0);
-    EXPECT_GT(player.Scene().candies.size(), 0u);
+    EXPECT_GT(player.Scene().Bodies().candies.size(), 0u);
 
     // The loss is recorded once; the restart dim begins 1.0 s after it, and at its midpoint the level is
     // built again and plays from the start.
@@ -119,7 +119,7 @@ TEST_F(GameSceneOutcome, TheEatenCandyIsSeenShrinkingIntoTheMouth) {
          tick < 5 * TicksPerSecond && scene.Outcome().levelFlow.outcome != LevelFlowState::WinBegun; ++tick)
         player.Run(1, false);
     ASSERT_EQ(scene.Outcome().levelFlow.outcome, LevelFlowState::WinBegun);
-    const std::shared_ptr<BaseElement> candy = scene.candies[0]->WholeBody->Visual;
+    const std::shared_ptr<BaseElement> candy = scene.Bodies().candies[0]->WholeBody->Visual;
     // The effects pool draws it while the swallow plays: it is shown, and smaller each step.
     EXPECT_TRUE(candy->visible);
     EXPECT_EQ(candy->parent, scene.effectsPool.get());
@@ -181,9 +181,9 @@ TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChanges
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><candy x="200" y="150"/>)")));
     GameScene& scene = player.Scene();
-    scene.BreakCandyBody(scene.candies[0]->WholeBody);
+    scene.BreakCandyBody(scene.Bodies().candies[0]->WholeBody);
     EXPECT_EQ(scene.Outcome().levelFlow.outcome, LevelFlowState::LossScheduled);
-    scene.BreakCandyBody(scene.candies[1]->WholeBody);
+    scene.BreakCandyBody(scene.Bodies().candies[1]->WholeBody);
     const testing::PlayResult lost = player.Run(TicksPerSecond);
     ASSERT_EQ(lost.outcome, LevelOutcome::Lost);
     EXPECT_NEAR(lost.endTick, 19, 1);  // 0.3 s

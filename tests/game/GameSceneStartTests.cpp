@@ -64,7 +64,7 @@ protected:
 TEST_F(GameSceneStartTest, TheCandyGetsItsHighlightAndBlinksOneSecondAfterTheStart) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->StartLevel();
-    const auto& body = scene->candies[0]->WholeBody;
+    const auto& body = scene->Bodies().candies[0]->WholeBody;
     ASSERT_NE(body->Highlight, nullptr);
     EXPECT_EQ(body->Highlight->parent, body->Visual.get());
     EXPECT_FALSE(body->Highlight->visible);  // the frame draws it itself, additively
@@ -86,7 +86,7 @@ TEST_F(GameSceneStartTest, WithoutTheHighlightPictureTheCandyStartsWithoutIt) {
     scene->textures = nullptr;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->StartLevel();
-    EXPECT_EQ(scene->candies[0]->WholeBody->Highlight, nullptr);
+    EXPECT_EQ(scene->Bodies().candies[0]->WholeBody->Highlight, nullptr);
     scene->dispatcher->Update(2.0f);  // the blink finds nothing to play
 }
 
@@ -120,7 +120,7 @@ TEST_F(GameSceneStartTest, EveryStartAndRestartBeginsWithNormalGravity) {
 
 TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    BaseElement& visual = *scene->candies[0]->WholeBody->Visual;
+    BaseElement& visual = *scene->Bodies().candies[0]->WholeBody->Visual;
     auto appearance = OneSecond();
     visual.AddTimelinewithID(appearance, 2);
     visual.color = {1, 1, 1, 0.25f};
@@ -140,7 +140,7 @@ TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {
 
 TEST_F(GameSceneStartTest, TheSceneAsDelegateHearsTheEndOfItsElementsTimelines) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    BaseElement& visual = *scene->candies[0]->WholeBody->Visual;
+    BaseElement& visual = *scene->Bodies().candies[0]->WholeBody->Visual;
     auto appearance = OneSecond();
     appearance->delegate = scene->SceneTimelineDelegate();
     visual.AddTimelinewithID(appearance, 2);

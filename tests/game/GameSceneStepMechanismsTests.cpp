@@ -79,9 +79,9 @@ TEST_F(SceneStepMechanisms, ADrivenCandyFliesWithItsHangingLeaderAndHoversWhenBl
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)"
                        R"(<candy x="526" y="150" isDriven="true"/>)");
     GameScene& scene = player->Scene();
-    ASSERT_EQ(scene.candies.size(), 2u);
-    const auto leader = scene.candies[0];
-    const auto follower = scene.candies[1];
+    ASSERT_EQ(scene.Bodies().candies.size(), 2u);
+    const auto leader = scene.Bodies().candies[0];
+    const auto follower = scene.Bodies().candies[1];
     ASSERT_TRUE(follower->IsFlying());
     ASSERT_EQ(effects->wings.size(), 1u);
     EXPECT_EQ(effects->loops, std::vector<std::string>{"synchro_idle"});
@@ -118,9 +118,9 @@ TEST_F(SceneStepMechanisms, AHoveringFlyingCandyIsNotPulledByItsRope) {
                        R"(<candy x="626" y="250" isDriven="true" candyNumber="2"/>)"
                        R"(<grab x="626" y="100" length="40" radius="-1" candyNumber="2"/>)");
     GameScene& scene = player->Scene();
-    const auto follower = scene.candies[1];
+    const auto follower = scene.Bodies().candies[1];
     ASSERT_TRUE(follower->IsFlying());
-    scene.candies[0]->Lifecycle.Attachments.InLantern = true;
+    scene.Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     player->Run(1);
     const Vector held = PointOf(follower).pos;
     player->Run(30);
@@ -135,7 +135,7 @@ TEST_F(SceneStepMechanisms, AHoveringFlyingCandyIsNotPulledByItsRope) {
 TEST_F(SceneStepMechanisms, AntsOnTheTrailCarryTheCandyAlongItAndTheStepKeepsItThere) {
     auto player = Play(R"(<candy x="426" y="150"/>)");
     GameScene& scene = player->Scene();
-    const auto candy = scene.candies[0];
+    const auto candy = scene.Bodies().candies[0];
     const Vector start = PointOf(candy).pos;
     auto trail = std::make_shared<CountingTrail>();
     auto segment = std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y);
@@ -166,7 +166,7 @@ TEST_F(SceneStepMechanisms, AntsOnTheTrailCarryTheCandyAlongItAndTheStepKeepsItT
 TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe) {
     auto player = Play(R"(<candy x="426" y="150"/>)");
     GameScene& scene = player->Scene();
-    const auto candy = scene.candies[0];
+    const auto candy = scene.Bodies().candies[0];
     const Vector start = PointOf(candy).pos;
     scene.antPaths.push_back(std::make_shared<CountingTrail>());
     // A wide trail: the dropped candy lies on it for a while as it falls.
@@ -204,7 +204,7 @@ TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe)
 TEST_F(SceneStepMechanisms, ATapAwayFromTheCarriedCandyLeavesItWithTheAnts) {
     auto player = Play(R"(<candy x="426" y="150"/>)");
     GameScene& scene = player->Scene();
-    const auto candy = scene.candies[0];
+    const auto candy = scene.Bodies().candies[0];
     const Vector start = PointOf(candy).pos;
     scene.antPaths.push_back(std::make_shared<CountingTrail>());
     scene.antPathSegments.push_back(
@@ -222,7 +222,7 @@ TEST_F(SceneStepMechanisms, ATapAwayFromTheCarriedCandyLeavesItWithTheAnts) {
 TEST_F(SceneStepMechanisms, ABombBesideTheCandyGoesOffInTheStepAndLeavesWithItsDebris) {
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)");
     GameScene& scene = player->Scene();
-    const Vector candyAt = PointOf(scene.candies[0]).pos;
+    const Vector candyAt = PointOf(scene.Bodies().candies[0]).pos;
     const auto bomb = AddBomb(scene, {candyAt.X + 100, candyAt.Y});
     player->Run(1);
     EXPECT_TRUE(mechanisms->BombExploded(*bomb->Bomb));
@@ -238,7 +238,7 @@ TEST_F(SceneStepMechanisms, ABombBesideTheCandyGoesOffInTheStepAndLeavesWithItsD
 TEST_F(SceneStepMechanisms, ASpikeAcrossABombSetsItOffOnlyWhileItIsInTheLevel) {
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)");
     GameScene& scene = player->Scene();
-    const Vector candyAt = PointOf(scene.candies[0]).pos;
+    const Vector candyAt = PointOf(scene.Bodies().candies[0]).pos;
     const auto bomb = AddBomb(scene, {candyAt.X + 500, candyAt.Y});
     PointOf(bomb).disableGravity = true;
     auto spikes = std::make_shared<test::FakeSpikes>();
@@ -254,7 +254,7 @@ TEST_F(SceneStepMechanisms, ASpikeAcrossABombSetsItOffOnlyWhileItIsInTheLevel) {
 TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)");
     GameScene& scene = player->Scene();
-    const auto candy = scene.candies[0];
+    const auto candy = scene.Bodies().candies[0];
     const Vector candyAt = PointOf(candy).pos;
     auto axe = scene.CreateCandyContext(candyAt.X + 60, candyAt.Y, std::nullopt);
     axe->Capabilities = CandyCapabilities::AxeAndBomb();

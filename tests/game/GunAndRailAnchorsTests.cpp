@@ -84,7 +84,7 @@ TEST_F(AnchorHands, AFiredGunHoldsTheCandyOnARopeOneSegmentShorterThanTheGapAndF
     GameScene& scene = player->Scene();
     player->Run(19, false);
     const Vector gun = scene.grabs[1]->Position();
-    const Vector candy = scene.candies[0]->WholeBody->Point->pos;
+    const Vector candy = scene.Bodies().candies[0]->WholeBody->Point->pos;
     // Unfired, the barrel points from the candy to the gun.
     EXPECT_NEAR(scene.grabs[1]->Gun()->barrelImage->rotation, AngleDegrees(candy, gun), 1.0f);
 
@@ -95,7 +95,7 @@ TEST_F(AnchorHands, AFiredGunHoldsTheCandyOnARopeOneSegmentShorterThanTheGapAndF
     const RopeEntry& shot = scene.ropes->Entries()[1];
     EXPECT_EQ(shot.anchor, scene.grabs[1]);
     EXPECT_EQ(shot.rope, scene.grabs[1]->Rope());
-    EXPECT_EQ(shot.rope->tail, scene.candies[0]->WholeBody->Point);
+    EXPECT_EQ(shot.rope->tail, scene.Bodies().candies[0]->WholeBody->Point);
     EXPECT_EQ(shot.rope->bungeeAnchor->pin, gun);
     // As long as a rope built at load with the gun's length: the gap less one segment.
     const float gap = std::hypot(candy.X - gun.X, candy.Y - gun.Y);
@@ -109,7 +109,7 @@ TEST_F(AnchorHands, AFiredGunHoldsTheCandyOnARopeOneSegmentShorterThanTheGapAndF
     player->Run(20, false);
     const auto& cup = scene.grabs[1]->Gun()->cup;
     ASSERT_TRUE(cup);
-    const Vector now = scene.candies[0]->WholeBody->Point->pos;
+    const Vector now = scene.Bodies().candies[0]->WholeBody->Point->pos;
     EXPECT_NEAR(cup->x, now.X, 6.0f);
     EXPECT_NEAR(cup->y, now.Y, 6.0f);
 }

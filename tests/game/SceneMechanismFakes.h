@@ -58,7 +58,6 @@ public:
         return system;
     }
     void SpawnExplosion(BaseElement&, Vector at) override { explosions.push_back(at); }
-    void SpawnBubblePop(BaseElement&, Vector at) override { bubblePops.push_back(at); }
     std::shared_ptr<Animation> CreateWings(BaseElement&) override {
         wings.push_back(std::make_shared<CountingWings>());
         return wings.back();
@@ -69,7 +68,7 @@ public:
 
     std::vector<std::string> sounds, tracked, loops;
     std::vector<Burst> bursts;
-    std::vector<Vector> explosions, bubblePops;
+    std::vector<Vector> explosions;
     std::vector<std::shared_ptr<CountingWings>> wings;
 };
 
@@ -110,8 +109,6 @@ public:
         ++gravityResets;
     }
     void GravityFlipped() override { ++gravityFlips; }
-    void BubblePopped(const ConstrainedPoint&) override { ++bubbleTutorials; }
-    void MarkBubbleFree(Bubble& bubble) override { freedBubbles.push_back(&bubble); }
     float RocketRotation(const Rocket&) const override { return rocketRotation; }
     float RocketRopeAlignAngle(const Rocket&) const override { return ropeAlign; }
     void SetRocketRopeAlignAngle(Rocket&, float degrees) override { ropeAlign = degrees; }
@@ -128,8 +125,6 @@ public:
     bool inverted = false;
     int gravityFlips = 0;
     int gravityResets = 0;
-    int bubbleTutorials = 0;
-    std::vector<Bubble*> freedBubbles;
     float rocketRotation = 0;
     float ropeAlign = 0;
 };
@@ -148,12 +143,12 @@ public:
 // A ghost that wraps the given bubble (none: another form) and lets go of it when asked.
 class FakeGhost : public IGhostBody {
 public:
-    const Bubble* BubbleForm() const override { return bubble; }
-    void ReleaseBubble(Bubble& released) override {
+    const ICandyBubble* BubbleForm() const override { return bubble; }
+    void ReleaseBubble(ICandyBubble& released) override {
         if (&released == bubble) bubble = nullptr;
         ++releases;
     }
-    const Bubble* bubble = nullptr;
+    const ICandyBubble* bubble = nullptr;
     int releases = 0;
 };
 
@@ -196,7 +191,7 @@ protected:
         Bungee::Reset();
     }
 
-    ConstrainedPoint& Main() { return *scene->candies[0]->WholeBody->Point; }
+    ConstrainedPoint& Main() { return *scene->Bodies().candies[0]->WholeBody->Point; }
     static ConstrainedPoint& PointOf(const std::shared_ptr<CandyContext>& candy) {
         return *candy->WholeBody->Point;
     }

@@ -54,7 +54,7 @@ TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
     for (const auto& entry : player.Scene().ropes->Entries()) EXPECT_EQ(entry.rope->cutIndex, -1);
     // Still hanging (some swing wide on ropes longer than the distance to their anchors): in play, whole or
     // as the two halves of a split candy, and above the bottom of the map.
-    const auto& candy = *player.Scene().candies[0];
+    const auto& candy = *player.Scene().Bodies().candies[0];
     const CandyPresence presence = candy.Lifecycle.Presence();
     EXPECT_TRUE(presence == CandyPresence::Present || presence == CandyPresence::Split);
     const auto bodies = player.Scene().ActiveCandyBodies();

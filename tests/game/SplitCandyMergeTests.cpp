@@ -53,7 +53,7 @@ protected:
 
 TEST_F(SplitCandy, EachHalfShowsItsQuadOfTheCandySkin) {
     auto player = Loaded(200, 600);
-    const auto split = player->Scene().candies[0]->Lifecycle.Split();
+    const auto split = player->Scene().Bodies().candies[0]->Lifecycle.Split();
     ASSERT_TRUE(split);
     const auto left = std::dynamic_pointer_cast<GameObject>(split->leftHalf->body->Visual);
     const auto right = std::dynamic_pointer_cast<GameObject>(split->rightHalf->body->Visual);
@@ -70,7 +70,7 @@ TEST_F(SplitCandy, EachHalfShowsItsQuadOfTheCandySkin) {
 TEST_F(SplitCandy, HalvesThatTouchMergeIntoTheWholeCandyAtTheirMiddleWithBothRopes) {
     auto player = Loaded(420, 432);
     GameScene& scene = player->Scene();
-    const auto candy = scene.candies[0];
+    const auto candy = scene.Bodies().candies[0];
     const auto split = candy->Lifecycle.Split();
     ASSERT_TRUE(split);
     const auto leftPoint = split->leftHalf->body->Point;
@@ -100,7 +100,7 @@ TEST_F(SplitCandy, HalvesThatTouchMergeIntoTheWholeCandyAtTheirMiddleWithBothRop
 
 TEST_F(SplitCandy, HalvesApartStayApart) {
     auto player = Loaded(200, 600);
-    const auto candy = player->Scene().candies[0];
+    const auto candy = player->Scene().Bodies().candies[0];
     player->Run(120, false);
     EXPECT_EQ(candy->Lifecycle.Presence(), CandyPresence::Split);
     EXPECT_EQ(candy->Lifecycle.Split()->mergePhase, SplitCandyState::NoMerge);

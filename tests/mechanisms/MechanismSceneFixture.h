@@ -47,7 +47,7 @@ protected:
         return player;
     }
 
-    static CandyBody& MainBody(GameScene& scene) { return *scene.candies.at(0)->WholeBody; }
+    static CandyBody& MainBody(GameScene& scene) { return *scene.Bodies().candies.at(0)->WholeBody; }
 
     std::shared_ptr<RecordingEffects> effects = std::make_shared<RecordingEffects>();
     std::shared_ptr<ISceneMechanisms> mechanisms;  // none: the scene's own

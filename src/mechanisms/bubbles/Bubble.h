@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/ValueTypes.h"
+#include "game/MechanismLinks.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -12,7 +13,7 @@ namespace corvx {
 
 class Texture2D;
 
-class Bubble : public GameObject, public ITransporterItem, public ITransporterBindAware {
+class Bubble : public GameObject, public ICandyBubble, public ITransporterItem, public ITransporterBindAware {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;

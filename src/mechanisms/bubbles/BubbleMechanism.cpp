@@ -1,9 +1,11 @@
 // The bubbles' part of the scene step: the catch, the lift, the popping tap and the drawing.
 #include "mechanisms/bubbles/BubbleMechanism.h"
 
+#include <algorithm>
+
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
-#include "game/GameScene.h"
+#include "game/CandyDecisions.h"
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
 #include "mechanisms/bubbles/Bubble.h"
@@ -42,13 +44,12 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
     for (const auto& bubble : bubbles) {
         bubble->Update(context.TimeFrozen(), delta);
         if (bubble->popped) continue;
-        for (const auto& body : context.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+        for (const auto& body : context.ActiveCandyBodies(CandyPurpose::BubblePop)) {
             if (!body->Visual) continue;
             if (!BubbleCapture::Captures(body->Visual->x, body->Visual->y, bubble->x, bubble->y, r)) continue;
             if (body->Bubble && body->Bubble != bubble) {
                 // Taken over from another bubble: that one bursts here.
-                context.PopBubbleAt({bubble->x, bubble->y});
-                SpawnPopBurst(context, {bubble->x, bubble->y});
+                PopBubbleAt(context, {bubble->x, bubble->y});
                 context.ReleaseGhostForBubble(body->Bubble.get());
                 if (body->Point) context.MechanismPorts().ReleasePendingSecondGhostBubble(*body->Point);
             }
@@ -57,6 +58,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
             if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, texture);
             context.PlaySound("bubble");
             bubble->MarkCaught();
+            context.FireTutorialEvent(TutorialEvent::BubbleCapture, *body);
             // One catch per step: the later bubbles wait for the next step.
             return;
         }
@@ -65,7 +67,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
 
 void BubbleMechanism::LiftBubbledCandies(MechanismContext& context, float delta) {
     const bool inverted = context.MechanismPorts().GravityInverted();
-    for (const auto& body : context.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+    for (const auto& body : context.ActiveCandyBodies(CandyPurpose::BubblePop)) {
         if (!body->Bubble || !body->Point) continue;
         if (body->Owner && body->Owner->IsFlying()) continue;
         body->Point->ApplyImpulseDelta(BubbleLift::Impulse(body->Point->v, inverted), delta);
@@ -73,11 +75,10 @@ void BubbleMechanism::LiftBubbledCandies(MechanismContext& context, float delta)
 }
 
 MechanismTouch BubbleMechanism::TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t) {
-    for (const auto& body : context.ActiveCandyBodies(GameScene::PurposeBubblePop)) {
+    for (const auto& body : context.ActiveCandyBodies(CandyPurpose::BubblePop)) {
         if (!body->Bubble || !body->Point || !BubbleTap::Pops(world, body->Point->pos)) continue;
         const Vector at = body->Visual ? Vector{body->Visual->x, body->Visual->y} : body->Point->pos;
-        context.PopCandyBubble(body.get());
-        SpawnPopBurst(context, at);
+        PopCandyBubbleAt(context, *body, at);
         Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::BubblesPopped) + 1,
                                   PreferenceKeys::BubblesPopped, true);
         return MechanismTouch::Consumed;
@@ -85,7 +86,51 @@ MechanismTouch BubbleMechanism::TouchDownBeforeGesture(MechanismContext& context
     return MechanismTouch::Declined;
 }
 
-void BubbleMechanism::SpawnPopBurst(MechanismContext& context, Vector at) {
+bool BubbleMechanism::Holds(const CandyBody& body) const {
+    return body.Bubble &&
+           std::any_of(bubbles.begin(), bubbles.end(), [&](const std::shared_ptr<Bubble>& bubble) {
+               return static_cast<const ICandyBubble*>(bubble.get()) == body.Bubble.get();
+           });
+}
+
+void BubbleMechanism::ReleaseGhosts(MechanismContext& context, CandyBody& body) {
+    context.ReleaseGhostForBubble(body.Bubble.get());
+    if (body.Point) context.MechanismPorts().ReleasePendingSecondGhostBubble(*body.Point);
+}
+
+void BubbleMechanism::Clear(CandyBody& body) {
+    body.Bubble.reset();
+    body.BubbleIsGhost = false;
+    if (body.BubblePicture) body.BubblePicture->visible = false;
+    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = false;
+}
+
+bool BubbleMechanism::PopCandyBubbleAt(MechanismContext& context, CandyBody& body, Vector at) {
+    if (!Holds(body)) return false;
+    ReleaseGhosts(context, body);
+    context.FireTutorialEvent(TutorialEvent::BubblePop, body);
+    Clear(body);
+    PopBubbleAt(context, at);
+    return true;
+}
+
+bool BubbleMechanism::ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
+                                              CandyRemovalReason reason) {
+    if (!Holds(body)) return false;
+    if (reason == CandyRemovalReason::Eaten) {
+        const Vector at =
+            body.Visual ? Vector{body.Visual->x, body.Visual->y} : (body.Point ? body.Point->pos : Vector{});
+        return PopCandyBubbleAt(context, body, at);
+    }
+    if (reason == CandyRemovalReason::Hazard && body.Point)
+        return PopCandyBubbleAt(context, body, body.Point->pos);
+    ReleaseGhosts(context, body);
+    Clear(body);
+    return true;
+}
+
+void BubbleMechanism::PopBubbleAt(MechanismContext& context, Vector at) {
+    context.PlaySound("bubble_break");
     if (AnimationsPool* pool = context.EffectsPool()) BubbleAnimationFactory::SpawnPop(*pool, texture, at);
 }
 

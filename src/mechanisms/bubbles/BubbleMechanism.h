@@ -1,12 +1,14 @@
 // The level's bubbles in the scene step: each step the free bubbles catch a candy that comes into their
 // square, bubbled candies are lifted against gravity, a tap on a bubbled candy pops its bubble, and the
-// free bubbles are drawn in their layer.
+// free bubbles are drawn in their layer. As the level's bubble keeper it bursts or lets go of a body's
+// bubble when the scene or another mechanism asks.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "game/LevelMechanism.h"
+#include "game/MechanismRoles.h"
 
 namespace corvx {
 
@@ -15,7 +17,7 @@ class CandyBody;
 class MechanismContext;
 class Texture2D;
 
-class BubbleMechanism : public ILevelMechanism {
+class BubbleMechanism : public ILevelMechanism, public IBubbleKeeper {
 public:
     explicit BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture);
 
@@ -29,13 +31,27 @@ public:
     MechanismTouch TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) override;
     void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
 
+    // ---- bubble keeper: only for bodies that one of this mechanism's bubbles holds
+    // Lets go of the body (its ghost and parked second ghost bubble too), tells the tutorial, then the
+    // pop at `at`.
+    bool PopCandyBubbleAt(MechanismContext& context, CandyBody& body, Vector at) override;
+    // Eaten: the pop where the body's picture is; broken: the pop at its point; otherwise no pop.
+    bool ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
+                                 CandyRemovalReason reason) override;
+    // The sound "bubble_break" and the pop picture in the effects pool.
+    void PopBubbleAt(MechanismContext& context, Vector at) override;
+
     // The candy's bubble picture, made on its first catch as a child of the candy's picture.
     static void ShowBubbleOn(CandyBody& body, const std::shared_ptr<Texture2D>& bubbleTexture);
 
 private:
     void CatchCandies(MechanismContext& context, float delta);
     void LiftBubbledCandies(MechanismContext& context, float delta);
-    void SpawnPopBurst(MechanismContext& context, Vector at);
+    bool Holds(const CandyBody& body) const;
+    // The ghost that owned the body's bubble and a parked second ghost bubble let go.
+    static void ReleaseGhosts(MechanismContext& context, CandyBody& body);
+    // The body's bubble and ghost flag are cleared and both bubble pictures hidden.
+    static void Clear(CandyBody& body);
 
     std::shared_ptr<Texture2D> texture;
     std::vector<std::shared_ptr<Bubble>> bubbles;

@@ -1,0 +1,231 @@
+// The scene's bodies: lookups over the active bodies of its candies, the candy pairs' collisions and the
+// removal protocol.
+#include "game/SceneBodies.h"
+
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/ParsingHelpers.h"
+#include "game/CandyBody.h"
+#include "game/CandyCapabilities.h"
+#include "game/CandyCollision.h"
+#include "game/CandyContext.h"
+#include "game/CandyDecisions.h"
+#include "game/GameSceneLog.h"
+#include "game/Grab.h"
+#include "game/MechanismContext.h"
+#include "game/RopeRegistry.h"
+#include "game/SplitCandyState.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+
+namespace corvx {
+
+bool SceneBodies::FlyingCandyIgnores(const CandyBody& body, int purpose) {
+    if (purpose != CandyPurpose::Pump && purpose != CandyPurpose::Steam) return false;
+    return body.Role == CandyBody::WholeRole && body.Owner && body.Owner->IsFlying();
+}
+
+void SceneBodies::ForEachActiveBody(std::optional<int> purpose, const BodyVisit& visit) const {
+    // Read once: the list is not changed during a walk.
+    const size_t count = candies.size();
+    for (size_t i = 0; i < count; ++i) {
+        for (const auto& body : candies[i]->Lifecycle.ActiveBodies()) {
+            if (purpose &&
+                (!CandyBodyEligibility::Allows(body->Role, *purpose) || FlyingCandyIgnores(*body, *purpose)))
+                continue;
+            if (!visit(body)) return;
+        }
+    }
+}
+
+std::vector<std::shared_ptr<CandyBody>> SceneBodies::ActiveBodies(std::optional<int> purpose) const {
+    std::vector<std::shared_ptr<CandyBody>> bodies;
+    ForEachActiveBody(purpose, [&](const std::shared_ptr<CandyBody>& body) {
+        bodies.push_back(body);
+        return true;
+    });
+    return bodies;
+}
+
+std::shared_ptr<CandyContext> SceneBodies::CandyForPoint(const ConstrainedPoint* point) const {
+    if (!point) return nullptr;
+    for (const auto& candy : candies) {
+        if (candy->WholeBody && candy->WholeBody->Point.get() == point) return candy;
+        if (const auto& split = candy->Lifecycle.Split()) {
+            for (const auto& half : {split->leftHalf, split->rightHalf})
+                if (half && half->body && half->body->Point.get() == point) return candy;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CandyBody> SceneBodies::BodyForPoint(const ConstrainedPoint* point) const {
+    std::shared_ptr<CandyBody> found;
+    if (!point) return found;
+    ForEachActiveBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        if (body->Point.get() != point) return true;
+        found = body;
+        return false;
+    });
+    return found;
+}
+
+std::shared_ptr<CandyBody> SceneBodies::BodyCarryingRocket(const Rocket* rocket) const {
+    std::shared_ptr<CandyBody> found;
+    if (!rocket) return found;
+    ForEachActiveBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        if (!body->Owner || body->Owner->Lifecycle.Attachments.Rocket.get() != rocket) return true;
+        found = body;
+        return false;
+    });
+    return found;
+}
+
+std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
+    if (candies.empty()) return nullptr;
+    const auto bodies = candies[0]->Lifecycle.ActiveBodies();
+    if (!bodies.empty()) return bodies[0]->Point;
+    return candies[0]->WholeBody ? candies[0]->WholeBody->Point : nullptr;
+}
+
+std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(
+    const std::optional<std::string>& number) const {
+    std::shared_ptr<CandyContext> last;
+    for (const auto& candy : candies) {
+        if (!candy->isLightEmitter || !candy->LightBulb()) continue;
+        if (number && !number->empty() && candy->lightEmitterNumber &&
+            ParsingHelpers::EqualsIgnoreAsciiCase(*candy->lightEmitterNumber, *number))
+            return candy;
+        last = candy;
+    }
+    if (number && !number->empty())
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LightBulbNumberUnmatched, *number);
+    return last;
+}
+
+void SceneBodies::ResolveCollisions(float delta) {
+    constexpr float nudgeDistance = 0.9f * 112.0f;
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const int n = static_cast<int>(candies.size());
+    for (int i = 0; i < n; ++i) {
+        const CandyContext& first = *candies[static_cast<size_t>(i)];
+        if (!CandyCollision::ShouldParticipate(&first)) continue;
+        for (int j = i + 1; j < n; ++j) {
+            const CandyContext& second = *candies[static_cast<size_t>(j)];
+            if (!CandyCollision::ShouldParticipate(&second)) continue;
+            if (first.Lifecycle.Attachments.Hand && second.Lifecycle.Attachments.Hand) continue;
+            ConstrainedPoint& a = *first.WholeBody->Point;
+            ConstrainedPoint& b = *second.WholeBody->Point;
+            const auto& candyPreset = *CandyCapabilities::Candy();
+            const bool bothCandies = first.Capabilities && second.Capabilities &&
+                                     *first.Capabilities == candyPreset &&
+                                     *second.Capabilities == candyPreset;
+            if (!mobile && bothCandies) {
+                const float dx = a.pos.X - b.pos.X, dy = a.pos.Y - b.pos.Y;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const auto found = candyPairDistances.find({i, j});
+                const float previous = found == candyPairDistances.end() ? 0.0f : found->second;
+                if (d <= nudgeDistance && d < previous) {
+                    const Vector impulse = CandyCollision::HtmlNudgeImpulse(a, b);
+                    a.ApplyImpulseDelta(impulse, delta);
+                    b.ApplyImpulseDelta({-impulse.X, -impulse.Y}, delta);
+                }
+                candyPairDistances[{i, j}] = d;
+                continue;
+            }
+            const float r = CandyCollision::PairDistance(first, second);
+            const float dx = a.pos.X - b.pos.X, dy = a.pos.Y - b.pos.Y;
+            if (dx * dx + dy * dy < r * r) CandyCollision::HandleCandyIntersection(a, b, r);
+        }
+    }
+}
+
+bool SceneBodies::TryRetire(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason,
+                            RopeRegistry* ropes, MechanismContext& context) {
+    if (!body || !body->Owner) return false;
+    std::optional<CandyAttachmentSnapshot> snapshot;
+    if (!TryCommitRemoval(*body, reason, snapshot)) return false;
+    ReleaseOwnership(*body, reason, snapshot, ropes, context);
+    return true;
+}
+
+bool SceneBodies::TryCommitRemoval(const CandyBody& body, CandyRemovalReason reason,
+                                   std::optional<CandyAttachmentSnapshot>& snapshot) {
+    snapshot.reset();
+    if (!body.Owner) return false;
+    CandyLifecycle& lifecycle = body.Owner->Lifecycle;
+    if (body.Role == CandyBody::WholeRole) return lifecycle.TryRemove(reason, snapshot);
+    const auto& split = lifecycle.Split();
+    if (!split) return false;
+    const auto& half = body.Role == CandyBody::LeftHalfRole ? split->leftHalf : split->rightHalf;
+    return half && half->body.get() == &body && half->TryRemove(reason);
+}
+
+void SceneBodies::ReleaseOwnership(const CandyBody& body, CandyRemovalReason reason,
+                                   const std::optional<CandyAttachmentSnapshot>& snapshot,
+                                   RopeRegistry* ropes, MechanismContext& context) {
+    ReleaseRopesForBody(ropes, body);
+    DetachRopeConstraintsForPoint(ropes, body.Point.get());
+    const bool whole = body.Role == CandyBody::WholeRole;
+    if (!whole && body.Owner && body.Owner->WholeBody)
+        DetachRopeConstraintsForPoint(ropes, body.Owner->WholeBody->Point.get());
+    ReleaseBubbleForRemoval(context, const_cast<CandyBody&>(body), reason);
+    if (whole && body.Point)
+        LetHoldersGo(context, *body.Point, snapshot.value_or(CandyAttachmentSnapshot{}),
+                     CandyLetGo::LeftPlay);
+    if (body.Point) body.Point->disableGravity = false;
+}
+
+void SceneBodies::ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
+                                          CandyRemovalReason reason) {
+    if (!body.Bubble) return;
+    for (const auto& keeper : context.InRole<IBubbleKeeper>())
+        if (keeper->ReleaseBubbleForRemoval(context, body, reason)) return;
+}
+
+void SceneBodies::LetHoldersGo(MechanismContext& context, ConstrainedPoint& point,
+                               const CandyAttachmentSnapshot& detached, CandyLetGo why) {
+    for (const auto& holder : context.InRole<ICandyHolder>())
+        holder->LetGoOfCandy(context, point, detached, why);
+}
+
+void SceneBodies::ReleaseRopesForPoint(RopeRegistry* ropes, const ConstrainedPoint* point) {
+    if (!point || !ropes) return;
+    for (const RopeEntry& entry : ropes->Entries()) {
+        const std::optional<int> link = entry.CutPartForCandy(point);
+        if (!link || !entry.rope) continue;
+        Bungee& rope = *entry.rope;
+        if (rope.cutIndex == -1) {
+            rope.cutIndex = *link;
+            rope.cutTime = Bungee::CutFadeTime;
+            rope.removePending = true;
+        } else {
+            rope.lowerPartHidden = true;
+        }
+        // The anchor busts its spider, and a gun's cup falls off with the candy.
+        if (entry.anchor) entry.anchor->OnRopeCut(true);
+    }
+}
+
+void SceneBodies::ReleaseRopesForBody(RopeRegistry* ropes, const CandyBody& body) {
+    ReleaseRopesForPoint(ropes, body.Point.get());
+    if (body.Role != CandyBody::WholeRole && body.Owner && body.Owner->WholeBody)
+        ReleaseRopesForPoint(ropes, body.Owner->WholeBody->Point.get());
+}
+
+void SceneBodies::DetachRopeConstraintsForPoint(RopeRegistry* ropes, const ConstrainedPoint* point) {
+    if (!point || !ropes) return;
+    // RemovePart changes the rope, not the registry, so the entries stay valid.
+    for (const RopeEntry& entry : ropes->Entries()) {
+        const std::optional<int> link = entry.CutPartForCandy(point);
+        if (!link || !entry.rope) continue;
+        const auto& parts = entry.rope->parts;
+        const size_t i = static_cast<size_t>(*link);
+        if (*link < 0 || i + 1 >= parts.size()) continue;
+        if (parts[i + 1]->HasConstraintTo(parts[i].get())) entry.rope->RemovePart(*link);
+    }
+}
+
+}  // namespace corvx

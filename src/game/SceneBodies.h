@@ -1,0 +1,87 @@
+// The level's candy-like bodies as the scene keeps them: the candies (the first is the main candy),
+// the halves of a split candy and the link rope between two candies, the candies driven by hand-offs,
+// the last distances of candy pairs; the lookups over their active bodies and the removal protocol that
+// retires a body once and lets go of everything that held it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/CandyAttachments.h"
+#include "game/CandyPresence.h"
+#include "game/MechanismRoles.h"
+
+namespace corvx {
+
+class Bungee;
+class CandyBody;
+class CandyContext;
+class ConstrainedPoint;
+class MechanismContext;
+class Rocket;
+class RopeRegistry;
+
+class SceneBodies {
+public:
+    using BodyVisit = std::function<bool(const std::shared_ptr<CandyBody>&)>;
+
+    // --- lookups ---
+    // Walks the active bodies of every candy in list order (with a purpose only those that may take
+    // part in it) until `visit` answers false; looks at no body after that.
+    void ForEachActiveBody(std::optional<int> purpose, const BodyVisit& visit) const;
+    std::vector<std::shared_ptr<CandyBody>> ActiveBodies(std::optional<int> purpose = std::nullopt) const;
+    // The whole body of a flying candy takes no push from pumps or steam.
+    static bool FlyingCandyIgnores(const CandyBody& body, int purpose);
+    // The candy whose whole body or either split half has the point (removed ones too); none.
+    std::shared_ptr<CandyContext> CandyForPoint(const ConstrainedPoint* point) const;
+    // The active body with the point; none.
+    std::shared_ptr<CandyBody> BodyForPoint(const ConstrainedPoint* point) const;
+    std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
+    // The point of the first active body of the main candy, else its whole-body point; none without
+    // candies.
+    std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
+    // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
+    // or no match the last of them (a number that matches nothing is logged).
+    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number) const;
+    // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
+    void ResolveCollisions(float delta);
+
+    // --- the removal protocol ---
+    // Commits the body's removal once, then lets go of everything that held it (ReleaseOwnership);
+    // false for a body that has no candy or was removed before.
+    static bool TryRetire(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason,
+                          RopeRegistry* ropes, MechanismContext& context);
+    static bool TryCommitRemoval(const CandyBody& body, CandyRemovalReason reason,
+                                 std::optional<CandyAttachmentSnapshot>& snapshot);
+    // The ropes let go of the body (and of its whole body, for a half), its bubble bursts or lets go, the
+    // candy holders let go of a whole body, and its point falls again.
+    static void ReleaseOwnership(const CandyBody& body, CandyRemovalReason reason,
+                                 const std::optional<CandyAttachmentSnapshot>& snapshot, RopeRegistry* ropes,
+                                 MechanismContext& context);
+    // Every rope hanging from the point is cut at that link (a second cut hides its lower part), and its
+    // anchor hears it.
+    static void ReleaseRopesForPoint(RopeRegistry* ropes, const ConstrainedPoint* point);
+    static void ReleaseRopesForBody(RopeRegistry* ropes, const CandyBody& body);
+    // The rope links that tie the point to the rope's part above it are removed.
+    static void DetachRopeConstraintsForPoint(RopeRegistry* ropes, const ConstrainedPoint* point);
+    // The body's bubble bursts or lets go as its bubble keeper decides.
+    static void ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
+                                        CandyRemovalReason reason);
+    // Every candy holder hears that the candy at `point` is taken away.
+    static void LetHoldersGo(MechanismContext& context, ConstrainedPoint& point,
+                             const CandyAttachmentSnapshot& detached, CandyLetGo why);
+
+    std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
+    std::shared_ptr<CandyBody> leftHalf, rightHalf;      // a split candy's halves while the level builds
+    std::shared_ptr<Bungee> connectorRope;               // joins the first two candies
+    std::vector<std::shared_ptr<CandyContext>> drivenCandies;
+    // The last distance of each candy pair (list indices) for the desktop nudge.
+    std::map<std::pair<int, int>, float> candyPairDistances;
+};
+
+}  // namespace corvx
