@@ -120,4 +120,28 @@ void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bounc
     if (bouncer) scene.bouncers.push_back(std::move(bouncer));
 }
 
+void MechanismContext::ReleaseRopesForPoint(const ConstrainedPoint* point) {
+    scene.ReleaseRopesForPoint(point);
+}
+void MechanismContext::ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached,
+                                                   ConstrainedPoint& point) {
+    scene.ReleaseTransportAttachments(detached, point);
+}
+void MechanismContext::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached,
+                                                        ConstrainedPoint& point) {
+    scene.ReleaseLanternCaptureAttachments(detached, point);
+}
+void MechanismContext::BreakFlyingCandyWings(CandyContext& candy) {
+    scene.BreakFlyingCandyWings(candy, true);
+}
+int MechanismContext::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
+    return scene.ActiveSnailCountForPoint(point);
+}
+void MechanismContext::DetachSnailsForPoint(ConstrainedPoint* point) {
+    scene.DetachSnailsForPoint(point);
+}
+bool MechanismContext::AnyCandyInLantern() const {
+    return scene.AnyCandyInLantern();
+}
+
 }  // namespace corvx

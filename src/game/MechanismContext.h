@@ -26,6 +26,7 @@ class Camera2D;
 class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
+struct CandyAttachmentSnapshot;
 class DelayedDispatcher;
 class GameScene;
 class Grab;
@@ -100,6 +101,18 @@ public:
     void DetachHandsForPoint(ConstrainedPoint* point);
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
+
+    // --- hand-offs: a teleport hat or a lantern takes a candy ---
+    // Every rope holding the point lets go.
+    void ReleaseRopesForPoint(const ConstrainedPoint* point);
+    // What a transport or a lantern detached from the candy lets go (`detached` from its lifecycle).
+    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    void BreakFlyingCandyWings(CandyContext& candy);
+    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
+    void DetachSnailsForPoint(ConstrainedPoint* point);
+    // Whether some candy of the level is held by the lanterns.
+    bool AnyCandyInLantern() const;
 
     // --- the other mechanisms ---
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);

@@ -101,8 +101,6 @@ public:
     }
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
-    Vector SockPosition(const Sock&) const override { return sockPosition; }
-    float SockRotation(const Sock&) const override { return sockRotation; }
     bool GravityInverted() const override { return inverted; }
     bool ToggleGravity() override { return inverted = !inverted; }
     void ResetGravity() override {
@@ -123,8 +121,6 @@ public:
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;
-    Vector sockPosition;
-    float sockRotation = 0;
     bool inverted = false;
     int gravityFlips = 0;
     int gravityResets = 0;
