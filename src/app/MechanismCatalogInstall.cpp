@@ -3,6 +3,10 @@
 
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
+#include "mechanisms/gravity/GravityLoader.h"
+#include "mechanisms/gravity/GravityState.h"
+#include "mechanisms/night/LightBulbLoader.h"
+#include "mechanisms/night/NightLighting.h"
 
 namespace corvx {
 
@@ -11,6 +15,10 @@ LevelMechanismServices MechanismServices() {
     // Each family registers its element names here, one line a family.
     BubbleLoader::Register(services.catalog);
     BouncerLoader::Register(services.catalog);
+    GravityLoader::Register(services.catalog);
+    services.gravity = std::make_shared<GravityState>();
+    LightBulbLoader::Register(services.catalog);
+    services.levelBuilt = &NightLighting::JoinLevel;
     return services;
 }
 

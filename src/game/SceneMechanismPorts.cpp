@@ -73,13 +73,6 @@ float ISceneMechanisms::SockRotation(const Sock&) const {
     return 0;
 }
 void ISceneMechanisms::PlaySockExit(Sock&) {}
-bool ISceneMechanisms::GravityInverted() const {
-    return false;
-}
-bool ISceneMechanisms::ToggleGravity() {
-    return GravityInverted();
-}
-void ISceneMechanisms::ResetGravity() {}
 void ISceneMechanisms::BubblePopped(const ConstrainedPoint&) {}
 void ISceneMechanisms::GravityFlipped() {}
 
