@@ -5,6 +5,10 @@
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
+#include "mechanisms/gravity/GravityLoader.h"
+#include "mechanisms/gravity/GravityState.h"
+#include "mechanisms/night/LightBulbLoader.h"
+#include "mechanisms/night/NightLighting.h"
 
 namespace corvx {
 
@@ -15,6 +19,10 @@ LevelMechanismServices MechanismServices() {
     BouncerLoader::Register(services.catalog);
     SockLoader::Register(services.catalog);
     LanternLoader::Register(services.catalog);
+    GravityLoader::Register(services.catalog);
+    services.gravity = std::make_shared<GravityState>();
+    LightBulbLoader::Register(services.catalog);
+    services.levelBuilt = &NightLighting::JoinLevel;
     return services;
 }
 

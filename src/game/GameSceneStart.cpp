@@ -40,7 +40,7 @@ void GameScene::StartLevel() {
         PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level, 0, false,
                                                          levelName, std::nullopt, std::nullopt);
     levelTime = 0;
-    ScenePorts::Mechanisms(ports).ResetGravity();
+    gravity->StartLevel();
     dispatcher->CallObjectSelectorParamafterDelay(
         [weak = std::weak_ptr<BaseElement>(shared_from_this())](const DelayedDispatcher::DispatchParam&) {
             if (const auto self = weak.lock()) static_cast<GameScene&>(*self).Selector_doCandyBlink();

@@ -24,6 +24,9 @@ std::shared_ptr<CandyContext> MechanismContext::CreateCandy(float x, float y,
                                                             std::optional<std::string> number) {
     return scene.CreateCandyContext(x, y, std::move(number));
 }
+void MechanismContext::AddCandy(std::shared_ptr<CandyContext> candy) {
+    if (candy) scene.candies.push_back(std::move(candy));
+}
 bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
     return scene.TryRetireCandyBody(body, reason);
 }
@@ -78,6 +81,21 @@ bool MechanismContext::Playing() const {
 }
 bool MechanismContext::NightLevel() const {
     return scene.nightLevel;
+}
+bool MechanismContext::CanTriggerOutcome() const {
+    return scene.Outcome().levelFlow.CanTriggerOutcome();
+}
+void MechanismContext::LoseLevel() {
+    scene.GameLost();
+}
+const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() const {
+    return scene.targets;
+}
+const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
+    return scene.stars;
+}
+void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
+    scene.SetTargetSleepOverlay(target, visible);
 }
 Vector MechanismContext::MapSize() const {
     return {scene.mapWidth, scene.mapHeight};

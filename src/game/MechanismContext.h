@@ -33,6 +33,8 @@ class Grab;
 class IGravityState;
 class ISceneEffects;
 class RopeRegistry;
+class Star;
+class TargetContext;
 struct RopeEntry;
 
 class MechanismContext {
@@ -51,6 +53,8 @@ public:
     std::shared_ptr<CandyBody> CandyBodyForPoint(const ConstrainedPoint* point) const;
     // A new candy-like object at the world point (bombs, axes, bulbs give no number).
     std::shared_ptr<CandyContext> CreateCandy(float x, float y, std::optional<std::string> number);
+    // A candy-like object the mechanism built itself (a light bulb) joins the end of the candy list.
+    void AddCandy(std::shared_ptr<CandyContext> candy);
     // The removal protocol: the body leaves play once, and everything that held it lets go.
     bool RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
     // A hazard destroyed the body: it leaves play and the level is lost a moment later.
@@ -82,6 +86,14 @@ public:
     // Whether the level has no outcome yet (pointers still play, not only draw).
     bool Playing() const;
     bool NightLevel() const;
+    // The level may still be won or lost (no outcome yet, no restart dim coming up).
+    bool CanTriggerOutcome() const;
+    void LoseLevel();
+    // The monsters in load order (the first is the main one) and the stars still in play.
+    const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
+    const std::vector<std::shared_ptr<Star>>& Stars() const;
+    // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
+    void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units
     bool PointOutOfScreen(Vector world) const;
 

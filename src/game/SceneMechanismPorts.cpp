@@ -66,13 +66,6 @@ void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement
 float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
     return 0;
 }
-bool ISceneMechanisms::GravityInverted() const {
-    return false;
-}
-bool ISceneMechanisms::ToggleGravity() {
-    return GravityInverted();
-}
-void ISceneMechanisms::ResetGravity() {}
 void ISceneMechanisms::BubblePopped(const ConstrainedPoint&) {}
 void ISceneMechanisms::GravityFlipped() {}
 

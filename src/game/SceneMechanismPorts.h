@@ -131,14 +131,6 @@ public:
     // along the tube.
     virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
     virtual float TubeExitAngle(const BambooTube& tube) const;
-    // Gravity points up while the level's gravity button is on.
-    virtual bool GravityInverted() const;
-    // Flips the level's gravity; answers whether it points up now. Without a gravity mechanism nothing
-    // flips.
-    virtual bool ToggleGravity();
-    // A level starts with normal gravity: the switch points down, no pointer holds its button, and the
-    // buttons' looks follow.
-    virtual void ResetGravity();
     // The tutorial hears of a bubble pop and of a gravity flip.
     virtual void BubblePopped(const ConstrainedPoint& point);
     virtual void GravityFlipped();

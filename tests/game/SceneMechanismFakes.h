@@ -101,12 +101,6 @@ public:
     }
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
-    bool GravityInverted() const override { return inverted; }
-    bool ToggleGravity() override { return inverted = !inverted; }
-    void ResetGravity() override {
-        inverted = false;
-        ++gravityResets;
-    }
     void GravityFlipped() override { ++gravityFlips; }
     void BubblePopped(const ConstrainedPoint&) override { ++bubbleTutorials; }
     void MarkBubbleFree(Bubble& bubble) override { freedBubbles.push_back(&bubble); }
@@ -121,9 +115,7 @@ public:
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;
-    bool inverted = false;
     int gravityFlips = 0;
-    int gravityResets = 0;
     int bubbleTutorials = 0;
     std::vector<Bubble*> freedBubbles;
     float rocketRotation = 0;
@@ -172,6 +164,19 @@ public:
 };
 
 // A scene with the main candy far away and the fakes in its ports.
+// The level's gravity turned or not, as a switch would leave it.
+class FakeGravity : public IGravityState {
+public:
+    void BeginLoad() override {}
+    void SetLevelGravity(Vector value) override { gravity = value; }
+    Vector LevelGravity() const override { return gravity; }
+    void RemoveButtonsFrom(BaseElement&) override {}
+    bool IsInverted() const override { return inverted; }
+
+    Vector gravity;
+    bool inverted = false;
+};
+
 class SceneMechanismTest : public ::testing::Test {
 protected:
     // Tests that run several cases call this again: fresh fakes, so that no record of a gone object
