@@ -3,6 +3,7 @@
 
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
+#include "mechanisms/conveyors/ConveyorBeltLoader.h"
 
 namespace corvx {
 
@@ -11,6 +12,7 @@ LevelMechanismServices MechanismServices() {
     // Each family registers its element names here, one line a family.
     BubbleLoader::Register(services.catalog);
     BouncerLoader::Register(services.catalog);
+    ConveyorBeltLoader::Register(services.catalog);
     return services;
 }
 
