@@ -18,6 +18,9 @@ Vector StarOnBelt::BindPoint() const {
 }
 void StarOnBelt::SetBindPoint(Vector point) {
     star->SetBindPoint(point.X, point.Y);
+    // The collection test reads the box at the drawn place: it moves with the star in the same step, not
+    // at the next draw.
+    star->CalculateTopLeft();
 }
 void StarOnBelt::SetTransporterScale(float scale) {
     star->transporterScale = scale;
