@@ -9,6 +9,7 @@
 #include "mechanisms/gravity/GravityState.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
+#include "mechanisms/conveyors/ConveyorBeltLoader.h"
 
 namespace corvx {
 
@@ -23,6 +24,7 @@ LevelMechanismServices MechanismServices() {
     services.gravity = std::make_shared<GravityState>();
     LightBulbLoader::Register(services.catalog);
     services.levelBuilt = &NightLighting::JoinLevel;
+    ConveyorBeltLoader::Register(services.catalog);
     return services;
 }
 

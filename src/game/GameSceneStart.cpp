@@ -31,6 +31,7 @@ constexpr float CandyBlinkDelay = 1.0f;
 }  // namespace
 
 void GameScene::StartLevel() {
+    for (const auto& listener : mechanisms.InRole<ILevelStartListener>()) listener->LevelLoaded(context);
     InitializeHUDStars();
     AttachCandyHighlights();
     StartCamera();

@@ -40,6 +40,9 @@ RopeRegistry& MechanismContext::Ropes() {
 const std::vector<std::shared_ptr<Grab>>& MechanismContext::Anchors() const {
     return scene.grabs;
 }
+const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
+    return scene.stars;
+}
 void MechanismContext::CutRope(const RopeEntry& entry, int segment, bool immediate) {
     scene.CutBungeeSegment(entry, segment, immediate);
 }

@@ -65,6 +65,8 @@ public:
     const std::vector<std::shared_ptr<Grab>>& Anchors() const;
     // Cuts the rope of `entry` at its link `segment`, as a swipe does.
     void CutRope(const RopeEntry& entry, int segment, bool immediate);
+    // The stars still in play, in load order.
+    const std::vector<std::shared_ptr<Star>>& Stars() const;
 
     // --- effects, sounds, pictures ---
     ISceneEffects& Effects();
