@@ -11,8 +11,8 @@
 #include "menus/MenuController.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
-#include "visual/FittedGroup.h"
 #include "visual/Button.h"
+#include "visual/FittedGroup.h"
 #include "visual/HBox.h"
 #include "visual/Text.h"
 #include "visual/VBox.h"
@@ -26,9 +26,9 @@ namespace {
 
 // Each language named in itself, so that a player who cannot read the current language finds their own;
 // in the order of the UI language codes.
-constexpr std::array<std::string_view, 12> kOwnNames{"English", "Русский",    "Deutsch", "Français",
-                                                     "Español", "Italiano",   "Nederlands", "Português",
-                                                     "한국어",  "日本語",     "简体中文",   "繁體中文"};
+constexpr std::array<std::string_view, 12> kOwnNames{"English", "Русский",  "Deutsch",    "Français",
+                                                     "Español", "Italiano", "Nederlands", "Português",
+                                                     "한국어",  "日本語",   "简体中文",   "繁體中文"};
 // Room left free on each side of a caption inside its button.
 constexpr float CaptionMargin = 40;
 
@@ -71,9 +71,8 @@ void MenuController::CreateLanguageSelection() {
     const auto& codes = LanguageHelper::UiLanguageCodes;
     for (size_t i = 0; i < codes.size(); ++i) {
         const std::string code(codes[i]);
-        auto button = CreateShortButtonWithTextIDDelegate(OwnName(i),
-                                                          MenuButtonId::ForLanguage(static_cast<int32_t>(i)),
-                                                          code == current);
+        auto button = CreateShortButtonWithTextIDDelegate(
+            OwnName(i), MenuButtonId::ForLanguage(static_cast<int32_t>(i)), code == current);
         FitCaption(*button);
         if (!row || inRow == languageColumns) {
             if (row) column->AddChild(row);

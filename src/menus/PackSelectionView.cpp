@@ -337,7 +337,8 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
         if (Preferences::IsPackPerfect(slot, pack)) AddPerfectBadge(*picture);
         if (state == UNLOCKEDSTATE::JUSTUNLOCKED) AddFadingLock(*picture);
     }
-    if (!comingSoon && !look.LabelKey.empty() && !PackFinished(slot, pack)) AddPackRibbon(*picture, look.LabelKey);
+    if (!comingSoon && !look.LabelKey.empty() && !PackFinished(slot, pack))
+        AddPackRibbon(*picture, look.LabelKey);
     AddPackTitle(*picture, comingSoon ? Localized("BOX_SOON_LABEL") : look.Title, comingSoon);
     boxContainer->AddTimelinewithID(BoxBounce(), 0);
 

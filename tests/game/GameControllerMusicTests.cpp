@@ -35,8 +35,8 @@ protected:
         PackDefinition first{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}};
         first.MusicPack = {"qvr_original", ""};
         PackConfig::ReplacePacks({first});
-        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440, Language::LANGEN,
-                                  1);
+        GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440,
+                                  Language::LANGEN, 1);
         GoToMenu();
         menuTracks = Played();
         PressLevel(0, 0);
@@ -45,7 +45,8 @@ protected:
     // The names of the tracks started so far, in order.
     std::vector<std::string> Played() const {
         std::vector<std::string> names;
-        for (const auto& file : audio->musicPlays) names.push_back(std::filesystem::path(file).stem().string());
+        for (const auto& file : audio->musicPlays)
+            names.push_back(std::filesystem::path(file).stem().string());
         return names;
     }
 

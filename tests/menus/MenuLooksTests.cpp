@@ -46,8 +46,9 @@ class MenuLooks : public MenuFixture {};
 TEST_F(MenuLooks, EachLanguageIsNamedInItselfAndWholeOnItsButton) {
     StartWith({{0, 8, 0}});
     Open(MenuController::LanguageView);
-    const std::vector<std::string> names{"English",    "Русский",   "Deutsch", "Français", "Español", "Italiano",
-                                         "Nederlands", "Português", "한국어",  "日本語",   "简体中文", "繁體中文"};
+    const std::vector<std::string> names{"English", "Русский",  "Deutsch",    "Français",
+                                         "Español", "Italiano", "Nederlands", "Português",
+                                         "한국어",  "日本語",   "简体中文",   "繁體中文"};
     auto view = menu->views.at(MenuController::LanguageView);
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
@@ -60,7 +61,8 @@ TEST_F(MenuLooks, EachLanguageIsNamedInItselfAndWholeOnItsButton) {
             ASSERT_NE(caption, nullptr);
             EXPECT_EQ(caption->text, names[i]);
             // Whole: the scaled caption keeps inside its button, and never scrolls part of itself away.
-            EXPECT_LE(static_cast<float>(caption->width) * caption->scaleX, static_cast<float>(face->width) - 2 * 40 + 0.5f);
+            EXPECT_LE(static_cast<float>(caption->width) * caption->scaleX,
+                      static_cast<float>(face->width) - 2 * 40 + 0.5f);
             EXPECT_FALSE(caption->pingPongEnabled);
         }
     }
@@ -72,7 +74,8 @@ TEST_F(MenuLooks, TheLevelViewsCoverAndSpinesFollowTheWindowShape) {
     StartWith({{0, 8, 0}});
     Open(MenuController::MainMenuView);
     menu->selectedPack = 0;
-    for (const auto& [width, height] : {std::pair{2560, 1440}, std::pair{3400, 1440}, std::pair{2000, 2000}}) {
+    for (const auto& [width, height] :
+         {std::pair{2560, 1440}, std::pair{3400, 1440}, std::pair{2000, 2000}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         ScreenPresentation::SetSurfaceSize(width, height, 1);
         menu->CreateLevelSelect();
@@ -99,8 +102,8 @@ TEST_F(MenuLooks, TheLevelViewsCoverAndSpinesFollowTheWindowShape) {
         const float leftOffset = Image::GetQuadOffset("menu_level_ui", 6).X;
         const float rightOffset = Image::GetQuadOffset("menu_level_ui", 7).X;
         ASSERT_NE(leftOffset, rightOffset);
-        for (const auto& [spine, offset] : {std::pair{menu->levelSpineLeft, leftOffset},
-                                            std::pair{menu->levelSpineRight, rightOffset}}) {
+        for (const auto& [spine, offset] :
+             {std::pair{menu->levelSpineLeft, leftOffset}, std::pair{menu->levelSpineRight, rightOffset}}) {
             ASSERT_NE(spine, nullptr);
             const auto sw = static_cast<float>(spine->width);
             EXPECT_FLOAT_EQ(spine->scaleX, s);
@@ -145,8 +148,10 @@ TEST_F(MenuLooks, InDecemberTheLogoWearsBothHats) {
         // Worn by the logo, the element that also holds the candy button: they move and scale together.
         ASSERT_NE(element.parent, nullptr);
         bool besideTheCandy = false;
-        for (int id = element.parent->children.FirstId(); id != -1; id = element.parent->children.NextIdAfter(id))
-            if (const auto sibling = element.parent->GetChild(id)) besideTheCandy |= sibling->name == "logoCandyButton";
+        for (int id = element.parent->children.FirstId(); id != -1;
+             id = element.parent->children.NextIdAfter(id))
+            if (const auto sibling = element.parent->GetChild(id))
+                besideTheCandy |= sibling->name == "logoCandyButton";
         EXPECT_TRUE(besideTheCandy) << element.name;
         // Never above the logo's top by more than half the hat: not cut by the window's top edge.
         EXPECT_GT(element.y, -static_cast<float>(element.height) * 0.5f) << element.name;
