@@ -3,6 +3,13 @@
 
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
+#include "mechanisms/hats/SockLoader.h"
+#include "mechanisms/lanterns/LanternLoader.h"
+#include "mechanisms/gravity/GravityLoader.h"
+#include "mechanisms/gravity/GravityState.h"
+#include "mechanisms/night/LightBulbLoader.h"
+#include "mechanisms/night/NightLighting.h"
+#include "mechanisms/conveyors/ConveyorBeltLoader.h"
 
 namespace corvx {
 
@@ -11,6 +18,13 @@ LevelMechanismServices MechanismServices() {
     // Each family registers its element names here, one line a family.
     BubbleLoader::Register(services.catalog);
     BouncerLoader::Register(services.catalog);
+    SockLoader::Register(services.catalog);
+    LanternLoader::Register(services.catalog);
+    GravityLoader::Register(services.catalog);
+    services.gravity = std::make_shared<GravityState>();
+    LightBulbLoader::Register(services.catalog);
+    services.levelBuilt = &NightLighting::JoinLevel;
+    ConveyorBeltLoader::Register(services.catalog);
     return services;
 }
 

@@ -7,7 +7,7 @@
 namespace corvx {
 
 // The catalog with every mechanism family's loaders, and the water and gravity mechanisms the level
-// build makes itself (none until those families exist).
+// build makes itself (no water until its family exists).
 LevelMechanismServices MechanismServices();
 
 }  // namespace corvx

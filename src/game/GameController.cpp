@@ -10,6 +10,7 @@
 #include "game/ResultsBox.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MusicTracks.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
@@ -68,7 +69,7 @@ void GameController::Activate() {
     ViewController::Activate();
     if (ScreenNavigator* root = Root()) root->SetTransitionType(ScreenNavigator::NoTransition);
     SoundMgr::StopMusic();
-    SoundMgr::PlayRandomMusic(PackConfig::GetMusicListOrDefault(CurrentPack()));
+    SoundMgr::PlayRandomMusic(MusicTracks::Game(CurrentPack()));
     LevelFirstStart();
     ShowView(GameView);
     if (PlaytestActive() && !watchingPlaytest) {
@@ -321,7 +322,7 @@ void GameController::OnButtonPressed(int32_t id) {
             if (wasOn)
                 SoundMgr::StopMusic();
             else
-                SoundMgr::PlayRandomMusic(PackConfig::GetMusicListOrDefault(CurrentPack()));
+                SoundMgr::PlayRandomMusic(MusicTracks::Game(CurrentPack()));
             return;
         }
         case SoundToggle: {

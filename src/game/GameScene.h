@@ -73,7 +73,7 @@ struct GameSceneButtonId {
     std::string ToString() const;
 };
 
-class GameScene : public BaseElement, public IButtonDelegation, public ITimelineDelegate {
+class GameScene : public BaseElement, public ITimelineDelegate {
 public:
     // Interaction purposes of ActiveCandyBodies that the scene itself passes.
     static constexpr int PurposeBombBlast = CandyPurpose::BombBlast;
@@ -422,11 +422,7 @@ public:
     // per second (the rocket's own step calls it for each taut rope of its candy).
     void AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float delta);
 
-    // --- the gravity button, spikes and ghosts (GameSceneMechanismControls.cpp) ---
-    // Any button reporting to the scene flips gravity, whatever its id.
-    void OnButtonPressed(int id) override;
-    // The gravity button: a toggle (id 0) of quads 21 and 22 of "obj_star_idle" reporting to `delegate`.
-    std::shared_ptr<ToggleButton> CreateGravityButtonWithDelegate(std::weak_ptr<IButtonDelegation> delegate);
+    // --- spikes and ghosts (GameSceneMechanismControls.cpp) ---
     // Every spike of the toggle group turns.
     void RotateAllSpikesWithID(int id);
     // The ghost whose ghost-bubble form is this bubble; none.

@@ -1,6 +1,7 @@
 // Who holds a candy (a rocket, a hand, a mouse, snails, a lantern), making a holder let go, and bringing
-// a candy back out of a bamboo tube or a teleport hat. A candy has at most one holder that moves it: a
-// holder is replaced only after the previous one let go through these helpers or the removal protocol.
+// a candy back out of a bamboo tube (the teleport hats bring theirs out themselves). A candy has at most
+// one holder that moves it: a holder is replaced only after the previous one let go through these helpers
+// or the removal protocol.
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -9,7 +10,6 @@
 #include "game/CandyTransportSession.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismPortsAccess.h"
-#include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
@@ -133,19 +133,6 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
             if (picture) picture->rotation = 0;
             mechanisms.ShowRocketAfterTransport(*rocket, mechanisms.TubeExitAngle(*transport->Tube), p);
         }
-    } else if (transport->Sock) {
-        corvx::Sock& sock = *transport->Sock;
-        mechanisms.PlaySockExit(sock);
-        const float degrees = mechanisms.SockRotation(sock);
-        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
-        const float lift = ActivePhysicsConstants::UseMobilePhysicsModel() ? -24.0f : -16.0f;
-        p.pos =
-            MathHelper::VectAdd(mechanisms.SockPosition(sock), MathHelper::VectRotate({0, lift}, radians));
-        p.prevPos = p.pos;
-        p.v = MathHelper::VectMult(MathHelper::VectRotate({0, -1}, radians), transport->ExitSpeed);
-        p.posDelta = MathHelper::VectDiv(p.v, 60.0f);
-        p.prevPos = MathHelper::VectSub(p.pos, p.posDelta);
-        if (rocket) mechanisms.ShowRocketAfterTransport(*rocket, degrees + 90.0f, p);
     }
     p.disableGravity = IsCandyGravitySuppressed(*candy);
 }

@@ -10,6 +10,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/GameSceneLog.h"
+#include "levels/LevelCandyStart.h"
 
 namespace corvx {
 
@@ -49,6 +50,10 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
         }
         if (elements.size() >= GameSceneLimits::MaxLevelElements) break;
     }
+
+    // A candy that starts in a lantern gets no rope from the anchors; the lantern's loader takes it in.
+    if (!candies.empty() && LevelCandyStart::InLantern(root))
+        candies.front()->Lifecycle.Attachments.CaptureInLantern();
 
     for (const pugi::xml_node& element : elements)
         if (LevelObjectFactory::IsFirstPassElement(element.name())) factory.Load(context, element, placement);

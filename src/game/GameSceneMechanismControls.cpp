@@ -1,53 +1,14 @@
-// The scene's side of the level controls: the gravity button that flips gravity, the spike rotation
-// groups, and the ghosts that wrap a candy in a bubble or hang a rope on it.
+// The scene's side of the level controls: the spike rotation groups, and the ghosts that wrap a candy
+// in a bubble or hang a rope on it.
 #include <limits>
 
 #include "core/MathHelper.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismPortsAccess.h"
 #include "game/SplitCandyState.h"
-#include "graphics/Texture2D.h"
 #include "physics/ConstrainedPoint.h"
-#include "visual/Image.h"
-#include "visual/ToggleButton.h"
 
 namespace corvx {
-
-namespace {
-
-constexpr int GravityOffQuad = 21;
-constexpr int GravityOnQuad = 22;
-
-// One look of the gravity button; without the texture (or its quad) an empty look, so the button still
-// exists and reports, only without a picture.
-std::shared_ptr<BaseElement> GravityButtonLook(const std::shared_ptr<Texture2D>& texture, int quad) {
-    if (!texture || quad >= texture->quadsCount) return std::make_shared<BaseElement>();
-    auto image = std::make_shared<Image>();
-    image->InitWithTexture(texture);
-    image->SetDrawQuad(quad);
-    return image;
-}
-
-}  // namespace
-
-void GameScene::OnButtonPressed(int) {
-    // Only the gravity buttons report to the scene: the spikes' buttons report to their spikes.
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    const bool inverted = mechanisms.ToggleGravity();
-    mechanisms.GravityFlipped();
-    ScenePorts::Effects(ports).PlaySoundTracked(inverted ? "gravity_on" : "gravity_off");
-}
-
-std::shared_ptr<ToggleButton> GameScene::CreateGravityButtonWithDelegate(
-    std::weak_ptr<IButtonDelegation> delegate) {
-    const std::shared_ptr<Texture2D> texture = textures ? textures("obj_star_idle") : nullptr;
-    auto button = std::make_shared<ToggleButton>();
-    button->InitWithUpElement1DownElement1UpElement2DownElement2andID(
-        GravityButtonLook(texture, GravityOffQuad), GravityButtonLook(texture, GravityOffQuad),
-        GravityButtonLook(texture, GravityOnQuad), GravityButtonLook(texture, GravityOnQuad), 0);
-    button->delegate = std::move(delegate);
-    return button;
-}
 
 void GameScene::RotateAllSpikesWithID(int id) {
     for (const auto& group : mechanisms.InRole<ISpikesBody>())

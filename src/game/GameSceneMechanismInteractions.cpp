@@ -54,7 +54,7 @@ static std::shared_ptr<Particles> SpawnBurst(GameScene& scene, ParticleBurstKind
         if (const auto owner = pool.lock()) owner->ParticlesFinished(&finished);
     };
     if (angle && kind != ParticleBurstKind::WingsBreak) system->angle = *angle;
-    if (invertWithGravity && ScenePorts::Mechanisms(scene.ports).GravityInverted()) {
+    if (invertWithGravity && scene.gravity->IsInverted()) {
         system->gravity.Y = -system->gravity.Y;
         system->angle = -system->angle;
     }
@@ -96,7 +96,7 @@ void GameScene::SpawnChainCutDebris(float x, float y, float angle) {
 
 void GameScene::SpawnCandyBreakParticles(float x, float y) {
     auto system = SpawnBurst(*this, ParticleBurstKind::CandyBreak, 5, x, y, std::nullopt, 0, false);
-    if (system && ScenePorts::Mechanisms(ports).GravityInverted()) {
+    if (system && gravity->IsInverted()) {
         system->gravity.Y = ActivePhysicsConstants::UseMobilePhysicsModel() ? -1500.0f : -500.0f;
         system->angle = 90;
     }

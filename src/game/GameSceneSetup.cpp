@@ -214,6 +214,7 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
                        offsets.mapOffsetY);
     mapOriginX = offsets.xOffset + offsets.mapOffsetX;
     mapOriginY = offsets.mapOffsetY;
+    if (services.levelBuilt) services.levelBuilt(context);
     starsCollected = 0;
     levelTime = 0;
     mouthCloseCount = 0;

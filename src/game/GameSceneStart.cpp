@@ -31,6 +31,7 @@ constexpr float CandyBlinkDelay = 1.0f;
 }  // namespace
 
 void GameScene::StartLevel() {
+    for (const auto& listener : mechanisms.InRole<ILevelStartListener>()) listener->LevelLoaded(context);
     InitializeHUDStars();
     AttachCandyHighlights();
     StartCamera();
@@ -40,7 +41,7 @@ void GameScene::StartLevel() {
         PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level, 0, false,
                                                          levelName, std::nullopt, std::nullopt);
     levelTime = 0;
-    ScenePorts::Mechanisms(ports).ResetGravity();
+    gravity->StartLevel();
     dispatcher->CallObjectSelectorParamafterDelay(
         [weak = std::weak_ptr<BaseElement>(shared_from_this())](const DelayedDispatcher::DispatchParam&) {
             if (const auto self = weak.lock()) static_cast<GameScene&>(*self).Selector_doCandyBlink();

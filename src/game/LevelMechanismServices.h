@@ -13,6 +13,7 @@
 namespace corvx {
 
 class BaseElement;
+class MechanismContext;
 
 class IWaterElement {
 public:
@@ -33,6 +34,10 @@ public:
     virtual Vector LevelGravity() const = 0;
     // Takes the gravity buttons out of the scene when a level is hidden.
     virtual void RemoveButtonsFrom(BaseElement& scene) = 0;
+    // Gravity points up now (a switch turned it).
+    virtual bool IsInverted() const { return false; }
+    // A level starts with its own gravity, upright, whatever the last one ended with.
+    virtual void StartLevel() {}
 };
 
 struct LevelMechanismServices {
@@ -42,6 +47,9 @@ struct LevelMechanismServices {
     std::function<std::shared_ptr<IWaterElement>(float width, float height)> createWater;
     // None: the scene's own record of the level's gravity.
     std::shared_ptr<IGravityState> gravity;
+    // Run once the level's objects are loaded: mechanisms every level has whatever its elements (the
+    // night lighting and the monsters' sleep); none: nothing more.
+    std::function<void(MechanismContext& context)> levelBuilt;
 };
 
 }  // namespace corvx

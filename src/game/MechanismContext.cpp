@@ -24,6 +24,9 @@ std::shared_ptr<CandyContext> MechanismContext::CreateCandy(float x, float y,
                                                             std::optional<std::string> number) {
     return scene.CreateCandyContext(x, y, std::move(number));
 }
+void MechanismContext::AddCandy(std::shared_ptr<CandyContext> candy) {
+    if (candy) scene.candies.push_back(std::move(candy));
+}
 bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
     return scene.TryRetireCandyBody(body, reason);
 }
@@ -36,6 +39,9 @@ RopeRegistry& MechanismContext::Ropes() {
 }
 const std::vector<std::shared_ptr<Grab>>& MechanismContext::Anchors() const {
     return scene.grabs;
+}
+const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
+    return scene.stars;
 }
 void MechanismContext::CutRope(const RopeEntry& entry, int segment, bool immediate) {
     scene.CutBungeeSegment(entry, segment, immediate);
@@ -82,6 +88,21 @@ bool MechanismContext::Playing() const {
 bool MechanismContext::NightLevel() const {
     return scene.nightLevel;
 }
+bool MechanismContext::CanTriggerOutcome() const {
+    return scene.Outcome().levelFlow.CanTriggerOutcome();
+}
+void MechanismContext::LoseLevel() {
+    scene.GameLost();
+}
+const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() const {
+    return scene.targets;
+}
+const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
+    return scene.stars;
+}
+void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
+    scene.SetTargetSleepOverlay(target, visible);
+}
 Vector MechanismContext::MapSize() const {
     return {scene.mapWidth, scene.mapHeight};
 }
@@ -121,6 +142,30 @@ void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point) {
 }
 void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer) {
     if (bouncer) scene.bouncers.push_back(std::move(bouncer));
+}
+
+void MechanismContext::ReleaseRopesForPoint(const ConstrainedPoint* point) {
+    scene.ReleaseRopesForPoint(point);
+}
+void MechanismContext::ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached,
+                                                   ConstrainedPoint& point) {
+    scene.ReleaseTransportAttachments(detached, point);
+}
+void MechanismContext::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached,
+                                                        ConstrainedPoint& point) {
+    scene.ReleaseLanternCaptureAttachments(detached, point);
+}
+void MechanismContext::BreakFlyingCandyWings(CandyContext& candy) {
+    scene.BreakFlyingCandyWings(candy, true);
+}
+int MechanismContext::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
+    return scene.ActiveSnailCountForPoint(point);
+}
+void MechanismContext::DetachSnailsForPoint(ConstrainedPoint* point) {
+    scene.DetachSnailsForPoint(point);
+}
+bool MechanismContext::AnyCandyInLantern() const {
+    return scene.AnyCandyInLantern();
 }
 
 }  // namespace corvx

@@ -26,6 +26,7 @@ class Camera2D;
 class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
+struct CandyAttachmentSnapshot;
 class DelayedDispatcher;
 class ICandyBubble;
 class GameScene;
@@ -33,6 +34,8 @@ class Grab;
 class IGravityState;
 class ISceneEffects;
 class RopeRegistry;
+class Star;
+class TargetContext;
 struct RopeEntry;
 
 // The tutorial's cues that mechanisms raise, by the tutorial's numbers.
@@ -57,6 +60,8 @@ public:
     std::shared_ptr<CandyBody> CandyBodyForPoint(const ConstrainedPoint* point) const;
     // A new candy-like object at the world point (bombs, axes, bulbs give no number).
     std::shared_ptr<CandyContext> CreateCandy(float x, float y, std::optional<std::string> number);
+    // A candy-like object the mechanism built itself (a light bulb) joins the end of the candy list.
+    void AddCandy(std::shared_ptr<CandyContext> candy);
     // The removal protocol: the body leaves play once, and everything that held it lets go.
     bool RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
     // A hazard destroyed the body: it leaves play and the level is lost a moment later.
@@ -67,6 +72,8 @@ public:
     const std::vector<std::shared_ptr<Grab>>& Anchors() const;
     // Cuts the rope of `entry` at its link `segment`, as a swipe does.
     void CutRope(const RopeEntry& entry, int segment, bool immediate);
+    // The stars still in play, in load order.
+    const std::vector<std::shared_ptr<Star>>& Stars() const;
 
     // --- effects, sounds, pictures ---
     ISceneEffects& Effects();
@@ -90,6 +97,14 @@ public:
     // Whether the level has no outcome yet (pointers still play, not only draw).
     bool Playing() const;
     bool NightLevel() const;
+    // The level may still be won or lost (no outcome yet, no restart dim coming up).
+    bool CanTriggerOutcome() const;
+    void LoseLevel();
+    // The monsters in load order (the first is the main one) and the stars still in play.
+    const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
+    const std::vector<std::shared_ptr<Star>>& Stars() const;
+    // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
+    void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units
     bool PointOutOfScreen(Vector world) const;
 
@@ -110,6 +125,18 @@ public:
     void PopCandyBubbleAt(CandyBody* body, Vector world);
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
+
+    // --- hand-offs: a teleport hat or a lantern takes a candy ---
+    // Every rope holding the point lets go.
+    void ReleaseRopesForPoint(const ConstrainedPoint* point);
+    // What a transport or a lantern detached from the candy lets go (`detached` from its lifecycle).
+    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    void BreakFlyingCandyWings(CandyContext& candy);
+    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
+    void DetachSnailsForPoint(ConstrainedPoint* point);
+    // Whether some candy of the level is held by the lanterns.
+    bool AnyCandyInLantern() const;
 
     // --- the other mechanisms ---
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);

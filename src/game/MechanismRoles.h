@@ -59,6 +59,14 @@ public:
     virtual void CancelPendingTap() = 0;
 };
 
+// Level start listener: a mechanism that arranges the level's objects once every element is loaded,
+// before the camera starts (conveyor belts take up what lies on them).
+class ILevelStartListener {
+public:
+    virtual ~ILevelStartListener() = default;
+    virtual void LevelLoaded(MechanismContext& context) = 0;
+};
+
 // Hazard with edges: two line segments that set off a bomb crossing them (spikes).
 class IEdgeHazard {
 public:

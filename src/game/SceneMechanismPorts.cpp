@@ -64,20 +64,6 @@ void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement
 float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
     return 0;
 }
-Vector ISceneMechanisms::SockPosition(const Sock&) const {
-    return {};
-}
-float ISceneMechanisms::SockRotation(const Sock&) const {
-    return 0;
-}
-void ISceneMechanisms::PlaySockExit(Sock&) {}
-bool ISceneMechanisms::GravityInverted() const {
-    return false;
-}
-bool ISceneMechanisms::ToggleGravity() {
-    return GravityInverted();
-}
-void ISceneMechanisms::ResetGravity() {}
 void ISceneMechanisms::GravityFlipped() {}
 
 }  // namespace corvx

@@ -126,20 +126,9 @@ public:
     // Ghosts: a second ghost bubble parked for the point is let go.
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
     // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
-    // along the tube; the teleport hat's centre and rotation (degrees).
+    // along the tube.
     virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
     virtual float TubeExitAngle(const BambooTube& tube) const;
-    virtual Vector SockPosition(const Sock& sock) const;
-    virtual float SockRotation(const Sock& sock) const;
-    virtual void PlaySockExit(Sock& sock);
-    // Gravity points up while the level's gravity button is on.
-    virtual bool GravityInverted() const;
-    // Flips the level's gravity; answers whether it points up now. Without a gravity mechanism nothing
-    // flips.
-    virtual bool ToggleGravity();
-    // A level starts with normal gravity: the switch points down, no pointer holds its button, and the
-    // buttons' looks follow.
-    virtual void ResetGravity();
     // The tutorial hears of a gravity flip.
     virtual void GravityFlipped();
 };

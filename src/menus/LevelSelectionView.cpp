@@ -10,6 +10,7 @@
 #include "core/ScreenPresentation.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
+#include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
@@ -225,15 +226,34 @@ std::shared_ptr<BaseElement> MenuController::BuildLevelGrid(int32_t pack, int32_
 }
 
 void MenuController::PlaceLevelSpines(const Rectangle& visible) {
-    // The spines are laid out in a 2560-wide frame by their trim offsets, centred in the window.
-    const float frameLeft = (visible.w - 2560) * 0.5f;
-    for (const auto& spine : {levelSpineLeft, levelSpineRight}) {
-        if (!spine) continue;
-        spine->x = frameLeft;
-        spine->y = 80;
+    // The cover halves and the spines cover the window at the full-screen scale, scaled about its middle:
+    // the halves meet on the middle line, and each spine stands where its atlas offset puts it in a
+    // 2560-wide design centred on the view.
+    const float s = MenuLayoutMath::FullScreenScale(visible, 1);
+    float coverHeight = 1440;
+    if (levelCoverLeft) {
+        const auto w = static_cast<float>(levelCoverLeft->width);
+        const auto h = static_cast<float>(levelCoverLeft->height);
+        coverHeight = h;
+        levelCoverLeft->scaleX = levelCoverLeft->scaleY = s;
+        levelCoverLeft->x = visible.w * 0.5f - w * (s + 1) * 0.5f;
+        levelCoverLeft->y = (visible.h - h * s) * 0.5f - h * 0.5f * (1 - s);
+        if (levelCoverRight) {
+            levelCoverRight->scaleX = levelCoverRight->scaleY = s;
+            levelCoverRight->x = visible.w * 0.5f - w * (1 - s) * 0.5f;
+            levelCoverRight->y = levelCoverLeft->y - 0.5f;
+        }
     }
-    if (levelCoverLeft) levelCoverLeft->x = visible.w * 0.5f - static_cast<float>(levelCoverLeft->width);
-    if (levelCoverRight) levelCoverRight->x = visible.w * 0.5f;
+    const float dy = (visible.h - coverHeight * s) * 0.5f;
+    const std::pair<std::shared_ptr<Image>, int> spines[] = {{levelSpineLeft, 6}, {levelSpineRight, 7}};
+    for (const auto& [spine, quad] : spines) {
+        if (!spine) continue;
+        const float ox = Image::GetQuadOffset("menu_level_ui", quad).X;
+        const auto w = static_cast<float>(spine->width);
+        spine->scaleX = spine->scaleY = s;
+        spine->x = (ox + w * 0.5f - 1280) * s + visible.w * 0.5f - w * 0.5f;
+        spine->y = 80 * s - static_cast<float>(spine->height) * 0.5f * (1 - s) + dy;
+    }
 }
 
 }  // namespace corvx

@@ -151,7 +151,7 @@ void LoadingView::BuildClassicPicture() {
         marker->x = levelLoad ? Image::GetQuadOffset(*ui, 9).X : 1084;
         picture->AddChild(marker);
     }
-    AddChild(picture);
+    AddChildwithID(picture, PictureChild);
 }
 
 void LoadingView::LayoutClassicPicture() {
@@ -179,7 +179,7 @@ LoadingController::LoadingController(ViewController* parentController) : ViewCon
     title->align = Text::ALIGN_CENTER;
     title->SetStringandWidth(ResourceLookup::GetString("LOADING", false), 300);
     title->anchor = title->parentAnchor = Anchor::Center;
-    view->AddChild(title);
+    view->AddChildwithID(title, LoadingView::TitleChild);
 }
 
 std::shared_ptr<LoadingView> LoadingController::Picture() const {

@@ -33,6 +33,9 @@ public:
     static constexpr float CandyFrameSeconds = 0.05f;
     static constexpr int32_t FirstCandyFrame = 8;
     static constexpr int32_t CandyFrames = 9;
+    // Children by id, drawn in that order: the picture under the "LOADING" title.
+    static constexpr int PictureChild = 0;
+    static constexpr int TitleChild = 1;
     // The candy shown when the vantrel picture last completed; the results box shows the same one.
     static inline int32_t LastCandyFrame = FirstCandyFrame;
 

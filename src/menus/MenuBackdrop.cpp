@@ -46,13 +46,6 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
             placeBackground(*backdrop.Front);
             backdrop.Backdrop->AddChild(backdrop.Front);
         }
-        if (SpecialEvents::IsXmas()) {
-            auto hat = MakeImage("xmas_hat_logo", 0);
-            AnchorBoth(*hat, Anchor::TopLeft);
-            hat->x = 965;
-            hat->y = 71;
-            root->AddChild(hat);
-        }
         auto logoImage = MakeImage("menu_logo_new", 52);
         AnchorBoth(*logoImage, Anchor::TopCenter);
         logoImage->y = 55;
@@ -72,10 +65,13 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
         if (!Preferences::GetBooleanForKey(PreferenceKeys::CandyWasChanged)) {
             auto hint = MakeImage("candy_selection_fx", 1);
             hint->parentAnchor = Anchor::TopLeft;
+            // Beside the candy, its tip bobbing towards the candy's middle.
+            const float near = static_cast<float>(candyButton->width) + 5;
+            const float level = static_cast<float>(candyButton->height - hint->height) / 2;
             auto bob = std::make_shared<Timeline>(3);
-            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, 200, 70, 0));
-            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, 180, 70, 0.6f));
-            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, 200, 70, 0.6f));
+            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, near + 20, level, 0));
+            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, near, level, 0.6f));
+            bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, near + 20, level, 0.6f));
             bob->timelineLoopType = Timeline::REPLAY;
             hint->AddTimelinewithID(bob, 0);
             hint->PlayTimeline(0);
@@ -83,11 +79,17 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
         }
         logoImage->AddChild(candyButton);
         if (SpecialEvents::IsXmas()) {
-            auto hat = MakeImage("xmas_hat_logo", 1);
-            AnchorBoth(*hat, Anchor::TopLeft);
-            hat->x = 30;
-            hat->y = -80;
-            logoImage->AddChild(hat);
+            // Both hats sit on the logo, so they stay on what wears them at every window shape: one on the
+            // first letter, one on the candy hanging from the rope at the right.
+            const std::pair<int32_t, Vector> hats[] = {{1, {70, 85}}, {0, {1176, -22}}};
+            for (const auto& [quad, at] : hats) {
+                auto hat = MakeImage("xmas_hat_logo", quad);
+                AnchorBoth(*hat, Anchor::TopLeft);
+                hat->x = at.X;
+                hat->y = at.Y;
+                hat->name = quad == 1 ? "logoHat" : "candyHat";
+                logoImage->AddChild(hat);
+            }
         }
         (holder ? holder : root)->AddChild(logoImage);
     }

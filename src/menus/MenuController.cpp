@@ -20,6 +20,7 @@
 #include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MusicTracks.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/SaveFolder.h"
@@ -191,7 +192,7 @@ std::shared_ptr<MovieMgr> MenuController::Movies() {
 }
 
 void MenuController::PlayMenuMusic() {
-    SoundMgr::PlayMusic("menu_music");
+    SoundMgr::PlayMusic(MusicTracks::Menu());
 }
 
 // ---- Level start

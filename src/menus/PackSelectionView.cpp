@@ -150,6 +150,15 @@ void AddPackRibbon(Image& picture, const std::string& labelKey) {
     picture.AddChild(ribbon);
 }
 
+// Every level of the pack won: its "new" ribbon has nothing more to announce.
+bool PackFinished(int32_t slot, int32_t pack) {
+    const int32_t levels = PackConfig::GetLevelCount(pack);
+    for (int32_t level = 0; level < levels; ++level)
+        if (Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey("SCORE_", pack, level)) <= 0)
+            return false;
+    return levels > 0;
+}
+
 void AddPackTitle(Image& picture, const std::string& title, bool comingSoon) {
     auto titleText = Text::CreateWithFontandString("big_font", "");
     titleText->align = Text::ALIGN_CENTER;
@@ -328,7 +337,8 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
         if (Preferences::IsPackPerfect(slot, pack)) AddPerfectBadge(*picture);
         if (state == UNLOCKEDSTATE::JUSTUNLOCKED) AddFadingLock(*picture);
     }
-    if (!comingSoon && !look.LabelKey.empty()) AddPackRibbon(*picture, look.LabelKey);
+    if (!comingSoon && !look.LabelKey.empty() && !PackFinished(slot, pack))
+        AddPackRibbon(*picture, look.LabelKey);
     AddPackTitle(*picture, comingSoon ? Localized("BOX_SOON_LABEL") : look.Title, comingSoon);
     boxContainer->AddTimelinewithID(BoxBounce(), 0);
 

@@ -63,8 +63,9 @@ std::shared_ptr<BaseElement> MenuButtons::AudioElement(int32_t iconQuad, bool cr
         icon->color = RGBAColor{0.5f, 0.5f, 0.5f, 0.5f};
         auto mark = QuadImage(AudioAtlas, AudioOffMarkQuad);
         mark->anchor = mark->parentAnchor = Anchor::TopLeft;
-        mark->x = icon->x + static_cast<float>(icon->width) - static_cast<float>(mark->width) / 2;
-        mark->y = icon->y + static_cast<float>(icon->height - mark->height);
+        // Across the icon and inside the round base, so the stroke never reaches a neighbouring button.
+        mark->x = icon->x + static_cast<float>(icon->width - mark->width) / 2;
+        mark->y = icon->y + static_cast<float>(icon->height - mark->height) / 2;
         base->AddChild(mark);
     }
     return base;

@@ -153,33 +153,6 @@ TEST_F(FlyingCandies, BreakingTheWingsOfARocketCandyStopsItDeadWithFeathers) {
 
 using HandOffs = test::SceneMechanismTest;
 
-TEST_F(HandOffs, ACandyLeavesATeleportHatAlongItsAxisAtTheExitSpeed) {
-    for (const bool mobile : {false, true}) {
-        SetUp();
-        ActivePhysicsConstants::Configure(mobile, false);
-        auto candy = AddCandy(0, 0);
-        mechanisms->sockPosition = {300, 400};
-        mechanisms->sockRotation = 90;
-        auto trip = CandyTransportSession::ForSock(candy, MechanismToken<Sock>(), 240);
-        std::optional<CandyAttachmentSnapshot> snapshot;
-        ASSERT_TRUE(candy->Lifecycle.TryHide(trip, snapshot));
-        scene->Teleport(trip);
-        const ConstrainedPoint& p = PointOf(candy);
-        const float lift = mobile ? 24.0f : 16.0f;
-        EXPECT_NEAR(p.pos.X, 300 + lift, 1e-3) << mobile;  // (0, -lift) turned by 90 degrees
-        EXPECT_NEAR(p.pos.Y, 400, 1e-3);
-        EXPECT_NEAR(p.v.X, 240, 1e-3);
-        EXPECT_NEAR(p.posDelta.X, 4, 1e-3);
-        EXPECT_NEAR(p.prevPos.X, p.pos.X - 4, 1e-3);
-        EXPECT_FALSE(p.disableGravity);
-        EXPECT_EQ(candy->Lifecycle.Presence(), CandyPresence::Present);
-        PointOf(candy).pos = {0, 0};
-        scene->Teleport(trip);  // a second exit does nothing
-        EXPECT_EQ(PointOf(candy).pos.X, 0);
-        ActivePhysicsConstants::Reset();
-    }
-}
-
 TEST_F(HandOffs, TheHandReachesForTheNearestFreeCandyFirstOfEquals) {
     mechanisms->claw = std::make_shared<ConstrainedPoint>();
     mechanisms->claw->pos = {0, 0};

@@ -1,5 +1,5 @@
-// The scene's side of the level controls and of a few holders, with the mechanisms' fakes: the gravity
-// button and its toggle, spike rotation groups, ghosts and their bubbles, the rope a ghost hangs, a
+// The scene's side of the level controls and of a few holders, with the mechanisms' fakes: spike
+// rotation groups, ghosts and their bubbles, the rope a ghost hangs, a
 // rocket turning across its rope, a removed candy's bubble, and a rope that leaves an ant-carried
 // candy where the ants put it.
 #include <gtest/gtest.h>
@@ -23,47 +23,6 @@ using test::FakeSpikes;
 using test::MechanismToken;
 
 using SceneControls = test::SceneMechanismTest;
-
-TEST_F(SceneControls, AnyButtonThatReportsToTheSceneFlipsGravityWithItsSoundAndTheTutorial) {
-    for (int id : {0, 1, 7}) scene->OnButtonPressed(id);
-    EXPECT_TRUE(mechanisms->inverted);
-    EXPECT_EQ(mechanisms->gravityFlips, 3);
-    EXPECT_EQ(effects->tracked, (std::vector<std::string>{"gravity_on", "gravity_off", "gravity_on"}));
-}
-
-TEST_F(SceneControls, TheGravityButtonShowsQuads21And22AndTogglesGravityThroughItsDelegate) {
-    scene->textures = [](std::string_view name) -> std::shared_ptr<Texture2D> {
-        if (name != "obj_star_idle") return nullptr;
-        return testing::MakeTexture(512, 512, std::vector<Rectangle>(24, Rectangle{0, 0, 60, 40}));
-    };
-    const auto button = scene->CreateGravityButtonWithDelegate(scene);
-    ASSERT_TRUE(button);
-    EXPECT_EQ(button->buttonId, 0);
-    const auto quadOf = [](const std::shared_ptr<Button>& face, int look) {
-        const auto image = std::dynamic_pointer_cast<Image>(face->GetChild(look));
-        return image ? image->quadToDraw : -1;
-    };
-    EXPECT_EQ(quadOf(button->button1, Button::BUTTON_UP), 21);
-    EXPECT_EQ(quadOf(button->button1, Button::BUTTON_PRESSED), 21);
-    EXPECT_EQ(quadOf(button->button2, Button::BUTTON_UP), 22);
-    EXPECT_EQ(quadOf(button->button2, Button::BUTTON_PRESSED), 22);
-
-    // A release on the first face: the toggle shows the second and the scene flips gravity.
-    button->OnButtonPressed(0);
-    EXPECT_FALSE(button->button1->IsEnabled());
-    EXPECT_TRUE(button->button2->IsEnabled());
-    EXPECT_TRUE(mechanisms->inverted);
-    EXPECT_EQ(effects->tracked, std::vector<std::string>{"gravity_on"});
-    button->OnButtonPressed(1);
-    EXPECT_FALSE(mechanisms->inverted);
-}
-
-TEST_F(SceneControls, AGravityButtonWithoutItsPicturesStillReports) {
-    const auto button = scene->CreateGravityButtonWithDelegate(scene);
-    ASSERT_TRUE(button);
-    button->OnButtonPressed(0);
-    EXPECT_TRUE(mechanisms->inverted);
-}
 
 TEST_F(SceneControls, ASpikeButtonTurnsEverySpikeOfItsGroupAndNoOther) {
     std::vector<std::shared_ptr<FakeSpikes>> groups;

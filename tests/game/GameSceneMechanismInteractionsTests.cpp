@@ -140,7 +140,9 @@ TEST_F(SceneMechanisms, ASpikeEdgeAcrossTheBombSquareSetsItOff) {
 }
 
 TEST_F(SceneMechanisms, DebrisAndChainBurstsFallUpwardUnderInvertedGravity) {
-    mechanisms->inverted = true;
+    auto gravity = std::make_shared<test::FakeGravity>();
+    gravity->inverted = true;
+    scene->gravity = gravity;
     scene->SpawnBombDebrisAtXY(10, 20);
     scene->SpawnChainCutDebris(10, 20, 30);
     scene->SpawnChainFlashLight(10, 20, 30);

@@ -105,19 +105,6 @@ TEST_F(GameSceneStartTest, TheStartTellsThePresenceAndDropsHeldInputAndGestures)
     EXPECT_FLOAT_EQ(scene->Input().pointerGestures[2].start.X, 0);
 }
 
-TEST_F(GameSceneStartTest, EveryStartAndRestartBeginsWithNormalGravity) {
-    auto mechanisms = std::make_shared<test::FakeMechanisms>();
-    scene->ports.mechanisms = mechanisms;
-    Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    mechanisms->ToggleGravity();
-    scene->StartLevel();
-    EXPECT_FALSE(mechanisms->GravityInverted());
-    mechanisms->ToggleGravity();
-    scene->StartLevel();  // as the restart does
-    EXPECT_FALSE(mechanisms->GravityInverted());
-    EXPECT_EQ(mechanisms->gravityResets, 2);
-}
-
 TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     BaseElement& visual = *scene->Bodies().candies[0]->WholeBody->Visual;

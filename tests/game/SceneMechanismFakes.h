@@ -100,14 +100,6 @@ public:
     }
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
-    Vector SockPosition(const Sock&) const override { return sockPosition; }
-    float SockRotation(const Sock&) const override { return sockRotation; }
-    bool GravityInverted() const override { return inverted; }
-    bool ToggleGravity() override { return inverted = !inverted; }
-    void ResetGravity() override {
-        inverted = false;
-        ++gravityResets;
-    }
     void GravityFlipped() override { ++gravityFlips; }
     float RocketRotation(const Rocket&) const override { return rocketRotation; }
     float RocketRopeAlignAngle(const Rocket&) const override { return ropeAlign; }
@@ -120,11 +112,7 @@ public:
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;
-    Vector sockPosition;
-    float sockRotation = 0;
-    bool inverted = false;
     int gravityFlips = 0;
-    int gravityResets = 0;
     float rocketRotation = 0;
     float ropeAlign = 0;
 };
@@ -171,6 +159,19 @@ public:
 };
 
 // A scene with the main candy far away and the fakes in its ports.
+// The level's gravity turned or not, as a switch would leave it.
+class FakeGravity : public IGravityState {
+public:
+    void BeginLoad() override {}
+    void SetLevelGravity(Vector value) override { gravity = value; }
+    Vector LevelGravity() const override { return gravity; }
+    void RemoveButtonsFrom(BaseElement&) override {}
+    bool IsInverted() const override { return inverted; }
+
+    Vector gravity;
+    bool inverted = false;
+};
+
 class SceneMechanismTest : public ::testing::Test {
 protected:
     // Tests that run several cases call this again: fresh fakes, so that no record of a gone object

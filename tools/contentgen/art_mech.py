@@ -1,4 +1,4 @@
-"""Mechanism art: guns, suckers, bees, spiders, bouncers, bubbles, ghosts, lanterns, hats, belts, ants, mice, hands,
+"""Mechanism art: guns, suckers, bees, spiders, bouncers, bubbles, ghosts, lanterns, belts, ants, mice, hands,
 rockets, snails, axes, bombs, spikes, pumps, pipes, discs, water, time switches, fireflies and effects."""
 import math
 
@@ -266,50 +266,6 @@ def lantern(c, part="body", k=0):
 def obj_lantern():
     return ([Quad(lantern, 180, 240, part=p, label=p) for p in ("body", "lit", "unlit")]
             + [Quad(lantern, 110, 110, part="candy", k=k, label=f"candy{k}") for k in range(3)])
-
-
-# Teleport hats -----------------------------------------------------------------------------------------
-def hat(c, side=0, kind="hat", flash=None, mask=False):
-    cx = c.w / 2
-    if flash is not None:
-        for r in range(4, 0, -1):
-            c.circle(cx, 100, 30 * r * (0.5 + flash), fill=(255, 255, 255, 40))
-        return
-    if kind == "sock":
-        col = RED if side == 0 else GREEN
-        c.rect(cx - 50, 20, cx + 50, 150, fill=col, radius=20)
-        c.ellipse(cx - 20, 150, 70, 40, fill=col)
-        c.rect(cx - 60, 10, cx + 60, 50, fill=WHITE, radius=16)
-        return
-    col = (60, 50, 90) if side == 0 else (90, 50, 60)
-    if mask:
-        c.rect(cx - 62, 130, cx + 62, 160, fill=WHITE if side % 2 else (200, 200, 200))
-        return
-    c.ellipse(cx, 180, 100, 26, fill=shade(col, 0.7))
-    c.rect(cx - 62, 30, cx + 62, 180, fill=col, radius=10)
-    c.ellipse(cx, 30, 62, 16, fill=shade(col, 1.3))
-    c.rect(cx - 62, 130, cx + 62, 160, fill=GOLD if side == 0 else (120, 200, 250))
-
-
-def hat_set(kind):
-    return ([Quad(hat, 220, 210, side=s, kind=kind, label=f"side{s}") for s in (0, 1)]
-            + [Quad(hat, 220, 210, flash=f, label=f"flash{k}") for k, f in enumerate((0.2, 0.6, 1.0))])
-
-
-@atlas("obj_hat")
-def obj_hat():
-    return hat_set("hat")
-
-
-@atlas("obj_sock_xmas")
-def obj_sock_xmas():
-    return hat_set("sock")
-
-
-@atlas("obj_hat_maskable")
-def obj_hat_maskable():
-    return [Quad(hat, 220, 210, side=0, label="base0"), Quad(hat, 220, 210, side=0, mask=True, label="mask0"),
-            Quad(hat, 220, 210, side=1, label="base1"), Quad(hat, 220, 210, side=1, mask=True, label="mask1")]
 
 
 # Conveyor belt -----------------------------------------------------------------------------------------

@@ -66,6 +66,10 @@ def icon(c, kind, x, y, s, color=WHITE):
     elif kind == "arrow_left":  # the same arrow pointing left
         c.poly([(x - s, y), (x + s * 0.2, y - s), (x + s * 0.2, y - s * 0.45), (x + s, y - s * 0.45),
                 (x + s, y + s * 0.45), (x + s * 0.2, y + s * 0.45), (x + s * 0.2, y + s)], fill=color)
+    elif kind == "step_left":  # two chevrons: the strip steps one box, unlike the back button's arrow
+        for dx in (-s * 0.45, s * 0.35):
+            c.line([(x + dx + s * 0.4, y - s * 0.8), (x + dx - s * 0.4, y), (x + dx + s * 0.4, y + s * 0.8)], color,
+                   s * 0.26)
     elif kind == "back":
         c.poly([(x - s, y), (x + s * 0.1, y - s * 0.9), (x + s * 0.1, y - s * 0.4), (x + s, y - s * 0.4),
                 (x + s, y + s * 0.4), (x + s * 0.1, y + s * 0.4), (x + s * 0.1, y + s * 0.9)], fill=color)
@@ -394,10 +398,10 @@ def menu_logo_new():
 
 @atlas("candy_selection_fx")
 def candy_selection_fx():
-    def hint(c):
-        c.poly([(60, 150), (10, 70), (40, 70), (40, 0), (80, 0), (80, 70), (110, 70)], fill=GOLD, outline=GOLD_DARK,
+    def hint(c):  # points left, at the candy it stands beside
+        c.poly([(8, 50), (70, 8), (70, 32), (152, 32), (152, 68), (70, 68), (70, 92)], fill=GOLD, outline=GOLD_DARK,
                width=5)
-    return [Quad(hint, 120, 160, label="unused"), Quad(hint, 120, 160, label="hint")]
+    return [Quad(hint, 160, 100, label="unused"), Quad(hint, 160, 100, label="hint")]
 
 
 @atlas("xmas_hat_logo")
@@ -444,7 +448,7 @@ def skin_selection():
 
 # Pack selection ------------------------------------------------------------------------------------------
 BOX = (720, 760)
-HOLE = (210, 230, 300, 250)  # x, y, w, h of the window in the box front
+HOLE = (240, 230, 200, 250)  # x, y, w, h of the window in the box front: the band the strip reveals
 PACK_COLOURS = [(236, 160, 70), (90, 170, 230), (120, 190, 90), (220, 100, 140), (160, 120, 210), (240, 200, 60),
                 (90, 200, 190), (200, 90, 70)]
 
@@ -460,9 +464,9 @@ def box_picture(c, k=0, style=1):
     c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
     c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
     c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))
-    for j in range(5):  # decoration: sweets along the lower edge
+    for j in range(5):  # decoration: sweets along the lower edge, below the ribbon and the badge
         x = x0 + 80 + j * (x1 - x0 - 160) / 4
-        c.circle(x, y1 - 130, 30, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
+        c.circle(x, y1 - 38, 20, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
     if style == 2:
         c.star(x1 - 70, y0 + 60, 40, 18, fill=GOLD)
 
@@ -474,7 +478,7 @@ for _name, _style in (("menu_pack_selection", 1), ("menu_pack_selection2", 2)):
 def peeking_monster(c):
     sub = c.sub(320, 285)
     art_monster.draw_monster(sub, art_monster.Pose(look=(0.5, -0.3), brows="happy"))
-    c.place(sub, c.w / 2, c.h / 2 + 60)
+    c.place(sub, c.w / 2, c.h / 2 + 56, scale=0.56)  # whole inside the window, arms included
 
 
 def strip_edge(c, inner=False):
@@ -502,14 +506,14 @@ def menu_pack_ui():
     return [Quad(lambda c: c.rect(0, 0, hw, hh, fill=(45, 45, 53), radius=24), hw, hh, frame=f, at=(hx, hy),
                  label="hole"),
             Quad(peeking_monster, hw, hh, frame=f, at=(hx, hy), label="monster"),
-            Quad(lambda c: icon(c, "lock", 110, 120, 100), 220, 240, frame=f, at=(250, 230), label="lock"),
+            Quad(lambda c: icon(c, "lock", 110, 120, 100), 220, 240, frame=f, at=(230, 230), label="lock"),
             Quad(lambda c: icon(c, "star", 32, 32, 30), 64, 64, frame=f, at=(328, 20), label="star"),
             Quad(strip_edge, 40, 700, frame=f, at=(0, 30), label="outer_edge"),
             Quad(strip_edge, 30, 700, inner=True, frame=f, at=(690, 30), label="inner_edge"),
             # The strip's arrows point left: the previous arrow uses them as drawn, the next one flipped.
-            Quad(lambda c: round_icon_button(c, "arrow_left", BUTTON), 150, 156, frame=f, at=(10, 300),
+            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK), 150, 156, frame=f, at=(10, 300),
                  label="arrow"),
-            Quad(lambda c: round_icon_button(c, "arrow_left", BUTTON, pressed=True), 150, 156, frame=f,
+            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK, pressed=True), 150, 156, frame=f,
                  at=(10, 300),
                  label="arrow_down"),
             Quad(badge, 180, 180, frame=f, at=(60, 520), label="perfect"),

@@ -671,6 +671,9 @@ def check_level(root, rel, problems, tutorials=None):
     for el in elements:
         if el.tag == "grab" and el.get("radius") == "-1":
             held = (halves["candyL"] if el.get("part") == "L" else halves["candyR"]) if split else candies[0]
+            if el.get("bindBulb") in ("1", "true"):  # the rope holds the light bulb of its number
+                held = next((b for b in elements if b.tag in ("lightBulb", "lightbulb")
+                             and b.get("bulbNumber", "").lower() == el.get("bulbNumber", "").lower()), held)
             cx, cy = int(held.get("x")), int(held.get("y"))
             length = el.get("length", "")
             if not length.strip().lstrip("-").isdigit():

@@ -17,6 +17,7 @@ sys.path.insert(0, HERE)
 import PIL  # noqa: E402
 import animations  # noqa: E402
 import art_candy  # noqa: E402,F401  (each art module registers its atlases)
+import art_hats  # noqa: E402,F401
 import art_level  # noqa: E402,F401
 import art_mech  # noqa: E402,F401
 import art_menu  # noqa: E402,F401

@@ -66,7 +66,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
 }
 
 void BubbleMechanism::LiftBubbledCandies(MechanismContext& context, float delta) {
-    const bool inverted = context.MechanismPorts().GravityInverted();
+    const bool inverted = context.Gravity().IsInverted();
     for (const auto& body : context.ActiveCandyBodies(CandyPurpose::BubblePop)) {
         if (!body->Bubble || !body->Point) continue;
         if (body->Owner && body->Owner->IsFlying()) continue;

@@ -28,11 +28,6 @@ namespace {
 
 using testing::LevelPlayer;
 
-class InvertedGravity : public ISceneMechanisms {
-public:
-    bool GravityInverted() const override { return true; }
-};
-
 class BubbleScene : public testing::MechanismSceneFixture {
 protected:
     static std::shared_ptr<BubbleMechanism> Bubbles(GameScene& scene) {
@@ -78,9 +73,13 @@ TEST_F(BubbleScene, AFallingCandyIsCaughtWearsTheBubbleAndRises) {
 }
 
 TEST_F(BubbleScene, UnderInvertedGravityABubbledCandySinks) {
-    mechanisms = std::make_shared<InvertedGravity>();
-    auto player = Play(kDropIntoBubble);
-    ASSERT_GT(RunUntilCaught(*player), 0);
+    auto player = Play(kDropIntoBubble + R"(<gravitySwitch x="750" y="400"/>)");
+    const int caught = RunUntilCaught(*player);
+    ASSERT_GT(caught, 0);
+    // A tap on the switch turns gravity upside down: the bubble's lift turns with it.
+    player->Tap(caught, {750, 400});
+    player->Run(2, false);
+    ASSERT_TRUE(player->Scene().gravity->IsInverted());
     CandyBody& body = MainBody(player->Scene());
     const float caughtAt = body.Point->pos.Y;
     player->Run(30, false);

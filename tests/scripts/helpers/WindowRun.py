@@ -24,6 +24,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   clickcut   - with click-to-cut chosen, one click on the rope cuts it and the candy falls
   gunlevel   - a tap on the gun of pack 1's gun level shoots a second rope from the gun to the candy
   splitlevel - pack 2's split-candy level played by swipes: the halves show and merge
+  pack7      - a player with two stars on every level of packs 1 to 6 swipes the pack strip to pack 7, opens
+               it, plays its first level (the candy drops into one hat and out of the other onto the monster)
+               and the three stars are stored beside the earlier progress
 """
 import json
 import os
@@ -527,6 +530,46 @@ try:
         # The last frame is kept to look at, not checked: where the whole candy swings when the last swipe
         # comes depends on how many steps a slow machine runs a frame (the level's win is checked by its
         # scripted solution in the level tests).
+    elif mode == "pack7":
+        # Two stars on every level of packs 1 to 6, as many levels as the pack list gives them; should that not
+        # reach pack 7's price, the earliest levels get their third star until it does.
+        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
+        earlier = {}
+        levels = [(pack, level) for pack in range(6) for level in range(packs[pack]["levelCount"])]
+        for pack, level in levels:
+            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                            f"UNLOCKED_{pack}_{level}": True})
+        for pack, level in levels[:max(0, packs[6].get("unlockStars", 0) - 2 * len(levels))]:
+            earlier[f"STARS_{pack}_{level}"] = 3
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        where = level_objects(os.path.join(content, "maps", "7_1.xml"))
+        (gx, gy), (_, cy), (mx, my) = where["grab"], where["candy"], where["monster"]
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1680, "2-pack7.png", [((520, 500), (88, 198, 188))]),  # pack 7's teal box in the middle
+            (1830, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's button
+            # The rope hangs from its anchor to the candy; the monster waits under the exit hat.
+            (2390, "4-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
+                                   ("rope", (gx - 6, gy + 10, gx + 6, cy - 10))]),
+            (3100, "5-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        # Across the rope between its anchor and the candy: level (180,95) to (222,95).
+        cut = f"{180 * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{222 * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
+                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
+                           "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", "1540:0.75,0.5,0.25,0.5",  # pack 7 in the middle
+                           "--sdl-tap", "1690:0.5,0.5",              # pack 7
+                           "--sdl-tap", "1840:0.362,0.403",          # level 1, the grid's first button
+                           "--sdl-swipe", "2400:" + cut],
+                   [(2470, "4b-through-hats.png")])  # kept to look at: the candy out of the second hat
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_6_0") != 3 or slot.get("UNLOCKED_6_1") is not True or slot.get("SCORE_6_0", 0) < 3000:
+            fail(f"the win was not stored as three stars with level 2 of pack 7 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)
 finally:

@@ -1,0 +1,240 @@
+// The belt set: level start, the step, the pointer routing, the hand-over between belts and the drawing
+// order.
+#include "mechanisms/conveyors/ConveyorBeltObject.h"
+
+#include <algorithm>
+
+#include "game/Grab.h"
+#include "game/MechanismContext.h"
+#include "game/RopeRegistry.h"
+#include "game/Star.h"
+#include "mechanisms/bouncers/Bouncer.h"
+#include "mechanisms/bouncers/BouncerMechanism.h"
+#include "mechanisms/bubbles/Bubble.h"
+#include "mechanisms/bubbles/BubbleMechanism.h"
+#include "mechanisms/conveyors/ConveyorBelt.h"
+#include "mechanisms/conveyors/SceneTransporterItems.h"
+#include "mechanisms/transport/TransporterItem.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+
+namespace corvx {
+
+namespace {
+
+// Of its radius, how much of an item must lie on a belt for the belt to take it.
+constexpr float kOverlapShare = 0.6f;
+
+}  // namespace
+
+ConveyorBeltObject::ConveyorBeltObject(AnchorCallback wrappedAnchor, SoundCallback sounds)
+    : wrappedAnchor(std::move(wrappedAnchor)), sounds(std::move(sounds)) {}
+
+void ConveyorBeltObject::Push(std::shared_ptr<ConveyorBelt> belt) {
+    if (!belt) return;
+    belt->movedCallback = [this](ConveyorBelt& moved) { TransporterMoves(moved); };
+    belt->wrappedAnchorCallback = wrappedAnchor;
+    belt->playSound = sounds;
+    belts.push_back(std::move(belt));
+}
+
+std::shared_ptr<ConveyorBelt> ConveyorBeltObject::BeltOf(const ITransporterItem* item) const {
+    for (const auto& belt : belts)
+        if (belt->Carries(item)) return belt;
+    return nullptr;
+}
+
+void ConveyorBeltObject::ProcessItems(const std::vector<std::shared_ptr<ITransporterItem>>& items) {
+    for (const auto& item : items) {
+        if (!item || BeltOf(item.get())) continue;
+        // An anchor on a path or a rail moves by itself and never rides a belt.
+        if (const auto* anchor = dynamic_cast<const AnchorOnBelt*>(item.get());
+            anchor && !anchor->HasStaticMotion())
+            continue;
+        const Vector bind = item->BindPoint();
+        const float radius = kOverlapShare * item->CollisionRadius();
+        for (const auto& belt : belts) {
+            if (!belt->CollidesWithCircle(bind.X, bind.Y, radius)) continue;
+            belt->BindObject(item);
+            break;
+        }
+    }
+}
+
+void ConveyorBeltObject::Update(float delta, bool onlyManual) {
+    const auto stepping = belts;
+    for (const auto& belt : stepping)
+        if (!onlyManual || belt->IsManual()) belt->Update(delta);
+    SortBelts();
+}
+
+void ConveyorBeltObject::ManualBeltsByTouchTime() {
+    scratch.clear();
+    for (const auto& belt : belts)
+        if (belt->IsManual()) scratch.push_back(belt);
+    std::stable_sort(scratch.begin(), scratch.end(),
+                     [](const auto& a, const auto& b) { return a->touchStartTime < b->touchStartTime; });
+}
+
+void ConveyorBeltObject::Draw() {
+    ManualBeltsByTouchTime();
+    for (const auto& belt : scratch) belt->Draw();
+    for (const auto& belt : belts)
+        if (!belt->IsManual()) belt->Draw();
+}
+
+bool ConveyorBeltObject::OnPointerDown(int32_t touch, float wx, float wy) {
+    ManualBeltsByTouchTime();
+    // The belt drawn on top (grabbed last) is offered the press first.
+    for (auto it = scratch.rbegin(); it != scratch.rend(); ++it)
+        if ((*it)->OnPointerDown(touch, wx, wy)) return true;
+    return false;
+}
+
+bool ConveyorBeltObject::OnPointerMove(int32_t touch, float wx, float wy) {
+    const auto offered = belts;
+    return std::any_of(offered.begin(), offered.end(),
+                       [&](const auto& belt) { return belt->OnPointerMove(touch, wx, wy); });
+}
+
+bool ConveyorBeltObject::OnPointerUp(int32_t touch, float wx, float wy) {
+    const auto offered = belts;
+    return std::any_of(offered.begin(), offered.end(),
+                       [&](const auto& belt) { return belt->OnPointerUp(touch, wx, wy); });
+}
+
+void ConveyorBeltObject::CancelAllDrags() {
+    for (const auto& belt : belts) belt->CancelDrag();
+}
+
+void ConveyorBeltObject::Remove(const ITransporterItem* item) {
+    for (const auto& belt : belts) belt->Unbind(item);
+}
+
+bool ConveyorBeltObject::UnbindObjectFromTransporters(const ITransporterItem* item) {
+    bool carried = false;
+    for (const auto& belt : belts) carried = belt->Unbind(item) || carried;
+    return carried;
+}
+
+bool ConveyorBeltObject::AutoTransportersOwnObject(const ITransporterItem* item) const {
+    return std::any_of(belts.begin(), belts.end(),
+                       [item](const auto& belt) { return !belt->IsManual() && belt->Carries(item); });
+}
+
+void ConveyorBeltObject::TransporterMoves(ConveyorBelt& moved) {
+    const auto others = belts;
+    for (const auto& other : others) {
+        if (other.get() == &moved) continue;
+        const auto items = other->BoundItems();
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            const std::shared_ptr<ITransporterItem>& item = *it;
+            if (moved.Carries(item.get())) continue;
+            const Vector bind = item->BindPoint();
+            if (!moved.CollidesWithCircle(bind.X, bind.Y, kOverlapShare * item->CollisionRadius())) continue;
+            if (AutoTransportersOwnObject(item.get())) continue;
+            // A manual belt takes items only from belts grabbed no later than itself.
+            if (moved.IsManual() && moved.touchStartTime < other->touchStartTime) continue;
+            UnbindObjectFromTransporters(item.get());
+            moved.BindObject(item);
+            if (sounds) sounds("transporter_move");
+        }
+    }
+}
+
+void ConveyorBeltObject::SortBelts() {
+    std::stable_partition(belts.begin(), belts.end(),
+                          [](const auto& belt) { return !(belt->IsManual() && belt->IsMoving()); });
+    std::stable_partition(belts.begin(), belts.end(), [](const auto& belt) { return belt->IsManual(); });
+}
+
+std::shared_ptr<ITransporterItem> ConveyorBeltObject::ItemFor(const std::shared_ptr<Star>& star) {
+    if (!star) return nullptr;
+    auto& item = sceneItems[star.get()];
+    if (!item) item = std::make_shared<StarOnBelt>(star);
+    return item;
+}
+
+std::shared_ptr<ITransporterItem> ConveyorBeltObject::ItemFor(const std::shared_ptr<Grab>& anchor) {
+    if (!anchor) return nullptr;
+    auto& item = sceneItems[anchor.get()];
+    if (!item) item = std::make_shared<AnchorOnBelt>(anchor);
+    return item;
+}
+
+std::vector<std::shared_ptr<ITransporterItem>> ConveyorBeltObject::LevelItems(MechanismContext& context) {
+    std::vector<std::shared_ptr<ITransporterItem>> items;
+    for (const auto& bubbles : context.InRole<BubbleMechanism>())
+        for (const auto& bubble : bubbles->Bubbles()) items.push_back(bubble);
+    for (const auto& star : context.Stars()) items.push_back(ItemFor(star));
+    for (const auto& bouncers : context.InRole<BouncerMechanism>())
+        for (const auto& bouncer : bouncers->Bouncers()) items.push_back(bouncer);
+    for (const auto& anchor : context.Anchors()) items.push_back(ItemFor(anchor));
+    return items;
+}
+
+void ConveyorBeltObject::LevelLoaded(MechanismContext& context) {
+    SortBelts();
+    ProcessItems(LevelItems(context));
+}
+
+void ConveyorBeltObject::DropItemsOutOfPlay(MechanismContext& context) {
+    const auto& stars = context.Stars();
+    for (const auto& belt : belts) {
+        const auto items = belt->BoundItems();
+        for (const auto& item : items) {
+            bool gone = false;
+            if (const auto* star = dynamic_cast<const StarOnBelt*>(item.get()))
+                gone = std::find(stars.begin(), stars.end(), star->Object()) == stars.end();
+            else if (const auto* bubble = dynamic_cast<const Bubble*>(item.get()))
+                gone = bubble->popped;
+            if (gone) Remove(item.get());
+        }
+    }
+}
+
+void ConveyorBeltObject::Step(MechanismContext& context, MechanismPhase phase, float delta) {
+    if (phase != MechanismPhase::Conveyors) return;
+    DropItemsOutOfPlay(context);
+    // While time is frozen the automatic belts stand; a manual belt can still be dragged and coasts.
+    Update(delta, context.TimeFrozen());
+}
+
+MechanismTouch ConveyorBeltObject::TouchDownAfterGesture(MechanismContext&, Vector world, int32_t index) {
+    return OnPointerDown(index, world.X, world.Y) ? MechanismTouch::ConsumedEndingGesture
+                                                  : MechanismTouch::Declined;
+}
+
+MechanismTouch ConveyorBeltObject::TouchMove(MechanismContext&, Vector world, int32_t index) {
+    return OnPointerMove(index, world.X, world.Y) ? MechanismTouch::Consumed : MechanismTouch::Declined;
+}
+
+void ConveyorBeltObject::TouchUp(MechanismContext&, Vector world, int32_t index) {
+    OnPointerUp(index, world.X, world.Y);
+}
+
+void ConveyorBeltObject::CancelTouches(MechanismContext&) {
+    CancelAllDrags();
+}
+
+void ConveyorBeltObject::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
+    if (layer == SceneDrawLayer::Conveyors) Draw();
+}
+
+void ConveyorBeltObject::DestroyRopesForCandy(const std::vector<std::shared_ptr<Grab>>& anchors,
+                                              Grab& wrapped) {
+    const std::shared_ptr<Bungee> own = wrapped.Rope();
+    if (!own || !own->tail) return;
+    const ConstrainedPoint* candyPoint = own->tail.get();
+    for (const auto& anchor : anchors) {
+        if (!anchor || anchor.get() == &wrapped) continue;
+        if (anchor->ropeAttachment.State() != RopeAttachment::Intact) continue;
+        const std::shared_ptr<Bungee> rope = anchor->Rope();
+        if (!rope || rope->tail.get() != candyPoint || rope->parts.size() < 2) continue;
+        rope->cutIndex = static_cast<int>(rope->parts.size()) - 2;
+        rope->cutTime = 2;
+        rope->removePending = true;
+    }
+}
+
+}  // namespace corvx

@@ -1,0 +1,169 @@
+// The gravity state: the vector it writes into the physics, the switch buttons' faces and touch zones,
+// the earth pictures' turn, and the press-release rule of a tap on a switch.
+#include "mechanisms/gravity/GravityState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/MechanismContext.h"
+#include "game/SceneMechanismPorts.h"
+#include "game/SceneMechanismPortsAccess.h"
+#include "graphics/Camera2D.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/ConstrainedPoint.h"
+#include "physics/MaterialPoint.h"
+#include "visual/Timeline.h"
+#include "visual/ToggleButton.h"
+
+namespace corvx {
+
+namespace {
+
+constexpr int kEarthBackTimeline = 0;
+constexpr int kEarthTurnTimeline = 1;
+
+// The face a switch shows: the second while it is enabled, otherwise the first.
+Button* ShownFace(const ToggleButton& button) {
+    if (button.button2 && button.button2->IsEnabled()) return button.button2.get();
+    return button.button1.get();
+}
+
+}  // namespace
+
+void GravityState::BeginLoad() {
+    base = {};
+    inverted = false;
+    pressingPointer = -1;
+    earth.clear();
+    buttons.clear();
+    joined = false;
+}
+
+void GravityState::StartLevel() {
+    inverted = false;
+    pressingPointer = -1;
+    Synchronize(false);
+}
+
+void GravityState::RemoveButtonsFrom(BaseElement& parent) {
+    for (const auto& button : buttons)
+        if (button && button->parent == &parent) parent.RemoveChild(button.get());
+}
+
+void GravityState::SetLevelGravity(Vector gravity) {
+    const auto sane = [](float value, float fallback) {
+        if (!std::isfinite(value)) return fallback;
+        return std::clamp(value, -MaxComponent, MaxComponent);
+    };
+    const float ownY = ActivePhysicsConstants::UseMobilePhysicsModel() ? MaterialPoint::MobileGravity
+                                                                       : MaterialPoint::DesktopGravity;
+    base = {sane(gravity.X, 0.0f), sane(gravity.Y, ownY)};
+}
+
+Vector GravityState::CurrentVector() const {
+    return inverted ? Vector{base.X, -base.Y} : base;
+}
+
+void GravityState::Toggle() {
+    inverted = !inverted;
+    Synchronize(true);
+}
+
+void GravityState::Synchronize(bool animate) {
+    const Vector v = CurrentVector();
+    ConstrainedPoint::globalGravity = v;
+    ConstrainedPoint::globalGravityIsZero = v.X == 0.0f && v.Y == 0.0f;
+    for (const auto& button : buttons)
+        if (button && button->button2 && button->button2->IsEnabled() != inverted) button->Toggle();
+    for (const auto& placement : earth) {
+        BaseElement& picture = *placement.Image;
+        const int timeline = inverted ? kEarthTurnTimeline : kEarthBackTimeline;
+        if (animate && picture.timelines.count(timeline) != 0) {
+            picture.PlayTimeline(timeline);
+            continue;
+        }
+        if (picture.currentTimeline) picture.currentTimeline->DeactivateTracks();
+        picture.currentTimeline.reset();
+        picture.currentTimelineId = -1;
+        picture.rotation = inverted ? EarthTurnDegrees : 0.0f;
+    }
+}
+
+bool GravityState::IsInToggleTouchZone(Vector world) const {
+    for (const auto& button : buttons) {
+        if (!button) continue;
+        Button* face = ShownFace(*button);
+        if (!face) continue;
+        // The switches are not in the element tree's update: their corners are worked out here.
+        button->CalculateTopLeft();
+        face->CalculateTopLeft();
+        if (face->IsInTouchZoneXYforTouchDown(world.X, world.Y, true)) return true;
+    }
+    return false;
+}
+
+void GravityState::AddButton(const std::shared_ptr<ToggleButton>& button) {
+    if (!button || std::find(buttons.begin(), buttons.end(), button) != buttons.end()) return;
+    buttons.push_back(button);
+}
+
+void GravityState::AddEarthAnimation(const std::shared_ptr<BaseElement>& picture) {
+    if (!picture) return;
+    earth.push_back({picture, {picture->x, picture->y}});
+}
+
+void GravityState::RelayoutEarthAnimations(float x, float y) {
+    for (const auto& placement : earth) {
+        placement.Image->x = x + placement.AuthoredPosition.X;
+        placement.Image->y = y + placement.AuthoredPosition.Y;
+    }
+}
+
+void GravityState::JoinLevel(MechanismContext& context) {
+    if (joined) return;
+    joined = true;
+    context.AddMechanism(shared_from_this());
+}
+
+void GravityState::Step(MechanismContext&, MechanismPhase phase, float delta) {
+    if (phase != MechanismPhase::Effects) return;
+    for (const auto& placement : earth) placement.Image->Update(delta);
+}
+
+MechanismTouch GravityState::TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) {
+    // The scene hands no touch to the mechanisms while the intro pan runs.
+    if (context.Playing() && IsInToggleTouchZone(world)) pressingPointer = index;
+    return MechanismTouch::Declined;
+}
+
+void GravityState::TouchUp(MechanismContext& context, Vector world, int32_t index) {
+    if (index != pressingPointer) return;
+    pressingPointer = -1;
+    if (!IsInToggleTouchZone(world)) return;
+    Toggle();
+    context.MechanismPorts().GravityFlipped();
+    context.Effects().PlaySoundTracked(inverted ? "gravity_on" : "gravity_off");
+}
+
+void GravityState::CancelTouches(MechanismContext&) {
+    pressingPointer = -1;
+}
+
+bool GravityState::SuppressesRopeHighlight(const MechanismContext&, Vector world) const {
+    return IsInToggleTouchZone(world);
+}
+
+void GravityState::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
+    if (layer == SceneDrawLayer::EarthPictures) {
+        for (const auto& placement : earth) placement.Image->Draw();
+        return;
+    }
+    if (layer != SceneDrawLayer::GravityButtons) return;
+    for (const auto& button : buttons) {
+        if (!button) continue;
+        button->PreDraw();
+        button->PostDraw();
+    }
+}
+
+}  // namespace corvx

@@ -1,0 +1,53 @@
+// The light of a level's bulbs and the dark of a night level: bulbs that leave the screen are retired
+// (on a night level the last one gone while candy remains loses the level), the stars of a night level
+// are lit only within a bulb's radius, and its monsters sleep in the dark (falling asleep, breathing,
+// snoring, the "Z"s) and wake when a bulb comes near. Made for every level that is a night level or
+// has a bulb, after its objects are loaded; it also draws the bulbs' glows and bottles.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/ValueTypes.h"
+#include "game/LevelMechanism.h"
+
+namespace corvx {
+
+class CandyContext;
+class LightBulb;
+class NightSleepState;
+class TargetContext;
+
+class NightLighting : public ILevelMechanism {
+public:
+    // The sleeping classic monster turns about this far below its centre and breathes between 95 % and
+    // 105 % of its height.
+    static constexpr float BreathPivotY = 86.0f;
+    static constexpr float SleepPivotFraction = 0.90208334f;
+    // The shade over the room on a night level (premultiplied), reaching this far past the map.
+    static constexpr RGBAColor NightShade{0.02f, 0.03f, 0.1f, 0.62f};
+    static constexpr float NightMargin = 5000.0f;
+
+    // The level's night lighting when it needs one (a night level, or a level with a bulb); each monster
+    // of a night level gets its sleep state.
+    static void JoinLevel(MechanismContext& context);
+
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
+    void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
+
+    // The present bulbs, in candy-list order.
+    static std::vector<std::shared_ptr<CandyContext>> LightEmitters(const MechanismContext& context);
+    // Some candy that may be eaten is still in play or travelling.
+    static bool AnyNightCandyBodyPresent(const MechanismContext& context);
+
+private:
+    void UpdateLightEmitterPhysics(MechanismContext& context);
+    void UpdateNightStarLighting(MechanismContext& context);
+    void UpdateNightTargetPresentation(MechanismContext& context, float delta);
+    void UpdateNightTargetAwake(MechanismContext& context, TargetContext& target, NightSleepState& sleep,
+                                bool lit);
+    void SetNightSleepVisibility(MechanismContext& context, TargetContext& target, NightSleepState& sleep,
+                                 bool visible);
+};
+
+}  // namespace corvx

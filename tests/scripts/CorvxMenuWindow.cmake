@@ -1,0 +1,14 @@
+# What a player sees of the menus in the windowed corvx, run for real on a private Xvfb display
+# (tests/scripts/helpers/MenuWindowRun.py): the monster whole in its box on the pack strip and the
+# loading screen's title over the cover at 1280x720; the level view's cover and both spines at 1700x720.
+# Screenshots of every step stay in test-scratch/menu-window-<mode>.
+set(corvx_menu_window_env ${CORVX_TEST_ENV})
+list(FILTER corvx_menu_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
+list(APPEND corvx_menu_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+foreach(mode strip wide)
+  add_test(NAME CorvxMenuWindow.${mode}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/MenuWindowRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/menu-window-${mode} ${mode})
+  set_tests_properties(CorvxMenuWindow.${mode} PROPERTIES ENVIRONMENT "${corvx_menu_window_env}" TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "^ok\n$")
+endforeach()

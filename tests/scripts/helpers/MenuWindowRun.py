@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""The windowed corvx on a private Xvfb display, from a private folder, for what a player sees of the
+menus, checked by pixel probes on screenshots. MODE:
+  strip - 1280x720: Play, the intro skipped, the pack strip: the monster stands whole in the first box's
+          window (neither side cut straight); then the first box's level view and level 1: the loading
+          screen shows its "Loading..." title over the cover
+  wide - 1700x720: the first box's level view covers the window to both sides (no black bars) and shows
+         both spines, each at its own place beside the middle line
+Screenshots of every step stay in WORK.
+"""
+import os
+import subprocess
+import sys
+
+from XvfbDisplay import fail, private_folder, start_display
+
+corvx, content, work, mode = sys.argv[1:5]
+
+binary, saves = private_folder(corvx, content, work)
+server, display = start_display()
+env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", NO_COLOR="1")
+env.pop("SDL_VIDEODRIVER", None)
+
+
+def run(args, frames, timeout=900):
+    done = subprocess.run([binary, "--renderer", "software", "--sdl-frames", str(frames)] + args, cwd=work, env=env,
+                          capture_output=True, text=True, timeout=timeout)
+    lines = done.stdout.splitlines(keepends=True)
+    last = lines[-1] if lines else ""
+    if done.returncode != 0 or not last.startswith(f"[sdl] presented {frames} frames"):
+        fail(f"exit {done.returncode}, standard output '{last}'\n{done.stdout + done.stderr}")
+
+
+def shot(frame, name):
+    return ["--sdl-shot", f"{frame}:{os.path.join(work, name)}"]
+
+
+def image(name):
+    from PIL import Image
+    return Image.open(os.path.join(work, name)).convert("RGB")
+
+
+def near(pixel, colour, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+# To the pack strip, as the popup runs go: frames, not seconds, so a loaded machine only runs slower.
+TO_STRIP = ["--sdl-tap", "700:0.5,0.67", "--sdl-key", "800:Escape"]
+HOLE = (45, 45, 53)  # the default colour of a box's window
+MONSTER = [(240, 124, 72), (178, 70, 40), (255, 196, 140)]  # body, dark parts, belly
+
+
+def monster_whole(strip):
+    """The first box's window is the dark rectangle left of the middle; the monster inside it must end
+    before each side of the window: a side cut straight shows the body on many rows of one column."""
+    width, height = strip.size
+    dark = [(x, y) for x in range(width // 4, width // 2 + 60, 2) for y in range(height // 4, height * 3 // 4, 2)
+            if near(strip.getpixel((x, y)), HOLE, 4)]
+    if len(dark) < 200:
+        fail("no box window in 1-strip.png")
+    left, right = min(x for x, _ in dark), max(x for x, _ in dark)
+    top, bottom = min(y for _, y in dark), max(y for _, y in dark)
+    body = [(x, y) for x in range(left, right + 1) for y in range(top, bottom + 1)
+            if any(near(strip.getpixel((x, y)), c, 12) for c in MONSTER)]
+    if len(body) < 300:
+        fail(f"only {len(body)} monster pixels in the window ({left}, {top})-({right}, {bottom}) of 1-strip.png")
+    rows = max(y for _, y in body) - min(y for _, y in body) + 1
+    for edge in (min(x for x, _ in body), max(x for x, _ in body)):
+        cut = sum(1 for x, _ in body if x == edge)
+        if cut > rows * 0.2:
+            fail(f"the monster is cut straight at x = {edge} on {cut} of its {rows} rows in 1-strip.png "
+                 f"(window {left}..{right})")
+        if edge <= left + 1 or edge >= right - 1:
+            fail(f"the monster reaches the window's side at x = {edge} (window {left}..{right}) in 1-strip.png")
+
+
+def title_band(picture):
+    """Near-black (the letters' outline) and near-white (their face) pixels in the band of the centred title."""
+    width, height = picture.size
+    band = [picture.getpixel((x, y)) for x in range(width // 2 - 100, width // 2 + 100)
+            for y in range(height // 2 - 15, height // 2 + 15)]
+    return sum(1 for p in band if max(p) < 70), sum(1 for p in band if min(p) > 235)
+
+
+try:
+    if mode == "strip":
+        loading = [(1262, "3a-loading.png"), (1270, "3b-loading.png"), (1280, "3c-loading.png"),
+                   (1295, "3d-loading.png")]
+        args = ["--sdl-resize", "1:1280x720"] + TO_STRIP + shot(1040, "1-strip.png") + \
+            ["--sdl-tap", "1050:0.5,0.5"] + shot(1240, "2-levels.png") + ["--sdl-tap", "1250:0.361,0.278"]
+        for frame, name in loading:
+            args += shot(frame, name)
+        run(args, 1300)
+        monster_whole(image("1-strip.png"))
+        titled = [name for _, name in loading if min(title_band(image(name))) >= 300]
+        if not titled:
+            fail("no shot of the loading screen shows its title: " +
+                 ", ".join(f"{name} {title_band(image(name))}" for _, name in loading))
+    elif mode == "wide":
+        args = ["--sdl-resize", "1:1700x720"] + TO_STRIP + ["--sdl-tap", "1050:0.5,0.5"] + shot(1240, "2-levels.png")
+        run(args, 1240)
+        levels = image("2-levels.png")
+        width, height = levels.size
+        for x in (1, width - 2):
+            for y in (10, height // 2, height - 10):
+                if max(levels.getpixel((x, y))) < 60:
+                    fail(f"a black bar at ({x}, {y}) of 2-levels.png: the cover does not reach the window's side")
+        # Above the grid: the left spine's lighter paper left of the middle line, the right spine's right of it.
+        middle = width // 2
+        left_spine, right_spine = levels.getpixel((middle - 35, 60)), levels.getpixel((middle + 25, 60))
+        if not near(left_spine, (242, 225, 174), 6):
+            fail(f"no left spine left of the middle of 2-levels.png: {left_spine}")
+        if not near(right_spine, (240, 220, 160), 6):
+            fail(f"no right spine right of the middle of 2-levels.png: {right_spine}")
+    else:
+        fail("unknown mode " + mode)
+finally:
+    server.terminate()
+    server.wait()
+print("ok")
