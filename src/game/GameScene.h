@@ -41,6 +41,7 @@
 #include "game/SceneMechanismPorts.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "visual/BaseElement.h"
 #include "visual/Button.h"
 #include "visual/ITimelineDelegate.h"
@@ -188,6 +189,8 @@ public:
     bool greetingRequested = false;
     // Hands the collected tutorial elements to `tutorialLoader`.
     void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
+    // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
+    void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
     // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
     std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
     static bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);

@@ -35,6 +35,7 @@ void GameScene::OnButtonPressed(int) {
     ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
     const bool inverted = mechanisms.ToggleGravity();
     mechanisms.GravityFlipped();
+    FireTutorial(TutorialEvent::GravityFlip);
     ScenePorts::Effects(ports).PlaySoundTracked(inverted ? "gravity_on" : "gravity_off");
 }
 

@@ -426,6 +426,7 @@ void GameScene::PopCandyBubbleAt(CandyBody* body, float x, float y) {
     if (body->Point) mechanisms.ReleasePendingSecondGhostBubble(*body->Point);
     mechanisms.MarkBubbleFree(*body->Bubble);
     if (body->Point) mechanisms.BubblePopped(*body->Point);
+    FireTutorial(TutorialEvent::BubblePop, body);
     body->Bubble.reset();
     body->BubbleIsGhost = false;
     if (body->BubblePicture) body->BubblePicture->visible = false;

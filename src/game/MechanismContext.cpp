@@ -93,6 +93,9 @@ const MechanismRegistry& MechanismContext::Mechanisms() const {
     return scene.Mechanisms();
 }
 
+void MechanismContext::FireTutorial(TutorialEvent event, const CandyBody* body) {
+    scene.FireTutorial(event, body);
+}
 std::string MechanismContext::LevelFileName() const {
     return scene.Outcome().loadedLevelName.empty() ? scene.levelName.value_or("")
                                                    : scene.Outcome().loadedLevelName;

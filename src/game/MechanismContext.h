@@ -14,6 +14,7 @@
 #include "game/CandyPresence.h"
 #include "game/LevelTextureSource.h"
 #include "game/MechanismRegistry.h"
+#include "game/tutorials/TutorialEvent.h"
 
 namespace corvx {
 
@@ -86,6 +87,8 @@ public:
 
     // The level file's name for log lines (the loaded document's, else the level's).
     std::string LevelFileName() const;
+    // The level's tutorials hear that the event happened to the body (none: to no body in particular).
+    void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
     // --- scene-side code of mechanisms that still lives in game/ (it moves next to its family) ---
     // The per-type operations of the mechanisms that are not families yet (ghosts, hands, gravity).

@@ -57,6 +57,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
             if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, texture);
             context.PlaySound("bubble");
             bubble->MarkCaught();
+            context.FireTutorial(TutorialEvent::BubbleCapture, body.get());
             // One catch per step: the later bubbles wait for the next step.
             return;
         }
