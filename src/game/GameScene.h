@@ -43,6 +43,7 @@
 #include "game/SceneMechanismPorts.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "visual/BaseElement.h"
 #include "visual/Button.h"
 #include "visual/ITimelineDelegate.h"
@@ -190,6 +191,8 @@ public:
     bool greetingRequested = false;
     // Hands the collected tutorial elements to `tutorialLoader`.
     void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
+    // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
+    void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
     // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
     std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
     static bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
@@ -379,8 +382,6 @@ public:
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, float x, float y);
     void PopBubbleAtXY(float x, float y);
-    // Hears the tutorial cues the mechanisms raise; none: nothing hears them.
-    std::function<void(TutorialEvent, const CandyBody&)> tutorialEvents;
     // A burst that emits nothing by itself and has no particles left is ended so that the pool drops
     // it; without this it would stay in the pool for the rest of the level.
     void RetireEmptyParticleBursts();

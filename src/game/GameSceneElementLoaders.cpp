@@ -15,6 +15,7 @@
 #include "game/SplitCandyState.h"
 #include "game/Star.h"
 #include "game/TargetIdleListener.h"
+#include "game/tutorials/SceneTutorials.h"
 #include "graphics/Texture2D.h"
 #include "levels/LevelAttributes.h"
 #include "levels/MonsterSupport.h"
@@ -299,7 +300,15 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
 }
 
 void GameScene::LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement) {
-    if (tutorialLoader) tutorialLoader(elements, placement);
+    if (tutorialLoader)
+        tutorialLoader(elements, placement);
+    else
+        SceneTutorials::Load(context, elements, placement, twoParts);
+}
+
+void GameScene::FireTutorial(TutorialEvent event, const CandyBody* body) {
+    for (const auto& tutorials : mechanisms.InRole<ITutorialEventSink>())
+        tutorials->FireTutorialEvent(event, body);
 }
 
 }  // namespace corvx

@@ -77,6 +77,7 @@ std::shared_ptr<GameObject> GameScene::TargetObject() const {
 
 void GameScene::GameWon() {
     if (!outcome.BeginWin(LevelResultCalculator::Calculate(starsCollected, levelTime))) return;
+    FireTutorial(TutorialEvent::GameWon);
     CancelTouchesForLevelEnd();
     dispatcher = std::make_shared<DelayedDispatcher>();
     for (const auto& target : targets)
@@ -125,6 +126,7 @@ void GameScene::Selector_gameWon() {
 
 void GameScene::GameLost() {
     if (!outcome.levelFlow.TryBeginLoss()) return;
+    FireTutorial(TutorialEvent::GameLost);
     CancelTouchesForLevelEnd();
     dispatcher = std::make_shared<DelayedDispatcher>();
     for (const auto& target : targets)

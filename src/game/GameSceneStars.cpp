@@ -83,6 +83,7 @@ void GameScene::StepStars(float delta) {
         if (!collector) continue;
         // One star per step: a second star touched in the same step is collected in the next one.
         if (collector->Highlight) collector->Highlight->PlayTimeline(CandyStarBlinkTimeline);
+        FireTutorial(TutorialEvent::StarCollected, collector.get());
         ++starsCollected;
         if (PlatformServices::RichPresence)
             PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level,

@@ -203,6 +203,7 @@ bool GameScene::StepEating() {
             visual->CalculateTopLeft();
             if (!GameObject::ObjectsIntersect(*visual, *mouth)) continue;
             if (!TryRetireCandyBody(body, CandyRemovalReason::Eaten)) continue;
+            FireTutorial(TutorialEvent::CandyEaten, body.get());
             // Not hidden: an eaten candy is no longer drawn as a candy, and the win's swallow into the
             // mouth must show it shrinking.
             feeding.TryBeginChewing();

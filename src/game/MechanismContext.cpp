@@ -78,9 +78,6 @@ bool MechanismContext::TimeFrozen() const {
 void MechanismContext::SetTimeFrozen(bool frozen) {
     scene.timeFrozen = frozen;
 }
-void MechanismContext::FireTutorialEvent(TutorialEvent event, const CandyBody& body) {
-    if (scene.tutorialEvents) scene.tutorialEvents(event, body);
-}
 
 bool MechanismContext::Playing() const {
     return !scene.AcceptsVisualOnlyPointerInput();
@@ -117,6 +114,9 @@ const MechanismRegistry& MechanismContext::Mechanisms() const {
     return scene.Mechanisms();
 }
 
+void MechanismContext::FireTutorial(TutorialEvent event, const CandyBody* body) {
+    scene.FireTutorial(event, body);
+}
 std::string MechanismContext::LevelFileName() const {
     return scene.Outcome().loadedLevelName.empty() ? scene.levelName.value_or("")
                                                    : scene.Outcome().loadedLevelName;

@@ -15,6 +15,7 @@
 #include "game/CandyPresence.h"
 #include "game/LevelTextureSource.h"
 #include "game/MechanismRegistry.h"
+#include "game/tutorials/TutorialEvent.h"
 
 namespace corvx {
 
@@ -38,11 +39,6 @@ class Star;
 class TargetContext;
 struct RopeEntry;
 
-// The tutorial's cues that mechanisms raise, by the tutorial's numbers.
-enum class TutorialEvent : int32_t {
-    BubbleCapture = 1,
-    BubblePop = 2,
-};
 
 class MechanismContext {
 public:
@@ -90,8 +86,6 @@ public:
     DelayedDispatcher& Dispatcher();
     bool TimeFrozen() const;
     void SetTimeFrozen(bool frozen);
-    // The tutorial hears of what happened to the body; nothing hears it while no tutorial listens.
-    void FireTutorialEvent(TutorialEvent event, const CandyBody& body);
 
     // --- the level ---
     // Whether the level has no outcome yet (pointers still play, not only draw).
@@ -110,6 +104,8 @@ public:
 
     // The level file's name for log lines (the loaded document's, else the level's).
     std::string LevelFileName() const;
+    // The level's tutorials hear that the event happened to the body (none: to no body in particular).
+    void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
     // --- scene-side code of mechanisms that still lives in game/ (it moves next to its family) ---
     // The per-type operations of the mechanisms that are not families yet (ghosts, hands, gravity).

@@ -64,6 +64,5 @@ void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement
 float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
     return 0;
 }
-void ISceneMechanisms::GravityFlipped() {}
 
 }  // namespace corvx

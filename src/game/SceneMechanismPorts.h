@@ -129,8 +129,6 @@ public:
     // along the tube.
     virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
     virtual float TubeExitAngle(const BambooTube& tube) const;
-    // The tutorial hears of a gravity flip.
-    virtual void GravityFlipped();
 };
 
 // The scene's mechanism ports; none means the defaults above.

@@ -38,8 +38,6 @@ TEST_F(SceneControls, ASpikeButtonTurnsEverySpikeOfItsGroupAndNoOther) {
     EXPECT_EQ(groups[1]->turns, 0);
     EXPECT_EQ(groups[2]->turns, 2);
     EXPECT_EQ(groups[3]->turns, 0);
-    // Spike buttons report to their spikes, so gravity never flips here.
-    EXPECT_EQ(mechanisms->gravityFlips, 0);
 }
 
 TEST_F(SceneControls, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {

@@ -100,7 +100,6 @@ public:
     }
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
-    void GravityFlipped() override { ++gravityFlips; }
     float RocketRotation(const Rocket&) const override { return rocketRotation; }
     float RocketRopeAlignAngle(const Rocket&) const override { return ropeAlign; }
     void SetRocketRopeAlignAngle(Rocket&, float degrees) override { ropeAlign = degrees; }
@@ -112,7 +111,6 @@ public:
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;
-    int gravityFlips = 0;
     float rocketRotation = 0;
     float ropeAlign = 0;
 };

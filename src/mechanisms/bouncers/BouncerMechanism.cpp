@@ -32,6 +32,7 @@ void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, flo
             context.DetachHandsForPoint(&point);
             Bouncer::HandleBouncePtDelta(*bouncer, point, delta);
             context.PlaySound("bouncer");
+            context.FireTutorial(TutorialEvent::BouncerHit, body.get());
         }
     }
 }

@@ -58,7 +58,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
             if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, texture);
             context.PlaySound("bubble");
             bubble->MarkCaught();
-            context.FireTutorialEvent(TutorialEvent::BubbleCapture, *body);
+            context.FireTutorial(TutorialEvent::BubbleCapture, body.get());
             // One catch per step: the later bubbles wait for the next step.
             return;
         }
@@ -108,7 +108,7 @@ void BubbleMechanism::Clear(CandyBody& body) {
 bool BubbleMechanism::PopCandyBubbleAt(MechanismContext& context, CandyBody& body, Vector at) {
     if (!Holds(body)) return false;
     ReleaseGhosts(context, body);
-    context.FireTutorialEvent(TutorialEvent::BubblePop, body);
+    context.FireTutorial(TutorialEvent::BubblePop, &body);
     Clear(body);
     PopBubbleAt(context, at);
     return true;

@@ -6,8 +6,6 @@
 #include <cmath>
 
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
-#include "game/SceneMechanismPortsAccess.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
@@ -141,7 +139,7 @@ void GravityState::TouchUp(MechanismContext& context, Vector world, int32_t inde
     pressingPointer = -1;
     if (!IsInToggleTouchZone(world)) return;
     Toggle();
-    context.MechanismPorts().GravityFlipped();
+    context.FireTutorial(TutorialEvent::GravityFlip);
     context.Effects().PlaySoundTracked(inverted ? "gravity_on" : "gravity_off");
 }
 

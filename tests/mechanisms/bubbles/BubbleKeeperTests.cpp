@@ -12,6 +12,7 @@
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismFakes.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "support/LevelPlayer.h"
@@ -27,11 +28,15 @@ protected:
         test::SceneMechanismTest::SetUp();
         keeper = std::make_shared<BubbleMechanism>(testing::LevelPlayer::ShippedTextures()("obj_bubble"));
         scene->AddMechanism(keeper);
-        cues.clear();
-        scene->tutorialEvents = [this](TutorialEvent event, const CandyBody& body) {
-            cues.emplace_back(event, &body);
-        };
+        cues = std::make_shared<CueLog>();
+        scene->AddMechanism(cues);
     }
+
+    // Hears the tutorial cues as the level's tutorials would.
+    struct CueLog : ILevelMechanism, ITutorialEventSink {
+        void FireTutorialEvent(TutorialEvent event, const CandyBody* body) override { heard.emplace_back(event, body); }
+        std::vector<std::pair<TutorialEvent, const CandyBody*>> heard;
+    };
 
     // The body sits in a new bubble of the keeper, which a ghost's bubble form wraps.
     std::shared_ptr<Bubble> Wrap(CandyBody& body, const std::shared_ptr<test::FakeGhost>& ghost) {
@@ -53,7 +58,7 @@ protected:
     }
 
     std::shared_ptr<BubbleMechanism> keeper;
-    std::vector<std::pair<TutorialEvent, const CandyBody*>> cues;
+    std::shared_ptr<CueLog> cues;
 };
 
 TEST_F(BubbleKeeper, ARemovedCandysBubbleBurstsWhenEatenOrBrokenAndIsLetGoOfSilentlyOtherwise) {
@@ -88,11 +93,11 @@ TEST_F(BubbleKeeper, ARemovedCandysBubbleBurstsWhenEatenOrBrokenAndIsLetGoOfSile
         ASSERT_EQ(pops.size(), c.bursts ? 1u : 0u) << label;
         if (c.bursts) {
             EXPECT_EQ(pops[0], (c.atPicture ? Vector{310, 320} : Vector{300, 300})) << label;
-            ASSERT_EQ(cues.size(), 1u) << label;
-            EXPECT_EQ(cues[0].first, TutorialEvent::BubblePop) << label;
-            EXPECT_EQ(cues[0].second, body.get()) << label;
+            ASSERT_EQ(cues->heard.size(), 1u) << label;
+            EXPECT_EQ(cues->heard[0].first, TutorialEvent::BubblePop) << label;
+            EXPECT_EQ(cues->heard[0].second, body.get()) << label;
         } else {
-            EXPECT_TRUE(cues.empty()) << label;
+            EXPECT_TRUE(cues->heard.empty()) << label;
         }
     }
 }
@@ -118,7 +123,7 @@ TEST_F(BubbleKeeper, PoppingFreesTheBodyOnceAndSendsItsGhostBackToIdle) {
     scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);  // nothing left to pop
     scene->PopCandyBubble(candy->WholeBody.get());
     EXPECT_EQ(effects->Count("bubble_break"), 1);
-    EXPECT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues->heard.size(), 1u);
 }
 
 TEST_F(BubbleKeeper, TheScenesPopBurstsWhereTheBodysPictureIsElseAtItsPoint) {
