@@ -25,7 +25,7 @@ std::shared_ptr<CandyContext> MechanismContext::CreateCandy(float x, float y,
     return scene.CreateCandyContext(x, y, std::move(number));
 }
 void MechanismContext::AddCandy(std::shared_ptr<CandyContext> candy) {
-    if (candy) scene.candies.push_back(std::move(candy));
+    if (candy) scene.Bodies().candies.push_back(std::move(candy));
 }
 bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
     return scene.TryRetireCandyBody(body, reason);

@@ -49,7 +49,7 @@ protected:
     // Steps until the main candy is hidden in a hat; answers its speed (units per second) in the step
     // before, or -1 when it never went in.
     static float RunUntilSwallowed(LevelPlayer& player, int limit = 200) {
-        CandyContext& candy = *player.Scene().candies.at(0);
+        CandyContext& candy = *player.Scene().Bodies().candies.at(0);
         for (int tick = 0; tick < limit; ++tick) {
             const float speed = MathHelper::VectLength(candy.WholeBody->Point->v);
             player.Run(1, false);
@@ -86,7 +86,7 @@ TEST_F(HatScene, ACandyFallingInLeavesTheOtherHatAlongItsFacingWithTheTeleportSo
     ASSERT_EQ(Hats(scene).size(), 2u);
     ASSERT_GT(RunUntilSwallowed(*player), 0);
     EXPECT_EQ(effects->Count("teleport"), 1);
-    CandyContext& candy = *scene.candies.at(0);
+    CandyContext& candy = *scene.Bodies().candies.at(0);
     ASSERT_NE(candy.Lifecycle.Transport(), nullptr);
     EXPECT_GT(candy.Lifecycle.Transport()->ExitSpeed, 500);
     // It comes out 0.1 s later, moving right from the exit hat facing right.
@@ -117,7 +117,7 @@ TEST_F(HatScene, TheCandyLeavesAtTheExitsOpeningAlongItsFacingAtTheTripsSpeed) {
         ActivePhysicsConstants::Configure(c.mobile, false);  // after the level, which sets the desktop model
         GameScene& scene = player->Scene();
         const std::shared_ptr<Sock> exit = Hats(scene).at(1);
-        const auto candy = scene.candies.at(0);
+        const auto candy = scene.Bodies().candies.at(0);
         auto trip = CandyTransportSession::ForSock(candy, exit, 1000);
         std::optional<CandyAttachmentSnapshot> detached;
         ASSERT_TRUE(candy->Lifecycle.TryHide(trip, detached));
@@ -216,7 +216,7 @@ TEST_F(HatScene, WhileTimeIsFrozenAHatNeitherMovesNorSwallows) {
     player->Run(30, false);
     EXPECT_EQ(hat->x, x);
     EXPECT_EQ(hat->y, y);
-    EXPECT_EQ(scene.candies.at(0)->Lifecycle.Presence(), CandyPresence::Present);
+    EXPECT_EQ(scene.Bodies().candies.at(0)->Lifecycle.Presence(), CandyPresence::Present);
 }
 
 TEST_F(HatScene, HostileHatsAreClampedWithALogLineAndTheLevelPlays) {

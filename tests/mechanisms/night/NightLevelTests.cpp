@@ -46,7 +46,7 @@ protected:
         return player;
     }
     static std::shared_ptr<CandyContext> Bulb(GameScene& scene, size_t which = 0) {
-        for (const auto& candy : scene.candies)
+        for (const auto& candy : scene.Bodies().candies)
             if (candy->isLightEmitter && which-- == 0) return candy;
         return nullptr;
     }
