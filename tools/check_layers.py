@@ -53,6 +53,9 @@ KNOWN_UPWARD_DECLARATIONS = {
     # the scene's bubble code moves into the bubble family.
     ("src/game/MechanismLinks.h", "Bubble"),
     ("src/game/MechanismContext.h", "Bubble"),
+    # The candy model keeps the rocket that carries it by identity; it goes when the candy keeps the
+    # rocket-owner role instead.
+    ("src/game/MechanismLinks.h", "Rocket"),
 }
 
 

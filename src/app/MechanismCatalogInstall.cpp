@@ -3,6 +3,8 @@
 
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
+#include "mechanisms/rockets/RocketLoader.h"
+#include "mechanisms/water/WaterElement.h"
 
 namespace corvx {
 
@@ -11,6 +13,8 @@ LevelMechanismServices MechanismServices() {
     // Each family registers its element names here, one line a family.
     BubbleLoader::Register(services.catalog);
     BouncerLoader::Register(services.catalog);
+    RocketLoader::Register(services.catalog);
+    services.createWater = &WaterElement::Create;
     return services;
 }
 

@@ -7,7 +7,7 @@
 namespace corvx {
 
 // The catalog with every mechanism family's loaders, and the water and gravity mechanisms the level
-// build makes itself (none until those families exist).
+// build makes itself (the water; gravity until its family exists is the scene's own).
 LevelMechanismServices MechanismServices();
 
 }  // namespace corvx

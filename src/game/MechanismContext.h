@@ -19,6 +19,7 @@ namespace corvx {
 
 class AnimationsPool;
 class Bubble;
+class Bungee;
 class IBouncerBody;
 class IGhostBody;
 class ISceneMechanisms;
@@ -98,6 +99,10 @@ public:
     void ReleaseGhostForBubble(Bubble* bubble);
     // The mechanical hands holding the point let go of it.
     void DetachHandsForPoint(ConstrainedPoint* point);
+    // The candy's rocket is spent and lets go of it; the candy falls again unless something else holds it.
+    void ExhaustRocketForCandy(CandyContext& candy);
+    // A rocket's turn offset moved toward standing across the taut rope (see GameScene).
+    float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
 

@@ -73,7 +73,10 @@ public:
     std::vector<std::shared_ptr<CountingWings>> wings;
 };
 
-class FakeMechanisms : public ISceneMechanisms, public ILevelMechanism, public ICandyHolder {
+class FakeMechanisms : public ISceneMechanisms,
+                       public ILevelMechanism,
+                       public ICandyHolder,
+                       public IRocketOwner {
 public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
@@ -90,6 +93,9 @@ public:
     bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
     void MarkBombExploded(Bomb& bomb) override { exploded.insert(&bomb); }
     void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
+    void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
+    void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
+    bool DouseRocket(Rocket&) override { return false; }
     std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand&) const override { return claw; }
     bool IsHolding(const MechanicalHand& hand) const override { return holding.count(&hand) > 0; }
     void ReleaseHand(MechanicalHand& hand, ConstrainedPoint&) override { holding.erase(&hand); }
@@ -112,9 +118,6 @@ public:
     void GravityFlipped() override { ++gravityFlips; }
     void BubblePopped(const ConstrainedPoint&) override { ++bubbleTutorials; }
     void MarkBubbleFree(Bubble& bubble) override { freedBubbles.push_back(&bubble); }
-    float RocketRotation(const Rocket&) const override { return rocketRotation; }
-    float RocketRopeAlignAngle(const Rocket&) const override { return ropeAlign; }
-    void SetRocketRopeAlignAngle(Rocket&, float degrees) override { ropeAlign = degrees; }
 
     std::set<const Bomb*> exploded;
     std::vector<Rocket*> exhausted;
@@ -130,8 +133,6 @@ public:
     int gravityResets = 0;
     int bubbleTutorials = 0;
     std::vector<Bubble*> freedBubbles;
-    float rocketRotation = 0;
-    float ropeAlign = 0;
 };
 
 // A group of spikes with two fixed edges.
