@@ -10,6 +10,8 @@
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
+#include "mechanisms/rockets/RocketLoader.h"
+#include "mechanisms/water/WaterElement.h"
 
 namespace corvx {
 
@@ -25,6 +27,8 @@ LevelMechanismServices MechanismServices() {
     LightBulbLoader::Register(services.catalog);
     services.levelBuilt = &NightLighting::JoinLevel;
     ConveyorBeltLoader::Register(services.catalog);
+    RocketLoader::Register(services.catalog);
+    services.createWater = &WaterElement::Create;
     return services;
 }
 

@@ -7,7 +7,7 @@
 namespace corvx {
 
 // The catalog with every mechanism family's loaders, and the water and gravity mechanisms the level
-// build makes itself (no water until its family exists).
+// build makes itself.
 LevelMechanismServices MechanismServices();
 
 }  // namespace corvx

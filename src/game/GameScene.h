@@ -419,9 +419,11 @@ public:
     void ExhaustRocketForCandy(CandyContext& candy);
     // The end of a transport: the candy comes back out of the tube or the hat.
     void Teleport(const std::shared_ptr<CandyTransportSession>& transport);
-    // Turns the rocket's rope-alignment angle toward the nearer perpendicular of its rope, at 90 degrees
-    // per second (the rocket's own step calls it for each taut rope of its candy).
-    void AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float delta);
+    // A rocket's turn offset (degrees) moved toward the nearer perpendicular of its rope at 90 degrees
+    // per second, for a rocket turned `rotation` degrees (its step calls it for each taut rope).
+    static float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
+    // A candy's rocket through the rocket owners (the scene's hand-offs).
+    void ExhaustRocket(Rocket& rocket);
 
     // --- spikes and ghosts (GameSceneMechanismControls.cpp) ---
     // Every spike of the toggle group turns.

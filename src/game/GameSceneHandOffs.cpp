@@ -104,7 +104,7 @@ void GameScene::DetachHandsForPoint(ConstrainedPoint* point) {
 void GameScene::ExhaustRocketForCandy(CandyContext& candy) {
     const auto rocket = candy.Lifecycle.Attachments.Rocket;
     if (!rocket) return;
-    ScenePorts::Mechanisms(ports).ExhaustRocket(*rocket);
+    ExhaustRocket(*rocket);
     candy.Lifecycle.Attachments.TryReleaseRocket(rocket.get());
     // Back to physics: without this the candy would keep floating with its gravity off.
     if (candy.WholeBody && candy.WholeBody->Point)
@@ -131,19 +131,24 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
         if (rocket && transport->Tube) {
             const auto& picture = candy->WholeBody->Main ? candy->WholeBody->Main : candy->WholeBody->Visual;
             if (picture) picture->rotation = 0;
-            mechanisms.ShowRocketAfterTransport(*rocket, mechanisms.TubeExitAngle(*transport->Tube), p);
+            for (const auto& owner : this->mechanisms.InRole<IRocketOwner>())
+                owner->ShowRocketAfterTransport(*rocket, mechanisms.TubeExitAngle(*transport->Tube), p);
         }
     }
     p.disableGravity = IsCandyGravitySuppressed(*candy);
 }
 
-void GameScene::AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float delta) {
-    if (!rope.bungeeAnchor || rope.parts.empty() || !rope.parts.back()) return;
+void GameScene::ExhaustRocket(Rocket& rocket) {
+    for (const auto& owner : mechanisms.InRole<IRocketOwner>()) owner->ExhaustRocket(rocket);
+}
+
+float GameScene::AlignRocketAngleToRope(float rotationDegrees, float turnOffset, const Bungee& rope,
+                                        float delta) {
+    if (!rope.bungeeAnchor || rope.parts.empty() || !rope.parts.back()) return turnOffset;
     constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
     const Vector along = MathHelper::VectSub(rope.bungeeAnchor->pos, rope.parts.back()->pos);
-    const float rotation = mechanisms.RocketRotation(rocket) / degreesPerRadian;
-    float angle = MathHelper::AngleTo0_360(mechanisms.RocketRopeAlignAngle(rocket));
+    const float rotation = rotationDegrees / degreesPerRadian;
+    float angle = MathHelper::AngleTo0_360(turnOffset);
     // The rocket stands across its rope, on whichever side is nearer to where it points now.
     const float across1 = NearestAngleTofrom(
         angle, (MathHelper::VectAngleNormalized(MathHelper::VectPerp(along)) - rotation) * degreesPerRadian);
@@ -152,7 +157,7 @@ void GameScene::AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float
     const float target =
         MinAngleBetweenAandB(angle, across1) < MinAngleBetweenAandB(angle, across2) ? across1 : across2;
     Mover::MoveVariableToTarget(angle, target, 90.0f, delta);
-    mechanisms.SetRocketRopeAlignAngle(rocket, angle);
+    return angle;
 }
 
 }  // namespace corvx

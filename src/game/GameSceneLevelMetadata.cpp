@@ -175,6 +175,9 @@ void GameScene::CreateWater(float xOffset, float mapOffsetX, float offsetY, floa
         return;
     }
     water->SetPosition(x, offsetY + mapOffsetY + mapHeight - waterLevel);
+    water->SetSinkSpeed(waterSpeed);
+    // Water that acts (the water family's) steps and draws with the level's mechanisms.
+    if (auto acting = std::dynamic_pointer_cast<ILevelMechanism>(water)) mechanisms.Add(std::move(acting));
 }
 
 }  // namespace corvx

@@ -192,7 +192,9 @@ void GameScene::ApplyAntCarryToCandyPosition() {
         else
             point.pos = {point.pos.X + (target.X - point.pos.X) * 0.3f,
                          point.pos.Y + (target.Y - point.pos.Y) * 0.3f};
-        if (attachments.Rocket) ScenePorts::Mechanisms(ports).MoveRocketWith(*attachments.Rocket, point);
+        if (attachments.Rocket)
+            for (const auto& owner : mechanisms.InRole<IRocketOwner>())
+                owner->MoveRocketWith(*attachments.Rocket, point);
     }
 }
 
@@ -360,8 +362,7 @@ void GameScene::ApplyBlastAt(float x, float y, float delta, const CandyContext& 
 
 void GameScene::ExhaustBoundRocket(CandyContext& bomb) {
     const auto rocket = bomb.Lifecycle.Attachments.Rocket;
-    if (rocket && bomb.Lifecycle.Attachments.TryReleaseRocket(rocket.get()))
-        ScenePorts::Mechanisms(ports).ExhaustRocket(*rocket);
+    if (rocket && bomb.Lifecycle.Attachments.TryReleaseRocket(rocket.get())) ExhaustRocket(*rocket);
 }
 
 void GameScene::Selector_bombDebris(const std::weak_ptr<CandyContext>& weak) {

@@ -20,6 +20,8 @@ public:
     virtual ~IWaterElement() = default;
     // World position of the water's left edge and its surface.
     virtual void SetPosition(float x, float surfaceY) = 0;
+    // World units per second the water sinks at (0: it stays).
+    virtual void SetSinkSpeed(float speed) { (void)speed; }
     // Stops its floating items and marks it ending; then the scene drops it.
     virtual void End() = 0;
 };

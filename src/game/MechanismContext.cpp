@@ -125,6 +125,13 @@ std::string MechanismContext::LevelFileName() const {
 ISceneMechanisms& MechanismContext::MechanismPorts() {
     return ScenePorts::Mechanisms(scene.ports);
 }
+void MechanismContext::ExhaustRocketForCandy(CandyContext& candy) {
+    scene.ExhaustRocketForCandy(candy);
+}
+float MechanismContext::AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope,
+                                               float delta) {
+    return GameScene::AlignRocketAngleToRope(rotation, turnOffset, rope, delta);
+}
 void MechanismContext::PopCandyBubble(CandyBody* body) {
     scene.PopCandyBubble(body);
 }

@@ -20,6 +20,7 @@
 namespace corvx {
 
 class AnimationsPool;
+class Bungee;
 class IBouncerBody;
 class IGhostBody;
 class ISceneMechanisms;
@@ -119,6 +120,10 @@ public:
     // point; the bubble keepers (MechanismRoles.h) burst it. Nothing for a body without a bubble.
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, Vector world);
+    // The candy's rocket is spent and lets go of it; the candy falls again unless something else holds it.
+    void ExhaustRocketForCandy(CandyContext& candy);
+    // A rocket's turn offset moved toward standing across the taut rope (see GameScene).
+    float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
 

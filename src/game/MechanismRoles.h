@@ -65,6 +65,27 @@ class ILevelStartListener {
 public:
     virtual ~ILevelStartListener() = default;
     virtual void LevelLoaded(MechanismContext& context) = 0;
+// Rocket owner: the mechanism of the rockets candies carry. The scene's hand-offs reach a candy's rocket
+// through it; an owner answers only for its own rockets.
+class IRocketOwner {
+public:
+    virtual ~IRocketOwner() = default;
+    // It flies off on its own (spent) with its flame out.
+    virtual void ExhaustRocket(Rocket& rocket) = 0;
+    // The rocket's physics point takes the candy point's position and motion.
+    virtual void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) = 0;
+    // The rocket of a candy leaving a transport shows again, pointing `degrees`.
+    virtual void ShowRocketAfterTransport(Rocket& rocket, float degrees,
+                                          const ConstrainedPoint& candyPoint) = 0;
+    // Water puts out a flying rocket: true when this one was flying and is now spent.
+    virtual bool DouseRocket(Rocket& rocket) = 0;
+};
+
+// Water: whether a point (with its radius) lies under the surface.
+class IWaterVolume {
+public:
+    virtual ~IWaterVolume() = default;
+    virtual bool Submerges(Vector point, float radius) const = 0;
 };
 
 // Hazard with edges: two line segments that set off a bomb crossing them (spikes).

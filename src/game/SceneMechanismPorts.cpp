@@ -34,9 +34,6 @@ bool ISceneMechanisms::BombExploded(const Bomb&) const {
     return false;
 }
 void ISceneMechanisms::MarkBombExploded(Bomb&) {}
-void ISceneMechanisms::ExhaustRocket(Rocket&) {}
-void ISceneMechanisms::MoveRocketWith(Rocket&, const ConstrainedPoint&) {}
-void ISceneMechanisms::ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) {}
 std::shared_ptr<ConstrainedPoint> ISceneMechanisms::ClawPoint(const MechanicalHand&) const {
     return nullptr;
 }
@@ -52,13 +49,6 @@ const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
     return nullptr;
 }
 void ISceneMechanisms::ForceMouseDrop() {}
-float ISceneMechanisms::RocketRotation(const Rocket&) const {
-    return 0;
-}
-float ISceneMechanisms::RocketRopeAlignAngle(const Rocket&) const {
-    return 0;
-}
-void ISceneMechanisms::SetRocketRopeAlignAngle(Rocket&, float) {}
 void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
 void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
 float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {

@@ -103,12 +103,6 @@ public:
     // Bombs.
     virtual bool BombExploded(const Bomb& bomb) const;
     virtual void MarkBombExploded(Bomb& bomb);
-    // Rockets: it flies off on its own (state 3) with its exhaust stopped.
-    virtual void ExhaustRocket(Rocket& rocket);
-    // The rocket's physics point takes the candy point's position and motion.
-    virtual void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint);
-    // The rocket of a candy leaving a transport is shown, pointing `degrees`.
-    virtual void ShowRocketAfterTransport(Rocket& rocket, float degrees, const ConstrainedPoint& candyPoint);
     // Hands: the claw point, and the release (the claw lets go of the point, plays its release).
     virtual std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand& hand) const;
     virtual bool IsHolding(const MechanicalHand& hand) const;
@@ -119,10 +113,6 @@ public:
     // Mice: the point the active mouse carries (none); it lets go and retreats.
     virtual const ConstrainedPoint* MouseCarriedPoint() const;
     virtual void ForceMouseDrop();
-    // Rockets: the rotation (degrees) and the rope-alignment angle (degrees) the rope turns.
-    virtual float RocketRotation(const Rocket& rocket) const;
-    virtual float RocketRopeAlignAngle(const Rocket& rocket) const;
-    virtual void SetRocketRopeAlignAngle(Rocket& rocket, float degrees);
     // Ghosts: a second ghost bubble parked for the point is let go.
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
     // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle

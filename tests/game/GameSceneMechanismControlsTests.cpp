@@ -92,7 +92,6 @@ TEST_F(SceneControls, ARocketTurnsAcrossItsRopeTowardTheNearerSideAtNinetyDegree
     tail->pos = tail->prevPos = {100, 300};
     Bungee rope;
     rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 100, 100, tail, 100, 300, 200);
-    const auto rocket = MechanismToken<Rocket>();
     struct Case {
         float rotation, angle, delta, expected;
     };
@@ -106,10 +105,7 @@ TEST_F(SceneControls, ARocketTurnsAcrossItsRopeTowardTheNearerSideAtNinetyDegree
         {90, 100, 0.016f, 100 - 1.44f},
     };
     for (const Case& c : cases) {
-        mechanisms->rocketRotation = c.rotation;
-        mechanisms->ropeAlign = c.angle;
-        scene->AlignRocketAngleToRope(*rocket, rope, c.delta);
-        EXPECT_NEAR(mechanisms->ropeAlign, c.expected, 1e-3f)
+        EXPECT_NEAR(GameScene::AlignRocketAngleToRope(c.rotation, c.angle, rope, c.delta), c.expected, 1e-3f)
             << "rotation " << c.rotation << ", angle " << c.angle << ", delta " << c.delta;
     }
 }

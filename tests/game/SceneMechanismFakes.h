@@ -72,7 +72,10 @@ public:
     std::vector<std::shared_ptr<CountingWings>> wings;
 };
 
-class FakeMechanisms : public ISceneMechanisms, public ILevelMechanism, public ICandyHolder {
+class FakeMechanisms : public ISceneMechanisms,
+                       public ILevelMechanism,
+                       public ICandyHolder,
+                       public IRocketOwner {
 public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
@@ -89,6 +92,9 @@ public:
     bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
     void MarkBombExploded(Bomb& bomb) override { exploded.insert(&bomb); }
     void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
+    void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
+    void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
+    bool DouseRocket(Rocket&) override { return false; }
     std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand&) const override { return claw; }
     bool IsHolding(const MechanicalHand& hand) const override { return holding.count(&hand) > 0; }
     void ReleaseHand(MechanicalHand& hand, ConstrainedPoint&) override { holding.erase(&hand); }
@@ -100,9 +106,6 @@ public:
     }
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
-    float RocketRotation(const Rocket&) const override { return rocketRotation; }
-    float RocketRopeAlignAngle(const Rocket&) const override { return ropeAlign; }
-    void SetRocketRopeAlignAngle(Rocket&, float degrees) override { ropeAlign = degrees; }
 
     std::set<const Bomb*> exploded;
     std::vector<Rocket*> exhausted;
@@ -111,8 +114,6 @@ public:
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;
-    float rocketRotation = 0;
-    float ropeAlign = 0;
 };
 
 // A group of spikes with two fixed edges.

@@ -27,6 +27,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack7      - a player with two stars on every level of packs 1 to 6 swipes the pack strip to pack 7, opens
                it, plays its first level (the candy drops into one hat and out of the other onto the monster)
                and the three stars are stored beside the earlier progress
+  pack6      - a player with two stars on every level of packs 1 to 5 (topped up to open pack 6) steps the
+               pack strip to pack 6 with its arrow, opens it, plays its first level (the candy drops onto
+               the rocket, which flies it to the monster) and the three stars are stored
 """
 import json
 import os
@@ -40,6 +43,7 @@ from XvfbDisplay import fail, private_folder, start_display
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
+NEXT_ARROW = "0.95,0.5"  # the pack strip's arrow to the next pack, as a fraction of the window
 
 
 # Without its pack files (nopacks): the pack list and the default pack file it falls back to are left out.
@@ -567,6 +571,47 @@ try:
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_6_0") != 3 or slot.get("UNLOCKED_6_1") is not True or slot.get("SCORE_6_0", 0) < 3000:
             fail(f"the win was not stored as three stars with level 2 of pack 7 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack6":
+        # Two stars on every level of the packs before pack 6, as many levels as the pack file gives each;
+        # a third star here and there when that is not yet enough to open pack 6.
+        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
+        earlier, total = {}, 0
+        for pack in range(5):
+            for level in range(packs[pack]["levelCount"]):
+                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                                f"UNLOCKED_{pack}_{level}": True})
+                total += 2
+        for key in sorted(k for k in earlier if k.startswith("STARS_")):
+            if total >= packs[5]["unlockStars"]:
+                break
+            earlier[key], total = 3, total + 1
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        where = level_objects(os.path.join(content, "maps", "6_1.xml"))
+        (mx, my), (sx, sy) = where["monster"], where["stars"][0]
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", []),
+            (1700, "3-pack6.png", []),
+            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            (2400, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30)),
+                                   ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
+            (3300, "6-results.png", []),
+        ]
+        # Across the rope between its anchor and the candy: level (135,100) to (165,100).
+        cut = f"{135 * 3 / 2560:.4f},{100 * 3 / 1440:.4f},{165 * 3 / 2560:.4f},{100 * 3 / 1440:.4f}"
+        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
+        inputs += [arg for k in range(5) for arg in ("--sdl-tap", f"{1300 + 70 * k}:{NEXT_ARROW}")]
+        inputs += ["--sdl-tap", "1710:0.5,0.5",      # pack 6, now the middle box
+                   "--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-swipe", "2410:" + cut]
+        play_steps(steps, inputs, [(2460, "5b-flying.png")])  # kept to look at: the rocket flying the candy
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_5_0") != 3 or slot.get("UNLOCKED_5_1") is not True:
+            fail(f"the win was not stored as three stars with level 2 of pack 6 open: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")

@@ -1,0 +1,98 @@
+// The rocket's level element.
+#include "mechanisms/rockets/RocketLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "game/LevelObjectFactory.h"
+#include "game/MechanismContext.h"
+#include "levels/LevelAttributes.h"
+#include "mechanisms/rockets/Rocket.h"
+#include "mechanisms/rockets/RocketMechanism.h"
+#include "physics/Mover.h"
+
+namespace corvx {
+
+namespace {
+
+struct Reading {
+    const pugi::xml_node& element;
+    std::string_view level;
+
+    // The attribute as a float, or `used` (logged) when it is outside what a rocket can fly with.
+    float Clamped(const char* name, float low, float high, float fallback) const {
+        const float value = LevelAttributes::Float(element, name);
+        float used = value;
+        if (!std::isfinite(value))
+            used = fallback;
+        else
+            used = std::clamp(value, low, high);
+        if (used != value || !std::isfinite(value)) Log(name, used);
+        return used;
+    }
+
+    void Log(const char* name, float used) const {
+        const pugi::xml_attribute given = element.attribute(name);
+        Log::Write(*Log::For(RocketLoaderLog::Category), RocketLoaderLog::ValueClamped, EscapeForLog(level),
+                   element.name(), LevelAttributes::Coordinate(element, "x"),
+                   LevelAttributes::Coordinate(element, "y"), name, EscapeForLog(given ? given.value() : ""),
+                   used);
+    }
+};
+
+bool RotatableText(const pugi::xml_node& element) {
+    const pugi::xml_attribute given = element.attribute("isRotatable");
+    if (!given) return false;
+    std::string text = given.value();
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return LevelAttributes::IsTruthy(text);
+}
+
+std::shared_ptr<RocketMechanism> LevelRockets(MechanismContext& context) {
+    for (const auto& rockets : context.InRole<RocketMechanism>()) return rockets;
+    const LevelTextureSource& textures = context.Textures();
+    auto rockets = std::make_shared<RocketMechanism>(textures ? textures("obj_rocket") : nullptr);
+    context.AddMechanism(rockets);
+    return rockets;
+}
+
+}  // namespace
+
+std::shared_ptr<Rocket> RocketLoader::Load(const pugi::xml_node& element, Vector position,
+                                           const std::shared_ptr<Texture2D>& texture,
+                                           std::string_view level) {
+    const Reading read{element, level};
+    auto rocket = std::make_shared<Rocket>();
+    float angle = read.Clamped("angle", -1e6f, 1e6f, 0);
+    if (std::fabs(angle) > 360.0f) angle = std::fmod(angle, 360.0f);
+    rocket->Setup(texture, position, angle);
+    rocket->impulse = read.Clamped("impulse", -MaxImpulse, MaxImpulse, 0);
+    const float factor = read.Clamped("impulseFactor", -MaxImpulseFactor, MaxImpulseFactor, 0);
+    rocket->impulseFactor = factor == 0 ? 0.6f : factor;
+    float fuel = LevelAttributes::Float(element, "time");
+    if (!std::isfinite(fuel) || (fuel < 0 && fuel != -1)) {
+        // Fuel that never burns down cleanly flies without end, as 0 does.
+        read.Log("time", 0);
+        fuel = 0;
+    }
+    rocket->fuel = fuel;
+    rocket->rotatable = RotatableText(element);
+    if (std::shared_ptr<Mover> mover = Mover::FromXml(element, rocket->x, rocket->y, rocket->rotation))
+        rocket->SetMover(std::move(mover));
+    rocket->UpdateRotation();
+    return rocket;
+}
+
+void RocketLoader::Register(LevelObjectFactory& catalog) {
+    catalog.Register("rocket", [](MechanismContext& context, const pugi::xml_node& element,
+                                  const LevelPlacement& placement) {
+        const auto rockets = LevelRockets(context);
+        rockets->Add(Load(element, placement.Place(element), rockets->Texture(), context.LevelFileName()));
+    });
+}
+
+}  // namespace corvx

@@ -1,0 +1,59 @@
+// The level's rockets in the scene step: waiting rockets catch candies, bound ones reel in and fly, a
+// taut rope turns a flying rocket across it, the flying rockets' candies are braked, and the player turns
+// rotatable rockets by touch. The scene reaches a candy's rocket through the rocket-owner role.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/LevelMechanism.h"
+#include "game/MechanismRoles.h"
+
+namespace corvx {
+
+class CandyContext;
+class MechanismContext;
+class Rocket;
+class Texture2D;
+
+class RocketMechanism : public ILevelMechanism, public ICandyHolder, public ITapTarget, public IRocketOwner {
+public:
+    explicit RocketMechanism(std::shared_ptr<Texture2D> texture) : texture(std::move(texture)) {}
+
+    void Add(std::shared_ptr<Rocket> rocket);
+    const std::vector<std::shared_ptr<Rocket>>& Rockets() const { return rockets; }
+    const std::shared_ptr<Texture2D>& Texture() const { return texture; }
+
+    // Movers phase: each rocket's step; Carriers phase: the brake on candies a rocket flies.
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
+    MechanismTouch TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) override;
+    MechanismTouch TouchMove(MechanismContext& context, Vector world, int32_t index) override;
+    void TouchUp(MechanismContext& context, Vector world, int32_t index) override;
+    void CancelTouches(MechanismContext& context) override;
+    void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
+
+    // ---- roles
+    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                      const CandyAttachmentSnapshot& detached, CandyLetGo why) override;
+    void CancelPendingTap() override;
+    void ExhaustRocket(Rocket& rocket) override;
+    void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) override;
+    void ShowRocketAfterTransport(Rocket& rocket, float degrees, const ConstrainedPoint& candyPoint) override;
+    bool DouseRocket(Rocket& rocket) override;
+
+    // The brake divisor of a rocket-carried candy in water (the water's damping times its multiplier).
+    static float WaterBrakeDivisor();
+
+private:
+    bool Owns(const Rocket& rocket) const;
+    void StepRocket(MechanismContext& context, Rocket& rocket, float delta);
+    void Fly(MechanismContext& context, Rocket& rocket, CandyContext& candy, bool mouse, float delta);
+    void CatchCandy(MechanismContext& context, Rocket& rocket);
+    void Bind(MechanismContext& context, Rocket& rocket, CandyContext& candy);
+    void BrakeCarriedCandies(MechanismContext& context, float delta);
+
+    std::shared_ptr<Texture2D> texture;
+    std::vector<std::shared_ptr<Rocket>> rockets;
+};
+
+}  // namespace corvx

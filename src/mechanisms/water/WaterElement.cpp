@@ -1,0 +1,327 @@
+// The water: its surface and lights, the splash and underwater checks, sinking, buoyancy, the doused
+// rocket, the press bubbles and the splash drops, and its two drawing layers.
+#include "mechanisms/water/WaterElement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "core/SharedRandom.h"
+#include "game/CandyBody.h"
+#include "game/CandyCapabilities.h"
+#include "game/CandyContext.h"
+#include "game/MechanismContext.h"
+#include "graphics/Camera2D.h"
+#include "graphics/DrawHelper.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture2D.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/ConstrainedPoint.h"
+#include "physics/Mover.h"
+#include "save/Preferences.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+
+namespace {
+
+// Whether the candy's kind allows it (the plain candy's preset while none is set).
+bool Allows(const CandyContext& candy, bool CandyCapabilities::*flag) {
+    return (candy.Capabilities ? *candy.Capabilities : *CandyCapabilities::Candy()).*flag;
+}
+
+constexpr float kStep = 0.016f;
+constexpr size_t kMaxBubbles = 40;
+constexpr size_t kMaxDrops = 60;
+constexpr float kBubbleRate = 2.0f;  // per second
+const std::string kUnderwaterCounter = "PREFS_UNDERWATER";
+
+float Uniform(float low, float high) {
+    if (!(high > low)) return low;
+    return std::uniform_real_distribution<float>(low, high)(SharedRandom::Generator());
+}
+
+int Pick(int first, int count) {
+    return first + std::uniform_int_distribution<int>(0, count - 1)(SharedRandom::Generator());
+}
+
+// The picture's box of a body in world units, or a small square at its point.
+Rectangle BodyBox(const CandyBody& body) {
+    if (const auto visual = std::dynamic_pointer_cast<GameObject>(body.Visual)) {
+        const Rectangle& box = visual->boundingBox;
+        if (box.w > 0 && box.h > 0) return {visual->drawX + box.x, visual->drawY + box.y, box.w, box.h};
+    }
+    const Vector p = body.Point ? body.Point->pos : Vector{};
+    return {p.X - 30, p.Y - 30, 60, 60};
+}
+
+}  // namespace
+
+std::shared_ptr<WaterElement> WaterElement::CreateWithWidthHeight(float width, float height) {
+    if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0) || !(height > 0) || width > MaxSize ||
+        height > MaxSize) {
+        Log::Write(*Log::For(WaterElementLog::Category), WaterElementLog::CreateFailed,
+                   "size " + std::to_string(width) + " x " + std::to_string(height) + " is not usable");
+        return nullptr;
+    }
+    auto water = std::make_shared<WaterElement>();
+    water->width = std::trunc(width);
+    water->height = std::trunc(height);
+    water->level = height;
+    for (int i = 0; i < LightCount; ++i) {
+        Light& light = water->lights[static_cast<size_t>(i)];
+        light.x = water->width / 10 * static_cast<float>(i - 1);
+        // Soft: the shafts add light, and at full strength they would wash the water out.
+        light.peak = (i == 0 || i == LightCount - 1) ? 0.2f : 0.4f;
+        light.wait = 0.1f * static_cast<float>(Pick(0, 21));
+    }
+    water->spot.x = std::floor(Uniform(water->width / 4, water->width * 3 / 4));
+    water->spot.peak = 0.3f;
+    water->spot.wait = 0.1f * static_cast<float>(Pick(0, 21));
+    water->EmitBubble(water->width / 2, 0, water->width / 2, water->height);
+    return water;
+}
+
+void WaterElement::SetPosition(float px, float surfaceY) {
+    x = px;
+    y = surfaceY;
+    bottomY = surfaceY + level;
+}
+
+void WaterElement::SetSinkSpeed(float newSpeed) {
+    speed = std::isfinite(newSpeed) ? newSpeed : 0;
+}
+
+bool WaterElement::Submerges(Vector point, float radius) const {
+    if (disposed || !(level > 0)) return false;
+    return WaterSubmersion::IsSubmerged(point.X, point.Y, x, y, width, radius);
+}
+
+Vector WaterElement::QuadSize(int quad) const {
+    if (!texture || quad >= texture->quadsCount) return {};
+    const Rectangle r = texture->QuadRectAt(quad);
+    return {r.w, r.h};
+}
+
+void WaterElement::Step(MechanismContext& context, MechanismPhase phase, float delta) {
+    if (disposed) return;
+    if (!texture && context.Textures()) {
+        texture = context.Textures()("water_tile");
+        if (texture && texture->quadsCount < QuadsNeeded) texture.reset();
+        backOffset = QuadSize(BackSurfaceQuad).X;
+    }
+    if (phase == MechanismPhase::Water) {
+        UpdateSurface(delta);
+        CheckSplashes(context);
+    } else if (phase == MechanismPhase::Buoyancy) {
+        StepLevel(delta);
+        Buoyancy(context, delta);
+    }
+}
+
+void WaterElement::UpdateSurface(float delta) {
+    const float backWidth = QuadSize(BackSurfaceQuad).X;
+    const float frontWidth = QuadSize(FrontSurfaceQuad).X;
+    if (Mover::MoveVariableToTarget(backOffset, 0, SurfaceSpeed, delta)) backOffset = backWidth;
+    if (Mover::MoveVariableToTarget(frontOffset, frontWidth, SurfaceSpeed, delta)) frontOffset = 0;
+    // Lights fade in over 0.7 s, hold 0.6 s, fade out over 0.7 s, then wait a little before the next.
+    for (Light* light : [this] {
+             std::array<Light*, LightCount + 1> all{};
+             for (size_t i = 0; i < LightCount; ++i) all[i] = &lights[i];
+             all[LightCount] = &spot;
+             return all;
+         }()) {
+        if (light->time < 0) {
+            light->wait -= delta;
+            if (light->wait <= 0) light->time = 0;
+            continue;
+        }
+        light->time += delta;
+        const float t = light->time;
+        light->alpha = light->peak * (t < 0.7f   ? t / 0.7f
+                                      : t < 1.3f ? 1.0f
+                                                 : std::max(0.0f, (2.0f - t) / 0.7f));
+        if (t >= 2.0f) {
+            light->time = -1;
+            light->alpha = 0;
+            light->wait = 0.05f * static_cast<float>(Pick(0, 21));
+            if (light == &spot) spot.x = std::floor(Uniform(width / 4, width * 3 / 4));
+        }
+    }
+    // Bubbles rise from the bottom at 150 a second and fade over their life.
+    bubbleClock += delta;
+    while (bubbleClock >= 1.0f / kBubbleRate) {
+        bubbleClock -= 1.0f / kBubbleRate;
+        EmitBubble(width / 2, 0, width / 2, height);
+    }
+    for (auto* list : {&bubbles, &drops}) {
+        for (Particle& p : *list) {
+            p.age += delta;
+            p.at = {p.at.X + p.velocity.X * delta, p.at.Y + p.velocity.Y * delta};
+            if (list == &drops) p.velocity.Y += 175.0f * delta;
+            p.alpha = std::max(0.0f, 1.0f - p.age / p.life);
+        }
+        list->erase(
+            std::remove_if(list->begin(), list->end(), [](const Particle& p) { return p.age >= p.life; }),
+            list->end());
+    }
+}
+
+void WaterElement::EmitBubble(float spreadX, float spreadY, float fromX, float fromY) {
+    if (bubbles.size() >= kMaxBubbles) return;
+    Particle p;
+    p.at = {fromX + Uniform(-spreadX, spreadX), fromY + Uniform(-spreadY, spreadY)};
+    p.velocity = {0, -150};
+    p.life = Uniform(4, 6);
+    p.quad = Pick(FirstBubbleQuad, 2);
+    p.alpha = 0.6f;
+    bubbles.push_back(p);
+}
+
+void WaterElement::CheckSplashes(MechanismContext& context) {
+    const float band = ActivePhysicsConstants::UseMobilePhysicsModel() ? 6.0f : 2.0f;
+    const float dropDepth = ActivePhysicsConstants::UseMobilePhysicsModel() ? 9.0f : 3.0f;
+    for (const auto& body : context.ActiveCandyBodies()) {
+        if (!body->Owner || !Allows(*body->Owner, &CandyCapabilities::CanFloatInWater)) continue;
+        const Rectangle box = BodyBox(*body);
+        Marks& mark = marks[body.get()];
+        const bool overlaps =
+            box.x <= x + width && box.x + box.w >= x && box.y <= y + band && box.y + box.h >= y - band;
+        if (overlaps) {
+            if (!mark.splashing) {
+                const float at = body->Visual ? body->Visual->x : box.x + box.w / 2;
+                AddWaterParticlesAtXY(at, y + dropDepth);
+                context.PlaySound("water_splash");
+                mark.splashing = true;
+            }
+        } else {
+            mark.splashing = false;
+        }
+        if (box.y > y && level > 0) {
+            if (!mark.underwater) {
+                Preferences::SetIntForKey(Preferences::GetIntForKey(kUnderwaterCounter) + 1,
+                                          kUnderwaterCounter, true);
+                mark.underwater = true;
+            }
+        } else {
+            mark.underwater = false;
+        }
+    }
+}
+
+void WaterElement::StepLevel(float delta) {
+    (void)delta;
+    if (!(level > LowestLevel) || !(speed > 0)) return;
+    Mover::MoveVariableToTarget(level, LowestLevel, speed, kStep);
+    y = bottomY - level;
+    height = level > 0 ? std::trunc(level) : 0;
+}
+
+void WaterElement::Buoyancy(MechanismContext& context, float delta) {
+    if (!(level > 0)) return;
+    const float radius = ActivePhysicsConstants::WaterCandyCollisionRadius();
+    const auto owners = context.InRole<IRocketOwner>();
+    for (const auto& body : context.ActiveCandyBodies()) {
+        if (!body->Owner || !Allows(*body->Owner, &CandyCapabilities::CanFloatInWater) || !body->Point)
+            continue;
+        ConstrainedPoint& point = *body->Point;
+        if (!Submerges(point.pos, radius)) continue;
+        float lift = ActivePhysicsConstants::WaterVerticalImpulseBase() * point.invWeight;
+        float divisor = ActivePhysicsConstants::WaterDamping();
+        if (const auto& rocket = body->Owner->Lifecycle.Attachments.Rocket) {
+            lift /= ActivePhysicsConstants::WaterRocketImpulseDivisor();
+            divisor *= ActivePhysicsConstants::WaterRocketDampingMultiplier();
+            bool doused = false;
+            for (const auto& owner : owners) doused = owner->DouseRocket(*rocket) || doused;
+            if (doused) context.PlaySound("rocket_in_water");
+        }
+        point.ApplyImpulseDelta({-point.v.X / divisor, lift - point.v.Y / divisor}, delta);
+    }
+}
+
+MechanismTouch WaterElement::TouchDownBeforeGesture(MechanismContext&, Vector world, int32_t) {
+    AddParticlesAtXY(world.X, world.Y);
+    return MechanismTouch::Declined;
+}
+
+void WaterElement::AddParticlesAtXY(float px, float py) {
+    if (disposed) return;
+    if (!(px >= x && px <= x + width && py > y && py <= y + height)) return;
+    for (int i = 0; i < 3; ++i) EmitBubble(10, 10, px - x, py - y);
+}
+
+void WaterElement::AddWaterParticlesAtXY(float px, float py) {
+    if (disposed) return;
+    for (int i = 0; i < 10 && drops.size() < kMaxDrops; ++i) {
+        Particle p;
+        p.at = {px - x, py - y};
+        const float angle = (-90.0f + Uniform(-50, 50)) * 3.1415927f / 180.0f;
+        const float v = 100.0f + Uniform(-10, 10);
+        p.velocity = {std::cos(angle) * v, std::sin(angle) * v};
+        p.life = 1.0f;
+        p.quad = Pick(FirstDropQuad, 3);
+        drops.push_back(p);
+    }
+}
+
+Rectangle WaterElement::ViewportClip(Vector viewOrigin, float zoom) const {
+    // View units, the backend's scissor units: the screen's pixel density is the backend's business.
+    const float top = y + QuadSize(FrontSurfaceQuad).Y;
+    return {(x - viewOrigin.X) * zoom, (top - viewOrigin.Y) * zoom, std::ceil(width * zoom),
+            std::ceil(std::max(0.0f, y + height - top) * zoom)};
+}
+
+void WaterElement::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
+    if (disposed || !texture) return;
+    if (layer == SceneDrawLayer::WaterBack) DrawBack();
+    if (layer == SceneDrawLayer::WaterFront) DrawFront(context);
+}
+
+void WaterElement::DrawBack() {
+    const Vector deep = QuadSize(DeepQuad);
+    const Vector back = QuadSize(BackSurfaceQuad);
+    DrawHelper::DrawImageTiledInternal(texture, DeepQuad, true, x, std::max(y + height, 1440.0f) - deep.Y,
+                                       width, QuadSize(BodyQuad).Y);
+    if (height > 0)
+        DrawHelper::DrawImageTiledInternal(texture, BackSurfaceQuad, true, x - std::ceil(backOffset),
+                                           y - back.Y / 2, width + std::floor(backOffset), back.Y);
+}
+
+void WaterElement::DrawFront(MechanismContext& context) {
+    if (!(height > 0)) return;
+    const Vector front = QuadSize(FrontSurfaceQuad);
+    DrawHelper::DrawImageTiledInternal(texture, BodyQuad, true, x, y, width, height);
+    Renderer::SetBlendFunc(Renderer::SRC_ALPHA, Renderer::ONE);
+    const Vector shaft = QuadSize(ShaftQuad);
+    for (const Light& light : lights) {
+        if (!(light.alpha > 0)) continue;
+        Renderer::SetColor(RGBAColor{1, 1, 1, light.alpha}.ToWhiteAlphaColor());
+        texture->DrawQuadAtPoint(ShaftQuad, x + light.x, y);
+    }
+    if (spot.alpha > 0) {
+        Renderer::SetColor(RGBAColor{1, 1, 1, spot.alpha}.ToWhiteAlphaColor());
+        texture->DrawQuadAtPoint(SpotQuad, x + spot.x, y);
+    }
+    (void)shaft;
+    const Camera2D& camera = context.Camera();
+    const Rectangle clip = ViewportClip(camera.offset, camera.zoom);
+    Renderer::SetScissor(clip.x, clip.y, clip.w, clip.h);
+    for (const Particle& p : bubbles) {
+        Renderer::SetColor(RGBAColor{1, 1, 1, 0.6f * p.alpha}.ToWhiteAlphaColor());
+        const Vector size = QuadSize(p.quad);
+        texture->DrawQuadAtPoint(p.quad, x + p.at.X - size.X / 2, y + p.at.Y - size.Y / 2);
+    }
+    Renderer::Disable(Renderer::SCISSOR_TEST);
+    for (const Particle& p : drops) {
+        Renderer::SetColor(RGBAColor{1, 1, 1, p.alpha}.ToWhiteAlphaColor());
+        const Vector size = QuadSize(p.quad);
+        texture->DrawQuadAtPoint(p.quad, x + p.at.X - size.X / 2, y + p.at.Y - size.Y / 2);
+    }
+    Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+    Renderer::SetColor(Color::White);
+    DrawHelper::DrawImageTiledInternal(texture, FrontSurfaceQuad, true, x - std::ceil(frontOffset),
+                                       y - front.Y / 2, width + std::floor(frontOffset), front.Y);
+}
+
+}  // namespace corvx

@@ -1,0 +1,199 @@
+// Water in played levels: the submersion test, sinking to the bottom, the lift and brake (with and
+// without a rocket), one splash per entry, the doused rocket, press bubbles, the bubbles' clip in view
+// units on a high-density screen, and hostile water settings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ScreenPresentation.h"
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/GameScene.h"
+#include "graphics/Camera2D.h"
+#include "mechanisms/MechanismSceneFixture.h"
+#include "mechanisms/rockets/Rocket.h"
+#include "mechanisms/rockets/RocketMechanism.h"
+#include "mechanisms/water/WaterElement.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/ConstrainedPoint.h"
+#include "support/CapturingLog.h"
+#include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
+
+namespace corvx {
+namespace {
+
+using testing::LevelPlayer;
+
+std::string WaterLevel(const std::string& water, const std::string& objects) {
+    return "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+           "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\" " +
+           water + "/></layer><layer name=\"objects\">" + objects + "</layer></level>";
+}
+
+class WaterScene : public testing::MechanismSceneFixture {
+protected:
+    std::unique_ptr<LevelPlayer> PlayIn(const std::string& water, const std::string& objects) {
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
+            scene.textures = LevelPlayer::ShippedTextures();
+            scene.ports.effects = effects;
+        });
+        EXPECT_TRUE(player->LoadText(WaterLevel(water, objects)));
+        return player;
+    }
+    static std::shared_ptr<WaterElement> Water(GameScene& scene) {
+        for (const auto& water : scene.Mechanisms().InRole<WaterElement>()) return water;
+        return nullptr;
+    }
+};
+
+TEST(WaterSubmersionTest, BelowTheSurfaceAndWithinTheSpanWidenedByTheRadius) {
+    struct Case {
+        float px, py;
+        bool submerged;
+    };
+    // Water from x 100 to 300, surface at y 50; radius 15.
+    for (const Case c :
+         {Case{200, 50, false}, Case{200, 50.01f, true}, Case{200, 40, false}, Case{85, 60, true},
+          Case{84.9f, 60, false}, Case{315, 60, true}, Case{315.1f, 60, false}})
+        EXPECT_EQ(WaterSubmersion::IsSubmerged(c.px, c.py, 100, 50, 200, 15), c.submerged)
+            << c.px << "," << c.py;
+}
+
+TEST_F(WaterScene, NoWaterAtOrBelowZeroAndHostileSettingsAreRefused) {
+    for (const std::string water : {R"(water="0")", R"(water="-20")", R"(water="NaN")", R"(water="inf")",
+                                    R"(water="1e30" waterSpeed="NaN")"}) {
+        testing::ScopedLogCapture log;
+        auto player = PlayIn(water, R"(<candy x="400" y="100"/>)");
+        const auto made = Water(player->Scene());
+        if (made) {
+            EXPECT_TRUE(std::isfinite(made->Height())) << water;
+            EXPECT_TRUE(std::isfinite(made->Speed())) << water;
+            EXPECT_LE(made->Height(), WaterElement::MaxSize) << water;
+        }
+        player->Run(50, false);
+        EXPECT_TRUE(std::isfinite(MainBody(player->Scene()).Point->pos.Y)) << water;
+    }
+    auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
+    ASSERT_TRUE(Water(player->Scene()));
+    EXPECT_FLOAT_EQ(Water(player->Scene())->Height(), 300);
+}
+
+TEST_F(WaterScene, SinkingWaterStopsAtTheBottomAndLiftsNothingOnceGone) {
+    auto player = PlayIn(R"(water="20" waterSpeed="100")",
+                         R"(<candy x="400" y="100"/><grab x="400" y="50" length="50"/>)");
+    const auto water = Water(player->Scene());
+    ASSERT_TRUE(water);
+    const float bottom = water->Y() + water->Height();
+    player->Run(1, false);
+    EXPECT_NEAR(water->Level(), 60 - 300 * 0.016f, 1e-3f);
+    EXPECT_NEAR(water->Y(), bottom - water->Level(), 1e-3f);
+    player->Run(13, false);
+    EXPECT_LE(water->Level(), 0);
+    EXPECT_EQ(water->Height(), 0);
+    EXPECT_FALSE(water->Submerges({400, bottom - 1}, 15));
+    // A fast drain reaches the lowest level and stays there.
+    auto fast = PlayIn(R"(water="20" waterSpeed="2000")",
+                       R"(<candy x="400" y="100"/><grab x="400" y="50" length="50"/>)");
+    const auto drained = Water(fast->Scene());
+    fast->Run(30, false);
+    EXPECT_FLOAT_EQ(drained->Level(), WaterElement::LowestLevel);
+    fast->Run(5, false);
+    EXPECT_FLOAT_EQ(drained->Level(), WaterElement::LowestLevel);
+}
+
+TEST_F(WaterScene, ACandyUnderWaterRisesAndARocketCarriedOneGetsAFortyFifthOfTheLift) {
+    // Still water over the lower half; the candy starts deep in it.
+    auto plain = PlayIn(R"(water="300")", R"(<candy x="400" y="400"/>)");
+    plain->Run(1, false);
+    const float start = MainBody(plain->Scene()).Point->pos.Y;
+    plain->Run(8, false);
+    const float rose = start - MainBody(plain->Scene()).Point->pos.Y;
+    EXPECT_GT(rose, 10.0f);
+
+    // The rocket binds in the first step; it is doused once it flies but stays on the candy while it
+    // shrinks, and the candy gets a forty-fifth of the lift all that while.
+    auto carried = PlayIn(R"(water="300")", R"(<candy x="400" y="400"/><rocket x="400" y="400" angle="0"/>)");
+    GameScene& scene = carried->Scene();
+    carried->Run(1, false);
+    ASSERT_TRUE(MainBody(scene).Owner->Lifecycle.Attachments.Rocket);
+    const float before = MainBody(scene).Point->pos.Y;
+    carried->Run(8, false);
+    ASSERT_TRUE(MainBody(scene).Owner->Lifecycle.Attachments.Rocket);
+    const float rocketRose = before - MainBody(scene).Point->pos.Y;
+    EXPECT_LT(std::fabs(rocketRose), rose / 10) << rocketRose << " vs " << rose;
+}
+
+TEST_F(WaterScene, ABodyHoveringAcrossTheSurfaceSplashesOncePerEntry) {
+    // The candy stands still (time frozen) right on the surface line (480 - 200 = 280 level units).
+    auto player = PlayIn(R"(water="200")", R"(<candy x="400" y="280"/><grab x="400" y="180" length="100"/>)");
+    player->Scene().timeFrozen = true;
+    player->Run(60, false);
+    EXPECT_EQ(effects->Count("water_splash"), 1);
+    EXPECT_EQ(Water(player->Scene())->LiveDrops(), 10);
+}
+
+TEST_F(WaterScene, WaterDousesAFlyingRocketWhichThenLetsGoOfTheCandy) {
+    // The rocket flies the candy straight down into the water.
+    auto player = PlayIn(R"(water="150")",
+                         R"(<candy x="400" y="100"/><rocket x="400" y="100" angle="90" impulse="20"/>)");
+    GameScene& scene = player->Scene();
+    std::shared_ptr<Rocket> rocket;
+    for (const auto& rockets : scene.Mechanisms().InRole<RocketMechanism>())
+        rocket = rockets->Rockets().at(0);
+    ASSERT_TRUE(rocket);
+    for (int tick = 0; tick < 300 && rocket->state != Rocket::Exhausted; ++tick) player->Run(1, false);
+    EXPECT_EQ(rocket->state, Rocket::Exhausted);
+    EXPECT_EQ(effects->Count("rocket_in_water"), 1);
+    player->Run(20, false);
+    EXPECT_FALSE(MainBody(scene).Owner->Lifecycle.Attachments.Rocket);
+    EXPECT_FALSE(MainBody(scene).Point->disableGravity);
+}
+
+TEST_F(WaterScene, APressOnTheTopLineReleasesNoBubblesOneOnTheBottomLineDoes) {
+    auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
+    const auto water = Water(player->Scene());
+    ASSERT_TRUE(water);
+    const int before = water->LiveBubbles();
+    water->AddParticlesAtXY(water->X() + 100, water->Y());
+    EXPECT_EQ(water->LiveBubbles(), before);
+    water->AddParticlesAtXY(water->X() + 100, water->Y() + water->Height());
+    EXPECT_EQ(water->LiveBubbles(), before + 3);
+    water->AddParticlesAtXY(water->X() - 1, water->Y() + 10);
+    EXPECT_EQ(water->LiveBubbles(), before + 3);
+    // A press in play reaches the water too (and still cuts nothing in the way).
+    player->Tap(1, {400, 470});
+    player->Run(2, false);
+    EXPECT_GE(water->LiveBubbles(), before + 6);
+}
+
+TEST_F(WaterScene, TheBubblesClipIsInViewUnitsWhateverThePixelScale) {
+    std::vector<std::vector<std::string>> scissors;
+    for (const float scale : {1.0f, 2.0f}) {
+        ScreenPresentation::SetSurfaceSize(static_cast<int>(1280 * scale), static_cast<int>(720 * scale),
+                                           scale);
+        testing::ScopedRecordingBackend backend;
+        auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
+        GameScene& scene = player->Scene();
+        player->Run(2, false);
+        backend->ClearCalls();
+        scene.Draw();
+        const auto calls = backend->Find("SetScissor");
+        ASSERT_FALSE(calls.empty()) << scale;
+        const Camera2D& camera = *scene.CameraState().camera;
+        const auto water = Water(scene);
+        const Rectangle expected = water->ViewportClip(camera.offset, camera.zoom);
+        EXPECT_NEAR(std::stof(calls.back()->args.at(2)), std::ceil(water->Width() * camera.zoom), 0.5f);
+        EXPECT_NEAR(std::stof(calls.back()->args.at(0)), expected.x, 0.5f);
+        EXPECT_NEAR(std::stof(calls.back()->args.at(1)), expected.y, 0.5f);
+        scissors.push_back(calls.back()->args);
+    }
+    ASSERT_EQ(scissors.size(), 2u);
+    EXPECT_EQ(scissors[0], scissors[1]);
+}
+
+}  // namespace
+}  // namespace corvx
