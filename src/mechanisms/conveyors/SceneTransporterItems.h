@@ -11,56 +11,55 @@ namespace corvx {
 class Grab;
 class Star;
 
-class StarOnBelt : public ITransporterItem, public ITransporterBindAware, public ITransporterScaleAware {
+// What a star and an anchor keep alike for a belt: the position along it, the scale it gave and the
+// drawn-by-belt flag, all stored on the object.
+template <class Object>
+class SceneObjectOnBelt : public ITransporterItem, public ITransporterBindAware {
 public:
-    explicit StarOnBelt(std::shared_ptr<Star> star) : star(std::move(star)) {}
-    const std::shared_ptr<Star>& Object() const { return star; }
+    explicit SceneObjectOnBelt(std::shared_ptr<Object> object) : object(std::move(object)) {}
 
-    float PositionOnTransporter() const override;
-    void SetPositionOnTransporter(float position) override;
-    Vector BindPoint() const override;
+    float PositionOnTransporter() const override { return object->positionOnTransporter; }
+    void SetPositionOnTransporter(float position) override { object->positionOnTransporter = position; }
+    Vector BindPoint() const override { return object->BindPoint(); }
+    void SetTransporterScale(float scale) override { object->transporterScale = scale; }
+    void SetIsDrawnByTransporter(bool drawn) override { object->isDrawnByTransporter = drawn; }
+    void WillBind() override { object->WillBind(); }
+
+protected:
+    std::shared_ptr<Object> object;
+};
+
+class StarOnBelt : public SceneObjectOnBelt<Star>, public ITransporterScaleAware {
+public:
+    using SceneObjectOnBelt::SceneObjectOnBelt;
+    const std::shared_ptr<Star>& Object() const { return object; }
+
     void SetBindPoint(Vector point) override;
     float CollisionRadius() const override { return TransporterItemTable::Star.collisionRadius; }
     float MinScale() const override { return TransporterItemTable::Star.minScale; }
     float MaxScale() const override { return TransporterItemTable::Star.maxScale; }
-    void SetTransporterScale(float scale) override;
-    void SetIsDrawnByTransporter(bool drawn) override;
-    void WillBind() override;
     // A star is scaled as a whole element.
     void ApplyTransporterScale(float scale) override;
-
-private:
-    std::shared_ptr<Star> star;
 };
 
-class AnchorOnBelt : public ITransporterItem,
-                     public ITransporterBindAware,
+class AnchorOnBelt : public SceneObjectOnBelt<Grab>,
                      public ITransporterSideSwitchAware,
                      public ITransporterScaleAware {
 public:
-    explicit AnchorOnBelt(std::shared_ptr<Grab> grab) : grab(std::move(grab)) {}
-    const std::shared_ptr<Grab>& Object() const { return grab; }
+    using SceneObjectOnBelt::SceneObjectOnBelt;
+    const std::shared_ptr<Grab>& Object() const { return object; }
     // A mounted sucker, or an anchor that does not move by itself, goes where its platform goes.
     bool FollowsPlatform() const;
     bool HasStaticMotion() const;
     // Its rope exists and was built with the level.
     bool HoldsPreAttachedRope() const;
 
-    float PositionOnTransporter() const override;
-    void SetPositionOnTransporter(float position) override;
-    Vector BindPoint() const override;
     void SetBindPoint(Vector point) override;
     float CollisionRadius() const override { return TransporterItemTable::Grab.collisionRadius; }
     float MinScale() const override { return TransporterItemTable::Grab.minScale; }
     float MaxScale() const override { return TransporterItemTable::Grab.maxScale; }
-    void SetTransporterScale(float scale) override;
-    void SetIsDrawnByTransporter(bool drawn) override;
-    void WillBind() override;
     void DidMoveToOtherSide() override;
     void ApplyTransporterScale(float scale) override;
-
-private:
-    std::shared_ptr<Grab> grab;
 };
 
 }  // namespace corvx

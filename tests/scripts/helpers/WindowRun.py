@@ -30,6 +30,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack6      - a player with two stars on every level of packs 1 to 5 (topped up to open pack 6) steps the
                pack strip to pack 6 with its arrow, opens it, plays its first level (the candy drops onto
                the rocket, which flies it to the monster) and the three stars are stored
+  pack4      - a player with two stars on every level of packs 1 to 3 swipes the pack strip to pack 4, opens
+               its second level (the first is won), drags the belt that carries a star into the candy's drop, cuts the rope, and
+               the three stars are stored beside the earlier progress
 """
 import json
 import os
@@ -612,6 +615,35 @@ try:
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_5_0") != 3 or slot.get("UNLOCKED_5_1") is not True:
             fail(f"the win was not stored as three stars with level 2 of pack 6 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack4":
+        # Progress as the game stores it: two stars on each level of packs 1 to 3 (42 stars), which opens pack
+        # 4, whose first level is won, so its second is open; a score on the first level keeps the intro
+        # movie away.
+        earlier = {"STARS_3_0": 3, "SCORE_3_0": 5000, "UNLOCKED_3_0": True, "UNLOCKED_3_1": True}
+        for pack, count in ((0, 8), (1, 7), (2, 6)):
+            for level in range(count):
+                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                                f"UNLOCKED_{pack}_{level}": True})
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        # Level 2 of pack 4: the belt at level y 320 carries its star from x 200 into the candy's drop at 426.
+        play_steps([(3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))])],
+                   ["--sdl-tap", "1100:0.5,0.67",              # Play
+                    "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",   # the strip along to pack 3
+                    "--sdl-swipe", "1400:0.75,0.5,0.5,0.5",    # one more, to pack 4
+                    "--sdl-tap", "1560:0.5,0.5",               # pack 4, now the middle box
+                    "--sdl-tap", "1720:0.498,0.493",            # level 2, the grid's second button
+                    "--sdl-swipe", "2300:" + frac(150, 320) + "," + frac(376, 320),  # drags the belt
+                    "--sdl-swipe", "2400:" + frac(400, 100) + "," + frac(452, 100)],  # cuts the rope
+                   [(1250, "2-packs.png"), (1550, "3-pack4.png"), (1700, "4-levels.png"), (2290, "5-level.png"),
+                    (2390, "5b-dragged.png")])
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_3_1") != 3 or slot.get("UNLOCKED_3_2") is not True:
+            fail(f"the win was not stored as three stars with level 3 of pack 4 open: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
