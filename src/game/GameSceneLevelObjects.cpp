@@ -52,8 +52,8 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
     }
 
     // A candy that starts in a lantern gets no rope from the anchors; the lantern's loader takes it in.
-    if (!candies.empty() && LevelCandyStart::InLantern(root))
-        candies.front()->Lifecycle.Attachments.CaptureInLantern();
+    if (!sceneBodies.candies.empty() && LevelCandyStart::InLantern(root))
+        sceneBodies.candies.front()->Lifecycle.Attachments.CaptureInLantern();
 
     for (const pugi::xml_node& element : elements)
         if (LevelObjectFactory::IsFirstPassElement(element.name())) factory.Load(context, element, placement);

@@ -94,9 +94,6 @@ void MechanismContext::LoseLevel() {
 const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() const {
     return scene.targets;
 }
-const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
-    return scene.stars;
-}
 void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
     scene.SetTargetSleepOverlay(target, visible);
 }

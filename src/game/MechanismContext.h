@@ -95,9 +95,8 @@ public:
     // The level may still be won or lost (no outcome yet, no restart dim coming up).
     bool CanTriggerOutcome() const;
     void LoseLevel();
-    // The monsters in load order (the first is the main one) and the stars still in play.
+    // The monsters in load order (the first is the main one).
     const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
-    const std::vector<std::shared_ptr<Star>>& Stars() const;
     // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units

@@ -65,6 +65,8 @@ class ILevelStartListener {
 public:
     virtual ~ILevelStartListener() = default;
     virtual void LevelLoaded(MechanismContext& context) = 0;
+};
+
 // Rocket owner: the mechanism of the rockets candies carry. The scene's hand-offs reach a candy's rocket
 // through it; an owner answers only for its own rockets.
 class IRocketOwner {

@@ -8,6 +8,7 @@
 #include "core/LanguageHelper.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
+#include "game/LevelMechanismServices.h"
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
 #include "game/tutorials/TutorialPromptLoader.h"
@@ -89,7 +90,7 @@ bool SceneTutorials::Holds(TutorialEvent event, const CandyBody& body) const {
         case TutorialEvent::TimeFrozen:
             return context.TimeFrozen();
         case TutorialEvent::GravityInverted:
-            return context.MechanismPorts().GravityInverted();
+            return context.Gravity().IsInverted();
         case TutorialEvent::CandyMoved:
             return true;
         default:

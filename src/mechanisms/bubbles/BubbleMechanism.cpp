@@ -6,6 +6,7 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/CandyDecisions.h"
+#include "game/LevelMechanismServices.h"
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
 #include "mechanisms/bubbles/Bubble.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/MechanismContext.h"
+#include "game/SceneMechanismPorts.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"

@@ -11,6 +11,7 @@
 #include "game/CandyContext.h"
 #include "game/CandyTransportSession.h"
 #include "game/MechanismContext.h"
+#include "game/MechanismRoles.h"
 #include "game/SceneMechanismPorts.h"
 #include "mechanisms/hats/Sock.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -100,7 +101,8 @@ void HatMechanism::Teleport(MechanismContext& context, const std::shared_ptr<Can
     p.posDelta = MathHelper::VectDiv(p.v, 60.0f);
     p.prevPos = MathHelper::VectSub(p.pos, p.posDelta);
     if (const auto& rocket = candy->Lifecycle.Attachments.Rocket)
-        context.MechanismPorts().ShowRocketAfterTransport(*rocket, exit.rotation + 90.0f, p);
+        for (const auto& owner : context.InRole<IRocketOwner>())
+            owner->ShowRocketAfterTransport(*rocket, exit.rotation + 90.0f, p);
     p.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }
 
