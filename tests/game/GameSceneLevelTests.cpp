@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/MechanismCatalogInstall.h"
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
@@ -337,7 +338,10 @@ TEST_F(GameSceneLevel, EveryShippedLevelBuildsWithoutAWarning) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(entry.path().c_str())) << entry.path();
         ScopedLogCapture log(LogLevel::Warning);
-        EXPECT_TRUE(f.scene->BuildLevel(doc.document_element(), entry.path().string())) << entry.path();
+        // With the game's mechanisms: ropes may be bound to the light bulbs they build.
+        const auto scene = std::make_shared<GameScene>(MechanismServices());
+        EXPECT_TRUE(scene->BuildLevel(doc.document_element(), entry.path().string())) << entry.path();
+        scene->Dispose();
         EXPECT_TRUE(log->Entries().empty())
             << entry.path() << ": " << (log->Entries().empty() ? "" : log->Entries()[0].message);
         ++levels;
