@@ -15,7 +15,7 @@ public:
     static constexpr int SockKind = 1;
 
     CandyTransportSession(std::weak_ptr<CandyContext> candy, std::shared_ptr<BambooTube> tube,
-                          std::shared_ptr<corvx::Sock> sock, int kind, float exitSpeed)
+                          std::shared_ptr<ITeleportHat> sock, int kind, float exitSpeed)
         : Candy(std::move(candy)),
           Tube(std::move(tube)),
           Sock(std::move(sock)),
@@ -24,15 +24,15 @@ public:
 
     // A trip through a teleport hat that leaves at `exitSpeed`.
     static std::shared_ptr<CandyTransportSession> ForSock(std::weak_ptr<CandyContext> candy,
-                                                          std::shared_ptr<corvx::Sock> sock,
+                                                          std::shared_ptr<ITeleportHat> sock,
                                                           float exitSpeed) {
         return std::make_shared<CandyTransportSession>(std::move(candy), nullptr, std::move(sock), SockKind,
                                                        exitSpeed);
     }
 
-    std::weak_ptr<CandyContext> Candy;  // the travelling candy; a trip never keeps it alive
-    std::shared_ptr<BambooTube> Tube;   // or none
-    std::shared_ptr<corvx::Sock> Sock;  // the teleport hat, or none
+    std::weak_ptr<CandyContext> Candy;   // the travelling candy; a trip never keeps it alive
+    std::shared_ptr<BambooTube> Tube;    // or none
+    std::shared_ptr<ITeleportHat> Sock;  // the teleport hat, or none
     int Kind = BambooTubeKind;
     float ExitSpeed = 0;  // used for hats
 };

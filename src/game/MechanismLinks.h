@@ -9,7 +9,6 @@ namespace corvx {
 
 class Rocket;
 class MechanicalHand;
-class Sock;
 class BambooTube;
 class Axe;
 class Bomb;
@@ -28,6 +27,13 @@ public:
     virtual ~IAntCarrier() = default;
     // Units per second along the stretch.
     virtual Vector Velocity() const = 0;
+};
+
+// A teleport hat as a trip keeps it: the exit the candy leaves by, held by identity; the hats implement
+// it beside their element class and bring the candy out themselves.
+class ITeleportHat {
+public:
+    virtual ~ITeleportHat() = default;
 };
 
 // A light bulb hanging like a candy: the picture of its candy body. The light bulbs implement it

@@ -273,7 +273,7 @@ TEST(CandyLifecycleTest, RemovalIsFinalAndRemembersItsReason) {
 
 TEST(CandyLifecycleTest, TransportEndsOnlyWithTheTripThatStartedIt) {
     auto candy = MakeCandy();
-    auto sock = Handle<Sock>();
+    auto sock = Handle<ITeleportHat>();
     auto trip = CandyTransportSession::ForSock(candy, sock, 42.0f);
     EXPECT_EQ(trip->Kind, CandyTransportSession::SockKind);
     EXPECT_EQ(trip->Sock, sock);

@@ -160,8 +160,8 @@ TEST_F(HandOffs, TheHandReachesForTheNearestFreeCandyFirstOfEquals) {
     inLantern->Lifecycle.Attachments.InLantern = true;
     auto inHat = AddCandy(2, 0);
     std::optional<CandyAttachmentSnapshot> snapshot;
-    ASSERT_TRUE(
-        inHat->Lifecycle.TryHide(CandyTransportSession::ForSock(inHat, MechanismToken<Sock>(), 1), snapshot));
+    ASSERT_TRUE(inHat->Lifecycle.TryHide(
+        CandyTransportSession::ForSock(inHat, MechanismToken<ITeleportHat>(), 1), snapshot));
     auto first = AddCandy(0, 10);
     auto second = AddCandy(10, 0);
     float distance = 0;
@@ -238,7 +238,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"enterHat",
          [&] {
              std::optional<CandyAttachmentSnapshot> snapshot;
-             trip = CandyTransportSession::ForSock(candy, MechanismToken<Sock>(), 100);
+             trip = CandyTransportSession::ForSock(candy, MechanismToken<ITeleportHat>(), 100);
              if (candy->Lifecycle.TryHide(trip, snapshot) && snapshot) {
                  scene->DropMouseCandyForPoint(p);
                  scene->ReleaseTransportAttachments(*snapshot, *p);

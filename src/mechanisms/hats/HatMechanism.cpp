@@ -89,20 +89,20 @@ float HatMechanism::ExitSpeed(Vector velocity) {
 }
 
 void HatMechanism::Teleport(MechanismContext& context, const std::shared_ptr<CandyTransportSession>& trip) {
-    if (!trip || !trip->Sock) return;
+    const auto exit = trip ? std::dynamic_pointer_cast<Sock>(trip->Sock) : nullptr;
+    if (!exit) return;
     const auto candy = trip->Candy.lock();
     if (!candy || !candy->Lifecycle.TryCompleteTransport(trip.get())) return;
     if (!candy->WholeBody || !candy->WholeBody->Point) return;
-    Sock& exit = *trip->Sock;
-    exit.PlayFlash();
+    exit->PlayFlash();
     ConstrainedPoint& p = *candy->WholeBody->Point;
-    p.pos = exit.ExitPoint();
-    p.v = MathHelper::VectMult(exit.ExitDirection(), trip->ExitSpeed);
+    p.pos = exit->ExitPoint();
+    p.v = MathHelper::VectMult(exit->ExitDirection(), trip->ExitSpeed);
     p.posDelta = MathHelper::VectDiv(p.v, 60.0f);
     p.prevPos = MathHelper::VectSub(p.pos, p.posDelta);
     if (const auto& rocket = candy->Lifecycle.Attachments.Rocket)
         for (const auto& owner : context.InRole<IRocketOwner>())
-            owner->ShowRocketAfterTransport(*rocket, exit.rotation + 90.0f, p);
+            owner->ShowRocketAfterTransport(*rocket, exit->rotation + 90.0f, p);
     p.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }
 

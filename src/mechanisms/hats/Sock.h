@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/ValueTypes.h"
+#include "game/MechanismLinks.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -17,7 +18,7 @@ class Animation;
 class Image;
 class Texture2D;
 
-class Sock : public GameObject, public ITransporterItem, public ITransporterBindAware {
+class Sock : public GameObject, public ITransporterItem, public ITransporterBindAware, public ITeleportHat {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
