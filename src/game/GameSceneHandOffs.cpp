@@ -123,15 +123,15 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
         RestoreCandyProperties(*candy);
         if (transport->Tube) {
             if (frontEffectsPool)
-                mechanisms.ThrowFromTube(*transport->Tube, p, *frontEffectsPool);
+                transport->Tube->ThrowCandyOut(p, *frontEffectsPool);
             else
-                mechanisms.ThrowFromTube(*transport->Tube, p, *this);
+                transport->Tube->ThrowCandyOut(p, *this);
         }
         if (candy->WholeBody->Visual) candy->WholeBody->Visual->PlayTimeline(2);
         if (rocket && transport->Tube) {
             const auto& picture = candy->WholeBody->Main ? candy->WholeBody->Main : candy->WholeBody->Visual;
             if (picture) picture->rotation = 0;
-            mechanisms.ShowRocketAfterTransport(*rocket, mechanisms.TubeExitAngle(*transport->Tube), p);
+            mechanisms.ShowRocketAfterTransport(*rocket, transport->Tube->ExitAngle(), p);
         }
     } else if (transport->Sock) {
         corvx::Sock& sock = *transport->Sock;

@@ -10,12 +10,13 @@ namespace corvx {
 class Rocket;
 class MechanicalHand;
 class Sock;
-class BambooTube;
 class Bubble;
 class Axe;
 class Bomb;
 class Grab;
 class CandyContext;
+class ConstrainedPoint;
+class BaseElement;
 
 // The stretch of an ant trail that carries a candy; the ant trails implement it.
 class IAntCarrier {
@@ -23,6 +24,16 @@ public:
     virtual ~IAntCarrier() = default;
     // Units per second along the stretch.
     virtual Vector Velocity() const = 0;
+};
+
+// A tube a candy passes through hidden (the bamboo tubes): when the trip ends it throws the candy out.
+class ICandyTube {
+public:
+    virtual ~ICandyTube() = default;
+    // The candy's point leaves by the exit hole; the tube's leaves fly into `effectsPool`.
+    virtual void ThrowCandyOut(ConstrainedPoint& point, BaseElement& effectsPool) = 0;
+    // Degrees from the tube's centre toward its exit hole (a rocket leaves pointing so).
+    virtual float ExitAngle() const = 0;
 };
 
 // A light bulb hanging like a candy: the picture of its candy body. The light bulbs implement it

@@ -62,10 +62,6 @@ float ISceneMechanisms::RocketRopeAlignAngle(const Rocket&) const {
 void ISceneMechanisms::SetRocketRopeAlignAngle(Rocket&, float) {}
 void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
 void ISceneMechanisms::MarkBubbleFree(Bubble&) {}
-void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
-float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
-    return 0;
-}
 Vector ISceneMechanisms::SockPosition(const Sock&) const {
     return {};
 }

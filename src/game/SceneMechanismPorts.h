@@ -127,10 +127,7 @@ public:
     // Ghosts: a second ghost bubble parked for the point is let go.
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
     virtual void MarkBubbleFree(Bubble& bubble);
-    // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
-    // along the tube; the teleport hat's centre and rotation (degrees).
-    virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
-    virtual float TubeExitAngle(const BambooTube& tube) const;
+    // Transports: the teleport hat's centre and rotation (degrees).
     virtual Vector SockPosition(const Sock& sock) const;
     virtual float SockRotation(const Sock& sock) const;
     virtual void PlaySockExit(Sock& sock);
