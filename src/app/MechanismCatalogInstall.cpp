@@ -1,6 +1,7 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/hats/SockLoader.h"
@@ -12,6 +13,8 @@
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/rockets/RocketLoader.h"
 #include "mechanisms/water/WaterElement.h"
+#include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/steam/SteamMechanism.h"
 
 namespace corvx {
 
@@ -29,6 +32,9 @@ LevelMechanismServices MechanismServices() {
     ConveyorBeltLoader::Register(services.catalog);
     RocketLoader::Register(services.catalog);
     services.createWater = &WaterElement::Create;
+    PumpMechanism::Register(services.catalog);
+    SteamMechanism::Register(services.catalog);
+    BambooMechanism::Register(services.catalog);
     return services;
 }
 

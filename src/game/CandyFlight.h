@@ -10,6 +10,7 @@ namespace corvx {
 
 class Animation;
 class CandyContext;
+class ICandyTube;
 
 class CandyFlight {
 public:
@@ -29,6 +30,8 @@ public:
     bool needsResync = false;
     bool isFlying = false;
     Vector offset;  // from the leader, level units
+    // The bamboo tube it last left; it is not caught by it again until clear of its holes.
+    const ICandyTube* leftTube = nullptr;
 };
 
 }  // namespace corvx

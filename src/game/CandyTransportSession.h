@@ -14,7 +14,7 @@ public:
     static constexpr int BambooTubeKind = 0;
     static constexpr int SockKind = 1;
 
-    CandyTransportSession(std::weak_ptr<CandyContext> candy, std::shared_ptr<BambooTube> tube,
+    CandyTransportSession(std::weak_ptr<CandyContext> candy, std::shared_ptr<ICandyTube> tube,
                           std::shared_ptr<ITeleportHat> sock, int kind, float exitSpeed)
         : Candy(std::move(candy)),
           Tube(std::move(tube)),
@@ -31,7 +31,7 @@ public:
     }
 
     std::weak_ptr<CandyContext> Candy;   // the travelling candy; a trip never keeps it alive
-    std::shared_ptr<BambooTube> Tube;    // or none
+    std::shared_ptr<ICandyTube> Tube;    // the bamboo tube, or none
     std::shared_ptr<ITeleportHat> Sock;  // the teleport hat, or none
     int Kind = BambooTubeKind;
     float ExitSpeed = 0;  // used for hats

@@ -123,16 +123,16 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
         RestoreCandyProperties(*candy);
         if (transport->Tube) {
             if (frontEffectsPool)
-                mechanisms.ThrowFromTube(*transport->Tube, p, *frontEffectsPool);
+                transport->Tube->ThrowCandyOut(p, *frontEffectsPool);
             else
-                mechanisms.ThrowFromTube(*transport->Tube, p, *this);
+                transport->Tube->ThrowCandyOut(p, *this);
         }
         if (candy->WholeBody->Visual) candy->WholeBody->Visual->PlayTimeline(2);
         if (rocket && transport->Tube) {
             const auto& picture = candy->WholeBody->Main ? candy->WholeBody->Main : candy->WholeBody->Visual;
             if (picture) picture->rotation = 0;
             for (const auto& owner : this->mechanisms.InRole<IRocketOwner>())
-                owner->ShowRocketAfterTransport(*rocket, mechanisms.TubeExitAngle(*transport->Tube), p);
+                owner->ShowRocketAfterTransport(*rocket, transport->Tube->ExitAngle(), p);
         }
     }
     p.disableGravity = IsCandyGravitySuppressed(*candy);

@@ -27,6 +27,8 @@ class ISceneMechanisms;
 class Camera2D;
 class CandyBody;
 class CandyContext;
+class CandyTransportSession;
+struct CandyAttachmentSnapshot;
 class ConstrainedPoint;
 struct CandyAttachmentSnapshot;
 class DelayedDispatcher;
@@ -63,6 +65,12 @@ public:
     bool RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
     // A hazard destroyed the body: it leaves play and the level is lost a moment later.
     void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
+    // A candy going into a transport: the ropes that hold its point let go, and so does every holder in
+    // what the transport detached (`detached`, from CandyLifecycle::TryHide).
+    void ReleaseRopesForPoint(const ConstrainedPoint* point);
+    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    // The trip ends: the candy is present again where its tube or hat lets it out.
+    void CompleteTransport(const std::shared_ptr<CandyTransportSession>& trip);
 
     // --- ropes and anchors ---
     RopeRegistry& Ropes();

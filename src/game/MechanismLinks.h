@@ -9,11 +9,12 @@ namespace corvx {
 
 class Rocket;
 class MechanicalHand;
-class BambooTube;
 class Axe;
 class Bomb;
 class Grab;
 class CandyContext;
+class ConstrainedPoint;
+class BaseElement;
 
 // The bubble that wraps a candy body; kept by identity. The bubble family's bubbles implement it.
 class ICandyBubble {
@@ -34,6 +35,16 @@ public:
 class ITeleportHat {
 public:
     virtual ~ITeleportHat() = default;
+};
+
+// A tube a candy passes through hidden (the bamboo tubes): when the trip ends it throws the candy out.
+class ICandyTube {
+public:
+    virtual ~ICandyTube() = default;
+    // The candy's point leaves by the exit hole; the tube's leaves fly into `effectsPool`.
+    virtual void ThrowCandyOut(ConstrainedPoint& point, BaseElement& effectsPool) = 0;
+    // Degrees from the tube's centre toward its exit hole (a rocket leaves pointing so).
+    virtual float ExitAngle() const = 0;
 };
 
 // A light bulb hanging like a candy: the picture of its candy body. The light bulbs implement it

@@ -50,9 +50,5 @@ const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
 }
 void ISceneMechanisms::ForceMouseDrop() {}
 void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
-void ISceneMechanisms::ThrowFromTube(BambooTube&, ConstrainedPoint&, BaseElement&) {}
-float ISceneMechanisms::TubeExitAngle(const BambooTube&) const {
-    return 0;
-}
 
 }  // namespace corvx

@@ -115,10 +115,6 @@ public:
     virtual void ForceMouseDrop();
     // Ghosts: a second ghost bubble parked for the point is let go.
     virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
-    // Transports: the candy leaves the bamboo tube's exit hole (leaves included) and the rocket's angle
-    // along the tube.
-    virtual void ThrowFromTube(BambooTube& tube, ConstrainedPoint& point, BaseElement& frontEffectsPool);
-    virtual float TubeExitAngle(const BambooTube& tube) const;
 };
 
 // The scene's mechanism ports; none means the defaults above.

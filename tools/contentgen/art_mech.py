@@ -619,45 +619,6 @@ def obj_pump():
             + [Quad(puff, 40, 40, t=0.3 * k, color=(150, 110, 70), label=f"dirt{k}") for k in range(3)])
 
 
-# Steam tube and bamboo tube ---------------------------------------------------------------------------------
-def steam_tube(c, part="tube"):
-    if part == "tube":
-        c.rect(10, 0, c.w - 10, c.h, fill=METAL, outline=METAL_DARK, width=6, radius=10)
-        c.rect(0, c.h - 30, c.w, c.h, fill=METAL_DARK, radius=8)
-    else:
-        c.circle(40, 40, 34, fill=RED, outline=shade(RED, 0.6), width=5)
-        for k in range(4):
-            a = math.radians(k * 90 + 45)
-            c.line([(40, 40), (40 + 28 * math.cos(a), 40 + 28 * math.sin(a))], shade(RED, 0.6), 6)
-
-
-@atlas("obj_pipe")
-def obj_pipe():
-    quads = [Quad(steam_tube, 90, 280, part="tube", label="tube"), Quad(steam_tube, 80, 80, part="valve", label="valve")]
-    for loop in range(3):
-        quads += seq(puff, 11, 120, 120, color=(240, 240, 245), grow=0.8 + 0.2 * loop, label=f"puff{loop}_")
-    return quads
-
-
-def bamboo(c, part="tube"):
-    col, dark = (150, 200, 80), (90, 140, 40)
-    if part == "tube":
-        c.rect(10, 0, c.w - 10, c.h, fill=col, outline=dark, width=5, radius=10)
-        for y in (c.h * 0.33, c.h * 0.66):
-            c.rect(6, y - 6, c.w - 6, y + 6, fill=dark, radius=4)
-    elif part == "leaf":
-        c.ellipse(20, 10, 18, 8, fill=(110, 180, 60))
-    else:
-        c.pie(c.w if part == "left" else 0, c.h / 2, c.h / 2, 90 if part == "left" else -90,
-              270 if part == "left" else 90, col)
-
-
-@atlas("obj_bamboo_tube")
-def obj_bamboo_tube():
-    return [Quad(bamboo, 100, 300, part="tube", label="tube"), Quad(bamboo, 60, 120, part="left", label="shell_l"),
-            Quad(bamboo, 60, 120, part="right", label="shell_r"), Quad(bamboo, 40, 20, part="leaf", label="leaf")]
-
-
 # Record disc (disc size 167) ------------------------------------------------------------------------------
 def vinil(c, part="half"):
     cx, cy = c.w / 2, c.h / 2

@@ -24,6 +24,7 @@ import art_menu  # noqa: E402,F401
 import art_monster  # noqa: E402,F401
 import art_rockets  # noqa: E402,F401  (after art_mech: redraws the rocket and the water)
 import art_skins  # noqa: E402
+import art_tubes  # noqa: E402,F401
 import backgrounds  # noqa: E402
 import canvas  # noqa: E402
 import check  # noqa: E402

@@ -33,6 +33,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack4      - a player with two stars on every level of packs 1 to 3 swipes the pack strip to pack 4, opens
                its second level (the first is won), drags the belt that carries a star into the candy's drop, cuts the rope, and
                the three stars are stored beside the earlier progress
+  pack8      - a player with two stars on every level of the packs before pack 8 swipes the pack strip along
+               to it, opens it, plays its first level (one tap on the pump swings the candy to the monster)
+               and the three stars are stored beside the earlier progress
 """
 import json
 import os
@@ -646,6 +649,42 @@ try:
             fail(f"the win was not stored as three stars with level 3 of pack 4 open: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack8":
+        # Two stars on every level of packs 1 to 7 as the game stores them (more levels than a pack may have:
+        # the totals count only the pack's own), and pack 8 opened by them when the player last saw the strip.
+        earlier = {"UNLOCKED_7_0": True}
+        for pack in range(7):
+            for level in range(12):
+                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                                f"UNLOCKED_{pack}_{level}": True})
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        scale = 3 * SIZE[0] / 2560
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1700, "3-pack8.png", []),
+            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            # The candy hangs still under its anchor on its stretched rope, right of the pump.
+            (2300, "5-level.png", [("candy", (300 * scale - 24, 235 * scale - 24, 300 * scale + 24, 235 * scale + 24))]),
+            (3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        pump = f"{180 * 3 / 2560:.4f},{200 * 3 / 1440:.4f}"
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",  # Play
+                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
+                           "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", "1460:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", "1560:0.625,0.5,0.375,0.5",  # and one box more
+                           "--sdl-tap", "1710:0.5,0.5",  # pack 8, now the middle box
+                           "--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
+                           "--sdl-tap", "2310:" + pump])
+        # Won with three stars, level 2 of pack 8 open, and the earlier progress kept as it was.
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_7_0") != 3 or slot.get("UNLOCKED_7_1") is not True:
+            fail(f"the win was not stored as three stars with level 2 of pack 8 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_7_0"}
+        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_7_0"}:
             fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)

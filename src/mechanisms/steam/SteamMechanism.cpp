@@ -1,0 +1,92 @@
+// The steam tubes' loader, their part of the scene step, their valve presses and their drawing.
+#include "mechanisms/steam/SteamMechanism.h"
+
+#include <string>
+
+#include "game/CandyBody.h"
+#include "game/LevelObjectFactory.h"
+#include "game/MechanismContext.h"
+#include "game/SceneMechanismPorts.h"
+#include "mechanisms/LevelAngle.h"
+#include "mechanisms/steam/SteamTube.h"
+#include "physics/ConstrainedPoint.h"
+
+namespace corvx {
+
+namespace {
+
+std::shared_ptr<SteamMechanism> LevelSteamTubes(MechanismContext& context) {
+    for (const auto& tubes : context.InRole<SteamMechanism>()) return tubes;
+    auto tubes = std::make_shared<SteamMechanism>();
+    context.AddMechanism(tubes);
+    return tubes;
+}
+
+}  // namespace
+
+void SteamMechanism::Register(LevelObjectFactory& catalog) {
+    catalog.Register("steamTube", [](MechanismContext& context, const pugi::xml_node& element,
+                                     const LevelPlacement& placement) {
+        const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
+        const Vector at = placement.Place(element);
+        auto tube = std::make_shared<SteamTube>();
+        const LevelTextureSource& textures = context.Textures();
+        tube->InitWithPositionAngle(at.X, at.Y, angle, placement.scale,
+                                    textures ? textures("obj_pipe") : nullptr);
+        LevelSteamTubes(context)->Add(std::move(tube));
+    });
+}
+
+void SteamMechanism::Add(std::shared_ptr<SteamTube> tube) {
+    if (tube) tubes.push_back(std::move(tube));
+}
+
+void SteamMechanism::OperateSteamTube(MechanismContext& context, SteamTube& tube, float delta) {
+    SteamJetInput in;
+    in.tube = {tube.x, tube.y};
+    in.angleDegrees = tube.rotation;
+    in.scale = tube.tubeScale;
+    in.height = tube.GetCurrentHeightModulated();
+    in.gravityInverted = context.MechanismPorts().GravityInverted();
+    for (const auto& body : context.ActiveCandyBodies(PurposeSteam)) {
+        if (!body->Point) continue;
+        ConstrainedPoint& point = *body->Point;
+        in.position = point.pos;
+        in.velocity = point.v;
+        in.weight = point.weight;
+        const Vector impulse = SteamTube::JetImpulse(in);
+        if (impulse.X != 0 || impulse.Y != 0) point.ApplyImpulseDelta(impulse, delta);
+    }
+}
+
+void SteamMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
+    if (phase != MechanismPhase::Movers || context.TimeFrozen()) return;
+    for (const auto& tube : tubes) {
+        tube->Update(delta);
+        OperateSteamTube(context, *tube, delta);
+    }
+}
+
+MechanismTouch SteamMechanism::TouchDownAfterGesture(MechanismContext& context, Vector world, int32_t) {
+    if (context.TimeFrozen()) return MechanismTouch::Declined;
+    for (const auto& tube : tubes) {
+        const std::string_view sound = tube->OnValveTouchDownXY(world.X, world.Y);
+        if (sound.empty()) continue;
+        context.PlaySound(sound);
+        return MechanismTouch::Consumed;
+    }
+    return MechanismTouch::Declined;
+}
+
+void SteamMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
+    if (layer != SceneDrawLayer::SteamTubesBack && layer != SceneDrawLayer::SteamTubesFront) return;
+    for (const auto& tube : tubes) {
+        if (tube->drawnByTransporter) continue;
+        if (layer == SceneDrawLayer::SteamTubesBack)
+            tube->DrawBack();
+        else
+            tube->DrawFront();
+    }
+}
+
+}  // namespace corvx
