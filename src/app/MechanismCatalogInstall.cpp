@@ -4,17 +4,17 @@
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
-#include "mechanisms/hats/SockLoader.h"
-#include "mechanisms/lanterns/LanternLoader.h"
+#include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/gravity/GravityLoader.h"
 #include "mechanisms/gravity/GravityState.h"
+#include "mechanisms/hats/SockLoader.h"
+#include "mechanisms/lanterns/LanternLoader.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
-#include "mechanisms/conveyors/ConveyorBeltLoader.h"
-#include "mechanisms/rockets/RocketLoader.h"
-#include "mechanisms/water/WaterElement.h"
 #include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/rockets/RocketLoader.h"
 #include "mechanisms/steam/SteamMechanism.h"
+#include "mechanisms/water/WaterElement.h"
 
 namespace corvx {
 

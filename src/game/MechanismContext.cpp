@@ -33,13 +33,6 @@ bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, C
 void MechanismContext::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
     scene.BreakCandyBody(body);
 }
-void MechanismContext::ReleaseRopesForPoint(const ConstrainedPoint* point) {
-    scene.ReleaseRopesForPoint(point);
-}
-void MechanismContext::ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached,
-                                                   ConstrainedPoint& point) {
-    scene.ReleaseTransportAttachments(detached, point);
-}
 void MechanismContext::CompleteTransport(const std::shared_ptr<CandyTransportSession>& trip) {
     scene.Teleport(trip);
 }

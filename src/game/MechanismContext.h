@@ -42,7 +42,6 @@ class Star;
 class TargetContext;
 struct RopeEntry;
 
-
 class MechanismContext {
 public:
     // The scene outlives its context (it owns it).
@@ -65,10 +64,6 @@ public:
     bool RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
     // A hazard destroyed the body: it leaves play and the level is lost a moment later.
     void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
-    // A candy going into a transport: the ropes that hold its point let go, and so does every holder in
-    // what the transport detached (`detached`, from CandyLifecycle::TryHide).
-    void ReleaseRopesForPoint(const ConstrainedPoint* point);
-    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
     // The trip ends: the candy is present again where its tube or hat lets it out.
     void CompleteTransport(const std::shared_ptr<CandyTransportSession>& trip);
 

@@ -14,6 +14,7 @@
 
 #include "game/CandyAttachments.h"
 #include "game/CandyPresence.h"
+#include "game/MechanismLinks.h"
 #include "game/MechanismRoles.h"
 
 namespace corvx {
@@ -23,7 +24,6 @@ class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
 class MechanismContext;
-class Rocket;
 class RopeRegistry;
 
 class SceneBodies {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/CandyBody.h"
+#include "game/LevelMechanismServices.h"
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
@@ -47,7 +48,7 @@ void SteamMechanism::OperateSteamTube(MechanismContext& context, SteamTube& tube
     in.angleDegrees = tube.rotation;
     in.scale = tube.tubeScale;
     in.height = tube.GetCurrentHeightModulated();
-    in.gravityInverted = context.MechanismPorts().GravityInverted();
+    in.gravityInverted = context.Gravity().IsInverted();
     for (const auto& body : context.ActiveCandyBodies(PurposeSteam)) {
         if (!body->Point) continue;
         ConstrainedPoint& point = *body->Point;

@@ -29,7 +29,7 @@ TEST_F(BambooScene, AFallingCandyIsSwallowedAndThrownOutOfTheOtherHole) {
     GameScene& scene = player->Scene();
     ASSERT_EQ(Tubes(scene).size(), 1u);
     const auto tube = Tubes(scene)[0];
-    CandyContext& candy = *scene.candies.at(0);
+    CandyContext& candy = *scene.Bodies().candies.at(0);
     int hiddenAt = -1, backAt = -1;
     for (int tick = 0; tick < 200 && backAt == -1; ++tick) {
         player->Run(1, false);
@@ -71,7 +71,7 @@ TEST_F(BambooScene, WhileTimeIsFrozenNoCandyIsCaught) {
     GameScene& scene = player->Scene();
     scene.timeFrozen = true;
     player->Run(60, false);
-    EXPECT_EQ(scene.candies.at(0)->Lifecycle.Presence(), CandyPresence::Present);
+    EXPECT_EQ(scene.Bodies().candies.at(0)->Lifecycle.Presence(), CandyPresence::Present);
     EXPECT_EQ(effects->Count("bamboo_chutes"), 0);
 }
 

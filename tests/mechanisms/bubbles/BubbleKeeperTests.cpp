@@ -34,7 +34,9 @@ protected:
 
     // Hears the tutorial cues as the level's tutorials would.
     struct CueLog : ILevelMechanism, ITutorialEventSink {
-        void FireTutorialEvent(TutorialEvent event, const CandyBody* body) override { heard.emplace_back(event, body); }
+        void FireTutorialEvent(TutorialEvent event, const CandyBody* body) override {
+            heard.emplace_back(event, body);
+        }
         std::vector<std::pair<TutorialEvent, const CandyBody*>> heard;
     };
 

@@ -31,7 +31,9 @@ protected:
         for (const auto& lanterns : scene.Mechanisms().InRole<LanternMechanism>()) return lanterns;
         return nullptr;
     }
-    static bool InLantern(GameScene& scene) { return scene.Bodies().candies.at(0)->Lifecycle.Attachments.InLantern; }
+    static bool InLantern(GameScene& scene) {
+        return scene.Bodies().candies.at(0)->Lifecycle.Attachments.InLantern;
+    }
     static int RunUntilCaught(LevelPlayer& player, int limit = 200) {
         for (int tick = 0; tick < limit; ++tick) {
             player.Run(1, false);

@@ -105,13 +105,20 @@ try:
             for y in (10, height // 2, height - 10):
                 if max(levels.getpixel((x, y))) < 60:
                     fail(f"a black bar at ({x}, {y}) of 2-levels.png: the cover does not reach the window's side")
-        # Above the grid: the left spine's lighter paper left of the middle line, the right spine's right of it.
+        # Above the grid: the two spines' cream paper spans the middle line from about 60 units left of it to
+        # 57 right of it, the cover's orange on either side. The spines are see-through and the turning rays
+        # under them shift their shade, so the paper is told by its colour family, not one shade.
         middle = width // 2
-        left_spine, right_spine = levels.getpixel((middle - 35, 60)), levels.getpixel((middle + 25, 60))
-        if not near(left_spine, (242, 225, 174), 6):
-            fail(f"no left spine left of the middle of 2-levels.png: {left_spine}")
-        if not near(right_spine, (240, 220, 160), 6):
-            fail(f"no right spine right of the middle of 2-levels.png: {right_spine}")
+        def paper(pixel):
+            return pixel[0] >= 225 and pixel[2] >= 140
+        for dx in (-50, -35, 25, 47):
+            column = [levels.getpixel((middle + dx, y)) for y in (30, 60, 90)]
+            if not all(paper(pixel) for pixel in column):
+                fail(f"no spine at {dx} from the middle of 2-levels.png: {column}")
+        for dx in (-80, 77):
+            column = [levels.getpixel((middle + dx, y)) for y in (30, 60, 90)]
+            if any(paper(pixel) for pixel in column):
+                fail(f"spine paper at {dx} from the middle of 2-levels.png, beyond the spines: {column}")
     else:
         fail("unknown mode " + mode)
 finally:
