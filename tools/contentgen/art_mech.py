@@ -645,39 +645,6 @@ def obj_vinil():
             Quad(vinil, 44, 44, part="handle_hi", label="handle_hi"), Quad(vinil, 40, 40, part="handle", label="handle")]
 
 
-# Water ----------------------------------------------------------------------------------------------------
-WATER = (60, 140, 220)
-
-
-def water(c, part="body"):
-    if part == "deep":
-        c.rect(0, 0, c.w, c.h, fill=rgba(shade(WATER, 0.7), 200))
-    elif part == "body":
-        c.rect(0, 0, c.w, c.h, fill=WATER + (170,))
-    elif part in ("back", "front"):
-        pts = [(x, c.h / 2 + 6 * math.sin(x / c.w * 2 * math.pi)) for x in range(0, c.w + 1, 4)]
-        col = rgba(shade(WATER, 1.2), 150) if part == "back" else rgba(shade(WATER, 1.4), 200)
-        c.poly(pts + [(c.w, c.h), (0, c.h)], fill=col)
-        c.line(pts, WHITE + (160,), 3)
-    elif part == "bubble":
-        c.circle(c.w / 2, c.h / 2, c.w / 2 - 2, outline=WHITE + (180,), width=2)
-    elif part == "spot":
-        for r in range(4, 0, -1):
-            c.circle(c.w / 2, c.h / 2, c.w / 8 * r, fill=(255, 255, 255, 30))
-    elif part == "shaft":
-        c.poly([(c.w * 0.3, 0), (c.w * 0.7, 0), (c.w, c.h), (0, c.h)], fill=(255, 255, 255, 40))
-    else:
-        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 1, c.h / 2 - 1, fill=rgba(shade(WATER, 1.3), 220))
-
-
-@atlas("water_tile")
-def water_tile():
-    pieces = [("deep", 128, 128), ("body", 128, 128), ("back", 128, 40), ("front", 128, 40), ("bubble", 16, 16),
-            ("bubble", 24, 24), ("spot", 128, 128), ("shaft", 100, 400), ("drop", 12, 16), ("drop", 16, 20),
-            ("drop", 20, 26)]
-    return [Quad(water, w, h, part=p, label=p) for p, w, h in pieces]
-
-
 # Time-freeze switch ------------------------------------------------------------------------------------------
 def pause_switch(c, part="running"):
     cx, cy = c.w / 2, c.h / 2
