@@ -11,6 +11,7 @@
 #include "game/CandyTransportSession.h"
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/LevelAngle.h"
 #include "mechanisms/bamboo/BambooTube.h"
 #include "physics/ConstrainedPoint.h"
@@ -88,6 +89,7 @@ void BambooMechanism::OperateBambooTube(MechanismContext& context, const std::sh
                                                         CandyTransportSession::BambooTubeKind, 0);
     std::optional<CandyAttachmentSnapshot> detached;
     if (!candy->Lifecycle.TryHide(trip, detached)) return;
+    context.FireTutorial(TutorialEvent::PipeEnter, candy->WholeBody.get());
     ConstrainedPoint& point = *candy->WholeBody->Point;
     context.ReleaseRopesForPoint(&point);
     context.ReleaseTransportAttachments(detached.value_or(CandyAttachmentSnapshot{}), point);

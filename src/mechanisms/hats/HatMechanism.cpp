@@ -13,6 +13,7 @@
 #include "game/MechanismContext.h"
 #include "game/MechanismRoles.h"
 #include "game/SceneMechanismPorts.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/hats/Sock.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
@@ -72,6 +73,7 @@ void HatMechanism::StepHat(MechanismContext& context, const std::shared_ptr<Sock
         context.ReleaseTransportAttachments(detached.value_or(CandyAttachmentSnapshot{}), point);
         sock->PlayFlash();
         context.PlaySound(SpecialEvents::IsXmas() ? "teleport_xmas" : "teleport");
+        context.FireTutorial(TutorialEvent::SockCatch, body.get());
         context.Dispatcher().CallObjectSelectorParamafterDelay(
             [&context](const DelayedDispatcher::DispatchParam& param) {
                 if (const auto* record = std::any_cast<std::shared_ptr<CandyTransportSession>>(&param))

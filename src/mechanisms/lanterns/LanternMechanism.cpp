@@ -10,6 +10,7 @@
 #include "game/CandyCapabilities.h"
 #include "game/CandyContext.h"
 #include "game/MechanismContext.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/lanterns/Lantern.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
@@ -93,6 +94,7 @@ void LanternMechanism::Catch(MechanismContext& context, const std::shared_ptr<Ca
     if (!candy) return;
     const std::shared_ptr<ConstrainedPoint> point = body->Point;
     const CandyAttachmentSnapshot detached = candy->Lifecycle.Attachments.CaptureInLantern();
+    context.FireTutorial(TutorialEvent::LanternCatch, body.get());
     context.BreakFlyingCandyWings(*candy);
     context.ReleaseLanternCaptureAttachments(detached, *point);
     if (body->Visual) {

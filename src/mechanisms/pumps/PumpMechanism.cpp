@@ -11,6 +11,7 @@
 #include "game/GrabKinds.h"
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/LevelAngle.h"
 #include "mechanisms/pumps/Pump.h"
 #include "physics/Bungee.h"
@@ -69,6 +70,7 @@ void PumpMechanism::Add(std::shared_ptr<Pump> pump) {
 
 void PumpMechanism::Fire(MechanismContext& context, Pump& pump) {
     pump.PlayTimeline(Pump::BlowTimeline);
+    context.FireTutorial(TutorialEvent::PumpFire);
     static const char* const sounds[] = {"pump_1", "pump_2", "pump_3", "pump_4"};
     context.PlaySound(sounds[MathHelper::RND_RANGE(0, 3)]);
     const float flow = Pump::FlowLength();

@@ -8,6 +8,7 @@
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
+#include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/LevelAngle.h"
 #include "mechanisms/steam/SteamTube.h"
 #include "physics/ConstrainedPoint.h"
@@ -74,6 +75,7 @@ MechanismTouch SteamMechanism::TouchDownAfterGesture(MechanismContext& context, 
         const std::string_view sound = tube->OnValveTouchDownXY(world.X, world.Y);
         if (sound.empty()) continue;
         context.PlaySound(sound);
+        context.FireTutorial(TutorialEvent::SteamBurst);
         return MechanismTouch::Consumed;
     }
     return MechanismTouch::Declined;
