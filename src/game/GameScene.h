@@ -99,7 +99,6 @@ public:
     static Rectangle GetSplitCandyBoundingBox();
     static Rectangle GetBubbleBoundingBox();
     static Rectangle GetSnailBoundingBox();
-    static Rectangle GetPumpBoundingBox();
     static Rectangle GetStarBoundingBox();
 
     // Angle helpers (GameSceneAngles.cpp).

@@ -264,11 +264,6 @@ Rectangle GameScene::GetSnailBoundingBox() {
                                                            : Rectangle{133, 171, 120, 138};
 }
 
-Rectangle GameScene::GetPumpBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{282, 285, 171, 171}
-                                                           : Rectangle{300, 300, 175, 175};
-}
-
 Rectangle GameScene::GetStarBoundingBox() {
     return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{66, 60, 90, 90}
                                                            : Rectangle{70, 64, 82, 82};
