@@ -11,6 +11,7 @@
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
 #include "presentation/MusicTracks.h"
+#include "presentation/VantrelVoice.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
@@ -108,6 +109,7 @@ void GameController::LevelFirstStart() {
     leavingLevel = false;
     if (resultsBox) resultsBox->LevelFirstStart();
     EnterOverlayMode(Playing);
+    VantrelVoice::LevelStarted();
 }
 
 void GameController::LevelStart() {
@@ -325,6 +327,9 @@ void GameController::OnButtonPressed(int32_t id) {
                 SoundMgr::PlayRandomMusic(MusicTracks::Game(CurrentPack()));
             return;
         }
+        case VoiceToggle:
+            VantrelVoice::Toggle();
+            return;
         case SoundToggle: {
             const bool wasOn = Preferences::GetBooleanForKey(PreferenceKeys::SoundOn);
             Preferences::SetBooleanForKey(!wasOn, PreferenceKeys::SoundOn, true);

@@ -12,6 +12,7 @@
 #include "game/ResultsBox.h"
 #include "platform/IRichPresence.h"
 #include "platform/PlatformServices.h"
+#include "presentation/VantrelVoice.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
@@ -82,6 +83,7 @@ bool GameController::StoreLevelResult(const LevelResult& result) {
 void GameController::LevelWon(const LevelResult& result) {
     boxClosedHandled = false;
     if (Preferences::GetBooleanForKey(PreferenceKeys::SoundOn)) SoundMgr::PlaySound("win");
+    VantrelVoice::LevelWon(result.stars);
     if (resultsBox) {
         resultsBox->ShowStars(result.stars, PassTextFor(result.stars));
         resultsBox->ShowLevelTitle(

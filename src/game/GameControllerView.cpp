@@ -96,12 +96,16 @@ std::shared_ptr<Button> TextButton(const std::string& key, int id, bool pictures
 }
 
 // The menus' audio toggle: on look first, off look second; switched once when its preference is off.
-std::shared_ptr<ToggleButton> AudioToggle(int32_t iconQuad, int id, const char* preference,
-                                          const std::weak_ptr<IButtonDelegation>& delegate) {
-    auto toggle = MenuButtons::AudioToggle(iconQuad, id, delegate);
+// Named after its preference and showing it: an off switch starts crossed.
+std::shared_ptr<ToggleButton> ShowingPreference(std::shared_ptr<ToggleButton> toggle, const char* preference) {
     toggle->name = preference;
     if (!Preferences::GetBooleanForKey(preference)) toggle->Toggle();
     return toggle;
+}
+
+std::shared_ptr<ToggleButton> AudioToggle(int32_t iconQuad, int id, const char* preference,
+                                          const std::weak_ptr<IButtonDelegation>& delegate) {
+    return ShowingPreference(MenuButtons::AudioToggle(iconQuad, id, delegate), preference);
 }
 
 }  // namespace
@@ -227,6 +231,9 @@ void GameController::CreatePauseMenu(const std::weak_ptr<IButtonDelegation>& del
         auto audioRow = std::make_shared<HBox>(-10.0f, Anchor::VCenter, musicToggle->height);
         audioRow->AddChild(soundToggle);
         audioRow->AddChild(musicToggle);
+        if (MenuTheme::IsVantrel())
+            audioRow->AddChild(
+                ShowingPreference(MenuButtons::VoiceToggle(VoiceToggle, delegate), PreferenceKeys::VoiceOn));
         column->AddChild(audioRow);
     }
     column->anchor = column->parentAnchor = Anchor::TopCenter;

@@ -2,6 +2,7 @@
 // dim's midpoint rebuilds the level from the document it keeps.
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
+#include "presentation/VantrelVoice.h"
 
 namespace corvx {
 
@@ -19,7 +20,7 @@ void GameScene::XmlLoaderFinishedWithfromwithSuccess(XmlContent level, const std
         Show();
         return;
     }
-    outcome.levelFlow.TryBeginRestartDim();
+    if (outcome.levelFlow.TryBeginRestartDim()) VantrelVoice::LevelRestarting();
 }
 
 bool GameScene::AdvanceRestartFlow(float dt) {

@@ -12,6 +12,7 @@
 #include "presentation/MimboSoundResolver.h"
 #include "presentation/OriginalTargetAnimationBackend.h"
 #include "presentation/SpecialEvents.h"
+#include "presentation/VantrelVoice.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/AnimationsPool.h"
@@ -143,7 +144,7 @@ void GameScene::GameLost() {
 
 void GameScene::Selector_animateLevelRestart() {
     // The fade and the rebuild at its midpoint are run by the scene step (AdvanceRestartFlow).
-    outcome.levelFlow.TryBeginRestartDim();
+    if (outcome.levelFlow.TryBeginRestartDim()) VantrelVoice::LevelRestarting();
 }
 
 void GameScene::ScheduleGameLost(float delay) {

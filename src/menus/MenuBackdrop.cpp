@@ -26,12 +26,14 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
     root->width = static_cast<int>(visible.w);
     root->height = static_cast<int>(visible.h);
     const bool classic = !MenuTheme::IsVantrel();
-    const std::string texture = SpecialEvents::IsXmas()        ? "menu_bgr_xmas"
+    const std::string texture = !classic                       ? VantrelBackdropFor(logo, viewId)
+                                : SpecialEvents::IsXmas()      ? "menu_bgr_xmas"
                                 : SpecialEvents::IsHalloween() ? "menu_bgr_halloween"
                                                                : "menu_bgr";
     MenuBackdrop backdrop;
     backdrop.Root = root;
-    backdrop.Backdrop = MakeImage(texture, 0);
+    // The vantrel backdrops are whole pictures, the classic ones atlases.
+    backdrop.Backdrop = MakeImage(texture, classic ? 0 : -1);
     const auto placeBackground = [](Image& image) {
         AnchorBoth(image, Anchor::BottomCenter);
         image.scaleX = image.scaleY = 1.25f;

@@ -14,12 +14,14 @@
 #include "core/LanguageHelper.h"
 #include "core/RunVersion.h"
 #include "levels/LevelsList.h"
+#include "menus/AboutView.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/PopUpMenu.h"
 #include "menus/Popup.h"
 #include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
 #include "presentation/MusicTracks.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -161,12 +163,14 @@ void MenuController::Update(float delta) {
     TryShowCantUnlockPopup();
     TryShowPrereleasePopup();
     TryShowUpdatePopup();
+    if (activeViewID == AboutView && aboutView && aboutView->UpdateAutoScroll()) return;
     if (activeViewID == CandySelectionView) {
         if (skinSelection) skinSelection->Update(delta);
         return;
     }
     if (activeViewID == PackSelectionView) {
         packDispatcher->Update(delta);
+        if (MenuTheme::IsVantrel()) UpdateVantrelPackSelect();
         ReadPackKeys();
         return;
     }
@@ -407,11 +411,15 @@ bool MenuController::HandleMouseWheel(int32_t delta) {
         candyGrid->HandleMouseWheel(static_cast<float>(delta));
         return true;
     }
+    if (activeViewID == AboutView && aboutView) return aboutView->HandleMouseWheel(static_cast<float>(delta));
     return false;
 }
 
 bool MenuController::TouchesBeganwithEvent(const TouchList& touches) {
-    return ViewController::TouchesBeganwithEvent(touches);
+    const bool handled = ViewController::TouchesBeganwithEvent(touches);
+    // A touch stops the credits scrolling by themselves.
+    if (activeViewID == AboutView && aboutView) aboutView->StopAutoScroll();
+    return handled;
 }
 
 // ---- Map picker

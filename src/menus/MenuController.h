@@ -24,6 +24,7 @@ namespace corvx {
 class CandySelectionView;
 class FittedGroup;
 struct LevelGridRule;
+class AboutView;
 class IButtonDelegation;
 class Image;
 class MovieMgr;
@@ -33,6 +34,7 @@ class RectangleElement;
 class ScrollableContainer;
 class Text;
 class ToggleButton;
+class VantrelButterfly;
 class MenuControllerRelay;
 
 class MenuControllerLog {
@@ -170,6 +172,31 @@ public:
     static std::string PackCoverOrDefault(int32_t pack);
     void PrepareCoverFor(int32_t pack);
     static void PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY);
+
+    // ---- The vantrel look of the pack view
+    static std::string VantrelBackdropFor(bool logo, int32_t viewId);
+    // The centre of the box picture in the 937-unit box frame.
+    static Vector VantrelBoxArtCenter();
+    static int32_t VantrelPackPicture(int32_t pack);
+    static std::shared_ptr<Image> CreateVantrelBoxLayer(int32_t quad, const std::string& name);
+    static bool IsVantrelCagedPack(int32_t pack);
+    // The highest caged pack, -1 without one: the butterfly's.
+    static int32_t VantrelButterflyPack();
+    static std::shared_ptr<Image> CreateVantrelLock(int32_t pack);
+    static std::shared_ptr<BaseElement> CreateVantrelTextWithStar(const std::string& text);
+    // False once the player has touched the butterfly in this run.
+    static bool VantrelButterflyUntouched();
+    void CreateVantrelPackSelect();
+    std::shared_ptr<TouchBaseElement> CreateVantrelPackElement(int32_t pack, float boxSize, float scale,
+                                                               float hintRoom);
+    // The box in the middle lights up, the others dim; the floor brightens under a box at rest.
+    void UpdateVantrelPackSelect();
+    void AddVantrelButterfly(BaseElement& content, const Rectangle& visible, float scale, float boxSize);
+    void SteerVantrelButterfly(int32_t pack);
+    // Glides the strip to a box (speed factor of the glide) and reports the new target.
+    void MoveStripTo(int32_t point, float speed);
+    // The visible area's left edge in strip content coordinates when the strip rests on box `index`.
+    float VantrelViewLeftAt(int32_t index) const;
     void PlaceLevelSpines(const Rectangle& visible);
     void CreateMovieView();
     void CreateCandySelection();
@@ -182,6 +209,7 @@ public:
     void LayOutLevelSelect(const ViewportLayoutSnapshot& layout);
     void LayOutPackSelect(const Rectangle& visible);
     void LayOutLanguageSelect();
+    void LayOutAbout(const ViewportLayoutSnapshot& layout);
     void WrapResetText();
     static std::shared_ptr<Button> BackButton(const std::shared_ptr<BaseElement>& view);
     // A star counter anchored top-right: scaled by the content fit, its scaled top-right corner 30 x fit
@@ -240,7 +268,8 @@ public:
     std::shared_ptr<FittedGroup> resetGroup;
     std::shared_ptr<Text> resetText;
     std::shared_ptr<RectangleElement> movieRect;
-    std::shared_ptr<FittedGroup> aboutGroup;
+    // View 3's builder, kept for its scrolling and relayout.
+    std::shared_ptr<corvx::AboutView> aboutView;
     // View 10's builder and its tabs' grids; the scroll container the wheel moves.
     std::shared_ptr<corvx::CandySelectionView> skinSelection;
     std::shared_ptr<ScrollableContainer> candyGrid;
@@ -252,6 +281,8 @@ public:
     std::vector<std::shared_ptr<TouchBaseElement>> packElements;
     std::shared_ptr<Button> packPrevious;
     std::shared_ptr<Button> packNext;
+    std::shared_ptr<VantrelButterfly> vantrelButterfly;
+    std::shared_ptr<Image> vantrelFloorHighlight;
     std::string preparedCover;
     std::shared_ptr<FittedGroup> levelGroup;
     std::shared_ptr<BaseElement> levelsBox;
@@ -301,7 +332,6 @@ private:
     void ClosePopup();
     void ReadPackKeys();
     std::shared_ptr<MovieMgr> Movies();
-    void MoveStripTo(int32_t point, float speed);
     bool IsPackLocked(int32_t pack) const;
 
     std::shared_ptr<MenuControllerRelay> relay;

@@ -6,6 +6,7 @@
 #include "content/ResourceLookup.h"
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
+#include "menus/AboutView.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/PopUpMenu.h"
@@ -13,6 +14,7 @@
 #include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "presentation/VantrelVoice.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
@@ -75,10 +77,14 @@ bool MenuController::OnFixedButton(int32_t id) {
                 SoundMgr::StopMusic();
             return true;
         case MenuButtonId::Credits:
+            if (aboutView) aboutView->ResetAndEnableAutoScroll();
             ShowView(AboutView);
             return true;
         case MenuButtonId::Reset:
             ShowView(ResetView);
+            return true;
+        case MenuButtonId::VoiceToggle:
+            VantrelVoice::Toggle();
             return true;
         case MenuButtonId::ClickToCutToggle:
             Toggle(PreferenceKeys::ClickToCut);

@@ -4,6 +4,7 @@
 #include "content/ResourceLookup.h"
 #include "core/LayoutMath.h"
 #include "graphics/Texture2D.h"
+#include "menus/AboutView.h"
 #include "menus/MenuController.h"
 #include "menus/MenuLayout.h"
 #include "menus/SkinSelectionView.h"
@@ -25,6 +26,7 @@ void MenuController::Relayout(const ViewportLayoutSnapshot& snapshot) {
     if (skinSelection) skinSelection->Relayout(snapshot);
     LayOutPackSelect(visible);
     WrapResetText();
+    LayOutAbout(snapshot);
     for (auto& [id, view] : views) PlaceCornerChrome(BackButton(view), snapshot);
 }
 
@@ -56,7 +58,6 @@ void MenuController::LayOutCenteredScenes(const Rectangle& visible) {
         optionsShadow->scaleX = optionsShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
     PlaceFittedContent(languageGroup, fit);
     PlaceFittedContent(resetGroup, fit);
-    PlaceFittedContent(aboutGroup, fit);
     PlaceFittedContent(packGroup, fit);
 }
 
@@ -157,6 +158,25 @@ void MenuController::PlaceCornerChrome(const std::shared_ptr<Button>& button,
     button->forcedTouchZoneY = h / 2 + (offset.Y - h / 2) * s;
     button->forcedTouchZoneWidth = quad.w * s;
     button->forcedTouchZoneHeight = quad.h * s;
+}
+
+}  // namespace corvx
+
+namespace corvx {
+
+void MenuController::LayOutAbout(const ViewportLayoutSnapshot& layout) {
+    if (!aboutView) return;
+    // Texts are wrapped for the scale they were built at: a new scale builds the screen anew, where it was.
+    if (aboutView->ContentScale() != ContentFit::Scale()) {
+        const std::shared_ptr<corvx::AboutView> previous = aboutView;
+        const bool shown = activeViewID == AboutView;
+        DropView(AboutView);
+        CreateAbout();
+        if (shown)
+            if (const std::shared_ptr<View> view = ActiveView()) view->Show();
+        aboutView->CarryOver(*previous);
+    }
+    aboutView->ResizeWindow(layout);
 }
 
 }  // namespace corvx

@@ -1,7 +1,9 @@
 // The pieces the menu's view builders share.
 #include "menus/MenuParts.h"
 
+#include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
+#include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/KeyFrame.h"
@@ -64,6 +66,31 @@ std::shared_ptr<Image> TurningShadow() {
     shadow->AddTimelinewithID(TurningTimeline(), 0);
     shadow->PlayTimeline(0);
     return shadow;
+}
+
+void OpenPackWithEnoughStars(int32_t pack, int32_t packs, int32_t slot) {
+    if (pack > 0 && pack < packs &&
+        Preferences::GetUnlockedForPackLevel(slot, pack, 0) == UNLOCKEDSTATE::LOCKED &&
+        Preferences::GetTotalStarsInBox(slot) >= PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars)
+        Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::JUSTUNLOCKED, pack, 0);
+}
+
+std::shared_ptr<Timeline> LockFade() {
+    auto fade = std::make_shared<Timeline>(3);
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, 0));
+    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, 1.5f));
+    fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+    fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 1.5f));
+    return fade;
+}
+
+std::shared_ptr<Timeline> BoxBounce() {
+    auto bounce = std::make_shared<Timeline>(4);
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 0.95f, 1.05f, 0.15f));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1.05f, 0.95f, 0.2f));
+    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1, 1, 0.25f));
+    return bounce;
 }
 
 }  // namespace corvx::MenuParts

@@ -33,6 +33,13 @@ std::shared_ptr<FittedGroup> NewGroup();
 std::shared_ptr<Timeline> TurningTimeline();
 std::shared_ptr<Image> TurningShadow();
 
+// A pack whose save slot already holds enough stars opens by itself; its lock fades on the first visit.
+void OpenPackWithEnoughStars(int32_t pack, int32_t packs, int32_t slot);
+// The lock of a pack that just opened: it fades to nothing while growing to twice its size in 1.5 s.
+std::shared_ptr<Timeline> LockFade();
+// The squash and stretch of a box when the strip settles on it.
+std::shared_ptr<Timeline> BoxBounce();
+
 }  // namespace MenuParts
 
 }  // namespace corvx

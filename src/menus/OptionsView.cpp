@@ -2,7 +2,10 @@
 #include <algorithm>
 
 #include "menus/MenuController.h"
+#include "menus/MenuControllerRelay.h"
 #include "menus/MenuParts.h"
+#include "presentation/MenuButtons.h"
+#include "presentation/MenuTheme.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
@@ -40,6 +43,12 @@ void MenuController::CreateOptions() {
     auto audio = std::make_shared<HBox>(-10, Anchor::VCenter, music->height);
     audio->AddChild(sound);
     audio->AddChild(music);
+    if (MenuTheme::IsVantrel()) {
+        auto voice = MenuButtons::VoiceToggle(MenuButtonId::VoiceToggle, relay);
+        voice->name = "voiceToggle";
+        if (!Preferences::GetBooleanForKey(PreferenceKeys::VoiceOn)) voice->Toggle();
+        audio->AddChild(voice);
+    }
     column->AddChild(audio);
     column->AddChild(CreateButtonWithTextIDDelegate(Localized("LANGUAGE"), MenuButtonId::Language));
     column->AddChild(CreateButtonWithTextIDDelegate(Localized("RESET"), MenuButtonId::Reset));

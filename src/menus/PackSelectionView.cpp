@@ -23,7 +23,9 @@
 #include "menus/MenuControllerRelay.h"
 #include "menus/MenuParts.h"
 #include "menus/PopUpMenu.h"
+#include "menus/VantrelButterfly.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/StarTotals.h"
@@ -66,14 +68,6 @@ Vector FullSize(const Texture2D& atlas) {
     if (MathHelper::VectEqual(atlas.preCutSize, MathHelper::VectUndefined))
         return {static_cast<float>(atlas.width), static_cast<float>(atlas.height)};
     return atlas.preCutSize;
-}
-
-// A pack whose save slot already holds enough stars opens by itself; its lock fades on the first visit.
-void OpenPackWithEnoughStars(int32_t pack, int32_t packs, int32_t slot) {
-    if (pack > 0 && pack < packs &&
-        Preferences::GetUnlockedForPackLevel(slot, pack, 0) == UNLOCKEDSTATE::LOCKED &&
-        Preferences::GetTotalStarsInBox(slot) >= PackConfig::Packs()[static_cast<size_t>(pack)].UnlockStars)
-        Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::JUSTUNLOCKED, pack, 0);
 }
 
 // A locked box: the lock with the stars it needs on the picture, and the hint below the box.
@@ -129,12 +123,7 @@ void AddFadingLock(Image& picture) {
     auto lock = MakeUntrimmed("menu_pack_ui", 2);
     lock->name = "lockHideMe";
     lock->anchor = lock->parentAnchor = Anchor::TopLeft;
-    auto fade = std::make_shared<Timeline>(3);
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, 0));
-    fade->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, 1.5f));
-    fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
-    fade->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 1.5f));
-    lock->AddTimelinewithID(fade, 0);
+    lock->AddTimelinewithID(MenuParts::LockFade(), 0);
     picture.AddChild(lock);
 }
 
@@ -173,15 +162,6 @@ void AddPackTitle(Image& picture, const std::string& title, bool comingSoon) {
 }
 
 // The squash and stretch of a box the strip settles on.
-std::shared_ptr<Timeline> BoxBounce() {
-    auto bounce = std::make_shared<Timeline>(4);
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 1, 1, 0));
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 0.95f, 1.05f, 0.15f));
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1.05f, 0.95f, 0.2f));
-    bounce->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, 1, 1, 0.25f));
-    return bounce;
-}
-
 }  // namespace
 
 PackStripLayout PackStripLayout::For(float visibleWidth, float scale, float unscaledBoxWidth) {
@@ -312,7 +292,7 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
 
     const int32_t packs = PackConfig::PackCount();
     const int32_t slot = PackConfig::GetSaveSlot(pack);
-    OpenPackWithEnoughStars(pack, packs, slot);
+    MenuParts::OpenPackWithEnoughStars(pack, packs, slot);
 
     const bool comingSoon = pack >= packs;
     const int32_t picturePack = comingSoon ? ComingSoonPackIndex() : pack;
@@ -340,7 +320,7 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
     if (!comingSoon && !look.LabelKey.empty() && !PackFinished(slot, pack))
         AddPackRibbon(*picture, look.LabelKey);
     AddPackTitle(*picture, comingSoon ? Localized("BOX_SOON_LABEL") : look.Title, comingSoon);
-    boxContainer->AddTimelinewithID(BoxBounce(), 0);
+    boxContainer->AddTimelinewithID(MenuParts::BoxBounce(), 0);
 
     element->width = boxContainer->width = RoundEven(static_cast<float>(picture->width) * layout.Scale);
     element->height = boxContainer->height = RoundEven(static_cast<float>(picture->height) * layout.Scale);
@@ -348,6 +328,10 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
 }
 
 void MenuController::CreatePackSelect() {
+    if (MenuTheme::IsVantrel()) {
+        CreateVantrelPackSelect();
+        return;
+    }
     auto view = NewView();
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
     auto root = CreateBackgroundWithLogowithShadow(false, true, PackSelectionView, nullptr);
@@ -476,6 +460,8 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
         state = UNLOCKEDSTATE::UNLOCKED;
         Preferences::SetUnlockedForPackLevel(slot, state, index, 0);
         lock->PlayTimeline(0);
+        // The cage opened: the butterfly flies off for good.
+        if (vantrelButterfly && VantrelButterflyPack() == index) vantrelButterfly->SetFlyingMode(VantrelButterfly::Away);
     }
     ScreenNavigator* root = Root();
     if (unlockCheckPending && index == (root ? root->CurrentPack() : 0) + 1) {
@@ -489,6 +475,7 @@ void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) 
     selectedPack = index;
     Preferences::SetIntForKey(index, PreferenceKeys::LastBox, true);
     Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), PreferenceKeys::LastGamePack, true);
+    if (MenuTheme::IsVantrel()) SteerVantrelButterfly(index);
 }
 
 void MenuController::PrepareCoverFor(int32_t pack) {

@@ -1,5 +1,6 @@
 #include "presentation/MenuButtons.h"
 
+#include "presentation/MenuTheme.h"
 #include "visual/Image.h"
 #include "visual/Text.h"
 
@@ -14,6 +15,9 @@ constexpr float TouchReach = 15;
 constexpr int32_t AudioBaseQuad = 0;
 constexpr int32_t AudioBasePressedQuad = 1;
 constexpr int32_t AudioOffMarkQuad = 4;
+constexpr const char* VantrelAudioAtlas = "menu_audio_vtl";
+constexpr int32_t VantrelVoiceQuad = 2;
+constexpr int32_t VantrelOffMarkQuad = 5;
 
 std::shared_ptr<Image> QuadImage(const char* atlas, int32_t quad) {
     auto image = std::make_shared<Image>();
@@ -52,7 +56,34 @@ std::shared_ptr<Button> MenuButtons::ShortText(const std::string& caption, int32
     return CaptionButton(caption, id, selected ? 2 : 3, selected ? 3 : 2, std::move(delegate));
 }
 
+std::shared_ptr<BaseElement> MenuButtons::VantrelAudioElement(int32_t iconQuad, bool crossed, bool pressed) {
+    auto base = QuadImage(VantrelAudioAtlas, pressed ? AudioBasePressedQuad : AudioBaseQuad);
+    auto icon = QuadImage(VantrelAudioAtlas, iconQuad);
+    icon->anchor = icon->parentAnchor = Anchor::Center;
+    base->AddChild(icon);
+    if (crossed) {
+        icon->color = RGBAColor{0.5f, 0.5f, 0.5f, 0.5f};
+        auto mark = QuadImage(VantrelAudioAtlas, VantrelOffMarkQuad);
+        mark->anchor = mark->parentAnchor = Anchor::TopLeft;
+        Image::SetElementPositionWithRelativeQuadOffset(*mark, VantrelAudioAtlas,
+                                                        pressed ? AudioBasePressedQuad : AudioBaseQuad,
+                                                        VantrelOffMarkQuad);
+        base->AddChild(mark);
+    }
+    return base;
+}
+
+std::shared_ptr<ToggleButton> MenuButtons::VoiceToggle(int32_t id, std::weak_ptr<IButtonDelegation> delegate) {
+    auto toggle = std::make_shared<ToggleButton>();
+    toggle->InitWithUpElement1DownElement1UpElement2DownElement2andID(
+        VantrelAudioElement(VantrelVoiceQuad, false, false), VantrelAudioElement(VantrelVoiceQuad, false, true),
+        VantrelAudioElement(VantrelVoiceQuad, true, false), VantrelAudioElement(VantrelVoiceQuad, true, true), id);
+    toggle->delegate = std::move(delegate);
+    return toggle;
+}
+
 std::shared_ptr<BaseElement> MenuButtons::AudioElement(int32_t iconQuad, bool crossed, bool pressed) {
+    if (MenuTheme::IsVantrel()) return VantrelAudioElement(iconQuad == 3 ? 4 : 3, crossed, pressed);
     auto base = QuadImage(AudioAtlas, pressed ? AudioBasePressedQuad : AudioBaseQuad);
     auto icon = QuadImage(AudioAtlas, iconQuad);
     icon->anchor = icon->parentAnchor = Anchor::TopLeft;

@@ -22,7 +22,13 @@ public:
                                              std::weak_ptr<IButtonDelegation> delegate);
     // One look of an audio button: the round base ("menu_options_packed" quad 0, 1 pressed) with the
     // icon quad centred on it; crossed, the icon is greyed and the off mark sits at its lower right.
+    // In the vantrel look the sound and music icons come from "menu_audio_vtl" instead.
     static std::shared_ptr<BaseElement> AudioElement(int32_t iconQuad, bool crossed, bool pressed);
+    // One look of the vantrel audio buttons: "menu_audio_vtl" base (quad 0, 1 pressed), the icon centred on
+    // it; crossed, the icon greyed and the off mark (quad 5) where the atlas places it on the base.
+    static std::shared_ptr<BaseElement> VantrelAudioElement(int32_t iconQuad, bool crossed, bool pressed);
+    // The switch of the spoken lines: the vantrel voice icon, on first and off second.
+    static std::shared_ptr<ToggleButton> VoiceToggle(int32_t id, std::weak_ptr<IButtonDelegation> delegate);
     // On (not crossed) first, off (crossed) second.
     static std::shared_ptr<ToggleButton> AudioToggle(int32_t iconQuad, int32_t id,
                                                      std::weak_ptr<IButtonDelegation> delegate);

@@ -26,8 +26,11 @@
 #include "physics/ConstrainedPoint.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
+#include "support/FakeAudioBackend.h"
 #include "support/FrameState.h"
 #include "support/HeadlessJourney.h"
 #include "support/RecordingEasterEgg.h"
@@ -268,6 +271,31 @@ TEST_F(GameScreen, ThePauseMenuHasTheMenusButtonsAndItsBestScoreStaysOnScreenIns
     // Inside a margin: clear of the right edge and below the plate's light top band.
     EXPECT_LE(right, view->drawX + visible.w - 40);
     EXPECT_GE(label->drawY, view->drawY + 16);
+}
+
+// In the vantrel look a level's first start says a line, and the pause menu's third switch silences them.
+TEST_F(GameScreen, InTheVantrelLookTheLevelStartSpeaksAndThePauseMenuSwitchesTheLinesOff) {
+    MenuTheme::Value = MenuTheme::Vantrel;
+    const auto audio = std::make_shared<FakeAudioBackend>(CORVX_CONTENT_DIR);
+    PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}}});
+    GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440, Language::LANGEN, 1);
+    GoToLevel(0, 0);
+    const auto spoken = [&audio] {
+        int count = 0;
+        for (const auto& effect : audio->effects)
+            if (effect->path.find("voice_start_") != std::string::npos)
+                for (const auto& instance : effect->instances) count += instance->playCount;
+        return count;
+    };
+    EXPECT_EQ(spoken(), 1);
+    const auto game = Game();
+    game->OnButtonPressed(GameController::PauseButton);
+    const auto column = game->views.at(GameController::GameView)->GetChild(GameController::PauseMenuChild)->GetChild(0);
+    const auto audioRow = column->GetChild(column->ChildsCount() - 1);
+    ASSERT_EQ(audioRow->ChildsCount(), 3);
+    EXPECT_EQ(audioRow->GetChild(2)->name, PreferenceKeys::VoiceOn);
+    game->OnButtonPressed(GameController::VoiceToggle);
+    EXPECT_FALSE(Preferences::GetBooleanForKey(PreferenceKeys::VoiceOn));
 }
 
 // ---- A won level

@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/SystemEnvironment.h"
 #include "host/posix/PosixSystemEnvironment.h"
+#include "menus/AboutView.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/Popup.h"
@@ -511,15 +512,16 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
 
 TEST_F(MenuTest, TheAboutViewNamesTheVersionAndShowsItsLinksWhole) {
     Open(MenuController::AboutView);
-    const auto column = menu->aboutGroup->GetChild(0);
+    ASSERT_NE(menu->aboutView, nullptr);
+    const auto column = menu->aboutView->Container()->container;
     ASSERT_NE(column, nullptr);
-    const auto title = std::dynamic_pointer_cast<Text>(column->GetChild(0));
+    const auto title = std::dynamic_pointer_cast<Text>(column->GetChild(2));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text.find("%versionNo%"), std::string::npos);
     EXPECT_NE(title->text.find(AppVersion::Abbreviate(AppVersion::Current())), std::string::npos);
     EXPECT_LE(title->width, 1300);
     // Each link is the whole address, in one text no wider than the column.
-    for (const int id : {1, 2}) {
+    for (const int id : {3, 5}) {
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(id));
         ASSERT_NE(link, nullptr);
         const auto text = std::dynamic_pointer_cast<Text>(link->GetChild(0));

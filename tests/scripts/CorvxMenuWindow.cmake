@@ -1,11 +1,12 @@
 # What a player sees of the menus in the windowed corvx, run for real on a private Xvfb display
 # (tests/scripts/helpers/MenuWindowRun.py): the monster whole in its box on the pack strip and the
-# loading screen's title over the cover at 1280x720; the level view's cover and both spines at 1700x720.
+# loading screen's title over the cover at 1280x720; the level view's cover and both spines at 1700x720;
+# in the vantrel look, the butterfly on the caged pack staying on its cage once touched.
 # Screenshots of every step stay in test-scratch/menu-window-<mode>.
 set(corvx_menu_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_menu_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_menu_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
-foreach(mode strip wide)
+foreach(mode strip wide butterfly)
   add_test(NAME CorvxMenuWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/MenuWindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/menu-window-${mode} ${mode})

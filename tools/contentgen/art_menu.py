@@ -615,26 +615,26 @@ def vtl_piece(c, kind="floor", k=0):
             c.line([(x, 10), (x, c.h - 10)], (120, 160, 60), 16)
         c.line([(10, 30), (c.w - 10, 30)], (90, 130, 40), 20)
         c.line([(10, c.h - 30), (c.w - 10, c.h - 30)], (90, 130, 40), 20)
-    elif kind == "butterfly":  # a segmented body, a round head and curled feelers
-        c.line([(cx - 2, 14), (cx - 9, 2)], INK, 2)
-        c.line([(cx + 2, 14), (cx + 9, 2)], INK, 2)
-        c.circle(cx - 9, 3, 2.5, fill=INK)
-        c.circle(cx + 9, 3, 2.5, fill=INK)
-        c.circle(cx, 18, 7, fill=(70, 50, 60))
+    elif kind == "butterfly":  # seen from above, head to the right: a segmented body, a round head, feelers
+        c.line([(c.w - 14, cy - 2), (c.w - 2, cy - 9)], INK, 2)
+        c.line([(c.w - 14, cy + 2), (c.w - 2, cy + 9)], INK, 2)
+        c.circle(c.w - 3, cy - 9, 2.5, fill=INK)
+        c.circle(c.w - 3, cy + 9, 2.5, fill=INK)
+        c.circle(c.w - 18, cy, 7, fill=(70, 50, 60))
         for k2 in range(6):
-            c.ellipse(cx, 32 + k2 * 9, 7 - k2 * 0.6, 6, fill=(90, 64, 76) if k2 % 2 else (70, 50, 60))
-    elif kind == "wing":  # a fore and a hind wing, with a dark rim, spots and veins; wing_r mirrors wing_l
+            c.ellipse(c.w - 32 - k2 * 9, cy, 6, 7 - k2 * 0.6, fill=(90, 64, 76) if k2 % 2 else (70, 50, 60))
+    elif kind == "wing":  # one side's fore wing (toward the head, right) and hind wing, rising from the body
         col = (250, 140, 60)
         sub = c.sub(c.w, c.h)
-        sub.poly([(c.w - 4, 30), (c.w - 30, 6), (12, 4), (4, 30), (20, 58), (c.w - 6, 52)], fill=INK)
-        sub.poly([(c.w - 8, 32), (c.w - 32, 12), (18, 10), (12, 30), (24, 52), (c.w - 10, 48)], fill=col)
-        sub.poly([(c.w - 6, 56), (30, 62), (10, 86), (30, 106), (c.w - 20, 96)], fill=INK)
-        sub.poly([(c.w - 10, 60), (32, 66), (16, 86), (32, 100), (c.w - 22, 90)], fill=shade(col, 1.15))
-        for x, y, r in ((22, 16, 5), (38, 12, 4), (16, 34, 4), (28, 90, 6)):
+        sub.poly([(c.w - 30, c.h - 2), (c.w - 4, 30), (c.w - 24, 4), (46, 10), (40, c.h - 4)], fill=INK)
+        sub.poly([(c.w - 32, c.h - 6), (c.w - 9, 30), (c.w - 27, 9), (50, 15), (44, c.h - 8)], fill=col)
+        sub.poly([(52, c.h - 2), (30, 24), (6, 30), (4, 60), (24, c.h - 2)], fill=INK)
+        sub.poly([(48, c.h - 6), (30, 29), (10, 34), (9, 58), (26, c.h - 6)], fill=shade(col, 1.15))
+        for x, y, r in ((c.w - 20, 22, 5), (c.w - 40, 16, 4), (20, 44, 4), (60, 24, 5)):
             sub.circle(x, y, r, fill=WHITE)
-        for x, y in ((20, 20), (30, 44), (40, 90), (30, 74)):
-            sub.line([(c.w - 8, 48), (x + 10, y)], shade(col, 0.7), 2)
-        c.place(sub, cx, cy, flip=k % 2 == 1)
+        for x, y in ((c.w - 20, 20), (c.w - 50, 14), (70, 30), (20, 40)):
+            sub.line([(c.w / 2, c.h - 4), (x, y + 10)], shade(col, 0.7), 2)
+        c.place(sub, cx, cy)
 
 
 @atlas("menu_pack_selection_vtl")
@@ -644,16 +644,19 @@ def menu_pack_selection_vtl():
     def q(kind, w, h, x, y, label, **kw):
         return Quad(vtl_piece, w, h, frame=f, at=(x, y), trim=False, kind=kind, label=label, **kw)
 
-    quads = [q("highlight", 800, 240, 68, 690, "floor_light"), q("box", 620, 620, 158, 160, "box"),
+    # The floor and its light are placed by the floor's offset, which puts their middle under the middle box.
+    floor_frame = (1600, 937)
+    quads = [Quad(vtl_piece, 900, 260, frame=floor_frame, at=(567, 670), trim=False, kind="highlight",
+                  label="floor_light"), q("box", 620, 620, 158, 160, "box"),
              q("box_sel", 620, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
              q("highlight", 4, 4, 0, 0, "unused")]
     quads += [q("picture", 440, 360, 248, 300, f"pic{k}", k=k) for k in range(8)]
     quads += [Quad(lambda c: icon(c, "star", 40, 40, 36), 80, 80, frame=f, at=(428, 90), label="star"),
               Quad(badge, 180, 180, frame=f, at=(640, 560), label="perfect"),
               q("highlight", 4, 4, 0, 0, "unused"), q("highlight", 4, 4, 0, 0, "unused"),
-              q("cage", 640, 640, 148, 150, "cage"), q("butterfly", 24, 90, 456, 100, "body"),
-              q("wing", 90, 110, 380, 90, "wing_l", k=0), q("wing", 90, 110, 470, 90, "wing_r", k=1),
-              q("floor", 900, 260, 18, 670, "floor")]
+              q("cage", 640, 640, 148, 150, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
+              q("wing", 110, 90, 414, 43, "wing_l"), q("wing", 110, 90, 414, 43, "wing_r"),
+              Quad(vtl_piece, 900, 260, frame=floor_frame, at=(567, 670), trim=False, kind="floor", label="floor")]
     return quads
 
 

@@ -528,8 +528,9 @@ def menu_background(c, name):
     for k in range(9):
         x = 140 + k * 290
         c.ellipse(x, H - 60, 260, 160, fill=shade(bottom, 0.85))
-    if name == "menu_main_bgr_horiz":
-        c.text(W / 2, 260, "Corvanta", 220, fill=MONSTER, stroke=12, stroke_fill=INK)
+    if name == "menu_main_bgr_horiz":  # the logo is drawn over it by the menu: soft sunbeams behind it
+        for k in range(7):
+            c.ellipse(W / 2 - 900 + k * 300, 300, 90, 90, fill=shade(top, 1.12))
 
 
 def write(name, out):

@@ -6,8 +6,11 @@ menus, checked by pixel probes on screenshots. MODE:
           screen shows its "Loading..." title over the cover
   wide - 1700x720: the first box's level view covers the window to both sides (no black bars) and shows
          both spines, each at its own place beside the middle line
+  butterfly - 1280x720, the vantrel look, the caged last pack chosen last time: the butterfly sits on the
+              cage; touched, it stays there while the player moves the strip on (untouched it would follow)
 Screenshots of every step stay in WORK.
 """
+import json
 import os
 import subprocess
 import sys
@@ -119,6 +122,31 @@ try:
             column = [levels.getpixel((middle + dx, y)) for y in (30, 60, 90)]
             if any(paper(pixel) for pixel in column):
                 fail(f"spine paper at {dx} from the middle of 2-levels.png, beyond the spines: {column}")
+    elif mode == "butterfly":
+        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
+        caged = max(i for i, pack in enumerate(packs) if pack["levelCount"] > 0)
+        with open(os.path.join(saves, "qvr_preferences.json"), "w") as f:
+            json.dump({"PREFS_LAST_BOX": caged}, f)
+        # The butterfly's body, in two shades of a dark plum no other picture of the strip uses.
+        def body(picture, box):
+            return [(x, y) for x in range(box[0], box[2]) for y in range(box[1], box[3])
+                    if any(near(picture.getpixel((x, y)), c, 10) for c in ((70, 50, 60), (90, 64, 76)))]
+        # Where it lands on the cage of the box in the middle of a 1280x720 window.
+        land = (648, 118)
+        near_land = (land[0] - 40, land[1] - 40, land[0] + 40, land[1] + 40)
+        step = 426  # one box along the strip, in pixels
+        args = ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP + shot(1040, "1-strip.png") + \
+            ["--sdl-tap", f"1050:{land[0] / 1280:.4f},{land[1] / 720:.4f}", "--sdl-key", "1100:Left"] + \
+            shot(1300, "2-moved.png")
+        run(args, 1300)
+        if len(body(image("1-strip.png"), near_land)) < 20:
+            fail(f"no butterfly on the cage around {land} in 1-strip.png")
+        moved = (near_land[0] + step, near_land[1], near_land[2] + step, near_land[3])
+        if len(body(image("2-moved.png"), moved)) < 20:
+            fail(f"the touched butterfly left the cage: nothing around ({land[0] + step}, {land[1]}) in 2-moved.png")
+        prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
+        if prefs.get("PREFS_LAST_BOX") != caged - 1:
+            fail(f"the strip did not move on to box {caged - 1}: {prefs}")
     else:
         fail("unknown mode " + mode)
 finally:

@@ -1,0 +1,224 @@
+// The vantrel pack view: which packs are caged and how each box shows its state, the lighting of the box
+// in the middle, and the butterfly: its flights, its landing and its touch that takes the strip to the cage.
+#include <gtest/gtest.h>
+
+#include "content/PackConfig.h"
+#include "core/FrameworkTypes.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuController.h"
+#include "menus/VantrelButterfly.h"
+#include "presentation/MenuTheme.h"
+#include "save/PreferenceKeys.h"
+#include "save/Preferences.h"
+#include "support/MenuFixture.h"
+#include "visual/Image.h"
+#include "visual/ScrollableContainer.h"
+#include "visual/Text.h"
+
+using namespace corvx;
+using namespace corvx::testing;
+
+namespace {
+
+PackDefinition Pack(int32_t unlock, int32_t levels, int32_t picture = -1, bool gate = false) {
+    PackDefinition pack{unlock, levels, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}};
+    pack.VtlPackPicture = picture;
+    pack.UseBambooGate = gate;
+    return pack;
+}
+
+class VantrelPacks : public MenuFixture {
+protected:
+    void Start(std::vector<PackDefinition> packs) {
+        MenuTheme::Value = MenuTheme::Vantrel;
+        StartWithPacks(std::move(packs));
+    }
+    std::shared_ptr<BaseElement> Box(int32_t pack) const { return menu->packElements.at(static_cast<size_t>(pack)); }
+    static std::shared_ptr<Image> Named(BaseElement& box, const char* name) {
+        return std::dynamic_pointer_cast<Image>(box.GetChildWithName(name));
+    }
+};
+
+TEST_F(VantrelPacks, OnlyTheLastPlayablePackIsCagedUnlessPacksAreMarkedAndTheButterflyTakesTheHighest) {
+    Start({Pack(0, 8), Pack(10, 8), Pack(20, 8), Pack(0, 0)});
+    EXPECT_FALSE(MenuController::IsVantrelCagedPack(1));
+    EXPECT_TRUE(MenuController::IsVantrelCagedPack(2));
+    EXPECT_FALSE(MenuController::IsVantrelCagedPack(3));  // the coming-soon box
+    EXPECT_EQ(MenuController::VantrelButterflyPack(), 2);
+    PackConfig::ReplacePacks({Pack(0, 8), Pack(10, 8, -1, true), Pack(20, 8, -1, true), Pack(30, 8)});
+    EXPECT_TRUE(MenuController::IsVantrelCagedPack(1));
+    EXPECT_TRUE(MenuController::IsVantrelCagedPack(2));
+    EXPECT_FALSE(MenuController::IsVantrelCagedPack(3));
+    EXPECT_EQ(MenuController::VantrelButterflyPack(), 2);
+}
+
+TEST_F(VantrelPacks, EachBoxShowsItsLockHintPictureAndTheComingSoonBoxIsBare) {
+    Start({Pack(0, 8, 3), Pack(10, 8), Pack(20, 8), Pack(0, 0)});
+    Open(MenuController::PackSelectionView);
+    // Open: picture 3, no lock, no hint.
+    const auto open = Box(0);
+    ASSERT_NE(Named(*open, "boxPic"), nullptr);
+    EXPECT_EQ(Named(*open, "boxPic")->quadToDraw, 5 + 3);
+    EXPECT_EQ(open->GetChildWithName("hintText"), nullptr);
+    // Locked, not caged: the lock with the stars it needs, and the hint; no picture given: pack mod 8.
+    const auto locked = Box(1);
+    EXPECT_EQ(Named(*locked, "boxPic")->quadToDraw, 5 + 1);
+    ASSERT_NE(locked->GetChildWithName("hintText"), nullptr);
+    const auto hint = std::dynamic_pointer_cast<Text>(locked->GetChildWithName("hintText"));
+    EXPECT_NE(hint->text.find("10"), std::string::npos);
+    // Caged: the cage and the hint, no counter of stars needed on it.
+    const auto caged = Box(2);
+    ASSERT_NE(caged->GetChildWithName("hintText"), nullptr);
+    // The coming-soon box: not pressable, no picture, its label lower in the frame.
+    const auto soon = std::dynamic_pointer_cast<TouchBaseElement>(Box(3));
+    EXPECT_EQ(soon->buttonId, MenuButtonId::None);
+    EXPECT_EQ(soon->GetChildWithName("boxPic"), nullptr);
+    EXPECT_EQ(soon->GetChildWithName("hintText"), nullptr);
+    // Pressable boxes carry their pack's id, locked ones too.
+    EXPECT_EQ(std::dynamic_pointer_cast<TouchBaseElement>(locked)->buttonId, MenuButtonId::ForPack(1));
+}
+
+TEST_F(VantrelPacks, TheBoxInTheMiddleLightsUpAndTheFloorShowsOnlyUnderABoxAtRest) {
+    Start({Pack(0, 8), Pack(0, 8), Pack(0, 8)});
+    Open(MenuController::PackSelectionView);
+    auto& strip = *menu->packStrip;
+    strip.PlaceToScrollPoint(0);
+    menu->UpdateVantrelPackSelect();
+    EXPECT_FLOAT_EQ(menu->vantrelFloorHighlight->color.a, 1);
+    EXPECT_FLOAT_EQ(Named(*Box(0), "boxSelected")->color.a, 1);
+    EXPECT_FLOAT_EQ(Named(*Box(1), "boxSelected")->color.a, 0);
+    EXPECT_NEAR(Named(*Box(0), "boxPic")->color.r, 0.6745098f, 1e-5f);
+    // Halfway between the first two boxes: both half lit, the floor dark.
+    strip.SetScroll({-(strip.scrollPoints[0].X + strip.scrollPoints[1].X) / 2, 0});
+    menu->UpdateVantrelPackSelect();
+    for (const int32_t pack : {0, 1}) {
+        EXPECT_NEAR(Named(*Box(pack), "boxSelected")->color.a, 0.5f, 1e-4f) << pack;
+        EXPECT_NEAR(Named(*Box(pack), "boxPic")->color.r, (0.6745098f + 0.21176471f) / 2, 1e-4f) << pack;
+    }
+    EXPECT_FLOAT_EQ(menu->vantrelFloorHighlight->color.a, 0);
+}
+
+TEST_F(VantrelPacks, TheButterflyFliesInFollowsTheStripAndATouchTakesTheStripToTheCage) {
+    Start({Pack(0, 8), Pack(0, 8), Pack(99, 8)});
+    Open(MenuController::PackSelectionView);
+    const auto butterfly = menu->vantrelButterfly;
+    ASSERT_NE(butterfly, nullptr);
+    EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Transition);
+    EXPECT_LT(butterfly->x, menu->VantrelViewLeftAt(0));  // it comes in from the left edge
+    // The player moves on: it follows to the new view.
+    menu->OnButtonPressed(MenuButtonId::PackNext);
+    EXPECT_FLOAT_EQ(butterfly->ViewRect().x, menu->VantrelViewLeftAt(1));
+    // Touched: it lands, the strip glides to the caged box; later moves no longer steer it.
+    butterfly->onTouched();
+    EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landing);
+    EXPECT_EQ(menu->stripPack, 2);
+    EXPECT_FALSE(MenuController::VantrelButterflyUntouched());
+    menu->OnButtonPressed(MenuButtonId::PackPrevious);
+    EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landing);
+    for (int i = 0; i < 600 && butterfly->FlyingMode() != VantrelButterfly::Landed; ++i) butterfly->Update(1 / 60.0f);
+    EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landed);
+    butterfly->Update(1 / 60.0f);
+    EXPECT_FLOAT_EQ(butterfly->x, butterfly->landingPoint.X);
+    EXPECT_FLOAT_EQ(butterfly->y, butterfly->landingPoint.Y);
+    // Built again in this run, it sits on the cage from the start.
+    menu->DropView(MenuController::PackSelectionView);
+    menu->CreatePackSelect();
+    ASSERT_NE(menu->vantrelButterfly, nullptr);
+    EXPECT_EQ(menu->vantrelButterfly->FlyingMode(), VantrelButterfly::Landed);
+}
+
+TEST_F(VantrelPacks, NoButterflyOnceTheCagedPackIsOpen) {
+    Start({Pack(0, 8), Pack(0, 8)});
+    Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 1, 0);
+    Open(MenuController::PackSelectionView);
+    EXPECT_EQ(menu->vantrelButterfly, nullptr);
+}
+
+// ---- The butterfly alone
+
+class Butterfly : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        StartWith({{0, 8, 0}});
+        butterfly = std::make_shared<VantrelButterfly>(1.0f, 42);
+        butterfly->screenSize = {2560, 1440};
+        butterfly->landingPoint = {1000, 600};
+        butterfly->SetViewRect(0);
+    }
+    std::shared_ptr<VantrelButterfly> butterfly;
+};
+
+TEST_F(Butterfly, AwayIsFinalAndTakesNoTouch) {
+    butterfly->SetFlyingMode(VantrelButterfly::Away);
+    for (const int32_t mode : {VantrelButterfly::Normal, VantrelButterfly::Landing, VantrelButterfly::Landed}) {
+        butterfly->SetFlyingMode(mode);
+        EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Away);
+    }
+    bool touched = false;
+    butterfly->onTouched = [&touched] { touched = true; };
+    butterfly->CalculateTopLeft();
+    EXPECT_FALSE(butterfly->OnTouchDownXY(butterfly->drawX + static_cast<float>(butterfly->width) / 2,
+                                          butterfly->drawY + static_cast<float>(butterfly->height) / 2));
+    EXPECT_FALSE(touched);
+}
+
+TEST_F(Butterfly, LandedItSitsStillWithSlowWingsAndTakesOffAtItsFlyingPace) {
+    butterfly->SetFlyingMode(VantrelButterfly::Landed);
+    EXPECT_FLOAT_EQ(butterfly->FlapSpeed(), 0.5f);
+    float lowest = 90, highest = 0;
+    for (int i = 0; i < 600; ++i) {
+        butterfly->Update(1 / 60.0f);
+        EXPECT_EQ(butterfly->x, 1000);
+        EXPECT_EQ(butterfly->y, 600);
+        EXPECT_EQ(butterfly->rotation, 0);
+        lowest = std::min(lowest, butterfly->WingAngle());
+        highest = std::max(highest, butterfly->WingAngle());
+    }
+    EXPECT_LT(lowest, highest);  // the wings keep moving
+    butterfly->SetFlyingMode(VantrelButterfly::Normal);
+    EXPECT_FLOAT_EQ(butterfly->FlapSpeed(), 5);
+}
+
+TEST_F(Butterfly, FarOffItCrossesThirtyTimesFasterInTransitionAndTwentyTimesWhenLanding) {
+    struct Case {
+        float startX;
+        int32_t mode;
+        float pace;
+    };
+    for (const Case& c : {Case{500, VantrelButterfly::Transition, 1}, Case{-20000, VantrelButterfly::Transition, 30},
+                          Case{500, VantrelButterfly::Landing, 1}, Case{-20000, VantrelButterfly::Landing, 20}}) {
+        // Landing moves a random share of the step on each axis: the longest of a few first steps tells the pace.
+        float longest = 0;
+        for (uint32_t seed = 0; seed < 12; ++seed) {
+            auto b = std::make_shared<VantrelButterfly>(1.0f, seed);
+            b->screenSize = {2560, 1440};
+            b->landingPoint = {1000, 400};
+            b->SetViewRect(0);
+            b->SetFlyingMode(c.mode);
+            b->x = c.startX;
+            b->y = 400;
+            b->Update(1 / 60.0f);
+            const float moved = std::hypot(b->x - c.startX, b->y - 400);
+            if (c.mode == VantrelButterfly::Transition) EXPECT_NEAR(moved, 11.25f * c.pace, 0.01f) << c.startX;
+            longest = std::max(longest, moved);
+        }
+        EXPECT_LE(longest, 11.25f * c.pace * 1.4143f) << c.startX;
+        EXPECT_GT(longest, 11.25f * c.pace * 0.5f) << c.startX;
+    }
+}
+
+TEST_F(Butterfly, FlyingAwayItLeavesItsParentAndSaysSo) {
+    auto parent = std::make_shared<BaseElement>();
+    parent->AddChild(butterfly);
+    bool gone = false;
+    butterfly->onGone = [&gone] { gone = true; };
+    butterfly->x = 2000;
+    butterfly->y = 700;
+    butterfly->SetFlyingMode(VantrelButterfly::Away);
+    for (int i = 0; i < 2000 && !gone; ++i) butterfly->Update(1 / 60.0f);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(parent->ChildsCount(), 0);
+}
+
+}  // namespace
