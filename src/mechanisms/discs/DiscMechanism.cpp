@@ -224,9 +224,17 @@ void DiscMechanism::Carry(MechanismContext& context, RotatedCircle& disc, float 
     const float half = disc.Size();
     for (const auto& star : context.Stars()) {
         if (!star || std::fabs(star->x - disc.x) > half || std::fabs(star->y - disc.y) > half) continue;
+        // A riding star stops bobbing: its bob would put it back where it was.
+        if (star->currentTimeline && star->currentTimelineId == Star::IdleBobTimeline) {
+            star->currentTimeline->DeactivateTracks();
+            star->currentTimeline.reset();
+            star->currentTimelineId = -1;
+        }
         const Vector at = MathHelper::VectRotateAround(star->Position(), turn, disc.x, disc.y);
         star->x = at.X;
         star->y = at.Y;
+        // Collected where it is drawn, in this step.
+        star->CalculateTopLeft();
     }
 }
 

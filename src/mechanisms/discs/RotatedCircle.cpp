@@ -118,7 +118,8 @@ void RotatedCircle::SetSize(float discSize) {
     for (const auto& handle : {firstHandleImage, secondHandleImage, firstHighlight, secondHighlight})
         if (handle) handle->scaleX = handle->scaleY = handleScale;
     if (hub) hub->scaleX = hub->scaleY = 1 - (1 - halfScale) / 2;
-    drawnRadius = (leftGlare ? static_cast<float>(leftGlare->width) : ArtRadius) * s;
+    // Width times size, then the division: a size that is a whole fraction of the art gives a whole radius.
+    drawnRadius = (leftGlare ? static_cast<float>(leftGlare->width) : ArtRadius) * size / ArtSize;
     UpdateChildPositions();
 }
 
