@@ -105,20 +105,32 @@ TEST_F(WheelAnchor, TurningOneWayRollsTheRopeOutAndTheOtherWayWindsItIn) {
 }
 
 TEST_F(WheelAnchor, ALongRopeIsNotLengthenedAndAPressOutsideTheSquareTurnsNothing) {
-    auto player = Loaded(600);  // 1800 world units, beyond the wheel's limit
+    // The wheel's rope reaches 644 level units (1932 world) across the map; a second rope holds the candy up.
+    auto player = std::make_unique<LevelPlayer>(LevelPlayer::UseShippedTextures);
+    ASSERT_TRUE(player->LoadText(Level(R"(<candy x="600" y="300"/>
+        <grab x="20" y="20" length="644" radius="-1" wheel="true"/>
+        <grab x="600" y="200" length="100" radius="-1"/><target x="800" y="440"/>)")));
     player->Run(10, false);
     const std::shared_ptr<Grab> anchor = player->Scene().grabs.at(0);
+    ASSERT_TRUE(anchor->wheel);
     ASSERT_GE(anchor->Rope()->GetLength(), 1650);
     const float before = RestLength(*anchor->Rope());
-    int tick = Turn(*player, 10, 20, 6);
-    player->Run(tick - 10, false);
+    player->Down(10, 1, {40, 20});
+    for (int k = 1; k <= 6; ++k) {
+        const float a = 20.0f * static_cast<float>(k) * kPi / 180.0f;
+        player->Move(10 + k, 1, {20 + 20 * std::cos(a), 20 + 20 * std::sin(a)});
+    }
+    player->Up(17, 1, {20, 40});
+    player->Run(8, false);
     EXPECT_FLOAT_EQ(RestLength(*anchor->Rope()), before);
-    // 40 level units (120 world) right of the wheel lies outside its 220 x 220 square.
-    player->Down(tick, 1, {466, 60});
-    player->Move(tick + 1, 1, {466, 80});
-    player->Up(tick + 2, 1, {466, 80});
-    player->Run(3, false);
+    // 40 level units (120 world) below the wheel lies outside its 220 x 220 square.
+    player->Down(18, 1, {20, 60});
+    player->Move(19, 1, {2, 60});
+    player->Move(20, 1, {2, 70});
+    player->Up(21, 1, {2, 70});
+    player->Run(5, false);
     EXPECT_FLOAT_EQ(RestLength(*anchor->Rope()), before);
+    EXPECT_EQ(anchor->wheel->operatingTouch, -1);
 }
 
 TEST_F(WheelAnchor, TheReelShrinksAsTheRopeGrows) {
