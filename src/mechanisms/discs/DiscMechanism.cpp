@@ -39,8 +39,13 @@ bool AnchorRides(const Grab& anchor) {
     return anchor.motion && anchor.motion->FollowsPlatform();
 }
 
-bool Within(const RotatedCircle& disc, Vector point, bool bubble) {
-    return MathHelper::VectDistance(point, disc.Centre()) <= disc.Reach(bubble);
+// A rider already on the disc keeps riding at the very edge of the reach: turning it there must not
+// drop it on the rounding of its new position.
+constexpr float kRidingTolerance = 0.5f;
+
+bool Within(const RotatedCircle& disc, Vector point, bool bubble, bool riding) {
+    return MathHelper::VectDistance(point, disc.Centre()) <=
+           disc.Reach(bubble) + (riding ? kRidingTolerance : 0);
 }
 
 std::shared_ptr<Timeline> FadeTimeline(RGBAColor from, RGBAColor to) {
@@ -108,7 +113,7 @@ void DiscMechanism::Step(MechanismContext& context, MechanismPhase phase, float 
 void DiscMechanism::UpdateRiders(MechanismContext& context, RotatedCircle& disc) {
     for (const auto& anchor : context.Anchors()) {
         if (!anchor) continue;
-        if (AnchorRides(*anchor) && Within(disc, anchor->Position(), false)) {
+        if (AnchorRides(*anchor) && Within(disc, anchor->Position(), false, disc.FindRider(anchor.get()))) {
             if (!disc.FindRider(anchor.get()))
                 disc.AddRider(DiscRider::Kind::Anchor, anchor.get(), anchor->Position());
         } else {
@@ -118,7 +123,7 @@ void DiscMechanism::UpdateRiders(MechanismContext& context, RotatedCircle& disc)
     for (const auto& bubbles : context.InRole<BubbleMechanism>())
         for (const auto& bubble : bubbles->Bubbles()) {
             const Vector at{bubble->x, bubble->y};
-            if (!bubble->popped && Within(disc, at, true)) {
+            if (!bubble->popped && Within(disc, at, true, disc.FindRider(bubble.get()))) {
                 if (!disc.FindRider(bubble.get())) disc.AddRider(DiscRider::Kind::Bubble, bubble.get(), at);
                 // The record shows through: only the floating bubble is drawn.
                 bubble->baseHidden = true;
@@ -129,7 +134,7 @@ void DiscMechanism::UpdateRiders(MechanismContext& context, RotatedCircle& disc)
     for (const auto& pumps : context.InRole<PumpMechanism>())
         for (const auto& pump : pumps->Pumps()) {
             const Vector at{pump->x, pump->y};
-            if (!pump->mover && Within(disc, at, false)) {
+            if (!pump->mover && Within(disc, at, false, disc.FindRider(pump.get()))) {
                 if (!disc.FindRider(pump.get())) disc.AddRider(DiscRider::Kind::Pump, pump.get(), at);
             } else {
                 disc.RemoveRider(pump.get());

@@ -193,7 +193,7 @@ TEST_F(DiscScene, AHiddenHandleTakesNoPressAndTheShownOneDoes) {
     player->Run(DragHandle(*player, 2, 45, 6, 180) - 2, false);
     EXPECT_FLOAT_EQ(Disc(scene).rotation, 0.0f);
     EXPECT_EQ(Disc(scene).operatingPointer, -1);
-    player->Run(DragHandle(*player, 12, 45, 6, 0) - 12, false);
+    player->Run(DragHandle(*player, 10, 45, 6, 0) - 10, false);
     EXPECT_NEAR(Disc(scene).rotation, 45.0f, 0.5f);
 }
 
