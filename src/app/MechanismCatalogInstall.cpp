@@ -5,6 +5,7 @@
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
+#include "mechanisms/discs/DiscMechanism.h"
 #include "mechanisms/gravity/GravityLoader.h"
 #include "mechanisms/gravity/GravityState.h"
 #include "mechanisms/hats/SockLoader.h"
@@ -35,6 +36,7 @@ LevelMechanismServices MechanismServices() {
     PumpMechanism::Register(services.catalog);
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);
+    DiscMechanism::Register(services.catalog);
     return services;
 }
 

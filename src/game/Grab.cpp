@@ -130,6 +130,7 @@ void Grab::Update(float delta) {
         gun->cup->Update(delta);
     }
     if (isDrawnByTransporter) SyncRopeAnchor();
+    if (wheel) wheel->UpdateArmScale(*this);
     if (bee && bee->updateable && mover && mover->pathLen > 0) {
         const int target = std::clamp(mover->targetPoint, 0, mover->pathLen - 1);
         const float d = mover->path[target].X - mover->pos.X;

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SoundMgr.h"
+#include "core/FrameworkTypes.h"
 #include "game/Grab.h"
 #include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
 #include "visual/Animation.h"
 #include "visual/Image.h"
 
@@ -20,6 +23,61 @@ float AngleDegrees(Vector from, Vector to) {
 }
 
 }  // namespace
+
+float WheelControl::MaxRopeLength() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? 1500.0f : 1650.0f;
+}
+
+float WheelControl::MinRollStep() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? 3.0f : 1.0f;
+}
+
+float WheelControl::MaxRollStep() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? 6.0f : 4.5f;
+}
+
+bool WheelControl::TryBeginOperating(const Grab& anchor, int pointer, float px, float py) {
+    if (px < anchor.x - GripHalfSize || px >= anchor.x + GripHalfSize || py < anchor.y - GripHalfSize ||
+        py >= anchor.y + GripHalfSize)
+        return false;
+    lastTouch = {px, py};
+    operatingTouch = pointer;
+    return true;
+}
+
+float WheelControl::RollStep(float degrees) {
+    if (degrees > 0) return std::min(std::max(degrees, MinRollStep()), MaxRollStep());
+    return std::max(std::min(degrees, -MinRollStep()), -MaxRollStep());
+}
+
+void WheelControl::HandleRotate(Grab& anchor, float px, float py) {
+    const Vector now{px, py};
+    if (now.X == lastTouch.X && now.Y == lastTouch.Y) return;
+    SoundMgr::PlaySound("wheel");
+    float angle = Grab::GetRotateAngleForStartEndCenter(lastTouch, now, anchor.Position());
+    if (angle > 180) angle -= 360;
+    if (angle < -180) angle += 360;
+    for (const auto& image : {body, idle, operated})
+        if (image) image->rotation += angle;
+    const float step = RollStep(angle);
+    if (const std::shared_ptr<Bungee> rope = anchor.Rope()) {
+        if (step > 0 && static_cast<float>(rope->GetLength()) < MaxRopeLength())
+            rope->Roll(step);
+        else if (step < 0 && rope->parts.size() > 3)
+            rope->RollBack(-step);
+    }
+    scaleFollowsRope = true;
+    lastTouch = now;
+}
+
+void WheelControl::UpdateArmScale(const Grab& anchor) {
+    if (!scaleFollowsRope || !body) return;
+    const std::shared_ptr<Bungee> rope = anchor.Rope();
+    const float f = 0.7f * (rope ? static_cast<float>(rope->GetLength()) : 0.0f);
+    const float scale =
+        f == 0 ? 0.0f : std::clamp(1 - f / (FrameworkTypes::RetinaFlag ? 1400.0f : 700.0f), 0.0f, 1.2f);
+    body->scaleX = body->scaleY = scale;
+}
 
 float GunSource::RopeLength(float distance) {
     const float segment = ActivePhysicsConstants::UseMobilePhysicsModel() ? 90.0f : 105.0f;

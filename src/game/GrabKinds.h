@@ -99,8 +99,31 @@ public:
 // The wheel that reels an anchor's rope in and out as the player turns it.
 class WheelControl {
 public:
+    // Half the side of the square around the anchor that takes a press.
+    static constexpr float GripHalfSize = 110.0f;
+    // The rope is not lengthened past this (desktop model; the mobile model's is 1500).
+    static float MaxRopeLength();
+    // The smallest and largest roll of one move (desktop 1 and 4.5, mobile 3 and 6).
+    static float MinRollStep();
+    static float MaxRollStep();
+
+    // A press in [anchor - 110, anchor + 110) on both axes starts turning the wheel. True then.
+    bool TryBeginOperating(const Grab& anchor, int pointer, float x, float y);
+    // A move of the turning finger: the wheel turns by the finger's angle about the anchor and the rope
+    // rolls out (turned one way) or in (the other way, and when the finger moves straight at the
+    // centre) by that angle, bounded per move. Nothing when the point did not move.
+    void HandleRotate(Grab& anchor, float x, float y);
+    void EndOperating() { operatingTouch = -1; }
+    // The reel shrinks as the rope grows: scale clamp(1 - 0.7 L / 700, 0, 1.2) for a rope of length L,
+    // 0 without a rope.
+    void UpdateArmScale(const Grab& anchor);
+    // The roll of one move that turned the wheel by `degrees` (already in [-180, 180]).
+    static float RollStep(float degrees);
+
     int operatingTouch = -1;
     bool first = true;
+    bool scaleFollowsRope = true;
+    Vector lastTouch;
     std::shared_ptr<Image> glow;
     std::shared_ptr<Image> body;
     std::shared_ptr<Image> operated;

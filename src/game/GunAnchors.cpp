@@ -1,4 +1,4 @@
-// Gun anchors fired by a tap, their aim and cup; rail anchors dragged by a finger.
+// Gun anchors fired by a tap, their aim and cup; rail anchors dragged and wheels turned by a finger.
 #include "game/GunAnchors.h"
 
 #include <cmath>
@@ -90,7 +90,12 @@ void GunAnchors::Track(Grab& grab, const CandyBody* candy) {
 
 bool RailAnchors::TryBeginDrag(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
     for (const auto& grab : grabs) {
-        RailMotion* rail = grab ? grab->Rail() : nullptr;
+        if (!grab) continue;
+        // An anchor's wheel takes the press before its rail.
+        WheelControl* wheel = grab->wheel.get();
+        if (wheel && wheel->operatingTouch == -1 && wheel->TryBeginOperating(*grab, slot, world.X, world.Y))
+            return true;
+        RailMotion* rail = grab->Rail();
         if (rail && rail->DraggingTouch() == -1 && rail->TryBeginDrag(*grab, slot, world.X, world.Y))
             return true;
     }
@@ -99,6 +104,10 @@ bool RailAnchors::TryBeginDrag(Vector world, int slot, const std::vector<std::sh
 
 bool RailAnchors::DragTo(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
     for (const auto& grab : grabs) {
+        if (grab && grab->wheel && grab->wheel->operatingTouch == slot) {
+            grab->wheel->HandleRotate(*grab, world.X, world.Y);
+            return true;
+        }
         RailMotion* rail = grab ? grab->Rail() : nullptr;
         if (!rail || rail->DraggingTouch() != slot) continue;
         rail->DragTo(*grab, world.X, world.Y);
@@ -111,6 +120,7 @@ bool RailAnchors::DragTo(Vector world, int slot, const std::vector<std::shared_p
 
 void RailAnchors::EndDrag(int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
     for (const auto& grab : grabs) {
+        if (grab && grab->wheel && grab->wheel->operatingTouch == slot) grab->wheel->EndOperating();
         RailMotion* rail = grab ? grab->Rail() : nullptr;
         if (rail && rail->DraggingTouch() == slot) rail->EndDrag();
     }

@@ -1,5 +1,5 @@
 // The player's hands on the rope anchors: a tap that fires a gun's rope at the candy, the gun's aim and
-// cup each step, and the drag of an anchor along its rail.
+// cup each step, the drag of an anchor along its rail and the turning of an anchor's wheel.
 #pragma once
 
 #include <memory>
@@ -33,12 +33,13 @@ public:
 
 class RailAnchors {
 public:
-    // The first rail anchor whose grip square holds `world` starts being dragged by the slot. True then.
+    // The first anchor (in list order) whose wheel's or rail's grip square holds `world` starts being
+    // turned or dragged by the slot (an anchor's wheel before its rail). True then.
     static bool TryBeginDrag(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs);
-    // The anchor the slot drags follows `world` along its rail, its rope's head and circle with it.
-    // True when the slot drags one.
+    // The wheel the slot turns reels its rope; the anchor the slot drags follows `world` along its
+    // rail, its rope's head and circle with it. True when the slot turns or drags one.
     static bool DragTo(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs);
-    // The slot lets go of what it drags.
+    // The slot lets go of what it turns or drags.
     static void EndDrag(int slot, const std::vector<std::shared_ptr<Grab>>& grabs);
 };
 

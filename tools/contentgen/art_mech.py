@@ -619,30 +619,62 @@ def obj_pump():
             + [Quad(puff, 40, 40, t=0.3 * k, color=(150, 110, 70), label=f"dirt{k}") for k in range(3)])
 
 
-# Record disc (disc size 167) ------------------------------------------------------------------------------
+# Record disc (disc size 167: a record of radius 501 with handles on its rim) -------------------------------
+VINIL_R = 501        # the glare quadrant's side: the record's drawn radius at size 167
+VINIL_LABEL_R = 170  # the label shows through the hole of the two halves
+
+
+def _punch(c, cx, cy, r, start, end):
+    """Clears a slice of the picture back to transparent (the label hole, the rim's inside)."""
+    c.d.pieslice(c._box(cx - r, cy - r, cx + r, cy + r), start, end, fill=(0, 0, 0, 0))
+
+
 def vinil(c, part="half"):
     cx, cy = c.w / 2, c.h / 2
-    if part == "label":
-        c.circle(cx, cy, cx - 2, fill=RED)
-    elif part == "glare":
-        c.pie(cx, cy, cx - 2, 200, 250, (255, 255, 255, 70))
-    elif part == "half":
-        c.pie(cx, c.h, cx - 2, 180, 360, (30, 30, 36))
-        for r in (30, 50, 70):
-            c.arc(cx, c.h, r, 180, 360, (60, 60, 70), 2)
+    if part == "label":  # a red paper label with a white band and a dot off the middle: its turning shows
+        r = cx - 2
+        c.circle(cx, cy, r, fill=RED, outline=shade(RED, 0.6), width=5)
+        c.circle(cx, cy, r * 0.78, outline=(255, 220, 200), width=4)
+        for k, half in enumerate((0.45, 0.3)):  # two lines of print above the spindle
+            c.rect(cx - r * half, cy - r * (0.58 - 0.2 * k), cx + r * half, cy - r * (0.5 - 0.2 * k),
+                   fill=(250, 240, 225), radius=4)
+        c.star(cx, cy + r * 0.52, r * 0.16, r * 0.07, fill=GOLD)
+    elif part == "glare":  # a soft rim quadrant, centred on the top-right corner: the record's edge
+        R = c.w
+        for k in range(8):
+            c.pie(R, 0, R - k * 2, 90, 180, (20, 16, 24, 26 + k * 6))
+        _punch(c, R, 0, R - 24, 90, 180)
+    elif part == "half":  # the left half of the vinyl around the label hole, with grooves and a sheen
+        R = c.w - 14
+        c.pie(c.w, cy, R, 90, 270, (28, 26, 34))
+        for r in range(VINIL_LABEL_R + 30, R - 10, 22):
+            c.arc(c.w, cy, r, 90, 270, (52, 50, 62), 3)
+        c.arc(c.w, cy, (R + VINIL_LABEL_R) / 2, 195, 235, (120, 120, 140, 140), int((R - VINIL_LABEL_R) * 0.7))
+        c.arc(c.w, cy, R - 3, 90, 270, (80, 78, 92), 6)
+        _punch(c, c.w, cy, VINIL_LABEL_R, 90, 270)
     elif part == "hub":
-        c.circle(cx, cy, cx - 2, fill=METAL, outline=METAL_DARK, width=3)
-    elif part == "handle_hi":
-        c.circle(cx, cy, cx - 2, fill=(255, 255, 200, 120))
-    else:
-        c.circle(cx, cy, cx - 2, fill=GOLD, outline=GOLD_DARK, width=4)
+        c.circle(cx, cy, cx - 2, fill=METAL, outline=METAL_DARK, width=5)
+        c.circle(cx, cy, cx * 0.35, fill=METAL_DARK)
+    elif part == "handle_hi":  # a warm glow around a handle in the finger
+        for k in range(6):
+            c.circle(cx, cy, cx - 2 - k * 5, fill=(255, 240, 150, 40 + k * 14))
+    else:  # a brass knob with a curved arrow: grab here and turn
+        r = cx - 4
+        c.circle(cx, cy + 4, r, fill=shade(GOLD_DARK, 0.8))
+        c.circle(cx, cy, r, fill=GOLD, outline=GOLD_DARK, width=5)
+        c.circle(cx - r * 0.25, cy - r * 0.3, r * 0.3, fill=shade(GOLD, 1.25))
+        c.arc(cx, cy, r * 0.58, 200, 340, WHITE, 8)
+        c.poly([(cx + r * 0.62, cy - r * 0.42), (cx + r * 0.78, cy - r * 0.02), (cx + r * 0.32, cy - r * 0.08)],
+               fill=WHITE)
 
 
 @atlas("obj_vinil")
 def obj_vinil():
-    return [Quad(vinil, 60, 60, part="label", label="label"), Quad(vinil, 167, 167, part="glare", label="glare"),
-            Quad(vinil, 167, 84, part="half", label="half"), Quad(vinil, 20, 20, part="hub", label="hub"),
-            Quad(vinil, 44, 44, part="handle_hi", label="handle_hi"), Quad(vinil, 40, 40, part="handle", label="handle")]
+    return [Quad(vinil, 2 * VINIL_LABEL_R, 2 * VINIL_LABEL_R, part="label", label="label"),
+            Quad(vinil, VINIL_R, VINIL_R, part="glare", label="glare"),
+            Quad(vinil, VINIL_R, 2 * VINIL_R, part="half", label="half"), Quad(vinil, 80, 80, part="hub", label="hub"),
+            Quad(vinil, 140, 140, part="handle_hi", label="handle_hi"),
+            Quad(vinil, 116, 116, part="handle", label="handle")]
 
 
 # Time-freeze switch ------------------------------------------------------------------------------------------

@@ -516,12 +516,33 @@ def recipe(name, rng):
     if name.startswith("spider"):
         steps = {"spider_win": (0, 3, 7), "spider_fall": (7, 3, -2, -8), "spider_activate": (0, -1, -2, -3)}[name]
         return seq_notes([note(s, 130) for s in steps], 0.1, wave_="square", amp=0.3, decay=0.1)
-    if name in ("scratch_in", "scratch_out", "mouse_rustle"):  # claws on wood, each its own rhythm
-        count = {"scratch_in": 4, "scratch_out": 3, "mouse_rustle": 6}[name]
-        lo = {"scratch_in": 1500, "scratch_out": 900, "mouse_rustle": 3000}[name]
+    if name in ("scratch_in", "scratch_out"):  # a record pushed under the needle and pulled back
+        if name == "scratch_in":
+            return record_scratch(0.32, rng, strokes=1)
+        return record_scratch(0.4, rng, strokes=2, pitch=0.8)
+    if name == "mouse_rustle":  # claws on wood
+        count, lo = 6, 3000
         return mix(*[hiss(0.05 * v, rng, lo, lo * 4, 0.4, 0.002, 0.02) for _ in range(count)],
                    at=[k * (0.06 + 0.01 * (k % 2)) for k in range(count)])
     return tone((440 + 30 * h) * v, 660, 0.2, "triangle", 0.4, decay=0.08)
+
+
+def record_scratch(dur, rng, strokes=1, pitch=1.0, amp=0.55):
+    """The needle reads a bar of music while the hand pushes the record on and pulls it back `strokes`
+    times: the pitch swoops up and down with the record's speed and the sound stops where the record
+    stands still."""
+    n = _n(dur)
+    t = _times(n)
+    src_n = RATE // 2
+    st = _times(src_n)
+    music = (0.45 * np.sin(2 * np.pi * 196 * pitch * st) + 0.3 * np.sin(2 * np.pi * 294 * pitch * st + 1.0)
+             + 0.25 * band(_white(src_n, rng), 600, 2600))
+    swing = 0.09 * RATE  # how far the hand moves the record, in samples of the music
+    pos = 0.1 * RATE + swing * (1 - np.cos(2 * np.pi * strokes * t / dur)) / 2
+    speed = np.abs(np.gradient(pos))
+    out = np.interp(pos, np.arange(src_n), music) * np.minimum(1.0, 1.6 * speed / max(speed.max(), 1e-9))
+    out = mix(out, clicks([0.02 + k * dur / 3 for k in range(3)], rng, 2000, 6000, 0.15))[:n]
+    return _release(amp * out)
 
 
 def loop_sound(name, rng):
