@@ -3,6 +3,7 @@
 
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
+#include "mechanisms/bombs/BombMechanism.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/gravity/GravityLoader.h"
@@ -13,7 +14,9 @@
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "mechanisms/rockets/RocketLoader.h"
+#include "mechanisms/spikes/SpikesMechanism.h"
 #include "mechanisms/steam/SteamMechanism.h"
+#include "mechanisms/timefreeze/TimeFreezeMechanism.h"
 #include "mechanisms/water/WaterElement.h"
 
 namespace corvx {
@@ -35,6 +38,9 @@ LevelMechanismServices MechanismServices() {
     PumpMechanism::Register(services.catalog);
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);
+    BombMechanism::Register(services.catalog);
+    SpikesMechanism::Register(services.catalog);
+    TimeFreezeMechanism::Register(services.catalog);
     return services;
 }
 

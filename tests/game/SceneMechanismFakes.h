@@ -75,7 +75,8 @@ public:
 class FakeMechanisms : public ISceneMechanisms,
                        public ILevelMechanism,
                        public ICandyHolder,
-                       public IRocketOwner {
+                       public IRocketOwner,
+                       public IBombKeeper {
 public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
@@ -89,8 +90,8 @@ public:
             exhausted.push_back(detached.Rocket.get());
     }
 
-    bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
-    void MarkBombExploded(Bomb& bomb) override { exploded.insert(&bomb); }
+    bool BombDetonated(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
+    void MarkBombDetonated(Bomb& bomb) override { exploded.insert(&bomb); }
     void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
     void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
     void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
@@ -211,7 +212,7 @@ protected:
         return axe;
     }
     bool Exploded(const std::shared_ptr<CandyContext>& bomb) const {
-        return mechanisms->BombExploded(*bomb->Bomb);
+        return mechanisms->BombDetonated(*bomb->Bomb);
     }
 
     std::shared_ptr<FakeEffects> effects = std::make_shared<FakeEffects>();

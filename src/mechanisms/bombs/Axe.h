@@ -1,0 +1,70 @@
+// An axe: a candy-like body (it hangs on ropes, rides belts and rockets) whose blade spins with its
+// speed. It cuts the chains only an axe can cut and breaks a candy that comes within its reach.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/LevelTextureSource.h"
+#include "mechanisms/transport/TransporterItem.h"
+#include "visual/GameObject.h"
+
+namespace corvx {
+
+class ConstrainedPoint;
+class Image;
+
+class Axe : public GameObject, public ITransporterItem, public ITransporterBindAware {
+public:
+    using FrameworkTypes::Dispose;
+    using GameObject::Update;
+
+    // Quads of "obj_axe": the handle behind, the blade that spins, the head in front.
+    static constexpr int BackQuad = 0;
+    static constexpr int BladeQuad = 1;
+    static constexpr int FrontQuad = 2;
+    static constexpr int Quads = 3;
+    // Reach against a candy's point and against a chain's points, world units.
+    static constexpr float Reach = 96.0f;
+    // The blade never turns more than this many degrees in one step.
+    static constexpr float MaxSpinPerStep = 40.0f;
+
+    // Degrees the blade turns in one step at the point's velocity (units per second).
+    static float RotationStepForVelocity(float vx, float vy);
+
+    // The three pictures from "obj_axe" (none without it: the axe still cuts), centred on the axe.
+    void Build(std::shared_ptr<ConstrainedPoint> axePoint, std::string axeNumber,
+               const LevelTextureSource& textures);
+    // Element update, then follows the point; the blade's spin is the mechanism's (time may be frozen).
+    void Update(float delta) override;
+    // Turns the blade by the spin of the point's velocity.
+    void SpinBlade();
+    void SyncToConstraint();
+
+    const std::string& Number() const { return number; }
+    const std::shared_ptr<ConstrainedPoint>& Point() const { return point; }
+    const std::shared_ptr<Image>& Blade() const { return blade; }
+
+    // ---- transporter item
+    float PositionOnTransporter() const override { return positionOnTransporter; }
+    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    Vector BindPoint() const override { return {x, y}; }
+    void SetBindPoint(Vector at) override;
+    float CollisionRadius() const override { return TransporterItemTable::Axe.collisionRadius; }
+    float MinScale() const override { return TransporterItemTable::Axe.minScale; }
+    float MaxScale() const override { return TransporterItemTable::Axe.maxScale; }
+    void SetTransporterScale(float scale) override { transporterScale = scale; }
+    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
+    void WillBind() override { drawnByTransporter = true; }
+
+    float positionOnTransporter = 0;
+    float transporterScale = 1;
+    bool drawnByTransporter = false;
+
+private:
+    std::shared_ptr<ConstrainedPoint> point;
+    std::string number;
+    std::shared_ptr<Image> blade;
+};
+
+}  // namespace corvx
