@@ -12,6 +12,7 @@
 #include "mechanisms/lanterns/LanternLoader.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
+#include "mechanisms/pollen/PollenDrawer.h"
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "mechanisms/rockets/RocketLoader.h"
 #include "mechanisms/spikes/SpikesMechanism.h"
@@ -41,6 +42,10 @@ LevelMechanismServices MechanismServices() {
     BombMechanism::Register(services.catalog);
     SpikesMechanism::Register(services.catalog);
     TimeFreezeMechanism::Register(services.catalog);
+    services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
+        if (night) night(context);
+        PollenDrawer::JoinLevel(context);
+    };
     return services;
 }
 
