@@ -2,8 +2,8 @@
 #include "app/MechanismCatalogInstall.h"
 
 #include "mechanisms/bamboo/BambooMechanism.h"
-#include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bombs/BombMechanism.h"
+#include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/gravity/GravityLoader.h"

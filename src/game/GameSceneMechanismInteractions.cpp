@@ -260,7 +260,7 @@ std::vector<std::shared_ptr<CandyContext>> LiveBombs(
 
 }  // namespace
 
-bool GameScene::BombDetonated(const MechanismRegistry& registry, const Bomb& bomb) {
+bool GameScene::BombDetonated(const MechanismRegistry& registry, const ICandyBomb& bomb) {
     for (const auto& keeper : registry.InRole<IBombKeeper>())
         if (keeper->BombDetonated(bomb)) return true;
     return false;

@@ -13,7 +13,7 @@
 
 namespace corvx {
 
-class Bomb;
+class ICandyBomb;
 class CandyBody;
 class ConstrainedPoint;
 class MechanismContext;
@@ -104,8 +104,8 @@ public:
 class IBombKeeper {
 public:
     virtual ~IBombKeeper() = default;
-    virtual bool BombDetonated(const Bomb& bomb) const = 0;
-    virtual void MarkBombDetonated(Bomb& bomb) = 0;
+    virtual bool BombDetonated(const ICandyBomb& bomb) const = 0;
+    virtual void MarkBombDetonated(ICandyBomb& bomb) = 0;
 };
 
 // Looping sound owner: a mechanism whose moving things hum in a loop (electrodes, rockets). The loops

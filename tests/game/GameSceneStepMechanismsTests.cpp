@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<CandyContext> AddBomb(GameScene& scene, Vector at) {
         auto bomb = scene.CreateCandyContext(at.X, at.Y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
-        bomb->Bomb = test::MechanismToken<Bomb>();
+        bomb->Bomb = test::MechanismToken<ICandyBomb>();
         // The fake keeps the bombs' state as their keeper.
         if (scene.Mechanisms().InRole<IBombKeeper>().empty()) scene.AddMechanism(mechanisms);
         return bomb;
@@ -260,7 +260,7 @@ TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
     const Vector candyAt = PointOf(candy).pos;
     auto axe = scene.CreateCandyContext(candyAt.X + 60, candyAt.Y, std::nullopt);
     axe->Capabilities = CandyCapabilities::AxeAndBomb();
-    axe->Axe = test::MechanismToken<Axe>();
+    axe->Axe = test::MechanismToken<ICandyAxe>();
     PointOf(axe).disableGravity = true;
 
     const testing::PlayResult result = player->Run(120);

@@ -90,8 +90,8 @@ public:
             exhausted.push_back(detached.Rocket.get());
     }
 
-    bool BombDetonated(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
-    void MarkBombDetonated(Bomb& bomb) override { exploded.insert(&bomb); }
+    bool BombDetonated(const ICandyBomb& bomb) const override { return exploded.count(&bomb) > 0; }
+    void MarkBombDetonated(ICandyBomb& bomb) override { exploded.insert(&bomb); }
     void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
     void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
     void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
@@ -108,7 +108,7 @@ public:
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
 
-    std::set<const Bomb*> exploded;
+    std::set<const ICandyBomb*> exploded;
     std::vector<Rocket*> exhausted;
     std::shared_ptr<ConstrainedPoint> claw;
     std::set<const MechanicalHand*> holding;
@@ -201,14 +201,14 @@ protected:
     std::shared_ptr<CandyContext> AddBomb(float x, float y) {
         auto bomb = scene->CreateCandyContext(x, y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
-        bomb->Bomb = MechanismToken<Bomb>();
+        bomb->Bomb = MechanismToken<ICandyBomb>();
         bomb->bombNumber = "1";
         return bomb;
     }
     std::shared_ptr<CandyContext> AddAxe(float x, float y) {
         auto axe = scene->CreateCandyContext(x, y, std::nullopt);
         axe->Capabilities = CandyCapabilities::AxeAndBomb();
-        axe->Axe = MechanismToken<Axe>();
+        axe->Axe = MechanismToken<ICandyAxe>();
         return axe;
     }
     bool Exploded(const std::shared_ptr<CandyContext>& bomb) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/LevelTextureSource.h"
+#include "game/MechanismLinks.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -14,7 +15,7 @@ namespace corvx {
 class ConstrainedPoint;
 class Image;
 
-class Axe : public GameObject, public ITransporterItem, public ITransporterBindAware {
+class Axe : public GameObject, public ICandyAxe, public ITransporterItem, public ITransporterBindAware {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/LevelTextureSource.h"
+#include "game/MechanismLinks.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -14,7 +15,7 @@ namespace corvx {
 
 class ConstrainedPoint;
 
-class Bomb : public GameObject, public ITransporterItem, public ITransporterBindAware {
+class Bomb : public GameObject, public ICandyBomb, public ITransporterItem, public ITransporterBindAware {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;

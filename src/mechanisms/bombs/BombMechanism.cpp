@@ -63,7 +63,8 @@ std::shared_ptr<CandyContext> BombMechanism::LoadAxe(MechanismContext& context, 
     return candy;
 }
 
-std::shared_ptr<CandyContext> BombMechanism::LoadBomb(MechanismContext& context, const pugi::xml_node& element,
+std::shared_ptr<CandyContext> BombMechanism::LoadBomb(MechanismContext& context,
+                                                      const pugi::xml_node& element,
                                                       const LevelPlacement& placement) {
     const auto keeper = Of(context);
     const auto point = FallingPointAt(placement.Place(element));
@@ -123,19 +124,20 @@ void BombMechanism::Step(MechanismContext& context, MechanismPhase phase, float)
     if (phase != MechanismPhase::Hazards) return;
     if (!context.TimeFrozen())
         for (const auto& candy : context.Candies())
-            if (candy && candy->Axe && candy->Lifecycle.Presence() == CandyPresence::Present)
-                candy->Axe->SpinBlade();
+            if (candy && candy->Lifecycle.Presence() == CandyPresence::Present)
+                if (const auto axe = std::dynamic_pointer_cast<corvx::Axe>(candy->Axe)) axe->SpinBlade();
     CutAxeOnlyChainsWithAxes(context);
 }
 
-bool BombMechanism::BombDetonated(const Bomb& bomb) const {
-    return bomb.detonated && std::any_of(bombs.begin(), bombs.end(),
-                                         [&](const std::shared_ptr<Bomb>& own) { return own.get() == &bomb; });
+bool BombMechanism::BombDetonated(const ICandyBomb& bomb) const {
+    for (const auto& own : bombs)
+        if (static_cast<const ICandyBomb*>(own.get()) == &bomb) return own->detonated;
+    return false;
 }
 
-void BombMechanism::MarkBombDetonated(Bomb& bomb) {
+void BombMechanism::MarkBombDetonated(ICandyBomb& bomb) {
     for (const auto& own : bombs)
-        if (own.get() == &bomb) own->detonated = true;
+        if (static_cast<ICandyBomb*>(own.get()) == &bomb) own->detonated = true;
 }
 
 }  // namespace corvx

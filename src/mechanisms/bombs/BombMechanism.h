@@ -43,8 +43,8 @@ public:
 
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
 
-    bool BombDetonated(const Bomb& bomb) const override;
-    void MarkBombDetonated(Bomb& bomb) override;
+    bool BombDetonated(const ICandyBomb& bomb) const override;
+    void MarkBombDetonated(ICandyBomb& bomb) override;
 
 private:
     std::vector<std::shared_ptr<Bomb>> bombs;

@@ -38,7 +38,8 @@ PollenDrawer::PollenDrawer(const LevelTextureSource& textures, unsigned seed) : 
 void PollenDrawer::JoinLevel(MechanismContext& context) {
     std::shared_ptr<PollenDrawer> drawer;
     for (const auto& anchor : context.Anchors()) {
-        if (!anchor || !anchor->bee || anchor->hidePath || !anchor->mover || anchor->mover->pathLen < 2) continue;
+        if (!anchor || !anchor->bee || anchor->hidePath || !anchor->mover || anchor->mover->pathLen < 2)
+            continue;
         if (!drawer) drawer = std::make_shared<PollenDrawer>(context.Textures());
         drawer->FillAnchor(*anchor);
     }
@@ -49,7 +50,8 @@ void PollenDrawer::FillAnchor(const Grab& anchor) {
     const std::vector<Vector>& path = anchor.mover->path;
     const int count = std::min(anchor.mover->pathLen, static_cast<int>(path.size()));
     for (int i = 0; i + 1 < count; ++i)
-        if (!anchor.pollenEveryThirdSegment || i % 3 == 0) FillWithPolenFromPathIndexToPathIndex(path, i, i + 1);
+        if (!anchor.pollenEveryThirdSegment || i % 3 == 0)
+            FillWithPolenFromPathIndexToPathIndex(path, i, i + 1);
     if (count >= 3) FillWithPolenFromPathIndexToPathIndex(path, 0, count - 1);
 }
 

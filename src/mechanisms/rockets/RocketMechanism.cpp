@@ -381,9 +381,10 @@ void RocketMechanism::StopLoopingSounds(MechanismContext& context) {
 void RocketMechanism::RestartLoopingSounds(MechanismContext& context) {
     for (const auto& rocket : rockets) {
         if (rocket->flySound) continue;
-        const bool bound = std::any_of(context.Candies().begin(), context.Candies().end(), [&](const auto& candy) {
-            return candy && candy->Lifecycle.Attachments.Rocket.get() == rocket.get();
-        });
+        const bool bound =
+            std::any_of(context.Candies().begin(), context.Candies().end(), [&](const auto& candy) {
+                return candy && candy->Lifecycle.Attachments.Rocket.get() == rocket.get();
+            });
         if (bound) rocket->flySound = context.Effects().PlayLooped("rocket_fly");
     }
 }

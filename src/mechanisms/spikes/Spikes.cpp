@@ -196,7 +196,8 @@ void Spikes::AdvanceTurn(float delta) {
 bool Spikes::ButtonContains(Vector world, bool slack) const {
     if (!button) return false;
     const float extra = slack ? Button::TOUCH_SLACK : 0.0f;
-    return std::fabs(world.X - x) <= buttonHalfSize.X + extra && std::fabs(world.Y - y) <= buttonHalfSize.Y + extra;
+    return std::fabs(world.X - x) <= buttonHalfSize.X + extra &&
+           std::fabs(world.Y - y) <= buttonHalfSize.Y + extra;
 }
 
 void Spikes::PressButton(int pointer) {

@@ -23,10 +23,11 @@ namespace corvx {
 namespace {
 
 void LogFor(const LogEvent& event, MechanismContext& context, const pugi::xml_node& element,
-            const LogValue& first, const LogValue& second = LogValue(""), const LogValue& third = LogValue("")) {
+            const LogValue& first, const LogValue& second = LogValue(""),
+            const LogValue& third = LogValue("")) {
     Log::Write(*Log::For(SpikesMechanismLog::Category), event, EscapeForLog(context.LevelFileName()),
-               element.name(), LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"),
-               first, second, third);
+               element.name(), LevelAttributes::Coordinate(element, "x"),
+               LevelAttributes::Coordinate(element, "y"), first, second, third);
 }
 
 // An electrode's time in seconds: not a number, infinite or negative reads as 0, and no time runs longer
@@ -38,7 +39,8 @@ float ReadSeconds(MechanismContext& context, const pugi::xml_node& element, cons
     float used = std::isfinite(given) ? given : 0.0f;
     used = std::clamp(used, 0.0f, SpikesMechanism::MaxElectrodeSeconds);
     if (used != given)
-        LogFor(SpikesMechanismLog::ValueClamped, context, element, name, EscapeForLog(attribute.value()), used);
+        LogFor(SpikesMechanismLog::ValueClamped, context, element, name, EscapeForLog(attribute.value()),
+               used);
     return used;
 }
 
@@ -122,10 +124,11 @@ bool SpikesMechanism::StepSpike(MechanismContext& context, Spikes& spike, float 
         if (!body->Point || !owner || !owner->Capabilities || !owner->Capabilities->CanBeBrokenByHazards ||
             owner->Lifecycle.Attachments.InLantern)
             continue;
-        if (!BarrierCollision::Hits(true, spike.segment1, spike.segment2, body->Point->pos, body->Point->prevPos,
-                                    Spikes::CandyHitRadius))
+        if (!BarrierCollision::Hits(true, spike.segment1, spike.segment2, body->Point->pos,
+                                    body->Point->prevPos, Spikes::CandyHitRadius))
             continue;
-        context.FireTutorial(spike.electrode ? TutorialEvent::ElectroHit : TutorialEvent::SpikeHit, body.get());
+        context.FireTutorial(spike.electrode ? TutorialEvent::ElectroHit : TutorialEvent::SpikeHit,
+                             body.get());
         context.BreakCandyBody(body);
         return false;
     }
@@ -142,7 +145,8 @@ void SpikesMechanism::Step(MechanismContext& context, MechanismPhase phase, floa
 
 MechanismTouch SpikesMechanism::TouchDownAfterGesture(MechanismContext&, Vector world, int32_t index) {
     for (const auto& spike : spikes) {
-        if (!spike->HasButton() || spike->pressingPointer != -1 || !spike->ButtonContains(world, false)) continue;
+        if (!spike->HasButton() || spike->pressingPointer != -1 || !spike->ButtonContains(world, false))
+            continue;
         spike->PressButton(index);
         return MechanismTouch::Consumed;
     }

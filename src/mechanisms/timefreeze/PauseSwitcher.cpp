@@ -93,7 +93,8 @@ void PauseSwitcherWaves::Resize(float newWidth, float newHeight) {
     width = coverWidth;
     height = coverHeight;
     ReflowActiveWaves(oldWidth, oldHeight);
-    if (!frame || !inner || frame->width <= 6 || frame->height <= 6 || inner->width <= 6 || inner->height <= 6)
+    if (!frame || !inner || frame->width <= 6 || frame->height <= 6 || inner->width <= 6 ||
+        inner->height <= 6)
         return;
     const float frameW = static_cast<float>(frame->width - 6);
     const float frameH = static_cast<float>(frame->height - 6);
@@ -104,7 +105,8 @@ void PauseSwitcherWaves::Resize(float newWidth, float newHeight) {
 }
 
 void PauseSwitcherWaves::ReflowActiveWaves(int oldWidth, int oldHeight) {
-    if (oldWidth < 1 || oldHeight < 1 || (oldWidth == coverWidth && oldHeight == coverHeight) || !waves) return;
+    if (oldWidth < 1 || oldHeight < 1 || (oldWidth == coverWidth && oldHeight == coverHeight) || !waves)
+        return;
     const float sx = static_cast<float>(coverWidth) / static_cast<float>(oldWidth);
     const float sy = static_cast<float>(coverHeight) / static_cast<float>(oldHeight);
     for (int i = 0, n = waves->ChildsCount(); i < n; ++i) {
@@ -130,7 +132,8 @@ void PauseSwitcherWaves::Update(float delta) {
     BaseElement::Update(TimeScale * delta);
     if (color.a != targetAlpha) {
         const float step = delta / FadeSeconds;
-        color.a = color.a < targetAlpha ? std::min(color.a + step, targetAlpha) : std::max(color.a - step, targetAlpha);
+        color.a = color.a < targetAlpha ? std::min(color.a + step, targetAlpha)
+                                        : std::max(color.a - step, targetAlpha);
         color.r = color.g = color.b = 1;
         if (color.a == 0 && targetAlpha == 0) visible = false;
     }

@@ -22,7 +22,8 @@ std::shared_ptr<TimeFreezeMechanism> LevelSwitchers(MechanismContext& context) {
 
 }  // namespace
 
-std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::Load(MechanismContext& context, const pugi::xml_node& element,
+std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::Load(MechanismContext& context,
+                                                         const pugi::xml_node& element,
                                                          const LevelPlacement& placement) {
     const auto mechanism = LevelSwitchers(context);
     auto switcher = std::make_shared<PauseSwitcher>();
@@ -40,8 +41,9 @@ std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::Load(MechanismContext& conte
 }
 
 void TimeFreezeMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("pauseSwitcher", [](MechanismContext& context, const pugi::xml_node& element,
-                                         const LevelPlacement& placement) { Load(context, element, placement); });
+    catalog.Register("pauseSwitcher",
+                     [](MechanismContext& context, const pugi::xml_node& element,
+                        const LevelPlacement& placement) { Load(context, element, placement); });
 }
 
 std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::PauseSwitcherAt(Vector world) const {

@@ -111,7 +111,8 @@ TEST_F(BombScene, TheBladeSpinsWithSpeedAtMostFortyDegreesAStepAndNotWhileTimeIs
 
     auto player = Play(R"(<candy x="100" y="100"/><axe x="600" y="50"/>)");
     GameScene& scene = player->Scene();
-    const auto axe = Kind(scene, true).at(0)->Axe;
+    const auto axe = std::dynamic_pointer_cast<Axe>(Kind(scene, true).at(0)->Axe);
+    ASSERT_TRUE(axe);
     ASSERT_TRUE(axe->Blade());
     player->Run(30, false);
     const float spun = axe->Blade()->rotation;
@@ -148,7 +149,8 @@ TEST_F(BombScene, TwoBombs120ApartGoOffTogetherAndOneFurtherDoesNot) {
     // 40 level units are 120 world units; 41 are 123.
     for (const auto& [gap, together] : {std::pair{40, true}, std::pair{41, false}}) {
         auto player = Play(R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>
-            <bomb x="500" y="200"/><bomb x=")" + std::to_string(500 + gap) + R"(" y="200"/>)");
+            <bomb x="500" y="200"/><bomb x=")" +
+                           std::to_string(500 + gap) + R"(" y="200"/>)");
         GameScene& scene = player->Scene();
         const auto keeper = scene.Mechanisms().InRole<IBombKeeper>().at(0);
         const auto bombs = Kind(scene, false);

@@ -27,7 +27,8 @@ TEST_F(PollenScene, ASegmentGetsADotEvery44UnitsFromItsStartAndAShortOneADotAtIt
         Vector to;
         int dots;
     };
-    for (const Case& c : {Case{{100, 0}, 3}, Case{{0, 88}, 3}, Case{{43, 0}, 1}, Case{{0, 0}, 1}, Case{{44, 0}, 2}}) {
+    for (const Case& c :
+         {Case{{100, 0}, 3}, Case{{0, 88}, 3}, Case{{43, 0}, 1}, Case{{0, 0}, 1}, Case{{44, 0}, 2}}) {
         PollenDrawer drawer(LevelTextureSource{}, 7);
         drawer.FillWithPolenFromPathIndexToPathIndex({{10, 20}, {10 + c.to.X, 20 + c.to.Y}}, 0, 1);
         ASSERT_EQ(drawer.Dots().size(), static_cast<size_t>(c.dots)) << c.to;
@@ -35,8 +36,9 @@ TEST_F(PollenScene, ASegmentGetsADotEvery44UnitsFromItsStartAndAShortOneADotAtIt
             const auto& dot = drawer.Dots()[i];
             const float along = 44.0f * static_cast<float>(i);
             const float length = std::hypot(c.to.X, c.to.Y);
-            const Vector expected = length > 0 ? Vector{10 + c.to.X / length * along, 20 + c.to.Y / length * along}
-                                               : Vector{10, 20};
+            const Vector expected = length > 0
+                                        ? Vector{10 + c.to.X / length * along, 20 + c.to.Y / length * along}
+                                        : Vector{10, 20};
             EXPECT_LE(std::fabs(dot.x - expected.X), 2.0f);
             EXPECT_LE(std::fabs(dot.y - expected.Y), 2.0f);
             EXPECT_EQ(dot.parentIndex, 0);
@@ -49,7 +51,8 @@ TEST_F(PollenScene, ASegmentGetsADotEvery44UnitsFromItsStartAndAShortOneADotAtIt
 }
 
 TEST_F(PollenScene, ABeePathGetsItsPollenAndAHiddenOneNone) {
-    auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1" path="90,0"/>)");
+    auto player =
+        Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1" path="90,0"/>)");
     const auto drawer = Drawer(player->Scene());
     ASSERT_TRUE(drawer);
     // 90 level units are 270 world units: dots at 0, 44, ... 264.

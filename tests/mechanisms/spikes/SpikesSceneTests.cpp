@@ -22,8 +22,8 @@
 namespace corvx {
 namespace {
 
-using testing::LevelPlayer;
 using testing::LevelOutcome;
+using testing::LevelPlayer;
 
 // A looping sound that only remembers whether it was stopped.
 class LoopStub : public ISoundInstance {
@@ -75,10 +75,11 @@ TEST_F(SpikesScene, EachSizeHasItsArtGroupedOrNotAndOtherSizesHaveNone) {
         bool grouped;
         std::optional<SpikeArt> art;
     };
-    for (const Case& c : {Case{1, false, SpikeArt{"obj_spikes", 8}}, Case{4, false, SpikeArt{"obj_spikes", 11}},
-                          Case{1, true, SpikeArt{"obj_spikes", 0}}, Case{3, true, SpikeArt{"obj_spikes", 2}},
-                          Case{5, false, SpikeArt{"obj_electrodes", 0}}, Case{5, true, SpikeArt{"obj_electrodes", 0}},
-                          Case{0, false, std::nullopt}, Case{6, true, std::nullopt}, Case{-1, false, std::nullopt}})
+    for (const Case& c :
+         {Case{1, false, SpikeArt{"obj_spikes", 8}}, Case{4, false, SpikeArt{"obj_spikes", 11}},
+          Case{1, true, SpikeArt{"obj_spikes", 0}}, Case{3, true, SpikeArt{"obj_spikes", 2}},
+          Case{5, false, SpikeArt{"obj_electrodes", 0}}, Case{5, true, SpikeArt{"obj_electrodes", 0}},
+          Case{0, false, std::nullopt}, Case{6, true, std::nullopt}, Case{-1, false, std::nullopt}})
         EXPECT_EQ(Spikes::GetSpikeTextureAndQuad(c.size, c.grouped), c.art) << c.size << " " << c.grouped;
     EXPECT_EQ(Spikes::CollisionLength(2, false, false), 333);
     EXPECT_EQ(Spikes::CollisionLength(2, true, false), 319);
@@ -90,9 +91,10 @@ TEST_F(SpikesScene, TheToggledTextGivesTheGroup) {
         const char* attribute;
         int group;
     };
-    for (const Case& c : {Case{"", -1}, Case{R"(toggled="")", -1}, Case{R"(toggled="false")", -1},
-                          Case{R"(toggled="False")", 0}, Case{R"(toggled=" 2 ")", 2}, Case{R"(toggled="+1")", 1},
-                          Case{R"(toggled="abc")", 0}, Case{R"(toggled="-3")", -3}}) {
+    for (const Case& c :
+         {Case{"", -1}, Case{R"(toggled="")", -1}, Case{R"(toggled="false")", -1},
+          Case{R"(toggled="False")", 0}, Case{R"(toggled=" 2 ")", 2}, Case{R"(toggled="+1")", 1},
+          Case{R"(toggled="abc")", 0}, Case{R"(toggled="-3")", -3}}) {
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string((std::string("<spike1 ") + c.attribute + "/>").c_str()));
         EXPECT_EQ(SpikesMechanism::ToggleGroup(document.first_child()), c.group) << c.attribute;
@@ -116,8 +118,8 @@ TEST_F(SpikesScene, AGroupZeroSpikeTakesTheGroupedArtButHasNoButton) {
     EXPECT_FALSE(spikes[2]->HasButton());
     const float grouped = Spikes::CollisionLength(3, true, false);
     EXPECT_NEAR(spikes[0]->segment1.second.X - spikes[0]->segment1.first.X, grouped, 0.01f);
-    EXPECT_NEAR(spikes[2]->segment1.second.X - spikes[2]->segment1.first.X, Spikes::CollisionLength(3, false, false),
-                0.01f);
+    EXPECT_NEAR(spikes[2]->segment1.second.X - spikes[2]->segment1.first.X,
+                Spikes::CollisionLength(3, false, false), 0.01f);
 }
 
 TEST_F(SpikesScene, AnElectrodeIsHarmlessWhileOffAndBreaksTheCandyOnceItSwitchesOn) {

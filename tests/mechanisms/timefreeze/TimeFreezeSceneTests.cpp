@@ -29,7 +29,8 @@ protected:
         for (const auto& mechanism : scene.Mechanisms().InRole<TimeFreezeMechanism>()) return mechanism;
         return nullptr;
     }
-    static constexpr const char* kSwinging = R"(<candy x="500" y="150"/><grab x="426" y="40" length="140" radius="-1"/>
+    static constexpr const char* kSwinging =
+        R"(<candy x="500" y="150"/><grab x="426" y="40" length="140" radius="-1"/>
         <pauseSwitcher x="150" y="400"/><pauseSwitcher x="700" y="400"/>)";
 };
 
