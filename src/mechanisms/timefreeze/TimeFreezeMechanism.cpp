@@ -55,6 +55,7 @@ std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::PauseSwitcherAt(Vector world
 void TimeFreezeMechanism::ToggleTimeFreeze(MechanismContext& context) {
     const bool frozen = !context.TimeFrozen();
     context.SetTimeFrozen(frozen);
+    holdPending = frozen;
     for (const auto& switcher : switchers) switcher->ShowFrozen(frozen);
     if (waves) {
         if (frozen)
@@ -72,15 +73,19 @@ void TimeFreezeMechanism::ToggleTimeFreeze(MechanismContext& context) {
     context.FireTutorial(frozen ? TutorialEvent::TimeFreeze : TutorialEvent::TimeUnfreeze);
 }
 
-void TimeFreezeMechanism::HoldFrozenPoints(MechanismContext& context) {
+void TimeFreezeMechanism::HoldFrozenPoints(MechanismContext& context, bool firstFrozenStep) {
     for (const auto& body : context.ActiveCandyBodies()) {
         if (!body->Point) continue;
         ConstrainedPoint& point = *body->Point;
         point.v = {0, 0};
         point.a = {0, 0};
         point.posDelta = {0, 0};
-        // Where the step left it: the next step starts from rest at this very place.
-        point.prevPos = point.pos;
+        // The step in which time froze leaves the candy where it is; every later frozen step puts it back
+        // there, whatever its ropes pulled it to meanwhile.
+        if (firstFrozenStep)
+            point.prevPos = point.pos;
+        else
+            point.pos = point.prevPos;
     }
 }
 
@@ -89,7 +94,8 @@ void TimeFreezeMechanism::Step(MechanismContext& context, MechanismPhase phase, 
         for (const auto& switcher : switchers) switcher->Update(delta);
         if (waves) waves->Update(delta);
     } else if (phase == MechanismPhase::Carriers && context.TimeFrozen()) {
-        HoldFrozenPoints(context);
+        HoldFrozenPoints(context, holdPending);
+        holdPending = false;
     }
 }
 

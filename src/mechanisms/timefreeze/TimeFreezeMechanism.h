@@ -33,8 +33,9 @@ public:
     // Freezes time, or lets it run: every switch and the overlay show it, the looping sounds stop or
     // start again, the tutorials hear of it.
     void ToggleTimeFreeze(MechanismContext& context);
-    // Every active candy body stays exactly where the step left it, with no motion left.
-    static void HoldFrozenPoints(MechanismContext& context);
+    // Every active candy body stays exactly where the step in which time froze left it, with no motion
+    // left; `firstFrozenStep` for that step itself.
+    static void HoldFrozenPoints(MechanismContext& context, bool firstFrozenStep);
 
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
     MechanismTouch TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) override;
@@ -50,6 +51,8 @@ private:
     std::shared_ptr<PauseSwitcherWaves> waves;
     std::shared_ptr<PauseSwitcher> pressed;
     int32_t pressingPointer = -1;
+    // Time froze since the last hold: the next hold takes the candies' places as they are.
+    bool holdPending = false;
 };
 
 }  // namespace corvx
