@@ -38,7 +38,11 @@ float ReadSeconds(MechanismContext& context, const pugi::xml_node& element, cons
     const float given = LevelAttributes::Float(element, name);
     float used = std::isfinite(given) ? given : 0.0f;
     used = std::clamp(used, 0.0f, SpikesMechanism::MaxElectrodeSeconds);
-    if (used != given)
+    // Text that reads as 0 without being a written zero ("NaN", a number too large for a float).
+    const std::string_view text = attribute.value();
+    const bool malformed =
+        given == 0.0f && (text.empty() || text.find_first_not_of("0.+-eE \t\r\n") != std::string_view::npos);
+    if (used != given || malformed)
         LogFor(SpikesMechanismLog::ValueClamped, context, element, name, EscapeForLog(attribute.value()),
                used);
     return used;

@@ -123,8 +123,8 @@ TEST_F(BombScene, TheBladeSpinsWithSpeedAtMostFortyDegreesAStepAndNotWhileTimeIs
 }
 
 TEST_F(BombScene, ACandyFallingOntoABombSetsItOffAndTheBombLeavesWithItsDebris) {
-    auto player = Play(R"(<candy x="426" y="100"/><bomb x="426" y="200"/>
-        <grab x="426" y="180" length="20" radius="-1" bombed="true"/>)");
+    auto player = Play(R"(<candy x="426" y="100"/><bomb x="426" y="200" bombNumber="1"/>
+        <grab x="426" y="180" length="20" radius="-1" bombed="true" bombNumber="1"/>)");
     GameScene& scene = player->Scene();
     const auto bomb = Kind(scene, false).at(0);
     const auto keepers = scene.Mechanisms().InRole<IBombKeeper>();

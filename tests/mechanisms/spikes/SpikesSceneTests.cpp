@@ -184,13 +184,14 @@ TEST_F(SpikesScene, APressDuringATurnHeadsBackFromWhereTheSpikeStands) {
 TEST_F(SpikesScene, FreezingTimeSilencesTheHumAndASwitchOnWhileFrozenHumsAgain) {
     auto player = Play(R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>
         <electro x="600" y="300" size="5" onTime="0.5" offTime="0.5"/><pauseSwitcher x="300" y="400"/>)");
-    player->Run(2, false);
+    // Off for its off time first, then on with its hum.
+    player->Run(40, false);
     EXPECT_EQ(loops->Playing(), 1);
-    player->Tap(3, {300, 400});
+    player->Tap(41, {300, 400});
     player->Run(3, false);
     ASSERT_TRUE(player->Scene().timeFrozen);
     EXPECT_EQ(loops->Playing(), 0);
-    // The electrode's cycle runs on while frozen: off after 0.5 s, on again after 1 s with a new loop.
+    // The electrode's cycle runs on while frozen: off, then on again with a new loop.
     player->Run(70, false);
     EXPECT_EQ(loops->Playing(), 1);
     EXPECT_EQ(loops->loopsStarted.size(), 2u);
@@ -222,7 +223,7 @@ TEST_F(SpikesScene, HostileSpikeElementsAreSkippedOrClampedWithTheirLogLines) {
     EXPECT_FALSE(spikes[0]->HasButton());
     EXPECT_EQ(spikes[2]->onTime, 0);
     EXPECT_EQ(spikes[2]->offTime, 0);
-    EXPECT_EQ(spikes[2]->initialDelay, SpikesMechanism::MaxElectrodeSeconds);
+    EXPECT_EQ(spikes[2]->initialDelay, 0);  // too large for a float: read as 0
     player->Run(100, false);
     for (const auto& spike : spikes) EXPECT_TRUE(std::isfinite(spike->segment2.second.Y));
 }

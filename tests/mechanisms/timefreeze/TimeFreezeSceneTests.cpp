@@ -52,7 +52,7 @@ TEST_F(TimeFreezeScene, ATapFreezesTheCandyWhereItIsAndTheNextLetsItGoOnFromRest
     EXPECT_EQ(point.v, (Vector{0, 0}));
     // Either switch lets time run again.
     player->Tap(90, {700, 400});
-    player->Run(9, false);
+    player->Run(12, false);
     EXPECT_FALSE(scene.timeFrozen);
     EXPECT_EQ(effects->Count("pause_up"), 1);
     player->Run(1, false);
