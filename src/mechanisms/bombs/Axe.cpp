@@ -51,30 +51,11 @@ void Axe::Build(std::shared_ptr<ConstrainedPoint> axePoint, std::string axeNumbe
     SyncToConstraint();
 }
 
-void Axe::Update(float delta) {
-    GameObject::Update(delta);
-    SyncToConstraint();
-}
-
 void Axe::SpinBlade() {
     if (!blade || !point) return;
     blade->rotation -= RotationStepForVelocity(point->v.X, point->v.Y);
     // Kept within a turn: a blade spinning for hours keeps its precision.
     blade->rotation = std::fmod(blade->rotation, 360.0f);
-}
-
-void Axe::SyncToConstraint() {
-    if (!point) return;
-    x = point->pos.X;
-    y = point->pos.Y;
-    CalculateTopLeft();
-}
-
-void Axe::SetBindPoint(Vector at) {
-    x = at.X;
-    y = at.Y;
-    if (point) point->pos = at;
-    CalculateTopLeft();
 }
 
 }  // namespace corvx

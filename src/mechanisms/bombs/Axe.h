@@ -7,18 +7,16 @@
 
 #include "game/LevelTextureSource.h"
 #include "game/MechanismLinks.h"
-#include "mechanisms/transport/TransporterItem.h"
-#include "visual/GameObject.h"
+#include "mechanisms/bombs/HangingBody.h"
 
 namespace corvx {
 
 class ConstrainedPoint;
 class Image;
 
-class Axe : public GameObject, public ICandyAxe, public ITransporterItem, public ITransporterBindAware {
+class Axe : public HangingBody, public ICandyAxe {
 public:
-    using FrameworkTypes::Dispose;
-    using GameObject::Update;
+    Axe() : HangingBody(TransporterItemTable::Axe) {}
 
     // Quads of "obj_axe": the handle behind, the blade that spins, the head in front.
     static constexpr int BackQuad = 0;
@@ -36,35 +34,12 @@ public:
     // The three pictures from "obj_axe" (none without it: the axe still cuts), centred on the axe.
     void Build(std::shared_ptr<ConstrainedPoint> axePoint, std::string axeNumber,
                const LevelTextureSource& textures);
-    // Element update, then follows the point; the blade's spin is the mechanism's (time may be frozen).
-    void Update(float delta) override;
     // Turns the blade by the spin of the point's velocity.
     void SpinBlade();
-    void SyncToConstraint();
 
-    const std::string& Number() const { return number; }
-    const std::shared_ptr<ConstrainedPoint>& Point() const { return point; }
     const std::shared_ptr<Image>& Blade() const { return blade; }
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
-    Vector BindPoint() const override { return {x, y}; }
-    void SetBindPoint(Vector at) override;
-    float CollisionRadius() const override { return TransporterItemTable::Axe.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Axe.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Axe.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
-
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
-    bool drawnByTransporter = false;
-
 private:
-    std::shared_ptr<ConstrainedPoint> point;
-    std::string number;
     std::shared_ptr<Image> blade;
 };
 

@@ -21,23 +21,4 @@ void Bomb::Build(std::shared_ptr<ConstrainedPoint> bombPoint, std::string bombNu
     SyncToConstraint();
 }
 
-void Bomb::Update(float delta) {
-    GameObject::Update(delta);
-    SyncToConstraint();
-}
-
-void Bomb::SyncToConstraint() {
-    if (!point) return;
-    x = point->pos.X;
-    y = point->pos.Y;
-    CalculateTopLeft();
-}
-
-void Bomb::SetBindPoint(Vector at) {
-    x = at.X;
-    y = at.Y;
-    if (point) point->pos = at;
-    CalculateTopLeft();
-}
-
 }  // namespace corvx
