@@ -2,6 +2,7 @@
 #include "app/MechanismCatalogInstall.h"
 
 #include "mechanisms/bamboo/BambooMechanism.h"
+#include "mechanisms/bombs/BombMechanism.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
@@ -12,9 +13,12 @@
 #include "mechanisms/lanterns/LanternLoader.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
+#include "mechanisms/pollen/PollenDrawer.h"
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "mechanisms/rockets/RocketLoader.h"
+#include "mechanisms/spikes/SpikesMechanism.h"
 #include "mechanisms/steam/SteamMechanism.h"
+#include "mechanisms/timefreeze/TimeFreezeMechanism.h"
 #include "mechanisms/water/WaterElement.h"
 
 namespace corvx {
@@ -37,6 +41,13 @@ LevelMechanismServices MechanismServices() {
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);
     DiscMechanism::Register(services.catalog);
+    BombMechanism::Register(services.catalog);
+    SpikesMechanism::Register(services.catalog);
+    TimeFreezeMechanism::Register(services.catalog);
+    services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
+        if (night) night(context);
+        PollenDrawer::JoinLevel(context);
+    };
     return services;
 }
 

@@ -54,9 +54,9 @@ public:
     std::shared_ptr<const CandyCapabilities> Capabilities;
     std::optional<std::string> lightEmitterNumber;  // a light bulb's number
     std::optional<std::string> axeNumber;
-    std::shared_ptr<corvx::Axe> Axe;  // the axe this context stands for
+    std::shared_ptr<ICandyAxe> Axe;  // the axe this context stands for
     std::optional<std::string> bombNumber;
-    std::shared_ptr<corvx::Bomb> Bomb;    // the bomb this context stands for
+    std::shared_ptr<ICandyBomb> Bomb;     // the bomb this context stands for
     std::shared_ptr<CandyFlight> Flight;  // set for a flying candy
     float lightRadius = 0;                // a light bulb's light radius
     bool isLightEmitter = false;

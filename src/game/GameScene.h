@@ -352,6 +352,8 @@ public:
     bool HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y);
     void ApplyConveyorBrake(CandyContext& candy);
     void DetachCandyFromConveyor(CandyContext* candy);
+    // Whether a bomb keeper of the registry says the bomb has gone off.
+    static bool BombDetonated(const MechanismRegistry& registry, const ICandyBomb& bomb);
     void DetonateBombsOnContact(float delta);
     // `edges`: the spikes' two collision edges.
     void DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges, float delta);

@@ -154,8 +154,10 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
     if (g.spider) grab->SetSpider(textures);
     grab->ParseMover(element);
     const bool hasMover = grab->mover != nullptr;
-    // The pollen dots along the path come with the pollen drawer.
+    // The pollen drawer lays its dots along the bee's path once the level is built.
     if (hasMover) grab->SetBee(textures);
+    grab->hidePath = g.hidePath;
+    grab->pollenEveryThirdSegment = !g.path.empty() && g.path[0] == 'R';
 
     GrabSetup setup;
     setup.gun = g.gun;

@@ -34,8 +34,8 @@ float Distance(Vector a, Vector b) {
     return std::hypot(a.X - b.X, a.Y - b.Y);
 }
 
-bool LiveBomb(const CandyContext& candy, const ISceneMechanisms& mechanisms) {
-    return candy.Bomb && !mechanisms.BombExploded(*candy.Bomb) &&
+bool LiveBomb(const CandyContext& candy, const MechanismRegistry& mechanisms) {
+    return candy.Bomb && !GameScene::BombDetonated(mechanisms, *candy.Bomb) &&
            candy.Lifecycle.Presence() == CandyPresence::Present && candy.WholeBody && candy.WholeBody->Point;
 }
 
@@ -251,7 +251,7 @@ void GameScene::DetachCandyFromConveyor(CandyContext* candy) {
 namespace {
 
 std::vector<std::shared_ptr<CandyContext>> LiveBombs(
-    const std::vector<std::shared_ptr<CandyContext>>& candies, const ISceneMechanisms& mechanisms) {
+    const std::vector<std::shared_ptr<CandyContext>>& candies, const MechanismRegistry& mechanisms) {
     std::vector<std::shared_ptr<CandyContext>> bombs;
     for (const auto& candy : candies)
         if (LiveBomb(*candy, mechanisms)) bombs.push_back(candy);
@@ -260,10 +260,15 @@ std::vector<std::shared_ptr<CandyContext>> LiveBombs(
 
 }  // namespace
 
+bool GameScene::BombDetonated(const MechanismRegistry& registry, const ICandyBomb& bomb) {
+    for (const auto& keeper : registry.InRole<IBombKeeper>())
+        if (keeper->BombDetonated(bomb)) return true;
+    return false;
+}
+
 void GameScene::DetonateBombsOnContact(float delta) {
-    const ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
     for (const auto& bomb : LiveBombs(sceneBodies.candies, mechanisms)) {
-        if (mechanisms.BombExploded(*bomb->Bomb)) continue;
+        if (BombDetonated(mechanisms, *bomb->Bomb)) continue;
         if (!DetonateOnTouchingBody(*bomb, delta)) DetonateOnTouchingBomb(*bomb, delta);
     }
 }
@@ -284,7 +289,7 @@ bool GameScene::DetonateOnTouchingBody(CandyContext& bomb, float delta) {
 bool GameScene::DetonateOnTouchingBomb(CandyContext& bomb, float delta) {
     if (!bomb.WholeBody || !bomb.WholeBody->Point) return false;
     const Vector at = bomb.WholeBody->Point->pos;
-    for (const auto& other : LiveBombs(sceneBodies.candies, ScenePorts::Mechanisms(ports))) {
+    for (const auto& other : LiveBombs(sceneBodies.candies, mechanisms)) {
         if (other.get() == &bomb) continue;
         if (Distance(other->WholeBody->Point->pos, at) > BombPairDistance) continue;
         BoomBoomBomb(bomb, delta);
@@ -302,7 +307,7 @@ bool GameScene::SpikeEdgeCrossesBomb(Vector start, Vector end, Vector bombPoint)
 
 void GameScene::DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges,
                                             float delta) {
-    for (const auto& bomb : LiveBombs(sceneBodies.candies, ScenePorts::Mechanisms(ports))) {
+    for (const auto& bomb : LiveBombs(sceneBodies.candies, mechanisms)) {
         const Vector at = bomb->WholeBody->Point->pos;
         if (SpikeEdgeCrossesBomb(edges[0].first, edges[0].second, at) ||
             SpikeEdgeCrossesBomb(edges[1].first, edges[1].second, at))
@@ -327,10 +332,9 @@ Vector GameScene::BlastImpulseFor(Vector offset) {
 }
 
 void GameScene::BoomBoomBomb(CandyContext& bomb, float delta) {
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    if (!bomb.Bomb || mechanisms.BombExploded(*bomb.Bomb) || !bomb.WholeBody || !bomb.WholeBody->Point)
+    if (!bomb.Bomb || BombDetonated(mechanisms, *bomb.Bomb) || !bomb.WholeBody || !bomb.WholeBody->Point)
         return;
-    mechanisms.MarkBombExploded(*bomb.Bomb);
+    for (const auto& keeper : mechanisms.InRole<IBombKeeper>()) keeper->MarkBombDetonated(*bomb.Bomb);
     const Vector at = bomb.WholeBody->Point->pos;
     if (effectsPool) ScenePorts::Effects(ports).SpawnExplosion(*effectsPool, at);
     ScenePorts::Effects(ports).PlaySound("explosion");
@@ -348,11 +352,10 @@ void GameScene::BoomBoomBomb(CandyContext& bomb, float delta) {
 }
 
 void GameScene::ApplyBlastAt(float x, float y, float delta, const CandyContext& bomb) {
-    const ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
     for (const auto& body : ActiveCandyBodies(PurposeBombBlast)) {
         const CandyContext* owner = body->Owner;
         if (!owner || owner == &bomb || !body->Point) continue;
-        if (owner->Bomb && mechanisms.BombExploded(*owner->Bomb)) continue;
+        if (owner->Bomb && BombDetonated(mechanisms, *owner->Bomb)) continue;
         if (owner->IsFlying()) continue;
         const Vector impulse = BlastImpulseFor({body->Point->pos.X - x, body->Point->pos.Y - y});
         if (impulse.X == 0 && impulse.Y == 0) continue;

@@ -120,6 +120,10 @@ public:
     std::shared_ptr<BaseElement> disc;
     std::shared_ptr<SuctionMount> mount;
     std::shared_ptr<Image> bee;
+    // The level asked for no pollen along the bee's path ("hidePath").
+    bool hidePath = false;
+    // Pollen on every third segment of the path only (a path starting with "R").
+    bool pollenEveryThirdSegment = false;
     float transporterScale = 1.0f;
     int32_t modifiers = HookModifiers::None;
     float discBindingAngle = 0;  // radians

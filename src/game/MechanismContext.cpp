@@ -56,6 +56,12 @@ ISceneEffects& MechanismContext::Effects() {
 void MechanismContext::PlaySound(std::string_view name) {
     Effects().PlaySound(name);
 }
+void MechanismContext::SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging) {
+    scene.SpawnChainCutEffectAtXY(at.X, at.Y, GameScene::GetChainCutSwingAngleDegrees(swinging));
+}
+void MechanismContext::DetonateBombsTouchedByEdges(const std::array<std::pair<Vector, Vector>, 2>& edges) {
+    scene.DetonateBombsTouchedBySpike(edges, GameScene::StepSeconds);
+}
 AnimationsPool* MechanismContext::EffectsPool() {
     return scene.effectsPool.get();
 }

@@ -4,11 +4,13 @@
 // whole GameScene; the scene makes one for itself and hands it to every loader, step, touch and draw.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ValueTypes.h"
@@ -78,6 +80,11 @@ public:
     // --- effects, sounds, pictures ---
     ISceneEffects& Effects();
     void PlaySound(std::string_view name);
+    // An axe's chain cut at the world point: the cut effect, debris, flash and sound, thrown along the
+    // motion of `swinging` (the axe's point).
+    void SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging);
+    // Every live bomb whose touch square either edge crosses goes off (spikes, electrodes while on).
+    void DetonateBombsTouchedByEdges(const std::array<std::pair<Vector, Vector>, 2>& edges);
     // The pools one-shot effects play in, under and over the candies; none before the scene is built.
     AnimationsPool* EffectsPool();
     AnimationsPool* FrontEffectsPool();

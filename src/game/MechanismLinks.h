@@ -9,8 +9,6 @@ namespace corvx {
 
 class Rocket;
 class MechanicalHand;
-class Axe;
-class Bomb;
 class Grab;
 class CandyContext;
 class ConstrainedPoint;
@@ -45,6 +43,20 @@ public:
     virtual void ThrowCandyOut(ConstrainedPoint& point, BaseElement& effectsPool) = 0;
     // Degrees from the tube's centre toward its exit hole (a rocket leaves pointing so).
     virtual float ExitAngle() const = 0;
+};
+
+// An axe hanging like a candy: the picture of its candy body, kept by identity. The axes implement it
+// beside their element class.
+class ICandyAxe {
+public:
+    virtual ~ICandyAxe() = default;
+};
+
+// A bomb hanging like a candy: the picture of its candy body, kept by identity. The bombs implement it
+// beside their element class; whether one went off is its bomb keeper's to say (MechanismRoles.h).
+class ICandyBomb {
+public:
+    virtual ~ICandyBomb() = default;
 };
 
 // A light bulb hanging like a candy: the picture of its candy body. The light bulbs implement it

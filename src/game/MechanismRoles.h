@@ -13,6 +13,7 @@
 
 namespace corvx {
 
+class ICandyBomb;
 class CandyBody;
 class ConstrainedPoint;
 class MechanismContext;
@@ -96,6 +97,24 @@ public:
     using Edge = std::pair<Vector, Vector>;
     virtual ~IEdgeHazard() = default;
     virtual std::array<Edge, 2> CollisionEdges() const = 0;
+};
+
+// Bomb keeper: the mechanism of the level's bombs. The scene's bomb contacts ask it whether a bomb has
+// gone off and tell it when one does; a keeper answers only for its own bombs (false for the others).
+class IBombKeeper {
+public:
+    virtual ~IBombKeeper() = default;
+    virtual bool BombDetonated(const ICandyBomb& bomb) const = 0;
+    virtual void MarkBombDetonated(ICandyBomb& bomb) = 0;
+};
+
+// Looping sound owner: a mechanism whose moving things hum in a loop (electrodes, rockets). The loops
+// fall silent while time is frozen and start again when it runs.
+class ILoopingSoundOwner {
+public:
+    virtual ~ILoopingSoundOwner() = default;
+    virtual void StopLoopingSounds(MechanismContext& context) = 0;
+    virtual void RestartLoopingSounds(MechanismContext& context) = 0;
 };
 
 }  // namespace corvx

@@ -30,10 +30,6 @@ std::shared_ptr<Animation> ISceneEffects::CreateWings(BaseElement&) {
     return nullptr;
 }
 
-bool ISceneMechanisms::BombExploded(const Bomb&) const {
-    return false;
-}
-void ISceneMechanisms::MarkBombExploded(Bomb&) {}
 std::shared_ptr<ConstrainedPoint> ISceneMechanisms::ClawPoint(const MechanicalHand&) const {
     return nullptr;
 }

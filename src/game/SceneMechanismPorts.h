@@ -100,9 +100,6 @@ public:
 class ISceneMechanisms {
 public:
     virtual ~ISceneMechanisms() = default;
-    // Bombs.
-    virtual bool BombExploded(const Bomb& bomb) const;
-    virtual void MarkBombExploded(Bomb& bomb);
     // Hands: the claw point, and the release (the claw lets go of the point, plays its release).
     virtual std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand& hand) const;
     virtual bool IsHolding(const MechanicalHand& hand) const;

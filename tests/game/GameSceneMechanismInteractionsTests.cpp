@@ -90,7 +90,7 @@ TEST_F(SceneMechanisms, TheBlastPushesBodiesAwayButNotFlyingCandiesOrExplodedBom
     flying->Flight = std::make_shared<CandyFlight>();
     flying->Flight->isFlying = true;
     auto spent = AddBomb(1000, 700);
-    mechanisms->MarkBombExploded(*spent->Bomb);
+    mechanisms->MarkBombDetonated(*spent->Bomb);
 
     scene->ApplyBlastAt(1000, 1000, 0.5f, *bomb);
     EXPECT_NEAR(PointOf(near).pos.X, 1300 + 900 * 0.5f, 1e-2);

@@ -53,7 +53,9 @@ protected:
     std::shared_ptr<CandyContext> AddBomb(GameScene& scene, Vector at) {
         auto bomb = scene.CreateCandyContext(at.X, at.Y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
-        bomb->Bomb = test::MechanismToken<Bomb>();
+        bomb->Bomb = test::MechanismToken<ICandyBomb>();
+        // The fake keeps the bombs' state as their keeper.
+        if (scene.Mechanisms().InRole<IBombKeeper>().empty()) scene.AddMechanism(mechanisms);
         return bomb;
     }
 
@@ -225,7 +227,7 @@ TEST_F(SceneStepMechanisms, ABombBesideTheCandyGoesOffInTheStepAndLeavesWithItsD
     const Vector candyAt = PointOf(scene.Bodies().candies[0]).pos;
     const auto bomb = AddBomb(scene, {candyAt.X + 100, candyAt.Y});
     player->Run(1);
-    EXPECT_TRUE(mechanisms->BombExploded(*bomb->Bomb));
+    EXPECT_TRUE(mechanisms->BombDetonated(*bomb->Bomb));
     EXPECT_EQ(effects->Count("explosion"), 1);
     player->Run(10);
     EXPECT_EQ(bomb->Lifecycle.Presence(), CandyPresence::Removed);
@@ -245,10 +247,10 @@ TEST_F(SceneStepMechanisms, ASpikeAcrossABombSetsItOffOnlyWhileItIsInTheLevel) {
     const Vector b = PointOf(bomb).pos;
     spikes->edges = {{{{b.X, b.Y - 100}, {b.X, b.Y + 100}}, {{b.X + 300, b.Y}, {b.X + 400, b.Y}}}};
     player->Run(3);
-    EXPECT_FALSE(mechanisms->BombExploded(*bomb->Bomb));
+    EXPECT_FALSE(mechanisms->BombDetonated(*bomb->Bomb));
     scene.AddMechanism(spikes);
     player->Run(1);
-    EXPECT_TRUE(mechanisms->BombExploded(*bomb->Bomb));
+    EXPECT_TRUE(mechanisms->BombDetonated(*bomb->Bomb));
 }
 
 TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
@@ -258,7 +260,7 @@ TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
     const Vector candyAt = PointOf(candy).pos;
     auto axe = scene.CreateCandyContext(candyAt.X + 60, candyAt.Y, std::nullopt);
     axe->Capabilities = CandyCapabilities::AxeAndBomb();
-    axe->Axe = test::MechanismToken<Axe>();
+    axe->Axe = test::MechanismToken<ICandyAxe>();
     PointOf(axe).disableGravity = true;
 
     const testing::PlayResult result = player->Run(120);

@@ -75,7 +75,8 @@ public:
 class FakeMechanisms : public ISceneMechanisms,
                        public ILevelMechanism,
                        public ICandyHolder,
-                       public IRocketOwner {
+                       public IRocketOwner,
+                       public IBombKeeper {
 public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
@@ -89,8 +90,8 @@ public:
             exhausted.push_back(detached.Rocket.get());
     }
 
-    bool BombExploded(const Bomb& bomb) const override { return exploded.count(&bomb) > 0; }
-    void MarkBombExploded(Bomb& bomb) override { exploded.insert(&bomb); }
+    bool BombDetonated(const ICandyBomb& bomb) const override { return exploded.count(&bomb) > 0; }
+    void MarkBombDetonated(ICandyBomb& bomb) override { exploded.insert(&bomb); }
     void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
     void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
     void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
@@ -107,7 +108,7 @@ public:
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
     void ForceMouseDrop() override { mousePoint = nullptr; }
 
-    std::set<const Bomb*> exploded;
+    std::set<const ICandyBomb*> exploded;
     std::vector<Rocket*> exhausted;
     std::shared_ptr<ConstrainedPoint> claw;
     std::set<const MechanicalHand*> holding;
@@ -200,18 +201,18 @@ protected:
     std::shared_ptr<CandyContext> AddBomb(float x, float y) {
         auto bomb = scene->CreateCandyContext(x, y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
-        bomb->Bomb = MechanismToken<Bomb>();
+        bomb->Bomb = MechanismToken<ICandyBomb>();
         bomb->bombNumber = "1";
         return bomb;
     }
     std::shared_ptr<CandyContext> AddAxe(float x, float y) {
         auto axe = scene->CreateCandyContext(x, y, std::nullopt);
         axe->Capabilities = CandyCapabilities::AxeAndBomb();
-        axe->Axe = MechanismToken<Axe>();
+        axe->Axe = MechanismToken<ICandyAxe>();
         return axe;
     }
     bool Exploded(const std::shared_ptr<CandyContext>& bomb) const {
-        return mechanisms->BombExploded(*bomb->Bomb);
+        return mechanisms->BombDetonated(*bomb->Bomb);
     }
 
     std::shared_ptr<FakeEffects> effects = std::make_shared<FakeEffects>();

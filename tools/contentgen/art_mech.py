@@ -501,13 +501,29 @@ def obj_snail():
 def axe(c, part="blade"):
     cx, cy = c.w / 2, c.h / 2
     if part == "back":
-        c.circle(cx, cy, 30, fill=WOOD_DARK)
+        # The hub the axe turns on: a dark wooden disc with a ring of rivets.
+        c.circle(cx, cy, 34, fill=WOOD_DARK, outline=shade(WOOD_DARK, 0.6), width=4)
+        for k in range(6):
+            a = k * math.pi / 3
+            c.circle(cx + 22 * math.cos(a), cy + 22 * math.sin(a), 4, fill=METAL_DARK)
     elif part == "front":
-        c.circle(cx, cy, 14, fill=METAL, outline=METAL_DARK, width=4)
+        c.circle(cx, cy, 15, fill=METAL, outline=METAL_DARK, width=4)
+        c.circle(cx - 4, cy - 4, 5, fill=(235, 240, 248))
     else:
-        c.rect(cx - 8, cy - 90, cx + 8, cy + 10, fill=WOOD)
-        c.poly([(cx, cy - 90), (cx + 70, cy - 110), (cx + 80, cy - 40), (cx, cy - 50)], fill=METAL,
-               outline=METAL_DARK, width=4)
+        # A wooden handle with a leather grip, and a steel head: a broad crescent bit on one side of the
+        # handle's top with a bright ground edge, and a square poll on the other.
+        c.rect(cx - 9, cy - 104, cx + 9, cy + 96, fill=WOOD, outline=WOOD_DARK, width=3, radius=8)
+        for k in range(5):
+            y = cy + 30 + k * 12
+            c.rect(cx - 10, y, cx + 10, y + 7, fill=(92, 52, 34))
+        hx, hy = cx + 20, cy - 72
+        outer = [(hx + 58 * math.cos(math.radians(a)), hy + 58 * math.sin(math.radians(a))) for a in range(-62, 63, 6)]
+        edge = [(hx + 46 * math.cos(math.radians(a)), hy + 46 * math.sin(math.radians(a))) for a in range(60, -61, -6)]
+        c.poly([(cx + 6, hy - 16)] + outer + [(cx + 6, hy + 16)], fill=METAL, outline=METAL_DARK, width=4)
+        c.poly(outer + edge, fill=(222, 230, 240))
+        c.line(outer, METAL_DARK, 3)
+        c.rect(cx - 30, hy - 16, cx + 8, hy + 16, fill=shade(METAL, 0.85), outline=METAL_DARK, width=4, radius=3)
+        c.circle(cx, hy, 5, fill=METAL_DARK)
 
 
 @atlas("obj_axe")

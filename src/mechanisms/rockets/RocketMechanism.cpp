@@ -370,4 +370,23 @@ void RocketMechanism::ShowRocketAfterTransport(Rocket& rocket, float degrees,
     rocket.UpdateRotation();
 }
 
+void RocketMechanism::StopLoopingSounds(MechanismContext& context) {
+    for (const auto& rocket : rockets) {
+        if (!rocket->flySound) continue;
+        context.Effects().StopTracked(rocket->flySound);
+        rocket->flySound.reset();
+    }
+}
+
+void RocketMechanism::RestartLoopingSounds(MechanismContext& context) {
+    for (const auto& rocket : rockets) {
+        if (rocket->flySound) continue;
+        const bool bound =
+            std::any_of(context.Candies().begin(), context.Candies().end(), [&](const auto& candy) {
+                return candy && candy->Lifecycle.Attachments.Rocket.get() == rocket.get();
+            });
+        if (bound) rocket->flySound = context.Effects().PlayLooped("rocket_fly");
+    }
+}
+
 }  // namespace corvx

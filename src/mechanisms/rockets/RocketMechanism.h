@@ -16,7 +16,11 @@ class MechanismContext;
 class Rocket;
 class Texture2D;
 
-class RocketMechanism : public ILevelMechanism, public ICandyHolder, public ITapTarget, public IRocketOwner {
+class RocketMechanism : public ILevelMechanism,
+                        public ICandyHolder,
+                        public ITapTarget,
+                        public IRocketOwner,
+                        public ILoopingSoundOwner {
 public:
     explicit RocketMechanism(std::shared_ptr<Texture2D> texture) : texture(std::move(texture)) {}
 
@@ -36,6 +40,10 @@ public:
     void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
                       const CandyAttachmentSnapshot& detached, CandyLetGo why) override;
     void CancelPendingTap() override;
+    // While time is frozen the flying rockets fall silent; after, every rocket still bound to a candy
+    // flies on with its sound again.
+    void StopLoopingSounds(MechanismContext& context) override;
+    void RestartLoopingSounds(MechanismContext& context) override;
     void ExhaustRocket(Rocket& rocket) override;
     void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) override;
     void ShowRocketAfterTransport(Rocket& rocket, float degrees, const ConstrainedPoint& candyPoint) override;

@@ -686,6 +686,42 @@ try:
         kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_7_0"}
         if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_7_0"}:
             fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack12":
+        # Two stars on every level of packs 1 to 11 as the game stores them, and pack 12 opened by them when
+        # the player last saw the strip. Its first level is won by turning the spikes with their button and
+        # then cutting the rope.
+        earlier = {"UNLOCKED_11_0": True}
+        for pack in range(11):
+            for level in range(12):
+                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                                f"UNLOCKED_{pack}_{level}": True})
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        where = level_objects(os.path.join(content, "maps", "12_1.xml"))
+        (mx, my) = where["monster"]
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1900, "3-pack12.png", []),
+            (2050, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            (2490, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
+            (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
+        inputs += [arg for k in range(5) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
+        inputs += ["--sdl-swipe", "1760:0.625,0.5,0.375,0.5",  # and one box more
+                   "--sdl-tap", "1910:0.5,0.5",  # pack 12, now the middle box
+                   "--sdl-tap", "2060:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
+                   "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
+        play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_11_0") != 3 or slot.get("UNLOCKED_11_1") is not True:
+            fail(f"the win was not stored as three stars with level 2 of pack 12 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_11_0"}
+        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_11_0"}:
+            fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)
 finally:

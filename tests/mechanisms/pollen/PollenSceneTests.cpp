@@ -1,0 +1,71 @@
+// The pollen along the bee paths: a dot every 44 units from each segment's start, a short segment one
+// dot at its start, none along a hidden path, and every dot drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/GameScene.h"
+#include "mechanisms/MechanismSceneFixture.h"
+#include "mechanisms/pollen/PollenDrawer.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+class PollenScene : public testing::MechanismSceneFixture {
+protected:
+    static std::shared_ptr<PollenDrawer> Drawer(GameScene& scene) {
+        for (const auto& drawer : scene.Mechanisms().InRole<PollenDrawer>()) return drawer;
+        return nullptr;
+    }
+};
+
+TEST_F(PollenScene, ASegmentGetsADotEvery44UnitsFromItsStartAndAShortOneADotAtItsStart) {
+    struct Case {
+        Vector to;
+        int dots;
+    };
+    for (const Case& c :
+         {Case{{100, 0}, 3}, Case{{0, 88}, 3}, Case{{43, 0}, 1}, Case{{0, 0}, 1}, Case{{44, 0}, 2}}) {
+        PollenDrawer drawer(LevelTextureSource{}, 7);
+        drawer.FillWithPolenFromPathIndexToPathIndex({{10, 20}, {10 + c.to.X, 20 + c.to.Y}}, 0, 1);
+        ASSERT_EQ(drawer.Dots().size(), static_cast<size_t>(c.dots)) << c.to;
+        for (size_t i = 0; i < drawer.Dots().size(); ++i) {
+            const auto& dot = drawer.Dots()[i];
+            const float along = 44.0f * static_cast<float>(i);
+            const float length = std::hypot(c.to.X, c.to.Y);
+            const Vector expected = length > 0
+                                        ? Vector{10 + c.to.X / length * along, 20 + c.to.Y / length * along}
+                                        : Vector{10, 20};
+            EXPECT_LE(std::fabs(dot.x - expected.X), 2.0f);
+            EXPECT_LE(std::fabs(dot.y - expected.Y), 2.0f);
+            EXPECT_EQ(dot.parentIndex, 0);
+            // Each dot pulses within its bounds, never above full size or brightness.
+            EXPECT_LE(dot.scaleX, 1.0f);
+            EXPECT_GE(dot.alpha, 0.3f);
+            EXPECT_LE(dot.alpha, 1.0f);
+        }
+    }
+}
+
+TEST_F(PollenScene, ABeePathGetsItsPollenAndAHiddenOneNone) {
+    auto player =
+        Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1" path="90,0"/>)");
+    const auto drawer = Drawer(player->Scene());
+    ASSERT_TRUE(drawer);
+    // 90 level units are 270 world units: dots at 0, 44, ... 264.
+    EXPECT_EQ(drawer->Dots().size(), 7u);
+    const auto before = drawer->Dots();
+    player->Run(30, false);
+    EXPECT_NE(drawer->Dots()[0].alpha, before[0].alpha);  // they pulse
+    drawer->Draw();
+
+    auto hidden = Play(R"(<candy x="426" y="150"/>
+        <grab x="426" y="40" length="110" radius="-1" path="90,0" hidePath="true"/>)");
+    EXPECT_FALSE(Drawer(hidden->Scene()));
+}
+
+}  // namespace
+}  // namespace corvx
