@@ -449,7 +449,8 @@ void SdlDesktopHost::DrawFrame() {
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     frameAcquired_ = device.AcquireFrame();
     if (!frameAcquired_) return;
-    device.Clear(0xFF000000u);
+    // No clear here: the render backend clears each frame once, and not at all where an opaque picture
+    // covers everything.
     movieDrawnThisFrame_ = false;
     Renderer::BeginFrame();
     try {
@@ -499,6 +500,8 @@ void SdlDesktopHost::DrawMovie() {
     if (!frameAcquired_ || !selection_ || !selection_->DeviceInUse) return;
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     movieDrawnThisFrame_ = true;
+    // The movie goes straight into the window, bars and all, whatever target the frame was drawn in.
+    SDL_SetRenderTarget(device.Renderer(), nullptr);
     device.Clear(0xFF000000u);
     const std::shared_ptr<MovieMgr> movies = Application::SharedMovieMgr();
     const std::shared_ptr<IVideoPlayer> player = movies->Player();

@@ -102,22 +102,24 @@ std::shared_ptr<DecodedImage> SdlAssetPlatform::ReadAndDecode(const std::string&
     return SdlImageDecodeQueue::DecodeRaster(bytes);
 }
 
-SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, const DecodedImage& image, bool premultiply) {
+SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply) {
     if (!renderer || image.width < 1 || image.height < 1) return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                              image.width, image.height);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    if (!premultiply) {
-        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
-        return texture;
+    // In place: a second full-size copy of a large atlas would only raise the peak of a level's loading.
+    if (premultiply) {
+        uint8_t* pixels = image.rgba.data();
+        const size_t size = image.rgba.size();
+        for (size_t i = 0; i + 3 < size; i += 4) {
+            const unsigned a = pixels[i + 3];
+            if (a == 255) continue;
+            for (size_t k = 0; k < 3; ++k)
+                pixels[i + k] = static_cast<uint8_t>((pixels[i + k] * a + 127) / 255);
+        }
     }
-    std::vector<uint8_t> pixels = image.rgba;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        for (size_t k = 0; k < 3; ++k) pixels[i + k] = static_cast<uint8_t>((pixels[i + k] * a + 127) / 255);
-    }
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
     return texture;
 }
 
@@ -155,12 +157,13 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
             throw InvalidDataError("Could not decode PNG '" + path + "'.");
         }
     }
-    SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
-    if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
     bool opaque = true;
     for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
+    SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
+    if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
     auto texture = std::make_shared<SdlTexture>(uploaded, image->width, image->height,
                                                 registry_ ? registry_->TrackDurable(path) : 0, opaque);
+    image.reset();  // the device holds the pixels now
     textures_.emplace(path, texture);
     return texture;
 }

@@ -51,8 +51,9 @@ public:
 
     // Writes straight RGBA pixels as a PNG file (screenshots); raises std::runtime_error naming the file.
     static void SavePng(const DecodedImage& image, const std::string& file);
-    // Uploads straight RGBA pixels as a texture (premultiplied first when the device blends that way).
-    static SDL_Texture* Upload(SDL_Renderer* renderer, const DecodedImage& image, bool premultiply);
+    // Uploads straight RGBA pixels as a texture (premultiplied first when the device blends that way:
+    // then the image's own pixels are premultiplied in place).
+    static SDL_Texture* Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply);
 
 private:
     std::shared_ptr<SdlTexture> LoadTexture(const std::string& path);

@@ -182,8 +182,13 @@ std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!loaded) throw std::runtime_error("Could not decode the image.");
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
+    // Pictures with an alpha channel usually come out of the decoder in the layout the textures take:
+    // those are copied once. Palettes, grey levels and colour keys are converted (a key becomes alpha).
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_HasColorKey(loaded)) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) throw std::runtime_error("Could not decode the image's pixels.");
     auto image = std::make_shared<DecodedImage>();
     image->width = rgba->w;

@@ -657,11 +657,18 @@ void SdlRenderBackend::CopyFromRenderTargetToScreen() {
     if (!offscreen_) return;  // the frame is already in the window
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     const Rectangle& surface = ScreenPresentation::Current().SurfaceRect;
     const SDL_Rect destination{static_cast<int>(surface.x), static_cast<int>(surface.y),
                                static_cast<int>(surface.w), static_cast<int>(surface.h)};
+    // The copy replaces every pixel it covers: the window is cleared only when bars are left beside it.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
+    if (destination.x > 0 || destination.y > 0 || destination.x + destination.w < windowWidth ||
+        destination.y + destination.h < windowHeight) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        ++stats_.clears;
+    }
     SDL_SetTextureBlendMode(offscreen_, SDL_BLENDMODE_NONE);
     const bool sameSize = destination.w == surface_->w && destination.h == surface_->h;
     SDL_SetTextureScaleMode(offscreen_, sameSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -671,7 +678,9 @@ void SdlRenderBackend::CopyFromRenderTargetToScreen() {
 void SdlRenderBackend::BeginFrame() {
     batch_.clear();
     batchColorsOpaque_ = true;
-    pendingClear_.reset();
+    // Every frame starts from black unless the game clears to a colour of its own: what the last frame
+    // (or the swap chain) left behind never shows, and no one else clears the window first.
+    pendingClear_ = Color{0, 0, 0, 255};
     if (surface_) TargetWindow();
 }
 

@@ -37,7 +37,7 @@ struct RenderStats {
     int64_t textureSwitches = 0;  // flushes caused by a different texture
     int64_t blendSwitches = 0;    // flushes caused by a different blend mode or premultiply flag
     int64_t droppedDraws = 0;     // draws refused for bad counts or indices, or a stale texture
-    int64_t clears = 0;           // clears that filled the surface
+    int64_t clears = 0;           // clears that filled the surface (or the window beside a smaller one)
     int64_t clearsSkipped = 0;    // clears left out because an opaque picture covered the whole surface
     int64_t opaqueFlushes = 0;    // flushes drawn without blending (opaque pictures in opaque colours)
     int64_t blits = 0;            // rectangles the software driver blitted instead of rasterising

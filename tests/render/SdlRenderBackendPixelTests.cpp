@@ -298,6 +298,55 @@ TEST_P(SdlRenderBackendPixelTest, SoftwareDriverFallsBackToBuiltInModes) {
     EXPECT_EQ(device->SupportsCustomBlendModes(), GetParam() != "software");
 }
 
+// Each frame fills the window once: with the game's clear colour, or black when the game asks for no
+// clear, and not at all when an opaque picture covers everything. Nothing of an earlier frame shows.
+TEST_P(SdlRenderBackendPixelTest, AFrameIsClearedOnceAndNeverWhereAnOpaquePictureCoversIt) {
+    auto opaque = SolidTexture("opaque", {0, 200, 0, 255});
+    auto translucent = SolidTexture("translucent", {0, 200, 0, 128});
+    const auto clears = [&] { return backend->Stats().clears; };
+    const auto skipped = [&] { return backend->Stats().clearsSkipped; };
+
+    backend->ResetStats();
+    BeginFrame({200, 0, 0, 255});
+    FillRect(200, 200, 400, 400, {0, 0, 255, 255});
+    FinishFrame();
+    EXPECT_EQ(clears(), 1);
+    EXPECT_EQ(skipped(), 0);
+    EXPECT_TRUE(Near(Probe(100, 100), {200, 0, 0}));
+    EXPECT_TRUE(Near(Probe(30, 30), {0, 0, 255}));
+
+    // The whole surface under an opaque picture: its clear is left out and the picture is all there is.
+    backend->ResetStats();
+    BeginFrame({200, 0, 0, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(opaque);
+    DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+    FinishFrame();
+    EXPECT_EQ(clears(), 0);
+    EXPECT_EQ(skipped(), 1);
+    EXPECT_TRUE(Near(Probe(100, 100), {0, 200, 0}));
+
+    // A translucent picture over everything still needs the clear under it.
+    backend->ResetStats();
+    BeginFrame({200, 0, 0, 255});
+    backend->BindTexture(translucent);
+    DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+    FinishFrame();
+    EXPECT_EQ(clears(), 1);
+    EXPECT_EQ(skipped(), 0);
+    EXPECT_TRUE(Near(Probe(100, 100), {100, 100, 0}, 6));
+
+    // A frame whose game draws only a small shape and never clears: black around it, no green left over.
+    backend->ResetStats();
+    backend->BeginFrame();
+    backend->SetViewport(0, 0, surfaceWidth, surfaceHeight);
+    FillRect(200, 200, 400, 400, {0, 0, 255, 255});
+    FinishFrame();
+    EXPECT_EQ(clears(), 1);
+    EXPECT_TRUE(Near(Probe(100, 100), {0, 0, 0}));
+    EXPECT_TRUE(Near(Probe(30, 30), {0, 0, 255}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 // A full-screen background on a 1920 × 1080 window: the software rasteriser, given two triangles that
