@@ -277,6 +277,8 @@ private:
     std::shared_ptr<MenuView> NewView();
     // Stores the view under the id; the view it replaces is disposed at the next update.
     void StoreView(int32_t viewId, std::shared_ptr<View> view);
+    // At Christmas a started snowfall as the view's last child; nothing otherwise.
+    static void AttachSnowfallOverlay(BaseElement& view);
     // Adds the way back (a back button with the id, named "backb") to a settings-like view and stores it.
     void StoreViewWithBackButton(int32_t viewId, const std::shared_ptr<MenuView>& view, int32_t backId);
     void DropView(int32_t viewId);
