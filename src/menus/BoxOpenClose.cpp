@@ -200,7 +200,9 @@ void BoxOpenClose::LevelWon(const BoxLevelResult& result) {
     ShowOpenCloseAnim(false);
     for (const char* name : {"scoreValue", "dataTitle", "dataValue"}) Named(name)->visible = false;
     PlaceAt(*Named("dataTitle"), 5);
-    resultGroup->PlayTimeline(0);
+    // The panel waits, unseen, until the box has closed over the level; then it fades in (a panel
+    // fading in while the cover still swings shut showed its buttons over the level).
+    resultGroup->color = Clear;
     resultGroup->SetEnabled(true);
     resultStamp->SetEnabled(false);
 }
@@ -411,6 +413,7 @@ void BoxOpenClose::TimelineFinished(Timeline*) {
             }
             break;
         case Won:
+            resultGroup->PlayTimeline(0);
             ScheduleOnSelf(&BoxOpenClose::PostBoxClosed);
             break;
         case Quit:

@@ -439,4 +439,17 @@ TEST_F(Box, AtHalloweenBatsTakeTheConfettisPlaceAndACostumeStickerStandsBesideTh
     }
 }
 
+TEST_F(Box, TheResultPanelFadesInOnlyOnceTheBoxHasClosedOverTheLevel) {
+    Make(false);
+    box->ShowResult(2, false);
+    box->LevelWon(BoxLevelResult::From(12, 2));
+    Step(0.4f);  // the cover still swings shut: nothing of the panel shows over the level
+    EXPECT_EQ(box->resultGroup->color.a, 0);
+    Step(0.35f);  // closed at 0.5 s, fading in since
+    EXPECT_GT(box->resultGroup->color.a, 0);
+    EXPECT_LT(box->resultGroup->color.a, 1);
+    Step(0.4f);
+    EXPECT_NEAR(box->resultGroup->color.a, 1, 1e-4f);
+}
+
 }  // namespace
