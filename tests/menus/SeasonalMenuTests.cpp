@@ -3,12 +3,14 @@
 // the backdrops' Halloween pictures and the logo's hat, by theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "content/ResourceLookup.h"
 #include "core/ScreenPresentation.h"
 #include "menus/MenuController.h"
 #include "presentation/MenuTheme.h"
@@ -47,23 +49,12 @@ protected:
         Walk(root, [&](BaseElement& element) {
             auto* image = dynamic_cast<Image*>(&element);
             if (image && image->texture &&
-                image->texture == ResourceLookupTexture("menu_bgr_halloween_decorations"))
+                image->texture == ResourceLookup::GetTexture("menu_bgr_halloween_decorations"))
                 quads.push_back(image->quadToDraw);
         });
         return quads;
     }
-    static std::shared_ptr<Texture2D> ResourceLookupTexture(const char* name);
 };
-
-}  // namespace
-
-#include "content/ResourceLookup.h"
-
-std::shared_ptr<Texture2D> SeasonalMenu::ResourceLookupTexture(const char* name) {
-    return ResourceLookup::GetTexture(name);
-}
-
-namespace {
 
 TEST(SnowfallOverlayCount, FollowsTheVisibleAreaBetween30And80Flakes) {
     struct Case {
