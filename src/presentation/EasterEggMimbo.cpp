@@ -116,7 +116,8 @@ void EasterEggMimbo::DrawMimbo(const Rectangle& rect, const EasterEggMimboAnimat
         if (rebuild) {
             const Color packed = colour.ToColor();
             const auto& source = fillMeshes[i].vertices;
-            for (std::size_t v = 0; v < source.size(); ++v) colouredFills[i][v] = {source[v].position, packed};
+            for (std::size_t v = 0; v < source.size(); ++v)
+                colouredFills[i][v] = {source[v].position, packed};
             fringes[i].Rebuild(contours[i], colour, fringeWidth);
         }
         backend->DrawTriangleList(colouredFills[i], fillMeshes[i].indices, fillMeshes[i].indexCount);

@@ -2,7 +2,6 @@
 // and the two hand-drawn pupils.
 #include "presentation/EasterEggMimboArt.h"
 
-
 namespace corvx {
 
 namespace {
@@ -137,7 +136,7 @@ VectorPathCommand EasterEggMimboArt::Z() {
 
 const std::vector<EasterEggMimboArt::Layer>& EasterEggMimboArt::Layers() {
     static const std::vector<Layer> layers{
-        {DarkBody(), Fill(100, 150, 40)},     {LightBody(), Fill(153, 205, 0)},
+        {DarkBody(), Fill(100, 150, 40)},      {LightBody(), Fill(153, 205, 0)},
         {OutlineAndMouth(), Fill(35, 44, 30)}, {EyesAndTeeth(), Fill(255, 255, 255)},
         {LeftPupilShape(), Fill(0, 0, 0)},     {RightPupilShape(), Fill(0, 0, 0)},
     };

@@ -85,9 +85,9 @@ std::string HalloweenBatSwarm::LayerSpec::ToString() const {
     return out.str();
 }
 
-const HalloweenBatSwarm::Formula HalloweenBatSwarm::SmallScale{R{0.5f, 0},  R{0.75f, 0.25f}, R{0, 0.5f},
-                                                               R{0.5f, 0.5f}, R{5, 1},        R{0, 0}};
-const HalloweenBatSwarm::Formula HalloweenBatSwarm::LargeScale{R{0.75f, 0},    R{0.75f, 0.25f}, R{0.5f, 0.5f},
+const HalloweenBatSwarm::Formula HalloweenBatSwarm::SmallScale{R{0.5f, 0},    R{0.75f, 0.25f}, R{0, 0.5f},
+                                                               R{0.5f, 0.5f}, R{5, 1},         R{0, 0}};
+const HalloweenBatSwarm::Formula HalloweenBatSwarm::LargeScale{R{0.75f, 0},   R{0.75f, 0.25f}, R{0.5f, 0.5f},
                                                                R{0.5f, 0.5f}, R{5, 1},         R{0, 0}};
 
 const std::array<HalloweenBatSwarm::LayerSpec, 3>& HalloweenBatSwarm::Layers() {
@@ -136,7 +136,8 @@ std::shared_ptr<HalloweenBatSwarm::Bat> HalloweenBatSwarm::Bat::Create(const Lay
     const Range shade{128.0f / 255, 32.0f / 255};
     const float r = shade.Sample(), g = shade.Sample(), b = shade.Sample();
     bat->color = {r, g, b, 1};
-    bat->X = Formula{R{-200, 400}, R{-300, 600}, R{0, 0}, R{-20, 40}, R{10, 5}, R{0, 0}}.Sample().StartingAtA0();
+    bat->X =
+        Formula{R{-200, 400}, R{-300, 600}, R{0, 0}, R{-20, 40}, R{10, 5}, R{0, 0}}.Sample().StartingAtA0();
     bat->Y = Formula{R{100, -200}, R{100, spec.DiveSpeedSpread}, R{-500, 0}, R{-20, 40}, R{10, 2}, R{0, 0}}
                  .Sample()
                  .StartingAtA0();
@@ -202,7 +203,8 @@ std::optional<HalloweenSticker::Placement> HalloweenSticker::TryPlace(const Rect
     float best = 0;
     for (const Region& region : regions) best = std::max(best, region.fit);
     std::erase_if(regions, [best](const Region& region) { return region.fit < FitShare * best; });
-    const auto pick = static_cast<std::size_t>(MathHelper::RND_RANGE(0, static_cast<int>(regions.size()) - 1));
+    const auto pick =
+        static_cast<std::size_t>(MathHelper::RND_RANGE(0, static_cast<int>(regions.size()) - 1));
     const Region& chosen = regions[std::min(pick, regions.size() - 1)];
     Placement placement;
     placement.scale = std::max(chosen.fit * (0.8f + 0.2f * Unit()), MinFit);
@@ -218,8 +220,8 @@ std::shared_ptr<Image> HalloweenSticker::Create(const Rectangle& panel, const Re
     sticker->InitializeFromResource(StickerAtlas, costume);
     float tilt = MathHelper::FLOAT_RND_RANGE(4, 15);
     if (MathHelper::RND_RANGE(0, 1) == 0) tilt = -tilt;
-    const auto placement = TryPlace(panel, area, static_cast<float>(sticker->width),
-                                    static_cast<float>(sticker->height), tilt);
+    const auto placement =
+        TryPlace(panel, area, static_cast<float>(sticker->width), static_cast<float>(sticker->height), tilt);
     if (!placement) return nullptr;
     sticker->anchor = Anchor::Center;
     sticker->parentAnchor = Anchor::TopLeft;
@@ -232,7 +234,8 @@ std::shared_ptr<Image> HalloweenSticker::Create(const Rectangle& panel, const Re
     auto grow = std::make_shared<Timeline>(2);
     grow->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, {0, 0, 0, 0}, 0));
     grow->AddKeyFrame(KeyFrame::MakeColor(Transition::EaseOut, {1, 1, 1, 1}, 0.4f));
-    grow->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 0.85f * placement->scale, 0.85f * placement->scale, 0));
+    grow->AddKeyFrame(
+        KeyFrame::MakeScale(Transition::Linear, 0.85f * placement->scale, 0.85f * placement->scale, 0));
     grow->AddKeyFrame(KeyFrame::MakeScale(Transition::EaseOut, placement->scale, placement->scale, 0.4f));
     const int id = static_cast<int>(sticker->timelines.size());
     sticker->AddTimelinewithID(grow, id);

@@ -80,7 +80,9 @@ public:
     float Clock() const { return clock; }
     bool Spawned(int layer) const { return spawned[static_cast<std::size_t>(layer)]; }
     float PostponeOf(int layer) const { return postpone[static_cast<std::size_t>(layer)]; }
-    std::shared_ptr<BaseElement> LayerContainer(int layer) const { return containers[static_cast<std::size_t>(layer)]; }
+    std::shared_ptr<BaseElement> LayerContainer(int layer) const {
+        return containers[static_cast<std::size_t>(layer)];
+    }
 
 private:
     std::array<std::shared_ptr<BaseElement>, 3> containers;

@@ -34,11 +34,13 @@ protected:
             scene.levelStart.level = 1;
             scene.createTargetBackend = [](int32_t type, bool night, bool xmas, bool hat, bool greeting,
                                            bool vantrel) {
-                return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting, vantrel);
+                return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
+                                                                      vantrel);
             };
         });
-        if (!player->LoadText(Level(R"(<candy x="330" y="150"/><grab x="200" y="40" length="170" radius="-1"/>)"
-                                    R"(<target x="600" y="400"/>)")))
+        if (!player->LoadText(
+                Level(R"(<candy x="330" y="150"/><grab x="200" y="40" length="170" radius="-1"/>)"
+                      R"(<target x="600" y="400"/>)")))
             return nullptr;
         return player;
     }

@@ -15,10 +15,10 @@
 #include "core/TimerManager.h"
 #include "presentation/HalloweenBatSwarm.h"
 #include "presentation/SpecialEvents.h"
-#include "visual/DesignExtent.h"
 #include "support/CapturingLog.h"
 #include "support/MenuFixture.h"
 #include "visual/Button.h"
+#include "visual/DesignExtent.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/Text.h"
@@ -415,8 +415,10 @@ TEST_F(Box, AtHalloweenBatsTakeTheConfettisPlaceAndACostumeStickerStandsBesideTh
         std::vector<std::shared_ptr<Image>> stickers;
         for (size_t i = 0; i < box->confettiLayer->children.SlotCount(); ++i) {
             const auto child = box->confettiLayer->children.SlotAt(i).element;
-            if (auto swarm = std::dynamic_pointer_cast<HalloweenBatSwarm>(child)) found.push_back(swarm);
-            else if (auto image = std::dynamic_pointer_cast<Image>(child)) stickers.push_back(image);
+            if (auto swarm = std::dynamic_pointer_cast<HalloweenBatSwarm>(child))
+                found.push_back(swarm);
+            else if (auto image = std::dynamic_pointer_cast<Image>(child))
+                stickers.push_back(image);
         }
         EXPECT_EQ(static_cast<int>(found.size()), swarms);  // and no confetti particle
         EXPECT_EQ(box->confettiLayer->ChildsCount(), swarms + static_cast<int>(stickers.size()));

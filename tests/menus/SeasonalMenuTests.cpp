@@ -103,10 +103,12 @@ TEST_F(SeasonalMenu, TheSnowStartsAboveTheTopFallsFadesInAndComesBackAtTheTop) {
     SnowfallOverlay::Random().seed(2026);
     StartWith({{0, 8, 0}});
     Open(MenuController::MainMenuView);
-    const auto snow = std::dynamic_pointer_cast<SnowfallOverlay>(LastChild(*menu->views.at(MenuController::MainMenuView)));
+    const auto snow =
+        std::dynamic_pointer_cast<SnowfallOverlay>(LastChild(*menu->views.at(MenuController::MainMenuView)));
     ASSERT_NE(snow, nullptr);
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
-    EXPECT_EQ(static_cast<int>(snow->Flakes().size()), SnowfallOverlay::ComputeSnowflakeCount(visible.w, visible.h));
+    EXPECT_EQ(static_cast<int>(snow->Flakes().size()),
+              SnowfallOverlay::ComputeSnowflakeCount(visible.w, visible.h));
     const float width = static_cast<float>(snow->width), height = static_cast<float>(snow->height);
     for (const auto& flake : snow->Flakes()) {
         EXPECT_LE(flake.y, 0);
@@ -163,8 +165,10 @@ TEST_F(SeasonalMenu, InOctoberTheBackdropsWearTheirHalloweenPicturesAndTheLogoIt
         ++worn;
         ASSERT_NE(element.parent, nullptr);
         bool besideTheCandy = false;
-        for (int id = element.parent->children.FirstId(); id != -1; id = element.parent->children.NextIdAfter(id))
-            if (const auto sibling = element.parent->GetChild(id)) besideTheCandy |= sibling->name == "logoCandyButton";
+        for (int id = element.parent->children.FirstId(); id != -1;
+             id = element.parent->children.NextIdAfter(id))
+            if (const auto sibling = element.parent->GetChild(id))
+                besideTheCandy |= sibling->name == "logoCandyButton";
         EXPECT_TRUE(besideTheCandy) << element.name;
     });
     EXPECT_EQ(worn, 2);

@@ -30,10 +30,10 @@ TEST(EasterEggMimboAnimation, PosesAlongTheRun) {
     };
     // Before 200 ms only the dim fades in; the monster pops up to scale 6, glances left (-25) then right
     // (+25), back to the middle, and fades out from 3800 ms.
-    for (const Case& c : {Case{0, false, 0, 0.1f, 0}, Case{100, false, 0.5f, 0.1f, 0},
-                          Case{199, false, 0.995f, 0.1f, 0}, Case{200, true, 1, 0.1f, 0},
-                          Case{1200, true, 1, 6, -25}, Case{1850, true, 1, 6, 25},
-                          Case{2600, true, 1, 6, 0}, Case{3900, true, 0.5f, -1, 0}}) {
+    for (const Case& c :
+         {Case{0, false, 0, 0.1f, 0}, Case{100, false, 0.5f, 0.1f, 0}, Case{199, false, 0.995f, 0.1f, 0},
+          Case{200, true, 1, 0.1f, 0}, Case{1200, true, 1, 6, -25}, Case{1850, true, 1, 6, 25},
+          Case{2600, true, 1, 6, 0}, Case{3900, true, 0.5f, -1, 0}}) {
         SCOPED_TRACE(c.clock);
         const Anim::Pose pose = Anim::PoseAt(c.clock);
         EXPECT_EQ(pose.monsterShown, c.shown);
@@ -68,8 +68,8 @@ TEST(EasterEggMimboAnimation, ACancelFadesTheFrozenPoseOnlyBetween150And3800Ms) 
         float at;
         bool cancels;
     };
-    for (const Case& c : {Case{100, false}, Case{150, true}, Case{2000, true}, Case{3799, true},
-                          Case{3900, false}}) {
+    for (const Case& c :
+         {Case{100, false}, Case{150, true}, Case{2000, true}, Case{3799, true}, Case{3900, false}}) {
         SCOPED_TRACE(c.at);
         Anim animation;
         animation.Start();
@@ -118,17 +118,21 @@ TEST(EasterEggMimbo, StandsInTheVisiblePartOfEveryWindowShape) {
 TEST(EasterEggMimboArt, SixLayersInTheTableFillsWithThePupilsAsSingleContours) {
     const auto& layers = EasterEggMimboArt::Layers();
     ASSERT_EQ(layers.size(), 6u);
-    const RGBAColor fills[] = {{100 / 255.0f, 150 / 255.0f, 40 / 255.0f, 1}, {153 / 255.0f, 205 / 255.0f, 0, 1},
-                               {35 / 255.0f, 44 / 255.0f, 30 / 255.0f, 1},   {1, 1, 1, 1},
-                               {0, 0, 0, 1},                                 {0, 0, 0, 1}};
+    const RGBAColor fills[] = {{100 / 255.0f, 150 / 255.0f, 40 / 255.0f, 1},
+                               {153 / 255.0f, 205 / 255.0f, 0, 1},
+                               {35 / 255.0f, 44 / 255.0f, 30 / 255.0f, 1},
+                               {1, 1, 1, 1},
+                               {0, 0, 0, 1},
+                               {0, 0, 0, 1}};
     for (std::size_t i = 0; i < layers.size(); ++i) EXPECT_EQ(layers[i].Fill, fills[i]) << i;
     for (int pupil : {EasterEggMimboArt::LeftPupil, EasterEggMimboArt::RightPupil}) {
         const auto& commands = layers[static_cast<std::size_t>(pupil)].Commands;
         EXPECT_EQ(commands.front().kind, VectorPathCommand::MoveTo);
         EXPECT_EQ(commands.back().kind, VectorPathCommand::Close);
-        EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
-                                [](const VectorPathCommand& c) { return c.kind == VectorPathCommand::MoveTo; }),
-                  1);
+        EXPECT_EQ(
+            std::count_if(commands.begin(), commands.end(),
+                          [](const VectorPathCommand& c) { return c.kind == VectorPathCommand::MoveTo; }),
+            1);
     }
     // About 246 units wide: scale 6 covers the 1473 units the placement assumes.
     float minX = 1e9f, maxX = -1e9f;

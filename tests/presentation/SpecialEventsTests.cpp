@@ -63,12 +63,12 @@ TEST(SeasonDay, ReadsOnlyWholeDatesThatExist) {
         const char* text;
         std::optional<local_seconds> day;
     };
-    for (const Case& c : {Case{"2026-10-31", At(2026y / 10 / 31, 12)}, Case{"2024-02-29", At(2024y / 2 / 29, 12)},
-                          Case{"2025-02-29", std::nullopt}, Case{"2026-13-01", std::nullopt},
-                          Case{"2026-00-10", std::nullopt}, Case{"2026-12-00", std::nullopt},
-                          Case{"2026-1-5", std::nullopt}, Case{"26-12-01x", std::nullopt},
-                          Case{"december", std::nullopt}, Case{"", std::nullopt},
-                          Case{"+026-12-01", std::nullopt}, Case{"2026-12-01 ", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"2026-10-31", At(2026y / 10 / 31, 12)}, Case{"2024-02-29", At(2024y / 2 / 29, 12)},
+          Case{"2025-02-29", std::nullopt}, Case{"2026-13-01", std::nullopt},
+          Case{"2026-00-10", std::nullopt}, Case{"2026-12-00", std::nullopt}, Case{"2026-1-5", std::nullopt},
+          Case{"26-12-01x", std::nullopt}, Case{"december", std::nullopt}, Case{"", std::nullopt},
+          Case{"+026-12-01", std::nullopt}, Case{"2026-12-01 ", std::nullopt}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SpecialEvents::ParseSeasonDay(c.text), c.day);
     }
