@@ -410,7 +410,10 @@ TEST_F(Box, AtHalloweenBatsTakeTheConfettisPlaceAndACostumeStickerStandsBesideTh
         box->ShowResult(stars, false);
         box->LevelWon(BoxLevelResult::From(9.5f, stars));
         Step(0.6f);
+        // The panel as the box measured it: without the sticker and bats it has added since.
+        box->confettiLayer->visible = false;
         const auto extent = DesignExtent::Measure(box->resultGroup);
+        box->confettiLayer->visible = true;
         std::vector<std::shared_ptr<HalloweenBatSwarm>> found;
         std::vector<std::shared_ptr<Image>> stickers;
         for (size_t i = 0; i < box->confettiLayer->children.SlotCount(); ++i) {

@@ -124,6 +124,8 @@ TEST_F(SeasonalMenu, TheSnowStartsAboveTheTopFallsFadesInAndComesBackAtTheTop) {
     const std::vector<SnowfallOverlay::Snowflake> before = snow->Flakes();
     snow->Update(0.1f);
     for (std::size_t i = 0; i < before.size(); ++i) {
+        // A first flake may start swayed more than 40 units beside the area: it comes back at once.
+        if (snow->Flakes()[i].y == -SnowfallOverlay::Margin) continue;
         EXPECT_NEAR(snow->Flakes()[i].y, before[i].y + before[i].fallSpeed * 0.1f, 1e-3f);
         EXPECT_NEAR(snow->Flakes()[i].x, before[i].x + before[i].drift * 0.1f, 1e-3f);
     }
