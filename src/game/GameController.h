@@ -80,6 +80,7 @@ public:
     static constexpr int32_t PausePlateChild = 3;
     static constexpr int32_t ResultsBoxChild = 4;
     static constexpr int32_t PauseMenuChild = 5;
+    static constexpr int32_t SnowfallChild = 6;
 
     // Button ids.
     static constexpr int32_t ContinueButton = 0;

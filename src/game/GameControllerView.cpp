@@ -6,6 +6,7 @@
 #include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
 #include "content/ResourceMgr.h"
+#include "core/FrameworkTypes.h"
 #include "core/LanguageHelper.h"
 #include "core/LayoutMath.h"
 #include "core/ParsingHelpers.h"
@@ -18,6 +19,8 @@
 #include "graphics/Texture2D.h"
 #include "presentation/MenuButtons.h"
 #include "presentation/MenuTheme.h"
+#include "presentation/SnowfallOverlay.h"
+#include "presentation/SpecialEvents.h"
 #include "presentation/TargetAnimationBackendFactory.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -116,6 +119,10 @@ void GameController::CreateGameView() {
     auto view = std::make_shared<corvx::GameView>();
     CreateScene(*view);
     view->scene = scene;
+    view->drawEasterEgg = [weak = std::weak_ptr<GameScene>(scene)] {
+        const std::shared_ptr<GameScene> owner = weak.lock();
+        if (owner && owner->easterEgg) owner->easterEgg->Draw(FrameworkTypes::VisibleBounds());
+    };
     const std::weak_ptr<IButtonDelegation> delegate = buttons;
     CreateHudButtons(*view, delegate);
     CreatePausePlate();
@@ -127,6 +134,12 @@ void GameController::CreateGameView() {
     view->AddChildwithID(pausePlate, PausePlateChild);
     view->AddChildwithID(pauseMenuGroup, PauseMenuChild);
     view->AddChildwithID(resultsBox, ResultsBoxChild);
+    if (SpecialEvents::IsXmas()) {
+        auto snow = std::make_shared<SnowfallOverlay>();
+        snow->anchor = snow->parentAnchor = Anchor::TopLeft;
+        snow->Start();
+        view->AddChildwithID(snow, SnowfallChild);
+    }
     views[GameView] = view;
     overlayModeSet = false;
     EnterOverlayMode(Playing);

@@ -90,6 +90,7 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     input.InstallSelectedTraces();
     input.clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
     RegisterElementLoaders();
+    easterEgg = std::make_shared<MimboSceneEasterEgg>(std::mt19937{std::random_device{}()});
 }
 
 GameScene::~GameScene() {

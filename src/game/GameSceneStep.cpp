@@ -41,6 +41,11 @@ void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
 
 void GameScene::Update(float) {
     const float dt = StepSeconds;
+    // The level stands still, scheduled calls included, for as long as the easter egg plays.
+    if (easterEgg) {
+        easterEgg->Update(1.0f / 60);
+        if (easterEgg->IsPlaying()) return;
+    }
     // The intro pan: only the camera and the restart fade move.
     if (sceneCamera.camera->type == Camera2D::ConstantSpeed) {
         StepCameraAndClock(dt);

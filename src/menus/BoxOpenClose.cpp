@@ -18,6 +18,7 @@
 #include "presentation/MenuTheme.h"
 #include "screens/ViewController.h"
 #include "visual/Button.h"
+#include "visual/DesignExtent.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/KeyFrame.h"
@@ -199,7 +200,9 @@ void BoxOpenClose::LevelWon(const BoxLevelResult& result) {
     ShowOpenCloseAnim(false);
     for (const char* name : {"scoreValue", "dataTitle", "dataValue"}) Named(name)->visible = false;
     PlaceAt(*Named("dataTitle"), 5);
-    resultGroup->PlayTimeline(0);
+    // The panel waits, unseen, until the box has closed over the level; then it fades in (a panel
+    // fading in while the cover still swings shut showed its buttons over the level).
+    resultGroup->color = Clear;
     resultGroup->SetEnabled(true);
     resultStamp->SetEnabled(false);
 }
@@ -410,6 +413,7 @@ void BoxOpenClose::TimelineFinished(Timeline*) {
             }
             break;
         case Won:
+            resultGroup->PlayTimeline(0);
             ScheduleOnSelf(&BoxOpenClose::PostBoxClosed);
             break;
         case Quit:
@@ -433,7 +437,30 @@ void BoxOpenClose::RemoveOpenCloseAnims() {
 
 void BoxOpenClose::PostBoxClosed() {
     if (boxClosedCallback) boxClosedCallback();
+    if (HalloweenBatSwarm::ReplacesConfetti()) ShowHalloweenSticker(DesignExtent::Measure(resultGroup));
     if (confettiWanted) ShowConfetti();
+}
+
+// ---- Halloween sticker
+
+Rectangle BoxOpenClose::StickerArea() const {
+    const Rectangle visible = FrameworkTypes::VisibleBounds();
+    const float s = resultGroup->scaleX == 0 ? 1 : resultGroup->scaleX;
+    const float cx = resultGroup->drawX + static_cast<float>(resultGroup->width / 2);
+    const float cy = resultGroup->drawY + static_cast<float>(resultGroup->height / 2);
+    float left = (visible.x - cx) / s + cx - resultGroup->drawX;
+    float top = (visible.y - cy) / s + cy - resultGroup->drawY;
+    float right = (visible.x + visible.w - cx) / s + cx - resultGroup->drawX;
+    float bottom = (visible.y + visible.h - cy) / s + cy - resultGroup->drawY;
+    left += StickerMargin;
+    top += StickerMargin;
+    right -= StickerMargin;
+    bottom -= StickerMargin;
+    return {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
+}
+
+void BoxOpenClose::ShowHalloweenSticker(const Rectangle& extent) {
+    if (auto sticker = HalloweenSticker::Create(extent, StickerArea())) confettiLayer->AddChild(sticker);
 }
 
 // ---- Confetti
@@ -481,7 +508,10 @@ std::shared_ptr<BoxOpenClose::Confetti> BoxOpenClose::CreateConfettiParticleNear
 }
 
 void BoxOpenClose::ShowConfetti() {
-    if (HalloweenBatSwarm::ReplacesConfetti()) return;  // the bat swarm is not part of this box yet
+    if (HalloweenBatSwarm::ReplacesConfetti()) {
+        confettiLayer->AddChild(std::make_shared<HalloweenBatSwarm>());
+        return;
+    }
     for (int32_t i = 0; i < ConfettiCount; ++i) confettiLayer->AddChild(CreateConfettiParticleNear());
 }
 

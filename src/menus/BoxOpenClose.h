@@ -120,6 +120,11 @@ public:
     void RemoveOpenCloseAnims();
     void PostBoxClosed();
     void ShowConfetti();
+    // At Halloween in the classic theme: a costume sticker beside the result panel (`extent`).
+    void ShowHalloweenSticker(const Rectangle& extent);
+    // The visible bounds in the result group's unscaled coordinates, 48 units in from every side.
+    Rectangle StickerArea() const;
+    static constexpr float StickerMargin = 48;
 
     int32_t boxMode = NoMode;
     std::shared_ptr<BaseElement> openCloseLayer;

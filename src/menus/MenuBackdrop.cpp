@@ -42,6 +42,7 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
     };
     placeBackground(*backdrop.Backdrop);
     root->AddChild(backdrop.Backdrop);
+    if (SpecialEvents::IsHalloween() && classic) AddHalloweenDecorations(*root, logo);
     if (logo) {
         if (classic) {
             backdrop.Front = MakeImage(texture, 1);
@@ -92,6 +93,8 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
                 hat->name = quad == 1 ? "logoHat" : "candyHat";
                 logoImage->AddChild(hat);
             }
+        } else if (SpecialEvents::IsHalloween()) {
+            AddHalloweenLogoHat(*logoImage);
         }
         (holder ? holder : root)->AddChild(logoImage);
     }
@@ -103,6 +106,45 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
     backdrops[viewId] = backdrop;
     LayOutBackdrop(backdrop, visible);
     return root;
+}
+
+// ---- Halloween
+
+std::shared_ptr<Image> MenuController::HalloweenDecoration::Create() const {
+    auto image = MakeImage("menu_bgr_halloween_decorations", Quad);
+    image->anchor = image->parentAnchor = Anchor;
+    image->x = X;
+    image->y = Y;
+    image->touchable = false;
+    return image;
+}
+
+const std::vector<MenuController::HalloweenDecoration>& MenuController::HalloweenDecorationsWithoutLogo() {
+    static const std::vector<HalloweenDecoration> table{
+        {0, 33, -100, 0}, {1, 12, 2, -1}, {2, 36, -21, -486}, {3, 36, 134, -217}, {4, 36, 82, -411}};
+    return table;
+}
+
+const std::vector<MenuController::HalloweenDecoration>& MenuController::HalloweenDecorationsWithLogo() {
+    static const std::vector<HalloweenDecoration> table{
+        {5, 33, -100, 38}, {6, 9, -99, 487}, {7, 12, 83, 247}, {8, 10, 144, 15}};
+    return table;
+}
+
+void MenuController::AddHalloweenDecorations(BaseElement& root, bool withLogo) {
+    for (const HalloweenDecoration& entry :
+         withLogo ? HalloweenDecorationsWithLogo() : HalloweenDecorationsWithoutLogo())
+        root.AddChild(entry.Create());
+}
+
+void MenuController::AddHalloweenLogoHat(BaseElement& logo) {
+    // Both worn by the logo itself, so they stay on it however the window is shaped: the hat on its
+    // top-left corner, the decoration above it.
+    for (const HalloweenDecoration& entry : {HalloweenLogoHat, HalloweenLogoDecoration}) {
+        auto image = entry.Create();
+        image->name = entry.Quad == HalloweenLogoHat.Quad ? "logoHalloweenHat" : "logoHalloweenDecoration";
+        logo.AddChild(image);
+    }
 }
 
 }  // namespace corvx

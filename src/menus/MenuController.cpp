@@ -23,6 +23,8 @@
 #include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/MusicTracks.h"
+#include "presentation/SnowfallOverlay.h"
+#include "presentation/SpecialEvents.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/SaveFolder.h"
@@ -94,10 +96,21 @@ std::shared_ptr<MenuView> MenuController::NewView() {
 }
 
 void MenuController::StoreView(int32_t viewId, std::shared_ptr<View> view) {
+    // Every view ends with its snow (at Christmas).
+    if (view) AttachSnowfallOverlay(*view);
     auto found = views.find(viewId);
     if (found != views.end() && found->second && found->second != view)
         replacedViews.push_back(found->second);
     views[viewId] = std::move(view);
+}
+
+void MenuController::AttachSnowfallOverlay(BaseElement& view) {
+    if (!SpecialEvents::IsXmas()) return;
+    auto snow = std::make_shared<SnowfallOverlay>();
+    snow->anchor = snow->parentAnchor = Anchor::TopLeft;
+    snow->name = "snowfall";
+    snow->Start();
+    view.AddChild(snow);
 }
 
 void MenuController::StoreViewWithBackButton(int32_t viewId, const std::shared_ptr<MenuView>& view,

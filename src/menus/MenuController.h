@@ -146,6 +146,25 @@ public:
                                                                                     const std::string& title,
                                                                                     int32_t id);
 
+    // The Halloween pictures of a backdrop: one of "menu_bgr_halloween_decorations", anchored and
+    // placed against its parent by the one anchor.
+    struct HalloweenDecoration {
+        int32_t Quad = 0;
+        int8_t Anchor = 0;
+        float X = 0;
+        float Y = 0;
+        std::shared_ptr<Image> Create() const;
+        bool operator==(const HalloweenDecoration&) const = default;
+    };
+    static const std::vector<HalloweenDecoration>& HalloweenDecorationsWithoutLogo();
+    static const std::vector<HalloweenDecoration>& HalloweenDecorationsWithLogo();
+    static constexpr HalloweenDecoration HalloweenLogoHat{9, 9, 75, -35};
+    static constexpr HalloweenDecoration HalloweenLogoDecoration{10, 9, 77, -110};
+    // In October with the classic theme, on a backdrop with or without the logo.
+    static void AddHalloweenDecorations(BaseElement& root, bool withLogo);
+    // The hat and decoration the logo wears in October.
+    static void AddHalloweenLogoHat(BaseElement& logo);
+
     // ---- View builders; each replaces (and disposes) the view stored under its id.
     std::shared_ptr<BaseElement> CreateBackgroundWithLogowithShadow(
         bool logo, bool shadow, int32_t viewId, const std::shared_ptr<BaseElement>& holder);
@@ -308,6 +327,8 @@ private:
     std::shared_ptr<MenuView> NewView();
     // Stores the view under the id; the view it replaces is disposed at the next update.
     void StoreView(int32_t viewId, std::shared_ptr<View> view);
+    // At Christmas a started snowfall as the view's last child; nothing otherwise.
+    static void AttachSnowfallOverlay(BaseElement& view);
     // Adds the way back (a back button with the id, named "backb") to a settings-like view and stores it.
     void StoreViewWithBackButton(int32_t viewId, const std::shared_ptr<MenuView>& view, int32_t backId);
     void DropView(int32_t viewId);

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <vector>
 
 #include "content/ResourceLookup.h"
 #include "core/TimerManager.h"
+#include "presentation/HalloweenBatSwarm.h"
+#include "presentation/SpecialEvents.h"
 #include "support/CapturingLog.h"
 #include "support/MenuFixture.h"
 #include "visual/Button.h"
+#include "visual/DesignExtent.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/Text.h"
@@ -395,6 +399,62 @@ TEST_F(Box, ASecondWinRestartsTheCountUpAndReplacesTheCover) {
     EXPECT_EQ(box->countPhase, -1);
     Step(0.01f);
     EXPECT_EQ(TextOf("dataValue"), "1000");
+}
+
+TEST_F(Box, AtHalloweenBatsTakeTheConfettisPlaceAndACostumeStickerStandsBesideTheResult) {
+    using namespace std::chrono;
+    SpecialEvents::OverrideToday = local_days{2026y / 10 / 15};
+    for (const auto& [stars, swarms] : {std::pair{3, 1}, std::pair{1, 0}}) {
+        SCOPED_TRACE(stars);
+        Make(false);
+        box->ShowResult(stars, false);
+        box->LevelWon(BoxLevelResult::From(9.5f, stars));
+        Step(0.6f);
+        // The panel as the box measured it: without the sticker and bats it has added since.
+        box->confettiLayer->visible = false;
+        const auto extent = DesignExtent::Measure(box->resultGroup);
+        box->confettiLayer->visible = true;
+        std::vector<std::shared_ptr<HalloweenBatSwarm>> found;
+        std::vector<std::shared_ptr<Image>> stickers;
+        for (size_t i = 0; i < box->confettiLayer->children.SlotCount(); ++i) {
+            const auto child = box->confettiLayer->children.SlotAt(i).element;
+            if (auto swarm = std::dynamic_pointer_cast<HalloweenBatSwarm>(child))
+                found.push_back(swarm);
+            else if (auto image = std::dynamic_pointer_cast<Image>(child))
+                stickers.push_back(image);
+        }
+        EXPECT_EQ(static_cast<int>(found.size()), swarms);  // and no confetti particle
+        EXPECT_EQ(box->confettiLayer->ChildsCount(), swarms + static_cast<int>(stickers.size()));
+        ASSERT_EQ(stickers.size(), 1u);
+        const auto& sticker = stickers[0];
+        EXPECT_EQ(sticker->texture, ResourceLookup::GetTexture("menu_result_screen_halloween"));
+        // Clear of the result panel by the 40-unit gap on one side.
+        const float halfW = static_cast<float>(sticker->width) * sticker->scaleX / 2;
+        const float halfH = static_cast<float>(sticker->height) * sticker->scaleY / 2;
+        const bool clear = sticker->x + halfW <= extent.x || sticker->x - halfW >= extent.x + extent.w ||
+                           sticker->y + halfH <= extent.y || sticker->y - halfH >= extent.y + extent.h;
+        EXPECT_TRUE(clear) << sticker->x << ", " << sticker->y << " beside " << extent.ToString();
+        if (!found.empty()) {
+            Step(0.5f);
+            int bats = 0;
+            for (int layer = 0; layer < 3; ++layer) bats += found[0]->LayerContainer(layer)->ChildsCount();
+            EXPECT_EQ(bats, 70);
+        }
+        box->Dispose();
+    }
+}
+
+TEST_F(Box, TheResultPanelFadesInOnlyOnceTheBoxHasClosedOverTheLevel) {
+    Make(false);
+    box->ShowResult(2, false);
+    box->LevelWon(BoxLevelResult::From(12, 2));
+    Step(0.4f);  // the cover still swings shut: nothing of the panel shows over the level
+    EXPECT_EQ(box->resultGroup->color.a, 0);
+    Step(0.35f);  // closed at 0.5 s, fading in since
+    EXPECT_GT(box->resultGroup->color.a, 0);
+    EXPECT_LT(box->resultGroup->color.a, 1);
+    Step(0.4f);
+    EXPECT_NEAR(box->resultGroup->color.a, 1, 1e-4f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/ProcessState.h"
 #include "host/posix/PosixSystemEnvironment.h"
@@ -36,6 +37,9 @@ void KeepSdlsUdevLoaded() {
 
 int main(int argc, char** argv) {
     KeepSdlsUdevLoaded();
+    // The seasons follow a fixed day in July unless the caller chose one: no test depends on the date
+    // it runs on (a test that needs a season sets it itself).
+    setenv("CORVX_SEASON_DAY", "2026-07-15", 0);
     ::testing::InitGoogleTest(&argc, argv);
     corvx::PosixSystemEnvironment::InstallForProcess();
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateReset);
