@@ -1,6 +1,7 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/BubbleLoader.h"
@@ -9,6 +10,7 @@
 #include "mechanisms/gravity/GravityState.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
+#include "mechanisms/mice/MiceMechanism.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/pumps/PumpMechanism.h"
@@ -35,6 +37,8 @@ LevelMechanismServices MechanismServices() {
     PumpMechanism::Register(services.catalog);
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);
+    AntTrailsMechanism::Register(services.catalog);
+    MiceMechanism::Register(services.catalog);
     return services;
 }
 
