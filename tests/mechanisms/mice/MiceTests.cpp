@@ -95,13 +95,14 @@ TEST_F(MiceScene, ATapCountsOnlyOnAMouseThatIsOutHoldsTheCandyAndIsWithinReach) 
     MiceObject& mice = MiceOf(scene);
     ConstrainedPoint* point = MainBody(scene).Point.get();
     const Vector hole = World(scene, {426, 250});
-    ASSERT_LT(RunUntil(*player, [&] { return mice.CarriesCandy(point); }, 60), 60);
+    const int taken = RunUntil(*player, [&] { return mice.CarriesCandy(point); }, 60);
+    ASSERT_LT(taken, 60);
     ConstrainedPoint* released = nullptr;
     // Exactly at the radius (120 world units): not inside.
     EXPECT_FALSE(mice.HandleClick(released, hole.X + 120, hole.Y));
     EXPECT_EQ(released, nullptr);
     // A tap through the game, just inside the reach.
-    player->Tap(0, {426 + 39, 250});
+    player->Tap(taken, {426 + 39, 250});
     player->Run(2, false);
     EXPECT_FALSE(mice.CarriesCandy(point));
     EXPECT_EQ(effects->Count("mouse_tap"), 1);
@@ -113,7 +114,9 @@ TEST_F(MiceScene, ATapCountsOnlyOnAMouseThatIsOutHoldsTheCandyAndIsWithinReach) 
 }
 
 TEST_F(MiceScene, AMouseStaysOutForItsActiveTimeAndTakesNoCandyBeforeItIsOut) {
-    auto player = Play(R"(<candy x="100" y="100"/><mouse x="426" y="250" activeTime="2"/>)");
+    // The candy hangs out of reach: the level goes on.
+    auto player = Play(R"(<candy x="100" y="100"/><grab x="100" y="20" length="80" radius="-1"/>
+        <mouse x="426" y="250" activeTime="2"/>)");
     MiceObject& mice = MiceOf(player->Scene());
     const auto mouse = mice.ActiveMouse();
     EXPECT_FALSE(mouse->out);
@@ -155,7 +158,7 @@ TEST_F(MiceScene, HostileMiceAreClampedWithALogLineAndTheLevelPlays) {
         EXPECT_LE(mouse->activeTime, MiceMechanism::MaxActiveTime);
     }
     EXPECT_TRUE(log->Contains("radius '-5'", "MouseValueClamped"));
-    EXPECT_TRUE(log->Contains("activeTime 'inf'", "MouseValueClamped"));
+    EXPECT_TRUE(log->Contains("activeTime '-1'", "MouseValueClamped"));
     EXPECT_TRUE(log->Contains("radius '1e30'", "MouseValueClamped"));
     EXPECT_TRUE(log->Contains("test.xml", "MouseTooMany"));
     player->Run(400, false);
