@@ -82,7 +82,8 @@ std::shared_ptr<CandyContext> GameScene::NearestGrabbableCandy(const MechanicalH
 void GameScene::DropMouseCandyForPoint(ConstrainedPoint* point) {
     if (!point || MouseCarriedPoint() != point) return;
     bool dropped = false;
-    for (const auto& mouth : mechanisms.InRole<ICandyMouth>()) dropped = mouth->DropCandy(context, *point) || dropped;
+    for (const auto& mouth : mechanisms.InRole<ICandyMouth>())
+        dropped = mouth->DropCandy(context, *point) || dropped;
     if (!dropped) ScenePorts::Mechanisms(ports).ForceMouseDrop();
     if (const auto candy = CandyForPointOrNull(point))
         point->disableGravity = IsCandyGravitySuppressed(*candy);

@@ -145,7 +145,8 @@ public:
 
     // --- ant trails: the scene's ant carrying moves candies along these stretches ---
     // A trail the scene steps with its ants (not while time is frozen) and its stretches, in path order.
-    void AddAntTrail(std::shared_ptr<IAntTrail> trail, std::vector<std::shared_ptr<IAntTrailSegment>> segments);
+    void AddAntTrail(std::shared_ptr<IAntTrail> trail,
+                     std::vector<std::shared_ptr<IAntTrailSegment>> segments);
     // The ants carrying the candy at `point` drop it (a tap): false when no ants carry it.
     bool KnockCandyOffAnts(ConstrainedPoint* point);
     // Every stretch forgets the candy (another holder took it); the ants drop it when they carried it.

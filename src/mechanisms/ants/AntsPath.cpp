@@ -67,7 +67,7 @@ std::shared_ptr<Image> CapImage(const std::shared_ptr<Texture2D>& texture) {
 // ---- stretches ----
 
 void AntsPathSegment::SetupWithStartPointEndPointSpeed(Vector startPoint, Vector endPoint, float speed,
-                                                        float scale) {
+                                                       float scale) {
     start = startPoint;
     end = endPoint;
     length = Length(Sub(end, start));
@@ -150,7 +150,8 @@ void AntsPath::CreateSegmentsAndAntsOffsetXOffsetYscale(float offsetX, float off
     for (size_t k = 0; k + 1 < points.size(); ++k) {
         auto segment = std::make_shared<AntsPathSegment>();
         segment->SetupWithStartPointEndPointSpeed(
-            AntConveyorLogic::ComputePathPoint(originX, originY, points[k].X, points[k].Y, offsetX, offsetY, scale),
+            AntConveyorLogic::ComputePathPoint(originX, originY, points[k].X, points[k].Y, offsetX, offsetY,
+                                               scale),
             AntConveyorLogic::ComputePathPoint(originX, originY, points[k + 1].X, points[k + 1].Y, offsetX,
                                                offsetY, scale),
             speed, scale);
@@ -186,7 +187,8 @@ void AntsPath::CreateSegmentsAndAntsOffsetXOffsetYscale(float offsetX, float off
     const float count = spacing > 0 ? std::floor(totalLength / spacing) : 0.0f;
     antsCapped = count > static_cast<float>(MaxAnts);
     antCount = static_cast<int>(std::min(count, static_cast<float>(MaxAnts)));
-    for (int j = 0; j < antCount; ++j) ants.push_back(CreateAntForOffset(static_cast<float>(j) * spacing - startInset));
+    for (int j = 0; j < antCount; ++j)
+        ants.push_back(CreateAntForOffset(static_cast<float>(j) * spacing - startInset));
 }
 
 Vector AntsPath::PositionForOffset(float offset) const {

@@ -62,8 +62,8 @@ struct Ant {
 
 // The pure rules of the ant trails.
 struct AntConveyorLogic {
-    static Vector ComputePathPoint(float originX, float originY, float dx, float dy, float offsetX, float offsetY,
-                                   float scale) {
+    static Vector ComputePathPoint(float originX, float originY, float dx, float dy, float offsetX,
+                                   float offsetY, float scale) {
         return {(originX + dx) * scale + offsetX, (originY + dy) * scale + offsetY};
     }
     // The square of half side h about (cx, cy): lower bounds in, upper bounds out.
@@ -72,12 +72,13 @@ struct AntConveyorLogic {
     }
     // A freshly taken candy eases toward the ants (30 per cent a step) until it is within the snap
     // distance or has been carried 0.15 s; then it sits on them.
-    static Vector ComputeCarrierFollowPosition(Vector current, Vector target, float elapsed, float snapDistance);
+    static Vector ComputeCarrierFollowPosition(Vector current, Vector target, float elapsed,
+                                               float snapDistance);
 };
 
 struct AntCandyInteraction {
-    static bool CanAttach(bool hasPoint, bool segmentEnabled, bool tapLock, bool segmentIsLastCarrier, bool inside,
-                          bool heldByHand, bool inLantern, bool hidden, bool carriedByMouse) {
+    static bool CanAttach(bool hasPoint, bool segmentEnabled, bool tapLock, bool segmentIsLastCarrier,
+                          bool inside, bool heldByHand, bool inLantern, bool hidden, bool carriedByMouse) {
         return hasPoint && segmentEnabled && inside && !tapLock && !segmentIsLastCarrier && !heldByHand &&
                !inLantern && !hidden && !carriedByMouse;
     }

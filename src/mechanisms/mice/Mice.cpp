@@ -63,8 +63,8 @@ Vector MouthPathPlayer::Update(float delta) {
 // ---- one mouse ----
 
 const std::vector<int>& Mouse::AnimationQuads(int id) {
-    static const std::vector<std::vector<int>> quads{
-        {1, 2, 3, 14}, {17, 19, 21, 24}, {4}, {24}, {14, 15, 16, 18}, {24, 26, 28, 18}};
+    static const std::vector<std::vector<int>> quads{{1, 2, 3, 14}, {17, 19, 21, 24}, {4},
+                                                     {24},          {14, 15, 16, 18}, {24, 26, 28, 18}};
     static const std::vector<int> none;
     return id >= 0 && id < static_cast<int>(quads.size()) ? quads[static_cast<size_t>(id)] : none;
 }
@@ -213,7 +213,8 @@ void Mouse::Update(float delta) {
             animationTime += delta;
             const int frame = static_cast<int>(animationTime / FrameSeconds + 1e-4f);
             const int last = static_cast<int>(quads.size()) - 1;
-            if (!(bounceTime >= 0 && animation == Hold)) bodyQuad = quads[static_cast<size_t>(std::min(frame, last))];
+            if (!(bounceTime >= 0 && animation == Hold))
+                bodyQuad = quads[static_cast<size_t>(std::min(frame, last))];
             if (frame >= last) {
                 const int finished = animation;
                 animation = -1;
@@ -290,8 +291,10 @@ void MiceObject::AdvanceToNextMouse() {
     std::vector<std::shared_ptr<Mouse>> order;
     for (const auto& mouse : mice)
         if (mouse) order.push_back(mouse);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a->index < b->index; });
-    const auto current = std::find_if(order.begin(), order.end(), [&](const auto& m) { return m->index == activeIndex; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a->index < b->index; });
+    const auto current =
+        std::find_if(order.begin(), order.end(), [&](const auto& m) { return m->index == activeIndex; });
     if (current == order.end()) return;
     const auto after = std::next(current);
     const std::shared_ptr<Mouse> next = after == order.end() ? order.front() : *after;
@@ -322,7 +325,8 @@ const ConstrainedPoint* MiceObject::CarriedPoint() const {
     return active && active->carry ? active->carry->point.get() : nullptr;
 }
 
-void MiceObject::GrabWithActiveMouse(std::shared_ptr<ConstrainedPoint> point, std::shared_ptr<BaseElement> visual) {
+void MiceObject::GrabWithActiveMouse(std::shared_ptr<ConstrainedPoint> point,
+                                     std::shared_ptr<BaseElement> visual) {
     if (!active || active->carry) return;
     active->GrabCandy(std::move(point), std::move(visual));
 }
@@ -368,8 +372,9 @@ void MiceObject::DrawHoles() {
 
 void MiceObject::DrawMice() {
     if (!active || !active->holdsSprites || !body || !body->texture) return;
-    const float bounce =
-        active->bounceTime >= 0 ? 1 + 0.12f * std::sin(active->bounceTime / Mouse::BounceSeconds * 3.14159f) : 1.0f;
+    const float bounce = active->bounceTime >= 0
+                             ? 1 + 0.12f * std::sin(active->bounceTime / Mouse::BounceSeconds * 3.14159f)
+                             : 1.0f;
     if (active->bodyQuad >= 0 && active->bodyQuad < texture->quadsCount) {
         body->SetDrawQuad(active->bodyQuad);
         body->x = active->position.X;
@@ -379,7 +384,8 @@ void MiceObject::DrawMice() {
         body->Draw();
     }
     if (active->eyesVisible && eyes && eyes->texture) {
-        const int frame = active->eyesTime >= 0 ? static_cast<int>(active->eyesTime / Mouse::FrameSeconds) : 0;
+        const int frame =
+            active->eyesTime >= 0 ? static_cast<int>(active->eyesTime / Mouse::FrameSeconds) : 0;
         eyes->SetDrawQuad(std::min(FirstEyeQuad + frame, LastEyeQuad));
         eyes->x = active->position.X;
         eyes->y = active->position.Y;

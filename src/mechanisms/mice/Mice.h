@@ -27,7 +27,9 @@ struct MouseCarry {
 };
 
 struct MouseGrab {
-    static bool ShouldGrab(bool hasCandy, bool mayGrab, bool inRange) { return !hasCandy && mayGrab && inRange; }
+    static bool ShouldGrab(bool hasCandy, bool mayGrab, bool inRange) {
+        return !hasCandy && mayGrab && inRange;
+    }
 };
 
 // Moves an offset along timed points: linear between them, holding the last.
@@ -53,7 +55,14 @@ private:
 class Mouse {
 public:
     // Body animations, by id: the quads shown one after another, 0.05 s each.
-    enum AnimationId { ComeOut = 0, ComeOutWithCandy = 1, LookAround = 2, Hold = 3, GoIn = 4, GoInWithCandy = 5 };
+    enum AnimationId {
+        ComeOut = 0,
+        ComeOutWithCandy = 1,
+        LookAround = 2,
+        Hold = 3,
+        GoIn = 4,
+        GoInWithCandy = 5
+    };
     static constexpr float FrameSeconds = 0.05f;
     static constexpr float BounceSeconds = 0.3f;
     static constexpr int HoldQuad = 24;

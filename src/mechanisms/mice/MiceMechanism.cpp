@@ -45,7 +45,8 @@ std::shared_ptr<MiceMechanism> LevelMice(MechanismContext& context) {
 
 // A value that must be finite and above 0: 0 or absent gives the default silently, anything hostile the
 // default (or the limit) with a log line.
-float Positive(const pugi::xml_node& element, const char* name, float fallback, float limit, const ElementLog& log) {
+float Positive(const pugi::xml_node& element, const char* name, float fallback, float limit,
+               const ElementLog& log) {
     const float value = LevelAttributes::Float(element, name);
     if (value == 0) return fallback;
     if (!std::isfinite(value) || value < 0) {
@@ -74,7 +75,8 @@ void LoadMouse(MechanismContext& context, const pugi::xml_node& element, const L
         angle = used;
     }
     const float radius =
-        Positive(element, "radius", MiceMechanism::DefaultRadius, MiceMechanism::MaxRadius, log) * placement.scale;
+        Positive(element, "radius", MiceMechanism::DefaultRadius, MiceMechanism::MaxRadius, log) *
+        placement.scale;
     const float activeTime =
         Positive(element, "activeTime", MiceMechanism::DefaultActiveTime, MiceMechanism::MaxActiveTime, log);
     int index = LevelAttributes::Integer(element, "index");
@@ -98,7 +100,8 @@ void MiceMechanism::PlaySounds(MechanismContext& context) {
 
 void MiceMechanism::Regravitate(MechanismContext& context, ConstrainedPoint* point) {
     if (!point) return;
-    if (const auto candy = context.CandyForPoint(point)) point->disableGravity = context.IsCandyGravitySuppressed(*candy);
+    if (const auto candy = context.CandyForPoint(point))
+        point->disableGravity = context.IsCandyGravitySuppressed(*candy);
 }
 
 void MiceMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
@@ -119,15 +122,18 @@ void MiceMechanism::Step(MechanismContext& context, MechanismPhase phase, float 
             const CandyContext& candy = *body->Owner;
             if (candy.Lifecycle.Attachments.InLantern) continue;
             if (!candy.Capabilities || !candy.Capabilities->CanBeGrabbedByMouse) continue;
-            if (!MouseGrab::ShouldGrab(mice->ActiveMouseHasCandy(), true, mice->IsActiveMouseInRange(body->Point->pos)))
+            if (!MouseGrab::ShouldGrab(mice->ActiveMouseHasCandy(), true,
+                                       mice->IsActiveMouseInRange(body->Point->pos)))
                 continue;
             // The mouth alone holds it: the ropes, the hands and the ants let go.
-            if (const auto owner = context.CandyForPoint(body->Point.get())) context.DetachCandyFromAnts(*owner);
+            if (const auto owner = context.CandyForPoint(body->Point.get()))
+                context.DetachCandyFromAnts(*owner);
             context.ReleaseRopesForPoint(body->Point.get());
             context.DetachHandsForPoint(body->Point.get());
             mice->GrabWithActiveMouse(body->Point, body->Visual);
             if (mice->CarriesCandy(body->Point.get())) {
-                if (const auto owner = context.CandyForPoint(body->Point.get())) context.BreakFlyingCandyWings(*owner);
+                if (const auto owner = context.CandyForPoint(body->Point.get()))
+                    context.BreakFlyingCandyWings(*owner);
                 context.FireTutorial(TutorialEvent::MouseGrab, body.get());
             }
             break;
@@ -163,8 +169,8 @@ bool MiceMechanism::DropCandy(MechanismContext& context, const ConstrainedPoint&
     return true;
 }
 
-void MiceMechanism::LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point, const CandyAttachmentSnapshot&,
-                                 CandyLetGo) {
+void MiceMechanism::LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                                 const CandyAttachmentSnapshot&, CandyLetGo) {
     DropCandy(context, point);
 }
 

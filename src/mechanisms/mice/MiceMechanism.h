@@ -29,10 +29,10 @@ public:
 
 class MiceMechanism : public ILevelMechanism, public ICandyMouth, public ICandyHolder {
 public:
-    static constexpr float DefaultRadius = 80.0f;      // level units
-    static constexpr float MaxRadius = 1000.0f;        // level units
-    static constexpr float DefaultActiveTime = 3.0f;   // seconds
-    static constexpr float MaxActiveTime = 600.0f;     // seconds
+    static constexpr float DefaultRadius = 80.0f;     // level units
+    static constexpr float MaxRadius = 1000.0f;       // level units
+    static constexpr float DefaultActiveTime = 3.0f;  // seconds
+    static constexpr float MaxActiveTime = 600.0f;    // seconds
     static constexpr size_t MaxMice = 64;
     static constexpr int PurposeMouse = 13;
 
@@ -48,8 +48,8 @@ public:
 
     const ConstrainedPoint* CarriedPoint() const override;
     bool DropCandy(MechanismContext& context, const ConstrainedPoint& point) override;
-    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
-                      CandyLetGo why) override;
+    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                      const CandyAttachmentSnapshot& detached, CandyLetGo why) override;
 
 private:
     void PlaySounds(MechanismContext& context);

@@ -212,7 +212,8 @@ TEST_F(AntScene, HostileTrailsAreClampedWithALogLineAndTheLevelPlays) {
     auto player = Play(R"(<candy x="200" y="150"/>
         <ants x="NaN" y="inf" path="nan,inf,-inf" moveSpeed="NaN"/>
         <ants x="10" y="10" path="1e30,1e30,-1e30,5" moveSpeed="1e30"/>
-        <ants x="10" y="10" path=")" + many + R"(" moveSpeed="-5"/>
+        <ants x="10" y="10" path=")" +
+                       many + R"(" moveSpeed="-5"/>
         <ants/>)");
     GameScene& scene = player->Scene();
     const auto trails = Trails(scene);

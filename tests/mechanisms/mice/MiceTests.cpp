@@ -44,13 +44,19 @@ TEST_F(MiceScene, ASingleMouseTakesTheCandyInAndComesBackOutOfTheSameHoleWithIt)
     GameScene& scene = player->Scene();
     MiceObject& mice = MiceOf(scene);
     ConstrainedPoint* point = MainBody(scene).Point.get();
-    ASSERT_LT(RunUntil(*player, [&] { return mice.CarriesCandy(point); }, 60), 60);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mice.CarriesCandy(point); }, 60),
+              60);
     EXPECT_EQ(effects->Count("mouse_idle"), 1);
     EXPECT_TRUE(point->disableGravity);
     const auto mouse = mice.ActiveMouse();
     // In it goes with the candy, and out again.
-    ASSERT_LT(RunUntil(*player, [&] { return mouse->retreating; }, 300), 300);
-    ASSERT_LT(RunUntil(*player, [&] { return mouse->out; }, 60), 60);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mouse->retreating; }, 300),
+              300);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mouse->out; }, 60),
+              60);
     EXPECT_EQ(mice.ActiveMouse(), mouse);
     EXPECT_TRUE(mice.CarriesCandy(point));
     const Vector hole = World(scene, {426, 250});
@@ -68,14 +74,20 @@ TEST_F(MiceScene, TheCandyGoesFromHoleOneToHoleTwoAndBack) {
     const auto first = mice.Mice().at(0);
     const auto second = mice.Mice().at(1);
     ASSERT_EQ(mice.ActiveMouse(), first);
-    ASSERT_LT(RunUntil(*player, [&] { return mice.CarriesCandy(point); }, 60), 60);
-    ASSERT_LT(RunUntil(*player, [&] { return mice.ActiveMouse() == second && second->out; }, 400), 400);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mice.CarriesCandy(point); }, 60),
+              60);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mice.ActiveMouse() == second && second->out; }, 400),
+              400);
     EXPECT_TRUE(mice.CarriesCandy(point));
     // The second hole's mouse comes out to the right (angle 90): the candy is held right of its hole.
     const Vector hole = World(scene, {150, 300});
     EXPECT_NEAR(point->pos.X, hole.X + 66, 0.5f);
     EXPECT_NEAR(point->pos.Y, hole.Y, 0.5f);
-    ASSERT_LT(RunUntil(*player, [&] { return mice.ActiveMouse() == first && first->out; }, 400), 400);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mice.ActiveMouse() == first && first->out; }, 400),
+              400);
     EXPECT_TRUE(mice.CarriesCandy(point));
 }
 
@@ -95,7 +107,8 @@ TEST_F(MiceScene, ATapCountsOnlyOnAMouseThatIsOutHoldsTheCandyAndIsWithinReach) 
     MiceObject& mice = MiceOf(scene);
     ConstrainedPoint* point = MainBody(scene).Point.get();
     const Vector hole = World(scene, {426, 250});
-    const int taken = RunUntil(*player, [&] { return mice.CarriesCandy(point); }, 60);
+    const int taken = RunUntil(
+        *player, [&] { return mice.CarriesCandy(point); }, 60);
     ASSERT_LT(taken, 60);
     ConstrainedPoint* released = nullptr;
     // Exactly at the radius (120 world units): not inside.
@@ -121,9 +134,11 @@ TEST_F(MiceScene, AMouseStaysOutForItsActiveTimeAndTakesNoCandyBeforeItIsOut) {
     const auto mouse = mice.ActiveMouse();
     EXPECT_FALSE(mouse->out);
     EXPECT_FALSE(mice.IsActiveMouseInRange(mouse->position));  // coming out: not in reach yet
-    const int outAfter = RunUntil(*player, [&] { return mouse->out; }, 60);
+    const int outAfter = RunUntil(
+        *player, [&] { return mouse->out; }, 60);
     EXPECT_NEAR(outAfter, 10, 2);  // 0.15 s
-    const int inAfter = RunUntil(*player, [&] { return mouse->retreating; }, 400);
+    const int inAfter = RunUntil(
+        *player, [&] { return mouse->retreating; }, 400);
     EXPECT_NEAR(inAfter * 0.016f, 2.0f, 0.05f);
 }
 
