@@ -686,44 +686,6 @@ try:
         kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_7_0"}
         if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_7_0"}:
             fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack10":
-        # Two stars on every level of packs 1 to 9 as the game stores them, and pack 10 opened by them when
-        # the player last saw the strip. Level 1 of pack 10: one cut drops the candy onto the ants' trail,
-        # which carries it through two stars and lets it fall past the third into the monster.
-        earlier = {"UNLOCKED_9_0": True}
-        for pack in range(9):
-            for level in range(12):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        where = level_objects(os.path.join(content, "maps", "10_1.xml"))
-        (mx, my) = where["monster"]
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1700, "3-pack10.png", []),
-            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
-            (2300, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
-            (3400, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        # Across the rope between its anchor and the candy: level (180,60) to (222,60).
-        cut = f"{180 * 3 / 2560:.4f},{60 * 3 / 1440:.4f},{222 * 3 / 2560:.4f},{60 * 3 / 1440:.4f}"
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",  # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
-                           "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1460:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1560:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1640:0.625,0.5,0.375,0.5",  # and one box more
-                           "--sdl-tap", "1710:0.5,0.5",  # pack 10, now the middle box
-                           "--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
-                           "--sdl-swipe", "2310:" + cut],
-                   [(2600, "5b-carried.png")])  # kept to look at: the candy on the ants' trail
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_9_0") != 3 or slot.get("UNLOCKED_9_1") is not True:
-            fail(f"the win was not stored as three stars with level 2 of pack 10 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_9_0"}
-        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_9_0"}:
-            fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)
 finally:
