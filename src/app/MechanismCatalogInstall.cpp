@@ -1,6 +1,7 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bombs/BombMechanism.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
@@ -11,6 +12,7 @@
 #include "mechanisms/gravity/GravityState.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
+#include "mechanisms/mice/MiceMechanism.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/pollen/PollenDrawer.h"
@@ -40,6 +42,8 @@ LevelMechanismServices MechanismServices() {
     PumpMechanism::Register(services.catalog);
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);
+    AntTrailsMechanism::Register(services.catalog);
+    MiceMechanism::Register(services.catalog);
     DiscMechanism::Register(services.catalog);
     BombMechanism::Register(services.catalog);
     SpikesMechanism::Register(services.catalog);

@@ -350,6 +350,8 @@ public:
     void UpdateRopeWithAntCarryOverride(Bungee* rope, float delta);
     // A tap at the world point (x, y) on a candy the ants carry makes them drop it.
     bool HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y);
+    // The ants carrying the candy at `point` drop it, as a tap makes them: false when none carry it.
+    bool KnockCandyOffAnts(ConstrainedPoint* point);
     void ApplyConveyorBrake(CandyContext& candy);
     void DetachCandyFromConveyor(CandyContext* candy);
     // Whether a bomb keeper of the registry says the bomb has gone off.
@@ -411,6 +413,8 @@ public:
     std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
     std::shared_ptr<CandyContext> HandHeldCandy(const MechanicalHand* hand) const;
     bool MouseCarries(const CandyContext& candy) const;
+    // The point a mouth carries (the mice, else the per-type port); none.
+    const ConstrainedPoint* MouseCarriedPoint() const;
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
     std::shared_ptr<CandyContext> NearestGrabbableCandy(const MechanicalHand& hand, float& distance) const;

@@ -72,7 +72,7 @@ void GameScene::InstallFlyingCandies() {
 }
 
 void GameScene::StepFlyingCandies() {
-    const ConstrainedPoint* mouseCarried = ScenePorts::Mechanisms(ports).MouseCarriedPoint();
+    const ConstrainedPoint* mouseCarried = MouseCarriedPoint();
     for (const auto& candy : sceneBodies.candies) {
         CandyFlight* flight = candy->Flight.get();
         if (!flight || !flight->isFlying || !candy->WholeBody || !candy->WholeBody->Point) continue;

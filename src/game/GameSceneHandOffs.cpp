@@ -38,8 +38,14 @@ std::shared_ptr<CandyContext> GameScene::HandHeldCandy(const MechanicalHand* han
     return nullptr;
 }
 
+const ConstrainedPoint* GameScene::MouseCarriedPoint() const {
+    for (const auto& mouth : mechanisms.InRole<ICandyMouth>())
+        if (const ConstrainedPoint* carried = mouth->CarriedPoint()) return carried;
+    return ScenePorts::Mechanisms(ports).MouseCarriedPoint();
+}
+
 bool GameScene::MouseCarries(const CandyContext& candy) const {
-    const ConstrainedPoint* carried = ScenePorts::Mechanisms(ports).MouseCarriedPoint();
+    const ConstrainedPoint* carried = MouseCarriedPoint();
     return carried && candy.WholeBody && candy.WholeBody->Point.get() == carried;
 }
 
@@ -74,10 +80,11 @@ std::shared_ptr<CandyContext> GameScene::NearestGrabbableCandy(const MechanicalH
 }
 
 void GameScene::DropMouseCandyForPoint(ConstrainedPoint* point) {
-    if (!point) return;
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    if (mechanisms.MouseCarriedPoint() != point) return;
-    mechanisms.ForceMouseDrop();
+    if (!point || MouseCarriedPoint() != point) return;
+    bool dropped = false;
+    for (const auto& mouth : mechanisms.InRole<ICandyMouth>())
+        dropped = mouth->DropCandy(context, *point) || dropped;
+    if (!dropped) ScenePorts::Mechanisms(ports).ForceMouseDrop();
     if (const auto candy = CandyForPointOrNull(point))
         point->disableGravity = IsCandyGravitySuppressed(*candy);
 }

@@ -110,7 +110,8 @@ void GameScene::SpawnWingsBreak(float x, float y, float angle, float speed) {
 // ---- ants ----
 
 void GameScene::UpdateAntConveyor(float delta) {
-    if (antPaths.empty()) return;
+    // While time is frozen the ants stand still and carry nothing further.
+    if (antPaths.empty() || timeFrozen) return;
     for (const auto& path : antPaths)
         if (path) path->Update(delta);
     if (antPathSegments.empty()) return;
@@ -213,11 +214,19 @@ void GameScene::UpdateRopeWithAntCarryOverride(Bungee* rope, float delta) {
 }
 
 bool GameScene::HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y) {
+    if (!point) return false;
+    // The square about the candy: its lower edges count, its upper edges do not.
+    const Vector at = point->pos;
+    if (!(at.X - AntTouchHalfSide <= x && x < at.X + AntTouchHalfSide && at.Y - AntTouchHalfSide <= y &&
+          y < at.Y + AntTouchHalfSide))
+        return false;
+    return KnockCandyOffAnts(point);
+}
+
+bool GameScene::KnockCandyOffAnts(ConstrainedPoint* point) {
     const auto candy = CandyForPointOrNull(point);
     if (!candy || !candy->WholeBody || candy->WholeBody->Point.get() != point ||
         !candy->Lifecycle.Attachments.AntCarrier)
-        return false;
-    if (std::fabs(x - point->pos.X) > AntTouchHalfSide || std::fabs(y - point->pos.Y) > AntTouchHalfSide)
         return false;
     CandyAttachments& attachments = candy->Lifecycle.Attachments;
     attachments.ReleasedFromAnts = true;

@@ -23,6 +23,8 @@ namespace corvx {
 
 class AnimationsPool;
 class Bungee;
+class IAntTrail;
+class IAntTrailSegment;
 class IBouncerBody;
 class IGhostBody;
 class ISceneMechanisms;
@@ -147,6 +149,19 @@ public:
     void DetachSnailsForPoint(ConstrainedPoint* point);
     // Whether some candy of the level is held by the lanterns.
     bool AnyCandyInLantern() const;
+
+    // --- ant trails: the scene's ant carrying moves candies along these stretches ---
+    // A trail the scene steps with its ants (not while time is frozen) and its stretches, in path order.
+    void AddAntTrail(std::shared_ptr<IAntTrail> trail,
+                     std::vector<std::shared_ptr<IAntTrailSegment>> segments);
+    // The ants carrying the candy at `point` drop it (a tap): false when no ants carry it.
+    bool KnockCandyOffAnts(ConstrainedPoint* point);
+    // Every stretch forgets the candy (another holder took it); the ants drop it when they carried it.
+    void DetachCandyFromAnts(CandyContext& candy);
+    // Whether the candy's gravity stays off: something holds it (a carrier, a rocket, a lantern, a mouth).
+    bool IsCandyGravitySuppressed(const CandyContext& candy) const;
+    // The point a mouse carries in its mouth; none.
+    const ConstrainedPoint* MouseCarriedPoint() const;
 
     // --- the other mechanisms ---
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);

@@ -117,4 +117,15 @@ public:
     virtual void RestartLoopingSounds(MechanismContext& context) = 0;
 };
 
+// Candy mouth: a mechanism that carries a candy in a mouth (the mice). The scene asks it which point it
+// carries (that candy's gravity stays off, the ants and rockets leave it be) and makes it drop one.
+class ICandyMouth {
+public:
+    virtual ~ICandyMouth() = default;
+    // The point carried now; none.
+    virtual const ConstrainedPoint* CarriedPoint() const = 0;
+    // Drops the candy at `point` as when tapped, going back in: false when it does not carry it.
+    virtual bool DropCandy(MechanismContext& context, const ConstrainedPoint& point) = 0;
+};
+
 }  // namespace corvx

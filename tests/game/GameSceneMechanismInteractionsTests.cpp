@@ -253,8 +253,10 @@ TEST_F(SceneAnts, ATapMakesTheAntsDropTheCandyWithABrakeAndKeepsThemOffIt) {
     ConstrainedPoint& p = PointOf(candy);
     p.v = {100, 0};
     const float x = p.pos.X;
-    EXPECT_FALSE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 31, p.pos.Y));
-    EXPECT_TRUE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 30, p.pos.Y - 30));
+    // The square about the candy: its lower edges count, its upper edges do not.
+    EXPECT_FALSE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 30, p.pos.Y));
+    EXPECT_FALSE(scene->HandleConveyorTouchConstrainedPointXY(&p, x, p.pos.Y + 30));
+    EXPECT_TRUE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 29.5f, p.pos.Y - 30));
     EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
     EXPECT_TRUE(candy->Lifecycle.Attachments.ReleasedFromAnts);
     EXPECT_NEAR(p.pos.X, x - 0.7f, 1e-4);  // -0.7 × v × 0.01

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "SceneMechanismFakes.h"
-#include "game/AntCarrierTouches.h"
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/LevelPlacement.h"
+#include "mechanisms/ants/AntTrailsMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -175,7 +175,7 @@ TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe)
     auto segment = std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y);
     segment->halfWidth = 500;
     scene.antPathSegments.push_back(segment);
-    scene.AddMechanism(std::make_shared<AntCarrierTouches>(scene));
+    scene.AddMechanism(std::make_shared<AntTrailsMechanism>());
     player->Run(20);
     ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
 
@@ -211,7 +211,7 @@ TEST_F(SceneStepMechanisms, ATapAwayFromTheCarriedCandyLeavesItWithTheAnts) {
     scene.antPaths.push_back(std::make_shared<CountingTrail>());
     scene.antPathSegments.push_back(
         std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
-    scene.AddMechanism(std::make_shared<AntCarrierTouches>(scene));
+    scene.AddMechanism(std::make_shared<AntTrailsMechanism>());
     player->Run(20);
     const Vector at = PointOf(candy).pos;
     player->Tap(20, {(at.X + 40 - scene.mapOriginX) / LevelPlacement::LevelScale,

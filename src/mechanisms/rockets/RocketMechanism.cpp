@@ -46,7 +46,7 @@ bool HeldByHand(MechanismContext& context, const CandyContext& candy) {
 }
 
 bool CarriedByMouse(MechanismContext& context, const CandyContext& candy) {
-    const ConstrainedPoint* carried = context.MechanismPorts().MouseCarriedPoint();
+    const ConstrainedPoint* carried = context.MouseCarriedPoint();
     return carried && candy.WholeBody && candy.WholeBody->Point.get() == carried;
 }
 
