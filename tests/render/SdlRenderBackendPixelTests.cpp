@@ -21,16 +21,7 @@ protected:
         DecodedImage image{width, height, {}};
         for (int i = 0; i < width * height; ++i)
             image.rgba.insert(image.rgba.end(), {straight.R, straight.G, straight.B, straight.A});
-        std::filesystem::create_directories(content.Root() / "images");
-        SdlAssetPlatform::SavePng(image, (content.Root() / "images" / (name + ".png")).string());
-        if (!assets) {
-            assets =
-                std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
-                                                   backend->PremultipliedTextures(), registry, 1);
-        }
-        auto texture = std::make_shared<Texture2D>();
-        texture->handle = assets->Load("images/" + name);
-        return texture;
+        return Loaded(name, image);
     }
 
     // A texture whose left half is `left` and right half `right`.
@@ -40,6 +31,11 @@ protected:
             const Color c = i % 4 < 2 ? left : right;
             image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
         }
+        return Loaded(name, image);
+    }
+
+    // `image` saved as a PNG in the content folder and loaded the way the game loads images.
+    std::shared_ptr<Texture2D> Loaded(const std::string& name, const DecodedImage& image) {
         std::filesystem::create_directories(content.Root() / "images");
         SdlAssetPlatform::SavePng(image, (content.Root() / "images" / (name + ".png")).string());
         if (!assets) {
