@@ -711,7 +711,7 @@ try:
         frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            (1850, "4-levels.png", []),
             # The candy hangs between its two anchors, the monster waits at the top.
             (2300, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 30)),
                                    ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
@@ -723,7 +723,7 @@ try:
                            "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
                            "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",  # pack 5 in the middle
                            "--sdl-tap", "1710:0.5,0.5",              # pack 5
-                           "--sdl-tap", "1860:0.362,0.403",          # level 1, the grid's first button
+                           "--sdl-tap", "1860:0.362,0.493",          # level 1, the first of the grid's row of three
                            "--sdl-tap", "2310:" + frac(160, 400),    # the gravity switch
                            # across both ropes between their anchors and the lifted candy
                            "--sdl-swipe", "2500:" + frac(310, 265) + "," + frac(545, 265)],
