@@ -147,6 +147,26 @@ def level_objects(path):
             "stars": [at(e) for e in objects.findall("star")], "monster": at(objects.find("target"))}
 
 
+def store_progress_opening(index):
+    """Stores two stars on every level of the packs before pack INDEX (counted from 0), as many levels as the
+    pack file gives each, with a third star here and there while that is not yet enough to open it; answers
+    what was stored."""
+    packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
+    earlier, total = {}, 0
+    for pack in range(index):
+        for level in range(packs[pack]["levelCount"]):
+            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                            f"UNLOCKED_{pack}_{level}": True})
+            total += 2
+    for key in sorted(k for k in earlier if k.startswith("STARS_")):
+        if total >= packs[index]["unlockStars"]:
+            break
+        earlier[key], total = 3, total + 1
+    with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+        json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+    return earlier
+
+
 try:
     if mode == "screenshot":
         shot = os.path.join(work, "f.png")
@@ -584,21 +604,7 @@ try:
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
     elif mode == "pack6":
-        # Two stars on every level of the packs before pack 6, as many levels as the pack file gives each;
-        # a third star here and there when that is not yet enough to open pack 6.
-        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
-        earlier, total = {}, 0
-        for pack in range(5):
-            for level in range(packs[pack]["levelCount"]):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-                total += 2
-        for key in sorted(k for k in earlier if k.startswith("STARS_")):
-            if total >= packs[5]["unlockStars"]:
-                break
-            earlier[key], total = 3, total + 1
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        earlier = store_progress_opening(5)
         where = level_objects(os.path.join(content, "maps", "6_1.xml"))
         (mx, my), (sx, sy) = where["monster"], where["stars"][0]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
@@ -690,21 +696,7 @@ try:
         if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_7_0"}:
             fail(f"the earlier progress changed: {kept}")
     elif mode == "pack5":
-        # Two stars on every level of packs 1 to 4, as many levels as the pack file gives each; a third star
-        # here and there when that is not yet enough to open pack 5.
-        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
-        earlier, total = {}, 0
-        for pack in range(4):
-            for level in range(packs[pack]["levelCount"]):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-                total += 2
-        for key in sorted(k for k in earlier if k.startswith("STARS_")):
-            if total >= packs[4]["unlockStars"]:
-                break
-            earlier[key], total = 3, total + 1
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        earlier = store_progress_opening(4)
         where = level_objects(os.path.join(content, "maps", "5_1.xml"))
         (cx, cy), (mx, my) = where["candy"], where["monster"]
         scale = 3 * SIZE[0] / 2560
@@ -712,8 +704,8 @@ try:
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (1850, "4-levels.png", []),
-            # The candy hangs between its two anchors, the monster waits at the top.
-            (2300, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 30)),
+            # The candy hangs between its two anchors on stretched ropes, the monster waits at the top.
+            (2300, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 110)),
                                    ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
             # Gravity turned: the candy rests above its anchors' line (level y 300).
             (2490, "6-turned.png", [("candy", (cx - 24, 140 * scale, cx + 24, 290 * scale))]),
