@@ -307,6 +307,49 @@ void SdlRenderBackend::SplitLargeTriangles(std::vector<BatchVertex>& vertices, f
     vertices.swap(out);
 }
 
+void SdlRenderBackend::TurnedQuadsAsFans(std::vector<BatchVertex>& vertices) {
+    QuadShape shape;
+    bool any = false;
+    for (size_t i = 0; i + 6 <= vertices.size() && !any; i += 3)
+        any = QuadRect(&vertices[i], shape) && !shape.straight;
+    if (!any) return;
+    std::vector<BatchVertex> out;
+    out.reserve(vertices.size() + 6);
+    size_t i = 0;
+    while (i + 3 <= vertices.size()) {
+        if (i + 6 > vertices.size() || !QuadRect(&vertices[i], shape) || shape.straight) {
+            out.insert(out.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i),
+                       vertices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+            i += 3;
+            continue;
+        }
+        // The four corners in turn round the rectangle, each with its own picture point and colour.
+        const BatchVertex* corner[4] = {};
+        for (size_t k = i; k < i + 6; ++k) {
+            const BatchVertex& v = vertices[k];
+            const int index = (v.y == shape.y1 ? 2 : 0) + (v.x == shape.x1 ? 1 : 0);
+            corner[index] = &v;
+        }
+        const BatchVertex* ring[4] = {corner[0], corner[1], corner[3], corner[2]};
+        auto byte = [&](auto member) {
+            int sum = 0;
+            for (const BatchVertex* v : ring) sum += (*v).*member;
+            return static_cast<uint8_t>((sum + 2) / 4);
+        };
+        const BatchVertex centre{(shape.x0 + shape.x1) / 2,
+                                 (shape.y0 + shape.y1) / 2,
+                                 byte(&BatchVertex::r),
+                                 byte(&BatchVertex::g),
+                                 byte(&BatchVertex::b),
+                                 byte(&BatchVertex::a),
+                                 (corner[0]->u + corner[3]->u) / 2,
+                                 (corner[0]->v + corner[3]->v) / 2};
+        for (int k = 0; k < 4; ++k) out.insert(out.end(), {centre, *ring[k], *ring[(k + 1) % 4]});
+        i += 6;
+    }
+    vertices.swap(out);
+}
+
 bool SdlRenderBackend::QuadRect(const BatchVertex* six, QuadShape& shape) {
     float minX = six[0].x, maxX = minX, minY = six[0].y, maxY = minY;
     for (int i = 1; i < 6; ++i) {
@@ -369,7 +412,10 @@ void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVerte
     }
     // SDL's software rasteriser computes in 16.16 fixed point and overflows on large triangles: a
     // full-screen background came out black with a band of noise. There, triangles are cut small.
-    if (!customBlend_) SplitLargeTriangles(vertices, kSoftwareMaxTriangleEdge);
+    if (!customBlend_) {
+        TurnedQuadsAsFans(vertices);
+        SplitLargeTriangles(vertices, kSoftwareMaxTriangleEdge);
+    }
     const BatchVertex& first = vertices.front();
     constexpr int stride = sizeof(BatchVertex);
     SDL_RenderGeometryRaw(renderer_, texture, &first.x, stride, reinterpret_cast<const SDL_Color*>(&first.r),

@@ -127,6 +127,10 @@ private:
     static bool QuadRect(const BatchVertex* six, QuadShape& shape);
     // Cuts every triangle of `vertices` with an edge longer than `maxEdge` pixels into smaller ones.
     static void SplitLargeTriangles(std::vector<BatchVertex>& vertices, float maxEdge);
+    // Redraws every pair of triangles that makes an upright rectangle whose picture is turned (u follows
+    // y) as a fan of four triangles about its centre. SDL's software renderer draws an upright rectangle
+    // pair by blitting, which can mirror a picture but not turn it.
+    static void TurnedQuadsAsFans(std::vector<BatchVertex>& vertices);
 
     // True when the batch's first two triangles are an opaque rectangle over the whole output.
     bool BatchCoversOutput() const;

@@ -21,6 +21,21 @@ protected:
         DecodedImage image{width, height, {}};
         for (int i = 0; i < width * height; ++i)
             image.rgba.insert(image.rgba.end(), {straight.R, straight.G, straight.B, straight.A});
+        return Loaded(name, image);
+    }
+
+    // A texture whose left half is `left` and right half `right`.
+    std::shared_ptr<Texture2D> HalvesTexture(const std::string& name, Color left, Color right) {
+        DecodedImage image{4, 4, {}};
+        for (int i = 0; i < 16; ++i) {
+            const Color c = i % 4 < 2 ? left : right;
+            image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
+        }
+        return Loaded(name, image);
+    }
+
+    // `image` saved as a PNG in the content folder and loaded the way the game loads images.
+    std::shared_ptr<Texture2D> Loaded(const std::string& name, const DecodedImage& image) {
         std::filesystem::create_directories(content.Root() / "images");
         SdlAssetPlatform::SavePng(image, (content.Root() / "images" / (name + ".png")).string());
         if (!assets) {
@@ -230,6 +245,29 @@ TEST_P(SdlRenderBackendPixelTest, CoordinatesJustOutsideTheTextureStillDraw) {
     backend->DrawTriangleStrip(std::span<const VertexPositionNormalTexture>(vertices), 4);
     FinishFrame();
     EXPECT_TRUE(Near(Probe(60, 60), {255, 255, 255}));
+}
+
+TEST_P(SdlRenderBackendPixelTest, QuarterTurnedPicturesAreDrawnTurned) {
+    // A picture turned by a quarter or three still fills an upright rectangle; its left half (red) must
+    // come out on top or at the bottom, never left as drawn unturned.
+    auto halves = HalvesTexture("halves", {255, 0, 0, 255}, {0, 0, 255, 255});
+    const Rgba red{255, 0, 0}, blue{0, 0, 255};
+    for (const float degrees : {90.0f, 270.0f, -90.0f}) {
+        SCOPED_TRACE(degrees);
+        BeginFrame({0, 0, 0, 255});
+        backend->BindTexture(halves);
+        backend->Matrices.Push();
+        backend->Matrices.Translate(600, 600, 0);
+        backend->Matrices.RotateDegrees(degrees, 0, 0, 1);
+        DrawTexturedRect(-400, -400, 400, 400);
+        backend->Matrices.Pop();
+        FinishFrame();
+        const Rgba top = degrees == 90.0f ? red : blue, bottom = degrees == 90.0f ? blue : red;
+        EXPECT_TRUE(Near(Probe(35, 30), top));
+        EXPECT_TRUE(Near(Probe(85, 30), top));
+        EXPECT_TRUE(Near(Probe(35, 90), bottom));
+        EXPECT_TRUE(Near(Probe(85, 90), bottom));
+    }
 }
 
 TEST_P(SdlRenderBackendPixelTest, ModelViewIsAppliedToVertices) {

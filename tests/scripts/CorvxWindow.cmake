@@ -8,14 +8,14 @@
 # skin selection and found in the next level, the trail of a swipe shot mid-swipe, one click cutting a
 # rope with click-to-cut chosen, a gun shooting its rope on a tap, the split-candy level's halves
 # merging, and players who opened packs 4, 6 and 7 winning a level of each from the menu (a belt
-# dragged, a rocket flight, a hat teleport).
+# dragged, a rocket flight, a hat teleport), and one who opened pack 5 turning gravity to win its first level.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
 foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12)
+             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -31,3 +31,4 @@ set_tests_properties(CorvxWindow.pack6 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack4 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack8 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack12 PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.pack5 PROPERTIES TIMEOUT 900)

@@ -65,8 +65,10 @@ def bamboo_arm(c, side="up"):
         else:
             c.rect(c.w - y1, x0, c.w - y0, x1, **kw)
 
-    box(cx - half, 4, cx + half, cy + half - 6, fill=STALK, outline=STALK_DARK, width=5, radius=10)
-    box(cx - half + 10, 14, cx - half + 20, cy - 10, fill=STALK_LIGHT, radius=4)
+    # The arm's foot stops inside the knot's ring: the knot, drawn under the arms, still shows whole at the
+    # joint round their feet.
+    box(cx - half, 4, cx + half, cy - 24, fill=STALK, outline=STALK_DARK, width=5, radius=10)
+    box(cx - half + 10, 14, cx - half + 20, cy - 38, fill=STALK_LIGHT, radius=4)
     box(cx - half - 4, 40, cx + half + 4, 52, fill=STALK_DARK, radius=5)  # a node of the stalk
     if side == "up":  # the opening
         c.ellipse(cx, 10, half - 8, 8, fill=(52, 60, 24))

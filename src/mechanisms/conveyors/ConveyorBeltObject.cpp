@@ -14,6 +14,12 @@
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/conveyors/ConveyorBelt.h"
 #include "mechanisms/conveyors/SceneTransporterItems.h"
+#include "mechanisms/hats/HatMechanism.h"
+#include "mechanisms/hats/Sock.h"
+#include "mechanisms/pumps/Pump.h"
+#include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/steam/SteamMechanism.h"
+#include "mechanisms/steam/SteamTube.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -169,6 +175,12 @@ std::vector<std::shared_ptr<ITransporterItem>> ConveyorBeltObject::LevelItems(Me
     for (const auto& star : context.Stars()) items.push_back(ItemFor(star));
     for (const auto& bouncers : context.InRole<BouncerMechanism>())
         for (const auto& bouncer : bouncers->Bouncers()) items.push_back(bouncer);
+    for (const auto& hats : context.InRole<HatMechanism>())
+        for (const auto& hat : hats->Hats()) items.push_back(hat);
+    for (const auto& steam : context.InRole<SteamMechanism>())
+        for (const auto& tube : steam->Tubes()) items.push_back(tube);
+    for (const auto& pumps : context.InRole<PumpMechanism>())
+        for (const auto& pump : pumps->Pumps()) items.push_back(pump);
     for (const auto& anchor : context.Anchors()) items.push_back(ItemFor(anchor));
     return items;
 }

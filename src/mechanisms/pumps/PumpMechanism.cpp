@@ -120,8 +120,8 @@ MechanismTouch PumpMechanism::TouchDownAfterGesture(MechanismContext&, Vector wo
 
 void PumpMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (layer != SceneDrawLayer::Pumps) return;
-    for (const auto& pump : pumps)
-        if (!pump->drawnByTransporter) pump->Draw();
+    // A pump on a belt is drawn here too: the belt draws only its tread.
+    for (const auto& pump : pumps) pump->Draw();
 }
 
 }  // namespace corvx

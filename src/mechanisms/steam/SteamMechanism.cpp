@@ -83,8 +83,8 @@ MechanismTouch SteamMechanism::TouchDownAfterGesture(MechanismContext& context, 
 
 void SteamMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (layer != SceneDrawLayer::SteamTubesBack && layer != SceneDrawLayer::SteamTubesFront) return;
+    // A tube on a belt is drawn here too: the belt draws only its tread.
     for (const auto& tube : tubes) {
-        if (tube->drawnByTransporter) continue;
         if (layer == SceneDrawLayer::SteamTubesBack)
             tube->DrawBack();
         else

@@ -16,10 +16,17 @@
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/conveyors/ConveyorBelt.h"
 #include "mechanisms/conveyors/ConveyorBeltObject.h"
+#include "mechanisms/hats/HatMechanism.h"
+#include "mechanisms/hats/Sock.h"
+#include "mechanisms/pumps/Pump.h"
+#include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/steam/SteamMechanism.h"
+#include "mechanisms/steam/SteamTube.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -145,6 +152,46 @@ TEST_F(ConveyorScene, AnAnchorOnAPathIsNeverTakenByABelt) {
                        R"(<conveyorBelt x="300" y="100" length="100" width="30" velocity="30"/>)"
                        R"(<grab x="350" y="100" length="110" radius="-1" path="RR30" moveSpeed="10"/>)");
     EXPECT_TRUE(Belts(player->Scene())->Belts()[0]->BoundItems().empty());
+}
+
+// Whether some draw of the frame bound `texture`.
+bool Binds(const testing::RecordingRenderBackend& backend, const std::shared_ptr<Texture2D>& texture) {
+    for (const testing::RenderCall* call : backend.Find("BindTexture"))
+        if (call->texture && call->texture == texture) return true;
+    return false;
+}
+
+TEST_F(ConveyorScene, HatsSteamTubesAndPumpsLyingOnABeltRideItAndAreStillDrawn) {
+    auto player = Play(R"(<candy x="100" y="60"/><grab x="100" y="20" length="40" radius="-1"/>)"
+                       R"(<conveyorBelt x="250" y="150" length="400" width="120" velocity="10"/>)"
+                       R"(<sock x="350" y="150" group="1" angle="0"/>)"
+                       R"(<conveyorBelt x="250" y="290" length="400" width="120" velocity="10"/>)"
+                       R"(<steamTube x="450" y="250"/>)"
+                       R"(<conveyorBelt x="250" y="420" length="400" width="120" velocity="10"/>)"
+                       R"(<pump x="450" y="420" angle="0"/>)");
+    GameScene& scene = player->Scene();
+    const auto belts = Belts(scene);
+    ASSERT_NE(belts, nullptr);
+    const auto hat = scene.Mechanisms().InRole<HatMechanism>().at(0)->Hats().at(0);
+    const auto tube = scene.Mechanisms().InRole<SteamMechanism>().at(0)->Tubes().at(0);
+    const auto pump = scene.Mechanisms().InRole<PumpMechanism>().at(0)->Pumps().at(0);
+    for (const auto& belt : belts->Belts()) EXPECT_EQ(belt->BoundItems().size(), 1u);
+    EXPECT_TRUE(hat->drawnByTransporter);
+    EXPECT_TRUE(tube->drawnByTransporter);
+    EXPECT_TRUE(pump->drawnByTransporter);
+    const float hatX = hat->x, tubeX = tube->x, pumpX = pump->x;
+    player->Run(10, false);
+    EXPECT_NEAR(hat->x, hatX - 10 * 0.48f, 1e-2f);
+    EXPECT_NEAR(tube->x, tubeX - 10 * 0.48f, 1e-2f);
+    EXPECT_NEAR(pump->x, pumpX - 10 * 0.48f, 1e-2f);
+    // The belt draws its tread only: what it carries is drawn in the items' own layers.
+    testing::ScopedRecordingBackend backend;
+    scene.Draw();
+    ASSERT_NE(pump->texture, nullptr);
+    ASSERT_NE(tube->pipe, nullptr);
+    EXPECT_TRUE(Binds(*backend, pump->texture)) << "the pump on the belt";
+    EXPECT_TRUE(Binds(*backend, tube->pipe->texture)) << "the steam tube on the belt";
+    EXPECT_TRUE(Binds(*backend, hat->texture)) << "the hat on the belt";
 }
 
 struct HostileCase {

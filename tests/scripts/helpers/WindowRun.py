@@ -36,6 +36,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack8      - a player with two stars on every level of the packs before pack 8 swipes the pack strip along
                to it, opens it, plays its first level (one tap on the pump swings the candy to the monster)
                and the three stars are stored beside the earlier progress
+  pack5      - a player with two stars on every level of packs 1 to 4 swipes the pack strip to pack 5, opens
+               it, plays its first level (a tap on the gravity switch lifts the candy over its anchors, one
+               swipe cuts both ropes and it rises to the monster) and the three stars are stored
 """
 import json
 import os
@@ -142,6 +145,26 @@ def level_objects(path):
     grab = objects.find("grab")
     return {"grab": at(grab), "length": float(grab.get("length")) * scale, "candy": at(objects.find("candy")),
             "stars": [at(e) for e in objects.findall("star")], "monster": at(objects.find("target"))}
+
+
+def store_progress_opening(index):
+    """Stores two stars on every level of the packs before pack INDEX (counted from 0), as many levels as the
+    pack file gives each, with a third star here and there while that is not yet enough to open it; answers
+    what was stored."""
+    packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
+    earlier, total = {}, 0
+    for pack in range(index):
+        for level in range(packs[pack]["levelCount"]):
+            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                            f"UNLOCKED_{pack}_{level}": True})
+            total += 2
+    for key in sorted(k for k in earlier if k.startswith("STARS_")):
+        if total >= packs[index]["unlockStars"]:
+            break
+        earlier[key], total = 3, total + 1
+    with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+        json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+    return earlier
 
 
 try:
@@ -581,21 +604,7 @@ try:
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
     elif mode == "pack6":
-        # Two stars on every level of the packs before pack 6, as many levels as the pack file gives each;
-        # a third star here and there when that is not yet enough to open pack 6.
-        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
-        earlier, total = {}, 0
-        for pack in range(5):
-            for level in range(packs[pack]["levelCount"]):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-                total += 2
-        for key in sorted(k for k in earlier if k.startswith("STARS_")):
-            if total >= packs[5]["unlockStars"]:
-                break
-            earlier[key], total = 3, total + 1
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        earlier = store_progress_opening(5)
         where = level_objects(os.path.join(content, "maps", "6_1.xml"))
         (mx, my), (sx, sy) = where["monster"], where["stars"][0]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
@@ -721,6 +730,37 @@ try:
             fail(f"the win was not stored as three stars with level 2 of pack 12 open: {slot}")
         kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_11_0"}
         if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_11_0"}:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack5":
+        earlier = store_progress_opening(4)
+        where = level_objects(os.path.join(content, "maps", "5_1.xml"))
+        (cx, cy), (mx, my) = where["candy"], where["monster"]
+        scale = 3 * SIZE[0] / 2560
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1850, "4-levels.png", []),
+            # The candy hangs between its two anchors on stretched ropes, the monster waits at the top.
+            (2300, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 110)),
+                                   ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
+            # Gravity turned: the candy rests above its anchors' line (level y 300).
+            (2490, "6-turned.png", [("candy", (cx - 24, 140 * scale, cx + 24, 290 * scale))]),
+            (3200, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
+                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
+                           "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",  # pack 5 in the middle
+                           "--sdl-tap", "1710:0.5,0.5",              # pack 5
+                           "--sdl-tap", "1860:0.362,0.493",          # level 1, the first of the grid's row of three
+                           "--sdl-tap", "2310:" + frac(160, 400),    # the gravity switch
+                           # across both ropes between their anchors and the lifted candy
+                           "--sdl-swipe", "2500:" + frac(310, 265) + "," + frac(545, 265)],
+                   [(1250, "2-packs.png"), (1700, "3-pack5.png")])
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_4_0") != 3 or slot.get("UNLOCKED_4_1") is not True:
+            fail(f"the win was not stored as three stars with level 2 of pack 5 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)
