@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "game/CandyBoundingBox.h"
 #include "game/CandyCapabilities.h"
+#include "game/CandyPictures.h"
 #include "game/CandySkinHelper.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
@@ -138,29 +139,27 @@ void GameScene::InitializeCandyObjects() {
     firstCandyPlaced = false;
     candyElementPlaced = false;
     auto picture = NewCandyPicture(0, 0);
-    ApplyCandySkin(*picture);
     auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), picture);
+    DressCandy(*body, *picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     sceneBodies.candies.push_back(candy);
 }
 
-void GameScene::ApplyCandySkin(GameObject& picture) const {
+void GameScene::DressCandy(CandyBody& body, GameObject& picture) {
     // The chosen candy skin's whole candy; without the picture the candy plays unseen.
-    if (!textures) return;
     const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
-    const std::shared_ptr<Texture2D> texture = textures(CandySkinHelper::GetCandyResource(skin));
-    if (!texture) return;
-    picture.InitWithTexture(texture);
-    picture.SetDrawQuad(0);
-    picture.boundingBox = CandyBoundingBox::Get(&picture);
+    const std::shared_ptr<Texture2D> texture = textures ? textures(CandySkinHelper::GetCandyResource(skin)) : nullptr;
+    std::weak_ptr<ITimelineDelegate> delegate;
+    if (const auto self = weak_from_this().lock()) delegate = std::static_pointer_cast<GameScene>(self);
+    CandyPictures::Dress(body, picture, texture, delegate);
 }
 
 std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
                                                             std::optional<std::string> candyNumber) {
     auto picture = NewCandyPicture(x, y);
-    ApplyCandySkin(*picture);
     auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), picture);
+    DressCandy(*body, *picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candy->candyNumber = std::move(candyNumber);
