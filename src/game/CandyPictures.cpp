@@ -2,7 +2,6 @@
 #include "game/CandyPictures.h"
 
 #include "game/CandyBody.h"
-#include "game/CandyBoundingBox.h"
 #include "graphics/Texture2D.h"
 #include "visual/GameObject.h"
 #include "visual/Image.h"
@@ -36,17 +35,13 @@ std::shared_ptr<Timeline> Appearance() {
 
 }  // namespace
 
-void CandyPictures::Dress(CandyBody& body, GameObject& picture, const std::shared_ptr<Texture2D>& skin,
-                          std::weak_ptr<ITimelineDelegate> delegate) {
+void CandyPictures::Dress(CandyBody& body, GameObject& picture, std::weak_ptr<ITimelineDelegate> delegate) {
     picture.passTransformationsToChildren = false;
     auto appearance = Appearance();
     appearance->delegate = std::move(delegate);
     picture.AddTimelinewithID(appearance, AppearanceTimeline);
-    if (!skin) return;
-    picture.InitWithTexture(skin);
-    picture.SetDrawQuad(WholeQuad);
-    picture.boundingBox = CandyBoundingBox::Get(&picture);
-    if (!skin->HasQuad(MainQuad) || !skin->HasQuad(TopQuad)) return;
+    const std::shared_ptr<Texture2D> skin = picture.texture;
+    if (!skin || !skin->HasQuad(MainQuad) || !skin->HasQuad(TopQuad)) return;
     body.Main = ChildPicture(skin, MainQuad);
     body.RightHalf = ChildPicture(skin, TopQuad);
     picture.AddChild(body.Main);

@@ -9,7 +9,6 @@ namespace corvx {
 class CandyBody;
 class GameObject;
 class ITimelineDelegate;
-class Texture2D;
 
 class CandyPictures {
 public:
@@ -21,12 +20,11 @@ public:
     static constexpr int AppearanceTimeline = 2;
     static constexpr float AppearanceSeconds = 0.1f;
 
-    // Gives the body's picture `picture` the skin's whole candy, the main and top pictures as its
-    // children (the body's `Main` and `RightHalf`) and the appearance timeline, whose end `delegate`
-    // hears. Without the skin's texture the candy keeps an empty picture; a skin without the main or top
-    // quad shows the whole candy alone.
-    static void Dress(CandyBody& body, GameObject& picture, const std::shared_ptr<Texture2D>& skin,
-                      std::weak_ptr<ITimelineDelegate> delegate);
+    // Gives the whole candy's picture `picture` (showing the skin's whole candy, or nothing without the
+    // skin) the main and top pictures of the same skin as its children (the body's `Main` and
+    // `RightHalf`) and the appearance timeline, whose end `delegate` hears. A picture without the skin,
+    // or a skin without the main or top quad, shows the whole candy alone.
+    static void Dress(CandyBody& body, GameObject& picture, std::weak_ptr<ITimelineDelegate> delegate);
 };
 
 }  // namespace corvx

@@ -127,9 +127,8 @@ public:
     // document without a root, or a level that leaves the main candy unplaced, is refused: logged with
     // the level's name, false, and the scene keeps no half-built candy state that code could play.
     bool BuildLevel(const pugi::xml_node& root, const std::string& levelName);
-    // Gives a whole candy's body the chosen skin's pictures (when the scene has pictures) and its
-    // appearance, whose end the scene hears.
-    void DressCandy(CandyBody& body, GameObject& picture);
+    // Gives a candy picture the chosen skin's whole candy, when the scene has pictures.
+    void ApplyCandySkin(GameObject& picture) const;
     std::shared_ptr<CandyContext> CreateCandyContext(float x, float y,
                                                      std::optional<std::string> candyNumber);
     // side 1 left, 2 right.

@@ -71,6 +71,14 @@ std::shared_ptr<GameObject> NewCandyPicture(float x, float y) {
     return picture;
 }
 
+// The whole candy's skin with its main and top pictures, and its appearance, whose end the scene hears.
+void DressCandy(GameScene& scene, CandyBody& body, GameObject& picture) {
+    scene.ApplyCandySkin(picture);
+    std::weak_ptr<ITimelineDelegate> delegate;
+    if (const auto self = scene.weak_from_this().lock()) delegate = std::static_pointer_cast<GameScene>(self);
+    CandyPictures::Dress(body, picture, delegate);
+}
+
 std::shared_ptr<ConstrainedPoint> NewCandyPoint(float x, float y) {
     auto point = std::make_shared<ConstrainedPoint>();
     point->SetWeight(1.0f);
@@ -140,26 +148,28 @@ void GameScene::InitializeCandyObjects() {
     candyElementPlaced = false;
     auto picture = NewCandyPicture(0, 0);
     auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), picture);
-    DressCandy(*body, *picture);
+    DressCandy(*this, *body, *picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     sceneBodies.candies.push_back(candy);
 }
 
-void GameScene::DressCandy(CandyBody& body, GameObject& picture) {
+void GameScene::ApplyCandySkin(GameObject& picture) const {
     // The chosen candy skin's whole candy; without the picture the candy plays unseen.
+    if (!textures) return;
     const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
-    const std::shared_ptr<Texture2D> texture = textures ? textures(CandySkinHelper::GetCandyResource(skin)) : nullptr;
-    std::weak_ptr<ITimelineDelegate> delegate;
-    if (const auto self = weak_from_this().lock()) delegate = std::static_pointer_cast<GameScene>(self);
-    CandyPictures::Dress(body, picture, texture, delegate);
+    const std::shared_ptr<Texture2D> texture = textures(CandySkinHelper::GetCandyResource(skin));
+    if (!texture) return;
+    picture.InitWithTexture(texture);
+    picture.SetDrawQuad(0);
+    picture.boundingBox = CandyBoundingBox::Get(&picture);
 }
 
 std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
                                                             std::optional<std::string> candyNumber) {
     auto picture = NewCandyPicture(x, y);
     auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), picture);
-    DressCandy(*body, *picture);
+    DressCandy(*this, *body, *picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candy->candyNumber = std::move(candyNumber);
