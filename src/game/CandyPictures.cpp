@@ -24,9 +24,8 @@ std::shared_ptr<Image> ChildPicture(const std::shared_ptr<Texture2D>& skin, int 
 std::shared_ptr<Timeline> Appearance() {
     auto appearance = std::make_shared<Timeline>(2);
     appearance->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 0, 0, 0));
-    appearance->AddKeyFrame(
-        KeyFrame::MakeScale(Transition::Linear, CandyPictures::Scale, CandyPictures::Scale,
-                            CandyPictures::AppearanceSeconds));
+    appearance->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, CandyPictures::Scale,
+                                                CandyPictures::Scale, CandyPictures::AppearanceSeconds));
     appearance->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0, 0, 0, 0}, 0));
     appearance->AddKeyFrame(
         KeyFrame::MakeColor(Transition::Linear, RGBAColor{1, 1, 1, 1}, CandyPictures::AppearanceSeconds));

@@ -24,8 +24,8 @@ public:
     // body to aim at (`AimedBody`): a rope from the gun to that body's point, max(distance - 105, 105)
     // long (90 on the mobile model), registered with the gun; sound "gun" and one more
     // "PREFS_ROPES_SHOOT". Nothing while the candy is held in a lantern. True when a gun fired.
-    static bool TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>& grabs, const CandyContext& main,
-                        RopeRegistry& ropes);
+    static bool TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>& grabs,
+                        const CandyContext& main, RopeRegistry& ropes);
     // Each step: an unfired gun aims its barrel at its body; a fired gun's cup sits on it and turns with it.
     static void Track(Grab& grab, const CandyContext* main);
     // What a gun on `grab` aims at: the first candy while it is whole and in play; while it is split, the

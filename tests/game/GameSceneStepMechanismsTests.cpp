@@ -170,7 +170,8 @@ TEST_F(SceneStepMechanisms, FrozenTimeStopsTheAntsAndTheCandyTheyCarry) {
     const Vector start = PointOf(candy).pos;
     auto trail = std::make_shared<CountingTrail>();
     scene.antPaths.push_back(trail);
-    scene.antPathSegments.push_back(std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
+    scene.antPathSegments.push_back(
+        std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
     player->Run(20);
     ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
     scene.timeFrozen = true;  // what the time-freeze switch sets

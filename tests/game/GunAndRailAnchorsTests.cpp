@@ -203,7 +203,6 @@ TEST_F(AnchorHands, FrozenTimeStopsABeeAndTheAnchorItCarries) {
     EXPECT_TRUE(grab->bee->updateable);
 }
 
-
 TEST_F(AnchorHands, TheFiredGunKeepsItsBaseAndItsIndicatorShowsItSpent) {
     auto player = Loaded(kGunLevel);
     GunSource& gun = *player->Scene().grabs[1]->Gun();

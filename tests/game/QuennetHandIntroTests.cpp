@@ -86,7 +86,6 @@ TEST_F(QuennetHandIntroPlayTest, TheHandBringsTheCandyDownLetsGoAndLeaves) {
     EXPECT_EQ(pool->children.Count(), 0);
 }
 
-
 // The scene while the hand brings the candy in: the level waits (no gravity, no rope), the hand moves on
 // the scene's own update, and once the hand has left the level plays.
 class HandIntroInScene : public QuennetHandIntroPlayTest {
