@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/GameScene.h"
 #include "game/QuennetHandIntro.h"
@@ -39,7 +40,8 @@ protected:
     void SetUp() override {
         content.Write("images/image_dimensions.json",
                       R"({"images": {"quennet_hand": {"w": 512, "h": 512}, "candy": {"w": 256, "h": 256},
-                                    "candies/obj_candy_01_new": {"w": 256, "h": 256}}})");
+                                    "candies/obj_candy_01_new": {"w": 256, "h": 256},
+                                    "hud_ui": {"w": 256, "h": 32}}})");
         content.Write("images/quennet_hand.json", R"({"frames": [
             {"frame": {"x": 0, "y": 0, "w": 200, "h": 300}, "spriteSourceSize": {"x": 0, "y": 0}},
             {"frame": {"x": 200, "y": 0, "w": 60, "h": 60}, "spriteSourceSize": {"x": 70, "y": 200}},
@@ -47,6 +49,11 @@ protected:
         content.Write("images/candy.json", R"({"frames": [
             {"frame": {"x": 0, "y": 0, "w": 90, "h": 90}}, {"frame": {"x": 90, "y": 0, "w": 90, "h": 90}},
             {"frame": {"x": 0, "y": 90, "w": 90, "h": 90}}]})");
+        std::string hud = R"({"frames": [)";
+        for (int i = 0; i < 12; ++i)
+            hud += (i ? "," : "") + std::string(R"({"frame": {"x": )") + std::to_string(20 * i) +
+                   R"(, "y": 0, "w": 20, "h": 20}})";
+        content.Write("images/hud_ui.json", hud + "]}");
         content.Write("images/candies/obj_candy_01_new.json", R"({"frames": [
             {"frame": {"x": 0, "y": 0, "w": 90, "h": 90}}, {"frame": {"x": 90, "y": 0, "w": 90, "h": 90}},
             {"frame": {"x": 0, "y": 90, "w": 90, "h": 90}}]})");
