@@ -539,7 +539,7 @@ try:
             (1400, "3-levels.png", []),
             # No rope yet between the gun and the candy; after the tap one runs down from the gun.
             (1990, before, []),
-            (2100, after, [("rope", ((gx - 40) * scale, (gy + 30) * scale, (gx - 5) * scale, (gy + 70) * scale))]),
+            (2100, after, [("rope", ((gx - 110) * scale, (gy + 25) * scale, (gx - 50) * scale, (gy + 75) * scale))]),
             (2900, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",        # Play
@@ -548,8 +548,9 @@ try:
                            "--sdl-tap", "2000:" + frac(gx, gy),  # the gun
                            # Across the first rope under its anchor, once the candy hangs still.
                            "--sdl-swipe", "2300:" + frac(rx - 20, ry + 30) + "," + frac(rx + 20, ry + 30)])
+        # The shot rope runs down to the left from the gun toward the candy.
         if box_holds(probe(os.path.join(work, before)), "rope",
-                     (gx - 40) * scale, (gy + 30) * scale, (gx - 5) * scale, (gy + 70) * scale):
+                     (gx - 110) * scale, (gy + 25) * scale, (gx - 50) * scale, (gy + 75) * scale):
             fail(f"a rope below the gun before the tap in {before}")
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_0_6") != 3 or slot.get("UNLOCKED_0_7") is not True:
