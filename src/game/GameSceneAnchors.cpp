@@ -40,8 +40,7 @@ void GameScene::StepAnchors(float delta) {
         if (!grab) continue;
         // Frozen time stops the anchor's path and its bee's wings.
         grab->Update(timeFrozen, delta);
-        GunAnchors::Track(*grab,
-                          sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0]->WholeBody.get());
+        GunAnchors::Track(*grab, sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0].get());
         if (grab->mover) {
             grab->SyncRopeAnchor();
             if (AutoRadiusSource* reach = grab->AutoRadius()) reach->OnAnchorMoved(grab->x, grab->y);
@@ -62,9 +61,11 @@ void GameScene::StepAnchors(float delta) {
             body->ResidualRotation = 0;
             continue;
         }
-        if (turned.contains(body.get()) || body->Owner->Lifecycle.Attachments.Hand || !body->Visual) continue;
+        // The ropes turn the main picture when the candy has one: the top picture stays as it is.
+        const std::shared_ptr<BaseElement>& picture = body->Main ? body->Main : body->Visual;
+        if (turned.contains(body.get()) || body->Owner->Lifecycle.Attachments.Hand || !picture) continue;
         // A candy let go of keeps spinning the way its rope last turned it, slowing down.
-        body->Visual->rotation += std::min(body->ResidualRotation, kMaxResidualTurn);
+        picture->rotation += std::min(body->ResidualRotation, kMaxResidualTurn);
         body->ResidualRotation *= kResidualDecay;
     }
 }

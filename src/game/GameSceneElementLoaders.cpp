@@ -143,6 +143,7 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
 
     auto grab = std::make_shared<Grab>();
     grab->bombsHighPriority = g.bombsHighPriority;
+    grab->holdsLeftHalf = g.part && *g.part == "L";
     const Vector at = placement.Place(g.x, g.y);
     grab->x = at.X;
     grab->y = at.Y;

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "game/CandyBoundingBox.h"
 #include "game/CandyCapabilities.h"
+#include "game/CandyPictures.h"
 #include "game/CandySkinHelper.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLog.h"
@@ -68,6 +69,14 @@ std::shared_ptr<GameObject> NewCandyPicture(float x, float y) {
     auto picture = NewBodyPicture(x, y, {});
     picture->boundingBox = CandyBoundingBox::Get(picture.get());
     return picture;
+}
+
+// The whole candy's skin with its main and top pictures, and its appearance, whose end the scene hears.
+void DressCandy(GameScene& scene, CandyBody& body, GameObject& picture) {
+    scene.ApplyCandySkin(picture);
+    std::weak_ptr<ITimelineDelegate> delegate;
+    if (const auto self = scene.weak_from_this().lock()) delegate = std::static_pointer_cast<GameScene>(self);
+    CandyPictures::Dress(body, picture, delegate);
 }
 
 std::shared_ptr<ConstrainedPoint> NewCandyPoint(float x, float y) {
@@ -139,8 +148,8 @@ void GameScene::InitializeCandyObjects() {
     firstCandyPlaced = false;
     candyElementPlaced = false;
     auto picture = NewCandyPicture(0, 0);
-    ApplyCandySkin(*picture);
     auto body = std::make_shared<CandyBody>(NewCandyPoint(0, 0), picture);
+    DressCandy(*this, *body, *picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     sceneBodies.candies.push_back(candy);
@@ -160,8 +169,8 @@ void GameScene::ApplyCandySkin(GameObject& picture) const {
 std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
                                                             std::optional<std::string> candyNumber) {
     auto picture = NewCandyPicture(x, y);
-    ApplyCandySkin(*picture);
     auto body = std::make_shared<CandyBody>(NewCandyPoint(x, y), picture);
+    DressCandy(*this, *body, *picture);
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     candy->candyNumber = std::move(candyNumber);

@@ -57,6 +57,15 @@ void GameScene::Update(float) {
         AdvanceRestartFlow(dt);
         return;
     }
+    if (handIntro && handIntro->Running()) {
+        // The hand brings the candy in: only the scene's elements (the hand among them), its delayed
+        // calls, the camera with the hand's sleeve and the restart fade move; the level waits.
+        BaseElement::Update(dt);
+        if (const std::shared_ptr<DelayedDispatcher> calls = dispatcher) calls->Update(dt);
+        StepCameraAndClock(dt);
+        AdvanceRestartFlow(dt);
+        return;
+    }
 
     BaseElement::Update(dt);
     StepMechanisms(MechanismPhase::TimeFreezeVisuals, dt);
@@ -82,7 +91,8 @@ void GameScene::Update(float) {
     }
     StepMechanisms(MechanismPhase::NightLighting, dt);
     StepMechanisms(MechanismPhase::Conveyors, dt);
-    UpdateAntConveyor(dt);
+    // Frozen time stops the ants and what they carry.
+    if (!timeFrozen) UpdateAntConveyor(dt);
     StepStars(dt);
     for (MechanismPhase phase :
          {MechanismPhase::Bubbles, MechanismPhase::Ghosts, MechanismPhase::PumpsAndTubes,

@@ -130,6 +130,9 @@ public:
     Vector discBindingPosition;
     bool isDrawnByTransporter = false;
     bool bombsHighPriority = false;
+    // The level's part "L": while the candy is split, the anchor belongs to its left half (to the right
+    // half otherwise).
+    bool holdsLeftHalf = false;
 
 protected:
     // Releases the rope, the bee and the spider's animation, then the object's own disposal.

@@ -9,6 +9,7 @@
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
 #include "game/RopeRegistry.h"
+#include "game/SplitCandyState.h"
 #include "graphics/Texture2D.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -19,9 +20,6 @@
 namespace corvx {
 
 namespace {
-
-// The gun's base shows this quad once fired.
-constexpr int kFiredBaseQuad = 3;
 
 bool InGunSquare(Vector world, const Grab& grab) {
     const float half = Grab::GunTouchSize / 2;
@@ -36,28 +34,38 @@ float CandyRotation(const CandyBody& candy) {
 
 }  // namespace
 
+const CandyBody* GunAnchors::AimedBody(const Grab& grab, const CandyContext* main) {
+    if (!main) return nullptr;
+    const CandyPresence presence = main->Lifecycle.Presence();
+    if (presence == CandyPresence::Split) {
+        const std::shared_ptr<SplitCandyState>& split = main->Lifecycle.Split();
+        if (!split) return nullptr;
+        const std::shared_ptr<CandyHalf>& half = grab.holdsLeftHalf ? split->leftHalf : split->rightHalf;
+        return half && half->IsPresent() ? half->body.get() : nullptr;
+    }
+    return presence == CandyPresence::Present ? main->WholeBody.get() : nullptr;
+}
+
 bool GunAnchors::TouchDown(Vector world, int slot, const std::vector<std::shared_ptr<CandyContext>>& candies,
                            const std::vector<std::shared_ptr<Grab>>& grabs, RopeRegistry* ropes) {
-    const std::shared_ptr<CandyContext> main = candies.empty() ? nullptr : candies[0];
-    if (main && main->WholeBody && main->Lifecycle.Presence() == CandyPresence::Present && ropes &&
-        TryFire(world, grabs, *main->WholeBody, *ropes))
-        return true;
+    const CandyContext* main = candies.empty() ? nullptr : candies[0].get();
+    if (main && ropes && TryFire(world, grabs, *main, *ropes)) return true;
     return RailAnchors::TryBeginDrag(world, slot, grabs);
 }
 
 bool GunAnchors::TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>& grabs,
-                         const CandyBody& candy, RopeRegistry& ropes) {
-    if (!candy.Point) return false;
-    if (candy.Owner && candy.Owner->Lifecycle.Attachments.InLantern) return false;
+                         const CandyContext& main, RopeRegistry& ropes) {
+    if (main.Lifecycle.Attachments.InLantern) return false;
     for (const auto& grab : grabs) {
         GunSource* gun = grab ? grab->Gun() : nullptr;
         if (!gun || gun->fired || !InGunSquare(world, *grab)) continue;
+        const CandyBody* candy = AimedBody(*grab, &main);
+        if (!candy || !candy->Point) continue;
         const Vector at = grab->Position();
-        const Vector target = candy.Point->pos;
+        const Vector target = candy->Point->pos;
         gun->TrackAim(at, target);
-        gun->Fire(at, target, CandyRotation(candy));
-        if (gun->baseImage && gun->baseImage->texture && gun->baseImage->texture->HasQuad(kFiredBaseQuad))
-            gun->baseImage->SetDrawQuad(kFiredBaseQuad);
+        gun->Fire(at, target, CandyRotation(*candy));
+        // The base keeps its picture; the indicator shows the fired gun (below).
         if (gun->barrelImage && gun->barrelImage->timelines.contains(0)) gun->barrelImage->PlayTimeline(0);
         if (gun->cup) {
             gun->cup->x = target.X;
@@ -68,7 +76,7 @@ bool GunAnchors::TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>&
 
         auto rope = std::make_shared<Bungee>();
         const float distance = std::hypot(target.X - at.X, target.Y - at.Y);
-        rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, at.X, at.Y, candy.Point, target.X, target.Y,
+        rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, at.X, at.Y, candy->Point, target.X, target.Y,
                                                   GunSource::RopeLength(distance));
         rope->bungeeAnchor->pin = rope->bungeeAnchor->pos;
         grab->SetRope(rope);
@@ -81,9 +89,11 @@ bool GunAnchors::TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>&
     return false;
 }
 
-void GunAnchors::Track(Grab& grab, const CandyBody* candy) {
+void GunAnchors::Track(Grab& grab, const CandyContext* main) {
     GunSource* gun = grab.Gun();
-    if (!gun || !candy || !candy->Point) return;
+    if (!gun) return;
+    const CandyBody* candy = AimedBody(grab, main);
+    if (!candy || !candy->Point) return;
     gun->TrackAim(grab.Position(), candy->Point->pos);
     gun->TrackFiredCup(candy->Point->pos, CandyRotation(*candy));
 }

@@ -16,19 +16,21 @@ class RopeRegistry;
 
 class GunAnchors {
 public:
-    // The anchors' part of a press: a gun fires at the first candy while it is whole and in play, else a
-    // rail anchor's grip starts its drag. True when the press was taken.
+    // The anchors' part of a press: a gun fires at the first candy while it is in play, else a rail
+    // anchor's grip starts its drag. True when the press was taken.
     static bool TouchDown(Vector world, int slot, const std::vector<std::shared_ptr<CandyContext>>& candies,
                           const std::vector<std::shared_ptr<Grab>>& grabs, RopeRegistry* ropes);
-    // Fires the first unfired gun (in anchor order) whose 150 x 150 square holds `world`: a rope from the
-    // gun to `candy`'s point, max(distance - 105, 105) long (90 on the mobile model), registered with
-    // the gun; sound "gun" and one more "PREFS_ROPES_SHOOT". Nothing while the candy is held in a
-    // lantern. True when a gun fired.
-    static bool TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>& grabs, const CandyBody& candy,
-                        RopeRegistry& ropes);
-    // Each step: an unfired gun aims its barrel at the candy; a fired gun's cup sits on the candy and
-    // turns with it.
-    static void Track(Grab& grab, const CandyBody* candy);
+    // Fires the first unfired gun (in anchor order) whose 150 x 150 square holds `world` and that has a
+    // body to aim at (`AimedBody`): a rope from the gun to that body's point, max(distance - 105, 105)
+    // long (90 on the mobile model), registered with the gun; sound "gun" and one more
+    // "PREFS_ROPES_SHOOT". Nothing while the candy is held in a lantern. True when a gun fired.
+    static bool TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>& grabs,
+                        const CandyContext& main, RopeRegistry& ropes);
+    // Each step: an unfired gun aims its barrel at its body; a fired gun's cup sits on it and turns with it.
+    static void Track(Grab& grab, const CandyContext* main);
+    // What a gun on `grab` aims at: the first candy while it is whole and in play; while it is split, the
+    // half the anchor belongs to (the left one for part "L"); none otherwise.
+    static const CandyBody* AimedBody(const Grab& grab, const CandyContext* main);
 };
 
 class RailAnchors {

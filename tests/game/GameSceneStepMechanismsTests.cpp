@@ -165,6 +165,30 @@ TEST_F(SceneStepMechanisms, AntsOnTheTrailCarryTheCandyAlongItAndTheStepKeepsItT
     EXPECT_GT(PointOf(candy).pos.Y, start.Y + 5);
 }
 
+TEST_F(SceneStepMechanisms, FrozenTimeStopsTheAntsAndTheCandyTheyCarry) {
+    auto player = Play(R"(<candy x="426" y="150"/>)");
+    GameScene& scene = player->Scene();
+    const auto candy = scene.Bodies().candies[0];
+    const Vector start = PointOf(candy).pos;
+    auto trail = std::make_shared<CountingTrail>();
+    scene.antPaths.push_back(trail);
+    scene.antPathSegments.push_back(
+        std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
+    player->Run(20);
+    ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
+    scene.timeFrozen = true;  // what the time-freeze switch sets
+    const int updates = trail->updates;
+    const Vector frozenAt = PointOf(candy).pos;
+    player->Run(30);
+    EXPECT_EQ(trail->updates, updates);
+    EXPECT_NEAR(PointOf(candy).pos.X, frozenAt.X, 0.01f);
+    EXPECT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
+    scene.timeFrozen = false;
+    player->Run(30);
+    EXPECT_EQ(trail->updates, updates + 30);
+    EXPECT_GT(PointOf(candy).pos.X, frozenAt.X + 10);
+}
+
 TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe) {
     auto player = Play(R"(<candy x="426" y="150"/>)");
     GameScene& scene = player->Scene();

@@ -13,6 +13,7 @@
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
 #include "game/RopeRegistry.h"
+#include "game/SplitCandyState.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -200,6 +201,45 @@ TEST_F(AnchorHands, FrozenTimeStopsABeeAndTheAnchorItCarries) {
     player->Run(30, false);
     EXPECT_NE(grab->Position(), frozenAt);
     EXPECT_TRUE(grab->bee->updateable);
+}
+
+TEST_F(AnchorHands, TheFiredGunKeepsItsBaseAndItsIndicatorShowsItSpent) {
+    auto player = Loaded(kGunLevel);
+    GunSource& gun = *player->Scene().grabs[1]->Gun();
+    player->Run(5, false);
+    EXPECT_EQ(gun.baseImage->quadToDraw, 0);
+    EXPECT_EQ(gun.indicatorImage->quadToDraw, 2);
+    player->Tap(5, {440, 50});
+    player->Run(10, false);
+    ASSERT_TRUE(gun.fired);
+    EXPECT_EQ(gun.baseImage->quadToDraw, 0);
+    EXPECT_EQ(gun.indicatorImage->quadToDraw, 3);
+}
+
+// A split candy: each half on its own rope, a gun of the right half down at the right.
+const char* const kSplitGunLevel = R"(<level><layer name="settings"><map width="853" height="480"/>
+    <gameDesign ropePhysicsSpeed="1" useMobilePhysics="false" twoParts="true"/></layer>
+    <layer name="objects"><candyL x="290" y="170"/><candyR x="560" y="170"/>
+    <grab x="290" y="40" length="130" radius="-1" part="L"/><grab x="560" y="40" length="130" radius="-1" part="R"/>
+    <grab x="700" y="300" gun="true" part="R"/><target x="425" y="410"/></layer></level>)";
+
+TEST_F(AnchorHands, AGunOfASplitCandysHalfAimsAtThatHalfAndFiresItsRopeToIt) {
+    auto player = std::make_unique<LevelPlayer>(LevelPlayer::UseShippedTextures);
+    ASSERT_TRUE(player->LoadText(kSplitGunLevel));
+    GameScene& scene = player->Scene();
+    const auto& split = scene.Bodies().candies[0]->Lifecycle.Split();
+    ASSERT_TRUE(split);
+    const auto right = split->rightHalf->body;
+    const auto& grab = scene.grabs[2];
+    player->Run(10, false);
+    EXPECT_NEAR(grab->Gun()->barrelImage->rotation, AngleDegrees(right->Point->pos, grab->Position()), 1.0f);
+
+    player->Tap(10, {700, 300});
+    player->Run(5, false);
+    ASSERT_TRUE(grab->Gun()->fired);
+    ASSERT_TRUE(grab->Rope());
+    EXPECT_EQ(grab->Rope()->tail, right->Point);
+    EXPECT_EQ(Shots(), 1);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "game/GameScene.h"
 #include "game/QuennetHandIntro.h"
+#include "presentation/MenuTheme.h"
+#include "support/RecordingRenderBackend.h"
 #include "support/TempContentFolder.h"
 #include "visual/AnimationsPool.h"
 #include "visual/TiledImage.h"
@@ -35,12 +39,22 @@ protected:
 
     void SetUp() override {
         content.Write("images/image_dimensions.json",
-                      R"({"images": {"quennet_hand": {"w": 512, "h": 512}, "candy": {"w": 256, "h": 256}}})");
+                      R"({"images": {"quennet_hand": {"w": 512, "h": 512}, "candy": {"w": 256, "h": 256},
+                                    "candies/obj_candy_01_new": {"w": 256, "h": 256},
+                                    "hud_ui": {"w": 256, "h": 32}}})");
         content.Write("images/quennet_hand.json", R"({"frames": [
             {"frame": {"x": 0, "y": 0, "w": 200, "h": 300}, "spriteSourceSize": {"x": 0, "y": 0}},
             {"frame": {"x": 200, "y": 0, "w": 60, "h": 60}, "spriteSourceSize": {"x": 70, "y": 200}},
             {"frame": {"x": 300, "y": 0, "w": 80, "h": 50}, "spriteSourceSize": {"x": 60, "y": 0}}]})");
         content.Write("images/candy.json", R"({"frames": [
+            {"frame": {"x": 0, "y": 0, "w": 90, "h": 90}}, {"frame": {"x": 90, "y": 0, "w": 90, "h": 90}},
+            {"frame": {"x": 0, "y": 90, "w": 90, "h": 90}}]})");
+        std::string hud = R"({"frames": [)";
+        for (int i = 0; i < 12; ++i)
+            hud += (i ? "," : "") + std::string(R"({"frame": {"x": )") + std::to_string(20 * i) +
+                   R"(, "y": 0, "w": 20, "h": 20}})";
+        content.Write("images/hud_ui.json", hud + "]}");
+        content.Write("images/candies/obj_candy_01_new.json", R"({"frames": [
             {"frame": {"x": 0, "y": 0, "w": 90, "h": 90}}, {"frame": {"x": 90, "y": 0, "w": 90, "h": 90}},
             {"frame": {"x": 0, "y": 90, "w": 90, "h": 90}}]})");
         content.ServeResources();
@@ -77,6 +91,50 @@ TEST_F(QuennetHandIntroPlayTest, TheHandBringsTheCandyDownLetsGoAndLeaves) {
     EXPECT_FALSE(intro->Container());
     pool->Update(0.01f);
     EXPECT_EQ(pool->children.Count(), 0);
+}
+
+// The scene while the hand brings the candy in: the level waits (no gravity, no rope), the hand moves on
+// the scene's own update, and once the hand has left the level plays.
+class HandIntroInScene : public QuennetHandIntroPlayTest {
+protected:
+    testing::ScopedRecordingBackend backend;
+    std::shared_ptr<GameScene> scene = std::make_shared<GameScene>();
+    pugi::xml_document doc;
+
+    void TearDown() override { MenuTheme::Value = MenuTheme::Classic; }
+
+    void Start() {
+        ASSERT_TRUE(doc.load_string(R"(<root><layer name="settings"><map width="853" height="480"/>
+            <gameDesign ropePhysicsSpeed="1"/><candy x="200" y="100"/></layer></root>)"));
+        ASSERT_TRUE(scene->BuildLevel(doc.document_element(), "maps/test.xml"));
+        scene->StartLevel();
+    }
+    float CandyY() const { return scene->Bodies().candies[0]->WholeBody->Point->pos.Y; }
+};
+
+TEST_F(HandIntroInScene, TheLevelWaitsWhileTheHandBringsTheCandyAndPlaysOnceItHasLeft) {
+    MenuTheme::Value = MenuTheme::Vantrel;
+    Start();
+    ASSERT_TRUE(scene->handIntro && scene->handIntro->Running());
+    const float startY = CandyY();
+    for (int step = 0; step < 60; ++step) scene->Update(0);  // about 1 s: the hand still comes down
+    EXPECT_TRUE(scene->QuennetHandHolding());
+    EXPECT_FLOAT_EQ(CandyY(), startY);  // a free candy would have fallen
+    for (int step = 0; step < 90 && scene->handIntro->Running(); ++step) scene->Update(0);
+    EXPECT_FALSE(scene->QuennetHandHolding());
+    EXPECT_FLOAT_EQ(CandyY(), startY);  // let go, but the hand is still in view
+    for (int step = 0; step < 120 && scene->handIntro->Running(); ++step) scene->Update(0);
+    ASSERT_FALSE(scene->handIntro->Running());
+    for (int step = 0; step < 10; ++step) scene->Update(0);
+    EXPECT_GT(CandyY(), startY);
+}
+
+TEST_F(HandIntroInScene, InTheClassicLookTheCandyFallsAtOnce) {
+    Start();
+    EXPECT_FALSE(scene->handIntro && scene->handIntro->Running());
+    const float startY = CandyY();
+    for (int step = 0; step < 10; ++step) scene->Update(0);
+    EXPECT_GT(CandyY(), startY);
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 # folder without its pack files, a rich-presence peer that never answers, broken content files, a level
 # frame of each driver against a committed reference, a candy and a monster skin chosen by taps in the
 # skin selection and found in the next level, the trail of a swipe shot mid-swipe, one click cutting a
-# rope with click-to-cut chosen, a gun shooting its rope on a tap, the split-candy level's halves
-# merging, and players who opened packs 4, 6 and 7 winning a level of each from the menu (a belt
-# dragged, a rocket flight, a hat teleport), and one who opened pack 5 turning gravity to win its first level.
+# rope with click-to-cut chosen, and players winning a level from the menu: pack 1's gun level (the gun
+# shoots its rope on a tap), pack 2's split-candy level (the halves merge), a level of packs 4, 6 and
+# 7 (a belt dragged, a rocket flight, a hat teleport), pack 5's first level (gravity turned) and pack 12's
+# first level (the spikes turned by their button).
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
@@ -32,3 +33,4 @@ set_tests_properties(CorvxWindow.pack4 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack8 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack12 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack5 PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.gunlevel CorvxWindow.splitlevel PROPERTIES TIMEOUT 900)

@@ -22,8 +22,10 @@ link to the content, so that its save folder and logs are its own) and checks on
                and the pirate; the next level shows both; a screenshot of every tab stays in WORK
   trace      - a frame shot while a swipe crosses the level shows the swipe's trail along its path
   clickcut   - with click-to-cut chosen, one click on the rope cuts it and the candy falls
-  gunlevel   - a tap on the gun of pack 1's gun level shoots a second rope from the gun to the candy
-  splitlevel - pack 2's split-candy level played by swipes: the halves show and merge
+  gunlevel   - a player opens pack 1's gun level from the grid, a tap on the gun shoots a second rope to the
+               candy, a cut swings it to the monster and the three stars are stored
+  splitlevel - a player opens pack 2's split-candy level from the grid: the halves show, swing together and
+               merge, the whole candy is cut down to the monster and the three stars are stored
   pack7      - a player with two stars on every level of packs 1 to 6 swipes the pack strip to pack 7, opens
                it, plays its first level (the candy drops into one hat and out of the other onto the monster)
                and the three stars are stored beside the earlier progress
@@ -133,6 +135,12 @@ def play_level(level, frames, args, timeout=240):
                          timeout=timeout)
     if code != 0 or out != f"[sdl] presented {frames} frames; active controller = game\n":
         fail(f"exit {code}, standard output '{out}'\n{err}")
+
+
+def objects_layer(path):
+    """The objects layer of a level file."""
+    import xml.etree.ElementTree as ET
+    return ET.parse(path).getroot().find("./layer[@name='objects']")
 
 
 def level_objects(path):
@@ -532,37 +540,86 @@ try:
         if box_holds(probe(after), "candy", *candy_box):
             fail(f"the candy still hangs where it was after one click in {after}")
     elif mode == "gunlevel":
-        # Level (440, 50) is the gun; its rope runs down to the candy hanging at about (210, 205).
-        before, after = os.path.join(work, "before.png"), os.path.join(work, "after.png")
-        play_level("1_7.xml", 260, ["--sdl-tap", "200:0.5156,0.1042", "--sdl-shot", "198:" + before,
-                                    "--sdl-shot", "240:" + after])
-        # The shot rope crosses the kitchen window's blue on its way down from the gun; the first rope hangs
-        # far left of it.
-        box = (510, 100, 640, 280)
-        if box_holds(probe(before), "rope", *box):
-            fail(f"a rope between the gun and the candy before the tap in {before}")
-        if not box_holds(probe(after), "rope", *box):
-            fail(f"no rope between the gun and the candy after the tap in {after}")
+        # A player with the first six levels of pack 1 won opens its gun level from the grid, taps the gun,
+        # which shoots its rope to the candy, and once the candy hangs still between the two ropes cuts the
+        # first one: the candy swings from the gun's rope to the monster and the three stars are stored.
+        earlier = {}
+        for level in range(6):
+            earlier.update({f"STARS_0_{level}": 2, f"SCORE_0_{level}": 3000, f"UNLOCKED_0_{level}": True})
+        earlier["UNLOCKED_0_6"] = True
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        objects = objects_layer(os.path.join(content, "maps", "1_7.xml"))
+        rope, gun = objects.findall("grab")
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        gx, gy = float(gun.get("x")), float(gun.get("y"))
+        rx, ry = float(rope.get("x")), float(rope.get("y"))
+        scale = 3 * SIZE[0] / 2560
+        before, after = "5-level.png", "6-shot.png"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1400, "3-levels.png", []),
+            # No rope yet between the gun and the candy; after the tap one runs down from the gun.
+            (1990, before, []),
+            (2100, after, [("rope", ((gx - 110) * scale, (gy + 25) * scale, (gx - 50) * scale, (gy + 75) * scale))]),
+            (2900, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",        # Play
+                           "--sdl-tap", "1260:0.5,0.5",         # pack 1, the middle box
+                           "--sdl-tap", "1410:0.362,0.72",      # level 7, the first button of the third row
+                           "--sdl-tap", "2000:" + frac(gx, gy),  # the gun
+                           # Across the first rope under its anchor, once the candy hangs still.
+                           "--sdl-swipe", "2300:" + frac(rx - 20, ry + 30) + "," + frac(rx + 20, ry + 30)])
+        # The shot rope runs down to the left from the gun toward the candy.
+        if box_holds(probe(os.path.join(work, before)), "rope",
+                     (gx - 110) * scale, (gy + 25) * scale, (gx - 50) * scale, (gy + 75) * scale):
+            fail(f"a rope below the gun before the tap in {before}")
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_0_6") != 3 or slot.get("UNLOCKED_0_7") is not True:
+            fail(f"the win was not stored as three stars with level 8 of pack 1 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
     elif mode == "splitlevel":
-        # Both outer ropes are cut and the halves swing together and merge; then both ropes of the whole candy.
-        shots = {name: os.path.join(work, name + ".png") for name in ("halves", "merged", "won")}
-        play_level("2_7.xml", 900, ["--sdl-shot", "190:" + shots["halves"],
-                                    "--sdl-swipe", "200:0.3258,0.1875,0.3539,0.1875",
-                                    "--sdl-swipe", "215:0.6422,0.1875,0.6703,0.1875",
-                                    "--sdl-shot", "500:" + shots["merged"],
-                                    "--sdl-swipe", "520:0.4336,0.3125,0.5625,0.3125",
-                                    "--sdl-screenshot", shots["won"]], timeout=400)
+        # A player with pack 1 won and the first six levels of pack 2 opens its split-candy level from the
+        # grid: both outer ropes are cut, the halves swing together and merge; once the whole candy hangs
+        # still over the monster both of its ropes are cut and the three stars are stored.
+        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
+        earlier = {}
+        for level in range(packs[0]["levelCount"]):
+            earlier.update({f"STARS_0_{level}": 2, f"SCORE_0_{level}": 3000, f"UNLOCKED_0_{level}": True})
+        for level in range(6):
+            earlier.update({f"STARS_1_{level}": 2, f"SCORE_1_{level}": 3000, f"UNLOCKED_1_{level}": True})
+        earlier["UNLOCKED_1_6"] = True
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         scale = 3 * SIZE[0] / 2560
         at = lambda x, y, r: (x * scale - r, y * scale - r, x * scale + r, y * scale + r)
-        halves = probe(shots["halves"])
-        for x in (292, 558):  # each half hangs below its anchor
-            if not box_holds(halves, "candy", *at(x, 205, 24)):
-                fail(f"no candy half near level ({x}, 205) in {shots['halves']}")
-        if not box_holds(probe(shots["merged"]), "candy", *at(425, 255, 20)):
-            fail(f"no merged candy at the middle in {shots['merged']}")
-        # The last frame is kept to look at, not checked: where the whole candy swings when the last swipe
-        # comes depends on how many steps a slow machine runs a frame (the level's win is checked by its
-        # scripted solution in the level tests).
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1400, "2-pack2.png", []),
+            (1550, "3-levels.png", []),
+            # Each half hangs below its anchor; later the merged candy hangs at the middle.
+            (2090, "4-halves.png", [("candy", at(292, 205, 24)), ("candy", at(558, 205, 24))]),
+            (2500, "5-merged.png", [("candy", at(425, 255, 24))]),
+            (3200, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",               # Play
+                           "--sdl-swipe", "1260:0.625,0.5,0.375,0.5",  # the strip along one box, to pack 2
+                           "--sdl-tap", "1410:0.5,0.5",                # pack 2, now the middle box
+                           "--sdl-tap", "1560:0.362,0.72",             # level 7, the first button of the third row
+                           "--sdl-swipe", "2100:" + frac(278, 90) + "," + frac(302, 90),  # the left half's outer rope
+                           "--sdl-swipe", "2110:" + frac(548, 90) + "," + frac(572, 90),  # the right half's
+                           # Across both ropes of the merged candy, once it hangs still.
+                           "--sdl-swipe", "2600:" + frac(370, 150) + "," + frac(480, 150)])
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_1_6") != 3 or slot.get("UNLOCKED_1_7") is not True:
+            fail(f"the win was not stored as three stars with level 8 of pack 2 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier}
+        if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
     elif mode == "pack7":
         # Two stars on every level of packs 1 to 6, as many levels as the pack list gives them; should that not
         # reach pack 7's price, the earliest levels get their third star until it does.
