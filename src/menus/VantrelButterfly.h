@@ -66,7 +66,7 @@ private:
     std::shared_ptr<Image> secondWing;
     float flapSpeed = 5;
     float wingAngle = 10;
-    float wingSpeed = 0;
+    float wingSpeed = 5;  // opening at first, at the flying pace
     float wingPause = 0;
     int32_t retargetCounter = 0;
     float insideTime = 0;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "audio/SoundMgr.h"
+#include "core/LayoutMath.h"
 #include "core/Log.h"
 #include "core/ScreenPresentation.h"
 #include "core/SharedRandom.h"
@@ -106,11 +107,10 @@ TEST_F(AboutTest, AtTheBottomTheCreditsStayPutAndARelayoutPullsTheScrollBackInto
     EXPECT_FLOAT_EQ(About().ScrollOffset().Y, bottom);
     EXPECT_TRUE(About().AutoScroll());
 
-    // A taller window of the same shape class: the viewport grows, the furthest scroll shrinks.
-    const float scale = ContentFit::Scale();
-    ScreenPresentation::SetSurfaceSize(2560, 1600, 1);
-    ASSERT_EQ(ContentFit::Scale(), scale) << "the case needs a relayout without a rebuild";
-    menu->Relayout(ScreenPresentation::Current());
+    // A portrait window: the view is much taller, so the viewport grows and the furthest scroll shrinks (the
+    // layout's resize alone, without the rebuild a new content scale would bring).
+    ScreenPresentation::SetSurfaceSize(1440, 2560, 1);
+    About().ResizeWindow(ScreenPresentation::Current());
     EXPECT_LT(Scroll().GetMaxScroll().Y, bottom);
     EXPECT_FLOAT_EQ(About().ScrollOffset().Y, std::max(Scroll().GetMaxScroll().Y, 0.0f));
 }

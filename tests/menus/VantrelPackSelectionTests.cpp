@@ -120,9 +120,8 @@ TEST_F(VantrelPacks, TheButterflyFliesInFollowsTheStripAndATouchTakesTheStripToT
     butterfly->Update(1 / 60.0f);
     EXPECT_FLOAT_EQ(butterfly->x, butterfly->landingPoint.X);
     EXPECT_FLOAT_EQ(butterfly->y, butterfly->landingPoint.Y);
-    // Built again in this run, it sits on the cage from the start.
-    menu->DropView(MenuController::PackSelectionView);
-    menu->CreatePackSelect();
+    // The menu built again in this run (the player back from a level): it sits on the cage from the start.
+    Open(MenuController::MainMenuView);
     ASSERT_NE(menu->vantrelButterfly, nullptr);
     EXPECT_EQ(menu->vantrelButterfly->FlyingMode(), VantrelButterfly::Landed);
 }
@@ -200,7 +199,9 @@ TEST_F(Butterfly, FarOffItCrossesThirtyTimesFasterInTransitionAndTwentyTimesWhen
             b->y = 400;
             b->Update(1 / 60.0f);
             const float moved = std::hypot(b->x - c.startX, b->y - 400);
-            if (c.mode == VantrelButterfly::Transition) EXPECT_NEAR(moved, 11.25f * c.pace, 0.01f) << c.startX;
+            if (c.mode == VantrelButterfly::Transition) {
+                EXPECT_NEAR(moved, 11.25f * c.pace, 0.01f) << c.startX;
+            }
             longest = std::max(longest, moved);
         }
         EXPECT_LE(longest, 11.25f * c.pace * 1.4143f) << c.startX;
