@@ -7,12 +7,15 @@
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/gravity/GravityLoader.h"
 #include "mechanisms/gravity/GravityState.h"
+#include "mechanisms/hands/HandLoader.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/riders/RopeRiders.h"
 #include "mechanisms/rockets/RocketLoader.h"
+#include "mechanisms/snails/SnailMechanism.h"
 #include "mechanisms/steam/SteamMechanism.h"
 #include "mechanisms/water/WaterElement.h"
 
@@ -35,6 +38,12 @@ LevelMechanismServices MechanismServices() {
     PumpMechanism::Register(services.catalog);
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);
+    HandLoader::Register(services.catalog);
+    SnailMechanism::Register(services.catalog);
+    services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
+        if (night) night(context);
+        RopeRiders::JoinLevel(context);
+    };
     return services;
 }
 

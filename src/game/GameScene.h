@@ -98,7 +98,6 @@ public:
     static Rectangle GetCandyBoundingBox(const BaseElement* element);
     static Rectangle GetSplitCandyBoundingBox();
     static Rectangle GetBubbleBoundingBox();
-    static Rectangle GetSnailBoundingBox();
     static Rectangle GetStarBoundingBox();
 
     // Angle helpers (GameSceneAngles.cpp).
@@ -407,11 +406,9 @@ public:
     // --- who holds a candy, letting go, transport exits (GameSceneHandOffs.cpp) ---
     bool AnyCandyInLantern() const;
     std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
-    std::shared_ptr<CandyContext> HandHeldCandy(const MechanicalHand* hand) const;
     bool MouseCarries(const CandyContext& candy) const;
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
-    std::shared_ptr<CandyContext> NearestGrabbableCandy(const MechanicalHand& hand, float& distance) const;
     void DropMouseCandyForPoint(ConstrainedPoint* point);
     void DetachSnailsForPoint(ConstrainedPoint* point);
     void DetachHandsForPoint(ConstrainedPoint* point);
@@ -614,7 +611,6 @@ private:
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
-    std::vector<std::shared_ptr<MechanicalHand>> hands;
     float targetScaleX = 1, targetScaleY = 1;
     float backgroundScale = 1;
     bool firstCandyPlaced = false;

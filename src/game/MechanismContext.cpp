@@ -94,6 +94,9 @@ bool MechanismContext::CanTriggerOutcome() const {
 void MechanismContext::LoseLevel() {
     scene.GameLost();
 }
+void MechanismContext::ScheduleLoss(float delay) {
+    scene.ScheduleGameLost(delay);
+}
 const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() const {
     return scene.targets;
 }
@@ -170,6 +173,15 @@ int MechanismContext::ActiveSnailCountForPoint(const ConstrainedPoint* point) co
 }
 void MechanismContext::DetachSnailsForPoint(ConstrainedPoint* point) {
     scene.DetachSnailsForPoint(point);
+}
+void MechanismContext::DropMouseCandyForPoint(ConstrainedPoint* point) {
+    scene.DropMouseCandyForPoint(point);
+}
+void MechanismContext::RestoreCandyProperties(CandyContext& candy) {
+    scene.RestoreCandyProperties(candy);
+}
+void MechanismContext::DetachCandyFromConveyor(CandyContext& candy) {
+    scene.DetachCandyFromConveyor(&candy);
 }
 bool MechanismContext::AnyCandyInLantern() const {
     return scene.AnyCandyInLantern();

@@ -98,6 +98,8 @@ public:
     // The level may still be won or lost (no outcome yet, no restart dim coming up).
     bool CanTriggerOutcome() const;
     void LoseLevel();
+    // The level is lost `delay` seconds from now, unless an outcome came first (at most one loss).
+    void ScheduleLoss(float delay);
     // The monsters in load order (the first is the main one).
     const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
     // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
@@ -138,6 +140,11 @@ public:
     void BreakFlyingCandyWings(CandyContext& candy);
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
     void DetachSnailsForPoint(ConstrainedPoint* point);
+    // A mouse carrying the point drops it; the candy's pictures take their normal size again; the ants
+    // let go of the candy (what a hand does when it catches a candy).
+    void DropMouseCandyForPoint(ConstrainedPoint* point);
+    void RestoreCandyProperties(CandyContext& candy);
+    void DetachCandyFromConveyor(CandyContext& candy);
     // Whether some candy of the level is held by the lanterns.
     bool AnyCandyInLantern() const;
 

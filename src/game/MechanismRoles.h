@@ -15,6 +15,7 @@ namespace corvx {
 
 class CandyBody;
 class ConstrainedPoint;
+class MechanicalHand;
 class MechanismContext;
 
 // Why a candy is taken from whatever holds it.
@@ -96,6 +97,27 @@ public:
     using Edge = std::pair<Vector, Vector>;
     virtual ~IEdgeHazard() = default;
     virtual std::array<Edge, 2> CollisionEdges() const = 0;
+};
+
+// Hand keeper: the mechanism of the level's mechanical hands. The scene and the other mechanisms make a
+// hand let go of a candy through it; a keeper answers only for its own hands.
+class IHandKeeper {
+public:
+    virtual ~IHandKeeper() = default;
+    // Whether the hand is holding a candy now.
+    virtual bool IsHolding(const MechanicalHand& hand) const = 0;
+    // Every hand of this keeper that holds the point lets go of it quietly ("hand_drop" plays).
+    virtual void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) = 0;
+};
+
+// Snail keeper: the mechanism of the level's snails, which cling to candies and weigh them down.
+class ISnailKeeper {
+public:
+    virtual ~ISnailKeeper() = default;
+    // How many of its snails cling to the point now.
+    virtual int ActiveSnailCount(const ConstrainedPoint& point) const = 0;
+    // Its snails on the point fall off, the last first; the point's weight is left to the caller.
+    virtual void DetachSnails(MechanismContext& context, ConstrainedPoint& point) = 0;
 };
 
 }  // namespace corvx

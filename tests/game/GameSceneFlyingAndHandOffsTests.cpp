@@ -153,24 +153,6 @@ TEST_F(FlyingCandies, BreakingTheWingsOfARocketCandyStopsItDeadWithFeathers) {
 
 using HandOffs = test::SceneMechanismTest;
 
-TEST_F(HandOffs, TheHandReachesForTheNearestFreeCandyFirstOfEquals) {
-    mechanisms->claw = std::make_shared<ConstrainedPoint>();
-    mechanisms->claw->pos = {0, 0};
-    auto inLantern = AddCandy(1, 0);
-    inLantern->Lifecycle.Attachments.InLantern = true;
-    auto inHat = AddCandy(2, 0);
-    std::optional<CandyAttachmentSnapshot> snapshot;
-    ASSERT_TRUE(inHat->Lifecycle.TryHide(
-        CandyTransportSession::ForSock(inHat, MechanismToken<ITeleportHat>(), 1), snapshot));
-    auto first = AddCandy(0, 10);
-    auto second = AddCandy(10, 0);
-    float distance = 0;
-    const auto hand = MechanismToken<MechanicalHand>();
-    EXPECT_EQ(scene->NearestGrabbableCandy(*hand, distance), first);
-    EXPECT_EQ(distance, 10);
-    (void)second;
-}
-
 // The holders of one candy; exactly one at any time ("free" when physics alone moves it, "gone" once
 // it left play). A rocket rides along with the ants that carry its candy, so it is not counted then.
 std::vector<std::string> Holders(const CandyContext& candy, const test::FakeMechanisms& mechanisms) {
