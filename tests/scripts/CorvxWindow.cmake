@@ -15,7 +15,7 @@ set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
 foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8)
+             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack11)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -30,3 +30,4 @@ set_tests_properties(CorvxWindow.skins PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack6 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack4 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack8 PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.pack11 PROPERTIES TIMEOUT 900)

@@ -48,9 +48,10 @@ Rectangle Snail::BoxInFrame() {
 
 Rectangle Snail::Box() const {
     const Rectangle box = BoxInFrame();
+    // The box is laid out in the snail picture's untrimmed frame, about 386 by 480.
     Vector frame{386, 480};
-    if (texture) {
-        const Vector size = texture->preCutSize;
+    if (texture && texture->preCutSizes.size() > static_cast<size_t>(kSnailQuad)) {
+        const Vector size = texture->preCutSizes[kSnailQuad];
         if (size.X > 0 && size.Y > 0) frame = size;
     }
     return {position.X - frame.X / 2 + box.x, position.Y - frame.Y / 2 + box.y, box.w, box.h};

@@ -36,6 +36,10 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack8      - a player with two stars on every level of the packs before pack 8 swipes the pack strip along
                to it, opens it, plays its first level (one tap on the pump swings the candy to the monster)
                and the three stars are stored beside the earlier progress
+  pack11     - a player with two stars on every level of the packs before pack 11 swipes the pack strip along
+               to it, opens it, plays its first level (the candy drops into the claw, a tap on the joint
+               turns the arm, a tap on the claw lets the candy fall to the monster) and the three stars are
+               stored beside the earlier progress
 """
 import json
 import os
@@ -685,6 +689,45 @@ try:
             fail(f"the win was not stored as three stars with level 2 of pack 8 open: {slot}")
         kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_7_0"}
         if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_7_0"}:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack11":
+        # Two stars on every level of packs 1 to 10, and pack 11 opened by them when the player last saw the
+        # strip.
+        earlier = {"UNLOCKED_10_0": True}
+        for pack in range(10):
+            for level in range(12):
+                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                                f"UNLOCKED_{pack}_{level}": True})
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        scale = 3 * SIZE[0] / 2560
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", []),
+            (1800, "3-pack11.png", []),
+            (1950, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            # The candy hangs on its stretched rope over the open claw.
+            (2400, "5-level.png", [("candy", (426 * scale - 24, 105 * scale - 24, 426 * scale + 24, 105 * scale + 24))]),
+            (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",  # Play
+                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
+                           "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", "1460:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", "1560:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", "1660:0.75,0.5,0.25,0.5",  # pack 11 in the middle
+                           "--sdl-tap", "1810:0.5,0.5",  # pack 11
+                           "--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
+                           "--sdl-swipe", "2410:" + frac(410, 70) + "," + frac(442, 70),  # cuts the rope
+                           "--sdl-tap", "2500:" + frac(326, 200),  # the joint: the arm turns down
+                           "--sdl-tap", "2580:" + frac(326, 300)],  # the claw lets go
+                   [(2470, "5b-caught.png"), (2540, "5c-turned.png")])
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_10_0") != 3 or slot.get("UNLOCKED_10_1") is not True:
+            fail(f"the win was not stored as three stars with level 2 of pack 11 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_10_0"}
+        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_10_0"}:
             fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)
