@@ -106,6 +106,9 @@ void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible
 Vector MechanismContext::MapSize() const {
     return {scene.mapWidth, scene.mapHeight};
 }
+Rectangle MechanismContext::MapRectangle() const {
+    return {scene.mapOriginX, scene.mapOriginY, scene.mapWidth, scene.mapHeight};
+}
 bool MechanismContext::PointOutOfScreen(Vector world) const {
     return scene.PointOutOfScreen(world);
 }

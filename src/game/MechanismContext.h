@@ -105,6 +105,8 @@ public:
     // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units
+    // The map's rectangle in world units (its origin after the level's offsets).
+    Rectangle MapRectangle() const;
     bool PointOutOfScreen(Vector world) const;
 
     // The level file's name for log lines (the loaded document's, else the level's).

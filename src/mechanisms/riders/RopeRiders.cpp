@@ -48,6 +48,18 @@ bool SpiderMayTake(const CandyBody* body) {
     return caps.CanBeGrabbedBySpider;
 }
 
+Vector HeadOf(const Grab& anchor) {
+    const std::shared_ptr<Bungee> rope = anchor.Rope();
+    return rope && rope->bungeeAnchor ? rope->bungeeAnchor->pos : anchor.Position();
+}
+
+// The anchor's collision box (40 around its point) overlaps the map.
+bool InMap(const MechanismContext& context, Vector at) {
+    const Rectangle map = context.MapRectangle();
+    const float r = Grab::TransporterCollisionRadius;
+    return at.X + r > map.x && at.X - r < map.x + map.w && at.Y + r > map.y && at.Y - r < map.y + map.h;
+}
+
 void PlaceAt(BaseElement& element, Vector at) {
     element.x = at.X;
     element.y = at.Y;
@@ -129,8 +141,9 @@ void RopeRiders::Step(MechanismContext& context, MechanismPhase phase, float del
     const std::vector<std::shared_ptr<Grab>> anchors = context.Anchors();
     for (const auto& anchor : anchors) {
         if (!anchor) continue;
+        // A kicked sucker is where its rope's head hangs; it sticks only inside the map.
         if (anchor->mount && anchor->Rope() && !context.TimeFrozen() && anchor->mount->TickSticking(delta) &&
-            !context.PointOutOfScreen(anchor->Position())) {
+            InMap(context, HeadOf(*anchor))) {
             anchor->mount->Remount(anchor->Rope().get());
             anchor->UpdateKickState();
             context.PlaySound("sucker_land");

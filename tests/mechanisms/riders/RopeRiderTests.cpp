@@ -155,7 +155,7 @@ TEST_F(RiderScene, TheEleventhKickLeavesNoStainButStillKicks) {
     EXPECT_EQ(effects->Count("sucker_drop"), 11);
 }
 
-TEST_F(RiderScene, AKickedMountDoesNotStickOutsideTheMapOrWhileTimeIsFrozen) {
+TEST_F(RiderScene, AKickedMountDoesNotStickWhileTimeIsFrozen) {
     auto player = Hanging(80, R"(kickable="true")");
     GameScene& scene = player->Scene();
     Grab& anchor = Anchor(scene);
