@@ -15,7 +15,6 @@ namespace corvx {
 
 class CandyBody;
 class ConstrainedPoint;
-class MechanicalHand;
 class MechanismContext;
 
 // Why a candy is taken from whatever holds it.
@@ -105,7 +104,7 @@ class IHandKeeper {
 public:
     virtual ~IHandKeeper() = default;
     // Whether the hand is holding a candy now.
-    virtual bool IsHolding(const MechanicalHand& hand) const = 0;
+    virtual bool IsHolding(const ICandyHand& hand) const = 0;
     // Every hand of this keeper that holds the point lets go of it quietly ("hand_drop" plays).
     virtual void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) = 0;
 };

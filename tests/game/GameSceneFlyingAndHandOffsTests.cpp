@@ -174,7 +174,7 @@ std::vector<std::string> Holders(const CandyContext& candy, const test::FakeMech
 TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
     auto segment = std::make_shared<FakeAntSegment>(0, 400, 300);
     std::shared_ptr<CandyContext> candy;
-    std::shared_ptr<MechanicalHand> hand;
+    std::shared_ptr<ICandyHand> hand;
     std::shared_ptr<CandyTransportSession> trip;
     std::shared_ptr<test::FakeGhost> ghost;
     std::shared_ptr<BubbleMechanism> bubbles;
@@ -256,7 +256,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         SetUp();
         candy = AddCandy(100, 300);
         p = candy->WholeBody->Point.get();
-        hand = MechanismToken<MechanicalHand>();
+        hand = MechanismToken<ICandyHand>();
         trip.reset();
         ghost = std::make_shared<test::FakeGhost>();
         scene->ghosts = {ghost};

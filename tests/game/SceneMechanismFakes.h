@@ -82,8 +82,8 @@ public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
     // unless the candy only travels.
-    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
-                      CandyLetGo why) override {
+    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                      const CandyAttachmentSnapshot& detached, CandyLetGo why) override {
         if (detached.Hand) holding.erase(detached.Hand.get());
         if (why == CandyLetGo::LeftPlay) DetachSnails(context, point);
         if (mousePoint == &point) mousePoint = nullptr;
@@ -97,12 +97,13 @@ public:
     void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
     void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
     bool DouseRocket(Rocket&) override { return false; }
-    bool IsHolding(const MechanicalHand& hand) const override { return holding.count(&hand) > 0; }
+    bool IsHolding(const ICandyHand& hand) const override { return holding.count(&hand) > 0; }
     // As the hands do: a holding hand on the point lets go and its candy forgets it.
     void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) override {
         for (const auto& candy : context.Candies()) {
             auto& hand = candy->Lifecycle.Attachments.Hand;
-            if (!hand || !holding.count(hand.get()) || !candy->WholeBody || candy->WholeBody->Point.get() != &point)
+            if (!hand || !holding.count(hand.get()) || !candy->WholeBody ||
+                candy->WholeBody->Point.get() != &point)
                 continue;
             holding.erase(hand.get());
             hand.reset();
@@ -119,7 +120,7 @@ public:
 
     std::set<const Bomb*> exploded;
     std::vector<Rocket*> exhausted;
-    std::set<const MechanicalHand*> holding;
+    std::set<const ICandyHand*> holding;
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;

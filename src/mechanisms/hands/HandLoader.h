@@ -38,7 +38,8 @@ public:
 
     // The hand, or none when it is refused (logged). `scale` multiplies the lengths.
     static std::shared_ptr<MechanicalHand> Load(const pugi::xml_node& element, Vector position, float scale,
-                                                const std::shared_ptr<Texture2D>& texture, std::string_view level);
+                                                const std::shared_ptr<Texture2D>& texture,
+                                                std::string_view level);
     static void Register(LevelObjectFactory& catalog);
 };
 

@@ -46,19 +46,23 @@ void HandMechanism::Add(std::shared_ptr<MechanicalHand> hand) {
     if (hand) hands.push_back(std::move(hand));
 }
 
-bool HandMechanism::Owns(const MechanicalHand& hand) const {
-    return std::any_of(hands.begin(), hands.end(), [&](const auto& own) { return own.get() == &hand; });
+std::shared_ptr<MechanicalHand> HandMechanism::Own(const ICandyHand* hand) const {
+    for (const auto& own : hands)
+        if (own.get() == hand) return own;
+    return nullptr;
 }
 
 std::shared_ptr<CandyContext> HandMechanism::HandHeldCandy(const MechanismContext& context,
                                                            const MechanicalHand& hand) {
     for (const auto& candy : context.Candies())
-        if (candy && candy->Lifecycle.Attachments.Hand.get() == &hand) return candy;
+        if (candy && candy->Lifecycle.Attachments.Hand.get() == static_cast<const ICandyHand*>(&hand))
+            return candy;
     return nullptr;
 }
 
 std::shared_ptr<CandyContext> HandMechanism::NearestGrabbableCandy(const MechanismContext& context,
-                                                                   const MechanicalHand& hand, float& distance) {
+                                                                   const MechanicalHand& hand,
+                                                                   float& distance) {
     distance = std::numeric_limits<float>::max();
     std::shared_ptr<CandyContext> nearest;
     for (const auto& candy : context.Candies()) {
@@ -105,7 +109,8 @@ void HandMechanism::UpdateHands(MechanismContext& context, float delta) {
                 }
                 point.pos = point.prevPos = claw;
                 if (hand.turnsCandy) {
-                    const auto& turned = held->WholeBody->Main ? held->WholeBody->Main : held->WholeBody->Visual;
+                    const auto& turned =
+                        held->WholeBody->Main ? held->WholeBody->Main : held->WholeBody->Visual;
                     if (turned && hand.lastTurnedSegment >= 0 &&
                         hand.lastTurnedSegment < static_cast<int>(hand.segments.size())) {
                         const MechanicalHandSegment& segment = hand.segments[hand.lastTurnedSegment];
@@ -132,9 +137,9 @@ void HandMechanism::UpdateHands(MechanismContext& context, float delta) {
         }
 
         if (nearest && hand.state == MechanicalHand::Idle &&
-            nearest->Lifecycle.Presence() == CandyPresence::Present && !nearest->Lifecycle.Attachments.InLantern &&
-            d < MechanicalHand::CatchDistance) {
-            const std::shared_ptr<MechanicalHand> previous = nearest->Lifecycle.Attachments.Hand;
+            nearest->Lifecycle.Presence() == CandyPresence::Present &&
+            !nearest->Lifecycle.Attachments.InLantern && d < MechanicalHand::CatchDistance) {
+            const std::shared_ptr<MechanicalHand> previous = Own(nearest->Lifecycle.Attachments.Hand.get());
             if (previous && previous.get() != &hand && previous->state == MechanicalHand::Holding) {
                 Untie(*previous, PointOf(*nearest), false);
                 previous->passedTo = &hand;
@@ -144,8 +149,8 @@ void HandMechanism::UpdateHands(MechanismContext& context, float delta) {
             nearest->Lifecycle.Attachments.Hand = handPtr;
         }
 
-        if (hand.passedTo &&
-            std::any_of(walk.begin(), walk.end(), [](const auto& h) { return h->state == MechanicalHand::Holding; }))
+        if (hand.passedTo && std::any_of(walk.begin(), walk.end(),
+                                         [](const auto& h) { return h->state == MechanicalHand::Holding; }))
             d = std::min(d, MathHelper::VectDistance(claw, hand.passedTo->clawPoint->pos));
         if (hand.TrySettleToIdle(d) == 2) context.PlaySound("hand_drop");
     }
@@ -166,7 +171,8 @@ void HandMechanism::Catch(MechanismContext& context, MechanicalHand& hand, Candy
     context.PopCandyBubbleAt(candy.WholeBody.get(), hand.clawPoint->pos);
     context.BreakFlyingCandyWings(candy);
     if (candy.Lifecycle.Attachments.Rocket)
-        Preferences::SetIntForKey(Preferences::GetIntForKey(kGrabRocketCounter) + 1, kGrabRocketCounter, false);
+        Preferences::SetIntForKey(Preferences::GetIntForKey(kGrabRocketCounter) + 1, kGrabRocketCounter,
+                                  false);
     const int snails = context.ActiveSnailCountForPoint(point);
     if (snails > 0) {
         context.DetachSnailsForPoint(point);
@@ -246,8 +252,9 @@ bool HandMechanism::HoldsCandy() const {
                        [](const auto& hand) { return hand->state == MechanicalHand::Holding; });
 }
 
-bool HandMechanism::IsHolding(const MechanicalHand& hand) const {
-    return Owns(hand) && hand.state == MechanicalHand::Holding;
+bool HandMechanism::IsHolding(const ICandyHand& hand) const {
+    const std::shared_ptr<MechanicalHand> own = Own(&hand);
+    return own && own->state == MechanicalHand::Holding;
 }
 
 void HandMechanism::DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) {
@@ -265,8 +272,9 @@ void HandMechanism::DetachHandsForPoint(MechanismContext& context, ConstrainedPo
 
 void HandMechanism::LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
                                  const CandyAttachmentSnapshot& detached, CandyLetGo) {
-    if (!detached.Hand || !Owns(*detached.Hand) || detached.Hand->state != MechanicalHand::Holding) return;
-    Untie(*detached.Hand, &point, true);
+    const std::shared_ptr<MechanicalHand> hand = Own(detached.Hand.get());
+    if (!hand || hand->state != MechanicalHand::Holding) return;
+    Untie(*hand, &point, true);
     context.PlaySound("hand_drop");
 }
 
@@ -317,7 +325,8 @@ void HandMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     } else if (layer == SceneDrawLayer::HandFingers) {
         for (const auto& hand : hands)
             if (hand->state == MechanicalHand::Holding)
-                DrawQuadAt(7, hand->ClawPosition(), hand->RotationUpTo(static_cast<int>(hand->segments.size())));
+                DrawQuadAt(7, hand->ClawPosition(),
+                           hand->RotationUpTo(static_cast<int>(hand->segments.size())));
     }
     picture->rotation = 0;
     picture->scaleX = picture->scaleY = 1;

@@ -36,20 +36,22 @@ public:
     bool HoldsCandy() const override;
 
     // The candy whose attachments name the hand; none.
-    static std::shared_ptr<CandyContext> HandHeldCandy(const MechanismContext& context, const MechanicalHand& hand);
+    static std::shared_ptr<CandyContext> HandHeldCandy(const MechanismContext& context,
+                                                       const MechanicalHand& hand);
     // The nearest candy to the hand's claw point that a hand may take (present, grabbable by hands, in no
     // lantern and in no hat), with its distance; none (distance: the largest float).
     static std::shared_ptr<CandyContext> NearestGrabbableCandy(const MechanismContext& context,
                                                                const MechanicalHand& hand, float& distance);
 
     // ---- roles
-    bool IsHolding(const MechanicalHand& hand) const override;
+    bool IsHolding(const ICandyHand& hand) const override;
     void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) override;
-    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
-                      CandyLetGo why) override;
+    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                      const CandyAttachmentSnapshot& detached, CandyLetGo why) override;
 
 private:
-    bool Owns(const MechanicalHand& hand) const;
+    // The hand of this keeper that is `hand`; none.
+    std::shared_ptr<MechanicalHand> Own(const ICandyHand* hand) const;
     void Catch(MechanismContext& context, MechanicalHand& hand, CandyContext& candy);
     // The claw lets go of the point: the tie is undone and the hand starts releasing.
     static void Untie(MechanicalHand& hand, ConstrainedPoint* point, bool quiet);

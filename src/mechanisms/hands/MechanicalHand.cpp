@@ -139,7 +139,8 @@ int MechanicalHand::TrySettleToIdle(float distance) {
 bool MechanicalHand::TryClapWith(MechanicalHand* other) {
     if (!other || state != Idle || other->state != Idle) return false;
     if (!(MathHelper::VectDistance(clawPoint->pos, other->clawPoint->pos) < ClapDistance)) return false;
-    const bool counts = !(clapCooldown > 0 && other->clapCooldown > 0) && (turnedByPlayer || other->turnedByPlayer);
+    const bool counts =
+        !(clapCooldown > 0 && other->clapCooldown > 0) && (turnedByPlayer || other->turnedByPlayer);
     clapCooldown = other->clapCooldown = ClapCooldown;
     return counts;
 }

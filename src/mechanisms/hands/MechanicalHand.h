@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ValueTypes.h"
+#include "game/MechanismLinks.h"
 
 namespace corvx {
 
@@ -39,7 +40,8 @@ struct MechanicalHandSegment {
     void Update(float delta);
 };
 
-class MechanicalHand {
+// The candy model keeps the hand that holds a candy as an ICandyHand, by identity.
+class MechanicalHand : public ICandyHand {
 public:
     static constexpr int Idle = 0;
     static constexpr int Holding = 1;

@@ -81,11 +81,12 @@ void Throw(MechanismContext& context, int quad, Vector at, float rise, float fal
     PlaceAt(*picture, {x, y});
     auto timeline = std::make_shared<Timeline>(3);
     timeline->AddKeyFrame(KeyFrame::MakePos(Transition::Linear, x, y, 0));
-    timeline->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, x, std::trunc(y - rise * gravitySign), 0.3f));
+    timeline->AddKeyFrame(
+        KeyFrame::MakePos(Transition::EaseOut, x, std::trunc(y - rise * gravitySign), 0.3f));
     timeline->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, x, std::trunc(y + fall * gravitySign), 1.0f));
     timeline->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, 0, 0));
-    timeline->AddKeyFrame(KeyFrame::MakeRotation(
-        Transition::Linear, static_cast<float>(MathHelper::RND_RANGE(-120, 120)), 1.0f));
+    timeline->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear,
+                                                 static_cast<float>(MathHelper::RND_RANGE(-120, 120)), 1.0f));
     timeline->delegate = pool->SharedAs<AnimationsPool>();
     picture->AddTimelinewithID(timeline, 0);
     pool->AddChild(picture);
@@ -157,7 +158,8 @@ void RopeRiders::Step(MechanismContext& context, MechanismPhase phase, float del
         }
         if (spider.state > SpiderRider::Crawling) continue;
         StepSpider(context, *anchor, delta);
-        if (spider.arrived && spider.state == SpiderRider::Crawling && SpiderMayTake(TailBody(context, *anchor).get())) {
+        if (spider.arrived && spider.state == SpiderRider::Crawling &&
+            SpiderMayTake(TailBody(context, *anchor).get())) {
             SpiderWon(context, *anchor);
             return;
         }
@@ -166,8 +168,10 @@ void RopeRiders::Step(MechanismContext& context, MechanismPhase phase, float del
 
 void RopeRiders::StepSpider(MechanismContext& context, Grab& anchor, float delta) {
     SpiderRider& spider = *anchor.spider;
-    if (spider.state == SpiderRider::Armed && !SpiderMayTake(TailBody(context, anchor).get())) spider.Arm(false);
-    if (spider.state != SpiderRider::Crawling && spider.animation) PlaceAt(*spider.animation, anchor.Position());
+    if (spider.state == SpiderRider::Armed && !SpiderMayTake(TailBody(context, anchor).get()))
+        spider.Arm(false);
+    if (spider.state != SpiderRider::Crawling && spider.animation)
+        PlaceAt(*spider.animation, anchor.Position());
     if (spider.Activate()) {
         context.PlaySound("spider_activate");
         if (spider.animation) spider.animation->PlayTimeline(0);
@@ -215,7 +219,8 @@ MechanismTouch RopeRiders::TouchDownBeforeGesture(MechanismContext& context, Vec
             return MechanismTouch::Declined;
     // A tap away from every mounted sucker lets the kicked ones stick again.
     for (const auto& anchor : context.Anchors())
-        if (anchor && anchor->mount && !anchor->mount->mounted && anchor->Rope()) anchor->mount->restickTimer = 0;
+        if (anchor && anchor->mount && !anchor->mount->mounted && anchor->Rope())
+            anchor->mount->restickTimer = 0;
     return MechanismTouch::Declined;
 }
 
@@ -225,7 +230,8 @@ void RopeRiders::TouchUp(MechanismContext& context, Vector world, int32_t) {
         const std::shared_ptr<Bungee> rope = anchor->Rope();
         if (!rope || rope->cutIndex != -1 || !InKickSquare(*anchor, world)) continue;
         float alpha = 0;
-        if (anchor->mount->TakeStain(alpha) && rope->bungeeAnchor) stains.push_back({rope->bungeeAnchor->pos, alpha});
+        if (anchor->mount->TakeStain(alpha) && rope->bungeeAnchor)
+            stains.push_back({rope->bungeeAnchor->pos, alpha});
         anchor->mount->Kick(rope.get());
         anchor->UpdateKickState();
         context.PlaySound("sucker_drop");

@@ -117,7 +117,8 @@ void Snail::Draw() {
             else if (t < kBreathIn + kBreathHold)
                 scale = kBreathScale;
             else if (t < 2 * kBreathIn + kBreathHold)
-                scale = kBreathScale + (1 - kBreathScale) * EaseOut((t - kBreathIn - kBreathHold) / kBreathIn);
+                scale =
+                    kBreathScale + (1 - kBreathScale) * EaseOut((t - kBreathIn - kBreathHold) / kBreathIn);
         }
         DrawQuad(kSnailQuad, scale);
     } else if (state == Attached) {

@@ -55,8 +55,8 @@ private:
     std::shared_ptr<Texture2D> texture;
     std::shared_ptr<Image> picture;
     std::shared_ptr<ConstrainedPoint> attached;
-    float clock = 0;       // seconds in the present state
-    float breathing = 0;   // seconds of the waiting snail's breathing
+    float clock = 0;        // seconds in the present state
+    float breathing = 0;    // seconds of the waiting snail's breathing
     float breathDelay = 0;  // seconds before it starts breathing
     float startScale = 1;
     Vector fallFrom;

@@ -86,16 +86,17 @@ void SnailMechanism::Step(MechanismContext& context, MechanismPhase phase, float
                 DetachSnails(context, *body->Point);
                 snail.rotationOffset += CandyRotation(*body);
                 snail.AttachToPoint(body->Point);
-                Preferences::SetIntForKey(Preferences::GetIntForKey(kGrabSnailsCounter) + 1, kGrabSnailsCounter,
-                                          false);
+                Preferences::SetIntForKey(Preferences::GetIntForKey(kGrabSnailsCounter) + 1,
+                                          kGrabSnailsCounter, false);
                 context.PlaySound("snail_in");
                 body->Point->SetWeight(body->Point->weight + SnailWeight);
                 break;
             }
         }
     }
-    snails.erase(std::remove_if(snails.begin(), snails.end(), [](const auto& s) { return s->state == Snail::Gone; }),
-                 snails.end());
+    snails.erase(
+        std::remove_if(snails.begin(), snails.end(), [](const auto& s) { return s->state == Snail::Gone; }),
+        snails.end());
 }
 
 MechanismTouch SnailMechanism::TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t) {
@@ -103,7 +104,8 @@ MechanismTouch SnailMechanism::TouchDownBeforeGesture(MechanismContext& context,
     for (const auto& body : context.ActiveCandyBodies(CandyPurpose::SnailTap)) {
         if (!body->Point || !(body->Point->weight > 1)) continue;
         const Vector at = body->Point->pos;
-        if (world.X < at.X - half || world.X >= at.X + half || world.Y < at.Y - half || world.Y >= at.Y + half)
+        if (world.X < at.X - half || world.X >= at.X + half || world.Y < at.Y - half ||
+            world.Y >= at.Y + half)
             continue;
         ConstrainedPoint& point = *body->Point;
         point.SetWeight(point.weight - SnailWeight);
@@ -131,8 +133,8 @@ void SnailMechanism::DetachSnails(MechanismContext& context, ConstrainedPoint& p
     }
 }
 
-void SnailMechanism::LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point, const CandyAttachmentSnapshot&,
-                                  CandyLetGo why) {
+void SnailMechanism::LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                                  const CandyAttachmentSnapshot&, CandyLetGo why) {
     if (why == CandyLetGo::LeftPlay) DetachSnails(context, point);
 }
 

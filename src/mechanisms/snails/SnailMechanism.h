@@ -36,8 +36,8 @@ public:
     // ---- roles
     int ActiveSnailCount(const ConstrainedPoint& point) const override;
     void DetachSnails(MechanismContext& context, ConstrainedPoint& point) override;
-    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
-                      CandyLetGo why) override;
+    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                      const CandyAttachmentSnapshot& detached, CandyLetGo why) override;
 
 private:
     std::shared_ptr<Texture2D> texture;

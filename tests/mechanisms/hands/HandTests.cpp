@@ -115,8 +115,9 @@ TEST_F(HandScene, JointTapsTurnQuarterTurnsIgnoringATapInTheFirstEighthOfASecond
 
 TEST_F(HandScene, AHandTakesTheCandyFromAnotherThatLetsGoLoudlyAndIsLastInTheList) {
     // Hand A holds the candy and turns it down onto the claw of hand B, which waits there.
-    auto player = Play(R"(<candy x="360" y="180"/>)" + RightHand(true) +
-                       R"(<hand x="300" y="340" segmentsCount="1" segment1Angle="270" segment1Length="40"/>)");
+    auto player =
+        Play(R"(<candy x="360" y="180"/>)" + RightHand(true) +
+             R"(<hand x="300" y="340" segmentsCount="1" segment1Angle="270" segment1Length="40"/>)");
     GameScene& scene = player->Scene();
     player->Run(30, false);
     const auto a = Hands(scene).at(0);
@@ -142,7 +143,8 @@ TEST_F(HandScene, TwoIdleClawsClapOnceWhenTheyMeetAfterThePlayerTurnedOne) {
     // A points up; a turn points it right, its claw then 39 world units from B's claw.
     const std::string a =
         R"(<hand x="300" y="200" segmentsCount="1" segment1Angle="270" segment1Length="40" segment1Rotatable="true"/>)";
-    const std::string b = R"(<hand x="433" y="200" segmentsCount="1" segment1Angle="180" segment1Length="40"/>)";
+    const std::string b =
+        R"(<hand x="433" y="200" segmentsCount="1" segment1Angle="180" segment1Length="40"/>)";
     auto player = Play(candy + a + b);
     player->Run(30, false);
     EXPECT_EQ(effects->Count("hand_clap"), 0);
@@ -152,7 +154,8 @@ TEST_F(HandScene, TwoIdleClawsClapOnceWhenTheyMeetAfterThePlayerTurnedOne) {
 
     // Claws that meet without a turn by the player do not clap.
     effects->sounds.clear();
-    auto still = Play(candy + R"(<hand x="300" y="200" segmentsCount="1" segment1Angle="0" segment1Length="40"/>)" + b);
+    auto still = Play(
+        candy + R"(<hand x="300" y="200" segmentsCount="1" segment1Angle="0" segment1Length="40"/>)" + b);
     still->Run(60, false);
     EXPECT_EQ(effects->Count("hand_clap"), 0);
 }
@@ -177,7 +180,8 @@ TEST_F(HandScene, AHostileHandElementIsRefusedOrClampedWithALogLineAndThePlayGoe
     for (const Case& c : cases) {
         testing::ScopedLogCapture log;
         auto player = Play(R"(<candy x="100" y="50"/><grab x="100" y="10" length="40" radius="-1"/>)"
-                           R"(<hand x="300" y="200" )" + c.attributes + "/>");
+                           R"(<hand x="300" y="200" )" +
+                           c.attributes + "/>");
         GameScene& scene = player->Scene();
         const auto hands = Hands(scene);
         if (c.segments == 0) {

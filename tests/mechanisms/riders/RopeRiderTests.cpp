@@ -34,8 +34,9 @@ protected:
     static Grab& Anchor(GameScene& scene, size_t i = 0) { return *scene.grabs.at(i); }
     // A candy hanging on a rope of `length` from (400, 40), the anchor with `extra` attributes.
     std::unique_ptr<LevelPlayer> Hanging(int length, const std::string& extra) {
-        return Play(R"(<candy x="400" y=")" + std::to_string(40 + length) + R"("/><grab x="400" y="40" length=")" +
-                    std::to_string(length) + R"(" radius="-1" )" + extra + "/>");
+        return Play(R"(<candy x="400" y=")" + std::to_string(40 + length) +
+                    R"("/><grab x="400" y="40" length=")" + std::to_string(length) + R"(" radius="-1" )" +
+                    extra + "/>");
     }
 };
 
@@ -99,9 +100,10 @@ TEST_F(RiderScene, CuttingTheRopeBustsTheSpiderThatThenFallsOnce) {
 
 TEST_F(RiderScene, ASpiderOnARopeToABodySpidersCannotTakeStaysDisarmed) {
     // The rope holds a light bulb, not a candy.
-    auto player = Play(R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>)"
-                       R"(<lightBulb x="400" y="100" litRadius="100" bulbNumber="1"/>)"
-                       R"(<grab x="400" y="40" length="60" radius="-1" spider="true" bindBulb="true" bulbNumber="1"/>)");
+    auto player = Play(
+        R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>)"
+        R"(<lightBulb x="400" y="100" litRadius="100" bulbNumber="1"/>)"
+        R"(<grab x="400" y="40" length="60" radius="-1" spider="true" bindBulb="true" bulbNumber="1"/>)");
     GameScene& scene = player->Scene();
     player->Run(300, false);
     const SpiderRider& spider = *Anchor(scene, 1).spider;
