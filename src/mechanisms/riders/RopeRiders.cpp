@@ -26,8 +26,9 @@ namespace corvx {
 namespace {
 
 constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
-constexpr float kLinkLength = 70.0f;        // a rope link's rest length
-constexpr float kMobileLinkLength = 60.0f;  // with the mobile physics model
+// A link counts at least 2/3 of a rope link's rest length (105, or 90 with the mobile physics model).
+constexpr float kShortestLink = 70.0f;
+constexpr float kMobileShortestLink = 60.0f;
 const std::string kBustedCounter = "PREFS_SPIDERS_BUSTED";
 const std::string kWallClimberCounter = "PREFS_WALL_CLIMBER";
 
@@ -112,8 +113,7 @@ void RopeRiders::JoinLevel(MechanismContext& context) {
 bool RopeRiders::PlaceOnRope(const Grab& anchor, SpiderRider& spider, bool turn) {
     const std::shared_ptr<Bungee> rope = anchor.Rope();
     if (!rope || rope->parts.empty()) return false;
-    const float shortest =
-        (ActivePhysicsConstants::UseMobilePhysicsModel() ? kMobileLinkLength : kLinkLength) * 2.0f / 3.0f;
+    const float shortest = ActivePhysicsConstants::UseMobilePhysicsModel() ? kMobileShortestLink : kShortestLink;
     float total = 0;
     for (size_t i = 0; i + 1 < rope->parts.size(); ++i) {
         const Vector from = rope->parts[i]->pos;

@@ -33,7 +33,7 @@ public:
     static void JoinLevel(MechanismContext& context);
 
     // Places the spider on the rope `crawled` units from its head (the links' lengths, each counted at
-    // least 2/3 of the rope's link length); true once it is past the last link (it sits on the tail).
+    // least 70 (60 with the mobile physics model)); true once it is past the last link (it sits on the tail).
     static bool PlaceOnRope(const Grab& anchor, SpiderRider& spider, bool turn);
 
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
