@@ -2,7 +2,6 @@
 #include "mechanisms/hands/HandLoader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -37,16 +36,6 @@ struct Reading {
                    LevelAttributes::Coordinate(element, "y"), Given("segmentsCount"));
     }
 };
-
-bool RotatableText(const pugi::xml_node& element, const char* name) {
-    const pugi::xml_attribute given = element.attribute(name);
-    if (!given) return false;
-    std::string text = given.value();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (text == "true") return true;
-    if (text == "false") return false;
-    return LevelAttributes::IsTruthy(text);
-}
 
 std::shared_ptr<HandMechanism> LevelHands(MechanismContext& context) {
     for (const auto& hands : context.InRole<HandMechanism>()) return hands;
@@ -91,8 +80,8 @@ std::shared_ptr<MechanicalHand> HandLoader::Load(const pugi::xml_node& element, 
             length = std::isfinite(length) ? std::clamp(length, 0.0f, MaxSegmentLength) : 0.0f;
             read.Clamped(lengthName.c_str(), length);
         }
-        hand->AddSegmentWithLengthAngleRotatable(RotatableText(element, (prefix + "Rotatable").c_str()),
-                                                 length * scale, angle);
+        hand->AddSegmentWithLengthAngleRotatable(
+            LevelAttributes::Flag(element, (prefix + "Rotatable").c_str(), false), length * scale, angle);
     }
     hand->Update(0);
     return hand;
