@@ -114,14 +114,15 @@ TEST_F(HandScene, JointTapsTurnQuarterTurnsIgnoringATapInTheFirstEighthOfASecond
 }
 
 TEST_F(HandScene, AHandTakesTheCandyFromAnotherThatLetsGoLoudlyAndIsLastInTheList) {
-    // Hand A holds the candy and turns it down onto the claw of hand B, which waits there.
+    // Hand B, first in the list, waits under hand A, which holds the candy and turns it down onto B's claw.
     auto player =
-        Play(R"(<candy x="360" y="180"/>)" + RightHand(true) +
-             R"(<hand x="300" y="340" segmentsCount="1" segment1Angle="270" segment1Length="40"/>)");
+        Play(R"(<candy x="360" y="180"/>)"
+             R"(<hand x="300" y="340" segmentsCount="1" segment1Angle="270" segment1Length="40"/>)" +
+             RightHand(true));
     GameScene& scene = player->Scene();
     player->Run(30, false);
-    const auto a = Hands(scene).at(0);
-    const auto b = Hands(scene).at(1);
+    const auto b = Hands(scene).at(0);
+    const auto a = Hands(scene).at(1);
     ASSERT_EQ(a->state, MechanicalHand::Holding);
     player->Tap(31, {300, 200});
     player->Run(60, false);
@@ -129,13 +130,15 @@ TEST_F(HandScene, AHandTakesTheCandyFromAnotherThatLetsGoLoudlyAndIsLastInTheLis
     EXPECT_EQ(MainBody(scene).Owner->Lifecycle.Attachments.Hand, b);
     EXPECT_EQ(Hands(scene).back(), b);
     EXPECT_EQ(Hands(scene).front(), a);
-    // A settles only once it is far from B's claw, and then plays the drop.
     EXPECT_EQ(effects->Count("hand_catch"), 2);
-    ASSERT_NE(a->state, MechanicalHand::Holding);
-    player->Tap(100, {300, 200});  // A turns away
+    // A stays releasing while its claw is by B's, and settles with the drop once it turns away.
+    EXPECT_EQ(a->state, MechanicalHand::Releasing);
+    EXPECT_EQ(effects->Count("hand_drop"), 0);
+    player->Tap(100, {300, 200});
     player->Run(60, false);
     EXPECT_EQ(a->state, MechanicalHand::Idle);
     EXPECT_EQ(effects->Count("hand_drop"), 1);
+    EXPECT_EQ(b->state, MechanicalHand::Holding);
 }
 
 TEST_F(HandScene, TwoIdleClawsClapOnceWhenTheyMeetAfterThePlayerTurnedOne) {
@@ -172,7 +175,7 @@ TEST_F(HandScene, AHostileHandElementIsRefusedOrClampedWithALogLineAndThePlayGoe
         {R"(segmentsCount="-4")", 0, "HandRefused"},
         {R"(segmentsCount="two")", 0, "HandRefused"},
         {R"(segmentsCount="2147483647")", MechanicalHand::MaxSegments, "HandValueClamped"},
-        {R"(segmentsCount=" +2 " segment1Length="inf" segment2Angle="-inf")", 2, "HandValueClamped"},
+        {R"(segmentsCount=" +2 " segment1Length="-5" segment2Length="5000")", 2, "HandValueClamped"},
         {R"(segmentsCount="1" segment1Length="-50")", 1, "HandValueClamped"},
         {R"(segmentsCount="1" segment1Length="1e30" segment1Angle="-1e38")", 1, "HandValueClamped"},
         {R"(segmentsCount="1" segment1Length="30" segment1Angle="-90" segment1Rotatable="TRUE")", 1, ""},

@@ -127,7 +127,7 @@ TEST_F(RiderScene, ATapKicksAMountOffAndATapElsewhereSticksItAgainOnTheFourthSte
     // Falling with its candy; a tap far away starts the count.
     player->Run(5, false);
     player->Down(37, 0, {100, 400});
-    player->Run(4, false);  // the touch's own step and three more
+    player->Run(3, false);  // the touch's own step and two more: 0.048 s
     EXPECT_FALSE(anchor.mount->mounted);
     player->Run(1, false);
     EXPECT_TRUE(anchor.mount->mounted);

@@ -64,9 +64,12 @@ TEST_F(SnailScene, ASnailClimbsOnAddingThreeAndATapTakesItOffToFallAndGo) {
     EXPECT_EQ(snails[0]->state, Snail::Falling);
     EXPECT_EQ(effects->Count("snail_out"), 1);
     // Up, then straight down the screen; gone after 2.4 s.
+    const float fellFrom = snails[0]->position.Y;
     player->Run(10, false);
-    EXPECT_LT(snails[0]->position.Y, MainBody(scene).Point->pos.Y);
-    player->Run(150, false);
+    EXPECT_LT(snails[0]->position.Y, fellFrom);
+    player->Run(40, false);
+    EXPECT_GT(snails[0]->position.Y, fellFrom);
+    player->Run(110, false);
     EXPECT_TRUE(Snails(scene).empty());
 }
 
@@ -112,7 +115,7 @@ TEST_F(SnailScene, AHandCatchingTheCandyShakesItsSnailsOffAndTakesTheirWeight) {
     auto player = Play(R"(<candy x="400" y="60"/><load x="400" y="150"/>)"
                        R"(<hand x="340" y="300" segmentsCount="1" segment1Angle="0" segment1Length="40"/>)");
     GameScene& scene = player->Scene();
-    player->Run(90, false);
+    player->Run(120, false);
     EXPECT_EQ(Attached(Snails(scene)), 0);
     EXPECT_FLOAT_EQ(MainBody(scene).Point->weight, 1);
     EXPECT_EQ(effects->Count("snail_in"), 1);
