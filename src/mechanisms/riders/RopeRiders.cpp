@@ -113,7 +113,8 @@ void RopeRiders::JoinLevel(MechanismContext& context) {
 bool RopeRiders::PlaceOnRope(const Grab& anchor, SpiderRider& spider, bool turn) {
     const std::shared_ptr<Bungee> rope = anchor.Rope();
     if (!rope || rope->parts.empty()) return false;
-    const float shortest = ActivePhysicsConstants::UseMobilePhysicsModel() ? kMobileShortestLink : kShortestLink;
+    const float shortest =
+        ActivePhysicsConstants::UseMobilePhysicsModel() ? kMobileShortestLink : kShortestLink;
     float total = 0;
     for (size_t i = 0; i + 1 < rope->parts.size(); ++i) {
         const Vector from = rope->parts[i]->pos;
