@@ -411,7 +411,7 @@ public:
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
     void DropMouseCandyForPoint(ConstrainedPoint* point);
     void DetachSnailsForPoint(ConstrainedPoint* point);
-    void DetachHandsForPoint(ConstrainedPoint* point);
+    void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
     void ExhaustRocketForCandy(CandyContext& candy);
     // The end of a transport: the candy comes back out of the tube or the hat.
     void Teleport(const std::shared_ptr<CandyTransportSession>& transport);

@@ -61,9 +61,10 @@ void GameScene::DetachSnailsForPoint(ConstrainedPoint* point) {
     for (const auto& keeper : mechanisms.InRole<ISnailKeeper>()) keeper->DetachSnails(context, *point);
 }
 
-void GameScene::DetachHandsForPoint(ConstrainedPoint* point) {
+void GameScene::DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit) {
     if (!point) return;
-    for (const auto& keeper : mechanisms.InRole<IHandKeeper>()) keeper->DetachHandsForPoint(context, *point);
+    for (const auto& keeper : mechanisms.InRole<IHandKeeper>())
+        keeper->DetachHandsForPoint(context, *point, bouncerHit);
 }
 
 void GameScene::ExhaustRocketForCandy(CandyContext& candy) {

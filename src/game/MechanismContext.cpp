@@ -150,8 +150,8 @@ std::shared_ptr<IGhostBody> MechanismContext::GhostForBubble(const ICandyBubble*
 void MechanismContext::ReleaseGhostForBubble(ICandyBubble* bubble) {
     scene.ReleaseGhostForBubble(bubble);
 }
-void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point) {
-    scene.DetachHandsForPoint(point);
+void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit) {
+    scene.DetachHandsForPoint(point, bouncerHit);
 }
 void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer) {
     if (bouncer) scene.bouncers.push_back(std::move(bouncer));

@@ -120,8 +120,9 @@ public:
     // The ghost whose ghost-bubble form is this bubble; none.
     std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
     void ReleaseGhostForBubble(ICandyBubble* bubble);
-    // The mechanical hands holding the point let go of it.
-    void DetachHandsForPoint(ConstrainedPoint* point);
+    // The mechanical hands holding the point let go of it; for a bouncer's hit, only those whose catch
+    // is more than 0.1 s old.
+    void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
     // A bubbled candy's bubble bursts (the candy falls again), where its picture is or at a world
     // point; the bubble keepers (MechanismRoles.h) burst it. Nothing for a body without a bubble.
     void PopCandyBubble(CandyBody* body);

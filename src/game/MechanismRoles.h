@@ -105,8 +105,9 @@ public:
     virtual ~IHandKeeper() = default;
     // Whether the hand is holding a candy now.
     virtual bool IsHolding(const ICandyHand& hand) const = 0;
-    // Every hand of this keeper that holds the point lets go of it quietly ("hand_drop" plays).
-    virtual void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) = 0;
+    // Every hand of this keeper that holds the point lets go of it quietly ("hand_drop" plays); a
+    // bouncer's hit frees the candy only from a hand that caught it more than 0.1 s ago.
+    virtual void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool bouncerHit) = 0;
 };
 
 // Snail keeper: the mechanism of the level's snails, which cling to candies and weigh them down.

@@ -99,7 +99,7 @@ public:
     bool DouseRocket(Rocket&) override { return false; }
     bool IsHolding(const ICandyHand& hand) const override { return holding.count(&hand) > 0; }
     // As the hands do: a holding hand on the point lets go and its candy forgets it.
-    void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) override {
+    void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool) override {
         for (const auto& candy : context.Candies()) {
             auto& hand = candy->Lifecycle.Attachments.Hand;
             if (!hand || !holding.count(hand.get()) || !candy->WholeBody ||

@@ -257,9 +257,10 @@ bool HandMechanism::IsHolding(const ICandyHand& hand) const {
     return own && own->state == MechanicalHand::Holding;
 }
 
-void HandMechanism::DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) {
+void HandMechanism::DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool bouncerHit) {
     for (const auto& hand : hands) {
         if (hand->state != MechanicalHand::Holding) continue;
+        if (bouncerHit && !hand->CanBeDetachedByBouncer()) continue;
         std::shared_ptr<CandyContext> held = HandHeldCandy(context, *hand);
         // A holding hand that no candy names holds the main candy.
         if (!held && !context.Candies().empty()) held = context.Candies().front();

@@ -45,7 +45,7 @@ public:
 
     // ---- roles
     bool IsHolding(const ICandyHand& hand) const override;
-    void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point) override;
+    void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool bouncerHit) override;
     void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
                       const CandyAttachmentSnapshot& detached, CandyLetGo why) override;
 

@@ -95,6 +95,23 @@ TEST_F(HandScene, AHeldCandyStaysOnTheClawUntilATapAtTheClawLetsItGoQuietly) {
     EXPECT_EQ(effects->Count("hand_drop"), 1);
 }
 
+TEST_F(HandScene, ABouncerHitFreesTheCandyOnlyFromAHandThatCaughtItMoreThanATenthOfASecondAgo) {
+    auto player = Play(R"(<candy x="360" y="180"/>)" + RightHand());
+    GameScene& scene = player->Scene();
+    player->Run(1, false);
+    const auto hand = Hands(scene).at(0);
+    ASSERT_EQ(hand->state, MechanicalHand::Holding);
+    ConstrainedPoint* point = MainBody(scene).Point.get();
+    // What a bouncer does when the candy hits it: 0.048 s after the catch, then 0.112 s after.
+    player->Run(2, false);
+    scene.DetachHandsForPoint(point, true);
+    EXPECT_EQ(hand->state, MechanicalHand::Holding);
+    player->Run(4, false);
+    scene.DetachHandsForPoint(point, true);
+    EXPECT_EQ(hand->state, MechanicalHand::Releasing);
+    EXPECT_EQ(effects->Count("hand_drop"), 1);
+}
+
 TEST_F(HandScene, JointTapsTurnQuarterTurnsIgnoringATapInTheFirstEighthOfASecondAndQueuingALaterOne) {
     struct Case {
         std::vector<int> taps;  // ticks
