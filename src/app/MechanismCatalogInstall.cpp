@@ -10,6 +10,7 @@
 #include "mechanisms/discs/DiscMechanism.h"
 #include "mechanisms/gravity/GravityLoader.h"
 #include "mechanisms/gravity/GravityState.h"
+#include "mechanisms/hands/HandLoader.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
 #include "mechanisms/mice/MiceMechanism.h"
@@ -17,7 +18,9 @@
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/pollen/PollenDrawer.h"
 #include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/riders/RopeRiders.h"
 #include "mechanisms/rockets/RocketLoader.h"
+#include "mechanisms/snails/SnailMechanism.h"
 #include "mechanisms/spikes/SpikesMechanism.h"
 #include "mechanisms/steam/SteamMechanism.h"
 #include "mechanisms/timefreeze/TimeFreezeMechanism.h"
@@ -48,9 +51,12 @@ LevelMechanismServices MechanismServices() {
     BombMechanism::Register(services.catalog);
     SpikesMechanism::Register(services.catalog);
     TimeFreezeMechanism::Register(services.catalog);
+    HandLoader::Register(services.catalog);
+    SnailMechanism::Register(services.catalog);
     services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
         if (night) night(context);
         PollenDrawer::JoinLevel(context);
+        RopeRiders::JoinLevel(context);
     };
     return services;
 }

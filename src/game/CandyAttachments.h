@@ -13,7 +13,7 @@ namespace corvx {
 struct CandyAttachmentSnapshot {
     std::shared_ptr<corvx::Rocket> Rocket;
     std::shared_ptr<IAntCarrier> AntCarrier;
-    std::shared_ptr<MechanicalHand> Hand;
+    std::shared_ptr<ICandyHand> Hand;
     bool InLantern = false;
 
     bool operator==(const CandyAttachmentSnapshot&) const = default;
@@ -53,7 +53,7 @@ public:
     std::shared_ptr<corvx::Rocket> Rocket;        // the rocket that carries the candy
     std::shared_ptr<IAntCarrier> AntCarrier;      // the stretch of ant trail that carries it now
     std::shared_ptr<IAntCarrier> LastAntSegment;  // the stretch that carried it last; blocked until cooldown
-    std::shared_ptr<MechanicalHand> Hand;         // the mechanical hand that holds it
+    std::shared_ptr<ICandyHand> Hand;             // the mechanical hand that holds it
     float AntCooldown = 0;                        // seconds until LastAntSegment is forgotten
     float CarryTime = 0;                          // seconds on the current ant carrier
     bool InLantern = false;

@@ -98,7 +98,6 @@ public:
     static Rectangle GetCandyBoundingBox(const BaseElement* element);
     static Rectangle GetSplitCandyBoundingBox();
     static Rectangle GetBubbleBoundingBox();
-    static Rectangle GetSnailBoundingBox();
     static Rectangle GetStarBoundingBox();
 
     // Angle helpers (GameSceneAngles.cpp).
@@ -411,16 +410,14 @@ public:
     // --- who holds a candy, letting go, transport exits (GameSceneHandOffs.cpp) ---
     bool AnyCandyInLantern() const;
     std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
-    std::shared_ptr<CandyContext> HandHeldCandy(const MechanicalHand* hand) const;
     bool MouseCarries(const CandyContext& candy) const;
     // The point a mouth carries (the mice, else the per-type port); none.
     const ConstrainedPoint* MouseCarriedPoint() const;
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
-    std::shared_ptr<CandyContext> NearestGrabbableCandy(const MechanicalHand& hand, float& distance) const;
     void DropMouseCandyForPoint(ConstrainedPoint* point);
     void DetachSnailsForPoint(ConstrainedPoint* point);
-    void DetachHandsForPoint(ConstrainedPoint* point);
+    void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
     void ExhaustRocketForCandy(CandyContext& candy);
     // The end of a transport: the candy comes back out of the tube or the hat.
     void Teleport(const std::shared_ptr<CandyTransportSession>& transport);
@@ -620,7 +617,6 @@ private:
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
-    std::vector<std::shared_ptr<MechanicalHand>> hands;
     float targetScaleX = 1, targetScaleY = 1;
     float backgroundScale = 1;
     bool firstCandyPlaced = false;

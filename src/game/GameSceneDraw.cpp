@@ -311,6 +311,7 @@ void GameScene::DrawAnchorsAndRopes() {
         for (const RopeEntry& entry : ropes->Entries())
             if (entry.rope && !entry.rope->drawer) entry.rope->drawer = ropeDrawer;
     }
+    DrawMechanismLayer(SceneDrawLayer::Stains);
     DrawAnchorsBack();
     for (const auto& grab : grabs) {
         if (!grab) continue;

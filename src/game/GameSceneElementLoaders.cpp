@@ -211,7 +211,7 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
             if (g.IsChain()) rope->isChain = rope->axeOnly = true;
             grab->SetRope(rope);
             ropes->Register(rope, grab);
-            if (grab->mount && g.kicked) grab->mount->Kick();
+            if (grab->mount && g.kicked) grab->mount->Kick(rope.get());
         }
     }
 

@@ -31,13 +31,6 @@ std::shared_ptr<CandyContext> GameScene::RocketBoundCandy(const Rocket* rocket) 
     return nullptr;
 }
 
-std::shared_ptr<CandyContext> GameScene::HandHeldCandy(const MechanicalHand* hand) const {
-    if (!hand) return nullptr;
-    for (const auto& candy : sceneBodies.candies)
-        if (candy->Lifecycle.Attachments.Hand.get() == hand) return candy;
-    return nullptr;
-}
-
 const ConstrainedPoint* GameScene::MouseCarriedPoint() const {
     for (const auto& mouth : mechanisms.InRole<ICandyMouth>())
         if (const ConstrainedPoint* carried = mouth->CarriedPoint()) return carried;
@@ -54,29 +47,10 @@ bool GameScene::IsCandyGravitySuppressed(const CandyContext& candy) const {
 }
 
 int GameScene::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
-    return point ? ScenePorts::Mechanisms(ports).ActiveSnailCount(*point) : 0;
-}
-
-std::shared_ptr<CandyContext> GameScene::NearestGrabbableCandy(const MechanicalHand& hand,
-                                                               float& distance) const {
-    distance = std::numeric_limits<float>::max();
-    const auto claw = ScenePorts::Mechanisms(ports).ClawPoint(hand);
-    std::shared_ptr<CandyContext> nearest;
-    if (!claw) return nearest;
-    for (const auto& candy : sceneBodies.candies) {
-        const CandyLifecycle& lifecycle = candy->Lifecycle;
-        if (lifecycle.Presence() != CandyPresence::Present || !candy->Capabilities ||
-            !candy->Capabilities->CanBeGrabbedByHand || lifecycle.Attachments.InLantern)
-            continue;
-        if (lifecycle.Transport() && lifecycle.Transport()->Sock) continue;
-        if (!candy->WholeBody || !candy->WholeBody->Point) continue;
-        const float d = MathHelper::VectDistance(candy->WholeBody->Point->pos, claw->pos);
-        if (d < distance) {
-            distance = d;
-            nearest = candy;
-        }
-    }
-    return nearest;
+    if (!point) return 0;
+    int count = 0;
+    for (const auto& keeper : mechanisms.InRole<ISnailKeeper>()) count += keeper->ActiveSnailCount(*point);
+    return count;
 }
 
 void GameScene::DropMouseCandyForPoint(ConstrainedPoint* point) {
@@ -90,22 +64,14 @@ void GameScene::DropMouseCandyForPoint(ConstrainedPoint* point) {
 }
 
 void GameScene::DetachSnailsForPoint(ConstrainedPoint* point) {
-    if (point) ScenePorts::Mechanisms(ports).DetachSnails(*point);
+    if (!point) return;
+    for (const auto& keeper : mechanisms.InRole<ISnailKeeper>()) keeper->DetachSnails(context, *point);
 }
 
-void GameScene::DetachHandsForPoint(ConstrainedPoint* point) {
+void GameScene::DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit) {
     if (!point) return;
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
-    for (const auto& hand : hands) {
-        if (!hand || !mechanisms.IsHolding(*hand)) continue;
-        auto held = HandHeldCandy(hand.get());
-        // A holding hand that no candy names holds the main candy; with no candy at all it holds nothing.
-        if (!held && !sceneBodies.candies.empty()) held = sceneBodies.candies.front();
-        if (!held || !held->WholeBody || held->WholeBody->Point.get() != point) continue;
-        mechanisms.ReleaseHand(*hand, *point);
-        if (held->Lifecycle.Attachments.Hand == hand) held->Lifecycle.Attachments.Hand.reset();
-        ScenePorts::Effects(ports).PlaySound("hand_drop");
-    }
+    for (const auto& keeper : mechanisms.InRole<IHandKeeper>())
+        keeper->DetachHandsForPoint(context, *point, bouncerHit);
 }
 
 void GameScene::ExhaustRocketForCandy(CandyContext& candy) {

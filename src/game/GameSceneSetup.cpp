@@ -142,7 +142,6 @@ void GameScene::InitializeCandyObjects() {
     antPaths.clear();
     antPathSegments.clear();
     bouncers.clear();
-    hands.clear();
     ghosts.clear();
     particleBursts.clear();
     firstCandyPlaced = false;
@@ -267,11 +266,6 @@ Rectangle GameScene::GetSplitCandyBoundingBox() {
 Rectangle GameScene::GetBubbleBoundingBox() {
     return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{0, 0, 171, 171}
                                                            : Rectangle{48, 48, 152, 152};
-}
-
-Rectangle GameScene::GetSnailBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{129, 165, 114, 132}
-                                                           : Rectangle{133, 171, 120, 138};
 }
 
 Rectangle GameScene::GetStarBoundingBox() {

@@ -80,6 +80,7 @@ void GameScene::Update(float) {
     // Before the ropes and the points: a flying candy whose step is blocked hovers through them.
     StepFlyingCandies();
     StepAnchors(dt);
+    StepMechanisms(MechanismPhase::RopeRiders, dt);
     if (sceneBodies.connectorRope && RopeSteps(*sceneBodies.connectorRope))
         StepRope(*sceneBodies.connectorRope, dt);
     StepCandies(dt);

@@ -188,7 +188,8 @@ void Grab::SetSpider(const LevelTextureSource& textures) {
     if (Track* frames = animation->timelines[0]->tracks[TrackType::Action].get();
         frames && frames->keyFramesCount > 5)
         frames->keyFrames[5].timeOffset = 0.4f;
-    animation->PlayTimeline(0);
+    // It stands still on its first frame until it wakes (the rope to a candy arrived).
+    animation->SetDrawQuad(0);
     spider->animation = animation;
     AddChild(animation);
 }
@@ -304,6 +305,12 @@ void Grab::CreateRailVisuals(const LevelTextureSource& textures) {
 
 void Grab::DrawBack() {
     if (IsInvisible() || Gun()) return;
+    // A kicked mount's sucker hangs toward the rope it holds.
+    if (mount && !mount->mounted) {
+        const Vector at = mount->BackPosition(Position(), ropeAttachment.rope.get());
+        x = at.X;
+        y = at.Y;
+    }
     CalculateTopLeft();
     if (RailMotion* rail = Rail()) {
         if (rail->bar) rail->bar->Draw();
@@ -337,6 +344,11 @@ void Grab::DrawAutoRadiusCircle() const {
 
 void Grab::Draw() {
     if (IsInvisible()) return;
+    if (mount && !mount->mounted) {
+        const Vector at = mount->FrontPosition(Position(), ropeAttachment.rope.get());
+        x = at.X;
+        y = at.Y;
+    }
     CalculateTopLeft();
     if (wheel) {
         const bool operating = wheel->operatingTouch != -1;

@@ -9,6 +9,7 @@
 #include "game/Grab.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
 #include "visual/Animation.h"
 #include "visual/Image.h"
 
@@ -166,6 +167,51 @@ GrabAxes GrabAxisResolver::Resolve(const GrabSetup& setup, bool kicked) {
     if (setup.kickable) axes.mount = std::make_shared<SuctionMount>(!kicked);
     if (setup.wheel) axes.wheel = std::make_shared<WheelControl>();
     return axes;
+}
+
+void SuctionMount::Kick(Bungee* rope) {
+    Kick();
+    if (!rope || !rope->bungeeAnchor) return;
+    rope->bungeeAnchor->pin = {-1.0f, -1.0f};
+    rope->bungeeAnchor->SetWeight(0.1f);
+}
+
+void SuctionMount::Remount(Bungee* rope) {
+    mounted = true;
+    restickTimer = -1;
+    if (!rope || !rope->bungeeAnchor) return;
+    ConstrainedPoint& head = *rope->bungeeAnchor;
+    head.pin = head.pos;
+    head.SetWeight(0.02f);
+}
+
+bool SuctionMount::TickSticking(float delta) {
+    if (restickTimer == -1) return false;
+    restickTimer += delta;
+    if (restickTimer <= StickDelay) return false;
+    restickTimer = -1;
+    return true;
+}
+
+bool SuctionMount::TakeStain(float& alpha) {
+    if (stains < 1) {
+        alpha = 0;
+        return false;
+    }
+    alpha = static_cast<float>(stains) / StainsAtStart;
+    --stains;
+    return true;
+}
+
+Vector SuctionMount::BackPosition(Vector anchor, const Bungee* rope) const {
+    if (mounted || !rope || !rope->bungeeAnchor) return anchor;
+    const Vector head = rope->bungeeAnchor->pos;
+    return {0.8f * head.X + 0.2f * anchor.X, 0.8f * head.Y + 0.2f * anchor.Y};
+}
+
+Vector SuctionMount::FrontPosition(Vector anchor, const Bungee* rope) const {
+    if (mounted || !rope || !rope->bungeeAnchor) return anchor;
+    return rope->bungeeAnchor->pos;
 }
 
 }  // namespace corvx

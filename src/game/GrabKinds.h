@@ -15,6 +15,7 @@ namespace corvx {
 
 class Animation;
 class BaseElement;
+class Bungee;
 class Grab;
 class Image;
 class HorizontallyTiledImage;
@@ -84,16 +85,36 @@ public:
     std::shared_ptr<Image> handleDragging;
 };
 
-// The sucker that holds an anchor to its wall until it is kicked off.
+// The sucker that holds an anchor to its wall until it is kicked off. The anchor's rope head is the
+// sucker's point: pinned while mounted, hanging like a weight while kicked.
 class SuctionMount {
 public:
+    static constexpr int StainsAtStart = 10;
+    static constexpr float StickDelay = 0.05f;  // seconds after the re-stick tap
+
     explicit SuctionMount(bool mountedAtStart) : mounted(mountedAtStart) {}
-    // The mount lets go of its wall.
-    void Kick() { mounted = false; }
+    bool IsMounted() const { return mounted; }
+    bool FollowsPlatform() const { return mounted; }
+    // The mount lets go of its wall (at load, before a rope is there).
+    void Kick() {
+        mounted = false;
+        restickTimer = -1;
+    }
+    // The mount lets go: the rope's head (when a rope is held) is unpinned and weighs 0.1.
+    void Kick(Bungee* rope);
+    // The mount sticks where its rope's head is: pinned there, weighing 0.02.
+    void Remount(Bungee* rope);
+    // The re-stick countdown: true once, on the step it passes 0.05 s.
+    bool TickSticking(float delta);
+    // A stain to leave on the wall: its alpha (stains left / 10) while any are left.
+    bool TakeStain(float& alpha);
+    // While kicked, where the back and front pictures go.
+    Vector BackPosition(Vector anchor, const Bungee* rope) const;
+    Vector FrontPosition(Vector anchor, const Bungee* rope) const;
 
     bool mounted = true;
-    int stains = 10;
-    float restickTimer = -1;
+    int stains = StainsAtStart;
+    float restickTimer = -1;  // -1: not counting
 };
 
 // The wheel that reels an anchor's rope in and out as the player turns it.
@@ -139,13 +160,23 @@ public:
     static constexpr int Won = 3;
     static constexpr int Busted = 4;
 
-    // Armed when asked (the rope arrived).
+    // Armed when asked (the rope arrived), idle again when not; a crawling, won or busted spider keeps
+    // its state.
     void Arm(bool armed) {
-        if (armed && (state == Idle || state == Armed)) state = Armed;
+        if (state == Crawling || state == Won || state == Busted) return;
+        state = armed ? Armed : Idle;
     }
     bool ShouldBustOnRopeCut() const { return state == Armed || state == Crawling; }
+    // An armed spider starts crawling; true when it did (the caller plays its wake-up).
+    bool Activate() {
+        if (state != Armed) return false;
+        state = Crawling;
+        return true;
+    }
 
     int state = Idle;
+    float crawled = 0;  // level units along the rope
+    bool arrived = false;
     std::shared_ptr<Animation> animation;
 };
 

@@ -31,6 +31,7 @@ enum class MechanismPhase : int32_t {
     Hazards = 10,       // axes, bombs, barriers, spikes, bouncers
     Buoyancy = 11,      // the water level and what floats in it
     Carriers = 12,      // snails, bubble lift, rocket damping, ant carrying
+    RopeRiders = 13,    // right after the anchors and their ropes: spiders crawl, suction mounts stick
 };
 
 // What a touch did to a mechanism.

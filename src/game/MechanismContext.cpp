@@ -100,6 +100,9 @@ bool MechanismContext::CanTriggerOutcome() const {
 void MechanismContext::LoseLevel() {
     scene.GameLost();
 }
+void MechanismContext::ScheduleLoss(float delay) {
+    scene.ScheduleGameLost(delay);
+}
 const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() const {
     return scene.targets;
 }
@@ -108,6 +111,9 @@ void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible
 }
 Vector MechanismContext::MapSize() const {
     return {scene.mapWidth, scene.mapHeight};
+}
+Rectangle MechanismContext::MapRectangle() const {
+    return {scene.mapOriginX, scene.mapOriginY, scene.mapWidth, scene.mapHeight};
 }
 bool MechanismContext::PointOutOfScreen(Vector world) const {
     return scene.PointOutOfScreen(world);
@@ -150,8 +156,8 @@ std::shared_ptr<IGhostBody> MechanismContext::GhostForBubble(const ICandyBubble*
 void MechanismContext::ReleaseGhostForBubble(ICandyBubble* bubble) {
     scene.ReleaseGhostForBubble(bubble);
 }
-void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point) {
-    scene.DetachHandsForPoint(point);
+void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit) {
+    scene.DetachHandsForPoint(point, bouncerHit);
 }
 void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer) {
     if (bouncer) scene.bouncers.push_back(std::move(bouncer));
@@ -194,6 +200,15 @@ bool MechanismContext::IsCandyGravitySuppressed(const CandyContext& candy) const
 }
 const ConstrainedPoint* MechanismContext::MouseCarriedPoint() const {
     return scene.MouseCarriedPoint();
+}
+void MechanismContext::DropMouseCandyForPoint(ConstrainedPoint* point) {
+    scene.DropMouseCandyForPoint(point);
+}
+void MechanismContext::RestoreCandyProperties(CandyContext& candy) {
+    scene.RestoreCandyProperties(candy);
+}
+void MechanismContext::DetachCandyFromConveyor(CandyContext& candy) {
+    scene.DetachCandyFromConveyor(&candy);
 }
 bool MechanismContext::AnyCandyInLantern() const {
     return scene.AnyCandyInLantern();

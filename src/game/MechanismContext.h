@@ -107,11 +107,15 @@ public:
     // The level may still be won or lost (no outcome yet, no restart dim coming up).
     bool CanTriggerOutcome() const;
     void LoseLevel();
+    // The level is lost `delay` seconds from now, unless an outcome came first (at most one loss).
+    void ScheduleLoss(float delay);
     // The monsters in load order (the first is the main one).
     const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
     // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units
+    // The map's rectangle in world units (its origin after the level's offsets).
+    Rectangle MapRectangle() const;
     bool PointOutOfScreen(Vector world) const;
 
     // The level file's name for log lines (the loaded document's, else the level's).
@@ -125,8 +129,9 @@ public:
     // The ghost whose ghost-bubble form is this bubble; none.
     std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
     void ReleaseGhostForBubble(ICandyBubble* bubble);
-    // The mechanical hands holding the point let go of it.
-    void DetachHandsForPoint(ConstrainedPoint* point);
+    // The mechanical hands holding the point let go of it; for a bouncer's hit, only those whose catch
+    // is more than 0.1 s old.
+    void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
     // A bubbled candy's bubble bursts (the candy falls again), where its picture is or at a world
     // point; the bubble keepers (MechanismRoles.h) burst it. Nothing for a body without a bubble.
     void PopCandyBubble(CandyBody* body);
@@ -147,6 +152,11 @@ public:
     void BreakFlyingCandyWings(CandyContext& candy);
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
     void DetachSnailsForPoint(ConstrainedPoint* point);
+    // A mouse carrying the point drops it; the candy's pictures take their normal size again; the ants
+    // let go of the candy (what a hand does when it catches a candy).
+    void DropMouseCandyForPoint(ConstrainedPoint* point);
+    void RestoreCandyProperties(CandyContext& candy);
+    void DetachCandyFromConveyor(CandyContext& candy);
     // Whether some candy of the level is held by the lanterns.
     bool AnyCandyInLantern() const;
 

@@ -8,7 +8,6 @@
 namespace corvx {
 
 class Rocket;
-class MechanicalHand;
 class Grab;
 class CandyContext;
 class ConstrainedPoint;
@@ -18,6 +17,12 @@ class BaseElement;
 class ICandyBubble {
 public:
     virtual ~ICandyBubble() = default;
+};
+
+// The mechanical hand that holds a candy; kept by identity. The hands family's hands implement it.
+class ICandyHand {
+public:
+    virtual ~ICandyHand() = default;
 };
 
 // The stretch of an ant trail that carries a candy; the ant trails implement it.

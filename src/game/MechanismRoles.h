@@ -128,4 +128,26 @@ public:
     virtual bool DropCandy(MechanismContext& context, const ConstrainedPoint& point) = 0;
 };
 
+// Hand keeper: the mechanism of the level's mechanical hands. The scene and the other mechanisms make a
+// hand let go of a candy through it; a keeper answers only for its own hands.
+class IHandKeeper {
+public:
+    virtual ~IHandKeeper() = default;
+    // Whether the hand is holding a candy now.
+    virtual bool IsHolding(const ICandyHand& hand) const = 0;
+    // Every hand of this keeper that holds the point lets go of it quietly ("hand_drop" plays); a
+    // bouncer's hit frees the candy only from a hand that caught it more than 0.1 s ago.
+    virtual void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool bouncerHit) = 0;
+};
+
+// Snail keeper: the mechanism of the level's snails, which cling to candies and weigh them down.
+class ISnailKeeper {
+public:
+    virtual ~ISnailKeeper() = default;
+    // How many of its snails cling to the point now.
+    virtual int ActiveSnailCount(const ConstrainedPoint& point) const = 0;
+    // Its snails on the point fall off, the last first; the point's weight is left to the caller.
+    virtual void DetachSnails(MechanismContext& context, ConstrainedPoint& point) = 0;
+};
+
 }  // namespace corvx

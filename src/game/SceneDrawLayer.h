@@ -45,6 +45,8 @@ enum class SceneDrawLayer : int32_t {
     SteamTubesFront,
     // View units, after the camera is cancelled and before the level title.
     PauseSwitcherWaves,
+    // World units again: the stains kicked suction mounts leave, drawn just before the anchors.
+    Stains,
 };
 
 }  // namespace corvx

@@ -30,17 +30,6 @@ std::shared_ptr<Animation> ISceneEffects::CreateWings(BaseElement&) {
     return nullptr;
 }
 
-std::shared_ptr<ConstrainedPoint> ISceneMechanisms::ClawPoint(const MechanicalHand&) const {
-    return nullptr;
-}
-bool ISceneMechanisms::IsHolding(const MechanicalHand&) const {
-    return false;
-}
-void ISceneMechanisms::ReleaseHand(MechanicalHand&, ConstrainedPoint&) {}
-int ISceneMechanisms::ActiveSnailCount(const ConstrainedPoint&) const {
-    return 0;
-}
-void ISceneMechanisms::DetachSnails(ConstrainedPoint&) {}
 const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
     return nullptr;
 }

@@ -100,13 +100,6 @@ public:
 class ISceneMechanisms {
 public:
     virtual ~ISceneMechanisms() = default;
-    // Hands: the claw point, and the release (the claw lets go of the point, plays its release).
-    virtual std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand& hand) const;
-    virtual bool IsHolding(const MechanicalHand& hand) const;
-    virtual void ReleaseHand(MechanicalHand& hand, ConstrainedPoint& point);
-    // Snails: how many are attached to the point; they fall off, the last first.
-    virtual int ActiveSnailCount(const ConstrainedPoint& point) const;
-    virtual void DetachSnails(ConstrainedPoint& point);
     // Mice: the point the active mouse carries (none); it lets go and retreats.
     virtual const ConstrainedPoint* MouseCarriedPoint() const;
     virtual void ForceMouseDrop();

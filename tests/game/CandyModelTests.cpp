@@ -304,7 +304,7 @@ TEST(CandyLifecycleTest, ACandyInALanternCannotBeHidden) {
 
 TEST(CandyAttachmentsTest, DetachAllRecordsExactlyWhatWasAttached) {
     const auto rocket = Handle<Rocket>();
-    const auto hand = Handle<MechanicalHand>();
+    const auto hand = Handle<ICandyHand>();
     const auto ants = std::make_shared<FakeAntCarrier>();
     const struct {
         bool rocket, ants, hand, lantern;
@@ -336,7 +336,7 @@ TEST(CandyAttachmentsTest, TransportDetachKeepsTheRocketAndTheLantern) {
     auto candy = MakeCandy();
     CandyAttachments& a = candy->Lifecycle.Attachments;
     const auto rocket = Handle<Rocket>();
-    const auto hand = Handle<MechanicalHand>();
+    const auto hand = Handle<ICandyHand>();
     const auto ants = std::make_shared<FakeAntCarrier>();
     a.BindRocket(rocket);
     a.BeginAntCarry(ants, 1.0f, 2.0f, 0.3f, 0.01f);

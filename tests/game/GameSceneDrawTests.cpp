@@ -60,7 +60,7 @@ const char* LayerName(SceneDrawLayer layer) {
                                         "mice",         "socks",       "steam back",      "lanterns",
                                         "ghosts",       "lights",      "rockets",         "fingers",
                                         "snails",       "water front", "bottles",         "steam front",
-                                        "waves"};
+                                        "waves",        "stains"};
     return names[static_cast<int>(layer)];
 }
 
@@ -426,6 +426,7 @@ TEST_F(GameSceneDrawTest, MechanismsDrawInTheirLayersBetweenTheSceneOwnLayers) {
                                              "m:steam back",
                                              "m:lanterns",
                                              "m:ghosts",
+                                             "m:stains",
                                              "grab",
                                              "m:lights",
                                              "star",

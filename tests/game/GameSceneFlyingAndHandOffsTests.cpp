@@ -153,24 +153,6 @@ TEST_F(FlyingCandies, BreakingTheWingsOfARocketCandyStopsItDeadWithFeathers) {
 
 using HandOffs = test::SceneMechanismTest;
 
-TEST_F(HandOffs, TheHandReachesForTheNearestFreeCandyFirstOfEquals) {
-    mechanisms->claw = std::make_shared<ConstrainedPoint>();
-    mechanisms->claw->pos = {0, 0};
-    auto inLantern = AddCandy(1, 0);
-    inLantern->Lifecycle.Attachments.InLantern = true;
-    auto inHat = AddCandy(2, 0);
-    std::optional<CandyAttachmentSnapshot> snapshot;
-    ASSERT_TRUE(inHat->Lifecycle.TryHide(
-        CandyTransportSession::ForSock(inHat, MechanismToken<ITeleportHat>(), 1), snapshot));
-    auto first = AddCandy(0, 10);
-    auto second = AddCandy(10, 0);
-    float distance = 0;
-    const auto hand = MechanismToken<MechanicalHand>();
-    EXPECT_EQ(scene->NearestGrabbableCandy(*hand, distance), first);
-    EXPECT_EQ(distance, 10);
-    (void)second;
-}
-
 // The holders of one candy; exactly one at any time ("free" when physics alone moves it, "gone" once
 // it left play). A rocket rides along with the ants that carry its candy, so it is not counted then.
 std::vector<std::string> Holders(const CandyContext& candy, const test::FakeMechanisms& mechanisms) {
@@ -192,7 +174,7 @@ std::vector<std::string> Holders(const CandyContext& candy, const test::FakeMech
 TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
     auto segment = std::make_shared<FakeAntSegment>(0, 400, 300);
     std::shared_ptr<CandyContext> candy;
-    std::shared_ptr<MechanicalHand> hand;
+    std::shared_ptr<ICandyHand> hand;
     std::shared_ptr<CandyTransportSession> trip;
     std::shared_ptr<test::FakeGhost> ghost;
     std::shared_ptr<BubbleMechanism> bubbles;
@@ -274,7 +256,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         SetUp();
         candy = AddCandy(100, 300);
         p = candy->WholeBody->Point.get();
-        hand = MechanismToken<MechanicalHand>();
+        hand = MechanismToken<ICandyHand>();
         trip.reset();
         ghost = std::make_shared<test::FakeGhost>();
         scene->ghosts = {ghost};

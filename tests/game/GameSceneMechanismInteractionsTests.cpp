@@ -238,7 +238,7 @@ TEST_F(SceneAnts, ACandyOffTheTrailHeldOrHiddenIsNotTaken) {
     PointOf(candy).pos = {150, 530};
     EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
     PointOf(candy).pos = {150, 500};
-    candy->Lifecycle.Attachments.Hand = MechanismToken<MechanicalHand>();
+    candy->Lifecycle.Attachments.Hand = MechanismToken<ICandyHand>();
     EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
     candy->Lifecycle.Attachments.Hand.reset();
     mechanisms->mousePoint = &PointOf(candy);

@@ -96,6 +96,9 @@ TEST_F(MechanismRegistryTest, EachStepRunsThePhasesInOrderAndAMechanismAddedMidS
         expected.push_back("a:" + std::to_string(phase));
         if (phase > static_cast<int>(MechanismPhase::Hands))
             expected.push_back("late:" + std::to_string(phase));
+        // The rope riders step right after the anchors, which follow the water.
+        if (phase == static_cast<int>(MechanismPhase::Water))
+            expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::RopeRiders)));
     }
     EXPECT_EQ(log, expected);
 }

@@ -76,15 +76,17 @@ class FakeMechanisms : public ISceneMechanisms,
                        public ILevelMechanism,
                        public ICandyHolder,
                        public IRocketOwner,
-                       public IBombKeeper {
+                       public IBombKeeper,
+                       public IHandKeeper,
+                       public ISnailKeeper {
 public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
     // unless the candy only travels.
-    void LetGoOfCandy(MechanismContext&, ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
-                      CandyLetGo why) override {
+    void LetGoOfCandy(MechanismContext& context, ConstrainedPoint& point,
+                      const CandyAttachmentSnapshot& detached, CandyLetGo why) override {
         if (detached.Hand) holding.erase(detached.Hand.get());
-        if (why == CandyLetGo::LeftPlay) DetachSnails(point);
+        if (why == CandyLetGo::LeftPlay) DetachSnails(context, point);
         if (mousePoint == &point) mousePoint = nullptr;
         if (detached.Rocket && why != CandyLetGo::EnteredTransport)
             exhausted.push_back(detached.Rocket.get());
@@ -96,13 +98,22 @@ public:
     void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
     void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
     bool DouseRocket(Rocket&) override { return false; }
-    std::shared_ptr<ConstrainedPoint> ClawPoint(const MechanicalHand&) const override { return claw; }
-    bool IsHolding(const MechanicalHand& hand) const override { return holding.count(&hand) > 0; }
-    void ReleaseHand(MechanicalHand& hand, ConstrainedPoint&) override { holding.erase(&hand); }
+    bool IsHolding(const ICandyHand& hand) const override { return holding.count(&hand) > 0; }
+    // As the hands do: a holding hand on the point lets go and its candy forgets it.
+    void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool) override {
+        for (const auto& candy : context.Candies()) {
+            auto& hand = candy->Lifecycle.Attachments.Hand;
+            if (!hand || !holding.count(hand.get()) || !candy->WholeBody ||
+                candy->WholeBody->Point.get() != &point)
+                continue;
+            holding.erase(hand.get());
+            hand.reset();
+        }
+    }
     int ActiveSnailCount(const ConstrainedPoint& point) const override {
         return &point == snailPoint ? snails : 0;
     }
-    void DetachSnails(ConstrainedPoint& point) override {
+    void DetachSnails(MechanismContext&, ConstrainedPoint& point) override {
         if (&point == snailPoint) snails = 0;
     }
     const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
@@ -110,8 +121,7 @@ public:
 
     std::set<const ICandyBomb*> exploded;
     std::vector<Rocket*> exhausted;
-    std::shared_ptr<ConstrainedPoint> claw;
-    std::set<const MechanicalHand*> holding;
+    std::set<const ICandyHand*> holding;
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;

@@ -52,15 +52,32 @@ def obj_gun():
             + seq(gun, 7, 80, 80, part="cup", label="cup"))
 
 
-# Sucker mount ----------------------------------------------------------------------------------------
+# Sucker mount: a red rubber suction cup with a brass ring the rope ties to ------------------------------
+CUP, CUP_DARK, CUP_LIGHT = (222, 62, 58), (140, 30, 32), (255, 150, 140)
+
+
 def sticker(c, part="stain", mounted=True):
-    if part == "stain":
-        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 2, c.h / 2 - 2, fill=(120, 200, 120, 90))
+    if part == "stain":  # the wet ring a cup leaves on the wall
+        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 3, c.h / 2 - 3, outline=(150, 210, 230, 150), width=6)
+        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 14, c.h / 2 - 10, fill=(170, 220, 240, 60))
     elif part == "back":
-        c.ellipse(50, 60 if mounted else 50, 44, 20, fill=(40, 140, 60))
+        if mounted:  # the rim pressed flat on the wall, seen from the front: a wide dark disc
+            c.ellipse(50, 52, 46, 34, fill=CUP_DARK)
+            c.ellipse(50, 52, 38, 27, fill=(180, 44, 44))
+        else:  # the rim curled up: only a narrow lip shows
+            c.ellipse(50, 62, 34, 12, fill=CUP_DARK)
     else:
-        c.poly([(20, 60), (80, 60), (60, 20), (40, 20)], fill=(90, 200, 100))
-        c.circle(50, 20, 14, fill=(90, 200, 100), outline=(40, 140, 60), width=3)
+        if mounted:  # a dome sucked onto the wall, a shine, the ring on top
+            c.ellipse(50, 50, 30, 24, fill=CUP, outline=CUP_DARK, width=3)
+            c.ellipse(40, 42, 10, 6, fill=CUP_LIGHT)
+            c.circle(50, 50, 9, fill=GOLD, outline=GOLD_DARK, width=3)
+            c.circle(50, 50, 3, fill=GOLD_DARK)
+        else:  # a bell hanging free, mouth down, with the ring at its top
+            c.poly([(26, 66), (74, 66), (62, 30), (38, 30)], fill=CUP, outline=CUP_DARK, width=3)
+            c.ellipse(50, 66, 25, 7, fill=CUP_DARK)
+            c.line([(42, 36), (36, 58)], CUP_LIGHT, 4)
+            c.circle(50, 24, 9, fill=GOLD, outline=GOLD_DARK, width=3)
+            c.circle(50, 24, 3, fill=GOLD_DARK)
 
 
 @atlas("obj_sticker")
@@ -368,38 +385,84 @@ def obj_mouse():
     return quads
 
 
-# Mechanical hand -----------------------------------------------------------------------------------------
+# Mechanical hand: an arm of steel bars on a bolted plate, orange turn buttons with a turning arrow, and a
+# two-jawed claw that points along the last segment (to the right in the picture). The claw picture is
+# centred on the claw point; the reference quad puts the claw point 60 beyond the last segment's tip.
+CLAW_W, CLAW_H = 200, 200
+CLAW_WRIST = 40  # x of the segment tip in the claw picture
+HAND_ORANGE, HAND_ORANGE_DARK = (250, 150, 40), (176, 84, 16)
+
+
+def _jaw(c, side, spread, pads_only=False):
+    """One jaw: from the wrist out and around the candy, turned `spread` degrees away from the axis."""
+    cx, cy = CLAW_W / 2, CLAW_H / 2
+    px, py = CLAW_WRIST + 18, cy + side * 14  # the jaw's pivot on the wrist
+    pts = [(0, 0), (34, side * 44), (84, side * 54), (118, side * 30), (124, side * 12)]
+    a = math.radians(side * spread)
+    turned = [(px + x * math.cos(a) - y * math.sin(a), py + x * math.sin(a) + y * math.cos(a)) for x, y in pts]
+    if not pads_only:
+        c.line(turned, METAL_DARK, 18)
+        c.line(turned, METAL, 10)
+        c.circle(px, py, 9, fill=METAL_DARK)
+    tip = turned[-1]
+    c.circle(tip[0], tip[1], 10, fill=HAND_ORANGE, outline=HAND_ORANGE_DARK, width=3)
+
+
+def _turn_arrow(c, cx, cy, r, color):
+    c.arc(cx, cy, r, 200, 470, color, 5)
+    a = math.radians(470 - 360)
+    ex, ey = cx + r * math.cos(a), cy + r * math.sin(a)
+    c.poly([(ex + 9, ey - 2), (ex - 7, ey - 8), (ex - 3, ey + 9)], fill=color)
+
+
 def robo(c, part="joint_up"):
     cx, cy = c.w / 2, c.h / 2
-    if part.startswith("joint"):
-        c.circle(cx, cy, c.w / 2 - 4, fill=(250, 120, 40) if part == "joint_down" else (250, 170, 60),
-                 outline=METAL_DARK, width=5)
-    elif part == "cap":
-        c.circle(cx, cy, c.w / 2 - 4, fill=METAL, outline=METAL_DARK, width=4)
+    if part.startswith("joint"):  # the button to tap: an orange knob with a turning arrow
+        down = part == "joint_down"
+        c.circle(cx, cy, c.w / 2 - 3, fill=METAL_DARK)
+        c.circle(cx, cy + (3 if down else 0), c.w / 2 - 8, fill=(235, 110, 30) if down else HAND_ORANGE,
+                 outline=HAND_ORANGE_DARK, width=3)
+        _turn_arrow(c, cx, cy + (3 if down else 0), c.w / 2 - 20, WHITE)
+    elif part == "cap":  # a fixed joint: a bolt head
+        c.circle(cx, cy, c.w / 2 - 3, fill=METAL, outline=METAL_DARK, width=4)
+        c.poly([(cx + 11 * math.cos(math.radians(60 * k)), cy + 11 * math.sin(math.radians(60 * k))) for k in range(6)],
+               fill=METAL_DARK)
     elif part == "bar":
-        c.rect(0, 6, c.w, c.h - 6, fill=METAL)
-        c.rect(0, cy - 3, c.w, cy + 3, fill=METAL_DARK)
-    elif part == "base":
-        c.rect(6, 6, c.w - 6, c.h - 6, fill=METAL_DARK, radius=20)
-        c.circle(cx, cy, 24, fill=METAL)
+        c.rect(0, 8, c.w, c.h - 8, fill=METAL_DARK)
+        c.rect(0, 12, c.w, c.h - 12, fill=METAL)
+        c.rect(0, 13, c.w, 17, fill=(205, 212, 222))
+        c.circle(c.w / 2, cy, 4, fill=METAL_DARK)
+    elif part == "base":  # the plate the arm is bolted to
+        c.rect(8, 8, c.w - 8, c.h - 8, fill=METAL_DARK, radius=14)
+        c.rect(14, 14, c.w - 14, c.h - 14, fill=(120, 128, 142), radius=10)
+        for bx, by in ((24, 24), (c.w - 24, 24), (24, c.h - 24), (c.w - 24, c.h - 24)):
+            c.circle(bx, by, 6, fill=METAL_DARK)
+        c.circle(cx, cy, 26, fill=METAL, outline=METAL_DARK, width=4)
     elif part in ("open", "closed"):
-        spread = 40 if part == "open" else 14
-        for s in (-1, 1):
-            c.line([(cx, 20), (cx + s * spread, 70), (cx + s * spread * 0.5, 100)], METAL_DARK, 14)
-    elif part == "fingers":
-        for s in (-1, 0, 1):
-            c.rect(cx + s * 20 - 6, 10, cx + s * 20 + 6, 50, fill=METAL, radius=5)
+        spread = 20 if part == "open" else 0
+        c.rect(CLAW_WRIST - 28, cy - 26, CLAW_WRIST + 24, cy + 26, fill=METAL_DARK, radius=10)  # the wrist
+        c.rect(CLAW_WRIST - 22, cy - 20, CLAW_WRIST + 18, cy + 20, fill=HAND_ORANGE, radius=8)
+        for side in (-1, 1):
+            _jaw(c, side, spread)
+    elif part == "fingers":  # drawn over a held candy: the closed jaws' tips
+        for side in (-1, 1):
+            _jaw(c, side, 0, pads_only=True)
     elif part == "ref":
         c.rect(cx - 1, cy - 1, cx + 1, cy + 1, fill=(255, 255, 255, 1))
-    else:
+    else:  # the clap's flash: a white burst with rays
+        for k in range(8):
+            a = math.radians(45 * k)
+            c.line([(cx + 20 * math.cos(a), cy + 20 * math.sin(a)), (cx + 50 * math.cos(a), cy + 50 * math.sin(a))],
+                   (255, 255, 210, 220), 6)
         for r in range(4, 0, -1):
-            c.circle(cx, cy, 12 * r, fill=(255, 255, 220, 50))
+            c.circle(cx, cy, 9 * r, fill=(255, 255, 220, 70))
 
 
 @atlas("obj_robohand")
 def obj_robohand():
     pieces = [("joint_down", 70, 70), ("joint_up", 70, 70), ("cap", 50, 50), ("bar", 64, 40), ("base", 110, 110),
-            ("open", 120, 110), ("closed", 120, 110), ("fingers", 100, 60), ("ref", 120, 110), ("flash", 110, 110)]
+              ("open", CLAW_W, CLAW_H), ("closed", CLAW_W, CLAW_H), ("fingers", CLAW_W, CLAW_H),
+              ("ref", 2 * (25 + CLAW_W // 2 - CLAW_WRIST), 50), ("flash", 110, 110)]
     return [Quad(robo, w, h, part=p, label=p) for p, w, h in pieces]
 
 

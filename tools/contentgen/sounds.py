@@ -398,9 +398,11 @@ def recipe(name, rng):
     if name == "gun":  # a spring-loaded launcher: a thump and a twang
         return mix(tone(160, 60, 0.15, "sine", 0.8, 0.001, 0.05), hiss(0.04, rng, 200, 2000, 0.5, 0.0005, 0.01),
                    tone(420, 380, 0.4, "saw", 0.2, 0.005, 0.12, vibrato=25), at=[0, 0, 0.02])
-    if name == "hand_clap":  # two hands, flat: a snap of mid noise, doubled
-        return mix(hiss(0.09, rng, 800, 4000, 0.7, 0.0005, 0.02), hiss(0.07, rng, 900, 3500, 0.5, 0.0005, 0.018),
-                   at=[0, 0.012])
+    if name == "hand_clap":  # two steel claws knocked together: a hollow clank that rings, then a rattle
+        clank = mix(*[tone(f, f * 0.97, 0.45, "sine", 0.35 / (j + 1), 0.0005, 0.12) for j, f in
+                      enumerate((610, 1490, 2330))], hiss(0.03, rng, 1500, 6000, 0.6, 0.0005, 0.008))
+        return mix(clank, tone(180, 120, 0.1, "square", 0.2, 0.0005, 0.03),
+                   clicks([0.09, 0.13, 0.16], rng, 2000, 5000, 0.25), at=[0, 0, 0])
     if name in ("spike_rotate_in", "spike_rotate_out"):  # a ratchet turning: clicks speeding up or slowing down
         gaps = [0.02 + 0.012 * k for k in range(6)]
         gaps = gaps if name.endswith("in") else gaps[::-1]

@@ -42,7 +42,10 @@ std::shared_ptr<CandyContext> BoundCandy(MechanismContext& context, const Rocket
 
 bool HeldByHand(MechanismContext& context, const CandyContext& candy) {
     const auto& hand = candy.Lifecycle.Attachments.Hand;
-    return hand && context.MechanismPorts().IsHolding(*hand);
+    if (!hand) return false;
+    for (const auto& keeper : context.InRole<IHandKeeper>())
+        if (keeper->IsHolding(*hand)) return true;
+    return false;
 }
 
 bool CarriedByMouse(MechanismContext& context, const CandyContext& candy) {

@@ -1,0 +1,178 @@
+// Spiders and suction mounts in played levels: a spider wakes when its rope holds a candy, crawls down
+// and steals it (the level is lost 2 s later) unless the rope is cut, which makes it fall; arming leaves
+// a crawling, won or busted spider as it is. A tap kicks a mount off its wall with a stain (ten at most),
+// a tap elsewhere lets it stick again four steps later.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/GameScene.h"
+#include "game/Grab.h"
+#include "game/GrabKinds.h"
+#include "mechanisms/MechanismSceneFixture.h"
+#include "mechanisms/riders/RopeRiders.h"
+#include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
+#include "save/Preferences.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+using testing::LevelOutcome;
+using testing::LevelPlayer;
+
+class RiderScene : public testing::MechanismSceneFixture {
+protected:
+    static std::shared_ptr<RopeRiders> Riders(GameScene& scene) {
+        for (const auto& riders : scene.Mechanisms().InRole<RopeRiders>()) return riders;
+        return nullptr;
+    }
+    static Grab& Anchor(GameScene& scene, size_t i = 0) { return *scene.grabs.at(i); }
+    // A candy hanging on a rope of `length` from (400, 40), the anchor with `extra` attributes.
+    std::unique_ptr<LevelPlayer> Hanging(int length, const std::string& extra) {
+        return Play(R"(<candy x="400" y=")" + std::to_string(40 + length) +
+                    R"("/><grab x="400" y="40" length=")" + std::to_string(length) + R"(" radius="-1" )" +
+                    extra + "/>");
+    }
+};
+
+TEST(SpiderRider, ArmingLeavesACrawlingWonOrBustedSpiderAsItIs) {
+    struct Case {
+        int from;
+        bool armed;
+        int to;
+    };
+    for (const Case& c : {Case{SpiderRider::Idle, true, SpiderRider::Armed},
+                          Case{SpiderRider::Armed, false, SpiderRider::Idle},
+                          Case{SpiderRider::Idle, false, SpiderRider::Idle},
+                          Case{SpiderRider::Crawling, false, SpiderRider::Crawling},
+                          Case{SpiderRider::Won, true, SpiderRider::Won},
+                          Case{SpiderRider::Busted, true, SpiderRider::Busted},
+                          Case{SpiderRider::Busted, false, SpiderRider::Busted}}) {
+        SpiderRider spider;
+        spider.state = c.from;
+        spider.Arm(c.armed);
+        EXPECT_EQ(spider.state, c.to) << c.from << (c.armed ? " armed" : " disarmed");
+    }
+}
+
+TEST_F(RiderScene, ASpiderCrawlsDownItsRopeStealsTheCandyAndTheLevelIsLostTwoSecondsLater) {
+    auto player = Hanging(60, R"(spider="true")");
+    GameScene& scene = player->Scene();
+    SpiderRider& spider = *Anchor(scene).spider;
+    ASSERT_NE(Riders(scene), nullptr);
+    player->Run(1, false);
+    EXPECT_EQ(spider.state, SpiderRider::Crawling);
+    EXPECT_EQ(effects->Count("spider_activate"), 1);
+    int stolenAt = -1;
+    for (int tick = 1; tick < 400 && stolenAt < 0; ++tick) {
+        player->Run(1, false);
+        if (spider.state == SpiderRider::Won) stolenAt = tick;
+    }
+    ASSERT_GT(stolenAt, 0);
+    // 180 world units of rope at 117 a second, after the wake-up frames.
+    EXPECT_GT(stolenAt, 90);
+    EXPECT_EQ(scene.Bodies().candies.at(0)->Lifecycle.Presence(), CandyPresence::Removed);
+    EXPECT_EQ(effects->Count("spider_win"), 1);
+    const testing::PlayResult result = player->Run(200);
+    EXPECT_EQ(result.outcome, LevelOutcome::Lost);
+    EXPECT_GE(result.endTick, stolenAt + 120);
+}
+
+TEST_F(RiderScene, CuttingTheRopeBustsTheSpiderThatThenFallsOnce) {
+    auto player = Hanging(150, R"(spider="true")");
+    GameScene& scene = player->Scene();
+    const int before = Preferences::GetIntForKey("PREFS_SPIDERS_BUSTED");
+    player->Run(60, false);
+    SpiderRider& spider = *Anchor(scene).spider;
+    ASSERT_EQ(spider.state, SpiderRider::Crawling);
+    player->Swipe(60, {380, 150}, {420, 150});
+    player->Run(120, false);
+    EXPECT_EQ(spider.state, SpiderRider::Busted);
+    EXPECT_EQ(effects->Count("spider_fall"), 1);
+    EXPECT_EQ(effects->Count("spider_win"), 0);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_SPIDERS_BUSTED"), before + 1);
+}
+
+TEST_F(RiderScene, ASpiderOnARopeToABodySpidersCannotTakeStaysDisarmed) {
+    // The rope holds a light bulb, not a candy.
+    auto player = Play(
+        R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>)"
+        R"(<lightBulb x="400" y="100" litRadius="100" bulbNumber="1"/>)"
+        R"(<grab x="400" y="40" length="60" radius="-1" spider="true" bindBulb="true" bulbNumber="1"/>)");
+    GameScene& scene = player->Scene();
+    player->Run(300, false);
+    const SpiderRider& spider = *Anchor(scene, 1).spider;
+    EXPECT_EQ(spider.state, SpiderRider::Idle);
+    EXPECT_EQ(effects->Count("spider_activate"), 0);
+}
+
+TEST_F(RiderScene, ATapKicksAMountOffAndATapElsewhereSticksItAgainOnTheFourthStep) {
+    auto player = Hanging(80, R"(kickable="true")");
+    GameScene& scene = player->Scene();
+    Grab& anchor = Anchor(scene);
+    player->Run(30, false);
+    ASSERT_TRUE(anchor.mount->mounted);
+    player->Tap(30, {400, 40});
+    player->Run(2, false);
+    EXPECT_FALSE(anchor.mount->mounted);
+    EXPECT_FALSE(anchor.Rope()->bungeeAnchor->IsPinned());
+    EXPECT_EQ(effects->Count("sucker_drop"), 1);
+    ASSERT_EQ(Riders(scene)->Stains().size(), 1u);
+    EXPECT_FLOAT_EQ(Riders(scene)->Stains()[0].alpha, 1.0f);
+    // Falling with its candy; a tap far away starts the count.
+    player->Run(5, false);
+    player->Down(37, 0, {100, 400});
+    player->Run(3, false);  // the touch's own step and two more: 0.048 s
+    EXPECT_FALSE(anchor.mount->mounted);
+    player->Run(1, false);
+    EXPECT_TRUE(anchor.mount->mounted);
+    EXPECT_TRUE(anchor.Rope()->bungeeAnchor->IsPinned());
+    EXPECT_EQ(effects->Count("sucker_land"), 1);
+}
+
+TEST_F(RiderScene, TheEleventhKickLeavesNoStainButStillKicks) {
+    auto player = Hanging(80, R"(kickable="true")");
+    GameScene& scene = player->Scene();
+    Grab& anchor = Anchor(scene);
+    int tick = 0;
+    for (int kick = 1; kick <= 11; ++kick) {
+        // Kick where the anchor is now, then stick it again with a tap away from it.
+        const Vector origin = player->ToWorld({0, 0});
+        player->Tap(tick, {(anchor.x - origin.X) / 3, (anchor.y - origin.Y) / 3});
+        player->Run(2, false);
+        tick += 2;
+        ASSERT_FALSE(anchor.mount->mounted) << kick;
+        player->Tap(tick, {800, 450});
+        player->Run(8, false);
+        tick += 8;
+        ASSERT_TRUE(anchor.mount->mounted) << kick;
+    }
+    EXPECT_EQ(Riders(scene)->Stains().size(), 10u);
+    EXPECT_NEAR(Riders(scene)->Stains().back().alpha, 0.1f, 1e-6);
+    EXPECT_EQ(effects->Count("sucker_drop"), 11);
+}
+
+TEST_F(RiderScene, AKickedMountDoesNotStickWhileTimeIsFrozen) {
+    auto player = Hanging(80, R"(kickable="true")");
+    GameScene& scene = player->Scene();
+    Grab& anchor = Anchor(scene);
+    player->Tap(0, {400, 40});
+    player->Run(2, false);
+    ASSERT_FALSE(anchor.mount->mounted);
+    scene.timeFrozen = true;
+    player->Tap(2, {100, 400});
+    player->Run(10, false);
+    EXPECT_FALSE(anchor.mount->mounted);
+    scene.timeFrozen = false;
+    player->Tap(12, {100, 400});
+    player->Run(10, false);
+    EXPECT_TRUE(anchor.mount->mounted);
+}
+
+}  // namespace
+}  // namespace corvx
