@@ -100,7 +100,8 @@ std::shared_ptr<Button> TextButton(const std::string& key, int id, bool pictures
 
 // The menus' audio toggle: on look first, off look second; switched once when its preference is off.
 // Named after its preference and showing it: an off switch starts crossed.
-std::shared_ptr<ToggleButton> ShowingPreference(std::shared_ptr<ToggleButton> toggle, const char* preference) {
+std::shared_ptr<ToggleButton> ShowingPreference(std::shared_ptr<ToggleButton> toggle,
+                                                const char* preference) {
     toggle->name = preference;
     if (!Preferences::GetBooleanForKey(preference)) toggle->Toggle();
     return toggle;

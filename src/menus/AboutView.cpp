@@ -29,18 +29,22 @@ using MenuParts::MakeImage;
 namespace {
 
 // A link: the text twice, the pressed one paler, its touch zone widened on every side.
-std::shared_ptr<Button> CreateCenteredLinkButton(const std::string& text, int32_t id, float width, float scale,
+std::shared_ptr<Button> CreateCenteredLinkButton(const std::string& text, int32_t id, float width,
+                                                 float scale,
                                                  const std::weak_ptr<IButtonDelegation>& delegate) {
     auto pressed = AboutView::CreateCenteredTextBlock(text, width, scale);
     pressed->color = RGBAColor{1, 1, 1, 0.6f};
     auto button = std::make_shared<Button>();
-    button->InitWithUpElementDownElementandID(AboutView::CreateCenteredTextBlock(text, width, scale), pressed, id);
+    button->InitWithUpElementDownElementandID(AboutView::CreateCenteredTextBlock(text, width, scale), pressed,
+                                              id);
     button->touchLeftInc = button->touchRightInc = button->touchTopInc = button->touchBottomInc = 10;
     button->delegate = delegate;
     return button;
 }
 
-int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 }  // namespace
 
@@ -102,8 +106,8 @@ void AboutView::BuildAboutContainer(float scale, const std::weak_ptr<IButtonDele
 }
 
 std::shared_ptr<MenuView> AboutView::CreateAbout(const std::shared_ptr<BaseElement>& parent,
-                                                 const std::weak_ptr<IButtonDelegation>& delegate, float scale,
-                                                 const std::shared_ptr<Button>& back) {
+                                                 const std::weak_ptr<IButtonDelegation>& delegate,
+                                                 float scale, const std::shared_ptr<Button>& back) {
     auto view = std::make_shared<MenuView>();
     contentScale = scale;
     autoScroll = false;
@@ -138,7 +142,9 @@ bool AboutView::HandleMouseWheel(float delta) {
     return true;
 }
 
-Vector AboutView::ScrollOffset() const { return container ? container->GetScroll() : Vector{0, 0}; }
+Vector AboutView::ScrollOffset() const {
+    return container ? container->GetScroll() : Vector{0, 0};
+}
 
 void AboutView::ClampScroll() {
     const Vector scroll = container->GetScroll();
@@ -149,11 +155,10 @@ void AboutView::ResizeWindow(const ViewportLayoutSnapshot& layout) {
     if (!container) return;
     container->width = static_cast<int>(ColumnWidth);
     container->height = static_cast<int>(layout.ViewRect.h - ViewportMargin);
-    const float reservation =
-        backButton ? HudMetrics::RoomFor(layout, static_cast<float>(backButton->width),
-                                         static_cast<float>(backButton->height))
-                         .Y
-                   : 0;
+    const float reservation = backButton ? HudMetrics::RoomFor(layout, static_cast<float>(backButton->width),
+                                                               static_cast<float>(backButton->height))
+                                               .Y
+                                         : 0;
     column->height = scaledHeight + RoundHalfEven(reservation);
     ClampScroll();
 }
@@ -169,8 +174,9 @@ void AboutView::CarryOver(const AboutView& previous) {
 void MenuController::CreateAbout() {
     aboutView = std::make_shared<corvx::AboutView>();
     auto parent = CreateBackgroundWithLogowithShadow(false, true, AboutView, nullptr);
-    StoreView(AboutView, aboutView->CreateAbout(parent, relay, ContentFit::Scale(),
-                                                CreateBackButtonWithDelegateID(MenuButtonId::AboutOrResetBack)));
+    StoreView(AboutView,
+              aboutView->CreateAbout(parent, relay, ContentFit::Scale(),
+                                     CreateBackButtonWithDelegateID(MenuButtonId::AboutOrResetBack)));
 }
 
 }  // namespace corvx

@@ -461,7 +461,8 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
         Preferences::SetUnlockedForPackLevel(slot, state, index, 0);
         lock->PlayTimeline(0);
         // The cage opened: the butterfly flies off for good.
-        if (vantrelButterfly && VantrelButterflyPack() == index) vantrelButterfly->SetFlyingMode(VantrelButterfly::Away);
+        if (vantrelButterfly && VantrelButterflyPack() == index)
+            vantrelButterfly->SetFlyingMode(VantrelButterfly::Away);
     }
     ScreenNavigator* root = Root();
     if (unlockCheckPending && index == (root ? root->CurrentPack() : 0) + 1) {

@@ -159,7 +159,8 @@ void VantrelButterfly::UpdateWings(float delta) {
 }
 
 void VantrelButterfly::NormalFlight(float delta, float frames) {
-    direction = Normalize({direction.X + RandomBetween(-0.09f, 0.09f), direction.Y + RandomBetween(-0.09f, 0.09f)});
+    direction =
+        Normalize({direction.X + RandomBetween(-0.09f, 0.09f), direction.Y + RandomBetween(-0.09f, 0.09f)});
     Move(baseScale * FrameStep * frames);
     if (IsInRect()) {
         outsideTime = 0;
@@ -224,7 +225,8 @@ bool VantrelButterfly::OnTouchDownXY(float touchX, float touchY) {
     const float h = static_cast<float>(height);
     const float left = drawX + (w - w * baseScale) / 2;
     const float top = drawY + (h - h * baseScale) / 2;
-    if (touchX < left || touchX > left + w * baseScale || touchY < top || touchY > top + h * baseScale) return false;
+    if (touchX < left || touchX > left + w * baseScale || touchY < top || touchY > top + h * baseScale)
+        return false;
     if (onTouched) onTouched();
     return true;
 }

@@ -48,7 +48,9 @@ bool butterflyUntouched = true;
 [[maybe_unused]] const bool slotsRegistered = ProcessSlots::Register(
     "VantrelButterflyTouched", ProcessSlots::Phase::State, [] { butterflyUntouched = true; });
 
-int RoundEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundEven(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 void SetColour(BaseElement& root, const char* name, RGBAColor colour) {
     if (const auto found = root.GetChildWithName(name)) found->color = colour;
@@ -81,7 +83,8 @@ std::shared_ptr<Image> MenuController::CreateVantrelBoxLayer(int32_t quad, const
 
 bool MenuController::IsVantrelCagedPack(int32_t pack) {
     const int32_t packs = PackConfig::PackCount();
-    if (PackConfig::AnyPackUsesBambooGate()) return pack >= 0 && pack < packs && PackConfig::GetUseBambooGate(pack);
+    if (PackConfig::AnyPackUsesBambooGate())
+        return pack >= 0 && pack < packs && PackConfig::GetUseBambooGate(pack);
     return pack == packs - 1;
 }
 
@@ -115,8 +118,8 @@ float MenuController::VantrelViewLeftAt(int32_t index) const {
     return -packStrip->scrollPoints[static_cast<size_t>(index)].X;
 }
 
-std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32_t pack, float boxSize, float scale,
-                                                                           float hintRoom) {
+std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32_t pack, float boxSize,
+                                                                           float scale, float hintRoom) {
     const int32_t packs = PackConfig::PackCount();
     const bool comingSoon = pack >= packs;
     const int32_t slot = PackConfig::GetSaveSlot(pack);
@@ -153,12 +156,12 @@ std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32
     }
 
     auto title = Text::CreateWithFontandString(
-        "big_font", comingSoon ? Localized("BOX_SOON_LABEL") : PackConfig::GetPackTitle(pack, false).value_or(""));
+        "big_font",
+        comingSoon ? Localized("BOX_SOON_LABEL") : PackConfig::GetPackTitle(pack, false).value_or(""));
     title->align = Text::ALIGN_CENTER;
     title->SetStringandWidth(title->text, -1);
-    const float titleScale =
-        std::min({625.0f / std::max(static_cast<float>(title->width), 1.0f),
-                  406.25f / std::max(static_cast<float>(title->height), 1.0f), 0.75f});
+    const float titleScale = std::min({625.0f / std::max(static_cast<float>(title->width), 1.0f),
+                                       406.25f / std::max(static_cast<float>(title->height), 1.0f), 0.75f});
     title->scaleX = title->scaleY = titleScale;
     title->rotationCenterY = -static_cast<float>(title->height) / 2;
     title->anchor = Anchor::TopCenter;
@@ -197,7 +200,8 @@ std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32
         hint->color = RGBAColor{0, 0, 0, 0};
         frame->AddChild(hint);
     }
-    if (!comingSoon && Preferences::IsPackPerfect(slot, pack)) box->AddChild(CreateVantrelBoxLayer(PerfectQuad, "perfect"));
+    if (!comingSoon && Preferences::IsPackPerfect(slot, pack))
+        box->AddChild(CreateVantrelBoxLayer(PerfectQuad, "perfect"));
     box->AddTimelinewithID(MenuParts::BoxBounce(), 0);
     return element;
 }
@@ -242,7 +246,8 @@ void MenuController::CreateVantrelPackSelect() {
     strip->flingSpeed = FrameworkTypes::RTD(5);
     strip->bounceHorizontally = true;
     strip->resetScrollOnShow = false;
-    strip->childTouchDownStopsScroll = strip->childTouchMoveStopsScroll = strip->childTouchUpStopsScroll = true;
+    strip->childTouchDownStopsScroll = strip->childTouchMoveStopsScroll = strip->childTouchUpStopsScroll =
+        true;
     strip->delegate = relay;
     packStrip = strip;
 
@@ -271,7 +276,8 @@ void MenuController::CreateVantrelPackSelect() {
     root->AddChild(counter);
 
     const float arrowWidth = Image::GetQuadSize("menu_pack_ui", 6).X;
-    packPrevious = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
+    packPrevious =
+        CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
     packPrevious->anchor = Anchor::CenterRight;
     packPrevious->parentAnchor = Anchor::CenterLeft;
     packPrevious->y = stripLine - vb.h / 2;
@@ -327,7 +333,8 @@ void MenuController::UpdateVantrelPackSelect() {
 void MenuController::AddVantrelButterfly(BaseElement& content, const Rectangle& vb, float cs, float boxSize) {
     vantrelButterfly.reset();
     const int32_t pack = VantrelButterflyPack();
-    if (pack < 0 || static_cast<size_t>(pack) >= packElements.size() || !packElements[static_cast<size_t>(pack)])
+    if (pack < 0 || static_cast<size_t>(pack) >= packElements.size() ||
+        !packElements[static_cast<size_t>(pack)])
         return;
     if (Preferences::GetUnlockedForPackLevel(PackConfig::GetSaveSlot(pack), pack, 0) != UNLOCKEDSTATE::LOCKED)
         return;
@@ -360,19 +367,23 @@ void MenuController::AddVantrelButterfly(BaseElement& content, const Rectangle& 
         menu.MoveStripTo(pack, 1.8f);
     };
     butterfly->onGone = [weakRelay] {
-        if (const auto target = weakRelay.lock(); target && target->menu) target->menu->vantrelButterfly.reset();
+        if (const auto target = weakRelay.lock(); target && target->menu)
+            target->menu->vantrelButterfly.reset();
     };
     content.AddChild(butterfly);
     vantrelButterfly = butterfly;
 }
 
 void MenuController::SteerVantrelButterfly(int32_t pack) {
-    if (!vantrelButterfly || !butterflyUntouched || !packStrip || pack >= packStrip->scrollPointsCount) return;
+    if (!vantrelButterfly || !butterflyUntouched || !packStrip || pack >= packStrip->scrollPointsCount)
+        return;
     vantrelButterfly->SetViewRect(VantrelViewLeftAt(pack));
     vantrelButterfly->SetFlyingMode(pack == VantrelButterflyPack() ? VantrelButterfly::Landing
                                                                    : VantrelButterfly::Transition);
 }
 
-bool MenuController::VantrelButterflyUntouched() { return butterflyUntouched; }
+bool MenuController::VantrelButterflyUntouched() {
+    return butterflyUntouched;
+}
 
 }  // namespace corvx

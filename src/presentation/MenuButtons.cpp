@@ -65,19 +65,21 @@ std::shared_ptr<BaseElement> MenuButtons::VantrelAudioElement(int32_t iconQuad, 
         icon->color = RGBAColor{0.5f, 0.5f, 0.5f, 0.5f};
         auto mark = QuadImage(VantrelAudioAtlas, VantrelOffMarkQuad);
         mark->anchor = mark->parentAnchor = Anchor::TopLeft;
-        Image::SetElementPositionWithRelativeQuadOffset(*mark, VantrelAudioAtlas,
-                                                        pressed ? AudioBasePressedQuad : AudioBaseQuad,
-                                                        VantrelOffMarkQuad);
+        Image::SetElementPositionWithRelativeQuadOffset(
+            *mark, VantrelAudioAtlas, pressed ? AudioBasePressedQuad : AudioBaseQuad, VantrelOffMarkQuad);
         base->AddChild(mark);
     }
     return base;
 }
 
-std::shared_ptr<ToggleButton> MenuButtons::VoiceToggle(int32_t id, std::weak_ptr<IButtonDelegation> delegate) {
+std::shared_ptr<ToggleButton> MenuButtons::VoiceToggle(int32_t id,
+                                                       std::weak_ptr<IButtonDelegation> delegate) {
     auto toggle = std::make_shared<ToggleButton>();
     toggle->InitWithUpElement1DownElement1UpElement2DownElement2andID(
-        VantrelAudioElement(VantrelVoiceQuad, false, false), VantrelAudioElement(VantrelVoiceQuad, false, true),
-        VantrelAudioElement(VantrelVoiceQuad, true, false), VantrelAudioElement(VantrelVoiceQuad, true, true), id);
+        VantrelAudioElement(VantrelVoiceQuad, false, false),
+        VantrelAudioElement(VantrelVoiceQuad, false, true),
+        VantrelAudioElement(VantrelVoiceQuad, true, false), VantrelAudioElement(VantrelVoiceQuad, true, true),
+        id);
     toggle->delegate = std::move(delegate);
     return toggle;
 }

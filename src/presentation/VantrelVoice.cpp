@@ -14,7 +14,8 @@ namespace corvx {
 namespace {
 
 void PlayOneOf(const std::vector<std::string>& lines) {
-    SoundMgr::PlayVoice(lines[static_cast<size_t>(MathHelper::RND_RANGE(0, static_cast<int>(lines.size()) - 1))]);
+    SoundMgr::PlayVoice(
+        lines[static_cast<size_t>(MathHelper::RND_RANGE(0, static_cast<int>(lines.size()) - 1))]);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace corvx {
 
 class VantrelVoice {
 public:
-    // Flips "PREFS_VTL_VOICE_ON"; turning the lines on says a line, turning them off silences the current one.
+    // Flips "PREFS_VTL_VOICE_ON"; turning the lines on says a line, turning them off silences the current
+    // one.
     static void Toggle();
     static void LevelStarted();
     // Half the time, a line of the group for the stars (clamped to 0..3).

@@ -278,7 +278,8 @@ TEST_F(GameScreen, InTheVantrelLookTheLevelStartSpeaksAndThePauseMenuSwitchesThe
     MenuTheme::Value = MenuTheme::Vantrel;
     const auto audio = std::make_shared<FakeAudioBackend>(CORVX_CONTENT_DIR);
     PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}}});
-    GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440, Language::LANGEN, 1);
+    GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), audio, 2560, 1440, Language::LANGEN,
+                              1);
     GoToLevel(0, 0);
     const auto spoken = [&audio] {
         int count = 0;
@@ -290,7 +291,8 @@ TEST_F(GameScreen, InTheVantrelLookTheLevelStartSpeaksAndThePauseMenuSwitchesThe
     EXPECT_EQ(spoken(), 1);
     const auto game = Game();
     game->OnButtonPressed(GameController::PauseButton);
-    const auto column = game->views.at(GameController::GameView)->GetChild(GameController::PauseMenuChild)->GetChild(0);
+    const auto column =
+        game->views.at(GameController::GameView)->GetChild(GameController::PauseMenuChild)->GetChild(0);
     const auto audioRow = column->GetChild(column->ChildsCount() - 1);
     ASSERT_EQ(audioRow->ChildsCount(), 3);
     EXPECT_EQ(audioRow->GetChild(2)->name, PreferenceKeys::VoiceOn);

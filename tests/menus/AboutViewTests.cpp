@@ -55,8 +55,8 @@ TEST_F(AboutTest, TheColumnHoldsTheLogosTextsAndLinksInOrderWithTheVersionResolv
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->text.find("%versionNo%"), std::string::npos);
     EXPECT_NE(main->text.find(AppVersion::Abbreviate(AppVersion::Current())), std::string::npos);
-    for (const auto& [child, id] : std::map<int, int32_t>{{3, MenuButtonId::AboutProjectLink},
-                                                          {5, MenuButtonId::AboutQvrhLink}}) {
+    for (const auto& [child, id] :
+         std::map<int, int32_t>{{3, MenuButtonId::AboutProjectLink}, {5, MenuButtonId::AboutQvrhLink}}) {
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(child));
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->buttonId, id);

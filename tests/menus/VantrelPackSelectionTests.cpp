@@ -33,7 +33,9 @@ protected:
         MenuTheme::Value = MenuTheme::Vantrel;
         StartWithPacks(std::move(packs));
     }
-    std::shared_ptr<BaseElement> Box(int32_t pack) const { return menu->packElements.at(static_cast<size_t>(pack)); }
+    std::shared_ptr<BaseElement> Box(int32_t pack) const {
+        return menu->packElements.at(static_cast<size_t>(pack));
+    }
     static std::shared_ptr<Image> Named(BaseElement& box, const char* name) {
         return std::dynamic_pointer_cast<Image>(box.GetChildWithName(name));
     }
@@ -115,7 +117,8 @@ TEST_F(VantrelPacks, TheButterflyFliesInFollowsTheStripAndATouchTakesTheStripToT
     EXPECT_FALSE(MenuController::VantrelButterflyUntouched());
     menu->OnButtonPressed(MenuButtonId::PackPrevious);
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landing);
-    for (int i = 0; i < 600 && butterfly->FlyingMode() != VantrelButterfly::Landed; ++i) butterfly->Update(1 / 60.0f);
+    for (int i = 0; i < 600 && butterfly->FlyingMode() != VantrelButterfly::Landed; ++i)
+        butterfly->Update(1 / 60.0f);
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landed);
     butterfly->Update(1 / 60.0f);
     EXPECT_FLOAT_EQ(butterfly->x, butterfly->landingPoint.X);
@@ -150,7 +153,8 @@ protected:
 
 TEST_F(Butterfly, AwayIsFinalAndTakesNoTouch) {
     butterfly->SetFlyingMode(VantrelButterfly::Away);
-    for (const int32_t mode : {VantrelButterfly::Normal, VantrelButterfly::Landing, VantrelButterfly::Landed}) {
+    for (const int32_t mode :
+         {VantrelButterfly::Normal, VantrelButterfly::Landing, VantrelButterfly::Landed}) {
         butterfly->SetFlyingMode(mode);
         EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Away);
     }
@@ -185,9 +189,11 @@ TEST_F(Butterfly, FarOffItCrossesThirtyTimesFasterInTransitionAndTwentyTimesWhen
         int32_t mode;
         float pace;
     };
-    for (const Case& c : {Case{500, VantrelButterfly::Transition, 1}, Case{-20000, VantrelButterfly::Transition, 30},
-                          Case{500, VantrelButterfly::Landing, 1}, Case{-20000, VantrelButterfly::Landing, 20}}) {
-        // Landing moves a random share of the step on each axis: the longest of a few first steps tells the pace.
+    for (const Case& c :
+         {Case{500, VantrelButterfly::Transition, 1}, Case{-20000, VantrelButterfly::Transition, 30},
+          Case{500, VantrelButterfly::Landing, 1}, Case{-20000, VantrelButterfly::Landing, 20}}) {
+        // Landing moves a random share of the step on each axis: the longest of a few first steps tells the
+        // pace.
         float longest = 0;
         for (uint32_t seed = 0; seed < 12; ++seed) {
             auto b = std::make_shared<VantrelButterfly>(1.0f, seed);
