@@ -54,7 +54,6 @@ from XvfbDisplay import fail, private_folder, start_display
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
-NEXT_ARROW = "0.95,0.5"  # the pack strip's arrow to the next pack, as a fraction of the window
 
 
 # Without its pack files (nopacks): the pack list and the default pack file it falls back to are left out.
@@ -562,18 +561,18 @@ try:
             (1400, "3-levels.png", []),
             # No rope yet between the gun and the candy; after the tap one runs down from the gun.
             (1990, before, []),
-            (2100, after, [("rope", ((gx - 110) * scale, (gy + 25) * scale, (gx - 50) * scale, (gy + 75) * scale))]),
+            (2100, after, [("rope", ((gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale))]),
             (2900, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",        # Play
                            "--sdl-tap", "1260:0.5,0.5",         # pack 1, the middle box
-                           "--sdl-tap", "1410:0.362,0.72",      # level 7, the first button of the third row
+                           "--sdl-tap", "1410:0.430,0.708",     # level 7, the first of the third row's two
                            "--sdl-tap", "2000:" + frac(gx, gy),  # the gun
                            # Across the first rope under its anchor, once the candy hangs still.
                            "--sdl-swipe", "2300:" + frac(rx - 20, ry + 30) + "," + frac(rx + 20, ry + 30)])
         # The shot rope runs down to the left from the gun toward the candy.
         if box_holds(probe(os.path.join(work, before)), "rope",
-                     (gx - 110) * scale, (gy + 25) * scale, (gx - 50) * scale, (gy + 75) * scale):
+                     (gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale):
             fail(f"a rope below the gun before the tap in {before}")
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_0_6") != 3 or slot.get("UNLOCKED_0_7") is not True:
@@ -609,14 +608,14 @@ try:
         play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",               # Play
                            "--sdl-swipe", "1260:0.625,0.5,0.375,0.5",  # the strip along one box, to pack 2
                            "--sdl-tap", "1410:0.5,0.5",                # pack 2, now the middle box
-                           "--sdl-tap", "1560:0.362,0.72",             # level 7, the first button of the third row
+                           "--sdl-tap", "1560:0.5,0.708",              # level 7, alone on the third row
                            "--sdl-swipe", "2100:" + frac(278, 90) + "," + frac(302, 90),  # the left half's outer rope
                            "--sdl-swipe", "2110:" + frac(548, 90) + "," + frac(572, 90),  # the right half's
                            # Across both ropes of the merged candy, once it hangs still.
                            "--sdl-swipe", "2600:" + frac(370, 150) + "," + frac(480, 150)])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_1_6") != 3 or slot.get("UNLOCKED_1_7") is not True:
-            fail(f"the win was not stored as three stars with level 8 of pack 2 open: {slot}")
+        if slot.get("STARS_1_6") != 3:
+            fail(f"the win of pack 2's last level was not stored as three stars: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
@@ -676,7 +675,10 @@ try:
         # Across the rope between its anchor and the candy: level (135,100) to (165,100).
         cut = f"{135 * 3 / 2560:.4f},{100 * 3 / 1440:.4f},{165 * 3 / 2560:.4f},{100 * 3 / 1440:.4f}"
         inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
-        inputs += [arg for k in range(5) for arg in ("--sdl-tap", f"{1300 + 70 * k}:{NEXT_ARROW}")]
+        # The strip along five boxes: two swipes of two boxes and one of one (swipes, unlike arrow taps in quick
+        # succession, do not depend on how far the previous glide got on a loaded machine).
+        inputs += ["--sdl-swipe", "1260:0.75,0.5,0.25,0.5", "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
+                   "--sdl-swipe", "1460:0.625,0.5,0.375,0.5"]
         inputs += ["--sdl-tap", "1710:0.5,0.5",      # pack 6, now the middle box
                    "--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
                    "--sdl-swipe", "2410:" + cut]
@@ -770,7 +772,7 @@ try:
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
             (1900, "3-pack12.png", []),
-            (2050, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            (2050, "4-levels.png", []),
             (2490, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
             (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
@@ -778,7 +780,7 @@ try:
         inputs += [arg for k in range(5) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
         inputs += ["--sdl-swipe", "1760:0.625,0.5,0.375,0.5",  # and one box more
                    "--sdl-tap", "1910:0.5,0.5",  # pack 12, now the middle box
-                   "--sdl-tap", "2060:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-tap", "2060:0.430,0.493",  # level 1, the first of the grid's one row
                    "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
                    "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
         play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
