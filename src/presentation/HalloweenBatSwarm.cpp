@@ -122,14 +122,14 @@ void HalloweenBatSwarm::Update(float dt) {
     for (std::size_t i = 0; i < containers.size(); ++i) {
         if (spawned[i] || postpone[i] > clock) continue;
         spawned[i] = true;
-        const LayerSpec& spec = Layers()[i];
-        for (int n = 0; n < spec.Count; ++n) containers[i]->AddChild(Bat::Create(spec));
+        const LayerSpec& layer = Layers()[i];
+        for (int n = 0; n < layer.Count; ++n) containers[i]->AddChild(Bat::Create(layer));
     }
 }
 
-std::shared_ptr<HalloweenBatSwarm::Bat> HalloweenBatSwarm::Bat::Create(const LayerSpec& spec) {
+std::shared_ptr<HalloweenBatSwarm::Bat> HalloweenBatSwarm::Bat::Create(const LayerSpec& layer) {
     auto bat = std::make_shared<Bat>();
-    bat->InitializeFromResource(BatAtlas, spec.Quad);
+    bat->InitializeFromResource(BatAtlas, layer.Quad);
     bat->anchor = Anchor::Center;
     bat->parentAnchor = Anchor::TopLeft;
     bat->touchable = false;
@@ -138,11 +138,11 @@ std::shared_ptr<HalloweenBatSwarm::Bat> HalloweenBatSwarm::Bat::Create(const Lay
     bat->color = {r, g, b, 1};
     bat->X =
         Formula{R{-200, 400}, R{-300, 600}, R{0, 0}, R{-20, 40}, R{10, 5}, R{0, 0}}.Sample().StartingAtA0();
-    bat->Y = Formula{R{100, -200}, R{100, spec.DiveSpeedSpread}, R{-500, 0}, R{-20, 40}, R{10, 2}, R{0, 0}}
+    bat->Y = Formula{R{100, -200}, R{100, layer.DiveSpeedSpread}, R{-500, 0}, R{-20, 40}, R{10, 2}, R{0, 0}}
                  .Sample()
                  .StartingAtA0();
     bat->Rotation = Formula{R{-30, 60}, R{-10, 20}, R{0, 0}, R{10, 10}, R{20, 10}, R{10, 5}}.Sample();
-    bat->Scale = spec.Scale.Sample();
+    bat->Scale = layer.Scale.Sample();
     bat->Pose();
     return bat;
 }

@@ -65,7 +65,7 @@ public:
 
     class Bat : public Image {
     public:
-        static std::shared_ptr<Bat> Create(const LayerSpec& spec);
+        static std::shared_ptr<Bat> Create(const LayerSpec& layer);
         void Update(float dt) override;
         // Places the bat for its age.
         void Pose();
