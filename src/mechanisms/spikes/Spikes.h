@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/ValueTypes.h"
@@ -25,7 +26,10 @@ class Texture2D;
 struct SpikeArt {
     const char* resource;
     int quad;
-    bool operator==(const SpikeArt&) const = default;
+    // By the resource's name, not where its text happens to be stored.
+    bool operator==(const SpikeArt& other) const {
+        return quad == other.quad && std::string_view(resource) == std::string_view(other.resource);
+    }
 };
 
 class Spikes : public GameObject {
