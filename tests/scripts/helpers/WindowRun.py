@@ -305,9 +305,10 @@ try:
                            "--sdl-tap", "1100:0.362,0.306",      # level 1, the grid's first button
                            # Across the rope between its anchor and the candy, level (444,80) to (408,80).
                            "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"])
-        # The win was stored: level 1 of pack 1 with three stars, level 2 open.
+        # The win was stored: level 1 of pack 1 with three stars, level 2 open. The score is at least the stars'
+        # 3000; its time bonus follows the wall clock of the window run, so a loaded machine may leave none.
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True or slot.get("SCORE_0_0", 0) <= 3000:
+        if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True or slot.get("SCORE_0_0", 0) < 3000:
             fail(f"the win was not stored as three stars with level 2 open: {slot}")
     elif mode == "bubbles":
         # Progress as the game stores it: two stars on each level of packs 1 and 2, which opens pack 3. With a
