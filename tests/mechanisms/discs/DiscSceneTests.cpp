@@ -160,11 +160,12 @@ TEST_F(DiscScene, APumpOnTheDiscTurnsWithItAndAStarByItsHubToo) {
     EXPECT_NEAR(pump->y, centre.Y, 1.0f);
     EXPECT_NEAR(pump->rotation, pumpTurn + 90, 0.5f);
     ASSERT_EQ(scene.stars.size(), 2u);
-    // Within the stars' bob of 3 either way.
-    EXPECT_NEAR(scene.stars[0]->x, centre.X, 4.0f);
-    EXPECT_NEAR(scene.stars[0]->y, centre.Y + 90, 4.0f);
-    EXPECT_NEAR(scene.stars[1]->x, centre.X + 150, 4.0f);
-    EXPECT_NEAR(scene.stars[1]->y, centre.Y, 4.0f);
+    // Within the stars' bob of 3 either way, turned with the disc (its phase is random, so the bob can lie
+    // across either axis after the quarter turn).
+    EXPECT_NEAR(scene.stars[0]->x, centre.X, 6.0f);
+    EXPECT_NEAR(scene.stars[0]->y, centre.Y + 90, 6.0f);
+    EXPECT_NEAR(scene.stars[1]->x, centre.X + 150, 6.0f);
+    EXPECT_NEAR(scene.stars[1]->y, centre.Y, 6.0f);
 }
 
 TEST_F(DiscScene, BothDirectionsScratchTheSameAndASlowTurnIsSilent) {
