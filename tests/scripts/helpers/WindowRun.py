@@ -174,6 +174,19 @@ def store_progress_opening(index):
     return earlier
 
 
+def store_opened_pack(index):
+    """Stores two stars on twelve levels of each pack before pack INDEX (counted from 0; the totals count only
+    the levels a pack has) and that pack opened when the player last saw the strip; answers what was stored."""
+    earlier = {f"UNLOCKED_{index}_0": True}
+    for pack in range(index):
+        for level in range(12):
+            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
+                            f"UNLOCKED_{pack}_{level}": True})
+    with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+        json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+    return earlier
+
+
 try:
     if mode == "screenshot":
         shot = os.path.join(work, "f.png")
@@ -722,13 +735,7 @@ try:
     elif mode == "pack8":
         # Two stars on every level of packs 1 to 7 as the game stores them (more levels than a pack may have:
         # the totals count only the pack's own), and pack 8 opened by them when the player last saw the strip.
-        earlier = {"UNLOCKED_7_0": True}
-        for pack in range(7):
-            for level in range(12):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        earlier = store_opened_pack(7)
         scale = 3 * SIZE[0] / 2560
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
@@ -759,13 +766,7 @@ try:
         # Two stars on every level of packs 1 to 11 as the game stores them, and pack 12 opened by them when
         # the player last saw the strip. Its first level is won by turning the spikes with their button and
         # then cutting the rope.
-        earlier = {"UNLOCKED_11_0": True}
-        for pack in range(11):
-            for level in range(12):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        earlier = store_opened_pack(11)
         where = level_objects(os.path.join(content, "maps", "12_1.xml"))
         (mx, my) = where["monster"]
         frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
