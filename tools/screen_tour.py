@@ -37,7 +37,7 @@ STEPS = [
     (2800, None, "5-packs"),
     (2810, ("tap", "0.5,0.5"), None),        # pack 1
     (3100, None, "6-levels"),
-    (3110, ("tap", "0.362,0.403"), None),    # level 1
+    (3110, ("tap", "0.362,0.278"), None),    # level 1
     (3800, ("key", "Escape"), None),         # pause
     (3900, None, "7-pause"),
     (3950, ("key", "Escape"), None),         # and on

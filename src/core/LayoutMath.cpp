@@ -30,16 +30,27 @@ float ContentFit::ScaleForAspect(float aspect) {
     return 1.0f + t * t * t * kNarrowScaleGain;
 }
 
-float FittedContentFit::ScaleFor(const Rectangle& visible, const Rectangle& designBox,
-                                 const Rectangle& content, float maximumScale, float margin) {
-    if (!(content.w > 0.0f) || !(content.h > 0.0f)) return maximumScale;
+float FittedContentFit::Reach(const Rectangle& visible, const Rectangle& designBox, const Rectangle& content,
+                              float margin) {
     float cx = designBox.x + designBox.w / 2.0f;
     float cy = designBox.y + designBox.h / 2.0f;
     float ex = std::max(std::fabs(content.x - cx), std::fabs(content.x + content.w - cx));
     float ey = std::max(std::fabs(content.y - cy), std::fabs(content.y + content.h - cy));
     float sx = ex > 0.0f ? (visible.w / 2.0f - margin) / ex : std::numeric_limits<float>::max();
     float sy = ey > 0.0f ? (visible.h / 2.0f - margin) / ey : std::numeric_limits<float>::max();
-    return std::min(maximumScale, std::max(1.0f, std::min(sx, sy)));
+    return std::min(sx, sy);
+}
+
+float FittedContentFit::ScaleFor(const Rectangle& visible, const Rectangle& designBox,
+                                 const Rectangle& content, float maximumScale, float margin) {
+    if (!(content.w > 0.0f) || !(content.h > 0.0f)) return maximumScale;
+    return std::min(maximumScale, std::max(1.0f, Reach(visible, designBox, content, margin)));
+}
+
+float FittedContentFit::ShrinkFor(const Rectangle& visible, const Rectangle& designBox,
+                                  const Rectangle& content, float maximumScale, float margin) {
+    if (!(content.w > 0.0f) || !(content.h > 0.0f)) return maximumScale;
+    return std::min(maximumScale, std::max(Reach(visible, designBox, content, margin), 0.05f));
 }
 
 Rectangle LayoutMath::PlaceBox(float w, float h, const Rectangle& area, float scale) {

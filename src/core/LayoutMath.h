@@ -22,6 +22,14 @@ public:
     // are used. Content without area gets the maximum.
     static float ScaleFor(const Rectangle& visible, const Rectangle& designBox, const Rectangle& content,
                           float maximumScale, float margin);
+    // As ScaleFor without the floor of 1: content taller or wider than the view is shrunk to fit it.
+    static float ShrinkFor(const Rectangle& visible, const Rectangle& designBox, const Rectangle& content,
+                           float maximumScale, float margin);
+
+private:
+    // The largest scale at which the content stays inside the margin; the largest float for a point.
+    static float Reach(const Rectangle& visible, const Rectangle& designBox, const Rectangle& content,
+                       float margin);
 };
 
 struct CameraFit {

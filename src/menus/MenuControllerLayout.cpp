@@ -56,7 +56,8 @@ void MenuController::LayOutCenteredScenes(const Rectangle& visible) {
     PlaceFittedContent(optionsGroup, fit);
     if (optionsShadow)
         optionsShadow->scaleX = optionsShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
-    PlaceFittedContent(languageGroup, fit);
+    // Twelve languages in one column are taller than a square window: that grid shrinks to fit.
+    PlaceShrunkContent(languageGroup, fit);
     PlaceFittedContent(resetGroup, fit);
     PlaceFittedContent(packGroup, fit);
 }

@@ -6,6 +6,11 @@
 
 namespace corvx {
 
+namespace {
+// Units of the view that fitted content keeps free along each edge.
+constexpr float ContentMargin = 48;
+}  // namespace
+
 ViewController::ViewController(ViewController* parentController) : parent(parentController) {}
 
 ViewController::~ViewController() {
@@ -234,9 +239,16 @@ void ViewController::PlaceFittedGroup(const std::shared_ptr<BaseElement>& elemen
 void ViewController::PlaceFittedContent(const std::shared_ptr<BaseElement>& element, float factor) {
     if (!element) return;
     PlaceFittedGroup(element, factor);
-    constexpr float margin = 48;
     const float scale = FittedContentFit::ScaleFor(ScreenPresentation::Current().ViewRect, DesignBox,
-                                                   DesignExtent::Measure(element), factor, margin);
+                                                   DesignExtent::Measure(element), factor, ContentMargin);
+    PlaceFittedGroup(element, scale);
+}
+
+void ViewController::PlaceShrunkContent(const std::shared_ptr<BaseElement>& element, float factor) {
+    if (!element) return;
+    PlaceFittedGroup(element, factor);
+    const float scale = FittedContentFit::ShrinkFor(ScreenPresentation::Current().ViewRect, DesignBox,
+                                                    DesignExtent::Measure(element), factor, ContentMargin);
     PlaceFittedGroup(element, scale);
 }
 

@@ -78,6 +78,8 @@ public:
     static void PlaceFittedGroup(const std::shared_ptr<BaseElement>& element, float factor);
     // As PlaceFittedGroup, then shrunk so that its painted content stays 48 units inside the view.
     static void PlaceFittedContent(const std::shared_ptr<BaseElement>& element, float factor);
+    // As PlaceFittedContent, but content that cannot fit at its design size is shrunk below it.
+    static void PlaceShrunkContent(const std::shared_ptr<BaseElement>& element, float factor);
 
 protected:
     void Dispose(bool disposing) override;

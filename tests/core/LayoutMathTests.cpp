@@ -50,6 +50,20 @@ TEST(FittedContentFitTest, KeepsContentInsideTheMarginWithinOneAndTheMaximum) {
               FittedContentFit::ScaleFor({0, 0, 2400, 1440}, design, wideContent, 2.0f, 48.0f));
 }
 
+TEST(FittedContentFitTest, ShrinkingGoesBelowOneForContentLargerThanTheView) {
+    const Rectangle design{0, 0, 2560, 1440};
+    const Rectangle wideContent{280, 620, 2000, 200};
+    // (500 - 48) / 1000: the content that overflows a 1000 wide view is shrunk into it.
+    EXPECT_FLOAT_EQ(FittedContentFit::ShrinkFor({0, 0, 1000, 1440}, design, wideContent, 2.0f, 48.0f),
+                    0.452f);
+    // Content that fits keeps the rule of ScaleFor: up to the maximum.
+    EXPECT_FLOAT_EQ(FittedContentFit::ShrinkFor({0, 0, 2400, 1440}, design, wideContent, 2.0f, 48.0f),
+                    1.152f);
+    EXPECT_EQ(FittedContentFit::ShrinkFor({0, 0, 2400, 1440}, design, {10, 10, 0, 50}, 1.7f, 48.0f), 1.7f);
+    // A view smaller than its margins still gets a visible, positive scale.
+    EXPECT_GT(FittedContentFit::ShrinkFor({0, 0, 50, 50}, design, wideContent, 2.0f, 48.0f), 0.0f);
+}
+
 TEST(LayoutMathTest, PlaceBoxCentresTheScaledBox) {
     Rectangle placed = LayoutMath::PlaceBox(2560, 1440, {0, 0, 3413.3333f, 1440}, 1.0f);
     EXPECT_FLOAT_EQ(placed.x, (3413.3333f - 2560.0f) / 2.0f);

@@ -32,6 +32,7 @@
 #include "support/FrameState.h"
 #include "support/MenuFixture.h"
 #include "visual/Button.h"
+#include "visual/DesignExtent.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
@@ -636,6 +637,23 @@ TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
     ScreenPresentation::SetSurfaceSize(1700, 1500, 1);
     menu->Relayout(ScreenPresentation::Current());
     EXPECT_EQ(ViewOf(MenuController::LanguageView), rebuilt);
+}
+
+// A square window has room for one column: its twelve rows are shrunk to stay inside the view.
+TEST_F(MenuTest, TheLanguageGridStaysInsideASquareWindow) {
+    Open(MenuController::LanguageView);
+    ScreenPresentation::SetSurfaceSize(1000, 1000, 1);
+    menu->Relayout(ScreenPresentation::Current());
+    ASSERT_EQ(menu->languageColumns, 1);
+    const Rectangle visible = ScreenPresentation::Current().ViewRect;
+    const Rectangle content = DesignExtent::Measure(menu->languageGroup);
+    ASSERT_GT(content.h, visible.h);  // taller than the view at its design size
+    // The group is scaled about the design box's centre (y 720), which sits on the view's centre.
+    const float scale = menu->languageGroup->scaleY;
+    const float top = visible.h * 0.5f + (content.y - 720) * scale;
+    const float bottom = visible.h * 0.5f + (content.y + content.h - 720) * scale;
+    EXPECT_GE(top, 47.0f);
+    EXPECT_LE(bottom, visible.h - 47.0f);
 }
 
 }  // namespace
