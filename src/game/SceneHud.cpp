@@ -82,7 +82,8 @@ void SceneHud::PlaceLevelLabel() {
     const float f = ContentFit::Scale();
     label->scaleX = label->scaleY = f;
     label->x = 40 * f - (label->width / 2.0f) * (1 - f);
-    const float margin = LanguageHelper::IsCurrentAny({Language::LANGZH, Language::LANGZHTW}) ? 20.0f : 5.0f;
+    // Room under the last line for the letters that reach below it (a "p" of "First Snip").
+    constexpr float margin = 20.0f;
     label->y = FrameworkTypes::VisibleBounds().h - margin * f + (label->height / 2.0f) * (1 - f);
 }
 
@@ -96,7 +97,8 @@ void SceneHud::ShowLevelLabel(const LevelLabel::Lines& lines) {
         second->anchor = Anchor::BottomLeft;
         second->parentAnchor = Anchor::TopLeft;
         const bool chinese = LanguageHelper::IsCurrentAny({Language::LANGZH, Language::LANGZHTW});
-        second->y = chinese ? 3.0f : 30.0f;
+        // The smaller line sits clear above the first one (the Chinese faces carry less room above).
+        second->y = chinese ? 3.0f : 0.0f;
         second->scaleX = second->scaleY = 0.7f;
         second->rotationCenterX = -second->width / 2.0f;  // scaled about its left edge
         label->AddChild(second);

@@ -148,8 +148,16 @@ bool PackFinished(int32_t slot, int32_t pack) {
     return levels > 0;
 }
 
+// How far right of the picture's middle the box window (and the front around it) is centred.
+float WindowCentreOffset(const Image& picture) {
+    const auto ui = ResourceLookup::GetTexture("menu_pack_ui");
+    if (ui->quads.empty()) return 0;
+    return ui->QuadOffsetAt(0).X + ui->QuadRectAt(0).w * 0.5f - static_cast<float>(picture.width) * 0.5f;
+}
+
 void AddPackTitle(Image& picture, const std::string& title, bool comingSoon) {
     auto titleText = Text::CreateWithFontandString("big_font", "");
+    titleText->x = WindowCentreOffset(picture);
     titleText->align = Text::ALIGN_CENTER;
     titleText->SetStringandWidth(title, comingSoon ? 656 : -1);
     titleText->anchor = titleText->parentAnchor = Anchor::TopCenter;

@@ -359,10 +359,10 @@ TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
     EXPECT_EQ(label->color.a, 0);
     ASSERT_EQ(label->children.Count(), 1);  // the second line
     auto second = label->children.Get(label->children.FirstId());
-    EXPECT_FLOAT_EQ(second->y, 30);
+    EXPECT_FLOAT_EQ(second->y, 0);  // its bottom on the first line's top: the two lines stay apart
     EXPECT_FLOAT_EQ(second->scaleX, 0.7f);
     EXPECT_FLOAT_EQ(label->x, 40);
-    EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 5);
+    EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 20);  // descenders clear the edge
     // Opaque after one second, gone after 2.5.
     label->Update(1.0f);
     EXPECT_FLOAT_EQ(label->color.a, 1);
@@ -375,7 +375,7 @@ TEST_F(GameSceneDrawTest, APlaytestLevelWithoutANameHasNoTitle) {
     EXPECT_FALSE(scene->Hud().labelPool->GetChildWithName("levelLabel"));
 }
 
-TEST_F(GameSceneDrawTest, ChineseTitlesSitHigherWithTheSecondLineCloser) {
+TEST_F(GameSceneDrawTest, ChineseTitlesKeepTheSecondLineCloser) {
     const Language before = LanguageHelper::CurrentLanguage;
     LanguageHelper::CurrentLanguage = Language::LANGZH;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");

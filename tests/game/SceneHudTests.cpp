@@ -52,7 +52,7 @@ TEST_F(SceneHudTest, ATitleWithTwoLinesFadesInAndSitsAtTheBottomLeft) {
     ASSERT_EQ(label->children.Count(), 1);  // the second line
     EXPECT_FLOAT_EQ(label->children.Get(label->children.FirstId())->scaleX, 0.7f);
     EXPECT_FLOAT_EQ(label->x, 40);
-    EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 5);
+    EXPECT_FLOAT_EQ(label->y, FrameworkTypes::VisibleBounds().h - 20);
     label->Update(1.0f);
     EXPECT_FLOAT_EQ(label->color.a, 1);
 }

@@ -455,12 +455,14 @@ PACK_COLOURS = [(236, 160, 70), (90, 170, 230), (120, 190, 90), (220, 100, 140),
 
 def box_picture(c, k=0, style=1):
     col = PACK_COLOURS[k % len(PACK_COLOURS)]
-    x0, y0, x1, y1 = 40, 60, BOX[0] - 40, BOX[1] - 30
+    # The front is centred on the window the strip reveals (HOLE), 20 units left of the frame's middle.
+    hx, hy, hw, hh = HOLE
+    x0, y0, y1 = hx + hw // 2 - 320, 60, BOX[1] - 30
+    x1 = x0 + 640
     c.rect(x0 + 10, y0 + 16, x1 + 10, y1 + 10, fill=(0, 0, 0, 60), radius=20)
     c.rect(x0, y0, x1, y1, fill=shade(col, 0.7), radius=20)
     c.rect(x0 + 14, y0 + 14, x1 - 14, y1 - 14, fill=col, radius=14)
     c.poly([(x0, y0 + 20), (x0 + 60, y0 - 40), (x1 - 60, y0 - 40), (x1, y0 + 20)], fill=shade(col, 1.2))
-    hx, hy, hw, hh = HOLE
     c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
     c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
     c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))
