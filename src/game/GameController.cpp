@@ -29,6 +29,10 @@ GameController::~GameController() {
     Dispose(true);
 }
 
+bool GameController::CheckForBoxPerfect(int32_t slot, int32_t pack) {
+    return pack >= 0 && pack < PackConfig::PackCount() && Preferences::IsPackPerfect(slot, pack);
+}
+
 void GameController::Dispose(bool disposing) {
     if (disposing) {
         if (buttons) buttons->owner = nullptr;

@@ -109,6 +109,10 @@ public:
     explicit GameController(ViewController* parentController);
     ~GameController() override;
 
+    // Whether every level of the pack has three stars in the save slot: a perfect box. There is no
+    // record service to tell, so nothing is shown or stored.
+    static bool CheckForBoxPerfect(int32_t slot, int32_t pack);
+
     // Builds the game view and its children; the scene gets a copy of `mechanismServices`.
     void CreateGameView();
     // The mechanism catalog, water and gravity the application puts together

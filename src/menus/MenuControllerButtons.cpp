@@ -6,6 +6,7 @@
 #include "content/ResourceLookup.h"
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
+#include "game/GameController.h"
 #include "menus/AboutView.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
@@ -143,6 +144,8 @@ bool MenuController::OnFixedButton(int32_t id) {
 }
 
 void MenuController::Play() {
+    for (int32_t pack = 0; pack < PackConfig::PackCount(); ++pack)
+        GameController::CheckForBoxPerfect(PackConfig::GetSaveSlot(pack), pack);
     movieBeforeLevel = false;
     const int32_t score = Preferences::GetBoxIntForKey(PackConfig::GetSaveSlot(0),
                                                        Preferences::GetPackLevelKey("SCORE_", 0, 0));

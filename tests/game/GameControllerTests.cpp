@@ -101,6 +101,21 @@ protected:
     std::string levelPath;
 };
 
+// A box is perfect when all of its levels hold three stars in its slot; a box past the packs never is
+// (it has no levels to be perfect in).
+TEST_F(GameScreen, ABoxIsPerfectOnlyWithThreeStarsOnEveryLevel) {
+    PackConfig::ReplacePacks({{0, 2, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                              {10, 2, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
+    for (int32_t level = 0; level < 2; ++level)
+        Preferences::SetBoxIntForKey(1, Preferences::GetPackLevelKey("STARS_", 1, level), 3);
+    EXPECT_TRUE(GameController::CheckForBoxPerfect(1, 1));
+    EXPECT_FALSE(GameController::CheckForBoxPerfect(0, 0));
+    EXPECT_FALSE(GameController::CheckForBoxPerfect(1, 2));
+    EXPECT_FALSE(GameController::CheckForBoxPerfect(1, -1));
+    Preferences::SetBoxIntForKey(1, Preferences::GetPackLevelKey("STARS_", 1, 1), 2);
+    EXPECT_FALSE(GameController::CheckForBoxPerfect(1, 1));
+}
+
 // ---- F5 and the pause rules
 
 struct F5Case {
