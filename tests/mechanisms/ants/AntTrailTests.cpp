@@ -177,8 +177,15 @@ TEST_F(AntScene, ATapOnTheCarriedCandyKnocksItOffAndItFallsThroughTheTrail) {
     GameScene& scene = player->Scene();
     player->Run(60, false);
     ASSERT_TRUE(Attachments(scene).AntCarrier);
-    const Vector at = MainBody(scene).Point->pos;
-    player->Tap(60, {(at.X + 25 - scene.mapOriginX) / 3, (at.Y - 25 - scene.mapOriginY) / 3});
+    // 40 world units to the right: outside the 60 by 60 square about the candy, the ants keep it.
+    Vector at = MainBody(scene).Point->pos;
+    player->Tap(60, {(at.X + 40 - scene.mapOriginX) / 3, (at.Y - scene.mapOriginY) / 3});
+    player->Run(3, false);
+    ASSERT_TRUE(Attachments(scene).AntCarrier);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);
+    // Within it, they drop it.
+    at = MainBody(scene).Point->pos;
+    player->Tap(63, {(at.X + 25 - scene.mapOriginX) / 3, (at.Y - 25 - scene.mapOriginY) / 3});
     player->Run(3, false);
     EXPECT_FALSE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
@@ -186,19 +193,6 @@ TEST_F(AntScene, ATapOnTheCarriedCandyKnocksItOffAndItFallsThroughTheTrail) {
     EXPECT_FALSE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_take_candy"), 1);
     EXPECT_GT(MainBody(scene).Point->pos.Y, scene.mapOriginY + 700);
-}
-
-TEST_F(AntScene, ATapBesideTheSquareAboutTheCarriedCandyLeavesItWithTheAnts) {
-    auto player = Play(kTrailLevel);
-    GameScene& scene = player->Scene();
-    player->Run(60, false);
-    ASSERT_TRUE(Attachments(scene).AntCarrier);
-    const Vector at = MainBody(scene).Point->pos;
-    // 40 world units to the right: outside the 60 by 60 square about the candy.
-    player->Tap(60, {(at.X + 40 - scene.mapOriginX) / 3, (at.Y - scene.mapOriginY) / 3});
-    player->Run(3, false);
-    EXPECT_TRUE(Attachments(scene).AntCarrier);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);
 }
 
 TEST_F(AntScene, WhileTimeIsFrozenTheAntsAndTheirCandyStandStill) {

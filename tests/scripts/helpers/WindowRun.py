@@ -191,6 +191,18 @@ def store_opened_pack(index):
     return earlier
 
 
+def expect_first_level_won(pack, earlier):
+    """Fails unless the save holds three stars on the first level of PACK (counted from 0) with its second
+    level open, and the EARLIER progress as it was (the pack's own opening aside)."""
+    slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+    if slot.get(f"STARS_{pack}_0") != 3 or slot.get(f"UNLOCKED_{pack}_1") is not True:
+        fail(f"the win was not stored as three stars with level 2 of pack {pack + 1} open: {slot}")
+    opened = f"UNLOCKED_{pack}_0"
+    kept = {key: slot.get(key) for key in earlier if key != opened}
+    if kept != {key: value for key, value in earlier.items() if key != opened}:
+        fail(f"the earlier progress changed: {kept}")
+
+
 try:
     if mode == "screenshot":
         shot = os.path.join(work, "f.png")
@@ -833,7 +845,6 @@ try:
         earlier = store_opened_pack(9)
         where = level_objects(os.path.join(content, "maps", "10_1.xml"))
         (cx, cy), (mx, my) = where["candy"], where["monster"]
-        scale = 3 * SIZE[0] / 2560
         frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
@@ -851,12 +862,7 @@ try:
                    "--sdl-swipe", "2410:" + frac(180, 60) + "," + frac(222, 60)]  # the rope
         # Kept to look at: the strip on pack 10, its grid, and the candy riding the ants.
         play_steps(steps, inputs, [(1800, "3-pack10.png"), (1950, "4-levels.png"), (2650, "6-carried.png")])
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_9_0") != 3 or slot.get("UNLOCKED_9_1") is not True:
-            fail(f"the win was not stored as three stars with level 2 of pack 10 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_9_0"}
-        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_9_0"}:
-            fail(f"the earlier progress changed: {kept}")
+        expect_first_level_won(9, earlier)
     else:
         fail("unknown mode " + mode)
 finally:
