@@ -336,22 +336,12 @@ public:
     // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
-    // --- ants, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
-    // The scene step runs UpdateAntConveyor with the conveyors, the ropes through
-    // UpdateRopeWithAntCarryOverride, DetonateBombsOnContact, the spikes' DetonateBombsTouchedBySpike
-    // and BreakCandyTouchedByAxes after the hazards, then ApplyAntCarryToCandyPosition after the
-    // carriers and RetireEmptyParticleBursts.
-    void UpdateAntConveyor(float delta);
-    void UpdateAntConveyorForCandy(CandyContext& candy, float delta);
-    bool TryStartAntInteraction(const std::shared_ptr<IAntTrailSegment>& segment, CandyContext& candy,
-                                bool loose);
-    void ApplyAntCarryToCandyPosition();
+    // --- the ants' hold on the ropes, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
+    // The scene step runs the ropes through UpdateRopeWithAntCarryOverride, DetonateBombsOnContact,
+    // the spikes' DetonateBombsTouchedBySpike and BreakCandyTouchedByAxes after the hazards, then
+    // RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants).
     void UpdateRopeWithAntCarryOverride(Bungee* rope, float delta);
-    // A tap at the world point (x, y) on a candy the ants carry makes them drop it.
-    bool HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y);
-    // The ants carrying the candy at `point` drop it, as a tap makes them: false when none carry it.
-    bool KnockCandyOffAnts(ConstrainedPoint* point);
-    void ApplyConveyorBrake(CandyContext& candy);
+    // The candy conveyors (ICandyConveyor) let go of the candy: the ants drop it when they carried it.
     void DetachCandyFromConveyor(CandyContext* candy);
     // Whether a bomb keeper of the registry says the bomb has gone off.
     static bool BombDetonated(const MechanismRegistry& registry, const ICandyBomb& bomb);
@@ -453,8 +443,6 @@ public:
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
     std::optional<std::string> levelName;
-    std::vector<std::shared_ptr<IAntTrail>> antPaths;
-    std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
     std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools

@@ -1,6 +1,6 @@
-// The scene's side of the mechanisms that act on candy-like bodies: ant trails that carry a candy,
-// bombs that explode on contact and throw bodies away, axes that break candies, bubbles that pop, and
-// the short particle bursts these leave in the effect pools.
+// The scene's side of the mechanisms that act on candy-like bodies: a rope that leaves a candy the
+// ants carry where they hold it, bombs that explode on contact and throw bodies away, axes that break
+// candies, bubbles that pop, and the short particle bursts these leave in the effect pools.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -26,9 +26,6 @@ constexpr float BombTouchDistance = 108.0f;
 constexpr float BombPairDistance = 120.0f;
 constexpr float AxeTouchDistance = 96.0f;
 constexpr float BombSpikeSquare = 30.0f;
-constexpr float AntCarryHoldSeconds = 0.15f;
-constexpr float AntCooldownStep = 0.01f;
-constexpr float AntTouchHalfSide = 30.0f;
 
 float Distance(Vector a, Vector b) {
     return std::hypot(a.X - b.X, a.Y - b.Y);
@@ -107,97 +104,7 @@ void GameScene::SpawnWingsBreak(float x, float y, float angle, float speed) {
     SpawnBurst(*this, ParticleBurstKind::WingsBreak, 3, x, y, angle, speed, false);
 }
 
-// ---- ants ----
-
-void GameScene::UpdateAntConveyor(float delta) {
-    // While time is frozen the ants stand still and carry nothing further.
-    if (antPaths.empty() || timeFrozen) return;
-    for (const auto& path : antPaths)
-        if (path) path->Update(delta);
-    if (antPathSegments.empty()) return;
-    for (const auto& body : ActiveCandyBodies(PurposeAntCarrier)) {
-        if (!body->Point || !body->Owner || !body->Owner->Capabilities ||
-            !body->Owner->Capabilities->CanAttachAnts)
-            continue;
-        UpdateAntConveyorForCandy(*body->Owner, delta);
-    }
-}
-
-void GameScene::UpdateAntConveyorForCandy(CandyContext& candy, float delta) {
-    if (!candy.WholeBody || !candy.WholeBody->Point) return;
-    ConstrainedPoint& point = *candy.WholeBody->Point;
-    CandyAttachments& attachments = candy.Lifecycle.Attachments;
-    const auto onAnySegment = [&](const IAntTrailSegment* except) {
-        return std::any_of(antPathSegments.begin(), antPathSegments.end(), [&](const auto& segment) {
-            return segment && segment.get() != except && segment->ContainsPoint(point.pos, true);
-        });
-    };
-    attachments.AdvanceAntCarry(delta);
-    if (attachments.ReleasedFromAnts) attachments.ReleasedFromAnts = onAnySegment(nullptr);
-    attachments.AdvanceAntCooldown(AntCooldownStep);
-    if (const auto carrier = std::dynamic_pointer_cast<IAntTrailSegment>(attachments.AntCarrier)) {
-        if (!carrier->ContainsPoint(point.pos, false) && attachments.CarryTime > AntCarryHoldSeconds) {
-            attachments.AntCarrier.reset();
-            attachments.ReleasedFromAnts = false;
-            point.disableGravity = IsCandyGravitySuppressed(candy);
-            if (!onAnySegment(carrier.get())) {
-                ApplyConveyorBrake(candy);
-                ScenePorts::Effects(ports).PlaySound("ants_drop_candy");
-            }
-        }
-    }
-    if (attachments.AntCarrier) return;
-    for (const bool loose : {false, true})
-        for (const auto& segment : antPathSegments)
-            if (TryStartAntInteraction(segment, candy, loose)) return;
-}
-
-bool GameScene::TryStartAntInteraction(const std::shared_ptr<IAntTrailSegment>& segment, CandyContext& candy,
-                                       bool loose) {
-    if (!segment || !candy.IsAntAttachable()) return false;
-    const auto& body = candy.WholeBody;
-    const bool hasPoint = body && body->Point;
-    CandyAttachments& attachments = candy.Lifecycle.Attachments;
-    // The candy must lie on an active stretch it was not just dropped from, and nothing else may hold
-    // or hide it.
-    const bool canAttach =
-        hasPoint && segment->IsActive() && segment->ContainsPoint(body->Point->pos, loose) &&
-        !attachments.ReleasedFromAnts && attachments.LastAntSegment != segment && !attachments.Hand &&
-        !attachments.InLantern && candy.Lifecycle.Presence() != CandyPresence::Hidden && !MouseCarries(candy);
-    if (!canAttach) return false;
-    ConstrainedPoint& point = *body->Point;
-    const bool freshPickUp = attachments.LastAntSegment == nullptr;
-    const Vector nearest = segment->NearestPointTo(point.pos);
-    const Vector velocity = segment->Velocity();
-    attachments.BeginAntCarry(segment, nearest.X + velocity.X * 0.01f, nearest.Y + velocity.Y * 0.01f,
-                              CandyAttachments::AntCooldownSeconds, CandyAttachments::AntFirstCarryTime);
-    BreakFlyingCandyWings(candy, true);
-    point.disableGravity = IsCandyGravitySuppressed(candy);
-    if (freshPickUp) ScenePorts::Effects(ports).PlaySound("ants_take_candy");
-    PopCandyBubble(body.get());
-    if (point.weight > 1) {
-        point.SetWeight(1);
-        DetachSnailsForPoint(&point);
-    }
-    return true;
-}
-
-void GameScene::ApplyAntCarryToCandyPosition() {
-    for (const auto& candy : sceneBodies.candies) {
-        const CandyAttachments& attachments = candy->Lifecycle.Attachments;
-        if (!attachments.AntCarrier || !candy->WholeBody || !candy->WholeBody->Point) continue;
-        ConstrainedPoint& point = *candy->WholeBody->Point;
-        const Vector target = attachments.CarriedPosition;
-        if (Distance(point.pos, target) <= 2.0f || attachments.CarryTime >= AntCarryHoldSeconds)
-            point.pos = target;
-        else
-            point.pos = {point.pos.X + (target.X - point.pos.X) * 0.3f,
-                         point.pos.Y + (target.Y - point.pos.Y) * 0.3f};
-        if (attachments.Rocket)
-            for (const auto& owner : mechanisms.InRole<IRocketOwner>())
-                owner->MoveRocketWith(*attachments.Rocket, point);
-    }
-}
+// ---- the ants' hold on the ropes and the conveyors' let-go ----
 
 void GameScene::UpdateRopeWithAntCarryOverride(Bungee* rope, float delta) {
     if (!rope) return;
@@ -213,46 +120,10 @@ void GameScene::UpdateRopeWithAntCarryOverride(Bungee* rope, float delta) {
     rope->tail->pos = kept;
 }
 
-bool GameScene::HandleConveyorTouchConstrainedPointXY(ConstrainedPoint* point, float x, float y) {
-    if (!point) return false;
-    // The square about the candy: its lower edges count, its upper edges do not.
-    const Vector at = point->pos;
-    if (!(at.X - AntTouchHalfSide <= x && x < at.X + AntTouchHalfSide && at.Y - AntTouchHalfSide <= y &&
-          y < at.Y + AntTouchHalfSide))
-        return false;
-    return KnockCandyOffAnts(point);
-}
-
-bool GameScene::KnockCandyOffAnts(ConstrainedPoint* point) {
-    const auto candy = CandyForPointOrNull(point);
-    if (!candy || !candy->WholeBody || candy->WholeBody->Point.get() != point ||
-        !candy->Lifecycle.Attachments.AntCarrier)
-        return false;
-    CandyAttachments& attachments = candy->Lifecycle.Attachments;
-    attachments.ReleasedFromAnts = true;
-    ApplyConveyorBrake(*candy);
-    attachments.AntCarrier.reset();
-    ScenePorts::Effects(ports).PlaySound("ants_drop_candy");
-    point->disableGravity = IsCandyGravitySuppressed(*candy);
-    return true;
-}
-
-void GameScene::ApplyConveyorBrake(CandyContext& candy) {
-    if (!candy.WholeBody || !candy.WholeBody->Point) return;
-    ConstrainedPoint& point = *candy.WholeBody->Point;
-    const Vector impulse{point.v.X * -0.7f, 0};
-    if (impulse.X == 0) return;
-    point.ApplyImpulseDelta(impulse, 0.01f);
-}
-
 void GameScene::DetachCandyFromConveyor(CandyContext* candy) {
     if (!candy) return;
-    const bool wasCarried = candy->Lifecycle.Attachments.AntCarrier != nullptr;
-    candy->Lifecycle.Attachments.ResetAnts();
-    if (!wasCarried) return;
-    ScenePorts::Effects(ports).PlaySound("ants_drop_candy");
-    if (candy->WholeBody && candy->WholeBody->Point)
-        candy->WholeBody->Point->disableGravity = IsCandyGravitySuppressed(*candy);
+    for (const auto& conveyor : mechanisms.InRole<ICandyConveyor>())
+        conveyor->DetachCandyFromConveyor(context, *candy);
 }
 
 // ---- bombs ----

@@ -139,8 +139,6 @@ void GameScene::InitializeCandyObjects() {
     sceneBodies.candyPairDistances.clear();
     sceneBodies.candies.clear();
     sceneBodies.drivenCandies.clear();
-    antPaths.clear();
-    antPathSegments.clear();
     bouncers.clear();
     ghosts.clear();
     particleBursts.clear();

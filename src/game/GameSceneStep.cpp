@@ -1,6 +1,6 @@
 // One fixed step of a level (0.016 s whatever the host passes): the camera and the level clock, the
 // flying candies, the anchors and their ropes, then the candies' own points, then the candy contacts;
-// the mechanisms in their fixed phases with the scene's own part in them (ants, bouncers, bombs, axes);
+// the mechanisms in their fixed phases with the scene's own part in them (bouncers, bombs, axes);
 // the stars, the monsters' mouths, eating and winning, losing off screen, the click-to-cut highlight
 // and the restart fade. A level without those mechanisms steps as if they were not there.
 #include "game/CandyDecisions.h"
@@ -92,8 +92,7 @@ void GameScene::Update(float) {
     }
     StepMechanisms(MechanismPhase::NightLighting, dt);
     StepMechanisms(MechanismPhase::Conveyors, dt);
-    // Frozen time stops the ants and what they carry.
-    if (!timeFrozen) UpdateAntConveyor(dt);
+    StepMechanisms(MechanismPhase::AntTrails, dt);
     StepStars(dt);
     for (MechanismPhase phase :
          {MechanismPhase::Bubbles, MechanismPhase::Ghosts, MechanismPhase::PumpsAndTubes,
@@ -104,7 +103,7 @@ void GameScene::Update(float) {
     StepMechanisms(MechanismPhase::Buoyancy, dt);
     StepMechanisms(MechanismPhase::Carriers, dt);
     // The ants, not the physics, place the candies they carry.
-    ApplyAntCarryToCandyPosition();
+    StepMechanisms(MechanismPhase::AntCarry, dt);
     RetireEmptyParticleBursts();
 
     StepMouths(dt);

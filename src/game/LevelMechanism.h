@@ -22,7 +22,7 @@ enum class MechanismPhase : int32_t {
     Effects = 1,            // pollen and the gravity switch's earth pictures
     Water = 2,              // the water surface, splashes and underwater checks
     NightLighting = 3,      // light emitter physics and star lighting
-    Conveyors = 4,          // belts and the ants that carry candies
+    Conveyors = 4,          // belts
     Bubbles = 5,
     Ghosts = 6,
     PumpsAndTubes = 7,  // pumps, bamboo tubes
@@ -30,8 +30,10 @@ enum class MechanismPhase : int32_t {
     Movers = 9,         // steam tubes, lanterns, discs and wheels, mice, teleport hats, rockets
     Hazards = 10,       // axes, bombs, barriers, spikes, bouncers
     Buoyancy = 11,      // the water level and what floats in it
-    Carriers = 12,      // snails, bubble lift, rocket damping, ant carrying
+    Carriers = 12,      // snails, bubble lift, rocket damping
     RopeRiders = 13,    // right after the anchors and their ropes: spiders crawl, suction mounts stick
+    AntTrails = 14,     // right after the conveyors: the ants walk and take, hand on or drop candies
+    AntCarry = 15,      // right after the carriers: the ants place the candies they carry
 };
 
 // What a touch did to a mechanism.

@@ -183,18 +183,6 @@ int MechanismContext::ActiveSnailCountForPoint(const ConstrainedPoint* point) co
 void MechanismContext::DetachSnailsForPoint(ConstrainedPoint* point) {
     scene.DetachSnailsForPoint(point);
 }
-void MechanismContext::AddAntTrail(std::shared_ptr<IAntTrail> trail,
-                                   std::vector<std::shared_ptr<IAntTrailSegment>> segments) {
-    if (trail) scene.antPaths.push_back(std::move(trail));
-    for (auto& segment : segments)
-        if (segment) scene.antPathSegments.push_back(std::move(segment));
-}
-bool MechanismContext::KnockCandyOffAnts(ConstrainedPoint* point) {
-    return scene.KnockCandyOffAnts(point);
-}
-void MechanismContext::DetachCandyFromAnts(CandyContext& candy) {
-    scene.DetachCandyFromConveyor(&candy);
-}
 bool MechanismContext::IsCandyGravitySuppressed(const CandyContext& candy) const {
     return scene.IsCandyGravitySuppressed(candy);
 }

@@ -23,8 +23,6 @@ namespace corvx {
 
 class AnimationsPool;
 class Bungee;
-class IAntTrail;
-class IAntTrailSegment;
 class IBouncerBody;
 class IGhostBody;
 class ISceneMechanisms;
@@ -152,22 +150,15 @@ public:
     void BreakFlyingCandyWings(CandyContext& candy);
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
     void DetachSnailsForPoint(ConstrainedPoint* point);
-    // A mouse carrying the point drops it; the candy's pictures take their normal size again; the ants
-    // let go of the candy (what a hand does when it catches a candy).
+    // A mouse carrying the point drops it; the candy's pictures take their normal size again (what a
+    // hand does when it catches a candy).
     void DropMouseCandyForPoint(ConstrainedPoint* point);
     void RestoreCandyProperties(CandyContext& candy);
+    // The candy conveyors (the ants) let go of the candy; a carried one drops.
     void DetachCandyFromConveyor(CandyContext& candy);
     // Whether some candy of the level is held by the lanterns.
     bool AnyCandyInLantern() const;
 
-    // --- ant trails: the scene's ant carrying moves candies along these stretches ---
-    // A trail the scene steps with its ants (not while time is frozen) and its stretches, in path order.
-    void AddAntTrail(std::shared_ptr<IAntTrail> trail,
-                     std::vector<std::shared_ptr<IAntTrailSegment>> segments);
-    // The ants carrying the candy at `point` drop it (a tap): false when no ants carry it.
-    bool KnockCandyOffAnts(ConstrainedPoint* point);
-    // Every stretch forgets the candy (another holder took it); the ants drop it when they carried it.
-    void DetachCandyFromAnts(CandyContext& candy);
     // Whether the candy's gravity stays off: something holds it (a carrier, a rocket, a lantern, a mouth).
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
     // The point a mouse carries in its mouth; none.

@@ -15,6 +15,7 @@ namespace corvx {
 
 class ICandyBomb;
 class CandyBody;
+class CandyContext;
 class ConstrainedPoint;
 class MechanismContext;
 
@@ -148,6 +149,16 @@ public:
     virtual int ActiveSnailCount(const ConstrainedPoint& point) const = 0;
     // Its snails on the point fall off, the last first; the point's weight is left to the caller.
     virtual void DetachSnails(MechanismContext& context, ConstrainedPoint& point) = 0;
+};
+
+// Candy conveyor: a mechanism that carries candies along paths of its own (the ant trails). A holder
+// that takes a candy (a hand, a mouse) makes it let go first.
+class ICandyConveyor {
+public:
+    virtual ~ICandyConveyor() = default;
+    // Every stretch forgets the candy; when it was being carried it drops ("ants_drop_candy") and its
+    // gravity is as its other holders leave it.
+    virtual void DetachCandyFromConveyor(MechanismContext& context, CandyContext& candy) = 0;
 };
 
 }  // namespace corvx

@@ -22,25 +22,6 @@ class ConstrainedPoint;
 class Particles;
 class CandyTransportSession;
 
-// A straight stretch of an ant trail.
-class IAntTrailSegment : public IAntCarrier {
-public:
-    // Ants may take a candy here.
-    virtual bool IsActive() const = 0;
-    // Within the half-width of the line and projecting inside it (extended by the half-width at both
-    // ends when loose).
-    virtual bool ContainsPoint(Vector point, bool loose) const = 0;
-    // The nearest point of the stretch to `point`, clamped to its ends.
-    virtual Vector NearestPointTo(Vector point) const = 0;
-};
-
-// A whole ant trail: its ants walk on.
-class IAntTrail {
-public:
-    virtual ~IAntTrail() = default;
-    virtual void Update(float delta) = 0;
-};
-
 // A bouncer as the flying candies see it.
 class IBouncerBody {
 public:

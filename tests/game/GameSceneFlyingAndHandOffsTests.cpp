@@ -9,6 +9,7 @@
 #include "SceneMechanismFakes.h"
 #include "game/CandyTransportSession.h"
 #include "game/GameScene.h"
+#include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -178,11 +179,16 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
     std::shared_ptr<CandyTransportSession> trip;
     std::shared_ptr<test::FakeGhost> ghost;
     std::shared_ptr<BubbleMechanism> bubbles;
+    std::shared_ptr<AntTrailsMechanism> ants;
     ConstrainedPoint* p = nullptr;
     // Each step does what the scene update does for that mechanism, through the scene's helpers.
     const std::map<std::string, std::function<void()>> steps{
-        {"antsTake", [&] { scene->TryStartAntInteraction(segment, *candy, false); }},
-        {"tap", [&] { scene->HandleConveyorTouchConstrainedPointXY(p, p->pos.X, p->pos.Y); }},
+        {"antsTake", [&] { ants->TryStartAntInteraction(scene->Context(), segment, *candy, false); }},
+        {"tap",
+         [&] {
+             AntTrailsMechanism::HandleConveyorTouchConstrainedPointXY(scene->Context(), p, p->pos.X,
+                                                                       p->pos.Y);
+         }},
         {"handTakes",
          [&] {
              if (candy->Lifecycle.Presence() != CandyPresence::Present ||
@@ -262,6 +268,9 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         scene->ghosts = {ghost};
         bubbles = std::make_shared<BubbleMechanism>(nullptr);
         scene->AddMechanism(bubbles);
+        ants = std::make_shared<AntTrailsMechanism>();
+        ants->AddStretch(segment);
+        scene->AddMechanism(ants);
         std::string done;
         for (const std::string& step : sequence) {
             steps.at(step)();

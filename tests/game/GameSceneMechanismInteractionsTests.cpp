@@ -1,4 +1,4 @@
-// The scene's side of bombs, axes, ants, bubbles and particle bursts, driven through mechanism fakes.
+// The scene's side of bombs, axes, bubbles and particle bursts, driven through mechanism fakes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,6 @@
 namespace corvx {
 namespace {
 
-using test::FakeAntSegment;
 using test::FakeEffects;
 using test::FakeMechanisms;
 using test::MechanismToken;
@@ -208,115 +207,6 @@ TEST(ChainCutSwing, AngleOfTheLastMoveOrStraightDown) {
     EXPECT_EQ(GameScene::GetChainCutSwingAngleDegrees(&p), -90);
     p.prevPos = {0, 0};
     EXPECT_NEAR(GameScene::GetChainCutSwingAngleDegrees(&p), 45, 1e-4);
-}
-
-// ---- ants ----
-
-class SceneAnts : public SceneMechanisms {
-protected:
-    void SetUp() override {
-        SceneMechanisms::SetUp();
-        scene->antPathSegments = {first, second};
-        candy = AddCandy(150, 500);
-    }
-    std::shared_ptr<FakeAntSegment> first = std::make_shared<FakeAntSegment>(100, 300, 500);
-    std::shared_ptr<FakeAntSegment> second = std::make_shared<FakeAntSegment>(300, 600, 500);
-    std::shared_ptr<CandyContext> candy;
-};
-
-TEST_F(SceneAnts, AntsTakeACandyOnTheirTrailOnceWithSound) {
-    EXPECT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
-    const CandyAttachments& a = candy->Lifecycle.Attachments;
-    EXPECT_EQ(a.AntCarrier, first);
-    EXPECT_NEAR(a.CarriedPosition.X, 150.5f, 1e-4);  // nearest point + velocity × 0.01
-    EXPECT_TRUE(PointOf(candy).disableGravity);
-    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
-    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));  // just came from it
-}
-
-TEST_F(SceneAnts, ACandyOffTheTrailHeldOrHiddenIsNotTaken) {
-    PointOf(candy).pos = {150, 530};
-    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
-    PointOf(candy).pos = {150, 500};
-    candy->Lifecycle.Attachments.Hand = MechanismToken<ICandyHand>();
-    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
-    candy->Lifecycle.Attachments.Hand.reset();
-    mechanisms->mousePoint = &PointOf(candy);
-    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
-    mechanisms->mousePoint = nullptr;
-    first->active = false;
-    EXPECT_FALSE(scene->TryStartAntInteraction(first, *candy, false));
-}
-
-TEST_F(SceneAnts, ATapMakesTheAntsDropTheCandyWithABrakeAndKeepsThemOffIt) {
-    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
-    ConstrainedPoint& p = PointOf(candy);
-    p.v = {100, 0};
-    const float x = p.pos.X;
-    // The square about the candy: its lower edges count, its upper edges do not.
-    EXPECT_FALSE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 30, p.pos.Y));
-    EXPECT_FALSE(scene->HandleConveyorTouchConstrainedPointXY(&p, x, p.pos.Y + 30));
-    EXPECT_TRUE(scene->HandleConveyorTouchConstrainedPointXY(&p, x + 29.5f, p.pos.Y - 30));
-    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
-    EXPECT_TRUE(candy->Lifecycle.Attachments.ReleasedFromAnts);
-    EXPECT_NEAR(p.pos.X, x - 0.7f, 1e-4);  // -0.7 × v × 0.01
-    EXPECT_FALSE(p.disableGravity);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
-    // Still on the trail: the ants leave it alone.
-    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
-    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
-    // Off every stretch the mark goes, and back on a stretch it is taken again.
-    p.pos = {700, 900};
-    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
-    EXPECT_FALSE(candy->Lifecycle.Attachments.ReleasedFromAnts);
-}
-
-TEST_F(SceneAnts, ACandyPassedToTheNextStretchIsTakenSilently) {
-    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
-    candy->Lifecycle.Attachments.CarryTime = 0.2f;
-    PointOf(candy).pos = {320, 500};  // past the first stretch, on the second
-    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
-    EXPECT_EQ(candy->Lifecycle.Attachments.AntCarrier, second);
-    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);  // it never left the trail
-}
-
-TEST_F(SceneAnts, ACandyFallingOffTheTrailEndIsBrakedAndDropped) {
-    scene->antPathSegments = {first};
-    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
-    candy->Lifecycle.Attachments.CarryTime = 0.2f;
-    ConstrainedPoint& p = PointOf(candy);
-    p.pos = {400, 500};
-    p.v = {50, 0};
-    scene->UpdateAntConveyorForCandy(*candy, 0.016f);
-    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
-    EXPECT_NEAR(p.pos.X, 400 - 0.35f, 1e-3);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
-}
-
-TEST_F(SceneAnts, AntsTakingACandyShakeOffItsSnailsAndBreakItsWings) {
-    ConstrainedPoint& p = PointOf(candy);
-    p.SetWeight(3);
-    mechanisms->snailPoint = &p;
-    mechanisms->snails = 2;
-    candy->Flight = std::make_shared<CandyFlight>();
-    candy->Flight->isFlying = true;
-    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
-    EXPECT_EQ(p.weight, 1);
-    EXPECT_EQ(scene->ActiveSnailCountForPoint(&p), 0);
-    EXPECT_FALSE(candy->IsFlying());
-    EXPECT_EQ(effects->Count("wings_bomb"), 1);
-}
-
-TEST_F(SceneAnts, CarriedCandiesFollowTheirAnts) {
-    ASSERT_TRUE(scene->TryStartAntInteraction(first, *candy, false));
-    ConstrainedPoint& p = PointOf(candy);
-    p.pos = {140, 500};
-    scene->ApplyAntCarryToCandyPosition();
-    EXPECT_NEAR(p.pos.X, 140 + (150.5f - 140) * 0.3f, 1e-3);  // 30 percent of the way
-    candy->Lifecycle.Attachments.CarryTime = 0.15f;
-    scene->ApplyAntCarryToCandyPosition();
-    EXPECT_NEAR(p.pos.X, 150.5f, 1e-4);
 }
 
 }  // namespace

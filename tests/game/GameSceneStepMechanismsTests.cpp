@@ -1,6 +1,6 @@
 // The scene's part in the mechanisms as the scene step runs it, played through the level harness on
 // small levels with the mechanisms' fakes in the scene's ports: driven candies fly in formation and
-// hover when blocked, ants carry a candy along their trail, bombs go off on contact and on spikes, an
+// hover when blocked, bombs go off on contact and on spikes, an
 // axe breaks the candy and the level is lost, spent bursts leave the pool, and a level without any of
 // these mechanisms leaves the ports silent.
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/LevelPlacement.h"
-#include "mechanisms/ants/AntTrailsMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -23,13 +22,6 @@ using testing::LevelOutcome;
 using testing::LevelPlayer;
 
 using testing::Level;
-
-// An ant trail that counts its updates.
-class CountingTrail : public IAntTrail {
-public:
-    void Update(float) override { ++updates; }
-    int updates = 0;
-};
 
 class SceneStepMechanisms : public ::testing::Test {
 protected:
@@ -132,117 +124,6 @@ TEST_F(SceneStepMechanisms, AHoveringFlyingCandyIsNotPulledByItsRope) {
     scene.BreakFlyingCandyWings(*follower, false);
     player->Run(5);
     EXPECT_LT(PointOf(follower).pos.Y, held.Y - 10);
-}
-
-TEST_F(SceneStepMechanisms, AntsOnTheTrailCarryTheCandyAlongItAndTheStepKeepsItThere) {
-    auto player = Play(R"(<candy x="426" y="150"/>)");
-    GameScene& scene = player->Scene();
-    const auto candy = scene.Bodies().candies[0];
-    const Vector start = PointOf(candy).pos;
-    auto trail = std::make_shared<CountingTrail>();
-    auto segment = std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y);
-    scene.antPaths.push_back(trail);
-    scene.antPathSegments.push_back(segment);
-
-    player->Run(1);
-    EXPECT_EQ(trail->updates, 1);
-    ASSERT_EQ(candy->Lifecycle.Attachments.AntCarrier, segment);
-    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
-    EXPECT_TRUE(PointOf(candy).disableGravity);
-
-    // One second on: carried at the trail's pace, on the trail, taken once.
-    player->Run(62);
-    EXPECT_EQ(trail->updates, 63);
-    EXPECT_NEAR(PointOf(candy).pos.X - start.X, 50 * 0.016f * 63, 3.0f);
-    EXPECT_NEAR(PointOf(candy).pos.Y, start.Y, 0.01f);
-    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
-
-    // Past the end of the trail the candy drops with the ants' brake and falls.
-    segment->x1 = PointOf(candy).pos.X - 50;
-    player->Run(30);
-    EXPECT_EQ(candy->Lifecycle.Attachments.AntCarrier, nullptr);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
-    EXPECT_GT(PointOf(candy).pos.Y, start.Y + 5);
-}
-
-TEST_F(SceneStepMechanisms, FrozenTimeStopsTheAntsAndTheCandyTheyCarry) {
-    auto player = Play(R"(<candy x="426" y="150"/>)");
-    GameScene& scene = player->Scene();
-    const auto candy = scene.Bodies().candies[0];
-    const Vector start = PointOf(candy).pos;
-    auto trail = std::make_shared<CountingTrail>();
-    scene.antPaths.push_back(trail);
-    scene.antPathSegments.push_back(
-        std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
-    player->Run(20);
-    ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
-    scene.timeFrozen = true;  // what the time-freeze switch sets
-    const int updates = trail->updates;
-    const Vector frozenAt = PointOf(candy).pos;
-    player->Run(30);
-    EXPECT_EQ(trail->updates, updates);
-    EXPECT_NEAR(PointOf(candy).pos.X, frozenAt.X, 0.01f);
-    EXPECT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
-    scene.timeFrozen = false;
-    player->Run(30);
-    EXPECT_EQ(trail->updates, updates + 30);
-    EXPECT_GT(PointOf(candy).pos.X, frozenAt.X + 10);
-}
-
-TEST_F(SceneStepMechanisms, ATapOnTheCarriedCandyMakesTheAntsDropItAndLeaveItBe) {
-    auto player = Play(R"(<candy x="426" y="150"/>)");
-    GameScene& scene = player->Scene();
-    const auto candy = scene.Bodies().candies[0];
-    const Vector start = PointOf(candy).pos;
-    scene.antPaths.push_back(std::make_shared<CountingTrail>());
-    // A wide trail: the dropped candy lies on it for a while as it falls.
-    auto segment = std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y);
-    segment->halfWidth = 500;
-    scene.antPathSegments.push_back(segment);
-    scene.AddMechanism(std::make_shared<AntTrailsMechanism>());
-    player->Run(20);
-    ASSERT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
-
-    // A tap beside the candy, within the ants' reach of 30 world units.
-    const Vector at = PointOf(candy).pos;
-    const Vector level{(at.X + 20 - scene.mapOriginX) / LevelPlacement::LevelScale,
-                       (at.Y - 20 - scene.mapOriginY) / LevelPlacement::LevelScale};
-    player->Tap(20, level);
-    player->Run(2);
-    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
-    EXPECT_FALSE(PointOf(candy).disableGravity);
-
-    // Still on the trail after the ants forgot where they dropped it, it is not taken back.
-    player->Run(40);
-    ASSERT_TRUE(segment->ContainsPoint(PointOf(candy).pos, false)) << PointOf(candy).pos.Y - start.Y;
-    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
-    EXPECT_TRUE(candy->Lifecycle.Attachments.ReleasedFromAnts);
-
-    // Once it has fallen off the trail the ants may take it again another time.
-    player->Run(12);
-    EXPECT_FALSE(candy->Lifecycle.Attachments.AntCarrier);
-    EXPECT_FALSE(candy->Lifecycle.Attachments.ReleasedFromAnts);  // it has left the trail
-    EXPECT_EQ(effects->Count("ants_take_candy"), 1);
-    EXPECT_GT(PointOf(candy).pos.Y, start.Y + 500);
-}
-
-TEST_F(SceneStepMechanisms, ATapAwayFromTheCarriedCandyLeavesItWithTheAnts) {
-    auto player = Play(R"(<candy x="426" y="150"/>)");
-    GameScene& scene = player->Scene();
-    const auto candy = scene.Bodies().candies[0];
-    const Vector start = PointOf(candy).pos;
-    scene.antPaths.push_back(std::make_shared<CountingTrail>());
-    scene.antPathSegments.push_back(
-        std::make_shared<test::FakeAntSegment>(start.X - 100, start.X + 600, start.Y));
-    scene.AddMechanism(std::make_shared<AntTrailsMechanism>());
-    player->Run(20);
-    const Vector at = PointOf(candy).pos;
-    player->Tap(20, {(at.X + 40 - scene.mapOriginX) / LevelPlacement::LevelScale,
-                     (at.Y - scene.mapOriginY) / LevelPlacement::LevelScale});
-    player->Run(2);
-    EXPECT_TRUE(candy->Lifecycle.Attachments.AntCarrier);
-    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);
 }
 
 TEST_F(SceneStepMechanisms, ABombBesideTheCandyGoesOffInTheStepAndLeavesWithItsDebris) {

@@ -13,6 +13,7 @@
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
 #include "game/SceneMechanismPorts.h"
+#include "mechanisms/ants/AntTrailSegment.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"

@@ -355,33 +355,81 @@ def obj_ant():
 
 
 # Mouse ------------------------------------------------------------------------------------------------
-def mouse(c, out=0.0, blink=0.0, candy=False, hole=False):
-    cx, cy = c.w / 2, c.h / 2 + 30
-    if hole:
-        c.ellipse(cx, cy + 40, 70, 30, fill=(40, 30, 30))
-        return
-    y = cy + 40 - 60 * out
-    c.circle(cx - 34, y - 44, 20, fill=(170, 160, 170))
-    c.circle(cx + 34, y - 44, 20, fill=(170, 160, 170))
-    c.ellipse(cx, y, 50, 44, fill=(150, 140, 150))
+# Every quad is centred on the hole's centre, which is where the game puts the mouse; it comes out upward
+# (the game turns it to its angle, and the round hole looks the same at every angle). Its mouth is
+# MOUSE_MOUTH_IN above the hole's centre when in and MOUSE_MOUTH_OUT above it when out: a carried candy
+# sits there, drawn by the game in front of the mouse and between the paws of the frames that hold one.
+# The mouse is big enough for its ears, eyes and paws to show round a candy in its mouth.
+MOUSE_W, MOUSE_H = 240, 480
+MOUSE_MOUTH_IN, MOUSE_MOUTH_OUT = 4.4, 66.0
+MOUSE_FUR, MOUSE_FUR_LIGHT, MOUSE_EAR = (150, 140, 150), (186, 176, 186), (240, 170, 190)
+HOLE, HOLE_DEEP = (96, 70, 58), (28, 18, 16)
+
+
+def _mouse_head(out):
+    """The head's centre, in pixels above the hole's centre."""
+    mouth = MOUSE_MOUTH_IN + (MOUSE_MOUTH_OUT - MOUSE_MOUTH_IN) * out
+    return mouth + 78
+
+
+def _mouse_eyes(c, cx, head, blink):
     for s in (-1, 1):
-        c.ellipse(cx + s * 18, y - 10, 7, 9 * (1 - blink) + 1, fill=INK)
-    c.circle(cx, y + 14, 7, fill=(240, 120, 140))
+        c.ellipse(cx + s * 24, head - 14, 10, 13 * (1 - blink) + 1, fill=INK)
+
+
+def mouse(c, out=0.0, blink=0.0, candy=False, hole=False, eyes_only=False, eyes=True):
+    cx, hy = c.w / 2, c.h / 2
+    if hole:
+        c.circle(cx, hy, 74, fill=HOLE)
+        c.circle(cx, hy, 62, fill=HOLE_DEEP)
+        return
+    head = hy - _mouse_head(1.0 if eyes_only else out)
+    if eyes_only:  # the blink overlay, drawn over the looking-around frame
+        _mouse_eyes(c, cx, head, blink)
+        return
+    if out <= 0.02:  # all but in: the ears' tips over the hole's edge
+        for s in (-1, 1):
+            c.circle(cx + s * 40, hy - 40, 22, fill=MOUSE_FUR)
+            c.circle(cx + s * 40, hy - 40, 12, fill=MOUSE_EAR)
+        return
+    mouth = hy - (MOUSE_MOUTH_IN + (MOUSE_MOUTH_OUT - MOUSE_MOUTH_IN) * out)
+    # The body from the hole's centre up under the head.
+    top = head + 20
+    c.ellipse(cx, (top + hy) / 2, 60, max(8.0, (hy - top) / 2 + 8), fill=MOUSE_FUR)
+    c.ellipse(cx, (top + hy) / 2 + 8, 36, max(4.0, (hy - top) / 2 - 6), fill=MOUSE_FUR_LIGHT)
+    for s in (-1, 1):
+        c.circle(cx + s * 54, head - 58, 31, fill=MOUSE_FUR)
+        c.circle(cx + s * 54, head - 58, 18, fill=MOUSE_EAR)
+    c.ellipse(cx, head, 74, 62, fill=MOUSE_FUR)
+    if eyes:
+        _mouse_eyes(c, cx, head, blink)
+    c.circle(cx, head + 12, 10, fill=(240, 120, 140))
+    for s in (-1, 1):  # whiskers
+        c.line([(cx + s * 18, head + 14), (cx + s * 66, head + 4)], INK, 3)
+        c.line([(cx + s * 18, head + 20), (cx + s * 64, head + 24)], INK, 3)
     if candy:
-        art_candy.carried_candy(c, cx, y + 40, scale=0.5)
+        # The mouth open round the candy the game draws there, a paw on each side of it.
+        c.ellipse(cx, mouth - 10, 30, 18, fill=(90, 30, 40))
+        for s in (-1, 1):
+            c.ellipse(cx + s * 66, mouth + 6, 20, 16, fill=MOUSE_FUR, outline=shade(MOUSE_FUR, 0.7), width=3)
 
 
 @atlas("obj_mouse")
 def obj_mouse():
-    size = (180, 200)
+    size = (MOUSE_W, MOUSE_H)
     quads = [Quad(mouse, *size, hole=True, label="hole")]
-    body = [0.2, 0.5, 0.8, 1.0]           # quads 1-4
-    blinks = [0.0, 0.25, 0.5, 0.75, 1.0, 0.75, 0.5, 0.25, 0.0]   # quads 5-13
-    quads += [Quad(mouse, *size, out=o, label=f"body{k + 1}") for k, o in enumerate(body)]
-    quads += [Quad(mouse, *size, out=1.0, blink=b, label=f"blink{k}") for k, b in enumerate(blinks)]
-    for k in range(14, 29):  # out, in and holding frames, half of them with the candy
-        o = 1 - abs(((k - 14) % 8) - 4) / 4
-        quads.append(Quad(mouse, *size, out=o, candy=k >= 21, label=f"body{k}"))
+    # Coming out (1, 2, 3, 14), looking around (4: its eyes are the blink overlay), the blink (5-13).
+    quads += [Quad(mouse, *size, out=o, label=f"out{k + 1}") for k, o in enumerate((0.25, 0.55, 0.8))]
+    quads.append(Quad(mouse, *size, out=1.0, eyes=False, label="look"))
+    blinks = [0.0, 0.25, 0.5, 0.75, 1.0, 0.75, 0.5, 0.25, 0.0]
+    quads += [Quad(mouse, *size, blink=b, eyes_only=True, label=f"blink{k}") for k, b in enumerate(blinks)]
+    # 14 out; going in 15, 16, 18 (in); out with a candy 17, 19, 21, 24 (holding); in with it 26, 28, 18.
+    frames = {14: (1.0, False), 15: (0.66, False), 16: (0.33, False), 17: (0.25, True), 18: (0.0, False),
+              19: (0.55, True), 20: (0.66, True), 21: (0.8, True), 22: (0.9, True), 23: (0.95, True),
+              24: (1.0, True), 25: (0.8, True), 26: (0.66, True), 27: (0.5, True), 28: (0.33, True)}
+    for k in range(14, 29):
+        out, holding = frames[k]
+        quads.append(Quad(mouse, *size, out=out, candy=holding, label=f"body{k}"))
     return quads
 
 

@@ -2,7 +2,7 @@
 // speed. An open trail has a nest at each end; its ants come out of the first, grow in, walk and fade
 // out at the last point, a new one following whenever the hindmost has walked a spacing away. A closed
 // trail (last point on the first) keeps the ants it was built with going round for good. The stretches
-// are what carries a candy (the scene's ant carrying asks them through IAntTrailSegment).
+// are what carries a candy (AntTrailsMechanism's carrying asks them through IAntTrailSegment).
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/ValueTypes.h"
-#include "game/SceneMechanismPorts.h"
+#include "mechanisms/ants/AntTrailSegment.h"
 
 namespace corvx {
 
@@ -84,7 +84,7 @@ struct AntCandyInteraction {
     }
 };
 
-class AntsPath : public IAntTrail {
+class AntsPath {
 public:
     static constexpr float SpacingUnits = 35.0f;  // level units between two ants
     static constexpr float BlendUnits = 15.0f;    // level units of fading and of turning at a joint
@@ -106,7 +106,7 @@ public:
 
     void CreateSegmentsAndAntsOffsetXOffsetYscale(float offsetX, float offsetY, float scale);
 
-    void Update(float delta) override;
+    void Update(float delta);
     void Draw();
 
     Vector PositionForOffset(float offset) const;

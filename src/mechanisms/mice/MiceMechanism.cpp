@@ -127,7 +127,7 @@ void MiceMechanism::Step(MechanismContext& context, MechanismPhase phase, float 
                 continue;
             // The mouth alone holds it: the ropes, the hands and the ants let go.
             if (const auto owner = context.CandyForPoint(body->Point.get()))
-                context.DetachCandyFromAnts(*owner);
+                context.DetachCandyFromConveyor(*owner);
             context.ReleaseRopesForPoint(body->Point.get());
             context.DetachHandsForPoint(body->Point.get());
             mice->GrabWithActiveMouse(body->Point, body->Visual);

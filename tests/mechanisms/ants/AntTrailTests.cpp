@@ -1,5 +1,6 @@
 // Ant trails: the path text, open and closed trails with their ants, and a candy carried along a real
-// trail in a level, dropped off its open end, knocked off by a tap and left alone while time is frozen;
+// trail in a level, dropped off its open end, knocked off by a tap on it (not beside it) and left
+// alone while time is frozen;
 // hostile "ants" elements are clamped with a log line.
 #include <gtest/gtest.h>
 
@@ -176,8 +177,15 @@ TEST_F(AntScene, ATapOnTheCarriedCandyKnocksItOffAndItFallsThroughTheTrail) {
     GameScene& scene = player->Scene();
     player->Run(60, false);
     ASSERT_TRUE(Attachments(scene).AntCarrier);
-    const Vector at = MainBody(scene).Point->pos;
-    player->Tap(60, {(at.X + 25 - scene.mapOriginX) / 3, (at.Y - 25 - scene.mapOriginY) / 3});
+    // 40 world units to the right: outside the 60 by 60 square about the candy, the ants keep it.
+    Vector at = MainBody(scene).Point->pos;
+    player->Tap(60, {(at.X + 40 - scene.mapOriginX) / 3, (at.Y - scene.mapOriginY) / 3});
+    player->Run(3, false);
+    ASSERT_TRUE(Attachments(scene).AntCarrier);
+    EXPECT_EQ(effects->Count("ants_drop_candy"), 0);
+    // Within it, they drop it.
+    at = MainBody(scene).Point->pos;
+    player->Tap(63, {(at.X + 25 - scene.mapOriginX) / 3, (at.Y - 25 - scene.mapOriginY) / 3});
     player->Run(3, false);
     EXPECT_FALSE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_drop_candy"), 1);

@@ -13,6 +13,7 @@
 #include "game/GameScene.h"
 #include "game/SceneMechanismFakes.h"
 #include "game/tutorials/TutorialEvent.h"
+#include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "support/LevelPlayer.h"
@@ -159,7 +160,9 @@ TEST_F(BubbleKeeper, AntsTakingABubbledCandyBurstItsBubble) {
     auto candy = AddCandy(100, 300);
     Wrap(*candy->WholeBody, std::make_shared<test::FakeGhost>());
     auto segment = std::make_shared<test::FakeAntSegment>(0, 400, 300);
-    ASSERT_TRUE(scene->TryStartAntInteraction(segment, *candy, false));
+    AntTrailsMechanism ants;
+    ants.AddStretch(segment);
+    ASSERT_TRUE(ants.TryStartAntInteraction(scene->Context(), segment, *candy, false));
     EXPECT_FALSE(candy->WholeBody->Bubble);
     EXPECT_EQ(effects->Count("bubble_break"), 1);
     EXPECT_EQ(PopPictures().size(), 1u);

@@ -1,6 +1,7 @@
 // Mice in a level: the active mouse snatches a candy within reach, takes it into its hole and the next
 // hole's mouse (in index order) comes out with it; a tap makes it drop the candy; the turn and the time
-// out follow the holes' indexes and active times; the level's end sends every mouse in. Hostile "mouse"
+// out follow the holes' indexes and active times; the level's end sends every mouse in; a carried candy
+// is drawn in the mouth of the mouse that holds it. Hostile "mouse"
 // and "gap" elements are clamped with a log line.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "mechanisms/mice/MiceMechanism.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/CapturingLog.h"
+#include "support/RecordingRenderBackend.h"
+#include "visual/Image.h"
 
 namespace corvx {
 namespace {
@@ -63,6 +66,38 @@ TEST_F(MiceScene, ASingleMouseTakesTheCandyInAndComesBackOutOfTheSameHoleWithIt)
     EXPECT_NEAR(point->pos.X, hole.X, 0.5f);
     EXPECT_NEAR(point->pos.Y, hole.Y - 66, 0.5f);
     EXPECT_GE(effects->Count("mouse_rustle"), 2);
+}
+
+TEST_F(MiceScene, ACarriedCandyIsDrawnInTheMouthInFrontOfTheMouseThatHoldsIt) {
+    auto player = Play(R"(<candy x="426" y="195"/><mouse x="426" y="250"/>)");
+    GameScene& scene = player->Scene();
+    MiceObject& mice = MiceOf(scene);
+    CandyBody& candy = MainBody(scene);
+    ASSERT_LT(RunUntil(
+                  *player, [&] { return mice.CarriesCandy(candy.Point.get()); }, 60),
+              60);
+    player->Run(20, false);  // the candy has risen into the mouth
+    const auto mouse = mice.ActiveMouse();
+    ASSERT_TRUE(mice.CarriesCandy(candy.Point.get()));
+    EXPECT_EQ(mouse->bodyQuad, 24);  // the mouse holding a candy: mouth open between its paws
+    const Vector hole = World(scene, {426, 250});
+    EXPECT_NEAR(candy.Point->pos.Y, hole.Y - 66, 0.5f);
+
+    // The frame draws the mouse, then the candy over it.
+    const auto mouseTexture = scene.textures("obj_mouse");
+    const auto candyImage = std::dynamic_pointer_cast<Image>(candy.Visual);
+    ASSERT_TRUE(mouseTexture && candyImage && candyImage->texture);
+    testing::ScopedRecordingBackend backend;
+    scene.Draw();
+    int lastMouse = -1, firstCandyAfter = -1;
+    for (int i = 0; i < static_cast<int>(backend->calls.size()); ++i) {
+        const testing::RenderCall& call = backend->calls[static_cast<size_t>(i)];
+        if (call.name != "BindTexture") continue;
+        if (call.texture == mouseTexture) lastMouse = i;
+        if (call.texture == candyImage->texture && lastMouse >= 0 && firstCandyAfter < 0) firstCandyAfter = i;
+    }
+    ASSERT_GE(lastMouse, 0) << "the mouse is not drawn";
+    EXPECT_GT(firstCandyAfter, lastMouse) << "the candy is not drawn over the mouse";
 }
 
 TEST_F(MiceScene, TheCandyGoesFromHoleOneToHoleTwoAndBack) {

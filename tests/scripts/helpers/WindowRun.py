@@ -41,6 +41,10 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack5      - a player with two stars on every level of packs 1 to 4 swipes the pack strip to pack 5, opens
                it, plays its first level (a tap on the gravity switch lifts the candy over its anchors, one
                swipe cuts both ropes and it rises to the monster) and the three stars are stored
+  pack10     - a player with two stars on every level of the packs before pack 10 swipes the pack strip along
+               to it, opens it, plays its first level (one cut drops the candy on the ant trail, the ants
+               carry it off the trail's end onto the monster) and the three stars are stored beside the
+               earlier progress
 """
 import json
 import os
@@ -185,6 +189,18 @@ def store_opened_pack(index):
     with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
         json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
     return earlier
+
+
+def expect_first_level_won(pack, earlier):
+    """Fails unless the save holds three stars on the first level of PACK (counted from 0) with its second
+    level open, and the EARLIER progress as it was (the pack's own opening aside)."""
+    slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+    if slot.get(f"STARS_{pack}_0") != 3 or slot.get(f"UNLOCKED_{pack}_1") is not True:
+        fail(f"the win was not stored as three stars with level 2 of pack {pack + 1} open: {slot}")
+    opened = f"UNLOCKED_{pack}_0"
+    kept = {key: slot.get(key) for key in earlier if key != opened}
+    if kept != {key: value for key, value in earlier.items() if key != opened}:
+        fail(f"the earlier progress changed: {kept}")
 
 
 try:
@@ -823,6 +839,30 @@ try:
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack10":
+        # Two stars on every level of packs 1 to 9 as the game stores them, and pack 10 opened by them when
+        # the player last saw the strip. Its first level is won by one cut: the ants do the rest.
+        earlier = store_opened_pack(9)
+        where = level_objects(os.path.join(content, "maps", "10_1.xml"))
+        (cx, cy), (mx, my) = where["candy"], where["monster"]
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            # The candy hangs under its anchor (a little lower on its stretched rope), the monster waits.
+            (2400, "5-level.png", [("candy", (cx - 24, cy - 24, cx + 24, cy + 40)),
+                                   ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
+            (3300, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
+        inputs += [arg for k in range(4) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
+        inputs += ["--sdl-swipe", "1660:0.625,0.5,0.375,0.5",  # and one box more
+                   "--sdl-tap", "1810:0.5,0.5",  # pack 10, now the middle box
+                   "--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-swipe", "2410:" + frac(180, 60) + "," + frac(222, 60)]  # the rope
+        # Kept to look at: the strip on pack 10, its grid, and the candy riding the ants.
+        play_steps(steps, inputs, [(1800, "3-pack10.png"), (1950, "4-levels.png"), (2650, "6-carried.png")])
+        expect_first_level_won(9, earlier)
     else:
         fail("unknown mode " + mode)
 finally:
