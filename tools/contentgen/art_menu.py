@@ -447,15 +447,15 @@ def skin_selection():
 
 
 # Pack selection ------------------------------------------------------------------------------------------
-BOX = (720, 760)
-HOLE = (240, 230, 200, 250)  # x, y, w, h of the window in the box front: the band the strip reveals
+BOX = (680, 760)
+HOLE = (240, 230, 200, 250)  # x, y, w, h of the window, centred in the box: the band the strip reveals
 PACK_COLOURS = [(236, 160, 70), (90, 170, 230), (120, 190, 90), (220, 100, 140), (160, 120, 210), (240, 200, 60),
                 (90, 200, 190), (200, 90, 70)]
 
 
 def box_picture(c, k=0, style=1):
     col = PACK_COLOURS[k % len(PACK_COLOURS)]
-    # The front is centred on the window the strip reveals (HOLE), 20 units left of the frame's middle.
+    # The front is centred on the window the strip reveals (HOLE), which is the frame's middle.
     hx, hy, hw, hh = HOLE
     x0, y0, y1 = hx + hw // 2 - 320, 60, BOX[1] - 30
     x1 = x0 + 640
@@ -511,7 +511,7 @@ def menu_pack_ui():
             Quad(lambda c: icon(c, "lock", 110, 120, 100), 220, 240, frame=f, at=(230, 230), label="lock"),
             Quad(lambda c: icon(c, "star", 32, 32, 30), 64, 64, frame=f, at=(328, 20), label="star"),
             Quad(strip_edge, 40, 700, frame=f, at=(0, 30), label="outer_edge"),
-            Quad(strip_edge, 30, 700, inner=True, frame=f, at=(690, 30), label="inner_edge"),
+            Quad(strip_edge, 30, 700, inner=True, frame=f, at=(650, 30), label="inner_edge"),
             # The strip's arrows point left: the previous arrow uses them as drawn, the next one flipped.
             Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK), 150, 156, frame=f, at=(10, 300),
                  label="arrow"),
@@ -519,7 +519,7 @@ def menu_pack_ui():
                  at=(10, 300),
                  label="arrow_down"),
             Quad(badge, 180, 180, frame=f, at=(60, 520), label="perfect"),
-            Quad(ribbon, 300, 90, frame=f, at=(400, 600), label="ribbon")]
+            Quad(ribbon, 300, 90, frame=f, at=(370, 600), label="ribbon")]
 
 
 @atlas("box_label")

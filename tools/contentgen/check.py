@@ -427,7 +427,7 @@ def check_tutorials(root, tutorials, tables, problems):
             problems.append(f"{rel}: tutorial {key} ({lang}) has a word {widest:.0f} units wide in a {wrap} box")
 
 
-PACK_TITLE_MARGIN = 55  # units a pack's title keeps from each side of its box picture
+PACK_TITLE_MARGIN = 35  # units a pack's title keeps from each side of its box picture: the front starts 20 in, its rim 14
 
 
 def check_pack_titles(root, tables, problems):
