@@ -295,7 +295,8 @@ std::shared_ptr<BaseElement> BoxOpenClose::CreateVantrelMachine(const Rectangle&
 }
 
 void BoxOpenClose::ShowVantrelBlind(bool open) {
-    const auto machine = boxMode == FirstStart ? CreateVantrelMachine(FrameworkTypes::VisibleBounds()) : nullptr;
+    const auto machine =
+        boxMode == FirstStart ? CreateVantrelMachine(FrameworkTypes::VisibleBounds()) : nullptr;
     auto sheet = LoadingView::CreateVantrelSheet(machine);
     const float hidden = -(LoadingView::VantrelSheetOverhang() + 1440);
     auto slide = std::make_shared<Timeline>(2);

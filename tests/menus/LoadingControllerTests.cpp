@@ -159,7 +159,8 @@ TEST_F(VantrelLoadingPicture, TheTankIsUncoveredFromTheBottomAsFarAsTheLoadingHa
     const Vector tankAt = Image::GetQuadOffset(LoadingView::VantrelMachine, LoadingView::MachineTank);
     const Vector tank = Image::GetQuadSize(LoadingView::VantrelMachine, LoadingView::MachineTank);
     ASSERT_GT(tank.Y, 0);
-    const LoadingView::VantrelPlacement frame = LoadingView::VantrelFrame(ScreenPresentation::Current().ViewRect);
+    const LoadingView::VantrelPlacement frame =
+        LoadingView::VantrelFrame(ScreenPresentation::Current().ViewRect);
     EXPECT_FLOAT_EQ(frame.x, 680 * frame.scale);
     EXPECT_FLOAT_EQ(frame.y, -17 * frame.scale);
     for (float loaded : {0.0f, 40.0f, 100.0f, 250.0f}) {

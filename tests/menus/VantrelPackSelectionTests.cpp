@@ -14,8 +14,8 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
-#include "visual/Image.h"
 #include "visual/HBox.h"
+#include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 #include "visual/Text.h"
 
