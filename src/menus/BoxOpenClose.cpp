@@ -12,6 +12,7 @@
 #include "core/MathHelper.h"
 #include "core/TimerManager.h"
 #include "graphics/Texture2D.h"
+#include "menus/LoadingController.h"
 #include "menus/MenuController.h"
 #include "menus/MenuParts.h"
 #include "presentation/HalloweenBatSwarm.h"
@@ -253,8 +254,71 @@ void BoxOpenClose::CreateOpenCloseAnims() {
     CoverFitAnimations(FrameworkTypes::VisibleBounds());
 }
 
+std::shared_ptr<BaseElement> BoxOpenClose::CreateVantrelMachine(const Rectangle& visible) {
+    const Rectangle placed = LayoutMath::CoverInside(2560, 1440, visible);
+    const float c = placed.w / 2560;
+    const LoadingView::VantrelPlacement frame = LoadingView::VantrelFrame(visible);
+    const float k = c != 0 ? frame.scale / c : 1;
+    const auto atlas = ResourceLookup::GetTexture(LoadingView::VantrelMachine);
+    auto machine = std::make_shared<BaseElement>();
+    if (atlas->preCutSize.X > 0 && atlas->preCutSize.Y > 0) {
+        machine->width = static_cast<int>(atlas->preCutSize.X);
+        machine->height = static_cast<int>(atlas->preCutSize.Y);
+    }
+    machine->scaleX = machine->scaleY = k;
+    machine->anchor = machine->parentAnchor = Anchor::TopLeft;
+    const auto w = static_cast<float>(machine->width);
+    const auto h = static_cast<float>(machine->height);
+    // The element scales about its middle; its scaled top-left corner lands on the loading screen's.
+    machine->x = (c != 0 ? (frame.x - placed.x) / c : 0) - w / 2 * (1 - k);
+    machine->y = (c != 0 ? (frame.y - placed.y) / c : 0) - h / 2 * (1 - k);
+    const auto part = [&](int32_t quad) {
+        auto image = MenuParts::MakeUntrimmed(LoadingView::VantrelMachine, quad);
+        image->anchor = image->parentAnchor = Anchor::TopLeft;
+        machine->AddChild(image);
+    };
+    for (int32_t quad : {LoadingView::MachineBody, LoadingView::MachineDoneLamp, LoadingView::MachineDoneCap,
+                         LoadingView::MachineGlass, LoadingView::MachineTank})
+        part(quad);
+    // The level mark on the full tank's top.
+    auto mark = MakeImage(LoadingView::VantrelMachine, LoadingView::MachineLevelMark);
+    mark->anchor = mark->parentAnchor = Anchor::TopLeft;
+    const Vector tankAt = atlas->QuadOffsetAt(LoadingView::MachineTank);
+    const Vector tank = Image::GetQuadSize(*atlas, LoadingView::MachineTank);
+    mark->x = tankAt.X + (tank.X - static_cast<float>(mark->width)) / 2;
+    mark->y = tankAt.Y - static_cast<float>(mark->height) / 2;
+    machine->AddChild(mark);
+    part(LoadingView::MachineFront);
+    const int32_t candy = LoadingView::LastCandyFrame;
+    part(atlas->HasQuad(candy) ? candy : LoadingView::FirstCandyFrame);
+    return machine;
+}
+
+void BoxOpenClose::ShowVantrelBlind(bool open) {
+    const auto machine =
+        boxMode == FirstStart ? CreateVantrelMachine(FrameworkTypes::VisibleBounds()) : nullptr;
+    auto sheet = LoadingView::CreateVantrelSheet(machine);
+    const float hidden = -(LoadingView::VantrelSheetOverhang() + 1440);
+    auto slide = std::make_shared<Timeline>(2);
+    if (open) {
+        slide->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, 0, 0, 0));
+        slide->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, 0, hidden, VantrelBlindSeconds));
+    } else {
+        slide->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, 0, hidden, 0));
+        slide->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, 0, 0, VantrelBlindSeconds));
+    }
+    slide->delegate = std::static_pointer_cast<ITimelineDelegate>(SharedAs<BoxOpenClose>());
+    sheet->AddTimelinewithID(slide, 0);
+    sheet->PlayTimeline(0);
+    openCloseLayer->AddChild(sheet);
+}
+
 void BoxOpenClose::ShowOpenCloseAnim(bool open) {
     CreateOpenCloseAnims();
+    if (MenuTheme::IsVantrel()) {
+        ShowVantrelBlind(open);
+        return;
+    }
     const int32_t pack = controller && controller->Root() ? controller->Root()->CurrentPack() : 0;
     const std::string coverName = CoverOrDefault(pack);
     const auto cover = ResourceLookup::GetTexture(coverName);

@@ -112,6 +112,11 @@ public:
     static int32_t ClampedStars(int32_t stars);
     // The first cover of the pack, else pack 0's, else the first pack's picture in the content.
     static std::string CoverOrDefault(int32_t pack);
+    // The loading screen's candy machine, standing where it stood there, showing the candy the loading
+    // screen last showed; in the coordinates of the cover layer's 2560 × 1440 box.
+    static std::shared_ptr<BaseElement> CreateVantrelMachine(const Rectangle& visible);
+    // Seconds the vantrel sheet takes to slide.
+    static constexpr float VantrelBlindSeconds = 0.65f;
 
     void Update(float delta) override;
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
@@ -149,6 +154,9 @@ protected:
 private:
     void ShowOpenCloseAnim(bool open);
     void CreateOpenCloseAnims();
+    // The vantrel look's cover: the loading screen's sheet sliding down over the level or up off it,
+    // with the candy machine on it when the level is first shown.
+    void ShowVantrelBlind(bool open);
     void StartMode(int32_t mode);
     void CountUp(bool done, float t);
     void SetDataAlpha(float alpha, bool withScore);

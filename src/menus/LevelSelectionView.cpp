@@ -7,11 +7,14 @@
 
 #include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
+#include "core/LayoutMath.h"
 #include "core/ScreenPresentation.h"
+#include "menus/LoadingController.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
+#include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
@@ -105,10 +108,16 @@ void MenuController::CreateLevelSelect() {
     const int32_t levels = PackConfig::GetLevelCount(pack);
     const LevelGridRule rule = LevelGridRule::For(levels);
 
-    AddLevelCover(*view, pack, visible);
+    const bool vantrel = MenuTheme::IsVantrel();
+    if (vantrel) {
+        AddLevelSheet(*view, visible);
+    } else {
+        AddLevelCover(*view, pack, visible);
+    }
     AddLevelShadow(*view);
     const int32_t stars = Preferences::GetTotalStarsInPack(PackConfig::GetSaveSlot(pack), pack);
-    auto counter = CreateTextWithStar(LevelSelectionText::Counter(stars, levels));
+    const std::string counterText = LevelSelectionText::Counter(stars, levels);
+    auto counter = vantrel ? CreateVantrelTextWithStar(counterText) : CreateTextWithStar(counterText);
     BuildLevelGrid(pack, levels, rule, visible)->AddTimelinewithID(ColorFade(3, White, Clear, 0.3f), 0);
 
     counter->anchor = counter->parentAnchor = Anchor::TopRight;
@@ -127,12 +136,50 @@ void MenuController::CreateLevelSelect() {
     StoreView(LevelSelectionView, view);
 }
 
+namespace {
+
+std::shared_ptr<Timeline> LevelBackDim() {
+    auto dim = std::make_shared<Timeline>(3);
+    dim->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, White, 0));
+    dim->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0.85f, 0.85f, 0.85f, 1}, 0.3f));
+    return dim;
+}
+
+}  // namespace
+
+// The vantrel look has no cover and no spines: the loading screen's sheet lies behind the grid and dims
+// when a level starts.
+void MenuController::AddLevelSheet(BaseElement& view, const Rectangle& visible) {
+    levelCoverLeft.reset();
+    levelCoverRight.reset();
+    levelSpineLeft.reset();
+    levelSpineRight.reset();
+    levelSheet = LoadingView::CreateVantrelSheet(nullptr);
+    levelSheet->name = "levelsBack";
+    levelSheet->AddTimelinewithID(LevelBackDim(), 0);
+    PlaceLevelsSheet(visible);
+    view.AddChild(levelSheet);
+}
+
+void MenuController::PlaceLevelsSheet(const Rectangle& visible) {
+    if (!levelSheet) return;
+    // Scaled about its middle to cover the window, centred.
+    const auto w = static_cast<float>(levelSheet->width);
+    const auto h = static_cast<float>(levelSheet->height);
+    const Rectangle covered = LayoutMath::CoverInside(w, h, visible);
+    const float s = w > 0 ? covered.w / w : 1;
+    levelSheet->scaleX = levelSheet->scaleY = s;
+    levelSheet->x = covered.x - visible.x - w * 0.5f * (1 - s);
+    levelSheet->y = covered.y - visible.y - h * 0.5f * (1 - s);
+}
+
 // The two halves of the pack's cover, dimmed when a level starts, and the spines between them. A cover
 // that does not load leaves the grid over the plain menu colour rather than the menu unusable.
 void MenuController::AddLevelCover(BaseElement& view, int32_t pack, const Rectangle& visible) {
     const std::string cover = PackCoverOrDefault(pack);
     levelCoverLeft.reset();
     levelCoverRight.reset();
+    levelSheet.reset();
     try {
         auto left = MakeImage(cover, 0);
         auto right = MakeImage(cover, 0);
@@ -142,10 +189,7 @@ void MenuController::AddLevelCover(BaseElement& view, int32_t pack, const Rectan
         right->rotation = 180;
         right->y = -0.5f;
         left->name = "levelsBack";
-        auto dim = std::make_shared<Timeline>(3);
-        dim->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, White, 0));
-        dim->AddKeyFrame(KeyFrame::MakeColor(Transition::Linear, RGBAColor{0.85f, 0.85f, 0.85f, 1}, 0.3f));
-        left->AddTimelinewithID(dim, 0);
+        left->AddTimelinewithID(LevelBackDim(), 0);
         left->AddChild(right);
         levelCoverLeft = left;
         levelCoverRight = right;

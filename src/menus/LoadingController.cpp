@@ -12,7 +12,9 @@
 #include "core/ProcessSlots.h"
 #include "game/LevelSession.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture2D.h"
 #include "platform/ICursorService.h"
+#include "platform/IRenderBackend.h"
 #include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
 #include "visual/Image.h"
@@ -98,7 +100,11 @@ void LoadingView::AdvanceShownProgress(float percent) {
 
 void LoadingView::Draw() {
     if (PlatformServices::Cursor) PlatformServices::Cursor->Visible(true);
-    if (!MenuTheme::IsVantrel()) AdvanceShownProgress(PercentLoaded());
+    if (MenuTheme::IsVantrel()) {
+        DrawVantrel();
+        return;
+    }
+    AdvanceShownProgress(PercentLoaded());
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::Enable(Renderer::BLEND);
     Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
@@ -167,6 +173,134 @@ void LoadingView::LayoutClassicPicture() {
     picture->rotationCenterX = -1280;  // scale about the top-left corner
     picture->rotationCenterY = -720;
     if (marker) marker->y = levelLoad ? 700 - 1250 * shownProgress / 100 : 1120 * shownProgress / 100 - 100;
+}
+
+// ---- The vantrel picture
+
+LoadingView::VantrelPlacement LoadingView::VantrelFrame(const Rectangle& visible) {
+    const float s = ContentFit::Scale();
+    const Rectangle box = LayoutMath::PlaceBox(2560, 1440, visible, s);
+    return {box.x + 680 * s, box.y - 17 * s, s, box.h};
+}
+
+float LoadingView::VantrelSheetOverhang() {
+    return Image::GetQuadSize(VantrelRoll, 0).Y / 2 + (VantrelRollCentre - 1440);
+}
+
+std::shared_ptr<BaseElement> LoadingView::CreateVantrelSheet(const std::shared_ptr<BaseElement>& content) {
+    auto sheet = std::make_shared<BaseElement>();
+    sheet->width = 2560;
+    sheet->height = 1440;
+    sheet->anchor = sheet->parentAnchor = Anchor::TopLeft;
+    // The backdrop scaled about its middle to cover the box exactly.
+    auto backdrop = std::make_shared<Image>();
+    backdrop->InitWithTexture(ResourceLookup::GetTexture(VantrelBackdrop));
+    backdrop->anchor = backdrop->parentAnchor = Anchor::TopLeft;
+    const auto bw = static_cast<float>(backdrop->width);
+    const auto bh = static_cast<float>(backdrop->height);
+    if (bw > 0 && bh > 0) {
+        backdrop->scaleX = 2560 / bw;
+        backdrop->scaleY = 1440 / bh;
+    }
+    backdrop->x = (2560 - bw) / 2;
+    backdrop->y = (1440 - bh) / 2;
+    sheet->AddChild(backdrop);
+    if (content) sheet->AddChild(content);
+    // The roll stretched across the whole width, its middle a little below the box.
+    auto roll = std::make_shared<Image>();
+    roll->InitWithTexture(ResourceLookup::GetTexture(VantrelRoll));
+    roll->SetDrawQuad(0);
+    roll->anchor = roll->parentAnchor = Anchor::TopLeft;
+    const auto rw = static_cast<float>(roll->width);
+    if (rw > 0) roll->scaleX = 2560 / rw;
+    roll->x = (2560 - rw) / 2;
+    roll->y = VantrelRollCentre - static_cast<float>(roll->height) / 2;
+    sheet->AddChild(roll);
+    return sheet;
+}
+
+void LoadingView::DrawAtOffset(const std::shared_ptr<Texture2D>& texture, int quad) {
+    if (!texture || !texture->HasQuad(quad)) return;
+    const auto machine = TextureOrNull(VantrelMachine);
+    const Vector offset = machine && machine->HasQuad(quad) ? machine->QuadOffsetAt(quad) : Vector{0, 0};
+    texture->DrawQuadAtPoint(quad, offset.X, offset.Y);
+}
+
+void LoadingView::DrawFaded(const std::shared_ptr<Texture2D>& texture, int quad, float alpha) {
+    if (alpha <= 0) return;
+    Renderer::SetColor(RGBAColor{alpha, alpha, alpha, alpha}.ToColor());
+    DrawAtOffset(texture, quad);
+    Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
+}
+
+float LoadingView::VantrelFillTop(float percent) {
+    const Vector offset = Image::GetQuadOffset(VantrelMachine, MachineTank);
+    const Vector size = Image::GetQuadSize(VantrelMachine, MachineTank);
+    return offset.Y + size.Y * (1 - std::clamp(percent, 0.0f, 100.0f) / 100);
+}
+
+void LoadingView::DrawVantrel() {
+    Renderer::Enable(Renderer::TEXTURE_2D);
+    Renderer::Enable(Renderer::BLEND);
+    Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+    BaseElement::PreDraw();
+    Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
+    IRenderBackend* backend = Renderer::Backend();
+    const auto backdrop = TextureOrNull(VantrelBackdrop);
+    const auto roll = TextureOrNull(VantrelRoll);
+    const auto machine = TextureOrNull(VantrelMachine);
+    if (backend && backdrop && roll && machine) {
+        MatrixStack& matrices = backend->Matrices;
+        const Rectangle visible = ScreenPresentation::Current().ViewRect;
+        const Rectangle box = LayoutMath::CoverInside(2560, 1440, visible);
+        const float c = box.w / 2560;
+        // The sheet: the backdrop over the design box, the roll along its lower edge.
+        Renderer::PushMatrix();
+        matrices.Translate(box.x, box.y, 0);
+        matrices.Scale(c, c, 1);
+        Renderer::PushMatrix();
+        if (backdrop->realWidth > 0 && backdrop->realHeight > 0)
+            matrices.Scale(2560.0f / static_cast<float>(backdrop->realWidth),
+                           1440.0f / static_cast<float>(backdrop->realHeight), 1);
+        backdrop->DrawAtPoint(0, 0);
+        Renderer::PopMatrix();
+        const Vector rollSize = Image::GetQuadSize(*roll, 0);
+        matrices.Translate(0, VantrelRollCentre - rollSize.Y / 2, 0);
+        if (rollSize.X > 0) matrices.Scale(2560 / rollSize.X, 1, 1);
+        roll->DrawQuadAtPoint(0, 0, 0);
+        Renderer::PopMatrix();
+
+        // The machine: its tank fills from the bottom as the loading goes on.
+        const VantrelPlacement frame = VantrelFrame(visible);
+        const float done = completionTime < 0 ? 0 : std::min(completionTime / VantrelDoneFadeSeconds, 1.0f);
+        const float percent = std::min(PercentLoaded(), 100.0f);
+        Renderer::PushMatrix();
+        matrices.Translate(frame.x, frame.y, 0);
+        matrices.Scale(frame.scale, frame.scale, 1);
+        DrawAtOffset(machine, MachineBody);
+        DrawFaded(machine, MachineDoneLamp, done);
+        DrawFaded(machine, MachineDoneCap, done);
+        DrawAtOffset(machine, MachineGlass);
+        const Vector tankAt = machine->QuadOffsetAt(MachineTank);
+        const Vector tank = Image::GetQuadSize(*machine, MachineTank);
+        const float top = VantrelFillTop(percent);
+        if (percent > 0) {
+            Renderer::Enable(Renderer::SCISSOR_TEST);
+            Renderer::SetScissor(frame.x + tankAt.X * frame.scale, frame.y + top * frame.scale,
+                                 tank.X * frame.scale, (tankAt.Y + tank.Y - top) * frame.scale);
+            DrawAtOffset(machine, MachineTank);
+            Renderer::Disable(Renderer::SCISSOR_TEST);
+        }
+        const Vector mark = Image::GetQuadSize(*machine, MachineLevelMark);
+        machine->DrawQuadAtPoint(MachineLevelMark, tankAt.X + (tank.X - mark.X) / 2, top - mark.Y / 2);
+        DrawAtOffset(machine, MachineFront);
+        DrawAtOffset(machine, candyFrame);
+        Renderer::PopMatrix();
+    }
+    BaseElement::PostDraw();
+    Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
+    Renderer::Disable(Renderer::TEXTURE_2D);
+    Renderer::Disable(Renderer::BLEND);
 }
 
 // ---- The controller

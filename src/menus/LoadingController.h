@@ -17,6 +17,7 @@ namespace corvx {
 
 class Image;
 class Text;
+class Texture2D;
 
 class LoadingControllerLog {
 public:
@@ -38,6 +39,40 @@ public:
     static constexpr int TitleChild = 1;
     // The candy shown when the vantrel picture last completed; the results box shows the same one.
     static inline int32_t LastCandyFrame = FirstCandyFrame;
+    // Seconds after the loading reached 100 % that the vantrel picture needs, and the first part of them
+    // in which its two "done" pictures (machine quads 3 and 7) fade in.
+    static constexpr float VantrelDoneSeconds = 0.5f;
+    static constexpr float VantrelDoneFadeSeconds = 0.05f;
+    // The vantrel pictures: the sheet's backdrop, the roll along its lower edge, the candy machine.
+    static constexpr const char* VantrelBackdrop = "menu_loading_bgr_vtl";
+    static constexpr const char* VantrelRoll = "menu_loading_vtl_scroll";
+    static constexpr const char* VantrelMachine = "menu_loading_vtl_candy";
+    // Machine quads: the body, the two "done" pictures, the glass, the tank that fills, the level mark
+    // riding on the fill, the front.
+    static constexpr int MachineBody = 2, MachineDoneLamp = 3, MachineDoneCap = 7, MachineGlass = 1,
+                         MachineTank = 5, MachineLevelMark = 4, MachineFront = 6;
+    // Where the roll's middle lies, in design units from the top of the 1440-unit box.
+    static constexpr float VantrelRollCentre = 1471.25f;
+
+    // Where the vantrel machine stands in view units for the visible rectangle, and its scale.
+    struct VantrelPlacement {
+        float x = 0;
+        float y = 0;
+        float scale = 1;
+        float height = 0;  // 1440 × scale
+    };
+    static VantrelPlacement VantrelFrame(const Rectangle& visible);
+    // How far the sheet reaches below the 1440-unit box (half the roll plus its drop).
+    static float VantrelSheetOverhang();
+    // The 2560 × 1440 sheet of the vantrel look: its backdrop, then `content` (may be null), then the
+    // roll along its lower edge. The level view and the results box show it too.
+    static std::shared_ptr<BaseElement> CreateVantrelSheet(const std::shared_ptr<BaseElement>& content);
+    // A quad of `texture` at the offset the machine's atlas gives that quad.
+    static void DrawAtOffset(const std::shared_ptr<Texture2D>& texture, int quad);
+    // The same in the colour (alpha, alpha, alpha, alpha); nothing at alpha 0 or below.
+    static void DrawFaded(const std::shared_ptr<Texture2D>& texture, int quad, float alpha);
+    // The top of the tank's fill, in machine units, at `percent` loaded.
+    static float VantrelFillTop(float percent);
 
     void Show() override;
     void Update(float delta) override;
@@ -60,6 +95,7 @@ public:
 
 private:
     float PercentLoaded() const;
+    void DrawVantrel();
     // The classic picture's elements, built per visit from the textures the root loaded before.
     void BuildClassicPicture();
     void LayoutClassicPicture();

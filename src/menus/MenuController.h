@@ -217,6 +217,9 @@ public:
     // The visible area's left edge in strip content coordinates when the strip rests on box `index`.
     float VantrelViewLeftAt(int32_t index) const;
     void PlaceLevelSpines(const Rectangle& visible);
+    // The vantrel look's level background: the loading screen's sheet, covering the window.
+    void AddLevelSheet(BaseElement& view, const Rectangle& visible);
+    void PlaceLevelsSheet(const Rectangle& visible);
     void CreateMovieView();
     void CreateCandySelection();
     void CreateLanguageSelection();
@@ -309,6 +312,7 @@ public:
     std::shared_ptr<Image> levelCoverRight;
     std::shared_ptr<Image> levelSpineLeft;
     std::shared_ptr<Image> levelSpineRight;
+    std::shared_ptr<BaseElement> levelSheet;
     std::shared_ptr<ScrollableContainer> levelGrid;
     std::shared_ptr<Image> levelShadow;
     std::shared_ptr<BaseElement> levelStarText;

@@ -64,7 +64,11 @@ void MenuController::LayOutCenteredScenes(const Rectangle& visible) {
 
 void MenuController::LayOutLevelSelect(const ViewportLayoutSnapshot& layout) {
     const Rectangle& visible = layout.ViewRect;
-    PlaceLevelSpines(visible);
+    if (levelSheet) {
+        PlaceLevelsSheet(visible);
+    } else {
+        PlaceLevelSpines(visible);
+    }
     if (levelGrid) {
         levelGrid->width = static_cast<int>(visible.w);
         levelGrid->height = static_cast<int>(visible.h - 110);

@@ -2,6 +2,8 @@
 // LevelReady entry per level load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,15 @@
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "content/PackConfig.h"
+#include "core/ScreenPresentation.h"
 #include "game/ResultsBox.h"
 #include "menus/LoadingController.h"
+#include "presentation/MenuTheme.h"
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
+#include "support/MenuFixture.h"
+#include "support/RecordingRenderBackend.h"
+#include "visual/Image.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -98,6 +105,82 @@ TEST(LoadingPicture, ClassicProgressHalvesTheGapPerFrameSnapsAndCompletes) {
     view->AdvanceShownProgress(100);
     EXPECT_EQ(view->shownProgress, 100);  // the real end is reached exactly
     EXPECT_TRUE(view->complete);
+}
+
+// The vantrel picture, drawn on a recording backend with the game's own pictures.
+class VantrelLoadingPicture : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        MenuTheme::Value = MenuTheme::Vantrel;
+        StartWith({{0, 8, 0}});
+        backend.emplace();  // after the start, which sets up its own platform services
+        view = std::make_shared<LoadingView>();
+        view->percentLoaded = [this] { return percent; };
+        view->Show();
+    }
+    // Updates in steps of 10 ms until `seconds` have passed since the last Show.
+    void RunTo(float seconds) {
+        while (view->animationTime < seconds - 0.005f) view->Update(0.01f);
+    }
+    void TearDown() override {
+        backend.reset();
+        MenuFixture::TearDown();
+    }
+    std::optional<ScopedRecordingBackend> backend;
+    std::shared_ptr<LoadingView> view;
+    float percent = 0;
+};
+
+TEST_F(VantrelLoadingPicture, TheCandyTurnsThroughNineFramesUntilLoadedAndTheMachineThenNeedsHalfASecond) {
+    percent = 30;
+    const std::pair<float, int32_t> frames[] = {{0.03f, 8}, {0.07f, 9}, {0.43f, 16}, {0.47f, 8}, {0.52f, 9}};
+    for (const auto& [at, frame] : frames) {
+        RunTo(at);
+        EXPECT_EQ(view->candyFrame, frame) << at << " s";
+    }
+    EXPECT_LT(view->completionTime, 0);
+    EXPECT_FALSE(view->IsAnimationComplete());
+    percent = 100;
+    view->Update(0.01f);
+    EXPECT_EQ(view->completionTime, 0);
+    EXPECT_EQ(LoadingView::LastCandyFrame, 9);  // the candy showing when the loading ended
+    for (int i = 0; i < 48; ++i) view->Update(0.01f);
+    EXPECT_EQ(view->candyFrame, 9);  // the candy stops with the loading
+    EXPECT_FALSE(view->IsAnimationComplete());
+    view->Update(0.03f);
+    EXPECT_TRUE(view->IsAnimationComplete());
+    view->Show();  // a new visit starts over
+    EXPECT_FALSE(view->IsAnimationComplete());
+    EXPECT_EQ(view->candyFrame, LoadingView::FirstCandyFrame);
+}
+
+TEST_F(VantrelLoadingPicture, TheTankIsUncoveredFromTheBottomAsFarAsTheLoadingHasGone) {
+    const Vector tankAt = Image::GetQuadOffset(LoadingView::VantrelMachine, LoadingView::MachineTank);
+    const Vector tank = Image::GetQuadSize(LoadingView::VantrelMachine, LoadingView::MachineTank);
+    ASSERT_GT(tank.Y, 0);
+    const LoadingView::VantrelPlacement frame =
+        LoadingView::VantrelFrame(ScreenPresentation::Current().ViewRect);
+    EXPECT_FLOAT_EQ(frame.x, 680 * frame.scale);
+    EXPECT_FLOAT_EQ(frame.y, -17 * frame.scale);
+    for (float loaded : {0.0f, 40.0f, 100.0f, 250.0f}) {
+        percent = loaded;
+        (*backend)->ClearCalls();
+        view->Draw();
+        const auto scissors = (*backend)->Find("SetScissor");
+        if (loaded == 0) {
+            EXPECT_TRUE(scissors.empty()) << "an empty tank is not drawn";
+            continue;
+        }
+        ASSERT_EQ(scissors.size(), 1u) << loaded;
+        const auto& args = scissors.front()->args;
+        const float shown = std::min(loaded, 100.0f) / 100;
+        EXPECT_NEAR(std::stof(args[0]), frame.x + tankAt.X * frame.scale, 0.01f);
+        EXPECT_NEAR(std::stof(args[1]), frame.y + (tankAt.Y + tank.Y * (1 - shown)) * frame.scale, 0.01f);
+        EXPECT_NEAR(std::stof(args[2]), tank.X * frame.scale, 0.01f);
+        EXPECT_NEAR(std::stof(args[3]), tank.Y * shown * frame.scale, 0.01f) << loaded;
+        EXPECT_EQ((*backend)->Count("EndScissor"), 1);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "content/PackConfig.h"
 #include "core/FrameworkTypes.h"
+#include "core/LayoutMath.h"
+#include "core/ScreenPresentation.h"
+#include "menus/LoadingController.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/VantrelButterfly.h"
@@ -11,6 +14,7 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
+#include "visual/HBox.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 #include "visual/Text.h"
@@ -137,6 +141,62 @@ TEST_F(VantrelPacks, NoButterflyOnceTheCagedPackIsOpen) {
 }
 
 // ---- The butterfly alone
+
+// The level view of the vantrel look lies on the loading screen's sheet (no cover, no spines), counts the
+// pack's stars with the look's own counter, covers any window with the sheet and dims it when a level starts.
+TEST_F(VantrelPacks, TheLevelViewLiesOnTheLoadingSheetAndDimsItWhenALevelStarts) {
+    Start({Pack(0, 8), Pack(10, 8)});
+    for (int32_t level = 0; level < 8; ++level)
+        Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, level);
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, 1), 3);
+    Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, 2), 2);
+    Open(MenuController::MainMenuView);
+    menu->selectedPack = 0;
+    menu->PreLevelSelect();
+    menu->ShowView(MenuController::LevelSelectionView);
+    const auto view = menu->ActiveView();
+    ASSERT_NE(view, nullptr);
+    const auto sheet = view->GetChildWithName("levelsBack");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet, menu->levelSheet);
+    EXPECT_EQ(sheet->width, 2560);
+    EXPECT_EQ(sheet->height, 1440);
+    ASSERT_EQ(sheet->ChildsCount(), 2);  // backdrop and roll, no machine
+    EXPECT_EQ(menu->levelCoverLeft, nullptr);
+    EXPECT_EQ(menu->levelSpineLeft, nullptr);
+    EXPECT_EQ(menu->levelSpineRight, nullptr);
+
+    // The counter: "5/24" and the look's star picture after it.
+    const auto counter = std::dynamic_pointer_cast<HBox>(menu->levelStarText);
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->ChildsCount(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<Text>(counter->GetChild(0))->text, "5/24");
+    const auto star = std::dynamic_pointer_cast<Image>(counter->GetChild(1));
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->quadToDraw, 13);
+
+    // Any window shape is covered, the sheet scaled about its middle and centred.
+    for (const auto& [w, h] : {std::pair{1000, 1000}, std::pair{3000, 900}, std::pair{2560, 1440}}) {
+        ScreenPresentation::SetSurfaceSize(w, h, 1);
+        menu->Relayout(ScreenPresentation::Current());
+        const Rectangle visible = ScreenPresentation::Current().ViewRect;
+        const float s = sheet->scaleX;
+        const float left = sheet->x + 1280 * (1 - s);
+        const float top = sheet->y + 720 * (1 - s);
+        EXPECT_LE(left, 0.01f) << w << "x" << h;
+        EXPECT_LE(top, 0.01f) << w << "x" << h;
+        EXPECT_GE(left + 2560 * s, visible.w - 0.01f) << w << "x" << h;
+        EXPECT_GE(top + 1440 * s, visible.h - 0.01f) << w << "x" << h;
+        EXPECT_NEAR(left + 1280 * s, visible.w / 2, 0.01f) << w << "x" << h;
+        EXPECT_NEAR(top + 720 * s, visible.h / 2, 0.01f) << w << "x" << h;
+    }
+
+    menu->OnButtonPressed(MenuButtonId::ForLevel(1));
+    EXPECT_EQ(sheet->currentTimelineId, 0);
+    Run(0.2f);
+    EXPECT_LT(sheet->color.r, 1);
+    EXPECT_GE(sheet->color.r, 0.85f);
+}
 
 class Butterfly : public MenuFixture {
 protected:

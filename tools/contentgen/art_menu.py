@@ -679,38 +679,54 @@ def menu_audio_vtl():
             Quad(lambda c: icon(c, "off", 40, 40, 34), 80, 80, frame=f, at=(35, 35), label="off")]
 
 
-MACHINE = (700, 900)
+# The candy machine of the vantrel loading sheet, in one 1200 x 900 frame whose middle is the design box's
+# middle once the sheet places it. Quads (by what the code does with them): 1 the glass dome, 2 the body
+# behind it, 3 and 7 the "done" lamp and cap that light up when loading ends, 4 the level mark riding on the
+# fill, 5 the dome's candy fill (shown from the bottom up as loading goes on), 6 the chute the candy drops to.
+MACHINE = (1200, 900)
+CANDY_FILL = [(230, 70, 90), (250, 190, 60), (90, 190, 110), (80, 150, 230), (200, 110, 220)]
 
 
 def machine_part(c, part=1):
-    if part == 1:      # glass dome
-        c.circle(c.w / 2, c.h / 2, c.w / 2 - 6, fill=(220, 240, 255, 120), outline=(140, 170, 200), width=8)
-    elif part == 2:    # body
-        c.rect(0, 0, c.w, c.h, fill=RED, radius=40)
-        c.rect(30, 30, c.w - 30, 90, fill=shade(RED, 1.2), radius=20)
-    elif part == 3:    # handle
-        c.circle(c.w / 2, c.h / 2, c.w / 2 - 4, fill=METAL, outline=METAL_DARK, width=6)
-        c.rect(c.w / 2 - 10, 10, c.w / 2 + 10, c.h - 10, fill=METAL_DARK, radius=8)
-    elif part == 4:    # chute
-        c.rect(0, 0, c.w, c.h, fill=METAL_DARK, radius=16)
-        c.rect(12, 12, c.w - 12, c.h - 12, fill=(40, 40, 50), radius=10)
-    elif part == 5:    # base
-        c.rect(0, 0, c.w, c.h, fill=WOOD_DARK, radius=20)
-    elif part == 6:    # coin slot
-        c.rect(0, 0, c.w, c.h, fill=GOLD, radius=10)
-        c.rect(c.w / 2 - 6, 10, c.w / 2 + 6, c.h - 10, fill=INK)
-    else:              # top cap
-        c.ellipse(c.w / 2, c.h / 2, c.w / 2 - 4, c.h / 2 - 4, fill=RED)
+    if part == 1:      # glass dome with its rim
+        c.circle(c.w / 2, c.h / 2, c.w / 2 - 8, fill=(225, 245, 255, 90), outline=(150, 180, 210), width=14)
+        c.ellipse(c.w * 0.34, c.h * 0.28, 50, 80, fill=(255, 255, 255, 110))
+    elif part == 2:    # body and its neck
+        c.rect(c.w / 2 - 110, 0, c.w / 2 + 110, 60, fill=METAL_DARK, radius=12)
+        c.rect(0, 40, c.w, c.h, fill=RED, radius=40)
+        c.rect(24, 64, c.w - 24, 120, fill=shade(RED, 1.2), radius=20)
+        c.rect(30, c.h - 60, c.w - 30, c.h, fill=shade(RED, 0.7), radius=20)
+    elif part == 3:    # "done" lamp
+        c.circle(c.w / 2, c.h / 2, c.w / 2 - 4, fill=(120, 240, 120), outline=(30, 120, 40), width=8)
+        c.circle(c.w * 0.38, c.h * 0.38, c.w * 0.14, fill=(230, 255, 230))
+    elif part == 4:    # level mark: a gold band with a wave
+        c.rect(0, 6, c.w, c.h - 6, fill=GOLD, outline=GOLD_DARK, width=5, radius=(c.h - 12) / 2)
+        for x in range(24, c.w - 12, 48):
+            c.line([(x, c.h / 2 + 4), (x + 12, c.h / 2 - 5), (x + 24, c.h / 2 + 4)], GOLD_DARK, 4)
+    elif part == 5:    # the dome's candy fill
+        c.circle(c.w / 2, c.h / 2, c.w / 2 - 2, fill=(255, 220, 230))
+        k = 0
+        for y in range(40, c.h - 20, 52):
+            for x in range(30 + (y // 52 % 2) * 26, c.w - 20, 56):
+                if (x - c.w / 2) ** 2 + (y - c.h / 2) ** 2 < (c.w / 2 - 30) ** 2:
+                    c.circle(x, y, 22, fill=CANDY_FILL[k % len(CANDY_FILL)], outline=(255, 255, 255), width=3)
+                    k += 1
+    elif part == 6:    # chute
+        c.rect(0, 0, c.w, c.h, fill=METAL, outline=METAL_DARK, width=8, radius=24)
+        c.rect(24, 24, c.w - 24, c.h - 24, fill=(40, 40, 50), radius=16)
+    else:              # "done" cap on the dome
+        c.ellipse(c.w / 2, c.h * 0.62, c.w / 2 - 4, c.h * 0.36, fill=GOLD, outline=GOLD_DARK, width=6)
+        c.circle(c.w / 2, c.h * 0.26, c.h * 0.22, fill=(255, 240, 150), outline=GOLD_DARK, width=5)
 
 
 @atlas("menu_loading_vtl_candy")
 def menu_loading_vtl_candy():
     f = MACHINE
-    parts = [(1, 560, 560, 70, 40), (2, 600, 340, 50, 520), (3, 120, 120, 500, 620), (4, 160, 110, 270, 740),
-             (5, 680, 60, 10, 840), (6, 60, 100, 120, 640), (7, 220, 80, 240, 10)]
+    parts = [(1, 500, 500, 350, 30), (2, 460, 400, 370, 490), (3, 80, 80, 700, 600), (4, 260, 40, 470, 0),
+             (5, 440, 440, 380, 60), (6, 200, 170, 500, 650), (7, 160, 90, 520, 0)]
     quads = [Quad(lambda c: c.rect(0, 0, 4, 4, fill=(255, 255, 255, 1)), 4, 4, frame=f, label="unused")]
     quads += [Quad(machine_part, w, h, part=p, frame=f, at=(x, y), label=f"part{p}") for p, w, h, x, y in parts]
-    quads += [Quad(art_candy.candy_whole, 100, 100, k=k * 5, scale=0.8, frame=f, at=(300, 750 + (k % 3) * 4),
+    quads += [Quad(art_candy.candy_whole, 100, 100, k=k * 5, scale=0.8, frame=f, at=(550, 690 + (k % 3) * 4),
                    label=f"candy{k}") for k in range(9)]
     return quads
 
