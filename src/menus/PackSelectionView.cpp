@@ -164,6 +164,11 @@ void AddPackTitle(Image& picture, const std::string& title, bool comingSoon) {
     titleText->scaleX = titleText->scaleY = 0.75f;
     const Language language = LanguageHelper::CurrentLanguage;
     if (language == Language::LANGDE || language == Language::LANGEN) titleText->scaleX = 0.7f;
+    // A longer title is narrowed to fit across the box front, down to 0.6.
+    constexpr float SideMargin = 55;
+    const float room = static_cast<float>(picture.width) - 2 * SideMargin;
+    if (titleText->width > 0 && room > 0 && static_cast<float>(titleText->width) * titleText->scaleX > room)
+        titleText->scaleX = std::max(0.6f, room / static_cast<float>(titleText->width));
     titleText->y = 140;
     titleText->name = "packTitle";
     picture.AddChild(titleText);

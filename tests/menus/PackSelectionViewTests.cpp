@@ -169,6 +169,26 @@ TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
 
 namespace {
 
+// A title longer than the box front is narrowed across it, but never below 0.6; a short one keeps its scale.
+TEST_F(PackStrip, ALongTitleIsNarrowedToTheBoxFront) {
+    StartWith({{0, 8, 0}, {0, 6, 0}, {0, 6, 0}});
+    auto packs = PackConfig::Packs();
+    packs[0].PackName = "Short";
+    packs[1].PackName = std::string(150, 'W');  // an unknown key shows as itself
+    packs[2].PackName = std::string(400, 'W');
+    PackConfig::ReplacePacks(packs);
+    Open(MenuController::PackSelectionView);
+    const auto title = [&](int32_t pack) {
+        return std::dynamic_pointer_cast<Text>(Box(pack)->GetChildWithName("packTitle"));
+    };
+    ASSERT_TRUE(title(0) && title(1) && title(2));
+    ASSERT_NE(title(1)->parent, nullptr);  // the box picture
+    const float room = static_cast<float>(title(1)->parent->width) - 2 * 55;
+    EXPECT_FLOAT_EQ(title(0)->scaleX, 0.7f);  // English titles are drawn at 0.7 across
+    EXPECT_NEAR(static_cast<float>(title(1)->width) * title(1)->scaleX, room, 0.5f);
+    EXPECT_FLOAT_EQ(title(2)->scaleX, 0.6f);
+}
+
 // A box shows what the pack configuration names: picture, numbered title, ribbon and hole colour.
 TEST_F(PackStrip, BoxesShowThePictureTitleLabelAndHoleColourOfTheirPack) {
     StartWith({{0, 8, 0}, {0, 6, 0}});

@@ -457,8 +457,8 @@ def box_picture(c, k=0, style=1):
     col = PACK_COLOURS[k % len(PACK_COLOURS)]
     # The front is centred on the window the strip reveals (HOLE), which is the frame's middle.
     hx, hy, hw, hh = HOLE
-    x0, y0, y1 = hx + hw // 2 - 320, 60, BOX[1] - 30
-    x1 = x0 + 640
+    x0, y0, y1 = hx + hw // 2 - 300, 60, BOX[1] - 30  # 40 units clear of the strip's edges
+    x1 = x0 + 600
     c.rect(x0 + 10, y0 + 16, x1 + 10, y1 + 10, fill=(0, 0, 0, 60), radius=20)
     c.rect(x0, y0, x1, y1, fill=shade(col, 0.7), radius=20)
     c.rect(x0 + 14, y0 + 14, x1 - 14, y1 - 14, fill=col, radius=14)

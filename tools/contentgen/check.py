@@ -427,7 +427,8 @@ def check_tutorials(root, tutorials, tables, problems):
             problems.append(f"{rel}: tutorial {key} ({lang}) has a word {widest:.0f} units wide in a {wrap} box")
 
 
-PACK_TITLE_MARGIN = 35  # units a pack's title keeps from each side of its box picture: the front starts 20 in, its rim 14
+PACK_TITLE_MARGIN = 55  # units a pack's title keeps from each side of its box picture
+PACK_TITLE_NARROWEST = 0.6  # the strip narrows a longer title down to this scale across
 
 
 def check_pack_titles(root, tables, problems):
@@ -448,7 +449,7 @@ def check_pack_titles(root, tables, problems):
             if not found or not isinstance(title, str):
                 continue
             shown = f"{int(found.group(1))}. {title}"
-            width = (text_width(shown, lang, fonts, size) + 2 * STROKE) * across
+            width = (text_width(shown, lang, fonts, size) + 2 * STROKE) * min(across, PACK_TITLE_NARROWEST)
             if width > room:
                 problems.append(f"locales/{lang}.json: {key} \"{shown}\" is {width:.0f} units wide on its box, "
                                 f"which has room for {room}")
