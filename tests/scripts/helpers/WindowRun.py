@@ -41,6 +41,9 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack5      - a player with two stars on every level of packs 1 to 4 swipes the pack strip to pack 5, opens
                it, plays its first level (a tap on the gravity switch lifts the candy over its anchors, one
                swipe cuts both ropes and it rises to the monster) and the three stars are stored
+  pack11     - a player with two stars on every level of packs 1 to 10 swipes the pack strip to pack 11, opens
+               it, plays its first level (the cut candy falls into a hand's claw, a tap turns the arm over the
+               monster, a tap on the claw lets go) and the three stars are stored beside the earlier progress
 """
 import json
 import os
@@ -822,6 +825,45 @@ try:
             fail(f"the win was not stored as three stars with level 2 of pack 5 open: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack11":
+        # Two stars on every level of packs 1 to 10 as the game stores them, and pack 11 opened by them when
+        # the player last saw the strip. Its first level: the cut candy falls into the hand's claw, a tap on
+        # the joint's button turns the arm down over the monster and a tap on the claw lets the candy go.
+        earlier = store_opened_pack(10)
+        where = level_objects(os.path.join(content, "maps", "11_1.xml"))
+        (mx, my) = where["monster"]
+        hand = objects_layer(os.path.join(content, "maps", "11_1.xml")).find("hand")
+        hx, hy = float(hand.get("x")), float(hand.get("y"))
+        reach = float(hand.get("segment1Length"))
+        scale = 3 * SIZE[0] / 2560
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1800, "3-pack11.png", []),
+            (1950, "4-levels.png", []),
+            # Caught: the candy lies in the claw at the arm's end, right of the joint.
+            (2560, "5-caught.png", [("candy", ((hx + reach) * scale - 40, hy * scale - 40,
+                                               (hx + reach) * scale + 40, hy * scale + 40))]),
+            # Turned: the arm points down and the candy hangs over the monster.
+            (2760, "6-turned.png", [("candy", (hx * scale - 40, (hy + reach) * scale - 40,
+                                               hx * scale + 40, (hy + reach) * scale + 40))]),
+            (3500, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
+        inputs += [arg for k in range(5) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
+        inputs += ["--sdl-tap", "1810:0.5,0.5",  # pack 11, now the middle box
+                   "--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-swipe", "2400:" + frac(410, 60) + "," + frac(442, 60),  # the rope
+                   "--sdl-tap", "2600:" + frac(hx, hy),  # the joint's button
+                   "--sdl-tap", "2800:" + frac(hx, hy + reach + 20)]  # the claw
+        play_steps(steps, inputs, [(2450, "5a-falling.png")])
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_10_0") != 3 or slot.get("UNLOCKED_10_1") is not True:
+            fail(f"the win was not stored as three stars with level 2 of pack 11 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_10_0"}
+        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_10_0"}:
             fail(f"the earlier progress changed: {kept}")
     else:
         fail("unknown mode " + mode)
