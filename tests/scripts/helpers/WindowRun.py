@@ -835,7 +835,7 @@ try:
         (mx, my) = where["monster"]
         hand = objects_layer(os.path.join(content, "maps", "11_1.xml")).find("hand")
         hx, hy = float(hand.get("x")), float(hand.get("y"))
-        reach = float(hand.get("segment1Length"))
+        reach = float(hand.get("segment1Length")) + 20  # the claw holds the candy a little beyond the arm's end
         scale = 3 * SIZE[0] / 2560
         frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
@@ -857,7 +857,7 @@ try:
                    "--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
                    "--sdl-swipe", "2400:" + frac(410, 60) + "," + frac(442, 60),  # the rope
                    "--sdl-tap", "2600:" + frac(hx, hy),  # the joint's button
-                   "--sdl-tap", "2800:" + frac(hx, hy + reach + 20)]  # the claw
+                   "--sdl-tap", "2800:" + frac(hx, hy + reach)]  # the claw
         play_steps(steps, inputs, [(2450, "5a-falling.png")])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_10_0") != 3 or slot.get("UNLOCKED_10_1") is not True:
