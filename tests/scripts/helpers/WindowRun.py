@@ -45,6 +45,9 @@ link to the content, so that its save folder and logs are its own) and checks on
                to it, opens it, plays its first level (one cut drops the candy on the ant trail, the ants
                carry it off the trail's end onto the monster) and the three stars are stored beside the
                earlier progress
+  pack11     - a player with two stars on every level of packs 1 to 10 swipes the pack strip to pack 11, opens
+               it, plays its first level (the cut candy falls into a hand's claw, a tap turns the arm over the
+               monster, a tap on the claw lets go) and the three stars are stored beside the earlier progress
 """
 import json
 import os
@@ -191,13 +194,27 @@ def store_opened_pack(index):
     return earlier
 
 
-def expect_first_level_won(pack, earlier):
-    """Fails unless the save holds three stars on the first level of PACK (counted from 0) with its second
-    level open, and the EARLIER progress as it was (the pack's own opening aside)."""
+def strip_to_pack(index):
+    """The scripted input from the main menu to pack INDEX (counted from 0): Play, the pack strip swiped along
+    two boxes a swipe from frame 1260 (one box more for an odd count) and, 150 frames after the last swipe, a
+    tap on the pack, now the middle box."""
+    inputs, frame = ["--sdl-tap", "1100:0.5,0.67"], 1260
+    for _ in range(index // 2):
+        inputs += ["--sdl-swipe", f"{frame}:0.75,0.5,0.25,0.5"]
+        frame += 100
+    if index % 2:
+        inputs += ["--sdl-swipe", f"{frame}:0.625,0.5,0.375,0.5"]
+        frame += 100
+    return inputs + ["--sdl-tap", f"{frame + 50}:0.5,0.5"]
+
+
+def expect_first_level_won(index, earlier):
+    """Fails unless the first level of pack INDEX (counted from 0) is stored as won with three stars, its second
+    level open and the EARLIER progress (from store_opened_pack) kept as it was."""
     slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-    if slot.get(f"STARS_{pack}_0") != 3 or slot.get(f"UNLOCKED_{pack}_1") is not True:
-        fail(f"the win was not stored as three stars with level 2 of pack {pack + 1} open: {slot}")
-    opened = f"UNLOCKED_{pack}_0"
+    if slot.get(f"STARS_{index}_0") != 3 or slot.get(f"UNLOCKED_{index}_1") is not True:
+        fail(f"the win was not stored as three stars with level 2 of pack {index + 1} open: {slot}")
+    opened = f"UNLOCKED_{index}_0"
     kept = {key: slot.get(key) for key in earlier if key != opened}
     if kept != {key: value for key, value in earlier.items() if key != opened}:
         fail(f"the earlier progress changed: {kept}")
@@ -763,21 +780,10 @@ try:
             (3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         pump = f"{180 * 3 / 2560:.4f},{200 * 3 / 1440:.4f}"
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",  # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
-                           "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1460:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1560:0.625,0.5,0.375,0.5",  # and one box more
-                           "--sdl-tap", "1710:0.5,0.5",  # pack 8, now the middle box
-                           "--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
-                           "--sdl-tap", "2310:" + pump])
-        # Won with three stars, level 2 of pack 8 open, and the earlier progress kept as it was.
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_7_0") != 3 or slot.get("UNLOCKED_7_1") is not True:
-            fail(f"the win was not stored as three stars with level 2 of pack 8 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_7_0"}
-        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_7_0"}:
-            fail(f"the earlier progress changed: {kept}")
+        inputs = strip_to_pack(7)  # pack 8 tapped on frame 1710
+        play_steps(steps, inputs + ["--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
+                                    "--sdl-tap", "2310:" + pump])
+        expect_first_level_won(7, earlier)
     elif mode == "pack12":
         # Two stars on every level of packs 1 to 11 as the game stores them, and pack 12 opened by them when
         # the player last saw the strip. Its first level is won by turning the spikes with their button and
@@ -794,20 +800,12 @@ try:
             (2490, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
             (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
-        inputs += [arg for k in range(5) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
-        inputs += ["--sdl-swipe", "1760:0.625,0.5,0.375,0.5",  # and one box more
-                   "--sdl-tap", "1910:0.5,0.5",  # pack 12, now the middle box
-                   "--sdl-tap", "2060:0.430,0.493",  # level 1, the first of the grid's one row
+        inputs = strip_to_pack(11)  # pack 12 tapped on frame 1910
+        inputs += ["--sdl-tap", "2060:0.430,0.493",  # level 1, the first of the grid's one row
                    "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
                    "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
         play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_11_0") != 3 or slot.get("UNLOCKED_11_1") is not True:
-            fail(f"the win was not stored as three stars with level 2 of pack 12 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_11_0"}
-        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_11_0"}:
-            fail(f"the earlier progress changed: {kept}")
+        expect_first_level_won(11, earlier)
     elif mode == "pack5":
         earlier = store_progress_opening(4)
         where = level_objects(os.path.join(content, "maps", "5_1.xml"))
@@ -854,15 +852,44 @@ try:
                                    ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
             (3300, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
-        inputs += [arg for k in range(4) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
-        inputs += ["--sdl-swipe", "1660:0.625,0.5,0.375,0.5",  # and one box more
-                   "--sdl-tap", "1810:0.5,0.5",  # pack 10, now the middle box
-                   "--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
+        inputs = strip_to_pack(9)  # pack 10 tapped on frame 1810
+        inputs += ["--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
                    "--sdl-swipe", "2410:" + frac(180, 60) + "," + frac(222, 60)]  # the rope
         # Kept to look at: the strip on pack 10, its grid, and the candy riding the ants.
         play_steps(steps, inputs, [(1800, "3-pack10.png"), (1950, "4-levels.png"), (2650, "6-carried.png")])
         expect_first_level_won(9, earlier)
+    elif mode == "pack11":
+        # Two stars on every level of packs 1 to 10 as the game stores them, and pack 11 opened by them when
+        # the player last saw the strip. Its first level: the cut candy falls into the hand's claw, a tap on
+        # the joint's button turns the arm down over the monster and a tap on the claw lets the candy go.
+        earlier = store_opened_pack(10)
+        where = level_objects(os.path.join(content, "maps", "11_1.xml"))
+        (mx, my) = where["monster"]
+        hand = objects_layer(os.path.join(content, "maps", "11_1.xml")).find("hand")
+        hx, hy = float(hand.get("x")), float(hand.get("y"))
+        reach = float(hand.get("segment1Length")) + 20  # the claw holds the candy a little beyond the arm's end
+        scale = 3 * SIZE[0] / 2560
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1800, "3-pack11.png", []),
+            (1950, "4-levels.png", []),
+            # Caught: the candy lies in the claw at the arm's end, right of the joint.
+            (2560, "5-caught.png", [("candy", ((hx + reach) * scale - 40, hy * scale - 40,
+                                               (hx + reach) * scale + 40, hy * scale + 40))]),
+            # Turned: the arm points down and the candy hangs over the monster.
+            (2760, "6-turned.png", [("candy", (hx * scale - 40, (hy + reach) * scale - 40,
+                                               hx * scale + 40, (hy + reach) * scale + 40))]),
+            (3500, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        inputs = strip_to_pack(10)  # pack 11 tapped on frame 1810
+        inputs += ["--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-swipe", "2400:" + frac(410, 60) + "," + frac(442, 60),  # the rope
+                   "--sdl-tap", "2600:" + frac(hx, hy),  # the joint's button
+                   "--sdl-tap", "2800:" + frac(hx, hy + reach)]  # the claw
+        play_steps(steps, inputs, [(2450, "5a-falling.png")])
+        expect_first_level_won(10, earlier)
     else:
         fail("unknown mode " + mode)
 finally:
