@@ -782,7 +782,7 @@ try:
         inputs += [arg for k in range(5) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
         inputs += ["--sdl-swipe", "1760:0.625,0.5,0.375,0.5",  # and one box more
                    "--sdl-tap", "1910:0.5,0.5",  # pack 12, now the middle box
-                   "--sdl-tap", "2060:0.430,0.493",  # level 1, the first of the grid's one row
+                   "--sdl-tap", "2060:0.362,0.403",  # level 1, the grid's first button
                    "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
                    "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
         play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
