@@ -16,11 +16,7 @@ set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
 foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
-<<<<<<< HEAD
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10)
-=======
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack11)
->>>>>>> h2-pack11
+             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -38,8 +34,5 @@ set_tests_properties(CorvxWindow.pack8 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack12 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack5 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.gunlevel CorvxWindow.splitlevel PROPERTIES TIMEOUT 900)
-<<<<<<< HEAD
 set_tests_properties(CorvxWindow.pack10 PROPERTIES TIMEOUT 900)
-=======
 set_tests_properties(CorvxWindow.pack11 PROPERTIES TIMEOUT 900)
->>>>>>> h2-pack11
