@@ -675,6 +675,9 @@ def check_level(root, rel, problems, tutorials=None):
             if el.get("bindBulb") in ("1", "true"):  # the rope holds the light bulb of its number
                 held = next((b for b in elements if b.tag in ("lightBulb", "lightbulb")
                              and b.get("bulbNumber", "").lower() == el.get("bulbNumber", "").lower()), held)
+            if el.get("axed") in ("1", "true"):  # the rope holds the axe of its number
+                held = next((a for a in elements if a.tag == "axe"
+                             and a.get("axeNumber", "") == el.get("axeNumber", "")), held)
             cx, cy = int(held.get("x")), int(held.get("y"))
             length = el.get("length", "")
             if not length.strip().lstrip("-").isdigit():
