@@ -456,7 +456,6 @@ public:
     std::vector<std::shared_ptr<IAntTrail>> antPaths;
     std::vector<std::shared_ptr<IAntTrailSegment>> antPathSegments;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
     float candiesConnectedLength = 0;

@@ -142,7 +142,6 @@ void GameScene::InitializeCandyObjects() {
     antPaths.clear();
     antPathSegments.clear();
     bouncers.clear();
-    ghosts.clear();
     particleBursts.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;

@@ -14,6 +14,7 @@
 namespace corvx {
 
 class ICandyBomb;
+class ICandyBubble;
 class CandyBody;
 class ConstrainedPoint;
 class MechanismContext;
@@ -148,6 +149,17 @@ public:
     virtual int ActiveSnailCount(const ConstrainedPoint& point) const = 0;
     // Its snails on the point fall off, the last first; the point's weight is left to the caller.
     virtual void DetachSnails(MechanismContext& context, ConstrainedPoint& point) = 0;
+};
+
+// Ghost: a level ghost whose bubble form may hold a candy. The scene finds the ghost owning a bubble
+// through this role, so that a popped or lost bubble sends its ghost back to idle.
+class IGhostBody {
+public:
+    virtual ~IGhostBody() = default;
+    // The bubble of its current form while that form is a ghost bubble; none else.
+    virtual const ICandyBubble* BubbleForm() const = 0;
+    // Lets go of the bubble and goes back to its idle form.
+    virtual void ReleaseBubble(ICandyBubble& bubble) = 0;
 };
 
 }  // namespace corvx
