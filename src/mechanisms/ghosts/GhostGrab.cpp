@@ -13,7 +13,8 @@ namespace {
 // Drawn with premultiplied blending, so the tint is premultiplied too: a fading anchor darkens as it
 // turns transparent instead of glowing.
 void DrawTinted(const std::shared_ptr<Image>& image, RGBAColor colour) {
-    if (!image || !image->visible) return;
+    // The hook's pictures are hidden children: the anchor draws them itself, never its child walk.
+    if (!image) return;
     image->color = {colour.r * colour.a, colour.g * colour.a, colour.b * colour.a, colour.a};
     image->Draw();
 }
