@@ -72,6 +72,10 @@ public:
     void SetTransporterScale(float scale) override { transporterScale = scale; }
     void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
     void WillBind() override { drawnByTransporter = true; }
+
+protected:
+    // The base picture, unless hidden or drawn by a belt.
+    void DrawBase();
 };
 
 }  // namespace corvx

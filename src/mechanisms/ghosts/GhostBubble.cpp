@@ -1,7 +1,6 @@
 // The ghost's bubble: its clouds, its drawing and the look of a candy inside it.
 #include "mechanisms/ghosts/GhostBubble.h"
 
-#include "graphics/Texture2D.h"
 #include "mechanisms/ghosts/CandyInGhostBubbleAnimation.h"
 #include "mechanisms/ghosts/GhostClouds.h"
 #include "visual/Image.h"
@@ -24,12 +23,7 @@ void GhostBubble::AddSupportingCloudsTimelines() {
 
 void GhostBubble::Draw() {
     Image::PreDraw();
-    if (!baseHidden && !drawnByTransporter && texture) {
-        if (quadToDraw == -1)
-            texture->DrawAtPoint(drawX, drawY);
-        else
-            DrawQuad(quadToDraw);
-    }
+    DrawBase();
     if (popped) {
         RestoreTransformations();
         RestoreColor();
