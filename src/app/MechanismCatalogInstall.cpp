@@ -8,6 +8,7 @@
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/discs/DiscMechanism.h"
+#include "mechanisms/ghosts/Ghost.h"
 #include "mechanisms/gravity/GravityLoader.h"
 #include "mechanisms/gravity/GravityState.h"
 #include "mechanisms/hands/HandLoader.h"
@@ -53,6 +54,7 @@ LevelMechanismServices MechanismServices() {
     TimeFreezeMechanism::Register(services.catalog);
     HandLoader::Register(services.catalog);
     SnailMechanism::Register(services.catalog);
+    Ghost::Register(services.catalog);
     services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
         if (night) night(context);
         PollenDrawer::JoinLevel(context);

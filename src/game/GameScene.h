@@ -444,7 +444,6 @@ public:
     std::shared_ptr<IGravityState> gravity;
     std::optional<std::string> levelName;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    std::vector<std::shared_ptr<IGhostBody>> ghosts;
     std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
     float candiesConnectedLength = 0;

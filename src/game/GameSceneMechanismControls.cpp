@@ -17,8 +17,8 @@ void GameScene::RotateAllSpikesWithID(int id) {
 
 std::shared_ptr<IGhostBody> GameScene::GhostForBubble(const ICandyBubble* bubble) const {
     if (!bubble) return nullptr;
-    for (const auto& ghost : ghosts)
-        if (ghost && ghost->BubbleForm() == bubble) return ghost;
+    for (const auto& ghost : mechanisms.InRole<IGhostBody>())
+        if (ghost->BubbleForm() == bubble) return ghost;
     return nullptr;
 }
 

@@ -140,7 +140,6 @@ void GameScene::InitializeCandyObjects() {
     sceneBodies.candies.clear();
     sceneBodies.drivenCandies.clear();
     bouncers.clear();
-    ghosts.clear();
     particleBursts.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;

@@ -317,14 +317,14 @@ void Grab::DrawBack() {
     } else {
         DrawIfAny(backImage);
     }
-    DrawAutoRadiusCircle();
+    DrawGrabCircle({0.2f, 0.5f, 0.9f, 1.0f});
     Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
 }
 
-void Grab::DrawAutoRadiusCircle() const {
+void Grab::DrawGrabCircle(RGBAColor tint) const {
     const AutoRadiusSource* autoRadius = AutoRadius();
     if (!autoRadius || !autoRadius->ShouldDrawCircle() || autoRadius->circleSegments < 2) return;
-    const RGBAColor colour{0.2f, 0.5f, 0.9f, autoRadius->circleAlpha};
+    const RGBAColor colour{tint.r, tint.g, tint.b, tint.a * autoRadius->circleAlpha};
     const int points = autoRadius->circleSegments;
     std::vector<VertexPositionColor>& vertices = CircleVertices();
     const std::size_t needed = static_cast<std::size_t>(points / 2) * 8;

@@ -98,8 +98,11 @@ public:
     void CreateRailVisuals(const LevelTextureSource& textures);
 
     // ---- drawing: all back layers first, then all front layers
-    void DrawBack();
+    virtual void DrawBack();
     void Draw() override;
+    // The dashed reach circle of an auto-radius source that shows it, in `colour` (its alpha times the
+    // circle's own fade); nothing otherwise.
+    void DrawGrabCircle(RGBAColor colour) const;
 
     // ---- transporter
     Vector BindPoint() const { return Position(); }
@@ -140,7 +143,6 @@ protected:
 
 private:
     void SetHookPictures(const std::shared_ptr<Texture2D>& texture, int backQuad, int frontQuad);
-    void DrawAutoRadiusCircle() const;
 };
 
 }  // namespace corvx

@@ -43,6 +43,12 @@ RopeRegistry& MechanismContext::Ropes() {
 const std::vector<std::shared_ptr<Grab>>& MechanismContext::Anchors() const {
     return scene.grabs;
 }
+void MechanismContext::AddAnchor(std::shared_ptr<Grab> anchor) {
+    if (anchor) scene.grabs.push_back(std::move(anchor));
+}
+void MechanismContext::RemoveAnchor(const Grab* anchor) {
+    std::erase_if(scene.grabs, [anchor](const std::shared_ptr<Grab>& grab) { return grab.get() == anchor; });
+}
 const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
     return scene.stars;
 }
@@ -161,6 +167,16 @@ void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point, bool bouncer
 }
 void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer) {
     if (bouncer) scene.bouncers.push_back(std::move(bouncer));
+}
+void MechanismContext::RemoveFlyingCandyBouncer(const IBouncerBody* bouncer) {
+    std::erase_if(scene.bouncers,
+                  [bouncer](const std::shared_ptr<IBouncerBody>& known) { return known.get() == bouncer; });
+}
+std::shared_ptr<ConstrainedPoint> MechanismContext::GhostRopeAnchor(Vector world) const {
+    return scene.GetGhostRopeAnchor(world.X, world.Y);
+}
+int32_t MechanismContext::PackIndex() const {
+    return scene.packIndex;
 }
 
 void MechanismContext::ReleaseRopesForPoint(const ConstrainedPoint* point) {

@@ -72,6 +72,10 @@ public:
     // --- ropes and anchors ---
     RopeRegistry& Ropes();
     const std::vector<std::shared_ptr<Grab>>& Anchors() const;
+    // An anchor made during play (a ghost's) joins the end of the anchor list; RemoveAnchor takes it
+    // out again (its rope is the caller's to let go).
+    void AddAnchor(std::shared_ptr<Grab> anchor);
+    void RemoveAnchor(const Grab* anchor);
     // Cuts the rope of `entry` at its link `segment`, as a swipe does.
     void CutRope(const RopeEntry& entry, int segment, bool immediate);
     // The stars still in play, in load order.
@@ -116,6 +120,8 @@ public:
     Rectangle MapRectangle() const;
     bool PointOutOfScreen(Vector world) const;
 
+    // The level's pack (its anchors' colours).
+    int32_t PackIndex() const;
     // The level file's name for log lines (the loaded document's, else the level's).
     std::string LevelFileName() const;
     // The level's tutorials hear that the event happened to the body (none: to no body in particular).
@@ -140,6 +146,9 @@ public:
     float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
+    void RemoveFlyingCandyBouncer(const IBouncerBody* bouncer);
+    // Where a ghost's anchor ties its rope: the nearest split half, else the main candy; none.
+    std::shared_ptr<ConstrainedPoint> GhostRopeAnchor(Vector world) const;
 
     // --- hand-offs: a teleport hat or a lantern takes a candy ---
     // Every rope holding the point lets go.

@@ -14,6 +14,7 @@
 namespace corvx {
 
 class ICandyBomb;
+class ICandyBubble;
 class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
@@ -159,6 +160,17 @@ public:
     // Every stretch forgets the candy; when it was being carried it drops ("ants_drop_candy") and its
     // gravity is as its other holders leave it.
     virtual void DetachCandyFromConveyor(MechanismContext& context, CandyContext& candy) = 0;
+};
+
+// Ghost: a level ghost whose bubble form may hold a candy. The scene finds the ghost owning a bubble
+// through this role, so that a popped or lost bubble sends its ghost back to idle.
+class IGhostBody {
+public:
+    virtual ~IGhostBody() = default;
+    // The bubble of its current form while that form is a ghost bubble; none else.
+    virtual const ICandyBubble* BubbleForm() const = 0;
+    // Lets go of the bubble and goes back to its idle form.
+    virtual void ReleaseBubble(ICandyBubble& bubble) = 0;
 };
 
 }  // namespace corvx

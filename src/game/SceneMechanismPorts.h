@@ -43,16 +43,6 @@ public:
     virtual void RotateSpikes() = 0;
 };
 
-// A ghost as the scene sees it.
-class IGhostBody {
-public:
-    virtual ~IGhostBody() = default;
-    // The bubble of its current form while that form is a ghost bubble wrapping a candy; none else.
-    virtual const ICandyBubble* BubbleForm() const = 0;
-    // Lets go of the bubble and goes back to its idle form.
-    virtual void ReleaseBubble(ICandyBubble& bubble) = 0;
-};
-
 // The particle systems of the one-shot bursts.
 enum class ParticleBurstKind { BombDebris, ChainFlashLight, ChainCutDebris, CandyBreak, WingsBreak };
 

@@ -95,7 +95,6 @@ const std::map<std::string, Names, std::less<>>& ElementResources() {
         {"load", {"obj_snail", "snail_in", "snail_out"}},
         {"pump", {"obj_pump", "pump_1", "pump_2", "pump_3", "pump_4"}},
         {"pipe", {"obj_bamboo_tube", "bamboo_chutes"}},
-        {"ghost", {"obj_ghost", "ghost_puff"}},
         {"spike1", spikes},
         {"spike2", spikes},
         {"spike3", spikes},
@@ -138,6 +137,15 @@ void AddGrabResources(const pugi::xml_node& element, NameList& names) {
     if (grab.kickable) names.Add(Names{"sucker_drop", "sucker_land"});
     if (grab.spider) names.Add(Names{"spider_activate", "spider_fall", "spider_win"});
     if (grab.wheel) names.Add("wheel");
+}
+
+// A ghost's own pictures and puff, and those of the forms it may take: a level with a ghost and no
+// bubble, anchor or bouncer of its own still shows them.
+void AddGhostResources(const pugi::xml_node& element, NameList& names) {
+    names.Add(Names{"obj_ghost", "ghost_puff"});
+    if (LevelAttributes::PlainBool(element, "bubble")) names.Add(Names{"bubble", "bubble_break"});
+    if (LevelAttributes::PlainBool(element, "grab")) names.Add(Names{"obj_hook", "rope_get"});
+    if (LevelAttributes::PlainBool(element, "bouncer")) names.Add(Names{"obj_bouncer", "bouncer"});
 }
 
 void AddSockResources(const pugi::xml_node& sock, NameList& names, const LevelScanSettings& settings) {
@@ -209,6 +217,8 @@ void Visit(const pugi::xml_node& element, NameList& names, ScanFlags& flags) {
         names.Add(found->second);
     } else if (name == "grab") {
         AddGrabResources(element, names);
+    } else if (name == "ghost") {
+        AddGhostResources(element, names);
     } else if (name == "sock") {
         AddSockResources(element, names, flags.settings);
     } else if (name == "star") {

@@ -265,7 +265,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         hand = MechanismToken<ICandyHand>();
         trip.reset();
         ghost = std::make_shared<test::FakeGhost>();
-        scene->ghosts = {ghost};
+        scene->AddMechanism(ghost);
         bubbles = std::make_shared<BubbleMechanism>(nullptr);
         scene->AddMechanism(bubbles);
         ants = std::make_shared<AntTrailsMechanism>();

@@ -48,7 +48,7 @@ TEST_F(SceneControls, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {
     wrapsOther->bubble = other.get();
     auto wrapsMine = std::make_shared<FakeGhost>();
     wrapsMine->bubble = mine.get();
-    scene->ghosts = {idle, wrapsOther, wrapsMine};
+    for (const auto& ghost : {idle, wrapsOther, wrapsMine}) scene->AddMechanism(ghost);
 
     EXPECT_EQ(scene->GhostForBubble(mine.get()), wrapsMine);
     EXPECT_EQ(scene->GhostForBubble(other.get()), wrapsOther);

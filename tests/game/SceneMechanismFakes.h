@@ -139,8 +139,9 @@ public:
     int turns = 0;
 };
 
-// A ghost that wraps the given bubble (none: another form) and lets go of it when asked.
-class FakeGhost : public IGhostBody {
+// A ghost that wraps the given bubble (none: another form) and lets go of it when asked; the scene
+// finds it among its mechanisms by its role.
+class FakeGhost : public ILevelMechanism, public IGhostBody {
 public:
     const ICandyBubble* BubbleForm() const override { return bubble; }
     void ReleaseBubble(ICandyBubble& released) override {

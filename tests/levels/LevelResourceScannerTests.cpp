@@ -117,6 +117,17 @@ TEST_F(LevelResourceScannerTest, ASkinnedMonsterNeedsTheSkinsPicturesAndItsOwnSo
     EXPECT_TRUE(Has(Scan("<map><target targetType='1'/></map>"), "char_animations"));
 }
 
+TEST_F(LevelResourceScannerTest, AGhostNeedsThePicturesOfTheFormsItMayTake) {
+    const auto bouncing = Scan("<map><ghost bouncer=' TRUE '/></map>");
+    for (const char* name : {"obj_ghost", "ghost_puff", "obj_bouncer", "bouncer"})
+        EXPECT_TRUE(Has(bouncing, name)) << name;
+    EXPECT_FALSE(Has(bouncing, "obj_hook"));
+    const auto anchoring = Scan("<map><ghost grab='true' bubble='yes'/></map>");
+    EXPECT_TRUE(Has(anchoring, "obj_hook"));
+    EXPECT_FALSE(Has(anchoring, "obj_bouncer"));
+    EXPECT_FALSE(Has(anchoring, "bubble_break"));
+}
+
 TEST_F(LevelResourceScannerTest, ASockGroupIsAWholeNumber) {
     EXPECT_TRUE(Has(Scan("<map><sock group=' 2 '/></map>"), "obj_hat_maskable"));
     EXPECT_FALSE(Has(Scan("<map><sock group='2.5'/></map>"), "obj_hat_maskable"));

@@ -9,14 +9,15 @@
 # rope with click-to-cut chosen, and players winning a level from the menu: pack 1's gun level (the gun
 # shoots its rope on a tap), pack 2's split-candy level (the halves merge), a level of packs 4, 6 and
 # 7 (a belt dragged, a rocket flight, a hat teleport), pack 5's first level (gravity turned) and pack 12's
-# first level (the spikes turned by their button).
+# first level (the spikes turned by their button), and pack 9's ghost level (a tap hangs a rope from the
+# ghost).
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
 foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11)
+             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -36,3 +37,4 @@ set_tests_properties(CorvxWindow.pack5 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.gunlevel CorvxWindow.splitlevel PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack10 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack11 PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.pack9 PROPERTIES TIMEOUT 900)

@@ -33,25 +33,6 @@ float Wrapped(float degrees, std::string_view level, const pugi::xml_node& eleme
     return used;
 }
 
-// The bouncer as the flying candies see it: they are pushed off its edges.
-class FlyingCandyBouncerView : public IBouncerBody {
-public:
-    explicit FlyingCandyBouncerView(std::shared_ptr<Bouncer> bar) : bouncer(std::move(bar)) {}
-    std::array<Edge, 2> CollisionEdges() const override { return {bouncer->upperEdge, bouncer->lowerEdge}; }
-    float Rotation() const override { return bouncer->rotation; }
-    void UpdateOnce(float delta, bool frozen) override { bouncer->Update(frozen, delta); }
-
-private:
-    std::shared_ptr<Bouncer> bouncer;
-};
-
-std::shared_ptr<BouncerMechanism> LevelBouncers(MechanismContext& context) {
-    for (const auto& bouncers : context.InRole<BouncerMechanism>()) return bouncers;
-    auto bouncers = std::make_shared<BouncerMechanism>();
-    context.AddMechanism(bouncers);
-    return bouncers;
-}
-
 }  // namespace
 
 std::shared_ptr<Bouncer> BouncerLoader::Load(const pugi::xml_node& element, Vector position,
@@ -87,8 +68,7 @@ void BouncerLoader::Register(LevelObjectFactory& catalog) {
         auto bouncer = Load(element, placement.Place(element), textures ? textures("obj_bouncer") : nullptr,
                             context.LevelFileName());
         if (!bouncer) return;
-        context.AddFlyingCandyBouncer(std::make_shared<FlyingCandyBouncerView>(bouncer));
-        LevelBouncers(context)->Add(std::move(bouncer));
+        BouncerMechanism::ForLevel(context)->Join(context, std::move(bouncer));
     };
     catalog.Register("bouncer1", load);
     catalog.Register("bouncer2", load);

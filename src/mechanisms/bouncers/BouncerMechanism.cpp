@@ -4,6 +4,7 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/MechanismContext.h"
+#include "game/SceneMechanismPorts.h"
 #include "mechanisms/bouncers/Bouncer.h"
 #include "physics/ConstrainedPoint.h"
 
@@ -14,10 +15,46 @@ namespace {
 // The candy bodies a bouncer throws back.
 constexpr int PurposeBouncer = 8;
 
+// The bouncer as the flying candies see it: they are pushed off its edges.
+class FlyingCandyBouncerView : public IBouncerBody {
+public:
+    explicit FlyingCandyBouncerView(std::shared_ptr<Bouncer> bar) : bouncer(std::move(bar)) {}
+    std::array<Edge, 2> CollisionEdges() const override { return {bouncer->upperEdge, bouncer->lowerEdge}; }
+    float Rotation() const override { return bouncer->rotation; }
+    void UpdateOnce(float delta, bool frozen) override { bouncer->Update(frozen, delta); }
+
+private:
+    std::shared_ptr<Bouncer> bouncer;
+};
+
 }  // namespace
+
+std::shared_ptr<BouncerMechanism> BouncerMechanism::ForLevel(MechanismContext& context) {
+    for (const auto& bouncers : context.InRole<BouncerMechanism>()) return bouncers;
+    auto bouncers = std::make_shared<BouncerMechanism>();
+    context.AddMechanism(bouncers);
+    return bouncers;
+}
 
 void BouncerMechanism::Add(std::shared_ptr<Bouncer> bouncer) {
     if (bouncer) bouncers.push_back(std::move(bouncer));
+}
+
+void BouncerMechanism::Join(MechanismContext& context, std::shared_ptr<Bouncer> bouncer) {
+    if (!bouncer) return;
+    auto view = std::make_shared<FlyingCandyBouncerView>(bouncer);
+    flyingViews[bouncer.get()] = view;
+    context.AddFlyingCandyBouncer(view);
+    Add(std::move(bouncer));
+}
+
+void BouncerMechanism::Leave(MechanismContext& context, const Bouncer* bouncer) {
+    if (const auto view = flyingViews.find(bouncer); view != flyingViews.end()) {
+        context.RemoveFlyingCandyBouncer(view->second.get());
+        flyingViews.erase(view);
+    }
+    std::erase_if(bouncers,
+                  [bouncer](const std::shared_ptr<Bouncer>& known) { return known.get() == bouncer; });
 }
 
 void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {

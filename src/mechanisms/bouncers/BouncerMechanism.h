@@ -2,6 +2,7 @@
 // frozen) and throws back every candy that hits it; they are drawn in their layer.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -10,12 +11,18 @@
 namespace corvx {
 
 class Bouncer;
+class IBouncerBody;
 class MechanismContext;
 
 class BouncerMechanism : public ILevelMechanism {
 public:
+    // The level's bouncer mechanism, made and registered with the first bouncer.
+    static std::shared_ptr<BouncerMechanism> ForLevel(MechanismContext& context);
     // Appends a bouncer; bouncers act in the order they were added.
     void Add(std::shared_ptr<Bouncer> bouncer);
+    // Appends a bouncer that the flying candies are pushed out of too; Leave takes it out of both.
+    void Join(MechanismContext& context, std::shared_ptr<Bouncer> bouncer);
+    void Leave(MechanismContext& context, const Bouncer* bouncer);
     const std::vector<std::shared_ptr<Bouncer>>& Bouncers() const { return bouncers; }
 
     // Hazards phase.
@@ -24,6 +31,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<Bouncer>> bouncers;
+    // What the flying candies see of each joined bouncer.
+    std::map<const Bouncer*, std::shared_ptr<IBouncerBody>> flyingViews;
 };
 
 }  // namespace corvx

@@ -54,13 +54,16 @@ void Bubble::MarkCaught() {
 
 void Bubble::Draw() {
     Image::PreDraw();
-    if (!baseHidden && !drawnByTransporter && texture) {
-        if (quadToDraw == -1)
-            texture->DrawAtPoint(drawX, drawY);
-        else
-            DrawQuad(quadToDraw);
-    }
+    DrawBase();
     PostDraw();
+}
+
+void Bubble::DrawBase() {
+    if (baseHidden || drawnByTransporter || !texture) return;
+    if (quadToDraw == -1)
+        texture->DrawAtPoint(drawX, drawY);
+    else
+        DrawQuad(quadToDraw);
 }
 
 void Bubble::SetBindPoint(Vector point) {

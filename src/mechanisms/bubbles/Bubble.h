@@ -11,6 +11,7 @@
 
 namespace corvx {
 
+class Animation;
 class Texture2D;
 
 class Bubble : public GameObject, public ICandyBubble, public ITransporterItem, public ITransporterBindAware {
@@ -56,6 +57,9 @@ public:
 
     // The base (unless hidden or drawn by a belt), then the children (the overlay while attached).
     void Draw() override;
+    // The look of a candy this bubble holds when it is not the plain one (a ghost's bubble); none: the
+    // candy wears the plain bubble.
+    virtual std::shared_ptr<Animation> CreateCandyPicture() const { return nullptr; }
 
     // ---- transporter item
     float PositionOnTransporter() const override { return positionOnTransporter; }
@@ -68,6 +72,10 @@ public:
     void SetTransporterScale(float scale) override { transporterScale = scale; }
     void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
     void WillBind() override { drawnByTransporter = true; }
+
+protected:
+    // The base picture, unless hidden or drawn by a belt.
+    void DrawBase();
 };
 
 }  // namespace corvx

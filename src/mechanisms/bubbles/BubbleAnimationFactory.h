@@ -18,6 +18,8 @@ public:
     // body sits in a bubble. Its loop runs from the start, so it is in motion the moment it shows. None
     // without a texture that has the bubble's quads.
     static std::shared_ptr<Animation> CreateBubble(const std::shared_ptr<Texture2D>& bubbleTexture);
+    // Makes `animation` such a bubble (a ghost's bubble look builds on it); false without the quads.
+    static bool DressAsCandyBubble(Animation& animation, const std::shared_ptr<Texture2D>& bubbleTexture);
     // The burst of a popping bubble centred at `at`: frames 18 to 29, 0.05 s apart, once, as a child of
     // the pool, which drops it when its timeline ends. None (and nothing added) without the quads.
     static std::shared_ptr<Animation> SpawnPop(AnimationsPool& pool,

@@ -10,22 +10,10 @@
 
 namespace corvx {
 
-namespace {
-
-std::shared_ptr<BubbleMechanism> LevelBubbles(MechanismContext& context) {
-    for (const auto& bubbles : context.InRole<BubbleMechanism>()) return bubbles;
-    const LevelTextureSource& textures = context.Textures();
-    auto bubbles = std::make_shared<BubbleMechanism>(textures ? textures("obj_bubble") : nullptr);
-    context.AddMechanism(bubbles);
-    return bubbles;
-}
-
-}  // namespace
-
 void BubbleLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register("bubble", [](MechanismContext& context, const pugi::xml_node& element,
                                   const LevelPlacement& placement) {
-        const auto mechanism = LevelBubbles(context);
+        const auto mechanism = BubbleMechanism::ForLevel(context);
         auto bubble = std::make_shared<Bubble>();
         const LevelTextureSource& textures = context.Textures();
         bubble->InitAt(textures ? textures("obj_bubble") : nullptr, placement.Place(element));

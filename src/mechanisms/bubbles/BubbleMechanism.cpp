@@ -22,8 +22,20 @@ namespace corvx {
 BubbleMechanism::BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture)
     : texture(std::move(bubbleTexture)) {}
 
+std::shared_ptr<BubbleMechanism> BubbleMechanism::ForLevel(MechanismContext& context) {
+    for (const auto& bubbles : context.InRole<BubbleMechanism>()) return bubbles;
+    const LevelTextureSource& textures = context.Textures();
+    auto bubbles = std::make_shared<BubbleMechanism>(textures ? textures("obj_bubble") : nullptr);
+    context.AddMechanism(bubbles);
+    return bubbles;
+}
+
 void BubbleMechanism::Add(std::shared_ptr<Bubble> bubble) {
     if (bubble) bubbles.push_back(std::move(bubble));
+}
+
+void BubbleMechanism::Remove(const Bubble* bubble) {
+    std::erase_if(bubbles, [bubble](const std::shared_ptr<Bubble>& known) { return known.get() == bubble; });
 }
 
 void BubbleMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
@@ -31,13 +43,19 @@ void BubbleMechanism::Step(MechanismContext& context, MechanismPhase phase, floa
     if (phase == MechanismPhase::Carriers) LiftBubbledCandies(context, delta);
 }
 
-void BubbleMechanism::ShowBubbleOn(CandyBody& body, const std::shared_ptr<Texture2D>& bubbleTexture) {
-    if (!body.BubblePicture && body.Visual) {
+void BubbleMechanism::ShowBubbleOn(CandyBody& body, const Bubble& bubble,
+                                   const std::shared_ptr<Texture2D>& bubbleTexture) {
+    if (body.BubbleIsGhost && !body.GhostBubblePicture && body.Visual) {
+        body.GhostBubblePicture = bubble.CreateCandyPicture();
+        if (body.GhostBubblePicture) body.Visual->AddChild(body.GhostBubblePicture);
+    }
+    const bool ghostly = body.BubbleIsGhost && body.GhostBubblePicture;
+    if (!ghostly && !body.BubblePicture && body.Visual) {
         body.BubblePicture = BubbleAnimationFactory::CreateBubble(bubbleTexture);
         if (body.BubblePicture) body.Visual->AddChild(body.BubblePicture);
     }
-    if (body.BubblePicture) body.BubblePicture->visible = true;
-    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = false;
+    if (body.BubblePicture) body.BubblePicture->visible = !ghostly;
+    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = ghostly;
 }
 
 void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
@@ -56,7 +74,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
             }
             body->Bubble = bubble;
             body->BubbleIsGhost = context.GhostForBubble(bubble.get()) != nullptr;
-            if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, texture);
+            if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, *bubble, texture);
             context.PlaySound("bubble");
             bubble->MarkCaught();
             context.FireTutorial(TutorialEvent::BubbleCapture, body.get());

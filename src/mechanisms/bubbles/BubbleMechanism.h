@@ -21,8 +21,12 @@ class BubbleMechanism : public ILevelMechanism, public IBubbleKeeper {
 public:
     explicit BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture);
 
+    // The level's bubble mechanism, made and registered with the first bubble.
+    static std::shared_ptr<BubbleMechanism> ForLevel(MechanismContext& context);
     // Appends a bubble; bubbles catch in the order they were added.
     void Add(std::shared_ptr<Bubble> bubble);
+    // The bubble leaves the list (a ghost's bubble that faded away).
+    void Remove(const Bubble* bubble);
     const std::vector<std::shared_ptr<Bubble>>& Bubbles() const { return bubbles; }
 
     // Bubbles phase: the catch; Carriers phase: the lift.
@@ -41,8 +45,10 @@ public:
     // The sound "bubble_break" and the pop picture in the effects pool.
     void PopBubbleAt(MechanismContext& context, Vector at) override;
 
-    // The candy's bubble picture, made on its first catch as a child of the candy's picture.
-    static void ShowBubbleOn(CandyBody& body, const std::shared_ptr<Texture2D>& bubbleTexture);
+    // The candy's bubble picture, made on its first catch as a child of the candy's picture: the
+    // bubble's own look (a ghost's) when it has one, else the plain one; the other is hidden.
+    static void ShowBubbleOn(CandyBody& body, const Bubble& bubble,
+                             const std::shared_ptr<Texture2D>& bubbleTexture);
 
 private:
     void CatchCandies(MechanismContext& context, float delta);

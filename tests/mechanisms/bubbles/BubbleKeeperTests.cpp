@@ -48,7 +48,7 @@ protected:
         body.Bubble = bubble;
         body.BubbleIsGhost = true;
         ghost->bubble = bubble.get();
-        scene->ghosts = {ghost};
+        scene->AddMechanism(ghost);
         return bubble;
     }
 
@@ -112,7 +112,7 @@ TEST_F(BubbleKeeper, PoppingFreesTheBodyOnceAndSendsItsGhostBackToIdle) {
     Wrap(*candy->WholeBody, mine);
     const auto token = test::MechanismToken<ICandyBubble>();
     other->bubble = token.get();
-    scene->ghosts = {other, mine};
+    scene->AddMechanism(other);
 
     scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);
     EXPECT_FALSE(candy->WholeBody->Bubble);

@@ -48,6 +48,10 @@ link to the content, so that its save folder and logs are its own) and checks on
   pack11     - a player with two stars on every level of packs 1 to 10 swipes the pack strip to pack 11, opens
                it, plays its first level (the cut candy falls into a hand's claw, a tap turns the arm over the
                monster, a tap on the claw lets go) and the three stars are stored beside the earlier progress
+  pack9      - a player with two stars on every level of the packs before pack 9 and on its first two levels
+               swipes the pack strip to pack 9, opens its third level (a tap on the ghost hangs a second rope
+               from it, one swipe cuts the first and the candy swings through the stars to the monster) and
+               the three stars are stored beside the earlier progress
 """
 import json
 import os
@@ -836,6 +840,39 @@ try:
             fail(f"the win was not stored as three stars with level 2 of pack 5 open: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
+            fail(f"the earlier progress changed: {kept}")
+    elif mode == "pack9":
+        # Two stars on every level of packs 1 to 8 and on pack 9's first two levels, pack 9 opened by them when
+        # the player last saw the strip, so its third level (the ghost's) is open.
+        earlier = store_opened_pack(8)
+        earlier.update({"STARS_8_0": 2, "SCORE_8_0": 3000, "UNLOCKED_8_1": True, "STARS_8_1": 2,
+                        "SCORE_8_1": 3000, "UNLOCKED_8_2": True})
+        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
+            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
+        where = level_objects(os.path.join(content, "maps", "9_3.xml"))
+        (cx, cy) = where["candy"]
+        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+        steps = [  # (frame of the screenshot, its name, what the frame must show)
+            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (1750, "3-pack9.png", []),
+            (1900, "4-levels.png", []),
+            # The candy hangs under its anchor, lower than its place in the file: the rope stretches.
+            (2300, "5-level.png", [("candy", (cx - 30, cy - 10, cx + 30, cy + 60))]),
+            (3100, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+        ]
+        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
+        inputs += [arg for k in range(4) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
+        inputs += ["--sdl-tap", "1760:0.5,0.5",  # pack 9, now the middle box
+                   "--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
+                   "--sdl-tap", "2310:" + frac(430, 60),  # the ghost: its anchor ties a rope to the candy
+                   "--sdl-swipe", "2420:" + frac(130, 140) + "," + frac(170, 140)]  # the first rope
+        play_steps(steps, inputs, [(2360, "5b-ghost-anchor.png")])
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_8_2") != 3 or slot.get("UNLOCKED_8_3") is not True:
+            fail(f"the win was not stored as three stars with level 4 of pack 9 open: {slot}")
+        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_8_0"}
+        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_8_0"}:
             fail(f"the earlier progress changed: {kept}")
     elif mode == "pack10":
         # Two stars on every level of packs 1 to 9 as the game stores them, and pack 10 opened by them when

@@ -1,0 +1,33 @@
+// The look of a candy sitting in a ghost's bubble: the candy's bubble loop with the ghost's five bubble
+// clouds round it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "visual/Animation.h"
+
+namespace corvx {
+
+class Texture2D;
+
+class CandyInGhostBubbleAnimation : public Animation {
+public:
+    using FrameworkTypes::Dispose;
+
+    // Hidden, centred on its parent, its clouds added and its loop playing; none without the bubble's
+    // quads. Without the ghost's pictures it is the plain bubble.
+    static std::shared_ptr<CandyInGhostBubbleAnimation> Create(
+        const std::shared_ptr<Texture2D>& bubbleTexture, const std::shared_ptr<Texture2D>& ghostTexture);
+    void AddSupportingCloudsTimelines(const std::shared_ptr<Texture2D>& ghostTexture);
+
+    const std::vector<std::shared_ptr<Image>>& Clouds() const { return clouds; }
+
+protected:
+    void Dispose(bool disposing) override;
+
+private:
+    std::vector<std::shared_ptr<Image>> clouds;
+};
+
+}  // namespace corvx
