@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/ValueTypes.h"
 #include "game/LevelObjectFactory.h"
+#include "game/LevelTextureSource.h"
 
 namespace corvx {
 
@@ -40,6 +42,11 @@ public:
     virtual bool IsInverted() const { return false; }
     // A level starts with its own gravity, upright, whatever the last one ended with.
     virtual void StartLevel() {}
+    // The pack shows the earth behind its levels: one more picture at `offset` from the background's
+    // corner (plus the pack's own place for it, when it names one); it turns over with gravity.
+    virtual void AddEarthPicture(const LevelTextureSource&, Vector /*offset*/, std::optional<Vector> /*place*/) {}
+    // The background moved or was rescaled: the earth pictures follow its corner.
+    virtual void RelayoutEarthPictures(Vector /*backgroundCorner*/) {}
 };
 
 struct LevelMechanismServices {

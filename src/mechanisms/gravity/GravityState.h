@@ -34,6 +34,8 @@ public:
     // Rotation of an earth picture while gravity points up, and how long the turn takes.
     static constexpr float EarthTurnDegrees = 180.0f;
     static constexpr float EarthTurnSeconds = 0.3f;
+    // The earth picture among the switch's pictures ("obj_star_idle").
+    static constexpr int EarthQuad = 23;
     // World units per second squared; about fifty times the mobile model's own gravity.
     static constexpr float MaxComponent = 100000.0f;
 
@@ -46,6 +48,8 @@ public:
     void RemoveButtonsFrom(BaseElement& parent) override;
     bool IsInverted() const override { return inverted; }
     void StartLevel() override;
+    void AddEarthPicture(const LevelTextureSource& textures, Vector offset, std::optional<Vector> place) override;
+    void RelayoutEarthPictures(Vector backgroundCorner) override;
 
     // (base x, base y), or (base x, -base y) while inverted.
     Vector CurrentVector() const;

@@ -11,6 +11,7 @@
 
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
+#include "content/PackConfig.h"
 #include "game/GameScene.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/gravity/GravityState.h"
@@ -246,6 +247,60 @@ TEST_F(GravitySwitch, TheSwitchKeepsTheRopeHighlightOffOverItsButton) {
     GravityState& gravity = Gravity(*player);
     EXPECT_TRUE(gravity.IsInToggleTouchZone(player->ToWorld({100, 400})));
     EXPECT_FALSE(gravity.IsInToggleTouchZone(player->ToWorld({400, 300})));
+}
+
+// A pack whose levels show the earth: the level build puts its picture where the pack says (one more
+// beyond the first screen of a wide map), and a tap on the switch turns it over and back.
+TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity) {
+    struct Case {
+        const char* what;
+        PackDefinition pack;
+        const char* width;
+        std::vector<float> xs;  // where the pictures stand, in placement order
+    };
+    PackDefinition earth;
+    earth.LevelCount = 1;
+    earth.EarthBg = true;
+    earth.EarthBgPosition = Vector{2160, 300};
+    PackDefinition plain;
+    plain.LevelCount = 1;
+    PackDefinition corner = earth;
+    corner.EarthBgPosition.reset();
+    for (const Case& c : {Case{"earth", earth, "853", {2160}}, Case{"no earth", plain, "853", {}},
+                          Case{"at the corner", corner, "853", {0}}, Case{"wide map", earth, "1200", {2160, 2160}}}) {
+        SCOPED_TRACE(c.what);
+        PackConfig::ReplacePacks({c.pack});
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
+            scene.textures = LevelPlayer::ShippedTextures();
+            scene.ports.effects = effects;
+            scene.packIndex = 0;
+        });
+        ASSERT_TRUE(player->LoadText(std::string("<level><layer name=\"settings\"><map width=\"") + c.width +
+                                     "\" height=\"480\"/><gameDesign ropePhysicsSpeed=\"1\"/></layer>"
+                                     "<layer name=\"objects\">" +
+                                     kCandyAndSwitches + "</layer></level>"));
+        GravityState& gravity = Gravity(*player);
+        const auto& placements = gravity.EarthPlacements();
+        ASSERT_EQ(placements.size(), c.xs.size());
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            // Without a background the pictures stay where the pack put them, plus one screen's tile.
+            EXPECT_GE(placements[i].Image->x, c.xs[i]);
+            EXPECT_FLOAT_EQ(placements[i].Image->y, c.pack.EarthBgPosition ? 300 : 0);
+        }
+        if (placements.empty()) continue;
+        BaseElement& picture = *placements.back().Image;
+        player->Run(2, false);
+        EXPECT_FLOAT_EQ(picture.rotation, 0);
+        player->Tap(3, {100, 400});
+        player->Run(40, false);
+        EXPECT_TRUE(gravity.IsInverted());
+        EXPECT_FLOAT_EQ(picture.rotation, GravityState::EarthTurnDegrees);
+        player->Tap(44, {750, 400});
+        player->Run(40, false);
+        EXPECT_FALSE(gravity.IsInverted());
+        EXPECT_FLOAT_EQ(picture.rotation, 0);
+    }
+    PackConfig::ReplacePacks({});
 }
 
 }  // namespace
