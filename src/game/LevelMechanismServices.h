@@ -44,7 +44,8 @@ public:
     virtual void StartLevel() {}
     // The pack shows the earth behind its levels: one more picture at `offset` from the background's
     // corner (plus the pack's own place for it, when it names one); it turns over with gravity.
-    virtual void AddEarthPicture(const LevelTextureSource&, Vector /*offset*/, std::optional<Vector> /*place*/) {}
+    virtual void AddEarthPicture(const LevelTextureSource&, Vector /*offset*/,
+                                 std::optional<Vector> /*place*/) {}
     // The background moved or was rescaled: the earth pictures follow its corner.
     virtual void RelayoutEarthPictures(Vector /*backgroundCorner*/) {}
 };

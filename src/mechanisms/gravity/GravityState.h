@@ -48,7 +48,8 @@ public:
     void RemoveButtonsFrom(BaseElement& parent) override;
     bool IsInverted() const override { return inverted; }
     void StartLevel() override;
-    void AddEarthPicture(const LevelTextureSource& textures, Vector offset, std::optional<Vector> place) override;
+    void AddEarthPicture(const LevelTextureSource& textures, Vector offset,
+                         std::optional<Vector> place) override;
     void RelayoutEarthPictures(Vector backgroundCorner) override;
 
     // (base x, base y), or (base x, -base y) while inverted.

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "content/PackConfig.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
-#include "content/PackConfig.h"
 #include "game/GameScene.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/gravity/GravityState.h"
@@ -266,8 +266,9 @@ TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity
     plain.LevelCount = 1;
     PackDefinition corner = earth;
     corner.EarthBgPosition.reset();
-    for (const Case& c : {Case{"earth", earth, "853", {2160}}, Case{"no earth", plain, "853", {}},
-                          Case{"at the corner", corner, "853", {0}}, Case{"wide map", earth, "1200", {2160, 2160}}}) {
+    for (const Case& c :
+         {Case{"earth", earth, "853", {2160}}, Case{"no earth", plain, "853", {}},
+          Case{"at the corner", corner, "853", {0}}, Case{"wide map", earth, "1200", {2160, 2160}}}) {
         SCOPED_TRACE(c.what);
         PackConfig::ReplacePacks({c.pack});
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {

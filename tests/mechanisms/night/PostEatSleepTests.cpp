@@ -30,8 +30,9 @@ const std::string kTwoMonsters =
 const std::string kOneMonster = R"(<candy x="200" y="300"/><target x="200" y="400"/>)";
 
 std::string LevelOf(const std::string& objects, bool night) {
-    return std::string("<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
-                       "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\" nightLevel=\"") +
+    return std::string(
+               "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+               "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\" nightLevel=\"") +
            (night ? "true" : "false") + "\"/></layer><layer name=\"objects\">" + objects + "</layer></level>";
 }
 
@@ -96,11 +97,13 @@ TEST_F(PostEatSleep, AClassicMonsterALoneMonsterAndANightLevelNeverStartIt) {
         bool skinned;
         bool night;
     };
-    const std::string bulb = R"(<lightBulb x="300" y="380" litRadius="400" bulbNumber="1"/>)"
-                             R"(<grab x="300" y="360" length="20" radius="-1" bindBulb="true" bulbNumber="1"/>)";
+    const std::string bulb =
+        R"(<lightBulb x="300" y="380" litRadius="400" bulbNumber="1"/>)"
+        R"(<grab x="300" y="360" length="20" radius="-1" bindBulb="true" bulbNumber="1"/>)";
     for (const Case& c : {Case{"classic monsters", kTwoMonsters, false, false},
-                          Case{"one monster", kOneMonster + R"(<candy x="620" y="150"/>)"
-                                                            R"(<grab x="620" y="40" length="110" radius="-1"/>)",
+                          Case{"one monster",
+                               kOneMonster + R"(<candy x="620" y="150"/>)"
+                                             R"(<grab x="620" y="40" length="110" radius="-1"/>)",
                                true, false},
                           Case{"night level", bulb + kTwoMonsters, true, true}}) {
         SCOPED_TRACE(c.what);
