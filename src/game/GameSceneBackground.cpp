@@ -35,12 +35,11 @@ void GameScene::SetBackgroundTexture(std::shared_ptr<Texture2D> texture) {
 }
 
 void GameScene::CreateEarthPictures() {
-    const std::optional<Vector> place = PackConfig::GetEarthBgPosition(packIndex);
     const float tileW = backgroundTexture ? static_cast<float>(backgroundTexture->width) : 0.0f;
     const float tileH = backgroundTexture ? static_cast<float>(backgroundTexture->height) : 0.0f;
-    if (mapWidth > LevelPlacement::DesignWidth) gravity->AddEarthPicture(textures, {tileW, 0}, place);
-    if (mapHeight > LevelPlacement::DesignHeight) gravity->AddEarthPicture(textures, {0, tileH}, place);
-    gravity->AddEarthPicture(textures, {0, 0}, place);
+    if (mapWidth > LevelPlacement::DesignWidth) gravity->AddEarthPicture(textures, {tileW, 0});
+    if (mapHeight > LevelPlacement::DesignHeight) gravity->AddEarthPicture(textures, {0, tileH});
+    gravity->AddEarthPicture(textures, {0, 0});
     if (background) gravity->RelayoutEarthPictures({background->x, background->y});
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "content/PackConfig.h"
 #include "core/Log.h"
 #include "game/CandyBoundingBox.h"
 #include "game/GameScene.h"
@@ -11,7 +10,6 @@
 #include "game/GameSceneLog.h"
 #include "game/LevelMetadataLayerSelection.h"
 #include "game/SplitCandyMerge.h"
-#include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "visual/GameObject.h"
@@ -81,7 +79,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 sceneCamera.mapRect = {result.xOffset, 0, mapWidth, mapHeight};
                 const pugi::xml_attribute title = element.attribute("levelName");
                 levelName = title ? std::optional<std::string>(title.value()) : std::nullopt;
-                if (PackConfig::GetEarthBg(packIndex)) CreateEarthPictures();
+                CreateEarthPictures();
             } else if (Is(element, "gameDesign")) {
                 result.mapOffsetX = LevelAttributes::Coordinate(element, "mapOffsetX");
                 result.mapOffsetY = LevelAttributes::Coordinate(element, "mapOffsetY");

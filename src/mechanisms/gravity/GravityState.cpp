@@ -115,8 +115,13 @@ void GravityState::AddEarthAnimation(const std::shared_ptr<BaseElement>& picture
     earth.push_back({picture, {picture->x, picture->y}});
 }
 
-void GravityState::AddEarthPicture(const LevelTextureSource& textures, Vector offset,
-                                   std::optional<Vector> place) {
+void GravityState::ShowPackEarth(bool shown, std::optional<Vector> place) {
+    packEarth = shown;
+    packEarthPlace = place;
+}
+
+void GravityState::AddEarthPicture(const LevelTextureSource& textures, Vector offset) {
+    if (!packEarth) return;
     const std::shared_ptr<Texture2D> texture = textures ? textures("obj_star_idle") : nullptr;
     if (!texture || EarthQuad >= texture->quadsCount) return;
     auto picture = std::make_shared<Image>();
@@ -131,7 +136,7 @@ void GravityState::AddEarthPicture(const LevelTextureSource& textures, Vector of
         timeline->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, to, EarthTurnSeconds));
         picture->AddTimelinewithID(timeline, id);
     }
-    const Vector at = place.value_or(Vector{0, 0});
+    const Vector at = packEarthPlace.value_or(Vector{0, 0});
     picture->x = at.X + offset.X;
     picture->y = at.Y + offset.Y;
     AddEarthAnimation(picture);

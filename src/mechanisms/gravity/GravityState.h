@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/ValueTypes.h"
@@ -48,8 +49,8 @@ public:
     void RemoveButtonsFrom(BaseElement& parent) override;
     bool IsInverted() const override { return inverted; }
     void StartLevel() override;
-    void AddEarthPicture(const LevelTextureSource& textures, Vector offset,
-                         std::optional<Vector> place) override;
+    void ShowPackEarth(bool shown, std::optional<Vector> place) override;
+    void AddEarthPicture(const LevelTextureSource& textures, Vector offset) override;
     void RelayoutEarthPictures(Vector backgroundCorner) override;
 
     // (base x, base y), or (base x, -base y) while inverted.
@@ -85,6 +86,8 @@ public:
 
 private:
     std::vector<EarthAnimationPlacement> earth;
+    bool packEarth = false;  // the pack's levels show the earth
+    std::optional<Vector> packEarthPlace;
     std::vector<std::shared_ptr<ToggleButton>> buttons;
     int32_t pressingPointer = -1;
     bool inverted = false;

@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "content/PackConfig.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
@@ -249,32 +249,25 @@ TEST_F(GravitySwitch, TheSwitchKeepsTheRopeHighlightOffOverItsButton) {
     EXPECT_FALSE(gravity.IsInToggleTouchZone(player->ToWorld({400, 300})));
 }
 
-// A pack whose levels show the earth: the level build puts its picture where the pack says (one more
-// beyond the first screen of a wide map), and a tap on the switch turns it over and back.
+// A pack whose levels show the earth (as the game tells the scene of the pack it plays): the level build
+// puts its picture where the pack says, one more beyond the first screen of a wide map, and a tap on the
+// switch turns it over and the next tap back.
 TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity) {
     struct Case {
         const char* what;
-        PackDefinition pack;
+        bool shown;
+        std::optional<Vector> place;
         const char* width;
-        std::vector<float> xs;  // where the pictures stand, in placement order
+        size_t pictures;
     };
-    PackDefinition earth;
-    earth.LevelCount = 1;
-    earth.EarthBg = true;
-    earth.EarthBgPosition = Vector{2160, 300};
-    PackDefinition plain;
-    plain.LevelCount = 1;
-    PackDefinition corner = earth;
-    corner.EarthBgPosition.reset();
     for (const Case& c :
-         {Case{"earth", earth, "853", {2160}}, Case{"no earth", plain, "853", {}},
-          Case{"at the corner", corner, "853", {0}}, Case{"wide map", earth, "1200", {2160, 2160}}}) {
+         {Case{"earth", true, Vector{2160, 300}, "853", 1}, Case{"no earth", false, {}, "853", 0},
+          Case{"at the corner", true, {}, "853", 1}, Case{"wide map", true, Vector{2160, 300}, "1200", 2}}) {
         SCOPED_TRACE(c.what);
-        PackConfig::ReplacePacks({c.pack});
-        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
+        auto player = std::make_unique<LevelPlayer>([this, &c](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
             scene.ports.effects = effects;
-            scene.packIndex = 0;
+            scene.gravity->ShowPackEarth(c.shown, c.place);
         });
         ASSERT_TRUE(player->LoadText(std::string("<level><layer name=\"settings\"><map width=\"") + c.width +
                                      "\" height=\"480\"/><gameDesign ropePhysicsSpeed=\"1\"/></layer>"
@@ -282,14 +275,12 @@ TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity
                                      kCandyAndSwitches + "</layer></level>"));
         GravityState& gravity = Gravity(*player);
         const auto& placements = gravity.EarthPlacements();
-        ASSERT_EQ(placements.size(), c.xs.size());
-        for (size_t i = 0; i < c.xs.size(); ++i) {
-            // Without a background the pictures stay where the pack put them, plus one screen's tile.
-            EXPECT_GE(placements[i].Image->x, c.xs[i]);
-            EXPECT_FLOAT_EQ(placements[i].Image->y, c.pack.EarthBgPosition ? 300 : 0);
-        }
+        ASSERT_EQ(placements.size(), c.pictures);
         if (placements.empty()) continue;
+        // The last picture is the first screen's; without a background it stays where the pack put it.
         BaseElement& picture = *placements.back().Image;
+        EXPECT_FLOAT_EQ(picture.x, c.place ? c.place->X : 0);
+        EXPECT_FLOAT_EQ(picture.y, c.place ? c.place->Y : 0);
         player->Run(2, false);
         EXPECT_FLOAT_EQ(picture.rotation, 0);
         player->Tap(3, {100, 400});
@@ -300,8 +291,10 @@ TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity
         player->Run(40, false);
         EXPECT_FALSE(gravity.IsInverted());
         EXPECT_FLOAT_EQ(picture.rotation, 0);
+        // The next level of the pack shows it again.
+        ASSERT_TRUE(player->LoadText(Level(kCandyAndSwitches)));
+        EXPECT_EQ(Gravity(*player).EarthPlacements().size(), 1u);
     }
-    PackConfig::ReplacePacks({});
 }
 
 }  // namespace
