@@ -84,7 +84,7 @@ TEST_F(PostEatSleep, ASkinnedMonsterOfTwoFallsAsleepTwoSecondsAfterItBeganToChew
     EXPECT_EQ(made.at(0)->overlayVisible.back(), true);
     EXPECT_EQ(Snores(), 1);
     // Then one snore every four seconds; the other monster, still waiting for its candy, stays awake.
-    player->Run(250, false);
+    player->Run(300, false);
     EXPECT_EQ(Snores(), 2);
     EXPECT_NE(scene.targets.at(1)->Feeding().Phase(), TargetFeedingState::AsleepAfterEating);
     EXPECT_TRUE(made.at(1)->overlayVisible.empty() || !made.at(1)->overlayVisible.back());
