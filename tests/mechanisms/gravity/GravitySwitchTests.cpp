@@ -276,7 +276,8 @@ TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity
         GravityState& gravity = Gravity(*player);
         const auto& placements = gravity.EarthPlacements();
         ASSERT_EQ(placements.size(), c.pictures);
-        if (placements.empty()) continue;
+        // The turn is played on the first screen's maps (a wider map scrolls the switches elsewhere).
+        if (c.pictures != 1) continue;
         // The last picture is the first screen's; without a background it stays where the pack put it.
         BaseElement& picture = *placements.back().Image;
         EXPECT_FLOAT_EQ(picture.x, c.place ? c.place->X : 0);

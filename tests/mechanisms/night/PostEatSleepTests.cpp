@@ -11,6 +11,8 @@
 #include "game/TargetStates.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/night/NightSleepState.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
 #include "support/LevelPlayer.h"
 #include "support/RecordingTargetBackend.h"
 #include "visual/GameObject.h"
@@ -26,7 +28,8 @@ using S = TargetAnimationState;
 // the level goes on after the first is eaten.
 const std::string kTwoMonsters =
     R"(<candy x="200" y="300"/><target x="200" y="400"/>)"
-    R"(<candy x="620" y="150"/><grab x="620" y="40" length="110" radius="-1"/><target x="620" y="400"/>)";
+    R"(<candy x="620" y="150" candyNumber="2"/><grab x="620" y="40" length="110" radius="-1" candyNumber="2"/>)"
+    R"(<target x="620" y="400"/>)";
 const std::string kOneMonster = R"(<candy x="200" y="300"/><target x="200" y="400"/>)";
 
 std::string LevelOf(const std::string& objects, bool night) {
@@ -100,15 +103,18 @@ TEST_F(PostEatSleep, AClassicMonsterALoneMonsterAndANightLevelNeverStartIt) {
     const std::string bulb =
         R"(<lightBulb x="300" y="380" litRadius="400" bulbNumber="1"/>)"
         R"(<grab x="300" y="360" length="20" radius="-1" bindBulb="true" bulbNumber="1"/>)";
-    for (const Case& c : {Case{"classic monsters", kTwoMonsters, false, false},
-                          Case{"one monster",
-                               kOneMonster + R"(<candy x="620" y="150"/>)"
-                                             R"(<grab x="620" y="40" length="110" radius="-1"/>)",
-                               true, false},
-                          Case{"night level", bulb + kTwoMonsters, true, true}}) {
+    for (const Case& c :
+         {Case{"classic monsters", kTwoMonsters, false, false},
+          Case{"one monster",
+               kOneMonster + R"(<candy x="620" y="150" candyNumber="2"/>)"
+                             R"(<grab x="620" y="40" length="110" radius="-1" candyNumber="2"/>)",
+               true, false},
+          Case{"night level", bulb + kTwoMonsters, true, true}}) {
         SCOPED_TRACE(c.what);
         made.clear();
         effects->sounds.clear();
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
         auto player = PlayWith(c.objects, c.skinned, c.night);
         ASSERT_NE(StepsUntilChewing(*player, 120), -1);
         player->Run(300, false);
