@@ -166,6 +166,9 @@ void GameController::CreateScene(View& view) {
     // The bursts of a chain cut by an axe and of a broken candy, from the same pictures.
     if (!scene->ports.effects) scene->ports.effects = std::make_shared<ScenePieceEffects>(scene->textures);
     scene->packIndex = CurrentPack();
+    if (scene->gravity)
+        scene->gravity->ShowPackEarth(PackConfig::GetEarthBg(CurrentPack()),
+                                      PackConfig::GetEarthBgPosition(CurrentPack()));
     scene->createTargetBackend = &TargetAnimationBackendFactory::CreateForTarget;
     scene->greetingRequested = session != nullptr && session->TakeGreetingRequest();
     if (session != nullptr) {

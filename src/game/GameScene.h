@@ -119,6 +119,9 @@ public:
     // the pack; a pack without one raises InvalidDataError.
     static std::string BackgroundNameForPack(int32_t pack);
     void InitializeBackground(int32_t pack);
+    // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
+    // background's corner and one more beyond each side where the map outgrows the first screen.
+    void CreateEarthPictures();
     void SetBackgroundTexture(std::shared_ptr<Texture2D> texture);
     void InitializeGameState();
     void InitializeCandyObjects();

@@ -6,6 +6,7 @@
 #include "content/TexturePackerAtlasParser.h"
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
+#include "game/LevelPlacement.h"
 #include "graphics/Texture2D.h"
 #include "visual/TileMap.h"
 
@@ -31,6 +32,15 @@ void GameScene::SetBackgroundTexture(std::shared_ptr<Texture2D> texture) {
     const int quad = backgroundTexture && backgroundTexture->quadsCount > 0 ? 0 : -1;
     background->AddTileQuadwithID(backgroundTexture, quad, 0);
     background->FillStartAtRowColumnRowsColumnswithTile(0, 0, 1, 1, 0);
+}
+
+void GameScene::CreateEarthPictures() {
+    const float tileW = backgroundTexture ? static_cast<float>(backgroundTexture->width) : 0.0f;
+    const float tileH = backgroundTexture ? static_cast<float>(backgroundTexture->height) : 0.0f;
+    if (mapWidth > LevelPlacement::DesignWidth) gravity->AddEarthPicture(textures, {tileW, 0});
+    if (mapHeight > LevelPlacement::DesignHeight) gravity->AddEarthPicture(textures, {0, tileH});
+    gravity->AddEarthPicture(textures, {0, 0});
+    if (background) gravity->RelayoutEarthPictures({background->x, background->y});
 }
 
 }  // namespace corvx

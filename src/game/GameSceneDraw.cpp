@@ -90,6 +90,7 @@ void GameScene::UpdateBackgroundScale() {
     background->scaleX = background->scaleY = backgroundScale;
     background->x = 1280 / backgroundScale - static_cast<float>(backgroundTexture->width) / 2;
     background->y = 720 / backgroundScale - static_cast<float>(backgroundTexture->height) / 2;
+    if (gravity) gravity->RelayoutEarthPictures({background->x, background->y});
 }
 
 void GameScene::CreateHudStars() {

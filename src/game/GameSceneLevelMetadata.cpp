@@ -79,6 +79,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 sceneCamera.mapRect = {result.xOffset, 0, mapWidth, mapHeight};
                 const pugi::xml_attribute title = element.attribute("levelName");
                 levelName = title ? std::optional<std::string>(title.value()) : std::nullopt;
+                CreateEarthPictures();
             } else if (Is(element, "gameDesign")) {
                 result.mapOffsetX = LevelAttributes::Coordinate(element, "mapOffsetX");
                 result.mapOffsetY = LevelAttributes::Coordinate(element, "mapOffsetY");

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/ValueTypes.h"
 #include "game/LevelObjectFactory.h"
+#include "game/LevelTextureSource.h"
 
 namespace corvx {
 
@@ -40,6 +42,14 @@ public:
     virtual bool IsInverted() const { return false; }
     // A level starts with its own gravity, upright, whatever the last one ended with.
     virtual void StartLevel() {}
+    // The pack being played shows the earth behind its levels, at `place` from the background's corner
+    // (at the corner when none); set by the game for its pack and kept from level to level.
+    virtual void ShowPackEarth(bool /*shown*/, std::optional<Vector> /*place*/) {}
+    // One more earth picture at `offset` from the pack's place, when the pack shows the earth; it turns
+    // over with gravity.
+    virtual void AddEarthPicture(const LevelTextureSource&, Vector /*offset*/) {}
+    // The background moved or was rescaled: the earth pictures follow its corner.
+    virtual void RelayoutEarthPictures(Vector /*backgroundCorner*/) {}
 };
 
 struct LevelMechanismServices {

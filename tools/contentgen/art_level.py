@@ -62,9 +62,11 @@ def gravity_button(c, up=False):
 
 
 def earth(c):
+    # Not the same upside down: land mostly on the left, one ice cap at the top, so its turn shows.
     c.circle(150, 150, 146, fill=(40, 110, 200))
-    for x, y, rx, ry in ((110, 100, 60, 40), (190, 190, 70, 45), (90, 200, 30, 25), (210, 90, 35, 22)):
+    for x, y, rx, ry in ((100, 110, 62, 44), (185, 200, 40, 52), (80, 210, 30, 24)):
         c.ellipse(x, y, rx, ry, fill=(70, 170, 80))
+    c.ellipse(150, 32, 52, 16, fill=(240, 248, 255))
     c.circle(150, 150, 146, outline=(180, 230, 255, 160), width=6)
 
 

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "game/MechanismContext.h"
 #include "game/SceneMechanismPorts.h"
 #include "graphics/Camera2D.h"
+#include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/MaterialPoint.h"
+#include "visual/Image.h"
+#include "visual/KeyFrame.h"
 #include "visual/Timeline.h"
 #include "visual/ToggleButton.h"
 
@@ -109,6 +113,37 @@ void GravityState::AddButton(const std::shared_ptr<ToggleButton>& button) {
 void GravityState::AddEarthAnimation(const std::shared_ptr<BaseElement>& picture) {
     if (!picture) return;
     earth.push_back({picture, {picture->x, picture->y}});
+}
+
+void GravityState::ShowPackEarth(bool shown, std::optional<Vector> place) {
+    packEarth = shown;
+    packEarthPlace = place;
+}
+
+void GravityState::AddEarthPicture(const LevelTextureSource& textures, Vector offset) {
+    if (!packEarth) return;
+    const std::shared_ptr<Texture2D> texture = textures ? textures("obj_star_idle") : nullptr;
+    if (!texture || EarthQuad >= texture->quadsCount) return;
+    auto picture = std::make_shared<Image>();
+    picture->InitWithTexture(texture);
+    picture->SetDrawQuad(EarthQuad);
+    picture->anchor = Anchor::Center;
+    // Turning over when gravity points up, and back when it points down again.
+    for (const auto& [id, from, to] : {std::tuple{kEarthTurnTimeline, 0.0f, EarthTurnDegrees},
+                                       std::tuple{kEarthBackTimeline, EarthTurnDegrees, 0.0f}}) {
+        auto timeline = std::make_shared<Timeline>(2);
+        timeline->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, from, 0));
+        timeline->AddKeyFrame(KeyFrame::MakeRotation(Transition::Linear, to, EarthTurnSeconds));
+        picture->AddTimelinewithID(timeline, id);
+    }
+    const Vector at = packEarthPlace.value_or(Vector{0, 0});
+    picture->x = at.X + offset.X;
+    picture->y = at.Y + offset.Y;
+    AddEarthAnimation(picture);
+}
+
+void GravityState::RelayoutEarthPictures(Vector backgroundCorner) {
+    RelayoutEarthAnimations(backgroundCorner.X, backgroundCorner.Y);
 }
 
 void GravityState::RelayoutEarthAnimations(float x, float y) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/ValueTypes.h"
@@ -34,6 +35,8 @@ public:
     // Rotation of an earth picture while gravity points up, and how long the turn takes.
     static constexpr float EarthTurnDegrees = 180.0f;
     static constexpr float EarthTurnSeconds = 0.3f;
+    // The earth picture among the switch's pictures ("obj_star_idle").
+    static constexpr int EarthQuad = 23;
     // World units per second squared; about fifty times the mobile model's own gravity.
     static constexpr float MaxComponent = 100000.0f;
 
@@ -46,6 +49,9 @@ public:
     void RemoveButtonsFrom(BaseElement& parent) override;
     bool IsInverted() const override { return inverted; }
     void StartLevel() override;
+    void ShowPackEarth(bool shown, std::optional<Vector> place) override;
+    void AddEarthPicture(const LevelTextureSource& textures, Vector offset) override;
+    void RelayoutEarthPictures(Vector backgroundCorner) override;
 
     // (base x, base y), or (base x, -base y) while inverted.
     Vector CurrentVector() const;
@@ -80,6 +86,8 @@ public:
 
 private:
     std::vector<EarthAnimationPlacement> earth;
+    bool packEarth = false;  // the pack's levels show the earth
+    std::optional<Vector> packEarthPlace;
     std::vector<std::shared_ptr<ToggleButton>> buttons;
     int32_t pressingPointer = -1;
     bool inverted = false;

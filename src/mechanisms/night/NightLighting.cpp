@@ -47,8 +47,10 @@ void NightLighting::JoinLevel(MechanismContext& context) {
     const bool night = context.NightLevel();
     bool bulbs = false;
     for (const auto& candy : context.Candies()) bulbs = bulbs || (candy && candy->isLightEmitter);
-    if (!night && !bulbs) return;
-    if (night)
+    // Monsters of a day level sleep only after eating, and only when there are two or more of them.
+    const bool sleepAfterEating = !night && context.Targets().size() >= 2;
+    if (!night && !bulbs && !sleepAfterEating) return;
+    if (night || sleepAfterEating)
         for (const auto& target : context.Targets())
             if (target) target->nightSleep = std::make_shared<NightSleepState>();
     context.AddMechanism(std::make_shared<NightLighting>());
@@ -75,6 +77,7 @@ bool NightLighting::AnyNightCandyBodyPresent(const MechanismContext& context) {
 void NightLighting::Step(MechanismContext& context, MechanismPhase phase, float delta) {
     if (phase != MechanismPhase::NightLighting) return;
     if (context.NightLevel() && !context.TimeFrozen()) UpdateNightTargetPresentation(context, delta);
+    if (!context.NightLevel() && !context.TimeFrozen()) UpdatePostEatSleep(context, delta);
     UpdateLightEmitterPhysics(context);
     if (context.NightLevel()) UpdateNightStarLighting(context);
 }
@@ -167,6 +170,41 @@ void NightLighting::SetNightSleepVisibility(MechanismContext& context, TargetCon
     const bool force = target.Feeding().Phase() == TargetFeedingState::AsleepAfterEating;
     if (sleep.SetOverlayVisible(visible, force) && target.backend)
         context.SetTargetSleepOverlay(target, visible);
+}
+
+bool NightLighting::PostEatSleepApplies(const MechanismContext& context, const TargetContext& target) {
+    // The classic monster has no sleep after eating: only the skinned ones' animations have one.
+    return !context.NightLevel() && context.Targets().size() >= 2 && IsSkinned(target);
+}
+
+void NightLighting::UpdatePostEatSleep(MechanismContext& context, float delta) {
+    const auto targets = context.Targets();
+    for (const auto& target : targets) {
+        if (!target || !target->element) continue;
+        auto sleep = std::dynamic_pointer_cast<NightSleepState>(target->nightSleep);
+        if (!sleep) continue;
+        TargetFeedingState& feeding = target->Feeding();
+        if (feeding.Phase() == TargetFeedingState::Chewing) {
+            float& chewed = chewingSeconds[target.get()];
+            chewed += std::max(delta, 0.0f);
+            if (chewed < PostEatSleepDelay || !context.CanTriggerOutcome() ||
+                !PostEatSleepApplies(context, *target) || !feeding.TryFallAsleep())
+                continue;
+            sleep->StartPostEatPresentation(PostEatFirstSnoreTimer);
+            SetNightSleepVisibility(context, *target, *sleep, false);
+            if (target->backend) target->backend->Play(TargetAnimationState::Sleeping);
+            continue;
+        }
+        if (feeding.Phase() != TargetFeedingState::AsleepAfterEating) continue;
+        const bool playing = target->backend && target->backend->IsPlaying(TargetAnimationState::Sleeping);
+        SetNightSleepVisibility(context, *target, *sleep, playing);
+        if (!playing) continue;
+        sleep->SetPresentationTimer(sleep->PresentationTimer() + std::max(delta, 0.0f));
+        if (sleep->PresentationTimer() > NightSleepState::SnoreInterval) {
+            sleep->SetPresentationTimer(0);
+            PlaySnore(context);
+        }
+    }
 }
 
 void NightLighting::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {

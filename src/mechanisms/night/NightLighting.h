@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ValueTypes.h"
@@ -27,9 +28,14 @@ public:
     // The shade over the room on a night level (premultiplied), reaching this far past the map.
     static constexpr RGBAColor NightShade{0.02f, 0.03f, 0.1f, 0.62f};
     static constexpr float NightMargin = 5000.0f;
+    // On a day level with two or more skinned monsters, a monster falls asleep this long after it began
+    // to chew, and snores at once.
+    static constexpr float PostEatSleepDelay = 2.0f;
+    static constexpr float PostEatFirstSnoreTimer = 4.0f;
 
-    // The level's night lighting when it needs one (a night level, or a level with a bulb); each monster
-    // of a night level gets its sleep state.
+    // The level's night lighting when it needs one (a night level, a level with a bulb, or a day level
+    // with two or more monsters, for their sleep after eating); each monster of a night level or of such
+    // a day level gets its sleep state.
     static void JoinLevel(MechanismContext& context);
 
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
@@ -48,6 +54,11 @@ private:
                                 bool lit);
     void SetNightSleepVisibility(MechanismContext& context, TargetContext& target, NightSleepState& sleep,
                                  bool visible);
+    void UpdatePostEatSleep(MechanismContext& context, float delta);
+    static bool PostEatSleepApplies(const MechanismContext& context, const TargetContext& target);
+
+    // Seconds each monster has chewed so far, until it falls asleep.
+    std::unordered_map<const TargetContext*, float> chewingSeconds;
 };
 
 }  // namespace corvx

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,6 +247,55 @@ TEST_F(GravitySwitch, TheSwitchKeepsTheRopeHighlightOffOverItsButton) {
     GravityState& gravity = Gravity(*player);
     EXPECT_TRUE(gravity.IsInToggleTouchZone(player->ToWorld({100, 400})));
     EXPECT_FALSE(gravity.IsInToggleTouchZone(player->ToWorld({400, 300})));
+}
+
+// A pack whose levels show the earth (as the game tells the scene of the pack it plays): the level build
+// puts its picture where the pack says, one more beyond the first screen of a wide map, and a tap on the
+// switch turns it over and the next tap back.
+TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity) {
+    struct Case {
+        const char* what;
+        bool shown;
+        std::optional<Vector> place;
+        const char* width;
+        size_t pictures;
+    };
+    for (const Case& c :
+         {Case{"earth", true, Vector{2160, 300}, "853", 1}, Case{"no earth", false, {}, "853", 0},
+          Case{"at the corner", true, {}, "853", 1}, Case{"wide map", true, Vector{2160, 300}, "1200", 2}}) {
+        SCOPED_TRACE(c.what);
+        auto player = std::make_unique<LevelPlayer>([this, &c](GameScene& scene) {
+            scene.textures = LevelPlayer::ShippedTextures();
+            scene.ports.effects = effects;
+            scene.gravity->ShowPackEarth(c.shown, c.place);
+        });
+        ASSERT_TRUE(player->LoadText(std::string("<level><layer name=\"settings\"><map width=\"") + c.width +
+                                     "\" height=\"480\"/><gameDesign ropePhysicsSpeed=\"1\"/></layer>"
+                                     "<layer name=\"objects\">" +
+                                     kCandyAndSwitches + "</layer></level>"));
+        GravityState& gravity = Gravity(*player);
+        const auto& placements = gravity.EarthPlacements();
+        ASSERT_EQ(placements.size(), c.pictures);
+        // The turn is played on the first screen's maps (a wider map scrolls the switches elsewhere).
+        if (c.pictures != 1) continue;
+        // The last picture is the first screen's; without a background it stays where the pack put it.
+        BaseElement& picture = *placements.back().Image;
+        EXPECT_FLOAT_EQ(picture.x, c.place ? c.place->X : 0);
+        EXPECT_FLOAT_EQ(picture.y, c.place ? c.place->Y : 0);
+        player->Run(2, false);
+        EXPECT_FLOAT_EQ(picture.rotation, 0);
+        player->Tap(3, {100, 400});
+        player->Run(40, false);
+        EXPECT_TRUE(gravity.IsInverted());
+        EXPECT_FLOAT_EQ(picture.rotation, GravityState::EarthTurnDegrees);
+        player->Tap(44, {750, 400});
+        player->Run(40, false);
+        EXPECT_FALSE(gravity.IsInverted());
+        EXPECT_FLOAT_EQ(picture.rotation, 0);
+        // The next level of the pack shows it again.
+        ASSERT_TRUE(player->LoadText(Level(kCandyAndSwitches)));
+        EXPECT_EQ(Gravity(*player).EarthPlacements().size(), 1u);
+    }
 }
 
 }  // namespace

@@ -758,7 +758,7 @@ try:
                     "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",   # the strip along to pack 3
                     "--sdl-swipe", "1400:0.75,0.5,0.5,0.5",    # one more, to pack 4
                     "--sdl-tap", "1560:0.5,0.5",               # pack 4, now the middle box
-                    "--sdl-tap", "1720:0.498,0.493",            # level 2, the grid's second button
+                    "--sdl-tap", "1720:0.498,0.403",            # level 2, the second of the grid's top row
                     "--sdl-swipe", "2300:" + frac(150, 320) + "," + frac(376, 320),  # drags the belt
                     "--sdl-swipe", "2400:" + frac(400, 100) + "," + frac(452, 100)],  # cuts the rope
                    [(1250, "2-packs.png"), (1550, "3-pack4.png"), (1700, "4-levels.png"), (2290, "5-level.png"),
@@ -830,7 +830,7 @@ try:
                            "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
                            "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",  # pack 5 in the middle
                            "--sdl-tap", "1710:0.5,0.5",              # pack 5
-                           "--sdl-tap", "1860:0.362,0.493",          # level 1, the first of the grid's row of three
+                           "--sdl-tap", "1860:0.362,0.403",          # level 1, the first of the grid's top row
                            "--sdl-tap", "2310:" + frac(160, 400),    # the gravity switch
                            # across both ropes between their anchors and the lifted candy
                            "--sdl-swipe", "2500:" + frac(310, 265) + "," + frac(545, 265)],
