@@ -135,6 +135,8 @@ void Mouse::AttachExistingCandy(MouseCarry handed) {
 void Mouse::GrabCandy(std::shared_ptr<ConstrainedPoint> point, std::shared_ptr<BaseElement> visual) {
     AttachExistingCandy({std::move(point), std::move(visual)});
     if (holdsSprites) {
+        // A look around that has not shown its frame yet would put the empty-mouthed picture back.
+        if (animation == LookAround) animation = -1;
         bodyQuad = HoldQuad;
         bounceTime = 0;
     }
@@ -174,14 +176,19 @@ void Mouse::BeginRetreat() {
 void Mouse::TimelineFinished(int id) {
     if (!holdsSprites) return;
     switch (id) {
-        case ComeOut:
+        case ComeOut: {
             timer = 0;
             out = true;
-            if (MathHelper::RND_RANGE(0, 1) == 1) {
+            const bool lookAround = MathHelper::RND_RANGE(0, 1) == 1;
+            // A candy snatched while the mouse was still coming out stays in its mouth: no looking around.
+            if (carry) {
+                PlayAnimation(Hold);
+            } else if (lookAround) {
                 PlayAnimation(LookAround);
                 EnableEyesBlink();
             }
             break;
+        }
         case ComeOutWithCandy:
             timer = 0;
             PlayAnimation(Hold);
