@@ -659,14 +659,14 @@ try:
         play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",               # Play
                            "--sdl-swipe", "1260:0.625,0.5,0.375,0.5",  # the strip along one box, to pack 2
                            "--sdl-tap", "1410:0.5,0.5",                # pack 2, now the middle box
-                           "--sdl-tap", "1560:0.5,0.708",              # level 7, alone on the third row
+                           "--sdl-tap", "1560:0.43,0.708",             # level 7, first of the third row
                            "--sdl-swipe", "2100:" + frac(278, 90) + "," + frac(302, 90),  # the left half's outer rope
                            "--sdl-swipe", "2110:" + frac(548, 90) + "," + frac(572, 90),  # the right half's
                            # Across both ropes of the merged candy, once it hangs still.
                            "--sdl-swipe", "2600:" + frac(370, 150) + "," + frac(480, 150)])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_1_6") != 3:
-            fail(f"the win of pack 2's last level was not stored as three stars: {slot}")
+            fail(f"the win of pack 2's split-candy level was not stored as three stars: {slot}")
         kept = {key: slot.get(key) for key in earlier}
         if kept != earlier:
             fail(f"the earlier progress changed: {kept}")
