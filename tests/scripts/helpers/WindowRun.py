@@ -861,10 +861,8 @@ try:
             (2300, "5-level.png", [("candy", (cx - 30, cy - 10, cx + 30, cy + 60))]),
             (3100, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
-        inputs += [arg for k in range(4) for arg in ("--sdl-swipe", f"{1260 + 100 * k}:0.75,0.5,0.25,0.5")]
-        inputs += ["--sdl-tap", "1760:0.5,0.5",  # pack 9, now the middle box
-                   "--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
+        inputs = strip_to_pack(8)  # pack 9 tapped on frame 1710
+        inputs += ["--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
                    "--sdl-tap", "2310:" + frac(430, 60),  # the ghost: its anchor ties a rope to the candy
                    "--sdl-swipe", "2420:" + frac(130, 140) + "," + frac(170, 140)]  # the first rope
         play_steps(steps, inputs, [(2360, "5b-ghost-anchor.png")])
