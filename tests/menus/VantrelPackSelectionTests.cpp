@@ -121,10 +121,11 @@ TEST_F(VantrelPacks, TheButterflyFliesInFollowsTheStripAndATouchTakesTheStripToT
     EXPECT_FALSE(MenuController::VantrelButterflyUntouched());
     menu->OnButtonPressed(MenuButtonId::PackPrevious);
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landing);
-    for (int i = 0; i < 600 && butterfly->FlyingMode() != VantrelButterfly::Landed; ++i)
-        butterfly->Update(1 / 60.0f);
+    // The menu runs on: the strip glides and the butterfly flies its random path down to the cage.
+    for (int i = 0; i < 60 * 60 && butterfly->FlyingMode() != VantrelButterfly::Landed; ++i)
+        menu->Update(1 / 60.0f);
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landed);
-    butterfly->Update(1 / 60.0f);
+    menu->Update(1 / 60.0f);
     EXPECT_FLOAT_EQ(butterfly->x, butterfly->landingPoint.X);
     EXPECT_FLOAT_EQ(butterfly->y, butterfly->landingPoint.Y);
     // The menu built again in this run (the player back from a level): it sits on the cage from the start.
