@@ -279,8 +279,6 @@ public:
     bool DismissEasterEgg();
     // Whether the world point lies on the first monster's drawn picture.
     bool PointOnTarget(Vector world) const;
-    // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
-    std::shared_ptr<ITimelineDelegate> targetIdleListener;
 
     // --- touches and cutting (GameSceneTouch.cpp) ---
     static constexpr int PointerSlots = SceneInput::PointerSlots;
@@ -435,7 +433,6 @@ public:
     std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
     std::shared_ptr<AnimationsPool> effectsPool;
     std::shared_ptr<AnimationsPool> frontEffectsPool;
-    std::shared_ptr<TileMap> background;  // one tile repeated both ways
     std::vector<std::shared_ptr<TargetContext>> targets;
     std::vector<std::shared_ptr<Grab>> grabs;    // the rope anchors in load order
     std::vector<std::shared_ptr<Star>> stars;    // the stars still in play, in load order
@@ -445,21 +442,25 @@ public:
     std::shared_ptr<RopeRegistry> ropes;
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
-    std::optional<std::string> levelName;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
     SceneMechanismPorts ports;
-    float candiesConnectedLength = 0;
     float ropePhysicsSpeed = 0;
-    float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
-    float mapWidth = 0, mapHeight = 0;     // world units
-    float mapOriginX = 0, mapOriginY = 0;
-    int32_t starsCollected = 0;
-    float levelTime = 0;
     int32_t mouthCloseCount = 0;
     bool timeFrozen = false;
     bool nightLevel = false;
     bool twoParts = false;
+    // What the level holds now, read by the game screen, mechanisms and tests.
+    const std::shared_ptr<TileMap>& Background() const { return background; }
+    const std::optional<std::string>& LevelName() const { return levelName; }
+    const std::vector<std::weak_ptr<Particles>>& ParticleBursts() const { return particleBursts; }
+    const std::shared_ptr<ITimelineDelegate>& IdleListener() const { return targetIdleListener; }
+    float CandiesConnectedLength() const { return candiesConnectedLength; }
+    float WaterLevel() const { return waterLevel; }
+    float WaterSpeed() const { return waterSpeed; }
+    Vector MapSize() const { return {mapWidth, mapHeight}; }       // world units
+    Vector MapOrigin() const { return {mapOriginX, mapOriginY}; }  // world position of the level's (0, 0)
+    int32_t StarsCollected() const { return starsCollected; }
+    float LevelTime() const { return levelTime; }
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
@@ -562,6 +563,11 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    friend class MechanismContext;  // the narrow view of the scene that mechanisms get
+    // A burst of the kind in the effects pool at (x, y), kept in `particleBursts` until it has played.
+    std::shared_ptr<Particles> SpawnParticleBurst(ParticleBurstKind kind, int count, float x, float y,
+                                                  std::optional<float> angle, float speed,
+                                                  bool invertWithGravity);
     void CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY);
     void EndWater();
     // Whether a "candy", "candyL" or "candyR" element placed a candy: a level needs one to be played.
@@ -598,6 +604,18 @@ private:
     // An auto-radius anchor gives its rope to the first candy-like body within its reach.
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
+    // Level state that only the scene's own steps change (the mechanism context reads it as a friend).
+    // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
+    std::shared_ptr<ITimelineDelegate> targetIdleListener;
+    std::shared_ptr<TileMap> background;  // one tile repeated both ways
+    std::optional<std::string> levelName;
+    std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
+    float candiesConnectedLength = 0;
+    float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
+    float mapWidth = 0, mapHeight = 0;     // world units
+    float mapOriginX = 0, mapOriginY = 0;
+    int32_t starsCollected = 0;
+    float levelTime = 0;
     SceneBodies sceneBodies;
     SceneCamera sceneCamera;
     SceneHud hud;

@@ -40,18 +40,18 @@ bool LiveBomb(const CandyContext& candy, const MechanismRegistry& mechanisms) {
 
 // ---- particle bursts ----
 
-static std::shared_ptr<Particles> SpawnBurst(GameScene& scene, ParticleBurstKind kind, int count, float x,
-                                             float y, std::optional<float> angle, float speed,
-                                             bool invertWithGravity) {
-    if (!scene.effectsPool) return nullptr;
-    auto system = ScenePorts::Effects(scene.ports).CreateBurst(kind, angle.value_or(0), speed);
+std::shared_ptr<Particles> GameScene::SpawnParticleBurst(ParticleBurstKind kind, int count, float x, float y,
+                                                         std::optional<float> angle, float speed,
+                                                         bool invertWithGravity) {
+    if (!effectsPool) return nullptr;
+    auto system = ScenePorts::Effects(ports).CreateBurst(kind, angle.value_or(0), speed);
     if (!system) return nullptr;
-    std::weak_ptr<AnimationsPool> pool = scene.effectsPool;
+    std::weak_ptr<AnimationsPool> pool = effectsPool;
     system->particlesFinished = [pool](Particles& finished) {
         if (const auto owner = pool.lock()) owner->ParticlesFinished(&finished);
     };
     if (angle && kind != ParticleBurstKind::WingsBreak) system->angle = *angle;
-    if (invertWithGravity && scene.gravity->IsInverted()) {
+    if (invertWithGravity && gravity->IsInverted()) {
         system->gravity.Y = -system->gravity.Y;
         system->angle = -system->angle;
     }
@@ -60,8 +60,8 @@ static std::shared_ptr<Particles> SpawnBurst(GameScene& scene, ParticleBurstKind
     for (int i = 0; i < count && system->AddParticle(); ++i) {
     }
     system->active = true;
-    scene.effectsPool->AddChild(system);
-    scene.particleBursts.push_back(system);
+    effectsPool->AddChild(system);
+    particleBursts.push_back(system);
     return system;
 }
 
@@ -80,19 +80,19 @@ void GameScene::RetireEmptyParticleBursts() {
 }
 
 void GameScene::SpawnBombDebrisAtXY(float x, float y) {
-    SpawnBurst(*this, ParticleBurstKind::BombDebris, 7, x, y, std::nullopt, 0, true);
+    SpawnParticleBurst(ParticleBurstKind::BombDebris, 7, x, y, std::nullopt, 0, true);
 }
 
 void GameScene::SpawnChainFlashLight(float x, float y, float angle) {
-    SpawnBurst(*this, ParticleBurstKind::ChainFlashLight, 10, x, y, angle, 0, true);
+    SpawnParticleBurst(ParticleBurstKind::ChainFlashLight, 10, x, y, angle, 0, true);
 }
 
 void GameScene::SpawnChainCutDebris(float x, float y, float angle) {
-    SpawnBurst(*this, ParticleBurstKind::ChainCutDebris, 2, x, y, angle, 0, true);
+    SpawnParticleBurst(ParticleBurstKind::ChainCutDebris, 2, x, y, angle, 0, true);
 }
 
 void GameScene::SpawnCandyBreakParticles(float x, float y) {
-    auto system = SpawnBurst(*this, ParticleBurstKind::CandyBreak, 5, x, y, std::nullopt, 0, false);
+    auto system = SpawnParticleBurst(ParticleBurstKind::CandyBreak, 5, x, y, std::nullopt, 0, false);
     if (system && gravity->IsInverted()) {
         system->gravity.Y = ActivePhysicsConstants::UseMobilePhysicsModel() ? -1500.0f : -500.0f;
         system->angle = 90;
@@ -101,7 +101,7 @@ void GameScene::SpawnCandyBreakParticles(float x, float y) {
 }
 
 void GameScene::SpawnWingsBreak(float x, float y, float angle, float speed) {
-    SpawnBurst(*this, ParticleBurstKind::WingsBreak, 3, x, y, angle, speed, false);
+    SpawnParticleBurst(ParticleBurstKind::WingsBreak, 3, x, y, angle, speed, false);
 }
 
 // ---- the ants' hold on the ropes and the conveyors' let-go ----

@@ -1,6 +1,7 @@
 // The scene's bookkeeping of candy-like bodies: which bodies take part in an interaction, lookups by
 // point, the off-screen margins and the removal protocol with its rope releases.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <array>
 #include <memory>
@@ -106,9 +107,13 @@ class OffScreen : public GameSceneBodies, public ::testing::WithParamInterface<S
 
 TEST_P(OffScreen, MarginsFollowTheLevelModel) {
     const ScreenCase& c = GetParam();
+    // A 1000 x 1000 level: its map element read as a level build reads it (which also resets the
+    // physics constants, so the model is chosen after).
+    pugi::xml_document level;
+    ASSERT_TRUE(level.load_string(R"(<level><layer><map width="1000" height="1000"/></layer></level>)"));
+    scene->LoadAllLevelMetadata(level.first_child(), 1, 0);
+    ASSERT_EQ(scene->MapSize(), (Vector{1000, 1000}));
     ActivePhysicsConstants::Configure(c.mobile, false);
-    scene->mapWidth = 1000;
-    scene->mapHeight = 1000;
     EXPECT_EQ(scene->PointOutOfScreen(c.point), c.out);
 }
 

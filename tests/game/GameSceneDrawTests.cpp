@@ -234,9 +234,9 @@ TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
     };
     backend->ClearCalls();
     scene->Draw();
-    const float s = scene->background->scaleX;
-    const auto [c0, c1] = BackgroundTiling::GetSectionRange(scene->background->x, 512, 0, 2560);
-    const auto [r0, r1] = BackgroundTiling::GetSectionRange(scene->background->y + 512, 512, 0, 1440);
+    const float s = scene->Background()->scaleX;
+    const auto [c0, c1] = BackgroundTiling::GetSectionRange(scene->Background()->x, 512, 0, 2560);
+    const auto [r0, r1] = BackgroundTiling::GetSectionRange(scene->Background()->y + 512, 512, 0, 1440);
     const int rows = std::max(0, std::min(r1, 8) - std::max(r0, 0) + 1);
     EXPECT_EQ(panelDraws(), rows * (c1 - c0 + 1));
     EXPECT_LT(panelDraws(), 9 * (c1 - c0 + 1));  // not the whole level
@@ -306,14 +306,14 @@ TEST_F(GameSceneDrawTest, ThePanSpeedsUpThenSlowsDownAndEndsFollowing) {
             EXPECT_GE(scene->CameraState().camera->speed, 20);
         }
         previous = scene->CameraState().camera->speed;
-        EXPECT_FLOAT_EQ(scene->levelTime, 0);  // no level time during the pan
+        EXPECT_FLOAT_EQ(scene->LevelTime(), 0);  // no level time during the pan
     }
     EXPECT_FLOAT_EQ(top, 1000);
     EXPECT_TRUE(slowedDown);
     EXPECT_FALSE(scene->CameraState().cameraPanning);
     EXPECT_EQ(scene->CameraState().camera->speed, 14);
     scene->UpdateCameraTracking(0.016f);
-    EXPECT_FLOAT_EQ(scene->levelTime, 0.016f);
+    EXPECT_FLOAT_EQ(scene->LevelTime(), 0.016f);
 }
 
 TEST_F(GameSceneDrawTest, ASkippedPanMultipliesItsSpeedUpTo5500AndMore) {
@@ -346,7 +346,7 @@ TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
     }
     // The delay: the camera trails the candy's target by (speed x dt)-steps, then rests on the range's end.
     EXPECT_NEAR(scene->CameraState().camera->pos.Y, range.y + range.h, 0.01);
-    EXPECT_NEAR(scene->levelTime, 300 * 0.016f, 1e-3);
+    EXPECT_NEAR(scene->LevelTime(), 300 * 0.016f, 1e-3);
     EXPECT_NEAR(scene->CameraState().camera->offset.Y, range.y + range.h, 0.01);
 }
 
@@ -494,9 +494,9 @@ TEST_F(GameSceneDrawTest, EarthPicturesAreDrawnOncePerBackgroundTileInView) {
         if (call.name == "Marker" && call.args[0] == "earth:earth") xs.push_back(call.modelView.m[12]);
     ASSERT_GE(xs.size(), 2u);
     const auto [c0, c1] =
-        BackgroundTiling::GetSectionRange(scene->background->x, 1024, 0 / scene->background->scaleX, 2560);
+        BackgroundTiling::GetSectionRange(scene->Background()->x, 1024, 0 / scene->Background()->scaleX, 2560);
     const auto [r0, r1] =
-        BackgroundTiling::GetSectionRange(scene->background->y, 1024, 0 / scene->background->scaleX, 1440);
+        BackgroundTiling::GetSectionRange(scene->Background()->y, 1024, 0 / scene->Background()->scaleX, 1440);
     EXPECT_EQ(xs.size(), static_cast<size_t>((c1 - c0 + 1) * (r1 - r0 + 1)));
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(std::unique(xs.begin(), xs.end()) - xs.begin(), c1 - c0 + 1);  // one offset per column

@@ -133,11 +133,11 @@ TEST(GameSceneBackground, APictureWithoutQuadsIsShownWhole) {
     texture->realHeight = 768;
     auto scene = std::make_shared<GameScene>();
     scene->SetBackgroundTexture(texture);
-    ASSERT_TRUE(scene->background);
-    EXPECT_EQ(scene->background->tiles.at(0).quad, -1);
-    EXPECT_EQ(scene->background->tileWidth, 1024);
-    EXPECT_EQ(scene->background->repeatHorizontally, 1);
-    EXPECT_EQ(scene->background->repeatVertically, 1);
+    ASSERT_TRUE(scene->Background());
+    EXPECT_EQ(scene->Background()->tiles.at(0).quad, -1);
+    EXPECT_EQ(scene->Background()->tileWidth, 1024);
+    EXPECT_EQ(scene->Background()->repeatHorizontally, 1);
+    EXPECT_EQ(scene->Background()->repeatVertically, 1);
 }
 
 TEST(GameSceneBackground, APackWithoutABackgroundIsInvalidData) {

@@ -70,7 +70,7 @@ TEST_F(GameSceneLevel, MapBeforeTheCandyCentresIt) {
     EXPECT_FLOAT_EQ(pos.X, 10 * 3 + 680.0f);
     EXPECT_FLOAT_EQ(pos.Y, 60.0f);
     EXPECT_EQ(f.scene->Bodies().candies[0]->WholeBody->Point->prevPos, pos);
-    EXPECT_FLOAT_EQ(f.scene->mapOriginX, 680.0f);
+    EXPECT_FLOAT_EQ(f.scene->MapOrigin().X, 680.0f);
 }
 
 TEST_F(GameSceneLevel, MapAfterTheCandyLeavesItUncentred) {
@@ -152,7 +152,7 @@ TEST_F(GameSceneLevel, ANewLevelStartsOnTheDesktopModelAgain) {
 
 TEST_F(GameSceneLevel, WideMapCentresLeftOfTheViewAndTheCameraFitsTheView) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1000" height="600"/><candy/>)")));
-    EXPECT_FLOAT_EQ(f.scene->mapWidth, 3000);
+    EXPECT_FLOAT_EQ(f.scene->MapSize().X, 3000);
     EXPECT_EQ(f.scene->CameraState().mapRect, (Rectangle{-220, 0, 3000, 1800}));
     EXPECT_EQ(f.scene->CameraState().cameraFitRect, (Rectangle{0, 0, 2560, 1440}));
 }
@@ -161,7 +161,7 @@ TEST_F(GameSceneLevel, NarrowMapFitsItself) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="320" height="480" levelName="Fall"/><candy/>)")));
     EXPECT_EQ(f.scene->CameraState().mapRect, (Rectangle{800, 0, 960, 1440}));
     EXPECT_EQ(f.scene->CameraState().cameraFitRect, (Rectangle{0, 0, 960, 1440}));
-    EXPECT_EQ(f.scene->levelName, "Fall");
+    EXPECT_EQ(f.scene->LevelName(), "Fall");
 }
 
 TEST_F(GameSceneLevel, WaterOnANarrowMapSpansTheWholeDesignWidth) {
@@ -172,8 +172,8 @@ TEST_F(GameSceneLevel, WaterOnANarrowMapSpansTheWholeDesignWidth) {
     EXPECT_FLOAT_EQ(f.water->height, 300);
     EXPECT_FLOAT_EQ(f.water->x, 0);
     EXPECT_FLOAT_EQ(f.water->surfaceY, 1440 - 300);
-    EXPECT_FLOAT_EQ(f.scene->waterLevel, 300);
-    EXPECT_FLOAT_EQ(f.scene->waterSpeed, 6);
+    EXPECT_FLOAT_EQ(f.scene->WaterLevel(), 300);
+    EXPECT_FLOAT_EQ(f.scene->WaterSpeed(), 6);
 }
 
 TEST_F(GameSceneLevel, WaterOnAWideMapSpansTheMap) {
@@ -190,8 +190,8 @@ TEST_F(GameSceneLevel, WaterThatCannotBeMadeLeavesNoWaterLevel) {
     plain.scene = std::make_shared<GameScene>();
     ASSERT_TRUE(plain.Build(LevelDoc(R"(<gameDesign water="50" waterSpeed="3"/><candy/>)")));
     EXPECT_FALSE(plain.scene->water);
-    EXPECT_EQ(plain.scene->waterLevel, 0);
-    EXPECT_EQ(plain.scene->waterSpeed, 0);
+    EXPECT_EQ(plain.scene->WaterLevel(), 0);
+    EXPECT_EQ(plain.scene->WaterSpeed(), 0);
 }
 
 TEST_F(GameSceneLevel, RebuildingEndsThePreviousWater) {
@@ -244,7 +244,7 @@ TEST_F(GameSceneLevel, CandiesConnectedJoinsTheFirstTwoWithAnUnbreakableChainWhe
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<gameDesign candiesConnected="true" candiesConnectedLength="50" candiesConnectedBreakable="no"/><candy x="0" y="0"/><candy x="40" y="0"/>)")));
     ASSERT_TRUE(f.scene->Bodies().connectorRope);
-    EXPECT_FLOAT_EQ(f.scene->candiesConnectedLength, 150);
+    EXPECT_FLOAT_EQ(f.scene->CandiesConnectedLength(), 150);
     EXPECT_EQ(f.scene->Bodies().connectorRope->bungeeAnchor, f.scene->Bodies().candies[0]->WholeBody->Point);
     EXPECT_EQ(f.scene->Bodies().connectorRope->tail, f.scene->Bodies().candies[1]->WholeBody->Point);
     EXPECT_TRUE(f.scene->Bodies().connectorRope->isChain);
@@ -279,8 +279,8 @@ TEST_F(GameSceneLevel, AMissingDocumentIsRefused) {
 TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
     ScopedLogCapture log;
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1e30" height="-50"/><gameDesign water="3e37"/><candy/>)")));
-    EXPECT_FLOAT_EQ(f.scene->mapWidth, GameSceneLimits::MaxMapSize);
-    EXPECT_FLOAT_EQ(f.scene->mapHeight, 0);
+    EXPECT_FLOAT_EQ(f.scene->MapSize().X, GameSceneLimits::MaxMapSize);
+    EXPECT_FLOAT_EQ(f.scene->MapSize().Y, 0);
     EXPECT_TRUE(log->Contains("width", "MapSizeClamped"));
     EXPECT_TRUE(log->Contains("height", "MapSizeClamped"));
     ASSERT_TRUE(f.water);

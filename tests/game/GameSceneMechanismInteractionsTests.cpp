@@ -170,7 +170,7 @@ TEST_F(SceneMechanisms, AnEmptyBurstThatEmitsNothingByItselfLeavesThePool) {
     scene->effectsPool->Update(0.016f);
     scene->effectsPool->Update(0.016f);
     EXPECT_EQ(scene->effectsPool->children.Count(), 0);
-    EXPECT_TRUE(scene->particleBursts.empty());
+    EXPECT_TRUE(scene->ParticleBursts().empty());
 }
 
 // ---- axes ----

@@ -66,7 +66,7 @@ TEST_F(SceneStepMechanisms, ALevelWithoutMechanismsLeavesThePortsSilent) {
     EXPECT_TRUE(effects->bursts.empty());
     EXPECT_TRUE(effects->explosions.empty());
     EXPECT_TRUE(effects->wings.empty());
-    EXPECT_TRUE(player->Scene().particleBursts.empty());
+    EXPECT_TRUE(player->Scene().ParticleBursts().empty());
 }
 
 TEST_F(SceneStepMechanisms, ADrivenCandyFliesWithItsHangingLeaderAndHoversWhenBlocked) {
@@ -188,7 +188,7 @@ TEST_F(SceneStepMechanisms, ASpentBurstLeavesThePoolInTheNextStep) {
     burst->particleCount = 0;    // the last one has died
     player->Run(1);
     EXPECT_FALSE(burst->active);
-    EXPECT_TRUE(scene.particleBursts.empty());
+    EXPECT_TRUE(scene.ParticleBursts().empty());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(GameSceneTargetAnimation, AWonLevelGreetsThenOpensTheMouthAsTheCandyNears
     EXPECT_FALSE(made[0].night);
     const std::shared_ptr<RecordingTargetBackend> backend = made[0].backend;
     EXPECT_EQ(backend->initializeCount, 1);
-    EXPECT_EQ(backend->owner.lock(), player.Scene().targetIdleListener);
+    EXPECT_EQ(backend->owner.lock(), player.Scene().IdleListener());
     EXPECT_EQ(player.Scene().TargetObject(), backend->Element());
     EXPECT_FALSE(player.Scene().greetingRequested);  // the first monster took it
 
@@ -122,16 +122,16 @@ TEST_F(GameSceneTargetAnimation, OnlyTheIdleLoopsSecondKeyFrameCountsAndItBrings
 
     const int32_t idleBefore = target->idle.IdleCountdown();
     const int32_t blinkBefore = target->idle.BlinkCountdown();
-    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 0);
-    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 2);
-    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(elsewhere.get(), frame, 1);
+    scene.IdleListener()->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 0);
+    scene.IdleListener()->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 2);
+    scene.IdleListener()->TimelinereachedKeyFramewithIndex(elsewhere.get(), frame, 1);
     EXPECT_EQ(target->idle.IdleCountdown(), idleBefore);
     EXPECT_EQ(target->idle.BlinkCountdown(), blinkBefore);
 
     // The idle countdown starts between 5 and 20 cycles: 20 cycles bring at least one variant, and each
     // variant sets a new countdown of 5 to 20.
     for (int cycle = 0; cycle < 20; ++cycle)
-        scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
+        scene.IdleListener()->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
     EXPECT_GE(made[0].backend->idleVariants, 1);
     EXPECT_GE(target->idle.IdleCountdown(), 1);
     EXPECT_LE(target->idle.IdleCountdown(), 20);
@@ -194,12 +194,12 @@ TEST_F(ClassicMonsterInScene, IsTheMonsterBlinksEveryThirdIdleCycleAndItsZsSitAb
     // The idle loop is the monster's timeline 0 and the scene hears it.
     const auto idle = classic->Animations->timelines.find(0);
     ASSERT_NE(idle, classic->Animations->timelines.end());
-    EXPECT_EQ(idle->second->delegate.lock(), scene.targetIdleListener);
+    EXPECT_EQ(idle->second->delegate.lock(), scene.IdleListener());
     const KeyFrame frame = KeyFrame::MakePos(0, 0, 0, 0);
     for (int cycle = 0; cycle < 2; ++cycle)
-        scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
+        scene.IdleListener()->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
     EXPECT_FALSE(classic->BlinkAnimation->visible);
-    scene.targetIdleListener->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
+    scene.IdleListener()->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
     EXPECT_TRUE(classic->BlinkAnimation->visible);
 
     ASSERT_NE(classic->ZzzOverlayFirst, nullptr);

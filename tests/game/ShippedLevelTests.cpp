@@ -59,7 +59,7 @@ TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
     EXPECT_TRUE(presence == CandyPresence::Present || presence == CandyPresence::Split);
     const auto bodies = player.Scene().ActiveCandyBodies();
     EXPECT_FALSE(bodies.empty());
-    for (const auto& body : bodies) EXPECT_LT(body->Point->pos.Y, player.Scene().mapHeight);
+    for (const auto& body : bodies) EXPECT_LT(body->Point->pos.Y, player.Scene().MapSize().Y);
 }
 
 TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {
@@ -68,7 +68,7 @@ TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {
     std::string error;
     ASSERT_TRUE(player.LoadFile(kMaps / GetParam(), &error)) << error;
     const testing::PlayResult result = player.Run(300);
-    EXPECT_EQ(player.Scene().starsCollected, 0) << result.ToString();
+    EXPECT_EQ(player.Scene().StarsCollected(), 0) << result.ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),

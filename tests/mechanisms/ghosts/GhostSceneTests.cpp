@@ -190,8 +190,8 @@ TEST_F(GhostScene, ACandyInTheGhostsBubbleShutsItsTapsUntilTheBubblePops) {
 
     // Popping the candy's bubble sends the ghost back to idle.
     const Vector candy = body.Point->pos;
-    const Vector level{(candy.X - scene.mapOriginX) / LevelPlacement::LevelScale,
-                       (candy.Y - scene.mapOriginY) / LevelPlacement::LevelScale};
+    const Vector level{(candy.X - scene.MapOrigin().X) / LevelPlacement::LevelScale,
+                       (candy.Y - scene.MapOrigin().Y) / LevelPlacement::LevelScale};
     player->Tap(175, level);
     clock.To(200);
     EXPECT_FALSE(body.Bubble);

@@ -30,7 +30,7 @@ protected:
         return all.front()->Mice();
     }
     static Vector World(GameScene& scene, Vector level) {
-        return {level.X * 3 + scene.mapOriginX, level.Y * 3 + scene.mapOriginY};
+        return {level.X * 3 + scene.MapOrigin().X, level.Y * 3 + scene.MapOrigin().Y};
     }
     // Steps until `done` holds, at most `limit` steps; the steps taken.
     static int RunUntil(testing::LevelPlayer& player, const std::function<bool()>& done, int limit) {
