@@ -493,10 +493,10 @@ TEST_F(GameSceneDrawTest, EarthPicturesAreDrawnOncePerBackgroundTileInView) {
     for (const auto& call : backend->calls)
         if (call.name == "Marker" && call.args[0] == "earth:earth") xs.push_back(call.modelView.m[12]);
     ASSERT_GE(xs.size(), 2u);
-    const auto [c0, c1] =
-        BackgroundTiling::GetSectionRange(scene->Background()->x, 1024, 0 / scene->Background()->scaleX, 2560);
-    const auto [r0, r1] =
-        BackgroundTiling::GetSectionRange(scene->Background()->y, 1024, 0 / scene->Background()->scaleX, 1440);
+    const auto [c0, c1] = BackgroundTiling::GetSectionRange(scene->Background()->x, 1024,
+                                                            0 / scene->Background()->scaleX, 2560);
+    const auto [r0, r1] = BackgroundTiling::GetSectionRange(scene->Background()->y, 1024,
+                                                            0 / scene->Background()->scaleX, 1440);
     EXPECT_EQ(xs.size(), static_cast<size_t>((c1 - c0 + 1) * (r1 - r0 + 1)));
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(std::unique(xs.begin(), xs.end()) - xs.begin(), c1 - c0 + 1);  // one offset per column
