@@ -72,7 +72,8 @@ void MenuController::LayOutLevelSelect(const ViewportLayoutSnapshot& layout) {
     // The turning shadow, the star counter and the back button's corner belong to both kinds of grid.
     if (levelShadow) levelShadow->scaleX = levelShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
     const auto found = views.find(LevelSelectionView);
-    const Rectangle corner = CornerChromeRect(BackButton(found == views.end() ? nullptr : found->second), layout);
+    const Rectangle corner =
+        CornerChromeRect(BackButton(found == views.end() ? nullptr : found->second), layout);
     if (levelGrid) {
         levelGrid->width = static_cast<int>(visible.w);
         levelGrid->height = static_cast<int>(visible.h - 110 - corner.h);

@@ -148,9 +148,10 @@ TEST_P(VantrelLocks, TheLockTellsOpenLockedCagedAndJustOpenedPacksApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     StarsWon, VantrelLocks,
-    ::testing::Values(LockCase{0, {true, false, false, true, true}, {false, true, false, false, true}, true},
-                      LockCase{12, {true, false, true, false, false}, {false, true, false, false, true}, true},
-                      LockCase{24, {true, false, true, false, false}, {false, true, true, false, false}, false}));
+    ::testing::Values(
+        LockCase{0, {true, false, false, true, true}, {false, true, false, false, true}, true},
+        LockCase{12, {true, false, true, false, false}, {false, true, false, false, true}, true},
+        LockCase{24, {true, false, true, false, false}, {false, true, true, false, false}, false}));
 
 TEST_F(VantrelPacks, TheBoxInTheMiddleLightsUpAndTheFloorShowsOnlyUnderABoxAtRest) {
     Start({Pack(0, 8), Pack(0, 8), Pack(0, 8)});
