@@ -179,12 +179,16 @@ try:
         args += shot(2050, "6-results.png")
         run(args, 2050)
 
+        def sheet_down(picture, name, what):
+            """The teal sheet on both sides of the window and its paper roll along the bottom."""
+            for box in SIDES:
+                if teal_share(picture, box) < 0.8:
+                    fail(f"no teal sheet behind {what} in {box} of {name}: {teal_share(picture, box):.2f}")
+            if not any(near(picture.getpixel((x, 712)), ROLL, 12) for x in (200, 640, 1080)):
+                fail(f"no paper roll along the bottom of {name}")
+
         levels = image("2-levels.png")
-        for box in SIDES:
-            if teal_share(levels, box) < 0.8:
-                fail(f"no teal sheet behind the level grid in {box} of 2-levels.png: {teal_share(levels, box):.2f}")
-        if not any(near(levels.getpixel((x, 712)), ROLL, 12) for x in (200, 640, 1080)):
-            fail("no paper roll along the bottom of 2-levels.png")
+        sheet_down(levels, "2-levels.png", "the level grid")
         if not near(levels.getpixel((440, 230)), (236, 196, 132), 12):
             fail(f"no open level 1 button at (440, 230) of 2-levels.png: {levels.getpixel((440, 230))}")
         # The counter "0/24" in the top-right corner: white digits, then the look's star.
@@ -208,11 +212,7 @@ try:
                 fail(f"the sheet still covers {box} of the level in 4-level.png: {teal_share(level, box):.2f}")
 
         results = image("6-results.png")
-        for box in SIDES:
-            if teal_share(results, box) < 0.8:
-                fail(f"the sheet did not come down behind the results in {box} of 6-results.png")
-        if not any(near(results.getpixel((x, 712)), ROLL, 12) for x in (200, 640, 1080)):
-            fail("no paper roll along the bottom of 6-results.png")
+        sheet_down(results, "6-results.png", "the results box")
         if not near(results.getpixel((640, 145)), STAR, 12) or not near(results.getpixel((640, 318)),
                                                                           (120, 80, 180), 12):
             fail("no middle star and ribbon of the results box in 6-results.png")
