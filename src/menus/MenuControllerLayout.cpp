@@ -69,23 +69,27 @@ void MenuController::LayOutLevelSelect(const ViewportLayoutSnapshot& layout) {
     } else {
         PlaceLevelSpines(visible);
     }
+    // The turning shadow, the star counter and the back button's corner belong to both kinds of grid.
+    if (levelShadow) levelShadow->scaleX = levelShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
+    const auto found = views.find(LevelSelectionView);
+    const Rectangle corner =
+        CornerChromeRect(BackButton(found == views.end() ? nullptr : found->second), layout);
     if (levelGrid) {
         levelGrid->width = static_cast<int>(visible.w);
-        levelGrid->height = static_cast<int>(visible.h - 110);
+        levelGrid->height = static_cast<int>(visible.h - 110 - corner.h);
         if (levelsBox) levelsBox->width = static_cast<int>(visible.w);
     }
-    if (!levelGroup) return;
-    if (levelShadow) levelShadow->scaleX = levelShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
-    float preferred = ContentFit::Scale();
-    if (widestLevelRow > visible.w && widestLevelRow > 0) preferred = visible.w / widestLevelRow;
-    const std::shared_ptr<BaseElement> grid = levelGroup->GetChildWithName("levelsBox");
-    const float gridHeight = grid ? static_cast<float>(grid->height) : 0;
-    std::vector<Rectangle> keepClear;
-    if (levelStarText) keepClear.push_back(StarTotalRect(levelStarText.get(), visible));
-    const auto found = views.find(LevelSelectionView);
-    keepClear.push_back(CornerChromeRect(BackButton(found == views.end() ? nullptr : found->second), layout));
-    const float scale = LevelGridFit::ScaleFor(keepClear, visible, preferred, widestLevelRow, gridHeight);
-    PlaceFittedGroup(levelGroup, scale);
+    if (levelGroup) {
+        float preferred = ContentFit::Scale();
+        if (widestLevelRow > visible.w && widestLevelRow > 0) preferred = visible.w / widestLevelRow;
+        const std::shared_ptr<BaseElement> grid = levelGroup->GetChildWithName("levelsBox");
+        const float gridHeight = grid ? static_cast<float>(grid->height) : 0;
+        std::vector<Rectangle> keepClear;
+        if (levelStarText) keepClear.push_back(StarTotalRect(levelStarText.get(), visible));
+        keepClear.push_back(corner);
+        const float scale = LevelGridFit::ScaleFor(keepClear, visible, preferred, widestLevelRow, gridHeight);
+        PlaceFittedGroup(levelGroup, scale);
+    }
     PlaceStarTotal(levelStarText.get());
 }
 

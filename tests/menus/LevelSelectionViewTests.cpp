@@ -2,9 +2,12 @@
 // levels, star rows (also for star counts a hand-edited save may hold) and the star counter.
 #include <gtest/gtest.h>
 
+#include "core/LayoutMath.h"
+#include "core/ScreenPresentation.h"
 #include "menus/LevelSelectionView.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
+#include "menus/MenuLayout.h"
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/MenuFixture.h"
@@ -137,5 +140,46 @@ TEST_F(LevelButtons, TheCounterShowsThePacksStarsOfAllPossible) {
     ASSERT_NE(star, nullptr);  // the star picture follows the numbers
     EXPECT_EQ(LevelSelectionText::Counter(31, 20), "31/60");
 }
+
+// Every relayout fits the turning shadow and the star counter to the window, for a fitted grid and for a
+// scrolling one alike; the scrolling grid ends above the back button's corner.
+class LevelRelayout : public MenuFixture, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(LevelRelayout, PlacesTheShadowAndTheCounterForFittedAndScrollingGrids) {
+    const int32_t levels = GetParam();
+    StartWith({{0, levels, 0}});
+    Open(MenuController::MainMenuView);
+    menu->selectedPack = 0;
+    menu->PreLevelSelect();
+    menu->ShowView(MenuController::LevelSelectionView);
+    ASSERT_EQ(menu->levelGrid != nullptr, levels > 25);
+    ASSERT_NE(menu->levelShadow, nullptr);
+    ASSERT_NE(menu->levelStarText, nullptr);
+    bool grown = false;
+    for (const auto& [w, h] : {std::pair{4000, 1440}, std::pair{1080, 1440}, std::pair{2560, 2400}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ScreenPresentation::SetSurfaceSize(w, h, 1);
+        const ViewportLayoutSnapshot layout = ScreenPresentation::Current();
+        menu->Relayout(layout);
+        const Rectangle visible = layout.ViewRect;
+        const float shadow = MenuLayoutMath::FullScreenScale(visible, 2);
+        grown = grown || shadow > 2.01f;
+        EXPECT_FLOAT_EQ(menu->levelShadow->scaleX, shadow);
+        EXPECT_FLOAT_EQ(menu->levelShadow->scaleY, shadow);
+        EXPECT_FLOAT_EQ(menu->levelStarText->scaleX, ContentFit::Scale());
+        if (menu->levelGrid) {
+            const auto found = menu->views.find(MenuController::LevelSelectionView);
+            const Rectangle corner =
+                MenuController::CornerChromeRect(MenuController::BackButton(found->second), layout);
+            EXPECT_GT(corner.h, 0);
+            EXPECT_EQ(menu->levelGrid->width, static_cast<int>(visible.w));
+            EXPECT_EQ(menu->levelGrid->height, static_cast<int>(visible.h - 110 - corner.h));
+        }
+    }
+    EXPECT_TRUE(grown);  // at least one shape needs more than the design's shadow
+    ScreenPresentation::SetSurfaceSize(2560, 1440, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FittedAndScrolling, LevelRelayout, ::testing::Values(20, 30));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/PackConfig.h"
+#include "content/ResourceLookup.h"
 #include "core/FrameworkTypes.h"
 #include "core/LayoutMath.h"
 #include "core/ScreenPresentation.h"
@@ -83,6 +84,74 @@ TEST_F(VantrelPacks, EachBoxShowsItsLockHintPictureAndTheComingSoonBoxIsBare) {
     // Pressable boxes carry their pack's id, locked ones too.
     EXPECT_EQ(std::dynamic_pointer_cast<TouchBaseElement>(locked)->buttonId, MenuButtonId::ForPack(1));
 }
+
+// What a box wears tells its state: nothing when open, the plain lock with the stars it needs when
+// locked, the cage without a count when caged, and the fading "lockHideMe" when the stars opened it in
+// this build (the caged pack too, which then has no butterfly).
+struct LockSeen {
+    bool plainLock;
+    bool cage;
+    bool fading;
+    bool counter;
+    bool hint;
+    bool operator==(const LockSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LockSeen& s) {
+    return out << "lock " << s.plainLock << " cage " << s.cage << " fading " << s.fading << " counter "
+               << s.counter << " hint " << s.hint;
+}
+
+struct LockCase {
+    int32_t stars;  // won in the first pack
+    LockSeen second, third;
+    bool butterfly;
+};
+
+class VantrelLocks : public VantrelPacks, public ::testing::WithParamInterface<LockCase> {
+protected:
+    LockSeen Seen(int32_t pack) const {
+        LockSeen s{};
+        const auto lockAtlas = ResourceLookup::GetTexture("menu_lock_vtl");
+        const auto boxAtlas = ResourceLookup::GetTexture("menu_pack_selection_vtl");
+        const auto box = Box(pack)->GetChildWithName("boxContainer");
+        for (size_t i = 0; box && i < box->children.SlotCount(); ++i) {
+            const auto image = std::dynamic_pointer_cast<Image>(box->children.SlotAt(i).element);
+            if (!image) continue;
+            const bool plain = image->texture == lockAtlas && image->quadToDraw == 0;
+            const bool cage = image->texture == boxAtlas && image->quadToDraw == 17;
+            if (!plain && !cage) continue;
+            s.plainLock = s.plainLock || plain;
+            s.cage = s.cage || cage;
+            s.fading = s.fading || image->name == "lockHideMe";
+            s.counter = s.counter || image->ChildsCount() > 0;
+        }
+        s.hint = Box(pack)->GetChildWithName("hintText") != nullptr;
+        return s;
+    }
+};
+
+TEST_P(VantrelLocks, TheLockTellsOpenLockedCagedAndJustOpenedPacksApart) {
+    const LockCase& c = GetParam();
+    // Pack 2 of three playable packs is the caged one; pack 1 needs 10 stars and pack 2 needs 20.
+    Start({Pack(0, 8), Pack(10, 8), Pack(20, 8), Pack(0, 0)});
+    for (int32_t level = 0; level < c.stars / 3; ++level) {
+        Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, level);
+        Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, level), 3);
+    }
+    Open(MenuController::PackSelectionView);
+    EXPECT_EQ(Seen(0), (LockSeen{false, false, false, false, false}));
+    EXPECT_EQ(Seen(1), c.second);
+    EXPECT_EQ(Seen(2), c.third);
+    EXPECT_EQ(menu->vantrelButterfly != nullptr, c.butterfly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StarsWon, VantrelLocks,
+    ::testing::Values(
+        LockCase{0, {true, false, false, true, true}, {false, true, false, false, true}, true},
+        LockCase{12, {true, false, true, false, false}, {false, true, false, false, true}, true},
+        LockCase{24, {true, false, true, false, false}, {false, true, true, false, false}, false}));
 
 TEST_F(VantrelPacks, TheBoxInTheMiddleLightsUpAndTheFloorShowsOnlyUnderABoxAtRest) {
     Start({Pack(0, 8), Pack(0, 8), Pack(0, 8)});
@@ -287,6 +356,48 @@ TEST_F(Butterfly, FlyingAwayItLeavesItsParentAndSaysSo) {
     for (int i = 0; i < 2000 && !gone; ++i) butterfly->Update(1 / 60.0f);
     EXPECT_TRUE(gone);
     EXPECT_EQ(parent->ChildsCount(), 0);
+}
+
+// Transition turns into fluttering after 0.2 s inside the view rectangle, fluttering back into transition
+// after 0.35 s outside it or at once when a new rectangle leaves it out; a landing ends on the landing point.
+TEST_F(Butterfly, TheFlightsAlternateByThemselvesAndALandingEndsOnTheCage) {
+    const auto updates = [](VantrelButterfly& b, int n) {
+        for (int i = 0; i < n; ++i) b.Update(1 / 60.0f);
+    };
+    for (uint32_t seed = 0; seed < 8; ++seed) {
+        SCOPED_TRACE(seed);
+        auto b = std::make_shared<VantrelButterfly>(1.0f, seed);
+        b->screenSize = {2560, 1440};
+        b->landingPoint = {1000, 600};
+        b->SetViewRect(0);
+        b->x = 1066;  // the middle of the view rectangle
+        b->y = 504;
+        ASSERT_EQ(b->FlyingMode(), VantrelButterfly::Transition);
+        updates(*b, 11);
+        EXPECT_EQ(b->FlyingMode(), VantrelButterfly::Transition);
+        updates(*b, 2);
+        EXPECT_EQ(b->FlyingMode(), VantrelButterfly::Normal);
+
+        b->SetViewRect(20000);  // the strip moved on: the butterfly is left outside
+        EXPECT_EQ(b->FlyingMode(), VantrelButterfly::Transition);
+
+        b->SetViewRect(0);
+        b->SetFlyingMode(VantrelButterfly::Normal);
+        b->x = -3000;  // too far to flutter back in within 0.35 s
+        updates(*b, 20);
+        EXPECT_EQ(b->FlyingMode(), VantrelButterfly::Normal);
+        updates(*b, 2);
+        EXPECT_EQ(b->FlyingMode(), VantrelButterfly::Transition);
+
+        b->x = 1200;
+        b->y = 500;
+        b->SetFlyingMode(VantrelButterfly::Landing);
+        for (int i = 0; i < 600 && b->FlyingMode() == VantrelButterfly::Landing; ++i) b->Update(1 / 60.0f);
+        ASSERT_EQ(b->FlyingMode(), VantrelButterfly::Landed);
+        updates(*b, 1);
+        EXPECT_EQ(b->x, 1000);
+        EXPECT_EQ(b->y, 600);
+    }
 }
 
 }  // namespace

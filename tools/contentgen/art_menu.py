@@ -591,6 +591,9 @@ def menu_level_ui():
 
 # Vantrel-theme pack selection, audio buttons and loading machine ------------------------------------------
 VTL = (937, 937)
+# A box's front is centred 110 units right of the frame's middle, under the title and the unlock hint the
+# pack view places there; the box's shaded side fills those units on the left.
+VTL_BOX_SIDE = 110
 
 
 def vtl_piece(c, kind="floor", k=0):
@@ -601,10 +604,15 @@ def vtl_piece(c, kind="floor", k=0):
         c.ellipse(cx, cy, cx - 4, cy - 4, fill=(120, 90, 60))
         c.ellipse(cx, cy - 6, cx - 14, cy - 16, fill=(160, 120, 80))
     elif kind in ("box", "box_sel"):
+        # Seen a little from the left: the side in shade on the left, the front (where the title, the
+        # picture, the lock and the hint sit) on the right.
         col = (250, 220, 120) if kind == "box_sel" else (230, 190, 120)
-        c.rect(10, 40, c.w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
-        c.rect(24, 54, c.w - 24, c.h - 24, fill=col, radius=24)
-        c.poly([(10, 60), (60, 6), (c.w - 60, 6), (c.w - 10, 60)], fill=shade(col, 1.15))
+        side = VTL_BOX_SIDE
+        c.poly([(10, 74), (side + 16, 40), (side + 16, c.h - 10), (10, c.h - 44)], fill=shade(col, 0.45))
+        c.poly([(10, 74), (54, 30), (side + 60, 6), (side + 16, 60)], fill=shade(col, 0.95))
+        c.rect(side + 10, 40, c.w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
+        c.rect(side + 24, 54, c.w - 24, c.h - 24, fill=col, radius=24)
+        c.poly([(side + 10, 60), (side + 60, 6), (c.w - 60, 6), (c.w - 10, 60)], fill=shade(col, 1.15))
     elif kind == "picture":
         col = PACK_COLOURS[k % len(PACK_COLOURS)]
         c.rect(0, 0, c.w, c.h, fill=col, radius=30)
@@ -648,23 +656,26 @@ def menu_pack_selection_vtl():
 
     # The floor and its light are placed by the floor's offset, which puts their middle under the middle box.
     floor_frame = (1600, 937)
-    quads = [Quad(vtl_piece, 900, 260, frame=floor_frame, at=(567, 670), trim=False, kind="highlight",
-                  label="floor_light"), q("box", 620, 620, 158, 160, "box"),
-             q("box_sel", 620, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
+    side = VTL_BOX_SIDE
+    floor_at = (567, 670)
+    quads = [Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="highlight",
+                  label="floor_light"), q("box", 620 + side, 620, 158, 160, "box"),
+             q("box_sel", 620 + side, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
              q("highlight", 4, 4, 0, 0, "unused")]
-    quads += [q("picture", 440, 360, 248, 300, f"pic{k}", k=k) for k in range(8)]
+    quads += [q("picture", 440, 360, 248 + side, 300, f"pic{k}", k=k) for k in range(8)]
     quads += [Quad(lambda c: icon(c, "star", 40, 40, 36), 80, 80, frame=f, at=(428, 90), label="star"),
               Quad(badge, 180, 180, frame=f, at=(640, 560), label="perfect"),
               q("highlight", 4, 4, 0, 0, "unused"), q("highlight", 4, 4, 0, 0, "unused"),
-              q("cage", 640, 640, 148, 150, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
+              q("cage", 640, 640, 148 + side, 150, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
               q("wing", 110, 90, 414, 43, "wing_l"), q("wing", 110, 90, 414, 43, "wing_r"),
-              Quad(vtl_piece, 900, 260, frame=floor_frame, at=(567, 670), trim=False, kind="floor", label="floor")]
+              Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="floor", label="floor")]
     return quads
 
 
 @atlas("menu_lock_vtl")
 def menu_lock_vtl():
-    return [Quad(lambda c: icon(c, "lock", c.w / 2, c.h / 2, 140), *VTL, label="lock")]
+    # Right above the count of stars needed, which the pack view centres 25 units right of the frame's middle.
+    return [Quad(lambda c: icon(c, "lock", c.w / 2 + 25, c.h / 2, 140), *VTL, label="lock")]
 
 
 @atlas("menu_audio_vtl")

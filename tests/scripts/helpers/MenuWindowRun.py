@@ -8,6 +8,9 @@ menus, checked by pixel probes on screenshots. MODE:
          both spines, each at its own place beside the middle line
   butterfly - 1280x720, the vantrel look, the caged last pack chosen last time: the butterfly sits on the
               cage; touched, it stays there while the player moves the strip on (untouched it would follow)
+  vantrel - 1280x720, the vantrel look from Play to a won level: the level sheet with its star counter, the
+            loading sheet with its candy machine, the level once the sheet has gone up, and the results box
+            on the sheet that came back down after the win
 Screenshots of every step stay in WORK.
 """
 import json
@@ -147,6 +150,75 @@ try:
         prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
         if prefs.get("PREFS_LAST_BOX") != caged - 1:
             fail(f"the strip did not move on to box {caged - 1}: {prefs}")
+    elif mode == "vantrel":
+        # The sheet's backdrop: a teal that darkens toward the top; snowflakes and the grid's turning rays
+        # only lighten it.
+        def teal(pixel):
+            r, g, b = pixel
+            return g - r >= 35 and b - r >= 25 and g >= b
+
+        def teal_share(picture, box):
+            points = [(x, y) for x in range(box[0], box[2], 4) for y in range(box[1], box[3], 4)]
+            return sum(1 for p in points if teal(picture.getpixel(p))) / len(points)
+
+        def count(picture, box, test):
+            return sum(1 for x in range(box[0], box[2]) for y in range(box[1], box[3]) if test(picture.getpixel((x, y))))
+
+        STAR = (255, 226, 135)
+        ROLL = (255, 246, 222)  # the paper roll along the sheet's bottom edge
+        SIDES = [(5, 60, 150, 600), (1130, 120, 1275, 600)]
+        loading = [(1262, "3a-loading.png"), (1280, "3b-loading.png"), (1300, "3c-loading.png")]
+        args = ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP + \
+            ["--sdl-tap", "1050:0.5,0.5"] + shot(1240, "2-levels.png") + ["--sdl-tap", "1250:0.361,0.278"]
+        for frame, name in loading:
+            args += shot(frame, name)
+        # Across the rope between its anchor and the candy, as in the classic journey.
+        args += shot(1640, "4-level.png") + ["--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"]
+        for frame in range(1705, 1800, 15):  # kept to look at: the sheet coming down after the win
+            args += shot(frame, f"5-{frame}-win.png")
+        args += shot(2050, "6-results.png")
+        run(args, 2050)
+
+        def sheet_down(picture, name, what):
+            """The teal sheet on both sides of the window and its paper roll along the bottom."""
+            for box in SIDES:
+                if teal_share(picture, box) < 0.8:
+                    fail(f"no teal sheet behind {what} in {box} of {name}: {teal_share(picture, box):.2f}")
+            if not any(near(picture.getpixel((x, 712)), ROLL, 12) for x in (200, 640, 1080)):
+                fail(f"no paper roll along the bottom of {name}")
+
+        levels = image("2-levels.png")
+        sheet_down(levels, "2-levels.png", "the level grid")
+        if not near(levels.getpixel((440, 230)), (236, 196, 132), 12):
+            fail(f"no open level 1 button at (440, 230) of 2-levels.png: {levels.getpixel((440, 230))}")
+        # The counter "0/24" in the top-right corner: white digits, then the look's star.
+        if count(levels, (1225, 20, 1265, 58), lambda p: near(p, STAR, 12)) < 40:
+            fail("no star of the counter around (1245, 38) of 2-levels.png")
+        if count(levels, (1130, 20, 1222, 58), lambda p: min(p) > 235) < 40:
+            fail("no digits of the counter left of its star in 2-levels.png")
+
+        def machine(picture):
+            # The machine's red body left of its window, and the white face of the "Loading..." title.
+            red = count(picture, (540, 300, 585, 400), lambda p: near(p, (226, 58, 52), 14))
+            title = count(picture, (520, 510, 760, 555), lambda p: min(p) > 235)
+            return red >= 3000 and title >= 300 and teal_share(picture, SIDES[0]) >= 0.8
+        if not any(machine(image(name)) for _, name in loading):
+            fail("no shot of the loading sheet shows the candy machine over its title on the teal backdrop: " +
+                 ", ".join(name for _, name in loading))
+
+        level = image("4-level.png")
+        for box in SIDES:
+            if teal_share(level, box) > 0.05:
+                fail(f"the sheet still covers {box} of the level in 4-level.png: {teal_share(level, box):.2f}")
+
+        results = image("6-results.png")
+        sheet_down(results, "6-results.png", "the results box")
+        if not near(results.getpixel((640, 145)), STAR, 12) or not near(results.getpixel((640, 318)),
+                                                                          (120, 80, 180), 12):
+            fail("no middle star and ribbon of the results box in 6-results.png")
+        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
+        if slot.get("STARS_0_0") != 3:
+            fail(f"the win was not stored as three stars: {slot}")
     else:
         fail("unknown mode " + mode)
 finally:
