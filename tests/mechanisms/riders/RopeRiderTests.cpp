@@ -1,11 +1,14 @@
 // Spiders and suction mounts in played levels: a spider wakes when its rope holds a candy, crawls down
 // and steals it (the level is lost 2 s later) unless the rope is cut, which makes it fall; arming leaves
 // a crawling, won or busted spider as it is. A tap kicks a mount off its wall with a stain (ten at most),
-// a tap elsewhere lets it stick again four steps later.
+// a tap elsewhere lets it stick again four steps later. Hostile snails, spiders and mounts load as sound
+// objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
@@ -14,6 +17,8 @@
 #include "game/GrabKinds.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/riders/RopeRiders.h"
+#include "mechanisms/snails/Snail.h"
+#include "mechanisms/snails/SnailMechanism.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "save/Preferences.h"
@@ -158,20 +163,68 @@ TEST_F(RiderScene, TheEleventhKickLeavesNoStainButStillKicks) {
 }
 
 TEST_F(RiderScene, AKickedMountDoesNotStickWhileTimeIsFrozen) {
-    auto player = Hanging(80, R"(kickable="true")");
+    // Time is frozen and thawed by taps on the level's switch.
+    auto player =
+        Play(R"(<candy x="400" y="120"/><grab x="400" y="40" length="80" radius="-1" kickable="true"/>)"
+             R"(<pauseSwitcher x="150" y="400"/>)");
     GameScene& scene = player->Scene();
     Grab& anchor = Anchor(scene);
     player->Tap(0, {400, 40});
     player->Run(2, false);
     ASSERT_FALSE(anchor.mount->mounted);
-    scene.timeFrozen = true;
-    player->Tap(2, {100, 400});
+    player->Tap(2, {150, 400});
+    player->Run(3, false);
+    ASSERT_TRUE(scene.timeFrozen);
+    ASSERT_FALSE(anchor.mount->mounted);
+    player->Tap(5, {100, 300});
     player->Run(10, false);
     EXPECT_FALSE(anchor.mount->mounted);
-    scene.timeFrozen = false;
-    player->Tap(12, {100, 400});
+    EXPECT_EQ(effects->Count("sucker_land"), 0);
+    player->Tap(15, {150, 400});
+    player->Run(3, false);
+    ASSERT_FALSE(scene.timeFrozen);
+    player->Tap(18, {100, 300});
     player->Run(10, false);
     EXPECT_TRUE(anchor.mount->mounted);
+    EXPECT_EQ(effects->Count("sucker_land"), 1);
+}
+
+TEST_F(RiderScene, HostileSnailsSpidersAndMountsLoadAsSoundObjectsAndThePlayGoesOn) {
+    // Coordinates that do not read as a 32-bit integer land on 0; spiders and mounts on anchors that hold
+    // no rope yet, a kicked mount that never was mounted, and every kind on one anchor.
+    auto player = Play(R"(<candy x="300" y="120"/>
+        <grab x="300" y="40" length="60" radius="-1" spider="true" kickable="true" kicked="true"/>
+        <grab x="NaN" y="inf" length="-5" radius="-1" spider="true" kickable="true"/>
+        <grab x="500" y="100" radius="60" spider="true" kickable="true" kicked="true"/>
+        <grab x="600" y="40" radius="-1" gun="true" spider="true" kickable="true"/>
+        <load/><load x="NaN" y="inf"/><load x="99999999999" y="-1e30"/><load x="2147483647" y="-2147483648"/>
+        <target x="600" y="400"/>)");
+    GameScene& scene = player->Scene();
+    std::vector<std::shared_ptr<Snail>> snails;
+    for (const auto& keeper : scene.Mechanisms().InRole<SnailMechanism>()) snails = keeper->Snails();
+    ASSERT_EQ(snails.size(), 4u);
+    for (const auto& snail : snails) {
+        EXPECT_TRUE(std::isfinite(snail->position.X) && std::isfinite(snail->position.Y));
+    }
+    // Taps on every anchor and snail, a swipe across the ropes, and a long run.
+    int tick = 1;
+    for (const Vector at :
+         {Vector{300, 40}, Vector{0, 0}, Vector{500, 100}, Vector{600, 40}, Vector{800, 450}}) {
+        player->Tap(tick, at);
+        tick += 3;
+    }
+    player->Swipe(tick, {250, 60}, {650, 60});
+    player->Run(600, false);
+    for (const auto& grab : scene.grabs) {
+        EXPECT_TRUE(std::isfinite(grab->x) && std::isfinite(grab->y));
+        if (grab->spider && grab->spider->animation) {
+            EXPECT_TRUE(std::isfinite(grab->spider->animation->x) &&
+                        std::isfinite(grab->spider->animation->y));
+        }
+    }
+    for (const auto& snail : snails) {
+        EXPECT_TRUE(std::isfinite(snail->position.X) && std::isfinite(snail->position.Y));
+    }
 }
 
 }  // namespace
