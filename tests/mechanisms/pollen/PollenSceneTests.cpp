@@ -10,6 +10,7 @@
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/pollen/PollenDrawer.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -65,6 +66,18 @@ TEST_F(PollenScene, ABeePathGetsItsPollenAndAHiddenOneNone) {
     auto hidden = Play(R"(<candy x="426" y="150"/>
         <grab x="426" y="40" length="110" radius="-1" path="90,0" hidePath="true"/>)");
     EXPECT_FALSE(Drawer(hidden->Scene()));
+}
+
+TEST_F(PollenScene, EveryDotIsDrawnTheLastOneAndALonelyOneToo) {
+    // One dot (a segment shorter than the spacing), three, and a bee path's seven.
+    for (const Vector to : {Vector{10, 0}, Vector{100, 0}, Vector{270, 0}}) {
+        PollenDrawer drawer(testing::LevelPlayer::ShippedTextures(), 3);
+        drawer.FillWithPolenFromPathIndexToPathIndex({{10, 20}, {10 + to.X, 20 + to.Y}}, 0, 1);
+        ASSERT_FALSE(drawer.Dots().empty());
+        testing::ScopedRecordingBackend backend;
+        drawer.Draw();
+        EXPECT_EQ(backend->Count("DrawTriangleStrip"), static_cast<int>(drawer.Dots().size())) << to;
+    }
 }
 
 }  // namespace
