@@ -43,7 +43,11 @@ void PollenDrawer::JoinLevel(MechanismContext& context) {
         if (!drawer) drawer = std::make_shared<PollenDrawer>(context.Textures());
         drawer->FillAnchor(*anchor);
     }
-    if (drawer) context.AddMechanism(drawer);
+    if (!drawer) return;
+    if (drawer->Capped())
+        Log::Write(*Log::For(PollenDrawerLog::Category), PollenDrawerLog::DotsCapped,
+                   EscapeForLog(context.LevelFileName()), MaxDots);
+    context.AddMechanism(drawer);
 }
 
 void PollenDrawer::FillAnchor(const Grab& anchor) {
@@ -66,7 +70,11 @@ void PollenDrawer::FillWithPolenFromPathIndexToPathIndex(const std::vector<Vecto
     const Vector d = length > 0 ? Vector{dx / length, dy / length} : Vector{0, 0};
     const int spread = static_cast<int>(FrameworkTypes::RTPD(2));
     std::uniform_int_distribution<int> jitter(-spread, spread);
-    for (int i = 0; i <= n && static_cast<int>(dots.size()) < MaxDots; ++i) {
+    for (int i = 0; i <= n; ++i) {
+        if (static_cast<int>(dots.size()) >= MaxDots) {
+            capped = true;
+            return;
+        }
         const float along = DotSpacing * static_cast<float>(i);
         AddPollenAtparentIndex(p0.X + d.X * along + static_cast<float>(jitter(random)),
                                p0.Y + d.Y * along + static_cast<float>(jitter(random)), from);

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
+#include "core/Log.h"
 #include "core/ValueTypes.h"
 #include "game/LevelMechanism.h"
 #include "game/LevelTextureSource.h"
@@ -15,6 +17,15 @@ namespace corvx {
 
 class Grab;
 class Image;
+
+class PollenDrawerLog {
+public:
+    static constexpr std::string_view Category = "Game.Mechanisms";
+
+    static constexpr LogEvent DotsCapped{
+        1810210458, "PollenDotsCapped", LogLevel::Warning,
+        "Level {Level}: its bee paths ask for more than {Max} pollen dots; the rest are left out"};
+};
 
 class PollenDrawer : public ILevelMechanism {
 public:
@@ -50,11 +61,14 @@ public:
     void Draw();
 
     const std::vector<Dot>& Dots() const { return dots; }
+    // True once a path asked for a dot beyond MaxDots.
+    bool Capped() const { return capped; }
 
 private:
     std::shared_ptr<Image> dot;
     std::vector<Dot> dots;
     std::mt19937 random;
+    bool capped = false;
 };
 
 }  // namespace corvx

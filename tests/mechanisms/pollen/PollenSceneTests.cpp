@@ -1,15 +1,19 @@
 // The pollen along the bee paths: a dot every 44 units from each segment's start, a short segment one
-// dot at its start, none along a hidden path, and every dot drawn.
+// dot at its start, none along a hidden path, every dot drawn, and a path too long for the pollen cut
+// short at the most dots with a log line.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/GameScene.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/pollen/PollenDrawer.h"
+#include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -65,6 +69,42 @@ TEST_F(PollenScene, ABeePathGetsItsPollenAndAHiddenOneNone) {
     auto hidden = Play(R"(<candy x="426" y="150"/>
         <grab x="426" y="40" length="110" radius="-1" path="90,0" hidePath="true"/>)");
     EXPECT_FALSE(Drawer(hidden->Scene()));
+}
+
+TEST_F(PollenScene, EveryDotIsDrawnTheLastOneAndALonelyOneToo) {
+    // One dot (a segment shorter than the spacing), three, and a bee path's seven.
+    for (const Vector to : {Vector{10, 0}, Vector{100, 0}, Vector{270, 0}}) {
+        PollenDrawer drawer(testing::LevelPlayer::ShippedTextures(), 3);
+        drawer.FillWithPolenFromPathIndexToPathIndex({{10, 20}, {10 + to.X, 20 + to.Y}}, 0, 1);
+        ASSERT_FALSE(drawer.Dots().empty());
+        testing::ScopedRecordingBackend backend;
+        drawer.Draw();
+        EXPECT_EQ(backend->Count("DrawTriangleStrip"), static_cast<int>(drawer.Dots().size())) << to;
+    }
+}
+
+TEST_F(PollenScene, APathTooLongForThePollenGetsTheMostDotsAndOneLogLineNamingTheLevel) {
+    struct Case {
+        std::string path;
+        size_t dots;
+        int logLines;
+    };
+    // 90 level units get 7 dots; a million units would want about 68000.
+    for (const Case& c : {Case{"90,0", 7, 0}, Case{"1000000,0", PollenDrawer::MaxDots, 1}}) {
+        testing::ScopedLogCapture log;
+        auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1" path=")" +
+                           c.path + R"("/>)");
+        const auto drawer = Drawer(player->Scene());
+        ASSERT_TRUE(drawer) << c.path;
+        EXPECT_EQ(drawer->Dots().size(), c.dots) << c.path;
+        int lines = 0;
+        for (const auto& entry : log->Entries()) {
+            if (entry.eventName != "PollenDotsCapped") continue;
+            ++lines;
+            EXPECT_NE(entry.message.find("test.xml"), std::string::npos) << entry.message;
+        }
+        EXPECT_EQ(lines, c.logLines) << c.path;
+    }
 }
 
 }  // namespace
