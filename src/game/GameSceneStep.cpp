@@ -6,8 +6,8 @@
 #include "game/CandyDecisions.h"
 #include "game/GameScene.h"
 
-#include "game/QuennetHandIntro.h"
 #include "game/MechanismRoles.h"
+#include "game/QuennetHandIntro.h"
 #include "game/SplitCandyMerge.h"
 #include "game/SplitCandyState.h"
 #include "graphics/Camera2D.h"

@@ -98,7 +98,8 @@ std::vector<MouthPathPlayer::PathPoint> Mouse::CreateExitPath() const {
 
 std::vector<MouthPathPlayer::PathPoint> Mouse::CreateBouncePath() const {
     const auto whole = [](Vector v) { return Vector{std::trunc(v.X), std::trunc(v.Y)}; };
-    return {{{0, 0}, 0}, {whole(Offset(9.585f)), 0.05f}, {whole(Offset(-8.52f)), 0.1f}, {{0, 0}, BounceSeconds}};
+    return {
+        {{0, 0}, 0}, {whole(Offset(9.585f)), 0.05f}, {whole(Offset(-8.52f)), 0.1f}, {{0, 0}, BounceSeconds}};
 }
 
 Vector Mouse::SpriteOffset() const {

@@ -344,7 +344,8 @@ TEST_F(GhostScene, AGhostBubbleWithABeltWithinItsCoverHidesItsBaseForGood) {
         int gap;  // level units from the ghost's centre to the belt's middle
         bool hidden;
     };
-    for (const Case& c : {Case{20, true}, Case{22, true}, Case{23, false}, Case{-22, true}, Case{60, false}}) {
+    for (const Case& c :
+         {Case{20, true}, Case{22, true}, Case{23, false}, Case{-22, true}, Case{60, false}}) {
         SCOPED_TRACE(c.gap);
         auto player = Play(R"(<ghost x="600" y="300" bubble="true" bouncer="true"/>)" +
                            std::string(R"(<conveyorBelt x="500" y=")") + std::to_string(300 + c.gap) +
@@ -379,10 +380,11 @@ TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondU
         scene.textures = testing::LevelPlayer::ShippedTextures();
         scene.ports.effects = effects;
     });
-    ASSERT_TRUE(player->LoadText(
-        "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/><gameDesign ropePhysicsSpeed=\"1\" "
-        "useMobilePhysics=\"false\" twoParts=\"true\"/></layer><layer name=\"objects\">"
-        R"(<candyL x="370" y="300"/><candyR x="482" y="300"/>
+    ASSERT_TRUE(
+        player->LoadText("<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/><gameDesign "
+                         "ropePhysicsSpeed=\"1\" "
+                         "useMobilePhysics=\"false\" twoParts=\"true\"/></layer><layer name=\"objects\">"
+                         R"(<candyL x="370" y="300"/><candyR x="482" y="300"/>
         <grab x="426" y="200" length="115" radius="-1" part="L"/>
         <grab x="426" y="200" length="115" radius="-1" part="R"/>
         <ghost x="370" y="300" bubble="true"/><ghost x="482" y="300" bubble="true"/>

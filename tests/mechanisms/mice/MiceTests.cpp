@@ -5,8 +5,8 @@
 // and "gap" elements are clamped with a log line.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,9 +131,9 @@ TEST_F(MiceScene, ASnatchHopsTheMousePicturesOutOfTheHoleAndBackWithoutScalingTh
     };
     for (const Case& c : {Case{"0", {0, -1}, {426, 195}}, Case{"90", {1, 0}, {481, 250}}}) {
         SCOPED_TRACE(c.angle);
-        auto player = Play(std::string(R"(<candy x=")") + std::to_string(c.candy.X) + R"(" y=")" +
-                           std::to_string(c.candy.Y) + R"("/><mouse x="426" y="250" angle=")" + c.angle +
-                           R"("/>)");
+        auto player =
+            Play(std::string(R"(<candy x=")") + std::to_string(c.candy.X) + R"(" y=")" +
+                 std::to_string(c.candy.Y) + R"("/><mouse x="426" y="250" angle=")" + c.angle + R"("/>)");
         GameScene& scene = player->Scene();
         MiceObject& mice = MiceOf(scene);
         ConstrainedPoint* point = MainBody(scene).Point.get();
