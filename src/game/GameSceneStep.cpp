@@ -6,8 +6,10 @@
 #include "game/CandyDecisions.h"
 #include "game/GameScene.h"
 
+#include "game/MechanismRoles.h"
 #include "game/QuennetHandIntro.h"
 #include "game/SplitCandyMerge.h"
+#include "game/SplitCandyState.h"
 #include "graphics/Camera2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -165,8 +167,15 @@ void GameScene::StepCandies(float delta) {
         sceneBodies.connectorRope->tail->SatisfyConstraints();
     }
     ResolveCandyCollisions(delta);
-    if (!sceneBodies.candies.empty())
-        SplitCandyMerge::Step(*sceneBodies.candies[0], halvesTouch, delta, ropes.get());
+    if (sceneBodies.candies.empty()) return;
+    CandyContext& candy = *sceneBodies.candies[0];
+    const std::shared_ptr<SplitCandyState> split = candy.Lifecycle.Split();
+    const std::shared_ptr<CandyBody> first = split && split->leftHalf ? split->leftHalf->body : nullptr;
+    const std::shared_ptr<CandyBody> second = split && split->rightHalf ? split->rightHalf->body : nullptr;
+    if (!SplitCandyMerge::Step(candy, halvesTouch, delta, ropes.get())) return;
+    if (!first || !second || !candy.WholeBody) return;
+    for (const auto& keeper : mechanisms.InRole<IBubbleKeeper>())
+        keeper->HalvesJoined(context, candy.WholeBody, *first, *second);
 }
 
 void GameScene::StepMouths(float delta) {

@@ -52,6 +52,9 @@ public:
                                          CandyRemovalReason reason) = 0;
     // A free bubble's pop sound and picture at the world point `at`, holding nothing.
     virtual void PopBubbleAt(MechanismContext& context, Vector at) = 0;
+    // The halves of a split candy joined into `whole` (the halves have left play); a keeper may hand
+    // their bubbles on.
+    virtual void HalvesJoined(MechanismContext&, const std::shared_ptr<CandyBody>&, CandyBody&, CandyBody&) {}
 };
 
 // Tap target: a mechanism that keeps a tap waiting on a touch slot from the press to the release

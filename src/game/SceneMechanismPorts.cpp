@@ -34,6 +34,5 @@ const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
     return nullptr;
 }
 void ISceneMechanisms::ForceMouseDrop() {}
-void ISceneMechanisms::ReleasePendingSecondGhostBubble(const ConstrainedPoint&) {}
 
 }  // namespace corvx

@@ -74,8 +74,6 @@ public:
     // Mice: the point the active mouse carries (none); it lets go and retreats.
     virtual const ConstrainedPoint* MouseCarriedPoint() const;
     virtual void ForceMouseDrop();
-    // Ghosts: a second ghost bubble parked for the point is let go.
-    virtual void ReleasePendingSecondGhostBubble(const ConstrainedPoint& point);
 };
 
 // The scene's mechanism ports; none means the defaults above.

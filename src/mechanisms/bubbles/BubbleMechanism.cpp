@@ -8,7 +8,6 @@
 #include "game/CandyDecisions.h"
 #include "game/LevelMechanismServices.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/bubbles/BubbleCapture.h"
@@ -70,7 +69,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
                 // Taken over from another bubble: that one bursts here.
                 PopBubbleAt(context, {bubble->x, bubble->y});
                 context.ReleaseGhostForBubble(body->Bubble.get());
-                if (body->Point) context.MechanismPorts().ReleasePendingSecondGhostBubble(*body->Point);
+                CancelParked(context, body.get());
             }
             body->Bubble = bubble;
             body->BubbleIsGhost = context.GhostForBubble(bubble.get()) != nullptr;
@@ -114,7 +113,35 @@ bool BubbleMechanism::Holds(const CandyBody& body) const {
 
 void BubbleMechanism::ReleaseGhosts(MechanismContext& context, CandyBody& body) {
     context.ReleaseGhostForBubble(body.Bubble.get());
-    if (body.Point) context.MechanismPorts().ReleasePendingSecondGhostBubble(*body.Point);
+    CancelParked(context, &body);
+}
+
+void BubbleMechanism::CancelParked(MechanismContext& context, const CandyBody* owner) {
+    if (!parked || (owner && parked->Owner().get() != owner)) return;
+    const ParkedGhostBubble record = *parked;
+    parked.reset();
+    record.Cancel([&context](ICandyBubble* bubble) { context.ReleaseGhostForBubble(bubble); });
+}
+
+bool BubbleMechanism::IsParked(const ICandyBubble* bubble) const {
+    return bubble && parked && parked->Bubble().get() == bubble;
+}
+
+void BubbleMechanism::HalvesJoined(MechanismContext& context, const std::shared_ptr<CandyBody>& whole,
+                                   CandyBody& first, CandyBody& second) {
+    CancelParked(context, nullptr);
+    if (!whole || !Holds(first) || !Holds(second)) return;
+    const auto firstGhost = context.GhostForBubble(first.Bubble.get());
+    const auto secondGhost = context.GhostForBubble(second.Bubble.get());
+    if (!firstGhost || !secondGhost || firstGhost == secondGhost) return;
+    const auto kept = std::dynamic_pointer_cast<Bubble>(first.Bubble);
+    if (!kept) return;
+    parked.emplace(whole, second.Bubble);
+    whole->Bubble = kept;
+    whole->BubbleIsGhost = true;
+    if (!(whole->Owner && whole->Owner->LightBulb())) ShowBubbleOn(*whole, *kept, texture);
+    Clear(first);
+    Clear(second);
 }
 
 void BubbleMechanism::Clear(CandyBody& body) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/LevelMechanism.h"
 #include "game/MechanismRoles.h"
+#include "mechanisms/ghosts/ParkedGhostBubble.h"
 
 namespace corvx {
 
@@ -44,6 +46,13 @@ public:
                                  CandyRemovalReason reason) override;
     // The sound "bubble_break" and the pop picture in the effects pool.
     void PopBubbleAt(MechanismContext& context, Vector at) override;
+    // Any bubble parked for an earlier joining is let go first. When each half sat in a different
+    // ghost's bubble, the whole candy keeps the first half's bubble and the second is parked, its ghost
+    // still in bubble form, until the whole candy's bubble pops, the candy leaves or halves join again.
+    void HalvesJoined(MechanismContext& context, const std::shared_ptr<CandyBody>& whole, CandyBody& first,
+                      CandyBody& second) override;
+    // Whether `bubble` waits parked for a joined candy.
+    bool IsParked(const ICandyBubble* bubble) const;
 
     // The candy's bubble picture, made on its first catch as a child of the candy's picture: the
     // bubble's own look (a ghost's) when it has one, else the plain one; the other is hidden.
@@ -55,12 +64,15 @@ private:
     void LiftBubbledCandies(MechanismContext& context, float delta);
     bool Holds(const CandyBody& body) const;
     // The ghost that owned the body's bubble and a parked second ghost bubble let go.
-    static void ReleaseGhosts(MechanismContext& context, CandyBody& body);
+    void ReleaseGhosts(MechanismContext& context, CandyBody& body);
+    // The parked bubble (of `owner` only, unless none is given) lets its ghost go back to idle.
+    void CancelParked(MechanismContext& context, const CandyBody* owner);
     // The body's bubble and ghost flag are cleared and both bubble pictures hidden.
     static void Clear(CandyBody& body);
 
     std::shared_ptr<Texture2D> texture;
     std::vector<std::shared_ptr<Bubble>> bubbles;
+    std::optional<ParkedGhostBubble> parked;
 };
 
 }  // namespace corvx

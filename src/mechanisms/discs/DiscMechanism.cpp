@@ -15,6 +15,7 @@
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/discs/RotatedCircle.h"
+#include "mechanisms/ghosts/GhostForm.h"
 #include "mechanisms/pumps/Pump.h"
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "visual/KeyFrame.h"
@@ -33,8 +34,10 @@ std::shared_ptr<DiscMechanism> LevelDiscs(MechanismContext& context) {
     return discs;
 }
 
-// A fixed anchor, or one held to its wall by a mounted sucker; never an anchor that moves by itself.
+// A fixed anchor, or one held to its wall by a mounted sucker; never an anchor that moves by itself,
+// nor a ghost's anchor (it stays with its ghost).
 bool AnchorRides(const Grab& anchor) {
+    if (dynamic_cast<const IGhostApparition*>(&anchor)) return false;
     if (anchor.mount) return anchor.mount->mounted;
     return anchor.motion && anchor.motion->FollowsPlatform();
 }
@@ -124,9 +127,14 @@ void DiscMechanism::UpdateRiders(MechanismContext& context, RotatedCircle& disc)
         for (const auto& bubble : bubbles->Bubbles()) {
             const Vector at{bubble->x, bubble->y};
             if (!bubble->popped && Within(disc, at, true, disc.FindRider(bubble.get()))) {
-                if (!disc.FindRider(bubble.get())) disc.AddRider(DiscRider::Kind::Bubble, bubble.get(), at);
                 // The record shows through: only the floating bubble is drawn.
                 bubble->baseHidden = true;
+                // A ghost's bubble stays with its ghost.
+                if (context.GhostForBubble(bubble.get())) {
+                    disc.RemoveRider(bubble.get());
+                } else if (!disc.FindRider(bubble.get())) {
+                    disc.AddRider(DiscRider::Kind::Bubble, bubble.get(), at);
+                }
             } else {
                 disc.RemoveRider(bubble.get());
             }

@@ -17,6 +17,8 @@
 #include "levels/LevelAttributes.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
+#include "mechanisms/conveyors/ConveyorBelt.h"
+#include "mechanisms/conveyors/ConveyorBeltObject.h"
 #include "mechanisms/ghosts/GhostBouncer.h"
 #include "mechanisms/ghosts/GhostBubble.h"
 #include "mechanisms/ghosts/GhostGrab.h"
@@ -382,6 +384,9 @@ bool Ghost::IsBubbleCaptured() const {
     if (!bubble || !context) return false;
     for (const auto& body : context->ActiveCandyBodies())
         if (body->Bubble.get() == bubble) return true;
+    // Parked for a candy that joined from two halves in two ghosts' bubbles.
+    for (const auto& bubbles : context->InRole<BubbleMechanism>())
+        if (bubbles->IsParked(bubble)) return true;
     return false;
 }
 
@@ -389,8 +394,22 @@ void Ghost::ReleaseBubble(ICandyBubble& bubble) {
     if (OwnsBubble(&bubble)) ResetToForm(GhostForm::Idle);
 }
 
-void Ghost::Step(MechanismContext&, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Ghosts) Update(delta);
+void Ghost::Step(MechanismContext& stepContext, MechanismPhase phase, float delta) {
+    if (phase != MechanismPhase::Ghosts) return;
+    Update(delta);
+    HideBubbleBaseOnBelts(stepContext);
+}
+
+void Ghost::HideBubbleBaseOnBelts(MechanismContext& stepContext) {
+    auto* bubble = dynamic_cast<GhostBubble*>(apparition.get());
+    if (!bubble || bubble->baseHidden) return;
+    for (const auto& belts : stepContext.InRole<ConveyorBeltObject>())
+        for (const auto& belt : belts->Belts())
+            if (belt && belt->CollidesWithCircle(bubble->x, bubble->y, BeltCover)) {
+                // The belt runs under the bubble: only the floating bubble is drawn, for good.
+                bubble->baseHidden = true;
+                return;
+            }
 }
 
 MechanismTouch Ghost::TouchDownAfterGesture(MechanismContext&, Vector world, int32_t) {

@@ -63,6 +63,8 @@ public:
     static constexpr float FadeOutTime = 0.16f;
     static constexpr float BobStep = 0.38f;
     static constexpr int PuffParticles = 7;
+    // A ghost bubble whose circle of this radius (world units) touches a conveyor belt hides its base.
+    static constexpr float BeltCover = 51.0f;
 
     // Registers the loader of "ghost".
     static void Register(LevelObjectFactory& catalog);
@@ -115,6 +117,9 @@ protected:
 
 private:
     void BuildBody();
+    // Ghosts' phase, after the bubbles: the bubble form's base is hidden for good once a belt runs
+    // within BeltCover of its centre.
+    void HideBubbleBaseOnBelts(MechanismContext& stepContext);
     void Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn);
     void BeginRetiringApparition(IGhostApparition& leaving);
     void RetireFinishedApparitions();

@@ -40,23 +40,27 @@ void MouthPathPlayer::Play(std::vector<PathPoint> newPoints) {
     current = points.empty() ? Vector{0, 0} : points.front().offset;
 }
 
+Vector MouthPathPlayer::Sample(const std::vector<PathPoint>& points, float elapsed) {
+    if (points.empty()) return {0, 0};
+    if (elapsed >= points.back().time) return points.back().offset;
+    size_t i = 0;
+    while (i + 1 < points.size() && points[i + 1].time <= elapsed) ++i;
+    const PathPoint& a = points[i];
+    const PathPoint& b = i + 1 < points.size() ? points[i + 1] : a;
+    const float span = b.time - a.time;
+    if (span <= 0.0001f) return a.offset;
+    const float t = std::clamp((elapsed - a.time) / span, 0.0f, 1.0f);
+    return {a.offset.X + (b.offset.X - a.offset.X) * t, a.offset.Y + (b.offset.Y - a.offset.Y) * t};
+}
+
 Vector MouthPathPlayer::Update(float delta) {
     if (!playing || points.empty()) return current;
     elapsed += delta;
     if (elapsed >= duration) {
         elapsed = duration;
         playing = false;
-        current = points.back().offset;
-        return current;
     }
-    size_t i = 0;
-    while (i + 1 < points.size() && points[i + 1].time <= elapsed) ++i;
-    const PathPoint& a = points[i];
-    const PathPoint& b = i + 1 < points.size() ? points[i + 1] : a;
-    const float span = b.time - a.time;
-    if (span <= 0.0001f) return current;
-    const float t = std::clamp((elapsed - a.time) / span, 0.0f, 1.0f);
-    current = {a.offset.X + (b.offset.X - a.offset.X) * t, a.offset.Y + (b.offset.Y - a.offset.Y) * t};
+    current = Sample(points, elapsed);
     return current;
 }
 
@@ -90,6 +94,17 @@ std::vector<MouthPathPlayer::PathPoint> Mouse::CreateEntryPath() const {
 
 std::vector<MouthPathPlayer::PathPoint> Mouse::CreateExitPath() const {
     return {{Offset(36.4f), 0}, {Offset(43.2f), 0.05f}, {Offset(9.2f), 0.1f}};
+}
+
+std::vector<MouthPathPlayer::PathPoint> Mouse::CreateBouncePath() const {
+    const auto whole = [](Vector v) { return Vector{std::trunc(v.X), std::trunc(v.Y)}; };
+    return {
+        {{0, 0}, 0}, {whole(Offset(9.585f)), 0.05f}, {whole(Offset(-8.52f)), 0.1f}, {{0, 0}, BounceSeconds}};
+}
+
+Vector Mouse::SpriteOffset() const {
+    if (!IsBounceTimelinePlaying()) return {0, 0};
+    return MouthPathPlayer::Sample(CreateBouncePath(), bounceTime);
 }
 
 void Mouse::Spawn(std::optional<MouseCarry> handed) {
@@ -379,23 +394,20 @@ void MiceObject::DrawHoles() {
 
 void MiceObject::DrawMice() {
     if (!active || !active->holdsSprites || !body || !body->texture) return;
-    const float bounce = active->bounceTime >= 0
-                             ? 1 + 0.12f * std::sin(active->bounceTime / Mouse::BounceSeconds * 3.14159f)
-                             : 1.0f;
+    const Vector hop = active->SpriteOffset();
     if (active->bodyQuad >= 0 && active->bodyQuad < texture->quadsCount) {
         body->SetDrawQuad(active->bodyQuad);
-        body->x = active->position.X;
-        body->y = active->position.Y;
+        body->x = active->position.X + hop.X;
+        body->y = active->position.Y + hop.Y;
         body->rotation = active->angle;
-        body->scaleX = body->scaleY = bounce;
         body->Draw();
     }
     if (active->eyesVisible && eyes && eyes->texture) {
         const int frame =
             active->eyesTime >= 0 ? static_cast<int>(active->eyesTime / Mouse::FrameSeconds) : 0;
         eyes->SetDrawQuad(std::min(FirstEyeQuad + frame, LastEyeQuad));
-        eyes->x = active->position.X;
-        eyes->y = active->position.Y;
+        eyes->x = active->position.X + hop.X;
+        eyes->y = active->position.Y + hop.Y;
         eyes->rotation = active->angle;
         eyes->Draw();
     }

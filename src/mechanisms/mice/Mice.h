@@ -39,6 +39,8 @@ public:
         Vector offset;
         float time = 0;
     };
+    // The offset `elapsed` seconds along `points`: linear between them, the last one after the end.
+    static Vector Sample(const std::vector<PathPoint>& points, float elapsed);
     void Play(std::vector<PathPoint> newPoints);
     Vector Update(float delta);
     bool Playing() const { return playing; }
@@ -64,7 +66,8 @@ public:
         GoInWithCandy = 5
     };
     static constexpr float FrameSeconds = 0.05f;
-    static constexpr float BounceSeconds = 0.3f;
+    // The hop of a snatch: the pictures go 9 units out of the hole, 8 back in and home in 0.15 s.
+    static constexpr float BounceSeconds = 0.15f;
     static constexpr int HoldQuad = 24;
 
     static const std::vector<int>& AnimationQuads(int id);
@@ -92,6 +95,10 @@ public:
 
     std::vector<MouthPathPlayer::PathPoint> CreateEntryPath() const;
     std::vector<MouthPathPlayer::PathPoint> CreateExitPath() const;
+    // The hop's key points in the world's axes, whole units truncated toward zero.
+    std::vector<MouthPathPlayer::PathPoint> CreateBouncePath() const;
+    // Where the pictures are drawn from the hole: the hop's point while it runs, else nothing.
+    Vector SpriteOffset() const;
 
     // Takes the carry away (a hand-on to the next mouse).
     std::optional<MouseCarry> TakeCarry();

@@ -16,6 +16,8 @@
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/discs/DiscMechanism.h"
 #include "mechanisms/discs/RotatedCircle.h"
+#include "mechanisms/ghosts/Ghost.h"
+#include "mechanisms/ghosts/GhostForm.h"
 #include "mechanisms/pumps/Pump.h"
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "support/CapturingLog.h"
@@ -128,6 +130,24 @@ TEST_F(DiscScene, OneReachRuleDecidesWhatRidesAndTurnsWithTheDisc) {
             EXPECT_FLOAT_EQ(after.X, before.X);
             EXPECT_FLOAT_EQ(after.Y, before.Y);
         }
+    }
+}
+
+TEST_F(DiscScene, AGhostsBubbleAndAnchorOnTheDiscStayWithTheGhostWhileItTurns) {
+    for (const char* form : {R"(bubble="true")", R"(grab="true" radius="30")"}) {
+        SCOPED_TRACE(form);
+        auto player = Play(std::string(Record) + R"(<ghost x="426" y="180" )" + form + "/>" + Parked);
+        GameScene& scene = player->Scene();
+        player->Tap(2, {426, 180});
+        player->Run(DragHandle(*player, 40, 90), false);
+        const auto ghost = scene.Mechanisms().InRole<Ghost>().at(0);
+        ASSERT_TRUE(ghost->Apparition());
+        const BaseElement& shown = ghost->Apparition()->Element();
+        const Vector home = player->ToWorld({426, 180});
+        EXPECT_NEAR(shown.x, home.X, 0.01f);
+        EXPECT_NEAR(shown.y, home.Y, 0.01f);
+        EXPECT_TRUE(Disc(scene).Riders().empty());
+        EXPECT_NEAR(Disc(scene).rotation, 90.0f, 0.5f);
     }
 }
 

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/CandyContext.h"
 #include "game/GameScene.h"
 #include "game/Grab.h"
 #include "game/LevelPlacement.h"
 #include "game/RopeRegistry.h"
+#include "game/SplitCandyState.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
@@ -333,6 +335,108 @@ TEST_F(GhostScene, TheFormFlagsAreReadPlainlyAndHostileNumbersAreClampedWithALog
                      entries[k].message.find("test.xml") != std::string::npos;
         EXPECT_EQ(named, c.logged != nullptr);
     }
+}
+
+TEST_F(GhostScene, AGhostBubbleWithABeltWithinItsCoverHidesItsBaseForGood) {
+    // A level belt 10 units wide (30 in the world) runs under the ghost, its near edge 3 * gap - 15
+    // world units from the ghost: within 51 the base is hidden, beyond it the base stays.
+    struct Case {
+        int gap;  // level units from the ghost's centre to the belt's middle
+        bool hidden;
+    };
+    for (const Case& c :
+         {Case{20, true}, Case{22, true}, Case{23, false}, Case{-22, true}, Case{60, false}}) {
+        SCOPED_TRACE(c.gap);
+        auto player = Play(R"(<ghost x="600" y="300" bubble="true" bouncer="true"/>)" +
+                           std::string(R"(<conveyorBelt x="500" y=")") + std::to_string(300 + c.gap) +
+                           R"(" length="200" width="10" type="manual"/>)" + Parked);
+        Clock clock(*player);
+        clock.To(2);
+        Ghost& ghost = *FirstGhost(player->Scene());
+        player->Tap(2, kGhostAt);
+        clock.To(40);
+        auto bubble = std::dynamic_pointer_cast<GhostBubble>(ghost.Apparition());
+        ASSERT_TRUE(bubble);
+        EXPECT_EQ(bubble->baseHidden, c.hidden);
+        // It never comes back, even once the ghost has moved on to its bouncer and faded the bubble.
+        player->Tap(40, kGhostAt);
+        clock.To(43);
+        EXPECT_EQ(bubble->baseHidden, c.hidden);
+    }
+    // Without any belt the base is drawn.
+    auto player = PlayGhost(R"(bubble="true")");
+    Clock clock(*player);
+    player->Tap(2, kGhostAt);
+    clock.To(40);
+    auto bubble = std::dynamic_pointer_cast<GhostBubble>(FirstGhost(player->Scene())->Apparition());
+    ASSERT_TRUE(bubble);
+    EXPECT_FALSE(bubble->baseHidden);
+}
+
+TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondUntilItPops) {
+    // Two halves hang from one anchor high in the middle, each where a ghost waits. Both ghosts become
+    // bubbles at once; the bubbled halves float up round the anchor and meet above it.
+    auto player = std::make_unique<testing::LevelPlayer>([this](GameScene& scene) {
+        scene.textures = testing::LevelPlayer::ShippedTextures();
+        scene.ports.effects = effects;
+    });
+    ASSERT_TRUE(
+        player->LoadText("<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/><gameDesign "
+                         "ropePhysicsSpeed=\"1\" "
+                         "useMobilePhysics=\"false\" twoParts=\"true\"/></layer><layer name=\"objects\">"
+                         R"(<candyL x="370" y="300"/><candyR x="482" y="300"/>
+        <grab x="426" y="200" length="115" radius="-1" part="L"/>
+        <grab x="426" y="200" length="115" radius="-1" part="R"/>
+        <ghost x="370" y="300" bubble="true"/><ghost x="482" y="300" bubble="true"/>
+        <target x="426" y="460"/></layer></level>)"));
+    GameScene& scene = player->Scene();
+    const auto candy = scene.Bodies().candies.at(0);
+    const auto split = candy->Lifecycle.Split();
+    ASSERT_TRUE(split);
+    const auto first = split->leftHalf->body;
+    const auto second = split->rightHalf->body;
+    std::vector<std::shared_ptr<Ghost>> ghosts;
+    for (const auto& ghost : scene.Mechanisms().InRole<Ghost>()) ghosts.push_back(ghost);
+    ASSERT_EQ(ghosts.size(), 2u);
+    player->Tap(0, {370, 300});
+    player->Tap(2, {482, 300});
+    Clock clock(*player);
+    clock.To(5);
+    ASSERT_EQ(first->Bubble.get(), ghosts[0]->BubbleForm());
+    ASSERT_EQ(second->Bubble.get(), ghosts[1]->BubbleForm());
+    const ICandyBubble* kept = ghosts[0]->BubbleForm();
+    const ICandyBubble* parked = ghosts[1]->BubbleForm();
+
+    int tick = 5;
+    while (candy->Lifecycle.Split() && tick < 600) clock.To(++tick);
+    ASSERT_FALSE(candy->Lifecycle.Split()) << "the halves never joined";
+    CandyBody& whole = *candy->WholeBody;
+    EXPECT_EQ(whole.Bubble.get(), kept);
+    EXPECT_TRUE(whole.BubbleIsGhost);
+    ASSERT_TRUE(whole.GhostBubblePicture);
+    EXPECT_TRUE(whole.GhostBubblePicture->visible);
+    // The second ghost keeps its bubble form and, like the first, ignores taps.
+    clock.To(tick + 5);
+    EXPECT_EQ(ghosts[1]->CurrentForm(), GhostForm::Bubble);
+    EXPECT_EQ(ghosts[1]->BubbleForm(), parked);
+    EXPECT_TRUE(ghosts[0]->IsBubbleCaptured());
+    EXPECT_TRUE(ghosts[1]->IsBubbleCaptured());
+    player->Tap(tick + 5, {482, 300});
+    clock.To(tick + 8);
+    EXPECT_EQ(ghosts[1]->CurrentForm(), GhostForm::Bubble);
+    // The whole candy floats in its bubble.
+    const float y = whole.Point->pos.Y;
+    clock.To(tick + 40);
+    EXPECT_LT(whole.Point->pos.Y, y + 1.0f);
+
+    // Popping the joined candy's bubble sends both ghosts back to idle.
+    const Vector at = whole.Point->pos;
+    player->Tap(tick + 40, {(at.X - scene.mapOriginX) / LevelPlacement::LevelScale,
+                            (at.Y - scene.mapOriginY) / LevelPlacement::LevelScale});
+    clock.To(tick + 60);
+    EXPECT_FALSE(whole.Bubble);
+    EXPECT_EQ(ghosts[0]->CurrentForm(), GhostForm::Idle);
+    EXPECT_EQ(ghosts[1]->CurrentForm(), GhostForm::Idle);
 }
 
 TEST(ParkedGhostBubble, RefusesAMissingOwnerBubbleOrReleaseAndHandsItsBubbleBack) {

@@ -5,10 +5,12 @@
 // and "gap" elements are clamped with a log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../MechanismSceneFixture.h"
 #include "game/MechanismContext.h"
@@ -98,6 +100,82 @@ TEST_F(MiceScene, ACarriedCandyIsDrawnInTheMouthInFrontOfTheMouseThatHoldsIt) {
     }
     ASSERT_GE(lastMouse, 0) << "the mouse is not drawn";
     EXPECT_GT(firstCandyAfter, lastMouse) << "the candy is not drawn over the mouse";
+}
+
+// The centre of every picture drawn from the mice's texture, in drawing order.
+std::vector<Vector> MouseDrawCentres(GameScene& scene) {
+    const auto texture = scene.textures("obj_mouse");
+    testing::ScopedRecordingBackend backend;
+    scene.Draw();
+    std::vector<Vector> centres;
+    bool bound = false;
+    for (const testing::RenderCall& call : backend->calls) {
+        if (call.name == "BindTexture") bound = call.texture == texture;
+        if (!bound || call.texturedVertices.empty()) continue;
+        Vector sum{0, 0};
+        for (const auto& vertex : call.texturedVertices) {
+            sum.X += vertex.position.X;
+            sum.Y += vertex.position.Y;
+        }
+        const float n = static_cast<float>(call.texturedVertices.size());
+        centres.push_back({sum.X / n, sum.Y / n});
+    }
+    return centres;
+}
+
+TEST_F(MiceScene, ASnatchHopsTheMousePicturesOutOfTheHoleAndBackWithoutScalingThem) {
+    struct Case {
+        const char* angle;
+        Vector out;  // the way out of the hole
+        Vector candy;
+    };
+    for (const Case& c : {Case{"0", {0, -1}, {426, 195}}, Case{"90", {1, 0}, {481, 250}}}) {
+        SCOPED_TRACE(c.angle);
+        auto player =
+            Play(std::string(R"(<candy x=")") + std::to_string(c.candy.X) + R"(" y=")" +
+                 std::to_string(c.candy.Y) + R"("/><mouse x="426" y="250" angle=")" + c.angle + R"("/>)");
+        GameScene& scene = player->Scene();
+        MiceObject& mice = MiceOf(scene);
+        ConstrainedPoint* point = MainBody(scene).Point.get();
+        ASSERT_LT(RunUntil(
+                      *player, [&] { return mice.CarriesCandy(point); }, 60),
+                  60);
+        const auto mouse = mice.ActiveMouse();
+        const std::vector<Vector> before = MouseDrawCentres(scene);
+        float outmost = 0, inmost = 0;
+        int steps = 0;
+        bool checkedDraw = false;
+        for (; mouse->IsBounceTimelinePlaying() && steps < 30; ++steps) {
+            const Vector hop = mouse->SpriteOffset();
+            // Along the mouse's own axis only.
+            EXPECT_NEAR(hop.X * c.out.Y - hop.Y * c.out.X, 0.0f, 1e-4f);
+            const float along = hop.X * c.out.X + hop.Y * c.out.Y;
+            outmost = std::max(outmost, along);
+            inmost = std::min(inmost, along);
+            if (!checkedDraw && along > 6) {
+                // The mouse is drawn moved by the hop, at its own size; the holes stay where they are.
+                const std::vector<Vector> during = MouseDrawCentres(scene);
+                ASSERT_EQ(during.size(), before.size());
+                ASSERT_GE(during.size(), 2u);
+                EXPECT_NEAR(during[0].X, before[0].X, 1e-3f);  // the hole
+                EXPECT_NEAR(during[0].Y, before[0].Y, 1e-3f);
+                EXPECT_NEAR(during[1].X - before[1].X, hop.X, 1e-3f);  // the body
+                EXPECT_NEAR(during[1].Y - before[1].Y, hop.Y, 1e-3f);
+                checkedDraw = true;
+            }
+            player->Run(1, false);
+        }
+        EXPECT_TRUE(checkedDraw);
+        // 9 units out at 0.05 s, 8 in at 0.1 s, home at 0.15 s: seen at the 0.016 s steps.
+        EXPECT_GT(outmost, 7.5f);
+        EXPECT_LE(outmost, 9.0f);
+        EXPECT_LT(inmost, -5.0f);
+        EXPECT_GE(inmost, -8.0f);
+        EXPECT_LE(steps, 10);
+        EXPECT_EQ(mouse->SpriteOffset().X, 0.0f);
+        EXPECT_EQ(mouse->SpriteOffset().Y, 0.0f);
+        EXPECT_EQ(mouse->bodyQuad, Mouse::HoldQuad);
+    }
 }
 
 TEST_F(MiceScene, TheCandyGoesFromHoleOneToHoleTwoAndBack) {
