@@ -29,6 +29,7 @@
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "core/LanguageHelper.h"
+#include "core/ScreenPresentation.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
 #include "render/SdlAssetPlatform.h"
@@ -68,6 +69,8 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
     PlatformServices::RenderBackend = backend;
     auto assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
                                                      backend->PremultipliedTextures(), registry);
+    // As the host does: pictures uploaded at the window's scale.
+    assets->SetUploadScale(ViewportLayout::Compute(kWidth, kHeight, 1.0f).PixelScale);
     GameBootstrap::Initialize(assets, nullptr, kWidth, kHeight, Language::LANGEN, 1.0f);
     SDL_Renderer* renderer = device->Renderer();
     // One pass of the host: a tick of the fixed step and a frame drawn, flushed and presented.
