@@ -30,6 +30,7 @@
 #include "app/playtest/CustomLevelSession.h"
 #include "core/LanguageHelper.h"
 #include "core/ScreenPresentation.h"
+#include "host/posix/ProcessMemory.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
 #include "render/SdlAssetPlatform.h"
@@ -52,6 +53,7 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 int RunGameWindow(const std::string& driver, const std::string& screen) {
+    ProcessMemory::ReturnLargeBlocksToSystem();  // as the game's entry does
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // As the game's software device: the window's own pixels, not a texture on an accelerated renderer.
     if (driver == "software") setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);

@@ -41,7 +41,8 @@ std::vector<Taps> AxisTaps(int inSize, int outSize, std::vector<float>& weights)
             total = 1;
         }
         // The shares of one texel add up to exactly 1, so opaque pictures stay opaque.
-        for (int k = 0; k < tap.count; ++k) weights[tap.weights + k] = static_cast<float>(weights[tap.weights + k] / total);
+        for (int k = 0; k < tap.count; ++k)
+            weights[tap.weights + k] = static_cast<float>(weights[tap.weights + k] / total);
     }
     return taps;
 }
@@ -82,7 +83,8 @@ DecodedImage ImageDownscale::Shrink(const uint8_t* pixels, int width, int height
         out.rgba.resize(static_cast<size_t>(out.Bytes()));
         const size_t rowBytes = static_cast<size_t>(width) * 4;
         for (int y = 0; y < height; ++y)
-            std::copy(pixels + pitch * static_cast<size_t>(y), pixels + pitch * static_cast<size_t>(y) + rowBytes,
+            std::copy(pixels + pitch * static_cast<size_t>(y),
+                      pixels + pitch * static_cast<size_t>(y) + rowBytes,
                       out.rgba.data() + rowBytes * static_cast<size_t>(y));
         return out;
     }

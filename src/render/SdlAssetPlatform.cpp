@@ -223,9 +223,9 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
     SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
     if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
     // The picture keeps its file's size: quads and texture coordinates are worked out from it.
-    auto texture = std::make_shared<SdlTexture>(uploaded, image->SourceWidth(), image->SourceHeight(),
-                                                image->width, image->height,
-                                                registry_ ? registry_->TrackDurable(path) : 0, opaque);
+    auto texture =
+        std::make_shared<SdlTexture>(uploaded, image->SourceWidth(), image->SourceHeight(), image->width,
+                                     image->height, registry_ ? registry_->TrackDurable(path) : 0, opaque);
     image.reset();  // the device holds the pixels now
     textures_.emplace(path, Loaded{texture, scale});
     return texture;

@@ -193,8 +193,9 @@ std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const 
     }
     if (!rgba) throw std::runtime_error("Could not decode the image's pixels.");
     SDL_LockSurface(rgba);
-    auto image = std::make_shared<DecodedImage>(ImageDownscale::Shrink(
-        static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, static_cast<size_t>(rgba->pitch), scale));
+    auto image = std::make_shared<DecodedImage>(
+        ImageDownscale::Shrink(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h,
+                               static_cast<size_t>(rgba->pitch), scale));
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;

@@ -436,7 +436,9 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
     const float sx0 = shape.u0 * tw, sy0 = shape.v0 * th, sx1 = shape.u1 * tw, sy1 = shape.v1 * th;
     const bool shrunk = batchTexture_->TexelWidth() < batchTexture_->Width() ||
                         batchTexture_->TexelHeight() < batchTexture_->Height();
-    const auto whole = [shrunk](float value) { return shrunk || std::abs(value - std::round(value)) < 0.01f; };
+    const auto whole = [shrunk](float value) {
+        return shrunk || std::abs(value - std::round(value)) < 0.01f;
+    };
     if (!whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return false;
     SDL_Rect source{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
                     static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};

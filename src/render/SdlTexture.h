@@ -17,8 +17,8 @@ public:
     SdlTexture(SDL_Texture* texture, int width, int height, int32_t generation, bool opaque = false);
     // A picture of `width` by `height` held in a texture of `texelWidth` by `texelHeight` (smaller when it
     // was shrunk to the window's scale; texture coordinates are fractions, so they reach the same spot).
-    SdlTexture(SDL_Texture* texture, int width, int height, int texelWidth, int texelHeight, int32_t generation,
-               bool opaque);
+    SdlTexture(SDL_Texture* texture, int width, int height, int texelWidth, int texelHeight,
+               int32_t generation, bool opaque);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;

@@ -412,7 +412,7 @@ TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
     BeginFrame({0, 0, 0, 255});
     backend->SetBlendFunc(1, 771);
     backend->BindTexture(picture);
-    drawRegion(0, 1280, 0.5f, 0.75f);  // the blue quarter on the left half of the window
+    drawRegion(0, 1280, 0.5f, 0.75f);     // the blue quarter on the left half of the window
     drawRegion(1280, 2560, 0.0f, 0.25f);  // the red one on the right half
     FinishFrame();
     for (int y : {10, 72, 130}) {
