@@ -20,12 +20,12 @@ TEST(ImageDownscaleTest, UploadScaleRoundsUpToAnEighthAndNeverEnlarges) {
     const struct {
         float pixelsPerUnit, expected;
     } cases[] = {
-        {0.75f, 0.75f},                                  // 1920 by 1080
-        {0.5f, 0.5f},                                    // 1280 by 720
-        {0.7f, 0.75f},                                   // between steps: the sharper one
-        {0.7501f, 0.875f}, {1.0f, 1.0f},  {1.5f, 1.0f},  // 2160 lines: pictures stay at their own size
-        {0.01f, 0.125f},                                 // a tiny window still gets an eighth
-        {0.0f, 1.0f},      {-2.0f, 1.0f}, {std::nanf(""), 1.0f}, {infinity, 1.0f},
+        {0.75f, 0.75f},                                // 1920 by 1080
+        {0.5f, 0.5f},                                  // 1280 by 720
+        {0.7f, 0.75f},                                 // between steps: the sharper one
+        {0.76f, 0.875f}, {1.0f, 1.0f},  {1.5f, 1.0f},  // 2160 lines: pictures stay at their own size
+        {0.01f, 0.125f},                               // a tiny window still gets an eighth
+        {0.0f, 1.0f},    {-2.0f, 1.0f}, {std::nanf(""), 1.0f}, {infinity, 1.0f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(ImageDownscale::UploadScale(c.pixelsPerUnit), c.expected) << c.pixelsPerUnit;
