@@ -30,6 +30,7 @@
 #include "app/playtest/CustomLevelSession.h"
 #include "core/LanguageHelper.h"
 #include "core/ScreenPresentation.h"
+#include "host/posix/PosixSystemEnvironment.h"
 #include "host/posix/ProcessMemory.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
@@ -53,7 +54,10 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 int RunGameWindow(const std::string& driver, const std::string& screen) {
-    ProcessMemory::ReturnLargeBlocksToSystem();  // as the game's entry does
+    // As the game's entry does: large blocks go back to the system, and the content folder is the one
+    // beside this program (not the current folder's, which from the repository lacks the generated files).
+    ProcessMemory::ReturnLargeBlocksToSystem();
+    PosixSystemEnvironment::InstallForProcess();
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // As the game's software device: the window's own pixels, not a texture on an accelerated renderer.
     if (driver == "software") setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
