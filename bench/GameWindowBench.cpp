@@ -29,6 +29,9 @@
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
 #include "core/LanguageHelper.h"
+#include "core/ScreenPresentation.h"
+#include "host/posix/PosixSystemEnvironment.h"
+#include "host/posix/ProcessMemory.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
 #include "render/SdlAssetPlatform.h"
@@ -51,6 +54,10 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 int RunGameWindow(const std::string& driver, const std::string& screen) {
+    // As the game's entry does: large blocks go back to the system, and the content folder is the one
+    // beside this program (not the current folder's, which from the repository lacks the generated files).
+    ProcessMemory::ReturnLargeBlocksToSystem();
+    PosixSystemEnvironment::InstallForProcess();
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // As the game's software device: the window's own pixels, not a texture on an accelerated renderer.
     if (driver == "software") setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
@@ -68,6 +75,8 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
     PlatformServices::RenderBackend = backend;
     auto assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
                                                      backend->PremultipliedTextures(), registry);
+    // As the host does: pictures uploaded at the window's scale.
+    assets->SetUploadScale(ViewportLayout::Compute(kWidth, kHeight, 1.0f).PixelScale);
     GameBootstrap::Initialize(assets, nullptr, kWidth, kHeight, Language::LANGEN, 1.0f);
     SDL_Renderer* renderer = device->Renderer();
     // One pass of the host: a tick of the fixed step and a frame drawn, flushed and presented.

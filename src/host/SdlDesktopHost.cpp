@@ -211,6 +211,9 @@ bool SdlDesktopHost::Startup() {
     int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
     SDL_GetWindowSize(device.Window(), &width, &height);
     SDL_GetWindowSizeInPixels(device.Window(), &pixelWidth, &pixelHeight);
+    // Before the first picture loads, so that none is uploaded larger than the window shows it.
+    if (pixelWidth > 0 && pixelHeight > 0)
+        assetPlatform_->SetUploadScale(ViewportLayout::Compute(pixelWidth, pixelHeight, 1.0f).PixelScale);
     GameBootstrap::Initialize(assetPlatform_, audio_, width, height, LanguageHelper::FromSystemCulture(),
                               width > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(width) : 1.0f);
     RefreshSurface();
@@ -284,6 +287,12 @@ void SdlDesktopHost::OnWindowResized() {
 
 void SdlDesktopHost::RefreshSurface() {
     if (!selection_ || !selection_->DeviceInUse) return;
+    RefreshLayout();
+    // Pictures follow the window's scale (a larger window uploads the shrunk ones again).
+    if (assetPlatform_) assetPlatform_->SetUploadScale(ScreenPresentation::Current().PixelScale);
+}
+
+void SdlDesktopHost::RefreshLayout() {
     // The window service remembers the new size and maps pointers with it.
     if (services_.RefreshWindow) {
         services_.RefreshWindow();

@@ -133,7 +133,9 @@ private:
     void SelectGraphics();
     void AttachWindow(int width, int height, bool fullScreen, bool maximized);
     void FillServiceSlots();
+    // Takes the window's size into the layout and the pictures' upload scale.
     void RefreshSurface();
+    void RefreshLayout();
     void MainLoop();
     void HandleEvent(const SDL_Event& event);
     void InjectScheduledTaps();

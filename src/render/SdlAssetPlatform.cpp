@@ -19,6 +19,7 @@
 #include "core/LanguageHelper.h"
 #include "core/Log.h"
 #include "graphics/PremultipliedTint.h"
+#include "render/ImageDownscale.h"
 #include "render/SdlFont.h"
 #include "render/SdlFontCache.h"
 #include "render/SdlResourceRegistry.h"
@@ -30,6 +31,9 @@ class SdlAssetPlatformLog {
 public:
     static constexpr LogEvent TextureMissing{263524396, "TextureMissing", LogLevel::Warning,
                                              "Texture '{Path}' is not in the content tree."};
+    static constexpr LogEvent TextureReloadFailed{
+        1435978594, "TextureReloadFailed", LogLevel::Warning,
+        "Texture '{Path}' could not be read again for the larger window; it stays as it was."};
 };
 
 namespace {
@@ -71,9 +75,10 @@ SdlAssetPlatform::SdlAssetPlatform(std::shared_ptr<IContentStore> store, SDL_Ren
       registry_(std::move(registry)),
       fonts_(std::make_unique<SdlFontCache>(store_)) {
     IMG_Init(IMG_INIT_PNG);  // before any worker decodes, so the loader is set up once
-    queue_ =
-        std::make_unique<SdlImageDecodeQueue>([this](const std::string& path) { return ReadAndDecode(path); },
-                                              decodeSlots < 1 ? DefaultSlots() : decodeSlots);
+    // Pictures decoded ahead are shrunk on the decoding thread too, to the scale of the moment.
+    queue_ = std::make_unique<SdlImageDecodeQueue>(
+        [this](const std::string& path) { return ReadAndShrink(path, uploadScale_.load()); },
+        decodeSlots < 1 ? DefaultSlots() : decodeSlots);
 }
 
 SdlAssetPlatform::~SdlAssetPlatform() {
@@ -100,6 +105,60 @@ std::shared_ptr<DecodedImage> SdlAssetPlatform::ReadAndDecode(const std::string&
     const std::vector<uint8_t> bytes = ReadWhole(store_->Resolve(path + ".png"));
     ImageHeader::CheckPng(bytes, path + ".png");
     return SdlImageDecodeQueue::DecodeRaster(bytes);
+}
+
+std::shared_ptr<DecodedImage> SdlAssetPlatform::ReadAndShrink(const std::string& path, float scale) const {
+    const std::vector<uint8_t> bytes = ReadWhole(store_->Resolve(path + ".png"));
+    ImageHeader::CheckPng(bytes, path + ".png");
+    return SdlImageDecodeQueue::DecodeRaster(bytes, scale);
+}
+
+bool SdlAssetPlatform::FitsScale(const DecodedImage& image, float scale) {
+    return image.width == ImageDownscale::ScaledSide(image.SourceWidth(), scale) &&
+           image.height == ImageDownscale::ScaledSide(image.SourceHeight(), scale);
+}
+
+void SdlAssetPlatform::SetUploadScale(float pixelsPerUnit) {
+    const float scale = ImageDownscale::UploadScale(pixelsPerUnit);
+    uploadScale_.store(scale);
+    if (disposed_) return;
+    // A window grown past the scale pictures were uploaded at would show them blurred: those are read
+    // and uploaded again. A smaller window keeps what it has (it only costs memory until the next load).
+    for (auto& [path, loaded] : textures_) {
+        if (loaded.scale >= scale) continue;
+        const std::shared_ptr<SdlTexture>& texture = loaded.texture;
+        if (texture->TexelWidth() >= texture->Width() && texture->TexelHeight() >= texture->Height()) {
+            loaded.scale = scale;  // already at full size: nothing sharper to upload
+            continue;
+        }
+        std::shared_ptr<DecodedImage> image;
+        try {
+            image = ReadAndShrink(path, scale);
+        } catch (const std::exception& error) {
+            Log::WriteException(*Log::For("Content.Resources"), SdlAssetPlatformLog::TextureReloadFailed,
+                                error, path);
+            continue;
+        }
+        if (image->SourceWidth() != texture->Width() || image->SourceHeight() != texture->Height()) {
+            // The file changed size under a running game; the old upload matches the quads still.
+            continue;
+        }
+        const bool opaque = IsOpaque(*image);
+        SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
+        if (!uploaded) continue;
+        texture->Replace(uploaded, image->width, image->height, opaque);
+        loaded.scale = scale;
+    }
+}
+
+float SdlAssetPlatform::UploadScale() const {
+    return uploadScale_.load();
+}
+
+bool SdlAssetPlatform::IsOpaque(const DecodedImage& image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
 }
 
 SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply) {
@@ -138,8 +197,11 @@ void SdlAssetPlatform::SavePng(const DecodedImage& image, const std::string& fil
 
 std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& path) {
     ThrowIfDisposed();
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.texture;
+    const float scale = uploadScale_.load();
     std::shared_ptr<DecodedImage> image = queue_->Take(path);
+    // Decoded for a window of another size: read again at this one's.
+    if (image && !FitsScale(*image, scale)) image.reset();
     if (!image) {
         std::vector<uint8_t> bytes;
         try {
@@ -152,19 +214,20 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
         // The header first: a size no texture has is refused before a decoder allocates for it.
         ImageHeader::CheckPng(bytes, path + ".png");
         try {
-            image = SdlImageDecodeQueue::DecodeRaster(bytes);
+            image = SdlImageDecodeQueue::DecodeRaster(bytes, scale);
         } catch (const std::runtime_error&) {
             throw InvalidDataError("Could not decode PNG '" + path + "'.");
         }
     }
-    bool opaque = true;
-    for (size_t i = 3; i < image->rgba.size() && opaque; i += 4) opaque = image->rgba[i] == 255;
+    const bool opaque = IsOpaque(*image);
     SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
     if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
-    auto texture = std::make_shared<SdlTexture>(uploaded, image->width, image->height,
-                                                registry_ ? registry_->TrackDurable(path) : 0, opaque);
+    // The picture keeps its file's size: quads and texture coordinates are worked out from it.
+    auto texture =
+        std::make_shared<SdlTexture>(uploaded, image->SourceWidth(), image->SourceHeight(), image->width,
+                                     image->height, registry_ ? registry_->TrackDurable(path) : 0, opaque);
     image.reset();  // the device holds the pixels now
-    textures_.emplace(path, texture);
+    textures_.emplace(path, Loaded{texture, scale});
     return texture;
 }
 
@@ -185,8 +248,8 @@ std::shared_ptr<ITextureHandle> SdlAssetPlatform::TintedRegion(const std::shared
     auto texture = std::dynamic_pointer_cast<SdlTexture>(source);
     if (!texture) return nullptr;
     // Textures live on the device only; the region is read again from the image the texture came from.
-    auto entry =
-        std::find_if(textures_.begin(), textures_.end(), [&](const auto& e) { return e.second == texture; });
+    auto entry = std::find_if(textures_.begin(), textures_.end(),
+                              [&](const auto& e) { return e.second.texture == texture; });
     if (entry == textures_.end()) return nullptr;
     if (x < 0 || y < 0 || width < 1 || height < 1 || int64_t{x} + width > texture->Width() ||
         int64_t{y} + height > texture->Height()) {
@@ -242,7 +305,7 @@ void SdlAssetPlatform::FreeImage(const std::string& path) {
     queue_->Discard(path);
     auto it = textures_.find(path);
     if (it == textures_.end()) return;
-    std::shared_ptr<SdlTexture> texture = std::move(it->second);
+    std::shared_ptr<SdlTexture> texture = std::move(it->second.texture);
     textures_.erase(it);
     texture->Dispose();
 }
@@ -259,7 +322,7 @@ void SdlAssetPlatform::ClearFontCache() {
 }
 
 void SdlAssetPlatform::DiscardDeviceResources() {
-    for (auto& [path, texture] : textures_) texture->Dispose();
+    for (auto& [path, loaded] : textures_) loaded.texture->Dispose();
     textures_.clear();
     fonts_->DiscardDeviceResources();
 }
@@ -273,7 +336,7 @@ void SdlAssetPlatform::Dispose() {
     if (disposed_) return;
     disposed_ = true;
     queue_->Dispose();
-    for (auto& [path, texture] : textures_) texture->Dispose();
+    for (auto& [path, loaded] : textures_) loaded.texture->Dispose();
     textures_.clear();
     fonts_->Clear();
 }

@@ -2,6 +2,7 @@
 // SDL textures, tinted copies of image regions, and the vector fonts.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ public:
     std::shared_ptr<FontGeneric> Font(const std::string& name) override;
     void ClearFontCache() override;
     void DiscardDeviceResources() override;
+    // Pictures are uploaded no larger than the window shows them: at `pixelsPerUnit` window pixels per
+    // picture pixel (rounded up to an eighth, at most 1). Pictures uploaded for a smaller window than
+    // this are read and uploaded again; the sizes the engine sees (ImageDimensions) never change.
+    void SetUploadScale(float pixelsPerUnit);
+    // The scale new uploads are made at.
+    float UploadScale() const;
     // A replacement device after recovery.
     void SetRenderer(SDL_Renderer* renderer, bool premultipliedTextures);
     void Dispose();
@@ -56,15 +63,27 @@ public:
     static SDL_Texture* Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply);
 
 private:
+    // A loaded picture and the upload scale it was made for.
+    struct Loaded {
+        std::shared_ptr<SdlTexture> texture;
+        float scale = 1;
+    };
+
     std::shared_ptr<SdlTexture> LoadTexture(const std::string& path);
     std::shared_ptr<DecodedImage> ReadAndDecode(const std::string& path) const;
+    std::shared_ptr<DecodedImage> ReadAndShrink(const std::string& path, float scale) const;
+    // Whether a decoded (possibly shrunk) picture has the size it takes at `scale`.
+    static bool FitsScale(const DecodedImage& image, float scale);
+    static bool IsOpaque(const DecodedImage& image);
     void ThrowIfDisposed() const;
 
     std::shared_ptr<IContentStore> store_;
     SDL_Renderer* renderer_;
     bool premultiplied_;
     std::shared_ptr<SdlResourceRegistry> registry_;
-    std::map<std::string, std::shared_ptr<SdlTexture>> textures_;
+    std::map<std::string, Loaded> textures_;
+    // Read by the decoding threads as they shrink what they decoded.
+    std::atomic<float> uploadScale_{1};
     std::unique_ptr<SdlImageDecodeQueue> queue_;
     std::unique_ptr<SdlFontCache> fonts_;
     bool disposed_ = false;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "render/ImageDownscale.h"
+
 namespace corvx {
 
 SdlImageDecodeQueue::SdlImageDecodeQueue(DecodeStep step, int slots)
@@ -175,7 +177,7 @@ int64_t SdlImageDecodeQueue::PreparedBytes() {
     return preparedBytes_;
 }
 
-std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const uint8_t> bytes) {
+std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const uint8_t> bytes, float scale) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         throw std::runtime_error("Could not decode the image.");
     }
@@ -190,16 +192,10 @@ std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const 
         SDL_FreeSurface(loaded);
     }
     if (!rgba) throw std::runtime_error("Could not decode the image's pixels.");
-    auto image = std::make_shared<DecodedImage>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->rgba.resize(static_cast<size_t>(image->Bytes()));
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image->rgba.data() + rowBytes * y,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * y, rowBytes);
-    }
+    auto image = std::make_shared<DecodedImage>(
+        ImageDownscale::Shrink(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h,
+                               static_cast<size_t>(rgba->pitch), scale));
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;

@@ -20,8 +20,13 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
+    // The size of the picture in its file when it was shrunk for upload; 0 when it was not.
+    int sourceWidth = 0;
+    int sourceHeight = 0;
 
     int64_t Bytes() const { return int64_t{width} * int64_t{height} * 4; }
+    int SourceWidth() const { return sourceWidth > 0 ? sourceWidth : width; }
+    int SourceHeight() const { return sourceHeight > 0 ? sourceHeight : height; }
 };
 
 class SdlImageDecodeQueue {
@@ -52,8 +57,9 @@ public:
     void Dispose();
 
     // PNG (or any format SDL_image reads) bytes to straight RGBA; throws std::runtime_error
-    // "Could not decode the image." for bytes it cannot read.
-    static std::shared_ptr<DecodedImage> DecodeRaster(std::span<const uint8_t> bytes);
+    // "Could not decode the image." for bytes it cannot read. Below a `scale` of 1 the picture is shrunk
+    // to that share of its size straight from the decoder's pixels (ImageDownscale).
+    static std::shared_ptr<DecodedImage> DecodeRaster(std::span<const uint8_t> bytes, float scale = 1);
 
 private:
     struct Pending {

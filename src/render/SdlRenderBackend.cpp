@@ -428,14 +428,20 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
     QuadShape shape;
     if (!QuadRect(six, shape) || !shape.straight || !batchTexture_) return false;
     if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return false;  // mirrored: left to the triangles
-    // The source must be whole texels, as the atlases cut them; anything else keeps the triangles.
-    const float tw = static_cast<float>(batchTexture_->Width()),
-                th = static_cast<float>(batchTexture_->Height());
+    // The source must be whole texels, as the atlases cut them; anything else keeps the triangles. A
+    // picture shrunk to the window's scale has its frames between texels: there the nearest whole texel
+    // is close enough (half a window pixel at most, as the picture is drawn about texel for pixel).
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
     const float sx0 = shape.u0 * tw, sy0 = shape.v0 * th, sx1 = shape.u1 * tw, sy1 = shape.v1 * th;
-    const auto whole = [](float value) { return std::abs(value - std::round(value)) < 0.01f; };
+    const bool shrunk = batchTexture_->TexelWidth() < batchTexture_->Width() ||
+                        batchTexture_->TexelHeight() < batchTexture_->Height();
+    const auto whole = [shrunk](float value) {
+        return shrunk || std::abs(value - std::round(value)) < 0.01f;
+    };
     if (!whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return false;
-    const SDL_Rect source{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
-                          static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
+    SDL_Rect source{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
+                    static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
     // The pixels whose centres the triangles would cover.
     const int left = static_cast<int>(std::ceil(shape.x0 - 0.5f)),
               top = static_cast<int>(std::ceil(shape.y0 - 0.5f));
@@ -443,6 +449,16 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
               bottom = static_cast<int>(std::ceil(shape.y1 - 0.5f));
     if (right <= left || bottom <= top) return true;  // covers no pixel centre: nothing to draw
     const SDL_Rect destination{left, top, right - left, bottom - top};
+    if (shrunk) {
+        // One texel more or less than the pixels it fills: copied texel for pixel, which SDL does without
+        // stretching (several times faster, and the same picture to within a texel at one edge).
+        const auto match = [](int& size, int start, int wanted, int limit) {
+            if (std::abs(size - wanted) == 1 && start + wanted <= limit) size = wanted;
+        };
+        match(source.w, source.x, destination.w, batchTexture_->TexelWidth());
+        match(source.h, source.y, destination.h, batchTexture_->TexelHeight());
+    }
+    if (source.w < 1 || source.h < 1) return false;
     SDL_SetTextureColorMod(texture, six[0].r, six[0].g, six[0].b);
     SDL_SetTextureAlphaMod(texture, six[0].a);
     SDL_RenderCopy(renderer_, texture, &source, &destination);

@@ -6,7 +6,17 @@
 namespace corvx {
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, int32_t generation, bool opaque)
-    : texture_(texture), width_(width), height_(height), generation_(generation), opaque_(opaque) {}
+    : SdlTexture(texture, width, height, width, height, generation, opaque) {}
+
+SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height, int texelWidth, int texelHeight,
+                       int32_t generation, bool opaque)
+    : texture_(texture),
+      width_(width),
+      height_(height),
+      texelWidth_(texelWidth),
+      texelHeight_(texelHeight),
+      generation_(generation),
+      opaque_(opaque) {}
 
 SdlTexture::~SdlTexture() {
     Dispose();
@@ -15,6 +25,14 @@ SdlTexture::~SdlTexture() {
 void SdlTexture::Dispose() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+}
+
+void SdlTexture::Replace(SDL_Texture* texture, int texelWidth, int texelHeight, bool opaque) {
+    Dispose();
+    texture_ = texture;
+    texelWidth_ = texelWidth;
+    texelHeight_ = texelHeight;
+    opaque_ = opaque;
 }
 
 }  // namespace corvx

@@ -1,4 +1,5 @@
-// The platform texture behind Texture2D: one SDL texture with its pixel size and device generation.
+// The platform texture behind Texture2D: one SDL texture with its picture size, the size it was uploaded
+// at, and its device generation.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +15,25 @@ public:
     // Takes ownership of the texture. Generation 0 means untracked (never stale). `opaque`: every
     // pixel's alpha is 255, so drawing it over anything in an opaque colour replaces what is there.
     SdlTexture(SDL_Texture* texture, int width, int height, int32_t generation, bool opaque = false);
+    // A picture of `width` by `height` held in a texture of `texelWidth` by `texelHeight` (smaller when it
+    // was shrunk to the window's scale; texture coordinates are fractions, so they reach the same spot).
+    SdlTexture(SDL_Texture* texture, int width, int height, int texelWidth, int texelHeight,
+               int32_t generation, bool opaque);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
 
     void Dispose() override;
+    // Puts a new upload of the same picture in place of the device texture (destroying the old one).
+    void Replace(SDL_Texture* texture, int texelWidth, int texelHeight, bool opaque);
 
     // Null once disposed.
     SDL_Texture* Texture() const { return texture_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The device texture's own size.
+    int TexelWidth() const { return texelWidth_; }
+    int TexelHeight() const { return texelHeight_; }
     int32_t Generation() const { return generation_; }
     bool Opaque() const { return opaque_; }
 
@@ -31,6 +41,8 @@ private:
     SDL_Texture* texture_;
     int width_;
     int height_;
+    int texelWidth_;
+    int texelHeight_;
     int32_t generation_;
     bool opaque_;
 };

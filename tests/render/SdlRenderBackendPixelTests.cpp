@@ -385,6 +385,42 @@ TEST_P(SdlRenderBackendPixelTest, AFrameIsClearedOnceAndNeverWhereAnOpaquePictur
     EXPECT_TRUE(Near(Probe(30, 30), {0, 0, 255}));
 }
 
+// Pictures uploaded at the window's scale keep their coordinates: a region given in fractions of the
+// picture shows the same colours, whether the driver draws triangles or blits rectangles.
+TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
+    assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
+                                                backend->PremultipliedTextures(), registry, 1);
+    assets->SetUploadScale(ScreenPresentation::Current().PixelScale);  // 0.1 here: an eighth
+    const Color quarters[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    DecodedImage image{64, 32, {}};
+    for (int i = 0; i < 64 * 32; ++i) {
+        const Color c = quarters[(i % 64) / 16];
+        image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
+    }
+    auto picture = Loaded("quarters", image);
+    const auto uploaded = std::dynamic_pointer_cast<SdlTexture>(picture->handle);
+    ASSERT_NE(uploaded, nullptr);
+    ASSERT_EQ(uploaded->TexelWidth(), 8);  // the picture is 64 pixels wide and shown at a tenth
+    const auto drawRegion = [&](float x0, float x1, float u0, float u1) {
+        const float y0 = 0, y1 = ScreenPresentation::DesignHeight;
+        const VertexPositionNormalTexture vertices[4] = {{{x0, y0, 0}, {0, 0, 1}, {u0, 0}},
+                                                         {{x1, y0, 0}, {0, 0, 1}, {u1, 0}},
+                                                         {{x0, y1, 0}, {0, 0, 1}, {u0, 1}},
+                                                         {{x1, y1, 0}, {0, 0, 1}, {u1, 1}}};
+        backend->DrawTriangleStrip(std::span<const VertexPositionNormalTexture>(vertices), 4);
+    };
+    BeginFrame({0, 0, 0, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    drawRegion(0, 1280, 0.5f, 0.75f);     // the blue quarter on the left half of the window
+    drawRegion(1280, 2560, 0.0f, 0.25f);  // the red one on the right half
+    FinishFrame();
+    for (int y : {10, 72, 130}) {
+        EXPECT_TRUE(Near(Probe(64, y), {0, 0, 255})) << y;
+        EXPECT_TRUE(Near(Probe(192, y), {255, 0, 0})) << y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 // A full-screen background on a 1920 × 1080 window: the software rasteriser, given two triangles that

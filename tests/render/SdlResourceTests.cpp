@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "core/BoundedFile.h"
 #include "core/ImageHeader.h"
+#include "core/ScreenPresentation.h"
 #include "platform/PlatformServices.h"
 #include "render/RenderTestDevice.h"
 #include "render/SdlAssetPlatform.h"
@@ -110,6 +112,56 @@ TEST_P(SdlSoftwareDeviceTest, AssetPlatformLoadsCachesFreesAndReportsMissingImag
     EXPECT_NE(assets.TintedRegion(reloaded, 1, 0, 2, 2, {1, 0, 0, 1}), nullptr);
     assets.Dispose();
     EXPECT_THROW(assets.Load("images/box"), std::logic_error);
+}
+
+// Pictures are uploaded no larger than the window shows them, while the engine keeps seeing their file
+// size; a larger window uploads them again into the same texture objects, a smaller one leaves them.
+TEST_P(SdlSoftwareDeviceTest, AssetPlatformUploadsPicturesAtTheWindowsScale) {
+    TempContentFolder content;
+    std::filesystem::create_directories(content.Root() / "images");
+    for (const char* name : {"atlas", "ahead", "late"}) {
+        SdlAssetPlatform::SavePng({64, 32, std::vector<uint8_t>(64 * 32 * 4, 255)},
+                                  (content.Root() / "images" / (std::string(name) + ".png")).string());
+    }
+    SdlAssetPlatform assets(PlatformServices::GetContentStore(), device->Renderer(),
+                            backend->PremultipliedTextures(), registry, 1);
+    const auto texelSize = [](const std::shared_ptr<SdlTexture>& texture) {
+        EXPECT_NE(texture->Texture(), nullptr);
+        return PixelSize{texture->TexelWidth(), texture->TexelHeight()};
+    };
+    // A 1920 by 1080 window shows the 1440 design units of its height in 1080 pixels.
+    assets.SetUploadScale(ViewportLayout::Compute(1920, 1080, 1).PixelScale);
+    EXPECT_FLOAT_EQ(assets.UploadScale(), 0.75f);
+    auto atlas = std::dynamic_pointer_cast<SdlTexture>(assets.Load("images/atlas"));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(texelSize(atlas), (PixelSize{48, 24}));
+    EXPECT_EQ(assets.ImageDimensions("images/atlas"), (PixelSize{64, 32}));
+    EXPECT_EQ(atlas->Width(), 64);
+    EXPECT_TRUE(atlas->Opaque());
+
+    // Decoded ahead: shrunk on the decoding thread, so only the small picture waits for upload.
+    assets.PrepareImage("images/ahead");
+    auto ahead = std::dynamic_pointer_cast<SdlTexture>(assets.Load("images/ahead"));
+    EXPECT_EQ(texelSize(ahead), (PixelSize{48, 24}));
+    EXPECT_EQ(assets.TakePeakPreparedPixelBytes(), 48 * 24 * 4);
+
+    // Decoded for a 720-line window, taken after the window grew to full size: read again at full size.
+    SDL_Texture* shrunk = atlas->Texture();
+    assets.SetUploadScale(0.5f);
+    assets.PrepareImage("images/late");
+    while (!assets.IsImageReady("images/late")) std::this_thread::yield();
+    assets.SetUploadScale(1.0f);
+    auto late = std::dynamic_pointer_cast<SdlTexture>(assets.Load("images/late"));
+    EXPECT_EQ(texelSize(late), (PixelSize{64, 32}));
+
+    // The window grew: the same texture objects now hold full-size uploads (the engine keeps its handles).
+    EXPECT_EQ(texelSize(atlas), (PixelSize{64, 32}));
+    EXPECT_NE(atlas->Texture(), shrunk);
+    EXPECT_EQ(texelSize(ahead), (PixelSize{64, 32}));
+    // A smaller window again keeps them as they are.
+    assets.SetUploadScale(0.5f);
+    EXPECT_EQ(texelSize(atlas), (PixelSize{64, 32}));
+    EXPECT_EQ(assets.ImageDimensions("images/atlas"), (PixelSize{64, 32}));
 }
 
 // A small file claiming a huge picture, and a file far larger than any content file, are refused by name

@@ -1,0 +1,33 @@
+// Shrinking decoded pictures to the size the window shows them at, with an area filter that weighs
+// colours by their alpha (so transparent texels leave no dark fringe on the edges they border).
+#pragma once
+
+#include "render/SdlImageDecodeQueue.h"
+
+namespace corvx {
+
+class ImageDownscale {
+public:
+    // The finest step of upload scales: a window resized by a few pixels keeps its textures.
+    static constexpr int ScaleSteps = 8;
+    // The smallest upload scale (a tiny window still gets readable pictures when it grows a little).
+    static constexpr float MinimumScale = 1.0f / ScaleSteps;
+
+    // The scale at which pictures are uploaded for a window showing `pixelsPerUnit` pixels per picture
+    // pixel: rounded up to a whole step, never above 1 (pictures are not enlarged) nor below the
+    // minimum; a value that is not a positive finite number gives 1.
+    static float UploadScale(float pixelsPerUnit);
+
+    // The size a picture side of `size` pixels takes at `scale` (at least 1).
+    static int ScaledSide(int size, float scale);
+
+    // A copy of `image` at `scale` (straight alpha in and out; each output texel averages the source
+    // area it covers). Scales of 1 or more give the image unchanged. The result remembers the source
+    // size in its `sourceWidth`/`sourceHeight`.
+    static DecodedImage Shrink(const DecodedImage& image, float scale);
+    // The same from rows of straight RGBA pixels `pitch` bytes apart (a decoder's own buffer, so the
+    // full-size picture is never copied); scales of 1 or more copy it.
+    static DecodedImage Shrink(const uint8_t* pixels, int width, int height, size_t pitch, float scale);
+};
+
+}  // namespace corvx
