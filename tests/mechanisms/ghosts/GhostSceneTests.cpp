@@ -431,8 +431,8 @@ TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondU
 
     // Popping the joined candy's bubble sends both ghosts back to idle.
     const Vector at = whole.Point->pos;
-    player->Tap(tick + 40, {(at.X - scene.mapOriginX) / LevelPlacement::LevelScale,
-                            (at.Y - scene.mapOriginY) / LevelPlacement::LevelScale});
+    player->Tap(tick + 40, {(at.X - scene.MapOrigin().X) / LevelPlacement::LevelScale,
+                            (at.Y - scene.MapOrigin().Y) / LevelPlacement::LevelScale});
     clock.To(tick + 60);
     EXPECT_FALSE(whole.Bubble);
     EXPECT_EQ(ghosts[0]->CurrentForm(), GhostForm::Idle);
