@@ -11,30 +11,13 @@
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelElementLog.h"
 #include "mechanisms/ants/AntsPath.h"
 #include "physics/ConstrainedPoint.h"
 
 namespace corvx {
 
 namespace {
-
-struct ElementLog {
-    const pugi::xml_node& element;
-    std::string level;
-
-    void Clamped(const char* name, float used) const {
-        const pugi::xml_attribute given = element.attribute(name);
-        Log::Write(*Log::For(AntTrailsLog::Category), AntTrailsLog::ValueClamped, EscapeForLog(level),
-                   element.name(), LevelAttributes::Coordinate(element, "x"),
-                   LevelAttributes::Coordinate(element, "y"), name, EscapeForLog(given ? given.value() : ""),
-                   used);
-    }
-    void Truncated(size_t limit) const {
-        Log::Write(*Log::For(AntTrailsLog::Category), AntTrailsLog::PathTruncated, EscapeForLog(level),
-                   element.name(), LevelAttributes::Coordinate(element, "x"),
-                   LevelAttributes::Coordinate(element, "y"), static_cast<int64_t>(limit));
-    }
-};
 
 std::shared_ptr<AntTrailsMechanism> LevelTrails(MechanismContext& context) {
     for (const auto& trails : context.InRole<AntTrailsMechanism>()) return trails;
@@ -43,15 +26,15 @@ std::shared_ptr<AntTrailsMechanism> LevelTrails(MechanismContext& context) {
     return trails;
 }
 
-float ReadSpeed(const pugi::xml_node& element, const ElementLog& log) {
+float ReadSpeed(const pugi::xml_node& element, const LevelElementLog& log) {
     const float speed = LevelAttributes::Float(element, "moveSpeed");
     if (!std::isfinite(speed)) {
-        log.Clamped("moveSpeed", 0);
+        log.Clamped(AntTrailsLog::ValueClamped, "moveSpeed", 0);
         return 0;
     }
     if (std::fabs(speed) > AntTrailsMechanism::MaxSpeed) {
         const float used = std::copysign(AntTrailsMechanism::MaxSpeed, speed);
-        log.Clamped("moveSpeed", used);
+        log.Clamped(AntTrailsLog::ValueClamped, "moveSpeed", used);
         return used;
     }
     return speed;
@@ -62,7 +45,7 @@ float ReadSpeed(const pugi::xml_node& element, const ElementLog& log) {
 void AntTrailsMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register("ants", [](MechanismContext& context, const pugi::xml_node& element,
                                 const LevelPlacement& placement) {
-        const ElementLog log{element, context.LevelFileName()};
+        const LevelElementLog log{AntTrailsLog::Category, context.LevelFileName(), element};
         const float speed = ReadSpeed(element, log) * placement.scale;
         bool truncated = false;
         std::vector<Vector> points =
@@ -74,14 +57,15 @@ void AntTrailsMechanism::Register(LevelObjectFactory& catalog) {
             point.X = std::clamp(point.X, -MaxCoordinate, MaxCoordinate);
             point.Y = std::clamp(point.Y, -MaxCoordinate, MaxCoordinate);
         }
-        if (far) log.Clamped("path", MaxCoordinate);
+        if (far) log.Clamped(AntTrailsLog::ValueClamped, "path", MaxCoordinate);
         const LevelTextureSource& textures = context.Textures();
         auto trail = std::make_shared<AntsPath>(LevelAttributes::Coordinate(element, "x"),
                                                 LevelAttributes::Coordinate(element, "y"), speed,
                                                 placement.offsetX, placement.offsetY, placement.scale,
                                                 std::move(points), textures ? textures("obj_ant") : nullptr);
-        if (truncated) log.Truncated(AntsPath::MaxPoints);
-        if (trail->AntsCapped()) log.Truncated(AntsPath::MaxAnts);
+        if (truncated) log.Write(AntTrailsLog::PathTruncated, static_cast<int64_t>(AntsPath::MaxPoints));
+        if (trail->AntsCapped())
+            log.Write(AntTrailsLog::PathTruncated, static_cast<int64_t>(AntsPath::MaxAnts));
         LevelTrails(context)->Add(std::move(trail));
     });
 }

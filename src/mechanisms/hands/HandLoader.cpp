@@ -8,6 +8,7 @@
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelElementLog.h"
 #include "mechanisms/hands/HandMechanism.h"
 #include "mechanisms/hands/MechanicalHand.h"
 
@@ -19,21 +20,14 @@ struct Reading {
     const pugi::xml_node& element;
     std::string_view level;
 
-    std::string Given(const char* name) const {
-        const pugi::xml_attribute given = element.attribute(name);
-        return EscapeForLog(given ? given.value() : "");
-    }
-
     void Clamped(const char* name, float used) const {
-        Log::Write(*Log::For(HandLoaderLog::Category), HandLoaderLog::ValueClamped, EscapeForLog(level),
-                   element.name(), LevelAttributes::Coordinate(element, "x"),
-                   LevelAttributes::Coordinate(element, "y"), name, Given(name), used);
+        LevelElementLog{HandLoaderLog::Category, std::string(level), element}.Clamped(
+            HandLoaderLog::ValueClamped, name, used);
     }
 
     void Refused() const {
-        Log::Write(*Log::For(HandLoaderLog::Category), HandLoaderLog::HandRefused, EscapeForLog(level),
-                   element.name(), LevelAttributes::Coordinate(element, "x"),
-                   LevelAttributes::Coordinate(element, "y"), Given("segmentsCount"));
+        LevelElementLog::Write(HandLoaderLog::Category, HandLoaderLog::HandRefused, level, element,
+                               LevelElementLog::Given(element, "segmentsCount"));
     }
 };
 

@@ -10,29 +10,13 @@
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelElementLog.h"
 #include "mechanisms/mice/Mice.h"
 #include "physics/ConstrainedPoint.h"
 
 namespace corvx {
 
 namespace {
-
-struct ElementLog {
-    const pugi::xml_node& element;
-    std::string level;
-
-    void Clamped(const char* name, float used) const {
-        const pugi::xml_attribute given = element.attribute(name);
-        Log::Write(*Log::For(MiceLog::Category), MiceLog::ValueClamped, EscapeForLog(level), element.name(),
-                   LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"), name,
-                   EscapeForLog(given ? given.value() : ""), used);
-    }
-    void TooMany() const {
-        Log::Write(*Log::For(MiceLog::Category), MiceLog::TooManyMice, EscapeForLog(level), element.name(),
-                   LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"),
-                   static_cast<int64_t>(MiceMechanism::MaxMice));
-    }
-};
 
 std::shared_ptr<MiceMechanism> LevelMice(MechanismContext& context) {
     for (const auto& mice : context.InRole<MiceMechanism>()) return mice;
@@ -46,32 +30,32 @@ std::shared_ptr<MiceMechanism> LevelMice(MechanismContext& context) {
 // A value that must be finite and above 0: 0 or absent gives the default silently, anything hostile the
 // default (or the limit) with a log line.
 float Positive(const pugi::xml_node& element, const char* name, float fallback, float limit,
-               const ElementLog& log) {
+               const LevelElementLog& log) {
     const float value = LevelAttributes::Float(element, name);
     if (value == 0) return fallback;
     if (!std::isfinite(value) || value < 0) {
-        log.Clamped(name, fallback);
+        log.Clamped(MiceLog::ValueClamped, name, fallback);
         return fallback;
     }
     if (value > limit) {
-        log.Clamped(name, limit);
+        log.Clamped(MiceLog::ValueClamped, name, limit);
         return limit;
     }
     return value;
 }
 
 void LoadMouse(MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {
-    const ElementLog log{element, context.LevelFileName()};
+    const LevelElementLog log{MiceLog::Category, context.LevelFileName(), element};
     const auto mechanism = LevelMice(context);
     MiceObject& mice = mechanism->Mice();
     if (mice.Mice().size() >= MiceMechanism::MaxMice) {
-        log.TooMany();
+        log.Write(MiceLog::TooManyMice, static_cast<int64_t>(MiceMechanism::MaxMice));
         return;
     }
     float angle = LevelAttributes::Float(element, "angle");
     if (!std::isfinite(angle) || std::fabs(angle) > 360.0f) {
         const float used = std::isfinite(angle) ? std::fmod(angle, 360.0f) : 0.0f;
-        log.Clamped("angle", used);
+        log.Clamped(MiceLog::ValueClamped, "angle", used);
         angle = used;
     }
     const float radius =

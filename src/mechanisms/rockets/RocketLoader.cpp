@@ -9,6 +9,7 @@
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelElementLog.h"
 #include "mechanisms/rockets/Rocket.h"
 #include "mechanisms/rockets/RocketMechanism.h"
 #include "physics/Mover.h"
@@ -34,11 +35,8 @@ struct Reading {
     }
 
     void Log(const char* name, float used) const {
-        const pugi::xml_attribute given = element.attribute(name);
-        Log::Write(*Log::For(RocketLoaderLog::Category), RocketLoaderLog::ValueClamped, EscapeForLog(level),
-                   element.name(), LevelAttributes::Coordinate(element, "x"),
-                   LevelAttributes::Coordinate(element, "y"), name, EscapeForLog(given ? given.value() : ""),
-                   used);
+        LevelElementLog{RocketLoaderLog::Category, std::string(level), element}.Clamped(
+            RocketLoaderLog::ValueClamped, name, used);
     }
 };
 
