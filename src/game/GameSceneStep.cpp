@@ -256,8 +256,7 @@ bool GameScene::StepOffScreen() {
             lost = true;
     }
     if (!lost || !outcome.levelFlow.CanTriggerOutcome()) return false;
-    Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::CandiesLost) + 1,
-                              PreferenceKeys::CandiesLost, true);
+    Preferences::CountOne(PreferenceKeys::CandiesLost, true);
     GameLost();
     return true;
 }

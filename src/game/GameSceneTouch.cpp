@@ -120,8 +120,7 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int32_t index) {
         cut += CutWithRazorOrLine1Line2Immediate(segment->start, segment->end, false, false);
     if (cut > 0) {
         // Counted once per move that cut, however many ropes it cut.
-        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesCut) + 1,
-                                  PreferenceKeys::RopesCut, true);
+        Preferences::CountOne(PreferenceKeys::RopesCut, true);
     }
     return true;
 }

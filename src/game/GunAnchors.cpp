@@ -82,8 +82,7 @@ bool GunAnchors::TryFire(Vector world, const std::vector<std::shared_ptr<Grab>>&
         grab->SetRope(rope);
         ropes.Register(rope, grab);
         SoundMgr::PlaySound("gun");
-        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::RopesShoot) + 1,
-                                  PreferenceKeys::RopesShoot, true);
+        Preferences::CountOne(PreferenceKeys::RopesShoot, true);
         return true;
     }
     return false;

@@ -27,6 +27,11 @@ inline constexpr const char* CandiesLost = "PREFS_CANDIES_LOST";
 inline constexpr const char* CandiesUnited = "PREFS_CANDIES_UNITED";
 inline constexpr const char* SocksUsed = "PREFS_SOCKS_USED";
 inline constexpr const char* NewDrawingsCounter = "PREFS_NEW_DRAWINGS_COUNTER";
+inline constexpr const char* RocketsFlown = "PREFS_ROCKETS";
+inline constexpr const char* WallClimbers = "PREFS_WALL_CLIMBER";
+inline constexpr const char* RocketsGrabbed = "PREFS_GRAB_ROCKET";
+inline constexpr const char* Underwater = "PREFS_UNDERWATER";
+inline constexpr const char* SnailsGrabbed = "PREFS_GRAB_SNAILS";
 
 // The looks the player chose in the skin view, and whether the candy was ever changed there.
 inline constexpr const char* SelectedCandy = "PREFS_SELECTED_CANDY";

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
@@ -135,6 +136,11 @@ void Preferences::StoreGlobal(const std::string& key, PreferenceValue value, boo
 
 void Preferences::SetIntForKey(int32_t value, const std::string& key, bool requestSave) {
     StoreGlobal(key, value, requestSave);
+}
+
+void Preferences::CountOne(const std::string& key, bool requestSave) {
+    const int32_t count = GetIntForKey(key);
+    StoreGlobal(key, count == std::numeric_limits<int32_t>::max() ? count : count + 1, requestSave);
 }
 
 void Preferences::SetBooleanForKey(bool value, const std::string& key, bool requestSave) {

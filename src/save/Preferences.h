@@ -109,6 +109,8 @@ public:
     static void SetIntForKey(int32_t value, const std::string& key, bool requestSave);
     static void SetBooleanForKey(bool value, const std::string& key, bool requestSave);
     static void SetStringForKey(const std::string& value, const std::string& key, bool requestSave);
+    // Adds one to the counter under `key` (0 when missing); a counter at the largest int32 stays there.
+    static void CountOne(const std::string& key, bool requestSave);
 
     // Save slots. Getters on a slot without a table give the default and do not grow the list;
     // setters on a slot outside 0..MaxSaveSlot are ignored with a warning.

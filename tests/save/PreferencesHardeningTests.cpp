@@ -15,6 +15,7 @@
 
 #include "core/BoundedFile.h"
 #include "core/SystemEnvironment.h"
+#include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
 #include "save/SaveFolder.h"
 #include "support/CapturingLog.h"
@@ -121,6 +122,17 @@ TEST_F(PreferencesHardening, WholeNumbersInOtherFormsAreReadAndFractionsAreLogge
     EXPECT_TRUE(capture->Contains("SCORE_0_1", "ValueIgnored"));
     EXPECT_TRUE(capture->Contains("STARS_0_1", "ValueIgnored"));
     EXPECT_EQ(Read("qvrsave_slot00.json"), "{\"SCORE_0_0\":1000,\"STARS_0_0\":3}");
+}
+
+TEST_F(PreferencesHardening, AHandEditedCounterAtTheLargestNumberStaysThereWhenCounted) {
+    Write("qvr_preferences.json", "{\"PREFS_ROPES_CUT\":2147483647,\"PREFS_CANDIES_LOST\":5}");
+    Preferences::LoadPreferences();
+    Preferences::CountOne(PreferenceKeys::RopesCut, false);
+    Preferences::CountOne(PreferenceKeys::CandiesLost, false);
+    Preferences::CountOne(PreferenceKeys::SnailsGrabbed, false);  // missing: counts from 0
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::RopesCut), 2147483647);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::CandiesLost), 6);
+    EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::SnailsGrabbed), 1);
 }
 
 TEST_F(PreferencesHardening, ASettingsFileThatIsNotARegularFileOrTooLargeIsRefusedWithoutReading) {

@@ -97,8 +97,7 @@ MechanismTouch BubbleMechanism::TouchDownBeforeGesture(MechanismContext& context
         if (!body->Bubble || !body->Point || !BubbleTap::Pops(world, body->Point->pos)) continue;
         const Vector at = body->Visual ? Vector{body->Visual->x, body->Visual->y} : body->Point->pos;
         PopCandyBubbleAt(context, *body, at);
-        Preferences::SetIntForKey(Preferences::GetIntForKey(PreferenceKeys::BubblesPopped) + 1,
-                                  PreferenceKeys::BubblesPopped, true);
+        Preferences::CountOne(PreferenceKeys::BubblesPopped, true);
         return MechanismTouch::Consumed;
     }
     return MechanismTouch::Declined;

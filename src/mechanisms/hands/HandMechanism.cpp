@@ -14,6 +14,7 @@
 #include "graphics/Texture2D.h"
 #include "mechanisms/hands/MechanicalHand.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/AnimationsPool.h"
 #include "visual/Image.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 constexpr float kFlashSeconds = 0.2f;
-const std::string kGrabRocketCounter = "PREFS_GRAB_ROCKET";
 
 ConstrainedPoint* PointOf(const CandyContext& candy) {
     return candy.WholeBody ? candy.WholeBody->Point.get() : nullptr;
@@ -170,9 +170,7 @@ void HandMechanism::Catch(MechanismContext& context, MechanicalHand& hand, Candy
     context.DetachCandyFromConveyor(candy);
     context.PopCandyBubbleAt(candy.WholeBody.get(), hand.clawPoint->pos);
     context.BreakFlyingCandyWings(candy);
-    if (candy.Lifecycle.Attachments.Rocket)
-        Preferences::SetIntForKey(Preferences::GetIntForKey(kGrabRocketCounter) + 1, kGrabRocketCounter,
-                                  false);
+    if (candy.Lifecycle.Attachments.Rocket) Preferences::CountOne(PreferenceKeys::RocketsGrabbed, false);
     const int snails = context.ActiveSnailCountForPoint(point);
     if (snails > 0) {
         context.DetachSnailsForPoint(point);

@@ -14,6 +14,7 @@
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
@@ -29,12 +30,6 @@ constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 // A link counts at least 2/3 of a rope link's rest length (105, or 90 with the mobile physics model).
 constexpr float kShortestLink = 70.0f;
 constexpr float kMobileShortestLink = 60.0f;
-const std::string kBustedCounter = "PREFS_SPIDERS_BUSTED";
-const std::string kWallClimberCounter = "PREFS_WALL_CLIMBER";
-
-void Count(const std::string& key) {
-    Preferences::SetIntForKey(Preferences::GetIntForKey(key) + 1, key, false);
-}
 
 std::shared_ptr<CandyBody> TailBody(MechanismContext& context, const Grab& anchor) {
     const std::shared_ptr<Bungee> rope = anchor.Rope();
@@ -149,7 +144,7 @@ void RopeRiders::Step(MechanismContext& context, MechanismPhase phase, float del
             anchor->mount->Remount(anchor->Rope().get());
             anchor->UpdateKickState();
             context.PlaySound("sucker_land");
-            Count(kWallClimberCounter);
+            Preferences::CountOne(PreferenceKeys::WallClimbers, false);
         }
         if (!anchor->spider) continue;
         SpiderRider& spider = *anchor->spider;
@@ -202,7 +197,7 @@ void RopeRiders::SpiderWon(MechanismContext& context, Grab& anchor) {
 void RopeRiders::SpiderBusted(MechanismContext& context, Grab& anchor) {
     SpiderRider& spider = *anchor.spider;
     fallen.insert(&spider);
-    Count(kBustedCounter);
+    Preferences::CountOne(PreferenceKeys::SpidersBusted, false);
     context.PlaySound("spider_fall");
     const Vector at = spider.animation ? Vector{spider.animation->x, spider.animation->y} : anchor.Position();
     Throw(context, 11, at, 50, 1440, context.Gravity().IsInverted() ? -1.0f : 1.0f);
@@ -236,7 +231,7 @@ void RopeRiders::TouchUp(MechanismContext& context, Vector world, int32_t) {
         anchor->mount->Kick(rope.get());
         anchor->UpdateKickState();
         context.PlaySound("sucker_drop");
-        Count(kWallClimberCounter);
+        Preferences::CountOne(PreferenceKeys::WallClimbers, false);
     }
 }
 

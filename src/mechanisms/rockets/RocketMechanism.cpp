@@ -18,6 +18,7 @@
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/GameObject.h"
 
@@ -32,7 +33,6 @@ bool Allows(const CandyContext& candy, bool CandyCapabilities::*flag) {
 
 constexpr float kStep = 0.016f;
 constexpr int kRelaxPasses = 30;
-const std::string kRocketsCounter = "PREFS_ROCKETS";
 
 std::shared_ptr<CandyContext> BoundCandy(MechanismContext& context, const Rocket& rocket) {
     for (const auto& candy : context.Candies())
@@ -269,7 +269,7 @@ void RocketMechanism::Bind(MechanismContext& context, Rocket& rocket, CandyConte
     rocket.draggingTouch = -1;
     rocket.candyRotationAtBind = body.Main ? body.Main->rotation : 0.0f;
     rocket.StartAnimation();
-    Preferences::SetIntForKey(Preferences::GetIntForKey(kRocketsCounter) + 1, kRocketsCounter, true);
+    Preferences::CountOne(PreferenceKeys::RocketsFlown, true);
 }
 
 void RocketMechanism::BrakeCarriedCandies(MechanismContext& context, float delta) {

@@ -12,14 +12,13 @@
 #include "game/MechanismContext.h"
 #include "mechanisms/snails/Snail.h"
 #include "physics/ConstrainedPoint.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/BaseElement.h"
 
 namespace corvx {
 
 namespace {
-
-const std::string kGrabSnailsCounter = "PREFS_GRAB_SNAILS";
 
 bool Overlap(const Rectangle& a, const Rectangle& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -86,8 +85,7 @@ void SnailMechanism::Step(MechanismContext& context, MechanismPhase phase, float
                 DetachSnails(context, *body->Point);
                 snail.rotationOffset += CandyRotation(*body);
                 snail.AttachToPoint(body->Point);
-                Preferences::SetIntForKey(Preferences::GetIntForKey(kGrabSnailsCounter) + 1,
-                                          kGrabSnailsCounter, false);
+                Preferences::CountOne(PreferenceKeys::SnailsGrabbed, false);
                 context.PlaySound("snail_in");
                 body->Point->SetWeight(body->Point->weight + SnailWeight);
                 break;

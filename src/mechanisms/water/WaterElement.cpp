@@ -19,6 +19,7 @@
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
+#include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "visual/GameObject.h"
 
@@ -35,7 +36,6 @@ constexpr float kStep = 0.016f;
 constexpr size_t kMaxBubbles = 40;
 constexpr size_t kMaxDrops = 60;
 constexpr float kBubbleRate = 2.0f;  // per second
-const std::string kUnderwaterCounter = "PREFS_UNDERWATER";
 
 float Uniform(float low, float high) {
     if (!(high > low)) return low;
@@ -200,8 +200,7 @@ void WaterElement::CheckSplashes(MechanismContext& context) {
         }
         if (box.y > y && level > 0) {
             if (!mark.underwater) {
-                Preferences::SetIntForKey(Preferences::GetIntForKey(kUnderwaterCounter) + 1,
-                                          kUnderwaterCounter, true);
+                Preferences::CountOne(PreferenceKeys::Underwater, true);
                 mark.underwater = true;
             }
         } else {
