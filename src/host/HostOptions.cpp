@@ -97,6 +97,14 @@ int32_t HostOptions::ParseFrameLimit(const std::vector<std::string>& args) {
 
 std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::string>& args) {
     std::vector<ScheduledTap> taps;
+    // Each gesture's frames, from its first move to its release, with the option's text: the pointer is
+    // one, so a gesture that begins before another is released would be lost or drag the other along (the
+    // frame of a release may be the next gesture's first).
+    struct Span {
+        int64_t first, last;
+        std::string text;
+    };
+    std::vector<Span> spans;
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         const bool swipe = args[i] == "--sdl-swipe";
         if (args[i] != "--sdl-tap" && !swipe) continue;
@@ -120,6 +128,7 @@ std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::strin
             throw CommandLineError("Could not read the tap '" + value + "'; expected FRAME:X,Y.");
         }
         const int64_t start = *frame;
+        spans.push_back({start - 1, start + last, (swipe ? "swipe '" : "tap '") + value + "'"});
         taps.push_back({start - 1, ScheduledTap::Kind::Motion, at[0], at[1]});
         taps.push_back({start, ScheduledTap::Kind::ButtonDown, at[0], at[1]});
         if (!swipe) {
@@ -135,8 +144,19 @@ std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::strin
         }
         taps.push_back({start + SwipeSteps + 1, ScheduledTap::Kind::ButtonUp, at[2], at[3]});
     }
-    std::stable_sort(taps.begin(), taps.end(),
-                     [](const ScheduledTap& a, const ScheduledTap& b) { return a.DueFrame < b.DueFrame; });
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const Span& a, const Span& b) { return a.first < b.first; });
+    for (size_t k = 1; k < spans.size(); ++k)
+        if (spans[k].first < spans[k - 1].last)
+            throw CommandLineError("The " + spans[k].text + " begins before the " + spans[k - 1].text +
+                                   " is released (frame " + std::to_string(spans[k - 1].last) +
+                                   "); scripted taps and swipes must not overlap.");
+    // In a frame one gesture ends and the next begins in, the release goes first.
+    std::stable_sort(taps.begin(), taps.end(), [](const ScheduledTap& a, const ScheduledTap& b) {
+        const bool aUp = a.Type == ScheduledTap::Kind::ButtonUp;
+        const bool bUp = b.Type == ScheduledTap::Kind::ButtonUp;
+        return a.DueFrame != b.DueFrame ? a.DueFrame < b.DueFrame : aUp && !bUp;
+    });
     return taps;
 }
 

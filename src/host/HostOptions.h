@@ -61,7 +61,8 @@ struct HostOptions {
     static int32_t ParseFrameLimit(const std::vector<std::string>& args);
     // The events of every "--sdl-tap FRAME:X,Y" and "--sdl-swipe FRAME:X1,Y1,X2,Y2" in one queue. A swipe
     // moves to its start at FRAME - 1, presses at FRAME, moves in SwipeSteps even steps, one a frame, to
-    // its end and releases there the frame after.
+    // its end and releases there the frame after. A tap or swipe whose first move comes before the release
+    // of another throws CommandLineError.
     static std::vector<ScheduledTap> ScheduleTaps(const std::vector<std::string>& args);
     static constexpr int32_t SwipeSteps = 8;
     // Every "--sdl-shot FRAME:PATH" (the path is everything after the first ':').

@@ -75,11 +75,11 @@ TEST(LoggingSetup, ReadsTheLogLevelFromEitherForm) {
 
 TEST(HostOptions, TapsBecomeMotionPressAndReleaseInFrameOrder) {
     const auto taps = HostOptions::ScheduleTaps(
-        {"--sdl-tap", "10:0.5,0.25", "--sdl-tap", " 3 : -1e-1 , +1000.5 ", "--sdl-tap"});
+        {"--sdl-tap", "11:0.5,0.25", "--sdl-tap", " 3 : -1e-1 , +1000.5 ", "--sdl-tap"});
     using K = ScheduledTap::Kind;
     const std::vector<ScheduledTap> expected = {
-        {2, K::Motion, -0.1, 1000.5},   {3, K::ButtonDown, -0.1, 1000.5}, {9, K::Motion, 0.5, 0.25},
-        {9, K::ButtonUp, -0.1, 1000.5}, {10, K::ButtonDown, 0.5, 0.25},   {16, K::ButtonUp, 0.5, 0.25},
+        {2, K::Motion, -0.1, 1000.5}, {3, K::ButtonDown, -0.1, 1000.5}, {9, K::ButtonUp, -0.1, 1000.5},
+        {10, K::Motion, 0.5, 0.25},   {11, K::ButtonDown, 0.5, 0.25},   {17, K::ButtonUp, 0.5, 0.25},
     };
     EXPECT_EQ(taps, expected);
 }
@@ -111,9 +111,45 @@ TEST(HostOptions, RefusesMalformedAndOutOfRangeNumbersWithTheOptionsMessage) {
     EXPECT_EQ(HostOptions::ParseRenderer({"--renderer"}), RendererRequest::Auto);
 }
 
+// The pointer is one: a tap or swipe that begins (its first move, a frame before the press) before the
+// one before it is released would be ignored by the game or would drag that one along.
+TEST(HostOptions, RefusesTapsAndSwipesThatOverlap) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {{"--sdl-tap", "10:0.5,0.5", "--sdl-tap", "14:0.2,0.2"},
+         "The tap '14:0.2,0.2' begins before the tap '10:0.5,0.5' is released (frame 16); scripted taps and "
+         "swipes must not overlap."},
+        {{"--sdl-tap", "16:0.2,0.2", "--sdl-tap", "10:0.5,0.5"},
+         "The tap '16:0.2,0.2' begins before the tap '10:0.5,0.5' is released (frame 16); scripted taps and "
+         "swipes must not overlap."},
+        {{"--sdl-swipe", "20:0,0,1,1", "--sdl-tap", "29:0.5,0.5"},
+         "The tap '29:0.5,0.5' begins before the swipe '20:0,0,1,1' is released (frame 29); scripted taps "
+         "and swipes must not overlap."},
+        {{"--sdl-swipe", "20:0,0,1,1", "--sdl-swipe", "30:1,1,0,0"}, ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            HostOptions::ScheduleTaps(c.args);
+            EXPECT_EQ(c.message, "") << c.args[1] << " " << c.args[3] << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    // A tap may begin in the frame the one before it is released: the release comes first, wherever the
+    // options stand.
+    using K = ScheduledTap::Kind;
+    const auto taps = HostOptions::ScheduleTaps({"--sdl-tap", "17:0.2,0.2", "--sdl-tap", "10:0.5,0.5"});
+    ASSERT_EQ(taps.size(), 6u);
+    EXPECT_EQ(taps[2], (ScheduledTap{16, K::ButtonUp, 0.5, 0.5}));
+    EXPECT_EQ(taps[3], (ScheduledTap{16, K::Motion, 0.2, 0.2}));
+}
+
 TEST(HostOptions, ASwipePressesAtItsStartDragsOneStepAFrameAndReleasesAtItsEnd) {
     const auto events =
-        HostOptions::ScheduleTaps({"--sdl-swipe", "20:0.5,0.1,0.1,0.5", "--sdl-tap", "22:0.9,0.9"});
+        HostOptions::ScheduleTaps({"--sdl-swipe", "20:0.5,0.1,0.1,0.5", "--sdl-tap", "31:0.9,0.9"});
     using K = ScheduledTap::Kind;
     std::vector<ScheduledTap> swipe;
     for (const auto& e : events)

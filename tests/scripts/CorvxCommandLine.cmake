@@ -32,6 +32,7 @@ set(corvx_refusals
   "TapFrameOutOfRange" "--sdl-tap|99999999999:0.5,0.5" "Could not read the tap '99999999999:0.5,0.5'@SEMI@ expected FRAME:X,Y."
   "TapCoordinateOverflow" "--sdl-tap|10:1e999,0.5" "Could not read the tap '10:1e999,0.5'@SEMI@ expected FRAME:X,Y."
   "TapCoordinateNotANumber" "--sdl-tap|10:nan,0.5" "Could not read the tap '10:nan,0.5'@SEMI@ expected FRAME:X,Y."
+  "TapsOverlap" "--sdl-tap|10:0.5,0.5|--sdl-tap|14:0.2,0.2" "The tap '14:0.2,0.2' begins before the tap '10:0.5,0.5' is released (frame 16)@SEMI@ scripted taps and swipes must not overlap."
   "LossNegative" "--sdl-lose-device|-1" "Could not read the loss frame '-1'."
   "LossOutOfRange" "--sdl-lose-device|4294967296" "Could not read the loss frame '4294967296'.")
 list(LENGTH corvx_refusals corvx_refusal_items)

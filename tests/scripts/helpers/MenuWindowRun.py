@@ -168,8 +168,10 @@ try:
         ROLL = (255, 246, 222)  # the paper roll along the sheet's bottom edge
         SIDES = [(5, 60, 150, 600), (1130, 120, 1275, 600)]
         loading = [(1262, "3a-loading.png"), (1280, "3b-loading.png"), (1300, "3c-loading.png")]
+        # Pack 1 opened with the Return key: a tap on its box could land on the butterfly that flies over the
+        # strip on a random path, and a touched butterfly takes the strip to its cage instead.
         args = ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP + \
-            ["--sdl-tap", "1050:0.5,0.5"] + shot(1240, "2-levels.png") + ["--sdl-tap", "1250:0.361,0.278"]
+            ["--sdl-key", "1050:Return"] + shot(1240, "2-levels.png") + ["--sdl-tap", "1250:0.361,0.278"]
         for frame, name in loading:
             args += shot(frame, name)
         # Across the rope between its anchor and the candy, as in the classic journey.
