@@ -198,6 +198,18 @@ def store_opened_pack(index):
     return earlier
 
 
+def frac(x, y):
+    """A level point (the XML's units) as the fractions of the 1280x720 window a tap or swipe takes."""
+    return f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+
+
+# The first screenshots of every run that goes from the main menu to the pack strip.
+MENU_TO_STRIP_STEPS = [
+    (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+    (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+]
+
+
 def strip_to_pack(index):
     """The scripted input from the main menu to pack INDEX (counted from 0): Play, the pack strip swiped along
     two boxes a swipe from frame 1260 (one box more for an odd count) and, 150 frames after the last swipe, a
@@ -375,8 +387,7 @@ try:
         # Frames, not seconds, as in the journey; the menu appears later here on a loaded machine, so the
         # first tap waits longer.
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             (1400, "3-pack3.png", [((520, 500), (120, 190, 90))]),  # pack 3's green box in the middle
             (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((900, 600), (141, 200, 115))]),  # level 1
             # The rope hangs from its anchor to the candy under the monster; the bubble waits below the stars.
@@ -601,14 +612,12 @@ try:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
         objects = objects_layer(os.path.join(content, "maps", "1_7.xml"))
         rope, gun = objects.findall("grab")
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         gx, gy = float(gun.get("x")), float(gun.get("y"))
         rx, ry = float(rope.get("x")), float(rope.get("y"))
         scale = 3 * SIZE[0] / 2560
         before, after = "5-level.png", "6-shot.png"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             (1400, "3-levels.png", []),
             # No rope yet between the gun and the candy; after the tap one runs down from the gun.
             (1990, before, []),
@@ -644,7 +653,6 @@ try:
         earlier["UNLOCKED_1_6"] = True
         with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         scale = 3 * SIZE[0] / 2560
         at = lambda x, y, r: (x * scale - r, y * scale - r, x * scale + r, y * scale + r)
         steps = [  # (frame of the screenshot, its name, what the frame must show)
@@ -751,7 +759,6 @@ try:
                                 f"UNLOCKED_{pack}_{level}": True})
         with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         # Level 2 of pack 4: the belt at level y 320 carries its star from x 200 into the candy's drop at 426.
         play_steps([(3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))])],
                    ["--sdl-tap", "1100:0.5,0.67",              # Play
@@ -775,8 +782,7 @@ try:
         earlier = store_opened_pack(7)
         scale = 3 * SIZE[0] / 2560
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             (1700, "3-pack8.png", []),
             (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
             # The candy hangs still under its anchor on its stretched rope, right of the pump.
@@ -795,10 +801,8 @@ try:
         earlier = store_opened_pack(11)
         where = level_objects(os.path.join(content, "maps", "12_1.xml"))
         (mx, my) = where["monster"]
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             (1900, "3-pack12.png", []),
             (2050, "4-levels.png", []),
             (2490, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
@@ -815,7 +819,6 @@ try:
         where = level_objects(os.path.join(content, "maps", "5_1.xml"))
         (cx, cy), (mx, my) = where["candy"], where["monster"]
         scale = 3 * SIZE[0] / 2560
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (1850, "4-levels.png", []),
@@ -851,10 +854,8 @@ try:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
         where = level_objects(os.path.join(content, "maps", "9_3.xml"))
         (cx, cy) = where["candy"]
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             (1750, "3-pack9.png", []),
             (1900, "4-levels.png", []),
             # The candy hangs under its anchor, lower than its place in the file: the rope stretches.
@@ -878,10 +879,8 @@ try:
         earlier = store_opened_pack(9)
         where = level_objects(os.path.join(content, "maps", "10_1.xml"))
         (cx, cy), (mx, my) = where["candy"], where["monster"]
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             # The candy hangs under its anchor (a little lower on its stretched rope), the monster waits.
             (2400, "5-level.png", [("candy", (cx - 24, cy - 24, cx + 24, cy + 40)),
                                    ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
@@ -904,10 +903,8 @@ try:
         hx, hy = float(hand.get("x")), float(hand.get("y"))
         reach = float(hand.get("segment1Length")) + 20  # the claw holds the candy a little beyond the arm's end
         scale = 3 * SIZE[0] / 2560
-        frac = lambda x, y: f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            *MENU_TO_STRIP_STEPS,
             (1800, "3-pack11.png", []),
             (1950, "4-levels.png", []),
             # Caught: the candy lies in the claw at the arm's end, right of the joint.
