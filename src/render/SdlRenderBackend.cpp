@@ -499,6 +499,60 @@ void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
     DrawGeometry(texture, rest);
 }
 
+bool SdlRenderBackend::TexelForPixel(const BatchVertex* six) const {
+    QuadShape shape;
+    if (!batchTexture_ || !QuadRect(six, shape) || !shape.straight) return false;
+    // A texel more or less over the whole width is still texel for pixel (as the software blit copies
+    // it); beyond that the picture is scaled and needs filtering.
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    return std::abs((shape.x1 - shape.x0) - std::abs(shape.u1 - shape.u0) * tw) <= 1.0f &&
+           std::abs((shape.y1 - shape.y0) - std::abs(shape.v1 - shape.v0) * th) <= 1.0f;
+}
+
+void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
+    const SDL_ScaleMode wanted = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode current = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &current) != 0 || current == wanted) return;
+    // SDL changes a texture's filter at once, not in the order of its queued draws: what was queued
+    // before is drawn first, with the filter it was queued with.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture, wanted);
+    ++stats_.filterSwitches;
+}
+
+void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture) {
+    // Runs of rectangles drawn texel for pixel and runs of anything else, each with its own filter.
+    std::vector<BatchVertex>& run = filterRun_;
+    size_t start = 0;
+    bool nearest = false;
+    const auto drawRun = [&](size_t end) {
+        if (end <= start) return;
+        UseFiltering(texture, nearest);
+        if (start == 0 && end == batch_.size()) {
+            DrawGeometry(texture, batch_);
+        } else {
+            run.assign(batch_.begin() + static_cast<std::ptrdiff_t>(start),
+                       batch_.begin() + static_cast<std::ptrdiff_t>(end));
+            DrawGeometry(texture, run);
+        }
+        start = end;
+    };
+    size_t i = 0;
+    for (; i + 6 <= batch_.size(); i += 6) {
+        const bool exact = TexelForPixel(&batch_[i]);
+        if (exact != nearest) {
+            drawRun(i);
+            nearest = exact;
+        }
+    }
+    if (i < batch_.size() && nearest) {  // triangles left over are filtered
+        drawRun(i);
+        nearest = false;
+    }
+    drawRun(batch_.size());
+}
+
 void SdlRenderBackend::ApplyPendingClear() {
     if (!pendingClear_) return;
     const Color c = *pendingClear_;
@@ -532,10 +586,14 @@ void SdlRenderBackend::FlushBatch() {
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-    if (!customBlend_ && texture)
+    if (!customBlend_ && texture) {
         DrawSoftwareBatch(texture);
-    else
-        DrawGeometry(texture, batch_);
+    } else {
+        if (texture)
+            DrawFilteredBatch(texture);
+        else
+            DrawGeometry(texture, batch_);
+    }
     batch_.clear();
     batchColorsOpaque_ = true;
 }
@@ -617,8 +675,8 @@ void SdlRenderBackend::PopClip() {
 // ---- Targets and frames
 
 void SdlRenderBackend::TargetWindow() {
-    if (SDL_GetRenderTarget(renderer_) == offscreen_) return;
-    SDL_SetRenderTarget(renderer_, offscreen_);
+    if (SDL_GetRenderTarget(renderer_) == nullptr) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
     ApplyClip();
 }
 
@@ -626,41 +684,26 @@ void SdlRenderBackend::DropRenderTarget() {
     scissor_.reset();
     textClip_.reset();
     surface_.reset();
-    if (offscreen_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(offscreen_);
-    }
-    offscreen_ = nullptr;
 }
 
 void SdlRenderBackend::SetViewport(int x, int y, int width, int height) {
     if (width < 1 || height < 1) return;
     FlushBatch();
-    // The frame is drawn straight into the window at the surface's place: no offscreen target to clear
-    // and copy each frame. A new surface forgets the scissor, as a new target did.
+    // The frame is drawn straight into the window at the surface's place on every driver: an offscreen
+    // target would cost the rasteriser a clear and a full-screen copy each frame (about a fifth of a
+    // level's frame on Mesa's). A new surface forgets the scissor, as a new target did.
     const PixelRect rect{x, y, width, height};
-    const bool same = surface_ && surface_->w == width && surface_->h == height &&
-                      (offscreen_ || (surface_->x == x && surface_->y == y));
+    const bool same =
+        surface_ && surface_->w == width && surface_->h == height && surface_->x == x && surface_->y == y;
     if (!same) {
         DropRenderTarget();
-        if (customBlend_) {
-            offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           width, height);
-            if (!offscreen_)
-                throw std::runtime_error(std::string("Could not create the render target: ") +
-                                         SDL_GetError());
-        }
-        surface_ = offscreen_ ? PixelRect{0, 0, width, height} : rect;
-        SDL_SetRenderTarget(renderer_, offscreen_);
+        surface_ = rect;
+        SDL_SetRenderTarget(renderer_, nullptr);
         ApplyClip();
     } else {
         TargetWindow();
     }
-    if (offscreen_) {
-        outputWidth_ = width, outputHeight_ = height;
-    } else {
-        SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
-    }
+    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     viewScale_ = ScreenPresentation::Current().PixelScale;
 }
 
@@ -677,17 +720,6 @@ void SdlRenderBackend::Clear(int mask) {
 std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
     if (!surface_) return nullptr;
     FlushQuads();
-    if (offscreen_) {
-        scissor_.reset();
-        textClip_.reset();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        auto grab = std::make_shared<SdlTexture>(offscreen_, surface_->w, surface_->h,
-                                                 registry_ ? registry_->TrackTransient() : 0);
-        offscreen_ = nullptr;
-        surface_.reset();
-        return grab;
-    }
     const PixelRect rect = *surface_;
     DropRenderTarget();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -715,26 +747,8 @@ void SdlRenderBackend::ResetRenderTarget() {
 }
 
 void SdlRenderBackend::CopyFromRenderTargetToScreen() {
+    // The frame is already in the window: only what is still batched is drawn.
     FlushQuads();
-    if (!offscreen_) return;  // the frame is already in the window
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    const Rectangle& surface = ScreenPresentation::Current().SurfaceRect;
-    const SDL_Rect destination{static_cast<int>(surface.x), static_cast<int>(surface.y),
-                               static_cast<int>(surface.w), static_cast<int>(surface.h)};
-    // The copy replaces every pixel it covers: the window is cleared only when bars are left beside it.
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
-    if (destination.x > 0 || destination.y > 0 || destination.x + destination.w < windowWidth ||
-        destination.y + destination.h < windowHeight) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        ++stats_.clears;
-    }
-    SDL_SetTextureBlendMode(offscreen_, SDL_BLENDMODE_NONE);
-    const bool sameSize = destination.w == surface_->w && destination.h == surface_->h;
-    SDL_SetTextureScaleMode(offscreen_, sameSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer_, offscreen_, nullptr, &destination);
 }
 
 void SdlRenderBackend::BeginFrame() {
@@ -774,7 +788,6 @@ void SdlRenderBackend::Rebind(IRenderSurface& surface) {
     scissor_.reset();
     textClip_.reset();
     surface_.reset();
-    offscreen_ = nullptr;  // went with the old renderer
     pendingClear_.reset();
     renderer_ = sdl->Renderer();
     customBlend_ = sdl->SupportsCustomBlendModes();

@@ -41,6 +41,7 @@ struct RenderStats {
     int64_t clearsSkipped = 0;    // clears left out because an opaque picture covered the whole surface
     int64_t opaqueFlushes = 0;    // flushes drawn without blending (opaque pictures in opaque colours)
     int64_t blits = 0;            // rectangles the software driver blitted instead of rasterising
+    int64_t filterSwitches = 0;   // textures switched between nearest and linear sampling
     double area = 0;              // pixels covered by the triangles handed to SDL (overlaps counted again)
 };
 
@@ -141,6 +142,16 @@ private:
     void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
     // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
     void DrawSoftwareBatch(SDL_Texture* texture);
+    // True when six vertices of the batch are an upright rectangle of its texture drawn texel for
+    // pixel (unscaled, unturned).
+    bool TexelForPixel(const BatchVertex* six) const;
+    // Samples the texture at its nearest texel or filtered from here on.
+    void UseFiltering(SDL_Texture* texture, bool nearest);
+    // The batch drawn by a driver with composed modes: rectangles drawn texel for pixel sample their
+    // nearest texel, the rest are filtered. On a CPU rasteriser (Mesa's) nearest sampling costs far
+    // less, and each pixel takes the texel it lies on, at most half a pixel from where filtering would
+    // have centred it.
+    void DrawFilteredBatch(SDL_Texture* texture);
     // Blits six vertices of the batch when they are a straight rectangle of whole texels.
     bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
     bool EnsureBatchCompatible();
@@ -183,9 +194,8 @@ private:
     // it unless that flush starts with an opaque picture covering everything.
     std::optional<Color> pendingClear_;
     std::vector<BatchVertex> softwareRest_;
-    // Drivers with composed modes (OpenGL) draw the frame into a texture, which Mesa's rasteriser fills
-    // faster than the window; the copy to the window is the frame's end.
-    SDL_Texture* offscreen_ = nullptr;
+    std::vector<BatchVertex> filterRun_;
+    // The window's size in pixels, taken with the surface.
     int outputWidth_ = 0;
     int outputHeight_ = 0;
 

@@ -421,6 +421,32 @@ TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
     }
 }
 
+// A picture drawn texel for pixel takes the texel each pixel lies on, even a quarter pixel off the grid
+// (where filtering would mix two texels); a scaled one stays filtered, also when it was drawn earlier in
+// the same frame with the same texture, and again in the frame after.
+TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndScaledOnesStayFiltered) {
+    auto halves = HalvesTexture("halves", {255, 0, 0, 255}, {0, 0, 255, 255});
+    const bool filters = GetParam() == "opengl";  // the software driver blits a magnified picture as is
+    const auto mixed = [](Rgba pixel) { return pixel.r > 60 && pixel.b > 60; };
+    backend->ResetStats();
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(halves);
+        DrawTexturedRect(0, 0, 1000, 400);                          // four texels over 100 pixels
+        if (frame == 0) DrawTexturedRect(1202.5f, 0, 1242.5f, 40);  // texel for pixel from x 120.25
+        FinishFrame();
+        if (filters) EXPECT_TRUE(mixed(Probe(50, 20))) << Probe(50, 20).r << "," << Probe(50, 20).b;
+        EXPECT_TRUE(Near(Probe(10, 20), {255, 0, 0}));
+        if (frame == 0) {
+            EXPECT_TRUE(Near(Probe(121, 2), {255, 0, 0}, 2));
+            EXPECT_TRUE(Near(Probe(122, 2), {0, 0, 255}, 2));
+        }
+    }
+    if (filters) EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 // A full-screen background on a 1920 × 1080 window: the software rasteriser, given two triangles that
