@@ -147,6 +147,8 @@ void SdlAssetPlatform::SetUploadScale(float pixelsPerUnit) {
         SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
         if (!uploaded) continue;
         texture->Replace(uploaded, image->width, image->height, opaque);
+        if (!opaque)
+            texture->SetAlpha(AlphaCoverage::Measure(image->rgba.data(), image->width, image->height));
         loaded.scale = scale;
     }
 }
@@ -226,6 +228,7 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
     auto texture =
         std::make_shared<SdlTexture>(uploaded, image->SourceWidth(), image->SourceHeight(), image->width,
                                      image->height, registry_ ? registry_->TrackDurable(path) : 0, opaque);
+    if (!opaque) texture->SetAlpha(AlphaCoverage::Measure(image->rgba.data(), image->width, image->height));
     image.reset();  // the device holds the pixels now
     textures_.emplace(path, Loaded{texture, scale});
     return texture;

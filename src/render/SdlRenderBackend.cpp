@@ -396,7 +396,9 @@ bool SdlRenderBackend::BatchCoversOutput() const {
     if (batch_.size() < 6 || !surface_ || outputWidth_ < 1 || outputHeight_ < 1 || scissor_ || textClip_ ||
         batchBlend_ == BatchBlend::Plus)
         return false;
-    if (batchTexture_ && !batchTexture_->Opaque()) return false;
+    // Only where the filter is known to take no see-through texel at the picture's edge.
+    if (batchTexture_ && !batchTexture_->Opaque() && !(customBlend_ && OpaqueTexelForPixel(batch_.data())))
+        return false;
     for (size_t i = 0; i < 6; ++i)
         if (batch_[i].a != 255) return false;
     QuadShape shape;
@@ -499,6 +501,54 @@ void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
     DrawGeometry(texture, rest);
 }
 
+void SdlRenderBackend::LeaveOutEmptyParts() {
+    // Blending nothing over what is there changes nothing; replacing it with nothing would.
+    if (!batchTexture_ || !batchTexture_->Alpha().Measured() || batchBlend_ == BatchBlend::Src) return;
+    const AlphaCoverage& alpha = batchTexture_->Alpha();
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    size_t kept = 0;
+    size_t i = 0;
+    for (; i + 6 <= batch_.size(); i += 6) {
+        BatchVertex* six = &batch_[i];
+        QuadShape shape;
+        bool keep = true;
+        if (QuadRect(six, shape) && shape.straight && shape.u1 > shape.u0 && shape.v1 > shape.v0) {
+            // Every texel the quad may sample, its filter's neighbours included.
+            const TexelRect sampled{
+                static_cast<int>(std::floor(shape.u0 * tw)), static_cast<int>(std::floor(shape.v0 * th)),
+                static_cast<int>(std::ceil(shape.u1 * tw)), static_cast<int>(std::ceil(shape.v1 * th))};
+            const TexelRect visible = alpha.Visible(sampled);
+            if (visible.Empty()) {
+                keep = false;
+            } else if (visible.x0 > sampled.x0 || visible.y0 > sampled.y0 || visible.x1 < sampled.x1 ||
+                       visible.y1 < sampled.y1) {
+                // The same picture at the same place, cut to the tiles that show: the texel under each
+                // pixel stays where it was.
+                const float u0 = std::max(shape.u0, static_cast<float>(visible.x0) / tw),
+                            u1 = std::min(shape.u1, static_cast<float>(visible.x1) / tw),
+                            v0 = std::max(shape.v0, static_cast<float>(visible.y0) / th),
+                            v1 = std::min(shape.v1, static_cast<float>(visible.y1) / th);
+                const float sx = (shape.x1 - shape.x0) / (shape.u1 - shape.u0),
+                            sy = (shape.y1 - shape.y0) / (shape.v1 - shape.v0);
+                const float x0 = shape.x0 + (u0 - shape.u0) * sx, x1 = shape.x0 + (u1 - shape.u0) * sx,
+                            y0 = shape.y0 + (v0 - shape.v0) * sy, y1 = shape.y0 + (v1 - shape.v0) * sy;
+                for (int k = 0; k < 6; ++k) {
+                    BatchVertex& v = six[k];
+                    const bool right = v.x == shape.x1, bottom = v.y == shape.y1;
+                    v.x = right ? x1 : x0, v.u = right ? u1 : u0;
+                    v.y = bottom ? y1 : y0, v.v = bottom ? v1 : v0;
+                }
+            }
+        }
+        if (!keep) continue;
+        if (kept != i) std::copy(six, six + 6, batch_.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 6;
+    }
+    for (; i < batch_.size(); ++i) batch_[kept++] = batch_[i];
+    batch_.resize(kept);
+}
+
 bool SdlRenderBackend::TexelForPixel(const BatchVertex* six) const {
     QuadShape shape;
     if (!batchTexture_ || !QuadRect(six, shape) || !shape.straight) return false;
@@ -508,6 +558,31 @@ bool SdlRenderBackend::TexelForPixel(const BatchVertex* six) const {
                 th = static_cast<float>(batchTexture_->TexelHeight());
     return std::abs((shape.x1 - shape.x0) - std::abs(shape.u1 - shape.u0) * tw) <= 1.0f &&
            std::abs((shape.y1 - shape.y0) - std::abs(shape.v1 - shape.v0) * th) <= 1.0f;
+}
+
+bool SdlRenderBackend::OpaqueTexelForPixel(const BatchVertex* six) const {
+    QuadShape shape;
+    if (six[0].a != 255 || !TexelForPixel(six) || !QuadRect(six, shape) || !(shape.u1 > shape.u0) ||
+        !(shape.v1 > shape.v0))
+        return false;
+    if (batchTexture_->Opaque()) return true;
+    // The texels under the centres of the first and last pixels covered in the window, a hair wider where
+    // a centre falls on a texel's edge.
+    const auto texels = [](float p0, float p1, float t0, float t1, int pixels, int& first, int& last) {
+        const float perPixel = (t1 - t0) / (p1 - p0);
+        const float firstPixel = std::max(0.0f, std::ceil(p0 - 0.5f)),
+                    lastPixel = std::min(static_cast<float>(pixels - 1), std::ceil(p1 - 0.5f) - 1);
+        if (lastPixel < firstPixel) return false;
+        first = static_cast<int>(std::floor(t0 + (firstPixel + 0.5f - p0) * perPixel - 0.01f));
+        last = static_cast<int>(std::floor(t0 + (lastPixel + 0.5f - p0) * perPixel + 0.01f));
+        return true;
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    return texels(shape.x0, shape.x1, shape.u0 * tw, shape.u1 * tw, outputWidth_, x0, x1) &&
+           texels(shape.y0, shape.y1, shape.v0 * th, shape.v1 * th, outputHeight_, y0, y1) &&
+           batchTexture_->Alpha().Opaque({x0, y0, x1 + 1, y1 + 1});
 }
 
 void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
@@ -521,14 +596,22 @@ void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
     ++stats_.filterSwitches;
 }
 
-void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture) {
-    // Runs of rectangles drawn texel for pixel and runs of anything else, each with its own filter.
+void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
+    const auto mode = static_cast<SDL_BlendMode>(blendMode);
+    // Runs of rectangles drawn texel for pixel (opaque ones apart, without blending where the batch
+    // draws over) and runs of anything else, each with its own filter.
+    enum Kind { Filtered, Nearest, NearestOpaque };
     std::vector<BatchVertex>& run = filterRun_;
     size_t start = 0;
-    bool nearest = false;
+    Kind kind = Filtered;
+    const bool over = batchBlend_ == BatchBlend::SrcOver;
     const auto drawRun = [&](size_t end) {
         if (end <= start) return;
-        UseFiltering(texture, nearest);
+        UseFiltering(texture, kind != Filtered);
+        const SDL_BlendMode runMode = kind == NearestOpaque ? SDL_BLENDMODE_NONE : mode;
+        // SDL takes the blend mode with each queued draw.
+        SDL_SetTextureBlendMode(texture, runMode);
+        if (runMode == SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_NONE) ++stats_.opaqueFlushes;
         if (start == 0 && end == batch_.size()) {
             DrawGeometry(texture, batch_);
         } else {
@@ -540,15 +623,18 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture) {
     };
     size_t i = 0;
     for (; i + 6 <= batch_.size(); i += 6) {
-        const bool exact = TexelForPixel(&batch_[i]);
-        if (exact != nearest) {
+        const BatchVertex* six = &batch_[i];
+        const Kind next = !TexelForPixel(six)                                              ? Filtered
+                          : over && mode != SDL_BLENDMODE_NONE && OpaqueTexelForPixel(six) ? NearestOpaque
+                                                                                           : Nearest;
+        if (next != kind) {
             drawRun(i);
-            nearest = exact;
+            kind = next;
         }
     }
-    if (i < batch_.size() && nearest) {  // triangles left over are filtered
+    if (i < batch_.size() && kind != Filtered) {  // triangles left over are filtered
         drawRun(i);
-        nearest = false;
+        kind = Filtered;
     }
     drawRun(batch_.size());
 }
@@ -563,6 +649,8 @@ void SdlRenderBackend::ApplyPendingClear() {
 }
 
 void SdlRenderBackend::FlushBatch() {
+    if (batch_.empty()) return;
+    LeaveOutEmptyParts();
     if (batch_.empty()) return;
     if (pendingClear_) {
         if (BatchCoversOutput()) {
@@ -590,7 +678,7 @@ void SdlRenderBackend::FlushBatch() {
         DrawSoftwareBatch(texture);
     } else {
         if (texture)
-            DrawFilteredBatch(texture);
+            DrawFilteredBatch(texture, mode);
         else
             DrawGeometry(texture, batch_);
     }

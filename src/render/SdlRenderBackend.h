@@ -142,6 +142,9 @@ private:
     void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
     // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
     void DrawSoftwareBatch(SDL_Texture* texture);
+    // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
+    // drops those with none (blended batches only).
+    void LeaveOutEmptyParts();
     // True when six vertices of the batch are an upright rectangle of its texture drawn texel for
     // pixel (unscaled, unturned).
     bool TexelForPixel(const BatchVertex* six) const;
@@ -151,7 +154,10 @@ private:
     // nearest texel, the rest are filtered. On a CPU rasteriser (Mesa's) nearest sampling costs far
     // less, and each pixel takes the texel it lies on, at most half a pixel from where filtering would
     // have centred it.
-    void DrawFilteredBatch(SDL_Texture* texture);
+    void DrawFilteredBatch(SDL_Texture* texture, int blendMode);  // an SDL_BlendMode
+    // True when six vertices of the batch are drawn texel for pixel in an opaque colour and every texel
+    // under their pixels is opaque.
+    bool OpaqueTexelForPixel(const BatchVertex* six) const;
     // Blits six vertices of the batch when they are a straight rectangle of whole texels.
     bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
     bool EnsureBatchCompatible();

@@ -33,6 +33,7 @@ void SdlTexture::Replace(SDL_Texture* texture, int texelWidth, int texelHeight, 
     texelWidth_ = texelWidth;
     texelHeight_ = texelHeight;
     opaque_ = opaque;
+    alpha_ = {};
 }
 
 }  // namespace corvx

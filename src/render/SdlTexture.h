@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/ITextureHandle.h"
+#include "render/AlphaCoverage.h"
 
 struct SDL_Texture;
 
@@ -36,6 +38,9 @@ public:
     int TexelHeight() const { return texelHeight_; }
     int32_t Generation() const { return generation_; }
     bool Opaque() const { return opaque_; }
+    // Where the picture is see-through (nothing measured until set).
+    const AlphaCoverage& Alpha() const { return alpha_; }
+    void SetAlpha(AlphaCoverage alpha) { alpha_ = std::move(alpha); }
 
 private:
     SDL_Texture* texture_;
@@ -45,6 +50,7 @@ private:
     int texelHeight_;
     int32_t generation_;
     bool opaque_;
+    AlphaCoverage alpha_;
 };
 
 }  // namespace corvx

@@ -447,6 +447,67 @@ TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndSc
     if (filters) EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
 }
 
+// A picture that is see-through but for a block is drawn only about the block: the same pixels, filtering
+// at the block's edge included, for less area.
+TEST_P(SdlRenderBackendPixelTest, SeeThroughPartsOfAPictureAreLeftOut) {
+    DecodedImage image{64, 64, std::vector<uint8_t>(64 * 64 * 4, 0)};
+    for (int y = 8; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) {
+            uint8_t* texel = &image.rgba[static_cast<size_t>(y * 64 + x) * 4];
+            texel[0] = 255, texel[3] = 255;
+        }
+    auto block = Loaded("block", image);
+    backend->ResetStats();
+    BeginFrame({0, 0, 255, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(block);
+    DrawTexturedRect(0, 0, 2560, 2560);  // four pixels a texel: the block covers pixels 32 to 63
+    FinishFrame();
+    EXPECT_LT(backend->Stats().area, 256.0 * 144 / 4);
+    EXPECT_TRUE(Near(Probe(40, 40), {255, 0, 0}));
+    EXPECT_TRUE(Near(Probe(20, 40), {0, 0, 255}));
+    EXPECT_TRUE(Near(Probe(40, 100), {0, 0, 255}));
+    if (GetParam() == "opengl") {
+        // Pixel 31's centre lies 1/8 texel outside the block: filtering gives it 3/8 of the block.
+        EXPECT_TRUE(Near(Probe(31, 40), {96, 0, 159}, 6));
+        EXPECT_TRUE(Near(Probe(40, 31), {96, 0, 159}, 6));
+    }
+}
+
+// Where the texels drawn texel for pixel are all opaque, the picture replaces what is under it, and over
+// the whole surface the clear is left out, although its edge texels are see-through.
+TEST_P(SdlRenderBackendPixelTest, OpaquePartsOfAPictureDrawnTexelForPixelReplaceWhatIsThere) {
+    if (GetParam() != "opengl") GTEST_SKIP() << "the software driver blits, which blends only what shows";
+    DecodedImage image{Width + 2, Height + 2, {}};
+    for (int y = 0; y < Height + 2; ++y)
+        for (int x = 0; x < Width + 2; ++x) {
+            const bool edge = x == 0 || y == 0 || x == Width + 1 || y == Height + 1;
+            image.rgba.insert(image.rgba.end(), {0, 200, 0, static_cast<uint8_t>(edge ? 0 : 255)});
+        }
+    auto framed = Loaded("framed", image);
+    backend->ResetStats();
+    BeginFrame({200, 0, 0, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(framed);
+    DrawTexturedRect(-10, -10, (Width + 1) * 10, (Height + 1) * 10);  // the see-through edge off the surface
+    FinishFrame();
+    EXPECT_EQ(backend->Stats().clears, 0);
+    EXPECT_EQ(backend->Stats().clearsSkipped, 1);
+    EXPECT_EQ(backend->Stats().opaqueFlushes, 1);
+    for (const auto& [x, y] : {std::pair{0, 0}, {Width - 1, Height - 1}, {100, 70}})
+        EXPECT_TRUE(Near(Probe(x, y), {0, 200, 0})) << x << "," << y;
+
+    // Drawn one pixel further in, its see-through edge shows the clear.
+    backend->ResetStats();
+    BeginFrame({200, 0, 0, 255});
+    backend->BindTexture(framed);
+    DrawTexturedRect(0, 0, (Width + 2) * 10, (Height + 2) * 10);
+    FinishFrame();
+    EXPECT_EQ(backend->Stats().clears, 1);
+    EXPECT_TRUE(Near(Probe(0, 0), {200, 0, 0}));
+    EXPECT_TRUE(Near(Probe(100, 70), {0, 200, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 // A full-screen background on a 1920 × 1080 window: the software rasteriser, given two triangles that

@@ -1,0 +1,87 @@
+// Where a picture shows.
+#include "render/AlphaCoverage.h"
+
+#include <algorithm>
+
+namespace corvx {
+
+AlphaCoverage AlphaCoverage::Measure(const uint8_t* rgba, int width, int height) {
+    AlphaCoverage coverage;
+    if (!rgba || width < 1 || height < 1) return coverage;
+    coverage.width_ = width, coverage.height_ = height;
+    const int groups = (width + kGroup - 1) / kGroup;
+    coverage.words_ = (groups + 63) / 64;
+    coverage.shows_.assign(static_cast<size_t>(coverage.words_) * static_cast<size_t>(height), 0);
+    coverage.opaqueFrom_.assign(static_cast<size_t>(height), 0);
+    coverage.opaqueTo_.assign(static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        int runFrom = 0, bestFrom = 0, bestTo = 0;
+        for (int x = 0; x <= width; ++x) {
+            if (x < width && row[static_cast<size_t>(x) * 4 + 3] == 255) continue;
+            if (x - runFrom > bestTo - bestFrom) bestFrom = runFrom, bestTo = x;
+            runFrom = x + 1;
+        }
+        coverage.opaqueFrom_[static_cast<size_t>(y)] = bestFrom;
+        coverage.opaqueTo_[static_cast<size_t>(y)] = bestTo;
+        uint64_t* bits = &coverage.shows_[static_cast<size_t>(y) * static_cast<size_t>(coverage.words_)];
+        for (int group = 0; group < groups; ++group) {
+            const int end = std::min(width, (group + 1) * kGroup);
+            for (int x = group * kGroup; x < end; ++x) {
+                if (row[static_cast<size_t>(x) * 4 + 3] != 0) {
+                    bits[group / 64] |= uint64_t{1} << (group % 64);
+                    break;
+                }
+            }
+        }
+    }
+    return coverage;
+}
+
+bool AlphaCoverage::RowShows(int y, int firstGroup, int lastGroup) const {
+    const uint64_t* bits = &shows_[static_cast<size_t>(y) * static_cast<size_t>(words_)];
+    for (int word = firstGroup / 64; word <= lastGroup / 64; ++word) {
+        uint64_t mask = ~uint64_t{0};
+        if (word == firstGroup / 64) mask &= ~uint64_t{0} << (firstGroup % 64);
+        if (word == lastGroup / 64 && lastGroup % 64 != 63) mask &= (uint64_t{1} << (lastGroup % 64 + 1)) - 1;
+        if (bits[word] & mask) return true;
+    }
+    return false;
+}
+
+bool AlphaCoverage::Opaque(TexelRect rect) const {
+    if (!Measured() || rect.Empty() || rect.y0 < 0 || rect.y1 > height_) return false;
+    for (int y = rect.y0; y < rect.y1; ++y)
+        if (rect.x0 < opaqueFrom_[static_cast<size_t>(y)] || rect.x1 > opaqueTo_[static_cast<size_t>(y)])
+            return false;
+    return true;
+}
+
+TexelRect AlphaCoverage::Visible(TexelRect rect) const {
+    if (!Measured() || rect.Empty() || rect.x0 < 0 || rect.y0 < 0 || rect.x1 > width_ || rect.y1 > height_)
+        return rect;
+    const int firstGroup = rect.x0 / kGroup, lastGroup = (rect.x1 - 1) / kGroup;
+    int top = rect.y0;
+    while (top < rect.y1 && !RowShows(top, firstGroup, lastGroup)) ++top;
+    if (top == rect.y1) return {rect.x0, rect.y0, rect.x0, rect.y0};
+    int bottom = rect.y1 - 1;
+    while (bottom > top && !RowShows(bottom, firstGroup, lastGroup)) --bottom;
+    // The groups that show in any of those rows.
+    int left = lastGroup + 1, right = firstGroup - 1;
+    for (int y = top; y <= bottom; ++y) {
+        const uint64_t* bits = &shows_[static_cast<size_t>(y) * static_cast<size_t>(words_)];
+        for (int group = firstGroup; group <= lastGroup; ++group) {
+            if (group >= left && group <= right) {
+                group = right;  // already inside what shows
+                continue;
+            }
+            if (bits[group / 64] >> (group % 64) & 1)
+                left = std::min(left, group), right = std::max(right, group);
+        }
+        if (left == firstGroup && right == lastGroup) break;
+    }
+    return {std::max(rect.x0, left * kGroup - 1), std::max(rect.y0, top - 1),
+            std::min(rect.x1, (right + 1) * kGroup + 1), std::min(rect.y1, bottom + 2)};
+}
+
+}  // namespace corvx
