@@ -2,6 +2,7 @@
 #include "render/AlphaCoverage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvx {
 
@@ -14,26 +15,44 @@ AlphaCoverage AlphaCoverage::Measure(const uint8_t* rgba, int width, int height)
     coverage.shows_.assign(static_cast<size_t>(coverage.words_) * static_cast<size_t>(height), 0);
     coverage.opaqueFrom_.assign(static_cast<size_t>(height), 0);
     coverage.opaqueTo_.assign(static_cast<size_t>(height), 0);
+    // The alpha bytes of two texels in a 64-bit word.
+    constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+    const int wholeGroups = width / kGroup;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        uint64_t* bits = &coverage.shows_[static_cast<size_t>(y) * static_cast<size_t>(coverage.words_)];
         int runFrom = 0, bestFrom = 0, bestTo = 0;
-        for (int x = 0; x <= width; ++x) {
-            if (x < width && row[static_cast<size_t>(x) * 4 + 3] == 255) continue;
+        // Ends the run of opaque texels at `x` (the texel there is not opaque).
+        const auto breakRun = [&](int x) {
             if (x - runFrom > bestTo - bestFrom) bestFrom = runFrom, bestTo = x;
             runFrom = x + 1;
-        }
-        coverage.opaqueFrom_[static_cast<size_t>(y)] = bestFrom;
-        coverage.opaqueTo_[static_cast<size_t>(y)] = bestTo;
-        uint64_t* bits = &coverage.shows_[static_cast<size_t>(y) * static_cast<size_t>(coverage.words_)];
-        for (int group = 0; group < groups; ++group) {
-            const int end = std::min(width, (group + 1) * kGroup);
-            for (int x = group * kGroup; x < end; ++x) {
-                if (row[static_cast<size_t>(x) * 4 + 3] != 0) {
-                    bits[group / 64] |= uint64_t{1} << (group % 64);
-                    break;
-                }
+        };
+        const auto texelByTexel = [&](int from, int to, int group) {
+            for (int x = from; x < to; ++x) {
+                const uint8_t alpha = row[static_cast<size_t>(x) * 4 + 3];
+                if (alpha != 0) bits[group / 64] |= uint64_t{1} << (group % 64);
+                if (alpha != 255) breakRun(x);
+            }
+        };
+        for (int group = 0; group < wholeGroups; ++group) {
+            // Eight texels at once: all see-through and all opaque are the common cases.
+            uint64_t words[4];
+            std::memcpy(words, row + static_cast<size_t>(group) * kGroup * 4, sizeof words);
+            const uint64_t a = words[0] & kAlphas, b = words[1] & kAlphas, c = words[2] & kAlphas,
+                           d = words[3] & kAlphas;
+            if ((a | b | c | d) == 0) {
+                breakRun(group * kGroup);
+                runFrom = group * kGroup + kGroup;
+            } else if ((a & b & c & d) == kAlphas) {
+                bits[group / 64] |= uint64_t{1} << (group % 64);
+            } else {
+                texelByTexel(group * kGroup, group * kGroup + kGroup, group);
             }
         }
+        if (wholeGroups < groups) texelByTexel(wholeGroups * kGroup, width, wholeGroups);
+        breakRun(width);
+        coverage.opaqueFrom_[static_cast<size_t>(y)] = bestFrom;
+        coverage.opaqueTo_[static_cast<size_t>(y)] = bestTo;
     }
     return coverage;
 }

@@ -1,6 +1,7 @@
 // Where a picture shows and where it is opaque, measured from its pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,33 @@ TEST(AlphaCoverage, OpaqueOnlyWhereEveryTexelIsOpaque) {
     EXPECT_FALSE(coverage.Opaque({8, 4, 40, 40}));  // past the picture
     // Half-transparent texels still show: nothing is cut.
     EXPECT_EQ(coverage.Visible({0, 0, 64, 32}), (TexelRect{0, 0, 64, 32}));
+}
+
+// Groups of eight are read at once; runs and edges must come out the same at every offset, width and
+// alpha, against a texel-by-texel count.
+TEST(AlphaCoverage, AgreesWithATexelByTexelCountAtEveryOffset) {
+    for (const int width : {5, 8, 13, 64, 67}) {
+        for (const int from : {0, 1, 7, 8, 9, 13}) {
+            if (from >= width) continue;
+            for (const uint8_t alpha : {uint8_t{1}, uint8_t{254}, uint8_t{255}}) {
+                const int to = std::min(width, from + 11);
+                std::vector<uint8_t> rgba(static_cast<size_t>(width) * 3 * 4, 0);
+                for (int x = from; x < to; ++x) rgba[static_cast<size_t>(width + x) * 4 + 3] = alpha;
+                const AlphaCoverage coverage = AlphaCoverage::Measure(rgba.data(), width, 3);
+                SCOPED_TRACE(::testing::Message() << width << " " << from << " " << int{alpha});
+                const TexelRect visible = coverage.Visible({0, 0, width, 3});
+                EXPECT_EQ(visible.y0, 0);
+                EXPECT_EQ(visible.y1, 3);
+                EXPECT_LE(visible.x0, std::max(0, from - 1));
+                EXPECT_GE(visible.x1, std::min(width, to + 1));
+                EXPECT_GE(visible.x0, std::max(0, from / 8 * 8 - 1));
+                EXPECT_EQ(coverage.Opaque({from, 1, to, 2}), alpha == 255);
+                EXPECT_FALSE(coverage.Opaque({std::max(0, from - 1), 1, to, 2}) && from > 0);
+                EXPECT_FALSE(coverage.Opaque({from, 1, to + 1, 2}) && to < width);
+                EXPECT_FALSE(coverage.Opaque({from, 0, to, 2}));
+            }
+        }
+    }
 }
 
 }  // namespace
