@@ -15,6 +15,7 @@
 #include "render/ISdlSurface.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
+#include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
 
@@ -410,6 +411,11 @@ void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVerte
         const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
         stats_.area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
     }
+    if (!customBlend_ && RasterizeInWindow(texture, vertices)) {
+        ++stats_.flushes;
+        stats_.vertices += static_cast<int64_t>(vertices.size());
+        return;
+    }
     // SDL's software rasteriser computes in 16.16 fixed point and overflows on large triangles: a
     // full-screen background came out black with a band of noise. There, triangles are cut small.
     if (!customBlend_) {
@@ -557,7 +563,7 @@ SdlRenderBackend::PixelRect SdlRenderBackend::ToPixels(float x0, float y0, float
     return {left + originX, top + originY, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void SdlRenderBackend::ApplyClip() {
+std::optional<SdlRenderBackend::PixelRect> SdlRenderBackend::EffectiveClip() const {
     std::optional<PixelRect> clip = scissor_;
     if (textClip_) {
         if (!clip) {
@@ -569,6 +575,11 @@ void SdlRenderBackend::ApplyClip() {
             clip = PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
         }
     }
+    return clip;
+}
+
+void SdlRenderBackend::ApplyClip() {
+    const std::optional<PixelRect> clip = EffectiveClip();
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -700,7 +711,7 @@ std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
     // The window's alpha is not part of the picture.
     for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, TextureAccessFor(renderer_), rect.w, rect.h);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), rect.w * 4);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/IRenderBackend.h"
+#include "render/software/SoftwareRasterizer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -108,11 +109,9 @@ public:
     void ResetStats() { stats_ = {}; }
 
 private:
-    struct BatchVertex {
-        float x, y;
-        uint8_t r, g, b, a;
-        float u, v;
-    };
+    // Positions in window pixels, straight or premultiplied colours (see batchColorsPremultiplied_),
+    // normalised texture coordinates.
+    using BatchVertex = RasterVertex;
     struct PixelRect {
         int x, y, w, h;
     };
@@ -143,6 +142,12 @@ private:
     void DrawSoftwareBatch(SDL_Texture* texture);
     // Blits six vertices of the batch when they are a straight rectangle of whole texels.
     bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
+    // The software driver's triangles drawn by the engine's own rasteriser straight into the window's
+    // pixels, with the blend mode SDL was given for them. False (nothing drawn) when the window's pixels
+    // or the texture's cannot be reached: SDL draws them then.
+    bool RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices);
+    // The scissor and the text clip intersected, in window pixels; none when neither is set.
+    std::optional<PixelRect> EffectiveClip() const;
     bool EnsureBatchCompatible();
     void UseBatchState(const std::shared_ptr<SdlTexture>& texture, BatchBlend blend, bool premultiplies);
     void Append(float x, float y, Color encoded, float u, float v);
@@ -192,6 +197,10 @@ private:
     std::optional<PixelRect> scissor_;
     std::optional<PixelRect> textClip_;
     RenderStats stats_;
+    // Whether renderer_ is SDL's "software" renderer, whose window pixels RasterizeInWindow may draw
+    // in (asked once per renderer).
+    SDL_Renderer* checkedRenderer_ = nullptr;
+    bool windowPixelsReachable_ = false;
 };
 
 }  // namespace corvx

@@ -1,0 +1,107 @@
+// The software driver's triangles drawn by the engine's rasteriser straight into the window's pixels:
+// SDL's own triangle rasteriser samples the nearest texel and fills several times slower, which made
+// turned and scaled pictures (the menu's turning shadow) the frame's whole cost.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "render/SdlRenderBackend.h"
+#include "render/software/SoftwareRasterizer.h"
+
+namespace corvx {
+
+namespace {
+
+// The channel layout of a 32-bit surface or texture format the rasteriser reads and writes: red in the
+// low byte (true) or in the third (false); nothing for any other layout.
+std::optional<bool> RedLow(uint32_t rmask, uint32_t gmask, uint32_t bmask, uint32_t amask) {
+    if (gmask != 0x0000FF00u || (amask != 0 && amask != 0xFF000000u)) return std::nullopt;
+    if (rmask == 0x000000FFu && bmask == 0x00FF0000u) return true;
+    if (rmask == 0x00FF0000u && bmask == 0x000000FFu) return false;
+    return std::nullopt;
+}
+
+std::optional<RasterBlend> ToRasterBlend(SDL_BlendMode mode) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return RasterBlend::Copy;
+        case SDL_BLENDMODE_BLEND:
+            return RasterBlend::Over;
+        case SDL_BLENDMODE_ADD:
+            return RasterBlend::Add;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices) {
+    if (checkedRenderer_ != renderer_) {
+        checkedRenderer_ = renderer_;
+        SDL_RendererInfo info{};
+        windowPixelsReachable_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                                 std::strcmp(info.name, "software") == 0 && SDL_RenderGetWindow(renderer_);
+    }
+    // Only the window itself, unscaled: a target texture or a renderer scale is left to SDL.
+    if (!windowPixelsReachable_ || SDL_GetRenderTarget(renderer_)) return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) return false;
+
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (texture ? SDL_GetTextureBlendMode(texture, &mode) != 0
+                : SDL_GetRenderDrawBlendMode(renderer_, &mode) != 0)
+        return false;
+    const std::optional<RasterBlend> blend = ToRasterBlend(mode);
+    if (!blend) return false;
+
+    SDL_Surface* window = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    if (!window || window->format->BytesPerPixel != 4) return false;
+    const std::optional<bool> windowRedLow =
+        RedLow(window->format->Rmask, window->format->Gmask, window->format->Bmask, window->format->Amask);
+    if (!windowRedLow) return false;
+
+    RasterPixels picture;
+    RasterFilter filter = RasterFilter::Bilinear;
+    if (texture) {
+        uint32_t format = 0;
+        int access = 0;
+        if (SDL_QueryTexture(texture, &format, &access, &picture.width, &picture.height) != 0 ||
+            access != SDL_TEXTUREACCESS_STREAMING)
+            return false;
+        int bpp = 0;
+        uint32_t r = 0, g = 0, b = 0, a = 0;
+        if (!SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32) return false;
+        const std::optional<bool> redLow = RedLow(r, g, b, a);
+        if (!redLow) return false;
+        picture.redLow = *redLow;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(texture, &scale);
+        filter = scale == SDL_ScaleModeNearest ? RasterFilter::Nearest : RasterFilter::Bilinear;
+    }
+
+    // What SDL was asked to draw before lands first. Locking a streaming texture of the software
+    // renderer hands out its own pixels, not a copy.
+    SDL_RenderFlush(renderer_);
+    void* texels = nullptr;
+    if (texture && SDL_LockTexture(texture, nullptr, &texels, &picture.pitch) != 0) return false;
+    picture.pixels = static_cast<uint8_t*>(texels);
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) {
+        if (texture) SDL_UnlockTexture(texture);
+        return false;
+    }
+    const RasterPixels target{static_cast<uint8_t*>(window->pixels), window->w, window->h, window->pitch,
+                              *windowRedLow};
+    RasterClip clip{0, 0, window->w, window->h};
+    if (const std::optional<PixelRect> rect = EffectiveClip())
+        clip = {rect->x, rect->y, rect->x + rect->w, rect->y + rect->h};
+    SoftwareRasterizer::DrawTriangles(target, texture ? &picture : nullptr, vertices, *blend, filter, clip);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    if (texture) SDL_UnlockTexture(texture);
+    return true;
+}
+
+}  // namespace corvx
