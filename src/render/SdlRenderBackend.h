@@ -138,14 +138,30 @@ private:
     // Draws the batch; a pending clear goes first unless the batch covers it.
     void FlushBatch();
     void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
+    // Adds the pixels the triangles cover to the frame's figures.
+    void CountArea(std::span<const BatchVertex> vertices);
     // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
     void DrawSoftwareBatch(SDL_Texture* texture);
+    // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
+    // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
+    // pixel centre).
+    enum class BlitPlan { None, Nothing, Copy };
+    BlitPlan PlanBlit(const BatchVertex* six, PixelRect& source, PixelRect& destination) const;
     // Blits six vertices of the batch when they are a straight rectangle of whole texels.
     bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
+    // The software driver's textured batch drawn by the engine's rasteriser straight into the window's
+    // pixels: straight rectangles of whole texels copied texel for pixel, the rest as triangles, in
+    // order. False (nothing drawn) when the window's or the texture's pixels cannot be reached.
+    bool DrawBatchInWindow(SDL_Texture* texture);
     // The software driver's triangles drawn by the engine's own rasteriser straight into the window's
     // pixels, with the blend mode SDL was given for them. False (nothing drawn) when the window's pixels
     // or the texture's cannot be reached: SDL draws them then.
     bool RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices);
+    // The window's pixels (and the texture's, locked) opened for the rasteriser, with the blend, filter and
+    // clip SDL would use; Close gives them back. Open fails, holding nothing, where SDL must draw.
+    struct WindowPixels;
+    bool OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels);
+    static void CloseWindowPixels(WindowPixels& pixels);
     // The scissor and the text clip intersected, in window pixels; none when neither is set.
     std::optional<PixelRect> EffectiveClip() const;
     bool EnsureBatchCompatible();

@@ -1,11 +1,13 @@
-// The software driver's triangles drawn by the engine's rasteriser straight into the window's pixels:
-// SDL's own triangle rasteriser samples the nearest texel and fills several times slower, which made
-// turned and scaled pictures (the menu's turning shadow) the frame's whole cost.
+// The software driver's drawing by the engine's rasteriser straight into the window's pixels: SDL's own
+// triangle rasteriser samples the nearest texel and fills several times slower, and its blitter has no
+// fast path from the pictures' byte order to the window's, which made turned and scaled pictures (the
+// menu's turning shadow) and full-window translucent layers the frame's whole cost.
 #include <SDL.h>
 
 #include <cstring>
 
 #include "render/SdlRenderBackend.h"
+#include "render/SdlTexture.h"
 #include "render/software/SoftwareRasterizer.h"
 
 namespace corvx {
@@ -36,7 +38,17 @@ std::optional<RasterBlend> ToRasterBlend(SDL_BlendMode mode) {
 
 }  // namespace
 
-bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices) {
+struct SdlRenderBackend::WindowPixels {
+    RasterPixels target;
+    RasterPixels texels;
+    SDL_Texture* texture = nullptr;  // locked while open
+    SDL_Surface* surface = nullptr;  // locked while open, when it must be
+    RasterBlend blend = RasterBlend::Over;
+    RasterFilter filter = RasterFilter::Bilinear;
+    RasterClip clip;
+};
+
+bool SdlRenderBackend::OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels) {
     if (checkedRenderer_ != renderer_) {
         checkedRenderer_ = renderer_;
         SDL_RendererInfo info{};
@@ -57,6 +69,7 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
         return false;
     const std::optional<RasterBlend> blend = ToRasterBlend(mode);
     if (!blend) return false;
+    pixels.blend = *blend;
 
     SDL_Surface* window = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
     if (!window || window->format->BytesPerPixel != 4) return false;
@@ -64,12 +77,12 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
         RedLow(window->format->Rmask, window->format->Gmask, window->format->Bmask, window->format->Amask);
     if (!windowRedLow) return false;
 
-    RasterPixels picture;
-    RasterFilter filter = RasterFilter::Bilinear;
+    pixels.texels = {};
+    pixels.filter = RasterFilter::Bilinear;
     if (texture) {
         uint32_t format = 0;
         int access = 0;
-        if (SDL_QueryTexture(texture, &format, &access, &picture.width, &picture.height) != 0 ||
+        if (SDL_QueryTexture(texture, &format, &access, &pixels.texels.width, &pixels.texels.height) != 0 ||
             access != SDL_TEXTUREACCESS_STREAMING)
             return false;
         int bpp = 0;
@@ -77,30 +90,84 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
         if (!SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32) return false;
         const std::optional<bool> redLow = RedLow(r, g, b, a);
         if (!redLow) return false;
-        picture.redLow = *redLow;
+        pixels.texels.redLow = *redLow;
         SDL_ScaleMode scale = SDL_ScaleModeLinear;
         SDL_GetTextureScaleMode(texture, &scale);
-        filter = scale == SDL_ScaleModeNearest ? RasterFilter::Nearest : RasterFilter::Bilinear;
+        pixels.filter = scale == SDL_ScaleModeNearest ? RasterFilter::Nearest : RasterFilter::Bilinear;
     }
 
     // What SDL was asked to draw before lands first. Locking a streaming texture of the software
     // renderer hands out its own pixels, not a copy.
     SDL_RenderFlush(renderer_);
     void* texels = nullptr;
-    if (texture && SDL_LockTexture(texture, nullptr, &texels, &picture.pitch) != 0) return false;
-    picture.pixels = static_cast<uint8_t*>(texels);
+    if (texture && SDL_LockTexture(texture, nullptr, &texels, &pixels.texels.pitch) != 0) return false;
+    pixels.texels.pixels = static_cast<uint8_t*>(texels);
+    pixels.texture = texture;
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) {
         if (texture) SDL_UnlockTexture(texture);
+        pixels.texture = nullptr;
         return false;
     }
-    const RasterPixels target{static_cast<uint8_t*>(window->pixels), window->w, window->h, window->pitch,
-                              *windowRedLow};
-    RasterClip clip{0, 0, window->w, window->h};
+    pixels.surface = window;
+    pixels.target = {static_cast<uint8_t*>(window->pixels), window->w, window->h, window->pitch,
+                     *windowRedLow};
+    pixels.clip = {0, 0, window->w, window->h};
     if (const std::optional<PixelRect> rect = EffectiveClip())
-        clip = {rect->x, rect->y, rect->x + rect->w, rect->y + rect->h};
-    SoftwareRasterizer::DrawTriangles(target, texture ? &picture : nullptr, vertices, *blend, filter, clip);
-    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
-    if (texture) SDL_UnlockTexture(texture);
+        pixels.clip = {rect->x, rect->y, rect->x + rect->w, rect->y + rect->h};
+    return true;
+}
+
+void SdlRenderBackend::CloseWindowPixels(WindowPixels& pixels) {
+    if (pixels.surface && SDL_MUSTLOCK(pixels.surface)) SDL_UnlockSurface(pixels.surface);
+    if (pixels.texture) SDL_UnlockTexture(pixels.texture);
+    pixels.surface = nullptr;
+    pixels.texture = nullptr;
+}
+
+bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices) {
+    WindowPixels pixels;
+    if (!OpenWindowPixels(texture, pixels)) return false;
+    SoftwareRasterizer::DrawTriangles(pixels.target, texture ? &pixels.texels : nullptr, vertices,
+                                      pixels.blend, pixels.filter, pixels.clip);
+    CloseWindowPixels(pixels);
+    return true;
+}
+
+bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
+    WindowPixels pixels;
+    if (!OpenWindowPixels(texture, pixels)) return false;
+    // Runs of quads that are not straight rectangles of whole texels go to the triangle rasteriser
+    // together, each run before the next rectangle is copied.
+    size_t pending = 0;
+    const auto drawPending = [&](size_t end) {
+        if (end > pending)
+            SoftwareRasterizer::DrawTriangles(
+                pixels.target, &pixels.texels,
+                std::span<const BatchVertex>(batch_.data() + pending, end - pending), pixels.blend,
+                pixels.filter, pixels.clip);
+        pending = end;
+    };
+    size_t i = 0;
+    for (; i + 6 <= batch_.size(); i += 6) {
+        PixelRect source{}, destination{};
+        const BlitPlan plan = PlanBlit(&batch_[i], source, destination);
+        if (plan == BlitPlan::None ||
+            (plan == BlitPlan::Copy && (source.w != destination.w || source.h != destination.h)))
+            continue;  // turned, mirrored, stretched or between texels: drawn as triangles, filtered
+        drawPending(i);
+        pending = i + 6;
+        if (plan == BlitPlan::Nothing) continue;
+        const BatchVertex& v = batch_[i];
+        SoftwareRasterizer::Blit(pixels.target, pixels.texels, {source.x, source.y, source.w, source.h},
+                                 destination.x, destination.y, {v.r, v.g, v.b, v.a}, pixels.blend,
+                                 pixels.clip);
+        ++stats_.blits;
+    }
+    drawPending(batch_.size() / 3 * 3);
+    CloseWindowPixels(pixels);
+    CountArea(batch_);
+    ++stats_.flushes;
+    stats_.vertices += static_cast<int64_t>(batch_.size());
     return true;
 }
 

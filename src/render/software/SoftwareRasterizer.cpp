@@ -115,6 +115,39 @@ uint32_t ChannelAt(int64_t fixed) {
     return static_cast<uint32_t>(std::clamp<int64_t>(fixed >> kFracBits, 0, 255));
 }
 
+// A pixel (premultiplied for the blends, straight for Copy) composed into `out`.
+template <RasterBlend kBlend>
+void Compose(Lanes p, uint32_t* out) {
+    if constexpr (kBlend == RasterBlend::Copy) {
+        *out = Pack(p);
+    } else if constexpr (kBlend == RasterBlend::Over) {
+        const int alpha = _mm_extract_epi16(p, 3);
+        if (alpha == 255)
+            *out = Pack(p);
+        else if (alpha != 0)
+            *out = Pack(Over(p, Unpack(*out)));
+    } else {
+        *out = Pack(Add(p, Unpack(*out)));
+    }
+}
+
+// The factors a picture is multiplied by for a straight colour (channels in the target's byte order):
+// premultiplied for the blends.
+Lanes TintFactors(const uint32_t (&c)[4], bool premultiplied) {
+    int16_t f[4];
+    for (int k = 0; k < 4; ++k)
+        f[k] = static_cast<int16_t>(Factor(premultiplied && k < 3 ? (c[k] * c[3] + 127) / 255 : c[k]));
+    return _mm_set_epi16(0, 0, 0, 0, f[3], f[2], f[1], f[0]);
+}
+
+// A straight colour (channels in the target's byte order) as a pixel: premultiplied for the blends.
+Lanes ColorLanes(const uint32_t (&c)[4], bool premultiplied) {
+    int16_t v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = static_cast<int16_t>(premultiplied && k < 3 ? (c[k] * c[3] + 127) / 255 : c[k]);
+    return _mm_set_epi16(0, 0, 0, 0, v[3], v[2], v[1], v[0]);
+}
+
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
@@ -166,40 +199,12 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
             if constexpr (kTint == Tint::Uniform) {
                 p = Scale(p, uniform);
             } else if constexpr (kTint == Tint::Interpolated) {
-                const uint32_t alpha = color[3];
-                int16_t f[3];
-                for (int k = 0; k < 3; ++k) {
-                    const uint32_t c = color[k];
-                    f[k] = static_cast<int16_t>(Factor(premultiplied ? (c * alpha + 127) / 255 : c));
-                }
-                p = Scale(p,
-                          _mm_set_epi16(0, 0, 0, 0, static_cast<int16_t>(Factor(alpha)), f[2], f[1], f[0]));
+                p = Scale(p, TintFactors(color, premultiplied));
             }
         } else {
-            if constexpr (kTint == Tint::Interpolated) {
-                const uint32_t alpha = color[3];
-                int16_t c[3];
-                for (int k = 0; k < 3; ++k) {
-                    const uint32_t value = color[k];
-                    c[k] = static_cast<int16_t>(premultiplied ? (value * alpha + 127) / 255 : value);
-                }
-                p = _mm_set_epi16(0, 0, 0, 0, static_cast<int16_t>(alpha), c[2], c[1], c[0]);
-            } else {
-                p = uniform;
-            }
+            p = kTint == Tint::Interpolated ? ColorLanes(color, premultiplied) : uniform;
         }
-        uint32_t* out = s.out + i;
-        if constexpr (kBlend == RasterBlend::Copy) {
-            *out = Pack(p);
-        } else if constexpr (kBlend == RasterBlend::Over) {
-            const int alpha = _mm_extract_epi16(p, 3);
-            if (alpha == 255)
-                *out = Pack(p);
-            else if (alpha != 0)
-                *out = Pack(Over(p, Unpack(*out)));
-        } else {
-            *out = Pack(Add(p, Unpack(*out)));
-        }
+        Compose<kBlend>(p, s.out + i);
     }
 }
 
@@ -244,7 +249,7 @@ SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tin
 }
 
 // The colour channels of a vertex in the target's byte order (alpha last).
-void TargetChannels(const RasterVertex& v, bool redLow, uint32_t (&c)[4]) {
+void TargetChannels(RasterColor v, bool redLow, uint32_t (&c)[4]) {
     c[0] = redLow ? v.r : v.b;
     c[1] = v.g;
     c[2] = redLow ? v.b : v.r;
@@ -316,7 +321,8 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
         plane(tv0, v[1]->v * h - 0.5, v[2]->v * h - 0.5, tdvx, tdvy);
     }
     uint32_t channels[3][4];
-    for (int k = 0; k < 3; ++k) TargetChannels(*v[k], target.redLow, channels[k]);
+    for (int k = 0; k < 3; ++k)
+        TargetChannels({v[k]->r, v[k]->g, v[k]->b, v[k]->a}, target.redLow, channels[k]);
     bool sameColor = true;
     for (int c = 0; c < 4; ++c)
         sameColor = sameColor && channels[0][c] == channels[1][c] && channels[0][c] == channels[2][c];
@@ -329,14 +335,7 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
         const uint32_t(&c)[4] = channels[0];
         const bool white = c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255;
         tint = white ? Tint::None : Tint::Uniform;
-        int16_t color[4], factors[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t value = premultiplied && k < 3 ? (c[k] * c[3] + 127) / 255 : c[k];
-            color[k] = static_cast<int16_t>(value);
-            factors[k] = static_cast<int16_t>(Factor(value));
-        }
-        uniform = texels ? _mm_set_epi16(0, 0, 0, 0, factors[3], factors[2], factors[1], factors[0])
-                         : _mm_set_epi16(0, 0, 0, 0, color[3], color[2], color[1], color[0]);
+        uniform = texels ? TintFactors(c, premultiplied) : ColorLanes(c, premultiplied);
         if (!texels && premultiplied && c[3] == 0) return;  // nothing to add or mix
     } else {
         for (int c = 0; c < 4; ++c) plane(channels[0][c], channels[1][c], channels[2][c], cdx[c], cdy[c]);
@@ -381,6 +380,54 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     }
 }
 
+// Red and blue exchanged in four 32-bit pixels.
+__m128i SwapRedBlue4(__m128i q) {
+    const __m128i rb = _mm_and_si128(q, _mm_set1_epi32(0x00FF00FF));
+    const __m128i ag = _mm_and_si128(q, _mm_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    return _mm_or_si128(ag, _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)));
+}
+
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+void BlitPixel(uint32_t texel, uint32_t* out, Lanes factors) {
+    constexpr bool premultiplied = kBlend != RasterBlend::Copy;
+    if (premultiplied && texel < 0x01000000u) return;  // transparent: nothing changes
+    Lanes p = Unpack(texel);
+    if constexpr (premultiplied) p = Premultiply(p);
+    if constexpr (kSwap) p = SwapRedBlue(p);
+    if constexpr (kTinted) p = Scale(p, factors);
+    Compose<kBlend>(p, out);
+}
+
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
+    int64_t i = 0;
+    if constexpr (!kTinted && kBlend != RasterBlend::Add) {
+        // Four at a time where all four are opaque (or copied anyway) or, over, all transparent.
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 4 <= count; i += 4) {
+            __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i alpha = _mm_and_si128(q, alphaMask);
+            if (kBlend == RasterBlend::Copy ||
+                _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+                if constexpr (kSwap) q = SwapRedBlue4(q);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF) {
+                for (int64_t k = i; k < i + 4; ++k)
+                    BlitPixel<kBlend, kTinted, kSwap>(in[k], out + k, factors);
+            }
+        }
+    }
+    for (; i < count; ++i) BlitPixel<kBlend, kTinted, kSwap>(in[i], out + i, factors);
+}
+
+using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
+
+template <RasterBlend kBlend>
+BlitFunction PickBlitRow(bool tinted, bool swap) {
+    if (tinted) return swap ? &BlitRow<kBlend, true, true> : &BlitRow<kBlend, true, false>;
+    return swap ? &BlitRow<kBlend, false, true> : &BlitRow<kBlend, false, false>;
+}
+
 }  // namespace
 
 void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
@@ -402,6 +449,36 @@ void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterP
     const bool swap = texture && texture->redLow != target.redLow;
     for (size_t i = 0; i + 3 <= vertices.size(); i += 3)
         DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap);
+}
+
+void SoftwareRasterizer::Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source,
+                              int x, int y, RasterColor color, RasterBlend blend, RasterClip clip) {
+    if (!target.pixels || !texture.pixels || source.w < 1 || source.h < 1) return;
+    // The source kept inside the texture, the destination moving with its corner.
+    int64_t left = x, top = y, sx = source.x, sy = source.y, w = source.w, h = source.h;
+    if (sx < 0) left -= sx, w += sx, sx = 0;
+    if (sy < 0) top -= sy, h += sy, sy = 0;
+    w = std::min<int64_t>(w, texture.width - sx);
+    h = std::min<int64_t>(h, texture.height - sy);
+    const int64_t x0 = std::max<int64_t>({left, clip.left, 0}), y0 = std::max<int64_t>({top, clip.top, 0});
+    const int64_t x1 = std::min<int64_t>({left + w, clip.right, target.width});
+    const int64_t y1 = std::min<int64_t>({top + h, clip.bottom, target.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    uint32_t channels[4];
+    TargetChannels(color, target.redLow, channels);
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+    if (blend != RasterBlend::Copy && color.a == 0) return;
+    const Lanes factors = TintFactors(channels, blend != RasterBlend::Copy);
+    const bool swap = texture.redLow != target.redLow;
+    const BlitFunction row = blend == RasterBlend::Copy   ? PickBlitRow<RasterBlend::Copy>(tinted, swap)
+                             : blend == RasterBlend::Over ? PickBlitRow<RasterBlend::Over>(tinted, swap)
+                                                          : PickBlitRow<RasterBlend::Add>(tinted, swap);
+    for (int64_t py = y0; py < y1; ++py) {
+        const auto* in = reinterpret_cast<const uint32_t*>(texture.pixels + (sy + py - top) * texture.pitch) +
+                         (sx + x0 - left);
+        auto* out = reinterpret_cast<uint32_t*>(target.pixels + py * target.pitch) + x0;
+        row(in, out, x1 - x0, factors);
+    }
 }
 
 }  // namespace corvx

@@ -38,6 +38,16 @@ struct RasterClip {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A rectangle by its corner and size.
+struct RasterRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A straight-alpha colour.
+struct RasterColor {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
 class SoftwareRasterizer {
 public:
     // The largest texture side the sampler addresses (its coordinates are 16.16 fixed point).
@@ -53,6 +63,13 @@ public:
     static void DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
                               std::span<const RasterVertex> vertices, RasterBlend blend, RasterFilter filter,
                               RasterClip clip);
+
+    // Copies the texels of `source` texel for pixel to the rectangle of the same size whose top-left pixel
+    // is (x, y), times `color`, composed as DrawTriangles composes (an upright quad over exactly those
+    // pixels draws the same). Texels outside the texture and pixels outside `clip` or the target are left
+    // out.
+    static void Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source, int x, int y,
+                     RasterColor color, RasterBlend blend, RasterClip clip);
 };
 
 }  // namespace corvx

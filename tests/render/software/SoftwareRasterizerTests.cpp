@@ -331,6 +331,92 @@ INSTANTIATE_TEST_SUITE_P(Table, SoftwareRasterizerCaseTest, ::testing::ValuesIn(
                              return name;
                          });
 
+struct BlitCase {
+    const char* name;
+    RasterColor color;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+class SoftwareRasterizerBlitTest : public ::testing::TestWithParam<BlitCase> {};
+
+// A rectangle copied texel for pixel is what the triangles draw for the same upright quad, and what the
+// reference says; texels and pixels beyond the picture, the clip or the target are left alone.
+TEST_P(SoftwareRasterizerBlitTest, CopiesTexelForPixelAsTheTrianglesWould) {
+    const BlitCase& c = GetParam();
+    Buffer texture = Picture(c.textureRedLow);
+    RasterPixels texels = texture.View();
+    Buffer blitted = Background(64, 48, false);
+    const Buffer before = blitted;
+    Buffer drawn = before;
+    SoftwareRasterizer::Blit(blitted.View(), texels, {2, 1, 9, 7}, 20, 13, c.color, c.blend, {0, 0, 64, 48});
+    Quad q;
+    q.cx = 20 + 4.5, q.cy = 13 + 3.5, q.width = 9, q.height = 7;
+    q.u0 = 2.0 / 12, q.v0 = 1.0 / 10, q.u1 = 11.0 / 12, q.v1 = 8.0 / 10;
+    const Rgba8 tint{c.color.r, c.color.g, c.color.b, c.color.a};
+    q.colors = {tint, tint, tint, tint};
+    SoftwareRasterizer::DrawTriangles(drawn.View(), &texels, q.Triangles(), c.blend, RasterFilter::Bilinear,
+                                      {0, 0, 64, 48});
+    const Reference reference{&texture, c.blend, RasterFilter::Bilinear};
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(blitted.pixels[static_cast<size_t>(y) * 64 + x],
+                      drawn.pixels[static_cast<size_t>(y) * 64 + x])
+                << c.name << ": pixel (" << x << ", " << y << ")";
+            std::optional<Rgba8> expected = before.At(x, y);
+            if (x >= 20 && x < 29 && y >= 13 && y < 20)
+                expected = reference.Pixel((2 + x - 20 + 0.5) / 12, (1 + y - 13 + 0.5) / 10,
+                                           {double(tint.r), double(tint.g), double(tint.b), double(tint.a)},
+                                           before.At(x, y));
+            const Rgba8 actual = blitted.At(x, y);
+            const int worst = std::max({std::abs(actual.r - expected->r), std::abs(actual.g - expected->g),
+                                        std::abs(actual.b - expected->b), std::abs(actual.a - expected->a)});
+            ASSERT_LE(worst, 3) << c.name << ": pixel (" << x << ", " << y << ") is " << Text(actual)
+                                << ", expected " << Text(*expected);
+        }
+    }
+
+    // Half the rectangle beyond the picture's left and bottom edges, the rest beyond the target's corner
+    // and a clip: only texels that exist land, only inside both.
+    Buffer edge = Background(64, 48, false);
+    SoftwareRasterizer::Blit(edge.View(), texels, {-3, 6, 20, 9}, 50, 40, c.color, c.blend, {0, 0, 60, 46});
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int tx = -3 + x - 50, ty = 6 + y - 40;
+            const bool lands =
+                x >= 50 && y >= 40 && tx >= 0 && tx < 12 && ty >= 0 && ty < 10 && x < 60 && y < 46;
+            if (!lands) {
+                ASSERT_EQ(edge.pixels[static_cast<size_t>(y) * 64 + x],
+                          before.pixels[static_cast<size_t>(y) * 64 + x])
+                    << c.name << ": pixel (" << x << ", " << y << ") changed";
+            } else {
+                const Rgba8 expected = *reference.Pixel(
+                    (tx + 0.5) / 12, (ty + 0.5) / 10,
+                    {double(tint.r), double(tint.g), double(tint.b), double(tint.a)}, before.At(x, y));
+                const Rgba8 actual = edge.At(x, y);
+                ASSERT_LE(std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                                    std::abs(actual.b - expected.b)}),
+                          3)
+                    << c.name << ": pixel (" << x << ", " << y << ") is " << Text(actual) << ", expected "
+                    << Text(expected);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerBlitTest,
+    ::testing::Values(BlitCase{"over", {255, 255, 255, 255}, RasterBlend::Over, true},
+                      BlitCase{"over_same_order", {255, 255, 255, 255}, RasterBlend::Over, false},
+                      BlitCase{"over_tinted", {250, 100, 30, 255}, RasterBlend::Over, true},
+                      BlitCase{"over_faded", {255, 255, 255, 90}, RasterBlend::Over, true},
+                      BlitCase{"copy", {255, 255, 255, 255}, RasterBlend::Copy, true},
+                      BlitCase{"copy_same_order", {255, 255, 255, 255}, RasterBlend::Copy, false},
+                      BlitCase{"copy_tinted", {30, 200, 255, 128}, RasterBlend::Copy, true},
+                      BlitCase{"add", {255, 255, 255, 255}, RasterBlend::Add, true},
+                      BlitCase{"add_tinted", {255, 60, 120, 200}, RasterBlend::Add, false}),
+    [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
+
 // A fan of thin triangles round one point, in a translucent colour: every pixel it covers is mixed exactly
 // once, none twice along an edge two triangles share and none left out.
 TEST(SoftwareRasterizerTest, TrianglesSharingEdgesMixEachPixelOnce) {
