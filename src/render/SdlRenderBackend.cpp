@@ -15,6 +15,7 @@
 #include "render/ISdlSurface.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
+#include "render/software/RasterHelper.h"
 #include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +19,7 @@ struct SDL_Texture;
 
 namespace corvx {
 
+class RasterHelper;
 class SdlResourceRegistry;
 class SdlTexture;
 
@@ -162,6 +164,9 @@ private:
     struct WindowPixels;
     bool OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels);
     static void CloseWindowPixels(WindowPixels& pixels);
+    // Calls draw(clip) for the open window pixels, in two halves at once when `vertices` cover enough.
+    void DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices,
+                      const std::function<void(const RasterClip&)>& draw);
     // The scissor and the text clip intersected, in window pixels; none when neither is set.
     std::optional<PixelRect> EffectiveClip() const;
     bool EnsureBatchCompatible();
@@ -217,6 +222,19 @@ private:
     // in (asked once per renderer).
     SDL_Renderer* checkedRenderer_ = nullptr;
     bool windowPixelsReachable_ = false;
+    // Shares the rasteriser's largest draws with a second thread (made on first use, where it helps).
+    std::unique_ptr<RasterHelper> rasterHelper_;
+    bool rasterHelperChecked_ = false;
+    // One step of a software batch: a run of triangles [begin, end) of the batch, or a rectangle copied
+    // texel for pixel.
+    struct RasterStep {
+        size_t begin = 0, end = 0;
+        RasterRect source;
+        int x = 0, y = 0;
+        RasterColor color;
+        bool blit = false;
+    };
+    std::vector<RasterStep> rasterSteps_;
 };
 
 }  // namespace corvx

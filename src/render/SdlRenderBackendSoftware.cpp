@@ -4,10 +4,13 @@
 // menu's turning shadow) and full-window translucent layers the frame's whole cost.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/SdlRenderBackend.h"
 #include "render/SdlTexture.h"
+#include "render/software/RasterHelper.h"
 #include "render/software/SoftwareRasterizer.h"
 
 namespace corvx {
@@ -124,11 +127,41 @@ void SdlRenderBackend::CloseWindowPixels(WindowPixels& pixels) {
     pixels.texture = nullptr;
 }
 
+void SdlRenderBackend::DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices,
+                                    const std::function<void(const RasterClip&)>& draw) {
+    if (!rasterHelperChecked_) {
+        rasterHelperChecked_ = true;
+        if (RasterHelper::Useful()) rasterHelper_ = std::make_unique<RasterHelper>();
+    }
+    if (!rasterHelper_ || vertices.empty()) {
+        draw(pixels.clip);
+        return;
+    }
+    // The rows the triangles reach, cut in the middle.
+    double area = 0;
+    float top = vertices[0].y, bottom = vertices[0].y;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        top = std::min({top, a.y, b.y, c.y});
+        bottom = std::max({bottom, a.y, b.y, c.y});
+    }
+    const double first = std::max<double>(top, pixels.clip.top),
+                 last = std::min<double>(bottom, pixels.clip.bottom);
+    if (!(first < last)) {
+        draw(pixels.clip);
+        return;
+    }
+    rasterHelper_->DrawSplit(pixels.clip, static_cast<int>((first + last) / 2), area, draw);
+}
+
 bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices) {
     WindowPixels pixels;
     if (!OpenWindowPixels(texture, pixels)) return false;
-    SoftwareRasterizer::DrawTriangles(pixels.target, texture ? &pixels.texels : nullptr, vertices,
-                                      pixels.blend, pixels.filter, pixels.clip);
+    DrawInHalves(pixels, vertices, [&](const RasterClip& clip) {
+        SoftwareRasterizer::DrawTriangles(pixels.target, texture ? &pixels.texels : nullptr, vertices,
+                                          pixels.blend, pixels.filter, clip);
+    });
     CloseWindowPixels(pixels);
     return true;
 }
@@ -136,34 +169,46 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
 bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
     WindowPixels pixels;
     if (!OpenWindowPixels(texture, pixels)) return false;
-    // Runs of quads that are not straight rectangles of whole texels go to the triangle rasteriser
-    // together, each run before the next rectangle is copied.
+    // The batch as steps: straight rectangles of whole texels copied texel for pixel, the runs of quads
+    // between them (turned, mirrored, stretched or between texels) drawn as triangles, filtered.
+    rasterSteps_.clear();
     size_t pending = 0;
-    const auto drawPending = [&](size_t end) {
-        if (end > pending)
-            SoftwareRasterizer::DrawTriangles(
-                pixels.target, &pixels.texels,
-                std::span<const BatchVertex>(batch_.data() + pending, end - pending), pixels.blend,
-                pixels.filter, pixels.clip);
+    const auto endRun = [&](size_t end) {
+        if (end > pending) rasterSteps_.push_back({pending, end, {}, 0, 0, {}, false});
         pending = end;
     };
-    size_t i = 0;
-    for (; i + 6 <= batch_.size(); i += 6) {
+    for (size_t i = 0; i + 6 <= batch_.size(); i += 6) {
         PixelRect source{}, destination{};
         const BlitPlan plan = PlanBlit(&batch_[i], source, destination);
         if (plan == BlitPlan::None ||
             (plan == BlitPlan::Copy && (source.w != destination.w || source.h != destination.h)))
-            continue;  // turned, mirrored, stretched or between texels: drawn as triangles, filtered
-        drawPending(i);
+            continue;
+        endRun(i);
         pending = i + 6;
         if (plan == BlitPlan::Nothing) continue;
         const BatchVertex& v = batch_[i];
-        SoftwareRasterizer::Blit(pixels.target, pixels.texels, {source.x, source.y, source.w, source.h},
-                                 destination.x, destination.y, {v.r, v.g, v.b, v.a}, pixels.blend,
-                                 pixels.clip);
+        rasterSteps_.push_back({i,
+                                i + 6,
+                                {source.x, source.y, source.w, source.h},
+                                destination.x,
+                                destination.y,
+                                {v.r, v.g, v.b, v.a},
+                                true});
         ++stats_.blits;
     }
-    drawPending(batch_.size() / 3 * 3);
+    endRun(batch_.size() / 3 * 3);
+    DrawInHalves(pixels, batch_, [&](const RasterClip& clip) {
+        for (const RasterStep& step : rasterSteps_) {
+            if (step.blit)
+                SoftwareRasterizer::Blit(pixels.target, pixels.texels, step.source, step.x, step.y,
+                                         step.color, pixels.blend, clip);
+            else
+                SoftwareRasterizer::DrawTriangles(
+                    pixels.target, &pixels.texels,
+                    std::span<const BatchVertex>(batch_.data() + step.begin, step.end - step.begin),
+                    pixels.blend, pixels.filter, clip);
+        }
+    });
     CloseWindowPixels(pixels);
     CountArea(batch_);
     ++stats_.flushes;
