@@ -18,7 +18,7 @@ constexpr int kSubBits = 8;
 constexpr int64_t kSub = int64_t{1} << kSubBits;
 constexpr int64_t kHalf = kSub / 2;
 // Farther out a vertex is pulled in for coverage (its picture is still mapped from where it was).
-constexpr double kMaxCoordinate = 1 << 22;
+constexpr double kMaxCoordinate = 1 << 20;
 // Texel coordinates and colours step in 16.16 fixed point.
 constexpr int kFracBits = 16;
 constexpr double kFracOne = 1 << kFracBits;
