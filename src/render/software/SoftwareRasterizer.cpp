@@ -149,7 +149,8 @@ Lanes ColorLanes(const uint32_t (&c)[4], bool premultiplied) {
 }
 
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
-template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap>
+// kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
@@ -177,9 +178,17 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
                 const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
                 s.tx += s.dtx;
                 s.ty += s.dty;
-                const uint32_t* above = texels.Row(y);
-                const uint32_t* below = texels.Row(y + 1);
-                const int64_t left = texels.Column(x), right = texels.Column(x + 1);
+                const uint32_t* above;
+                const uint32_t* below;
+                int64_t left, right;
+                if constexpr (kInside) {
+                    above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+                    below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+                    left = x, right = x + 1;
+                } else {
+                    above = texels.Row(y), below = texels.Row(y + 1);
+                    left = texels.Column(x), right = texels.Column(x + 1);
+                }
                 const uint32_t p00 = above[left], p10 = above[right], p01 = below[left], p11 = below[right];
                 if (premultiplied && (p00 | p10 | p01 | p11) < 0x01000000u) continue;  // all transparent
                 Lanes top = UnpackTwo(p00, p10), bottom = UnpackTwo(p01, p11);
@@ -211,41 +220,50 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
 using SpanFunction = void (*)(Span, const Texels&, Lanes);
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
-SpanFunction PickSwap(bool swap) {
-    return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true>
-                : &DrawSpan<kTextured, kFilter, kBlend, kTint, false>;
+SpanFunction PickSwap(bool swap, bool inside) {
+    // Only bilinear sampling clamps on every pixel; the other kinds have one loop.
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear) {
+        if (inside)
+            return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true, true>
+                        : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, true>;
+    }
+    return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true, false>
+                : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, false>;
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend>
-SpanFunction PickTint(Tint tint, bool swap) {
+SpanFunction PickTint(Tint tint, bool swap, bool inside) {
     switch (tint) {
         case Tint::None:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside);
         case Tint::Uniform:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside);
         default:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside);
     }
 }
 
 template <bool kTextured, RasterFilter kFilter>
-SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap) {
+SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside) {
     switch (blend) {
         case RasterBlend::Copy:
-            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap);
+            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside);
         case RasterBlend::Over:
-            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap);
+            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside);
         default:
-            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap);
+            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside);
     }
 }
 
-SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap) {
+// `inside`: the span's samples all have their texels in the picture (see DrawSpan).
+SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
+                      bool inside) {
     if (!textured)
         return PickBlend<false, RasterFilter::Nearest>(blend, tint == Tint::None ? Tint::Uniform : tint,
-                                                       false);
-    return filter == RasterFilter::Nearest ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap)
-                                           : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap);
+                                                       false, false);
+    return filter == RasterFilter::Nearest
+               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false)
+               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside);
 }
 
 // The colour channels of a vertex in the target's byte order (alpha last).
@@ -340,7 +358,8 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     } else {
         for (int c = 0; c < 4; ++c) plane(channels[0][c], channels[1][c], channels[2][c], cdx[c], cdy[c]);
     }
-    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap);
+    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false);
+    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true);
     const Texels noTexels{nullptr, 0, 0, 0};
 
     for (int row = top; row < bottom; ++row) {
@@ -376,7 +395,20 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
                 span.dc[c] = ToStep(cdx[c]);
             }
         }
-        draw(span, texels ? *texels : noTexels, uniform);
+        // The samples move in a straight line: when both ends have their four texels in the picture,
+        // every sample between does.
+        bool inside = false;
+        if (texels) {
+            const auto within = [](int64_t fixed, int64_t last) {
+                const int64_t whole = fixed >> kFracBits;
+                return whole >= 0 && whole < last;
+            };
+            const int64_t steps = span.count - 1;
+            inside = within(span.tx, texels->lastX) && within(span.ty, texels->lastY) &&
+                     within(span.tx + span.dtx * steps, texels->lastX) &&
+                     within(span.ty + span.dty * steps, texels->lastY);
+        }
+        (inside ? drawInside : draw)(span, texels ? *texels : noTexels, uniform);
     }
 }
 

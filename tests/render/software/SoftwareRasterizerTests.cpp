@@ -221,6 +221,10 @@ struct Case {
     RasterClip clip{0, 0, 64, 48};
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 Quad Turned(double degrees, double scale) {
     Quad q;
     q.degrees = degrees;
@@ -337,6 +341,10 @@ struct BlitCase {
     RasterBlend blend;
     bool textureRedLow;
 };
+
+void PrintTo(const BlitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SoftwareRasterizerBlitTest : public ::testing::TestWithParam<BlitCase> {};
 
