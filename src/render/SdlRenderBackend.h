@@ -1,7 +1,8 @@
 // The engine's drawing backend on SDL_Renderer: one vertex batch drawn with SDL_RenderGeometryRaw per run
 // of compatible triangles, the blend families mapped onto SDL blend modes, scissor, the frame surface drawn
 // straight into the window (read back when a screen grab takes it), and the model-view applied to vertices
-// on the CPU.
+// on the CPU. On the "software" driver the batches go to the engine's own rasteriser, which draws into the
+// window's pixels (SdlRenderBackendSoftware.cpp); SDL draws them only where those pixels are out of reach.
 #pragma once
 
 #include <cstdint>

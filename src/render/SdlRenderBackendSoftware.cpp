@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "render/SdlRenderBackend.h"
-#include "render/SdlTexture.h"
 #include "render/software/RasterHelper.h"
 #include "render/software/SoftwareRasterizer.h"
 

@@ -1,12 +1,11 @@
 // The CPU triangle rasteriser of the software device: exact coverage in fixed point, then one span per
-// row whose pixels are sampled, tinted and composed with two 8-bit channels per 32-bit operation.
+// row whose pixels are sampled, tinted and composed as 16-bit channels in SSE2 registers.
 #include "render/software/SoftwareRasterizer.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 namespace corvx {
@@ -109,6 +108,7 @@ struct Span {
     int64_t c[4], dc[4];       // colour channels in the target's byte order, 16.16
 };
 
+// What the picture is multiplied by: nothing (opaque white), one colour, or the corners' colours mixed.
 enum class Tint { None, Uniform, Interpolated };
 
 uint32_t ChannelAt(int64_t fixed) {
