@@ -36,7 +36,7 @@ struct TexturedRect {
 
 // What a frame cost; the benchmark reads it.
 struct RenderStats {
-    int64_t flushes = 0;          // SDL geometry calls
+    int64_t flushes = 0;          // batches drawn (SDL geometry calls, or the software driver's own)
     int64_t vertices = 0;         // vertices handed to SDL
     int64_t textureSwitches = 0;  // flushes caused by a different texture
     int64_t blendSwitches = 0;    // flushes caused by a different blend mode or premultiply flag
