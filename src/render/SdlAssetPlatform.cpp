@@ -24,6 +24,7 @@
 #include "render/SdlFontCache.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
+#include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
 
@@ -165,7 +166,7 @@ bool SdlAssetPlatform::IsOpaque(const DecodedImage& image) {
 
 SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply) {
     if (!renderer || image.width < 1 || image.height < 1) return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, TextureAccessFor(renderer),
                                              image.width, image.height);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);

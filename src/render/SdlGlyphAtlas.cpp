@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/SdlTexture.h"
+#include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
 
@@ -23,7 +24,7 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
     if (renderer != renderer_ || premultiplied != premultiplied_ || !texture_ || !texture_->Texture()) {
         Drop();
         SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, Size, Size);
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, TextureAccessFor(renderer), Size, Size);
         if (!texture) return nullptr;
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         std::vector<uint8_t> clear(static_cast<size_t>(Size) * Size * 4, 0);

@@ -15,6 +15,8 @@
 #include "render/ISdlSurface.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
+#include "render/software/RasterHelper.h"
+#include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
 
@@ -406,11 +408,20 @@ bool SdlRenderBackend::BatchCoversOutput() const {
            shape.x1 >= static_cast<float>(outputWidth_) && shape.y1 >= static_cast<float>(outputHeight_);
 }
 
-void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices) {
-    if (vertices.empty()) return;
+void SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
     for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
         const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
         stats_.area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+}
+
+void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices) {
+    if (vertices.empty()) return;
+    CountArea(vertices);
+    if (!customBlend_ && RasterizeInWindow(texture, vertices)) {
+        ++stats_.flushes;
+        stats_.vertices += static_cast<int64_t>(vertices.size());
+        return;
     }
     // SDL's software rasteriser computes in 16.16 fixed point and overflows on large triangles: a
     // full-screen background came out black with a band of noise. There, triangles are cut small.
@@ -426,10 +437,11 @@ void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVerte
     stats_.vertices += static_cast<int64_t>(vertices.size());
 }
 
-bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
+SdlRenderBackend::BlitPlan SdlRenderBackend::PlanBlit(const BatchVertex* six, PixelRect& source,
+                                                      PixelRect& destination) const {
     QuadShape shape;
-    if (!QuadRect(six, shape) || !shape.straight || !batchTexture_) return false;
-    if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return false;  // mirrored: left to the triangles
+    if (!QuadRect(six, shape) || !shape.straight || !batchTexture_) return BlitPlan::None;
+    if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return BlitPlan::None;  // mirrored: triangles
     // The source must be whole texels, as the atlases cut them; anything else keeps the triangles. A
     // picture shrunk to the window's scale has its frames between texels: there the nearest whole texel
     // is close enough (half a window pixel at most, as the picture is drawn about texel for pixel).
@@ -441,26 +453,34 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
     const auto whole = [shrunk](float value) {
         return shrunk || std::abs(value - std::round(value)) < 0.01f;
     };
-    if (!whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return false;
-    SDL_Rect source{static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
-                    static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
+    if (!whole(sx0) || !whole(sy0) || !whole(sx1) || !whole(sy1)) return BlitPlan::None;
+    source = {static_cast<int>(std::lround(sx0)), static_cast<int>(std::lround(sy0)),
+              static_cast<int>(std::lround(sx1 - sx0)), static_cast<int>(std::lround(sy1 - sy0))};
     // The pixels whose centres the triangles would cover.
     const int left = static_cast<int>(std::ceil(shape.x0 - 0.5f)),
               top = static_cast<int>(std::ceil(shape.y0 - 0.5f));
     const int right = static_cast<int>(std::ceil(shape.x1 - 0.5f)),
               bottom = static_cast<int>(std::ceil(shape.y1 - 0.5f));
-    if (right <= left || bottom <= top) return true;  // covers no pixel centre: nothing to draw
-    const SDL_Rect destination{left, top, right - left, bottom - top};
+    if (right <= left || bottom <= top) return BlitPlan::Nothing;
+    destination = {left, top, right - left, bottom - top};
     if (shrunk) {
-        // One texel more or less than the pixels it fills: copied texel for pixel, which SDL does without
-        // stretching (several times faster, and the same picture to within a texel at one edge).
+        // One texel more or less than the pixels it fills: copied texel for pixel (several times faster
+        // than stretching, and the same picture to within a texel at one edge).
         const auto match = [](int& size, int start, int wanted, int limit) {
             if (std::abs(size - wanted) == 1 && start + wanted <= limit) size = wanted;
         };
         match(source.w, source.x, destination.w, batchTexture_->TexelWidth());
         match(source.h, source.y, destination.h, batchTexture_->TexelHeight());
     }
-    if (source.w < 1 || source.h < 1) return false;
+    if (source.w < 1 || source.h < 1) return BlitPlan::None;
+    return BlitPlan::Copy;
+}
+
+bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
+    PixelRect from{}, to{};
+    const BlitPlan plan = PlanBlit(six, from, to);
+    if (plan != BlitPlan::Copy) return plan == BlitPlan::Nothing;
+    const SDL_Rect source{from.x, from.y, from.w, from.h}, destination{to.x, to.y, to.w, to.h};
     SDL_SetTextureColorMod(texture, six[0].r, six[0].g, six[0].b);
     SDL_SetTextureAlphaMod(texture, six[0].a);
     SDL_RenderCopy(renderer_, texture, &source, &destination);
@@ -469,6 +489,7 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
 }
 
 void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
+    if (DrawBatchInWindow(texture)) return;
     // SDL's software blitter fills a rectangle several times faster than its triangle rasteriser, so the
     // straight rectangles of a textured batch are blitted and the rest drawn as triangles, in order.
     std::vector<BatchVertex>& rest = softwareRest_;
@@ -703,7 +724,7 @@ SdlRenderBackend::PixelRect SdlRenderBackend::ToPixels(float x0, float y0, float
     return {left + originX, top + originY, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void SdlRenderBackend::ApplyClip() {
+std::optional<SdlRenderBackend::PixelRect> SdlRenderBackend::EffectiveClip() const {
     std::optional<PixelRect> clip = scissor_;
     if (textClip_) {
         if (!clip) {
@@ -715,6 +736,11 @@ void SdlRenderBackend::ApplyClip() {
             clip = PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
         }
     }
+    return clip;
+}
+
+void SdlRenderBackend::ApplyClip() {
+    const std::optional<PixelRect> clip = EffectiveClip();
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -820,7 +846,7 @@ std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
     // The window's alpha is not part of the picture.
     for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rect.w, rect.h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, TextureAccessFor(renderer_), rect.w, rect.h);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), rect.w * 4);

@@ -1,22 +1,26 @@
 // The engine's drawing backend on SDL_Renderer: one vertex batch drawn with SDL_RenderGeometryRaw per run
 // of compatible triangles, the blend families mapped onto SDL blend modes, scissor, the frame surface drawn
 // straight into the window (read back when a screen grab takes it), and the model-view applied to vertices
-// on the CPU.
+// on the CPU. On the "software" driver the batches go to the engine's own rasteriser, which draws into the
+// window's pixels (SdlRenderBackendSoftware.cpp); SDL draws them only where those pixels are out of reach.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/IRenderBackend.h"
+#include "render/software/SoftwareRasterizer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace corvx {
 
+class RasterHelper;
 class SdlResourceRegistry;
 class SdlTexture;
 
@@ -32,7 +36,7 @@ struct TexturedRect {
 
 // What a frame cost; the benchmark reads it.
 struct RenderStats {
-    int64_t flushes = 0;          // SDL geometry calls
+    int64_t flushes = 0;          // batches drawn (SDL geometry calls, or the software driver's own)
     int64_t vertices = 0;         // vertices handed to SDL
     int64_t textureSwitches = 0;  // flushes caused by a different texture
     int64_t blendSwitches = 0;    // flushes caused by a different blend mode or premultiply flag
@@ -109,11 +113,9 @@ public:
     void ResetStats() { stats_ = {}; }
 
 private:
-    struct BatchVertex {
-        float x, y;
-        uint8_t r, g, b, a;
-        float u, v;
-    };
+    // Positions in window pixels, straight or premultiplied colours (see batchColorsPremultiplied_),
+    // normalised texture coordinates.
+    using BatchVertex = RasterVertex;
     struct PixelRect {
         int x, y, w, h;
     };
@@ -140,6 +142,8 @@ private:
     // Draws the batch; a pending clear goes first unless the batch covers it.
     void FlushBatch();
     void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
+    // Adds the pixels the triangles cover to the frame's figures.
+    void CountArea(std::span<const BatchVertex> vertices);
     // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
     void DrawSoftwareBatch(SDL_Texture* texture);
     // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
@@ -158,8 +162,31 @@ private:
     // True when six vertices of the batch are drawn texel for pixel in an opaque colour and every texel
     // under their pixels is opaque.
     bool OpaqueTexelForPixel(const BatchVertex* six) const;
+    // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
+    // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
+    // pixel centre).
+    enum class BlitPlan { None, Nothing, Copy };
+    BlitPlan PlanBlit(const BatchVertex* six, PixelRect& source, PixelRect& destination) const;
     // Blits six vertices of the batch when they are a straight rectangle of whole texels.
     bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
+    // The software driver's textured batch drawn by the engine's rasteriser straight into the window's
+    // pixels: straight rectangles of whole texels copied texel for pixel, the rest as triangles, in
+    // order. False (nothing drawn) when the window's or the texture's pixels cannot be reached.
+    bool DrawBatchInWindow(SDL_Texture* texture);
+    // The software driver's triangles drawn by the engine's own rasteriser straight into the window's
+    // pixels, with the blend mode SDL was given for them. False (nothing drawn) when the window's pixels
+    // or the texture's cannot be reached: SDL draws them then.
+    bool RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices);
+    // The window's pixels (and the texture's, locked) opened for the rasteriser, with the blend, filter and
+    // clip SDL would use; Close gives them back. Open fails, holding nothing, where SDL must draw.
+    struct WindowPixels;
+    bool OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels);
+    static void CloseWindowPixels(WindowPixels& pixels);
+    // Calls draw(clip) for the open window pixels, in two halves at once when `vertices` cover enough.
+    void DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices,
+                      const std::function<void(const RasterClip&)>& draw);
+    // The scissor and the text clip intersected, in window pixels; none when neither is set.
+    std::optional<PixelRect> EffectiveClip() const;
     bool EnsureBatchCompatible();
     void UseBatchState(const std::shared_ptr<SdlTexture>& texture, BatchBlend blend, bool premultiplies);
     void Append(float x, float y, Color encoded, float u, float v);
@@ -208,6 +235,23 @@ private:
     std::optional<PixelRect> scissor_;
     std::optional<PixelRect> textClip_;
     RenderStats stats_;
+    // Whether renderer_ is SDL's "software" renderer, whose window pixels RasterizeInWindow may draw
+    // in (asked once per renderer).
+    SDL_Renderer* checkedRenderer_ = nullptr;
+    bool windowPixelsReachable_ = false;
+    // Shares the rasteriser's largest draws with a second thread (made on first use, where it helps).
+    std::unique_ptr<RasterHelper> rasterHelper_;
+    bool rasterHelperChecked_ = false;
+    // One step of a software batch: a run of triangles [begin, end) of the batch, or a rectangle copied
+    // texel for pixel.
+    struct RasterStep {
+        size_t begin = 0, end = 0;
+        RasterRect source;
+        int x = 0, y = 0;
+        RasterColor color;
+        bool blit = false;
+    };
+    std::vector<RasterStep> rasterSteps_;
 };
 
 }  // namespace corvx

@@ -2,6 +2,10 @@
 // texture-coordinate clamping, probed with a tolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "core/ScreenPresentation.h"
 #include "graphics/Texture2D.h"
 #include "platform/PlatformServices.h"
@@ -426,7 +430,7 @@ TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
 // the same frame with the same texture, and again in the frame after.
 TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndScaledOnesStayFiltered) {
     auto halves = HalvesTexture("halves", {255, 0, 0, 255}, {0, 0, 255, 255});
-    const bool filters = GetParam() == "opengl";  // the software driver blits a magnified picture as is
+    const bool filters = GetParam() == "opengl";  // the software driver stretches upright pictures as is
     const auto mixed = [](Rgba pixel) { return pixel.r > 60 && pixel.b > 60; };
     backend->ResetStats();
     for (int frame = 0; frame < 2; ++frame) {
@@ -506,6 +510,84 @@ TEST_P(SdlRenderBackendPixelTest, OpaquePartsOfAPictureDrawnTexelForPixelReplace
     EXPECT_EQ(backend->Stats().clears, 1);
     EXPECT_TRUE(Near(Probe(0, 0), {200, 0, 0}));
     EXPECT_TRUE(Near(Probe(100, 70), {0, 200, 0}));
+}
+
+// A picture turned by 30 degrees and magnified twelve times, with translucent texels and a transparent
+// one of a loud colour, matches the picture worked out pixel by pixel: linear filtering of colours
+// weighted by their alpha, composed over the clear colour, on every driver.
+TEST_P(SdlRenderBackendPixelTest, TurnedPicturesMatchTheExpectedPicture) {
+    constexpr int kWide = 8, kHigh = 6;
+    DecodedImage image{kWide, kHigh, {}};
+    for (int y = 0; y < kHigh; ++y) {
+        for (int x = 0; x < kWide; ++x) {
+            const bool hole = x == 5 && y == 2;
+            const uint8_t alpha = hole ? 0 : (x + y) % 3 == 0 ? 128 : 255;
+            image.rgba.insert(
+                image.rgba.end(),
+                {static_cast<uint8_t>(hole ? 255 : 30 * x), static_cast<uint8_t>(hole ? 0 : 255 - 40 * y),
+                 static_cast<uint8_t>(hole ? 255 : (x * y * 13) % 256), alpha});
+        }
+    }
+    auto picture = Loaded("turned", image);
+    const Rgba clear{40, 60, 90};
+    BeginFrame({40, 60, 90, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    backend->Matrices.Push();
+    backend->Matrices.Translate(1280, 720, 0);
+    backend->Matrices.RotateDegrees(30, 0, 0, 1);
+    const Matrix placed = backend->Matrices.ModelView;
+    DrawTexturedRect(-500, -375, 500, 375);  // 100 by 75 pixels
+    backend->Matrices.Pop();
+    FinishFrame();
+
+    // The picture's corners in pixels, and from them each pixel centre's texture coordinate.
+    const float scale = ScreenPresentation::Current().PixelScale;
+    const Vector3 origin = placed.TransformPoint({-500, -375, 0}),
+                  across = placed.TransformPoint({500, -375, 0}),
+                  down = placed.TransformPoint({-500, 375, 0});
+    const double ax = (across.X - origin.X) * scale, ay = (across.Y - origin.Y) * scale;
+    const double bx = (down.X - origin.X) * scale, by = (down.Y - origin.Y) * scale;
+    const double det = ax * by - bx * ay;
+    const auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, kWide - 1), y = std::clamp(y, 0, kHigh - 1);
+        const uint8_t* p = &image.rgba[static_cast<size_t>(y * kWide + x) * 4];
+        return std::array<double, 4>{p[0] * p[3] / 255.0, p[1] * p[3] / 255.0, p[2] * p[3] / 255.0,
+                                     static_cast<double>(p[3])};
+    };
+    const std::vector<uint8_t> screen = Screen();
+    int inside = 0;
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const double px = x + 0.5 - origin.X * scale, py = y + 0.5 - origin.Y * scale;
+            const double u = (px * by - bx * py) / det, v = (ax * py - px * ay) / det;
+            // A pixel and a half either side of the picture's edge is left out: the drivers' edges
+            // differ.
+            const double margin = 1.5 / 75;
+            if (u > -margin && u < 1 + margin && v > -margin && v < 1 + margin &&
+                !(u > margin && u < 1 - margin && v > margin && v < 1 - margin))
+                continue;
+            Rgba expected = clear;
+            if (u > 0 && u < 1 && v > 0 && v < 1) {
+                ++inside;
+                const double tx = u * kWide - 0.5, ty = v * kHigh - 0.5;
+                const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+                const double fx = tx - x0, fy = ty - y0;
+                const auto a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1),
+                           d = texel(x0 + 1, y0 + 1);
+                double s[4];
+                for (int k = 0; k < 4; ++k)
+                    s[k] = (a[k] * (1 - fx) + b[k] * fx) * (1 - fy) + (c[k] * (1 - fx) + d[k] * fx) * fy;
+                const double keep = 1 - s[3] / 255;
+                expected = {static_cast<int>(std::lround(s[0] + clear.r * keep)),
+                            static_cast<int>(std::lround(s[1] + clear.g * keep)),
+                            static_cast<int>(std::lround(s[2] + clear.b * keep))};
+            }
+            const uint8_t* got = &screen[static_cast<size_t>(y * Width + x) * 4];
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 6)) << "pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_GT(inside, 6000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);

@@ -1,0 +1,218 @@
+// The software driver's drawing by the engine's rasteriser straight into the window's pixels: SDL's own
+// triangle rasteriser samples the nearest texel and fills several times slower, and its blitter has no
+// fast path from the pictures' byte order to the window's, which made turned and scaled pictures (the
+// menu's turning shadow) and full-window translucent layers the frame's whole cost.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/SdlRenderBackend.h"
+#include "render/software/RasterHelper.h"
+#include "render/software/SoftwareRasterizer.h"
+
+namespace corvx {
+
+namespace {
+
+// The channel layout of a 32-bit surface or texture format the rasteriser reads and writes: red in the
+// low byte (true) or in the third (false); nothing for any other layout.
+std::optional<bool> RedLow(uint32_t rmask, uint32_t gmask, uint32_t bmask, uint32_t amask) {
+    if (gmask != 0x0000FF00u || (amask != 0 && amask != 0xFF000000u)) return std::nullopt;
+    if (rmask == 0x000000FFu && bmask == 0x00FF0000u) return true;
+    if (rmask == 0x00FF0000u && bmask == 0x000000FFu) return false;
+    return std::nullopt;
+}
+
+std::optional<RasterBlend> ToRasterBlend(SDL_BlendMode mode) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE:
+            return RasterBlend::Copy;
+        case SDL_BLENDMODE_BLEND:
+            return RasterBlend::Over;
+        case SDL_BLENDMODE_ADD:
+            return RasterBlend::Add;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+struct SdlRenderBackend::WindowPixels {
+    RasterPixels target;
+    RasterPixels texels;
+    SDL_Texture* texture = nullptr;  // locked while open
+    SDL_Surface* surface = nullptr;  // locked while open, when it must be
+    RasterBlend blend = RasterBlend::Over;
+    RasterFilter filter = RasterFilter::Bilinear;
+    RasterClip clip;
+};
+
+bool SdlRenderBackend::OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels) {
+    if (checkedRenderer_ != renderer_) {
+        checkedRenderer_ = renderer_;
+        SDL_RendererInfo info{};
+        windowPixelsReachable_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                                 std::strcmp(info.name, "software") == 0 && SDL_RenderGetWindow(renderer_);
+    }
+    // Only the window itself, unscaled: a target texture or a renderer scale is left to SDL.
+    if (!windowPixelsReachable_ || SDL_GetRenderTarget(renderer_)) return false;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) return false;
+
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (texture ? SDL_GetTextureBlendMode(texture, &mode) != 0
+                : SDL_GetRenderDrawBlendMode(renderer_, &mode) != 0)
+        return false;
+    const std::optional<RasterBlend> blend = ToRasterBlend(mode);
+    if (!blend) return false;
+    pixels.blend = *blend;
+
+    SDL_Surface* window = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+    if (!window || window->format->BytesPerPixel != 4) return false;
+    const std::optional<bool> windowRedLow =
+        RedLow(window->format->Rmask, window->format->Gmask, window->format->Bmask, window->format->Amask);
+    if (!windowRedLow) return false;
+
+    pixels.texels = {};
+    pixels.filter = RasterFilter::Bilinear;
+    if (texture) {
+        uint32_t format = 0;
+        int access = 0;
+        if (SDL_QueryTexture(texture, &format, &access, &pixels.texels.width, &pixels.texels.height) != 0 ||
+            access != SDL_TEXTUREACCESS_STREAMING)
+            return false;
+        int bpp = 0;
+        uint32_t r = 0, g = 0, b = 0, a = 0;
+        if (!SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32) return false;
+        const std::optional<bool> redLow = RedLow(r, g, b, a);
+        if (!redLow) return false;
+        pixels.texels.redLow = *redLow;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(texture, &scale);
+        pixels.filter = scale == SDL_ScaleModeNearest ? RasterFilter::Nearest : RasterFilter::Bilinear;
+    }
+
+    // What SDL was asked to draw before lands first. Locking a streaming texture of the software
+    // renderer hands out its own pixels, not a copy.
+    SDL_RenderFlush(renderer_);
+    void* texels = nullptr;
+    if (texture && SDL_LockTexture(texture, nullptr, &texels, &pixels.texels.pitch) != 0) return false;
+    pixels.texels.pixels = static_cast<uint8_t*>(texels);
+    pixels.texture = texture;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) {
+        if (texture) SDL_UnlockTexture(texture);
+        pixels.texture = nullptr;
+        return false;
+    }
+    pixels.surface = window;
+    pixels.target = {static_cast<uint8_t*>(window->pixels), window->w, window->h, window->pitch,
+                     *windowRedLow};
+    pixels.clip = {0, 0, window->w, window->h};
+    if (const std::optional<PixelRect> rect = EffectiveClip())
+        pixels.clip = {rect->x, rect->y, rect->x + rect->w, rect->y + rect->h};
+    return true;
+}
+
+void SdlRenderBackend::CloseWindowPixels(WindowPixels& pixels) {
+    if (pixels.surface && SDL_MUSTLOCK(pixels.surface)) SDL_UnlockSurface(pixels.surface);
+    if (pixels.texture) SDL_UnlockTexture(pixels.texture);
+    pixels.surface = nullptr;
+    pixels.texture = nullptr;
+}
+
+void SdlRenderBackend::DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices,
+                                    const std::function<void(const RasterClip&)>& draw) {
+    if (!rasterHelperChecked_) {
+        rasterHelperChecked_ = true;
+        if (RasterHelper::Useful()) rasterHelper_ = std::make_unique<RasterHelper>();
+    }
+    if (!rasterHelper_ || vertices.empty()) {
+        draw(pixels.clip);
+        return;
+    }
+    // The rows the triangles reach, cut in the middle.
+    double area = 0;
+    float top = vertices[0].y, bottom = vertices[0].y;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        top = std::min({top, a.y, b.y, c.y});
+        bottom = std::max({bottom, a.y, b.y, c.y});
+    }
+    const double first = std::max<double>(top, pixels.clip.top),
+                 last = std::min<double>(bottom, pixels.clip.bottom);
+    if (!(first < last)) {
+        draw(pixels.clip);
+        return;
+    }
+    rasterHelper_->DrawSplit(pixels.clip, static_cast<int>((first + last) / 2), area, draw);
+}
+
+bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices) {
+    WindowPixels pixels;
+    if (!OpenWindowPixels(texture, pixels)) return false;
+    DrawInHalves(pixels, vertices, [&](const RasterClip& clip) {
+        SoftwareRasterizer::DrawTriangles(pixels.target, texture ? &pixels.texels : nullptr, vertices,
+                                          pixels.blend, pixels.filter, clip);
+    });
+    CloseWindowPixels(pixels);
+    return true;
+}
+
+bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
+    WindowPixels pixels;
+    if (!OpenWindowPixels(texture, pixels)) return false;
+    // The batch as steps: straight rectangles of whole texels copied texel for pixel, the runs of quads
+    // between them (turned, mirrored, stretched or between texels) drawn as triangles, filtered.
+    rasterSteps_.clear();
+    size_t pending = 0;
+    const auto endRun = [&](size_t end) {
+        if (end > pending) rasterSteps_.push_back({pending, end, {}, 0, 0, {}, false});
+        pending = end;
+    };
+    for (size_t i = 0; i + 6 <= batch_.size(); i += 6) {
+        PixelRect source{}, destination{};
+        const BlitPlan plan = PlanBlit(&batch_[i], source, destination);
+        if (plan == BlitPlan::None ||
+            (plan == BlitPlan::Copy && (source.w != destination.w || source.h != destination.h)))
+            continue;
+        endRun(i);
+        pending = i + 6;
+        if (plan == BlitPlan::Nothing) continue;
+        const BatchVertex& v = batch_[i];
+        rasterSteps_.push_back({i,
+                                i + 6,
+                                {source.x, source.y, source.w, source.h},
+                                destination.x,
+                                destination.y,
+                                {v.r, v.g, v.b, v.a},
+                                true});
+        ++stats_.blits;
+    }
+    endRun(batch_.size() / 3 * 3);
+    DrawInHalves(pixels, batch_, [&](const RasterClip& clip) {
+        for (const RasterStep& step : rasterSteps_) {
+            if (step.blit)
+                SoftwareRasterizer::Blit(pixels.target, pixels.texels, step.source, step.x, step.y,
+                                         step.color, pixels.blend, clip);
+            else
+                SoftwareRasterizer::DrawTriangles(
+                    pixels.target, &pixels.texels,
+                    std::span<const BatchVertex>(batch_.data() + step.begin, step.end - step.begin),
+                    pixels.blend, pixels.filter, clip);
+        }
+    });
+    CloseWindowPixels(pixels);
+    CountArea(batch_);
+    ++stats_.flushes;
+    stats_.vertices += static_cast<int64_t>(batch_.size());
+    return true;
+}
+
+}  // namespace corvx

@@ -1,0 +1,516 @@
+// The CPU triangle rasteriser of the software device: exact coverage in fixed point, then one span per
+// row whose pixels are sampled, tinted and composed as 16-bit channels in SSE2 registers.
+#include "render/software/SoftwareRasterizer.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace corvx {
+
+namespace {
+
+// Vertex positions are rounded to 1/256 of a pixel for coverage.
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = int64_t{1} << kSubBits;
+constexpr int64_t kHalf = kSub / 2;
+// Farther out a vertex is pulled in for coverage (its picture is still mapped from where it was).
+constexpr double kMaxCoordinate = 1 << 20;
+// Texel coordinates and colours step in 16.16 fixed point.
+constexpr int kFracBits = 16;
+constexpr double kFracOne = 1 << kFracBits;
+constexpr int64_t kFracHalf = int64_t{1} << (kFracBits - 1);
+// Beyond this a stepped value only says "off the picture" (clamped when read), with room left to step.
+constexpr double kMaxFixed = double{int64_t{1} << 40};
+
+int64_t FloorDiv(int64_t n, int64_t d) {
+    // d != 0; rounds towards minus infinity whatever the signs.
+    const int64_t q = n / d, r = n % d;
+    return (r != 0 && ((r < 0) != (d < 0))) ? q - 1 : q;
+}
+
+// One pixel as four 16-bit channels in the low half of an SSE2 register (two pixels fill it), in the
+// 32-bit word's byte order. Every x86-64 processor has SSE2.
+using Lanes = __m128i;
+
+Lanes Unpack(uint32_t p) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
+}
+
+Lanes UnpackTwo(uint32_t first, uint32_t second) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
+                                                _mm_cvtsi32_si128(static_cast<int>(second))),
+                             _mm_setzero_si128());
+}
+
+uint32_t Pack(Lanes x) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(x, x)));
+}
+
+// Each pixel's alpha in all four of its lanes.
+Lanes Alphas(Lanes x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+// Red, green and blue times alpha (× (a + 1) / 256, exact at 0 and 255); alpha kept.
+Lanes Premultiply(Lanes two) {
+    const Lanes colorLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const Lanes bias = _mm_set_epi16(256, 1, 1, 1, 256, 1, 1, 1);
+    const Lanes factor = _mm_add_epi16(_mm_and_si128(Alphas(two), colorLanes), bias);
+    return _mm_srli_epi16(_mm_mullo_epi16(two, factor), 8);
+}
+
+// A byte in [0, 255] as a factor in [0, 256], so that 255 multiplies exactly.
+uint32_t Factor(uint32_t byte) {
+    return byte + (byte >> 7);
+}
+
+// Channels times factors in [0, 256].
+Lanes Scale(Lanes x, Lanes factors) {
+    return _mm_srli_epi16(_mm_mullo_epi16(x, factors), 8);
+}
+
+Lanes SwapRedBlue(Lanes x) {
+    return _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Premultiplied `s` over `d`: s + d × (1 − s.alpha). No channel passes 255.
+Lanes Over(Lanes s, Lanes d) {
+    const Lanes inverse = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(s, 0xFF));
+    const Lanes k = _mm_add_epi16(inverse, _mm_srli_epi16(inverse, 7));
+    return _mm_add_epi16(s, Scale(d, k));
+}
+
+// Premultiplied `s` added to `d`, saturating when packed; the target's alpha stays.
+Lanes Add(Lanes s, Lanes d) {
+    const Lanes colorLanes = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
+    return _mm_add_epi16(_mm_and_si128(s, colorLanes), d);
+}
+
+struct Texels {
+    const uint8_t* pixels;
+    int64_t pitch;
+    int64_t lastX, lastY;
+
+    const uint32_t* Row(int64_t y) const {
+        return reinterpret_cast<const uint32_t*>(pixels + std::clamp<int64_t>(y, 0, lastY) * pitch);
+    }
+    int64_t Column(int64_t x) const { return std::clamp<int64_t>(x, 0, lastX); }
+};
+
+// One row's run of pixels with the values at its first pixel's centre and their steps to the next.
+struct Span {
+    uint32_t* out;
+    int64_t count;
+    int64_t tx, ty, dtx, dty;  // texel coordinates, 16.16, texel centres on whole numbers
+    int64_t c[4], dc[4];       // colour channels in the target's byte order, 16.16
+};
+
+// What the picture is multiplied by: nothing (opaque white), one colour, or the corners' colours mixed.
+enum class Tint { None, Uniform, Interpolated };
+
+uint32_t ChannelAt(int64_t fixed) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(fixed >> kFracBits, 0, 255));
+}
+
+// A pixel (premultiplied for the blends, straight for Copy) composed into `out`.
+template <RasterBlend kBlend>
+void Compose(Lanes p, uint32_t* out) {
+    if constexpr (kBlend == RasterBlend::Copy) {
+        *out = Pack(p);
+    } else if constexpr (kBlend == RasterBlend::Over) {
+        const int alpha = _mm_extract_epi16(p, 3);
+        if (alpha == 255)
+            *out = Pack(p);
+        else if (alpha != 0)
+            *out = Pack(Over(p, Unpack(*out)));
+    } else {
+        *out = Pack(Add(p, Unpack(*out)));
+    }
+}
+
+// The factors a picture is multiplied by for a straight colour (channels in the target's byte order):
+// premultiplied for the blends.
+Lanes TintFactors(const uint32_t (&c)[4], bool premultiplied) {
+    int16_t f[4];
+    for (int k = 0; k < 4; ++k)
+        f[k] = static_cast<int16_t>(Factor(premultiplied && k < 3 ? (c[k] * c[3] + 127) / 255 : c[k]));
+    return _mm_set_epi16(0, 0, 0, 0, f[3], f[2], f[1], f[0]);
+}
+
+// A straight colour (channels in the target's byte order) as a pixel: premultiplied for the blends.
+Lanes ColorLanes(const uint32_t (&c)[4], bool premultiplied) {
+    int16_t v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = static_cast<int16_t>(premultiplied && k < 3 ? (c[k] * c[3] + 127) / 255 : c[k]);
+    return _mm_set_epi16(0, 0, 0, 0, v[3], v[2], v[1], v[0]);
+}
+
+// The per-pixel work, chosen once per triangle so the loop carries no decisions.
+// kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside>
+void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
+    // Copy composes straight colours; the blends compose premultiplied ones.
+    constexpr bool premultiplied = kBlend != RasterBlend::Copy;
+    for (int64_t i = 0; i < s.count; ++i) {
+        // The colour at this pixel (before the picture may skip it).
+        uint32_t color[4] = {};
+        if constexpr (kTint == Tint::Interpolated) {
+            for (int k = 0; k < 4; ++k) {
+                color[k] = ChannelAt(s.c[k]);
+                s.c[k] += s.dc[k];
+            }
+        }
+        Lanes p;
+        if constexpr (kTextured) {
+            if constexpr (kFilter == RasterFilter::Nearest) {
+                const uint32_t texel = texels.Row((s.ty + kFracHalf) >>
+                                                  kFracBits)[texels.Column((s.tx + kFracHalf) >> kFracBits)];
+                s.tx += s.dtx;
+                s.ty += s.dty;
+                if (premultiplied && texel < 0x01000000u) continue;  // transparent: nothing changes
+                p = Unpack(texel);
+                if constexpr (premultiplied) p = Premultiply(p);
+            } else {
+                const int64_t x = s.tx >> kFracBits, y = s.ty >> kFracBits;
+                const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
+                s.tx += s.dtx;
+                s.ty += s.dty;
+                const uint32_t* above;
+                const uint32_t* below;
+                int64_t left, right;
+                if constexpr (kInside) {
+                    above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+                    below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+                    left = x, right = x + 1;
+                } else {
+                    above = texels.Row(y), below = texels.Row(y + 1);
+                    left = texels.Column(x), right = texels.Column(x + 1);
+                }
+                const uint32_t p00 = above[left], p10 = above[right], p01 = below[left], p11 = below[right];
+                if (premultiplied && (p00 | p10 | p01 | p11) < 0x01000000u) continue;  // all transparent
+                Lanes top = UnpackTwo(p00, p10), bottom = UnpackTwo(p01, p11);
+                if constexpr (premultiplied) {
+                    top = Premultiply(top);
+                    bottom = Premultiply(bottom);
+                }
+                const Lanes vertical = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<int16_t>(256 - fy))),
+                                  _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<int16_t>(fy)))),
+                    8);
+                const int16_t l = static_cast<int16_t>(256 - fx), r = static_cast<int16_t>(fx);
+                const Lanes weighted = _mm_mullo_epi16(vertical, _mm_set_epi16(r, r, r, r, l, l, l, l));
+                p = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+            }
+            if constexpr (kSwap) p = SwapRedBlue(p);
+            if constexpr (kTint == Tint::Uniform) {
+                p = Scale(p, uniform);
+            } else if constexpr (kTint == Tint::Interpolated) {
+                p = Scale(p, TintFactors(color, premultiplied));
+            }
+        } else {
+            p = kTint == Tint::Interpolated ? ColorLanes(color, premultiplied) : uniform;
+        }
+        Compose<kBlend>(p, s.out + i);
+    }
+}
+
+using SpanFunction = void (*)(Span, const Texels&, Lanes);
+
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
+SpanFunction PickSwap(bool swap, bool inside) {
+    // Only bilinear sampling clamps on every pixel; the other kinds have one loop.
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear) {
+        if (inside)
+            return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true, true>
+                        : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, true>;
+    }
+    return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true, false>
+                : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, false>;
+}
+
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend>
+SpanFunction PickTint(Tint tint, bool swap, bool inside) {
+    switch (tint) {
+        case Tint::None:
+            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside);
+        case Tint::Uniform:
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside);
+        default:
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside);
+    }
+}
+
+template <bool kTextured, RasterFilter kFilter>
+SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside) {
+    switch (blend) {
+        case RasterBlend::Copy:
+            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside);
+        case RasterBlend::Over:
+            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside);
+        default:
+            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside);
+    }
+}
+
+// `inside`: the span's samples all have their texels in the picture (see DrawSpan).
+SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
+                      bool inside) {
+    if (!textured)
+        return PickBlend<false, RasterFilter::Nearest>(blend, tint == Tint::None ? Tint::Uniform : tint,
+                                                       false, false);
+    return filter == RasterFilter::Nearest
+               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false)
+               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside);
+}
+
+// The colour channels of a vertex in the target's byte order (alpha last).
+void TargetChannels(RasterColor v, bool redLow, uint32_t (&c)[4]) {
+    c[0] = redLow ? v.r : v.b;
+    c[1] = v.g;
+    c[2] = redLow ? v.b : v.r;
+    c[3] = v.a;
+}
+
+bool Finite(const RasterVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v);
+}
+
+int64_t ToFixed(float value) {
+    return static_cast<int64_t>(
+        std::llround(std::clamp<double>(value, -kMaxCoordinate, kMaxCoordinate) * kSub));
+}
+
+int64_t ToStep(double value) {
+    return static_cast<int64_t>(std::clamp(value * kFracOne, -kMaxFixed, kMaxFixed));
+}
+
+struct Edge {
+    int64_t a, b, c;    // a·x + b·y + c > 0 inside (positions in 1/256 pixel)
+    int64_t threshold;  // 0 where a centre on the edge counts as inside, else 1
+};
+
+void DrawTriangle(const RasterPixels& target, const Texels* texels, const RasterVertex* tri,
+                  RasterBlend blend, RasterFilter filter, const RasterClip& clip, bool swap) {
+    const RasterVertex* v[3] = {&tri[0], &tri[1], &tri[2]};
+    if (!Finite(*v[0]) || !Finite(*v[1]) || !Finite(*v[2])) return;
+    int64_t x[3], y[3];
+    for (int k = 0; k < 3; ++k) x[k] = ToFixed(v[k]->x), y[k] = ToFixed(v[k]->y);
+    int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(x[1], x[2]);
+        std::swap(y[1], y[2]);
+        area = -area;
+    }
+    Edge edges[3];
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3;
+        Edge& e = edges[k];
+        e.a = -(y[j] - y[k]);
+        e.b = x[j] - x[k];
+        e.c = -e.a * x[k] - e.b * y[k];
+        // Top and left edges own the centres on them: of two triangles sharing an edge, exactly one does.
+        e.threshold = (e.a > 0 || (e.a == 0 && e.b > 0)) ? 0 : 1;
+    }
+    const int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+    const int top = static_cast<int>(std::max<int64_t>(clip.top, FloorDiv(minY, kSub)));
+    const int bottom = static_cast<int>(std::min<int64_t>(clip.bottom, FloorDiv(maxY, kSub) + 1));
+    if (top >= bottom) return;
+
+    // Planes of the attributes over the pixel grid, from the vertices as given.
+    const double x0 = v[0]->x, y0 = v[0]->y;
+    const double ex1 = v[1]->x - x0, ey1 = v[1]->y - y0, ex2 = v[2]->x - x0, ey2 = v[2]->y - y0;
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (!(std::abs(det) > 1e-12)) return;
+    const auto plane = [&](double f0, double f1, double f2, double& dx, double& dy) {
+        dx = ((f1 - f0) * ey2 - (f2 - f0) * ey1) / det;
+        dy = ((f2 - f0) * ex1 - (f1 - f0) * ex2) / det;
+    };
+    double tu0 = 0, tdux = 0, tduy = 0, tv0 = 0, tdvx = 0, tdvy = 0;
+    if (texels) {
+        const double w = static_cast<double>(texels->lastX + 1), h = static_cast<double>(texels->lastY + 1);
+        tu0 = v[0]->u * w - 0.5;
+        tv0 = v[0]->v * h - 0.5;
+        plane(tu0, v[1]->u * w - 0.5, v[2]->u * w - 0.5, tdux, tduy);
+        plane(tv0, v[1]->v * h - 0.5, v[2]->v * h - 0.5, tdvx, tdvy);
+    }
+    uint32_t channels[3][4];
+    for (int k = 0; k < 3; ++k)
+        TargetChannels({v[k]->r, v[k]->g, v[k]->b, v[k]->a}, target.redLow, channels[k]);
+    bool sameColor = true;
+    for (int c = 0; c < 4; ++c)
+        sameColor = sameColor && channels[0][c] == channels[1][c] && channels[0][c] == channels[2][c];
+    const bool premultiplied = blend != RasterBlend::Copy;
+    Tint tint = Tint::Interpolated;
+    // Textured: the factors the picture is multiplied by; untextured: the colour drawn.
+    Lanes uniform = _mm_setzero_si128();
+    double cdx[4] = {}, cdy[4] = {};
+    if (sameColor) {
+        const uint32_t(&c)[4] = channels[0];
+        const bool white = c[0] == 255 && c[1] == 255 && c[2] == 255 && c[3] == 255;
+        tint = white ? Tint::None : Tint::Uniform;
+        uniform = texels ? TintFactors(c, premultiplied) : ColorLanes(c, premultiplied);
+        if (!texels && premultiplied && c[3] == 0) return;  // nothing to add or mix
+    } else {
+        for (int c = 0; c < 4; ++c) plane(channels[0][c], channels[1][c], channels[2][c], cdx[c], cdy[c]);
+    }
+    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false);
+    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true);
+    const Texels noTexels{nullptr, 0, 0, 0};
+
+    for (int row = top; row < bottom; ++row) {
+        const int64_t py = int64_t{row} * kSub + kHalf;
+        int64_t left = clip.left, right = int64_t{clip.right} - 1;
+        for (const Edge& e : edges) {
+            // a·(256·px + 128) + k ≥ threshold, solved for the whole pixel column px.
+            const int64_t k = e.b * py + e.c;
+            const int64_t need = e.threshold - k - e.a * kHalf;
+            if (e.a == 0) {
+                if (k < e.threshold) left = right + 1;
+            } else if (e.a > 0) {
+                left = std::max(left, -FloorDiv(-need, e.a * kSub));
+            } else {
+                right = std::min(right, FloorDiv(-need, -e.a * kSub));
+            }
+        }
+        if (left > right) continue;
+        const double cx = static_cast<double>(left) + 0.5 - x0, cy = static_cast<double>(row) + 0.5 - y0;
+        Span span{};
+        span.out =
+            reinterpret_cast<uint32_t*>(target.pixels + static_cast<int64_t>(row) * target.pitch) + left;
+        span.count = right - left + 1;
+        if (texels) {
+            span.tx = ToStep(tu0 + tdux * cx + tduy * cy);
+            span.ty = ToStep(tv0 + tdvx * cx + tdvy * cy);
+            span.dtx = ToStep(tdux);
+            span.dty = ToStep(tdvx);
+        }
+        if (tint == Tint::Interpolated) {
+            for (int c = 0; c < 4; ++c) {
+                span.c[c] = ToStep(channels[0][c] + cdx[c] * cx + cdy[c] * cy);
+                span.dc[c] = ToStep(cdx[c]);
+            }
+        }
+        // The samples move in a straight line: when both ends have their four texels in the picture,
+        // every sample between does.
+        bool inside = false;
+        if (texels) {
+            const auto within = [](int64_t fixed, int64_t last) {
+                const int64_t whole = fixed >> kFracBits;
+                return whole >= 0 && whole < last;
+            };
+            const int64_t steps = span.count - 1;
+            inside = within(span.tx, texels->lastX) && within(span.ty, texels->lastY) &&
+                     within(span.tx + span.dtx * steps, texels->lastX) &&
+                     within(span.ty + span.dty * steps, texels->lastY);
+        }
+        (inside ? drawInside : draw)(span, texels ? *texels : noTexels, uniform);
+    }
+}
+
+// Red and blue exchanged in four 32-bit pixels.
+__m128i SwapRedBlue4(__m128i q) {
+    const __m128i rb = _mm_and_si128(q, _mm_set1_epi32(0x00FF00FF));
+    const __m128i ag = _mm_and_si128(q, _mm_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    return _mm_or_si128(ag, _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)));
+}
+
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+void BlitPixel(uint32_t texel, uint32_t* out, Lanes factors) {
+    constexpr bool premultiplied = kBlend != RasterBlend::Copy;
+    if (premultiplied && texel < 0x01000000u) return;  // transparent: nothing changes
+    Lanes p = Unpack(texel);
+    if constexpr (premultiplied) p = Premultiply(p);
+    if constexpr (kSwap) p = SwapRedBlue(p);
+    if constexpr (kTinted) p = Scale(p, factors);
+    Compose<kBlend>(p, out);
+}
+
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
+    int64_t i = 0;
+    if constexpr (!kTinted && kBlend != RasterBlend::Add) {
+        // Four at a time where all four are opaque (or copied anyway) or, over, all transparent.
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 4 <= count; i += 4) {
+            __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i alpha = _mm_and_si128(q, alphaMask);
+            if (kBlend == RasterBlend::Copy ||
+                _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+                if constexpr (kSwap) q = SwapRedBlue4(q);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF) {
+                for (int64_t k = i; k < i + 4; ++k)
+                    BlitPixel<kBlend, kTinted, kSwap>(in[k], out + k, factors);
+            }
+        }
+    }
+    for (; i < count; ++i) BlitPixel<kBlend, kTinted, kSwap>(in[i], out + i, factors);
+}
+
+using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
+
+template <RasterBlend kBlend>
+BlitFunction PickBlitRow(bool tinted, bool swap) {
+    if (tinted) return swap ? &BlitRow<kBlend, true, true> : &BlitRow<kBlend, true, false>;
+    return swap ? &BlitRow<kBlend, false, true> : &BlitRow<kBlend, false, false>;
+}
+
+}  // namespace
+
+void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
+                                       std::span<const RasterVertex> vertices, RasterBlend blend,
+                                       RasterFilter filter, RasterClip clip) {
+    if (!target.pixels || target.width < 1 || target.height < 1) return;
+    clip.left = std::max(clip.left, 0);
+    clip.top = std::max(clip.top, 0);
+    clip.right = std::min(clip.right, target.width);
+    clip.bottom = std::min(clip.bottom, target.height);
+    if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    std::optional<Texels> texels;
+    if (texture) {
+        if (!texture->pixels || texture->width < 1 || texture->height < 1 ||
+            texture->width > kMaxTextureSide || texture->height > kMaxTextureSide)
+            return;
+        texels = Texels{texture->pixels, texture->pitch, texture->width - 1, texture->height - 1};
+    }
+    const bool swap = texture && texture->redLow != target.redLow;
+    for (size_t i = 0; i + 3 <= vertices.size(); i += 3)
+        DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap);
+}
+
+void SoftwareRasterizer::Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source,
+                              int x, int y, RasterColor color, RasterBlend blend, RasterClip clip) {
+    if (!target.pixels || !texture.pixels || source.w < 1 || source.h < 1) return;
+    // The source kept inside the texture, the destination moving with its corner.
+    int64_t left = x, top = y, sx = source.x, sy = source.y, w = source.w, h = source.h;
+    if (sx < 0) left -= sx, w += sx, sx = 0;
+    if (sy < 0) top -= sy, h += sy, sy = 0;
+    w = std::min<int64_t>(w, texture.width - sx);
+    h = std::min<int64_t>(h, texture.height - sy);
+    const int64_t x0 = std::max<int64_t>({left, clip.left, 0}), y0 = std::max<int64_t>({top, clip.top, 0});
+    const int64_t x1 = std::min<int64_t>({left + w, clip.right, target.width});
+    const int64_t y1 = std::min<int64_t>({top + h, clip.bottom, target.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    uint32_t channels[4];
+    TargetChannels(color, target.redLow, channels);
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+    if (blend != RasterBlend::Copy && color.a == 0) return;
+    const Lanes factors = TintFactors(channels, blend != RasterBlend::Copy);
+    const bool swap = texture.redLow != target.redLow;
+    const BlitFunction row = blend == RasterBlend::Copy   ? PickBlitRow<RasterBlend::Copy>(tinted, swap)
+                             : blend == RasterBlend::Over ? PickBlitRow<RasterBlend::Over>(tinted, swap)
+                                                          : PickBlitRow<RasterBlend::Add>(tinted, swap);
+    for (int64_t py = y0; py < y1; ++py) {
+        const auto* in = reinterpret_cast<const uint32_t*>(texture.pixels + (sy + py - top) * texture.pitch) +
+                         (sx + x0 - left);
+        auto* out = reinterpret_cast<uint32_t*>(target.pixels + py * target.pitch) + x0;
+        row(in, out, x1 - x0, factors);
+    }
+}
+
+}  // namespace corvx

@@ -1,0 +1,75 @@
+// Triangles drawn straight into 32-bit pixels on the CPU, for the software device: affine texture mapping
+// with bilinear (or nearest) filtering, colours interpolated across each triangle, and the three ways a
+// batch composes with what is there (copy, over, add) for straight-alpha pictures, clipped to a rectangle.
+// It knows nothing of SDL: the backend hands it the window's pixels and a texture's.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace corvx {
+
+// 32-bit pixels with 8-bit channels: red, green and blue at bits 16, 8 and 0 (`redLow` false, as SDL's
+// ARGB8888 and RGB888) or at bits 0, 8 and 16 (`redLow` true, as ABGR8888); alpha, if any, at bit 24.
+struct RasterPixels {
+    uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // bytes from one row to the next
+    bool redLow = false;
+};
+
+// One corner of a triangle: its place in pixels of the target, a straight-alpha colour that multiplies the
+// picture, and its normalised texture coordinate.
+struct RasterVertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+// Copy replaces the covered pixels (alpha is not used to mix); Over mixes by alpha; Add adds the colour
+// times its alpha, saturating.
+enum class RasterBlend { Copy, Over, Add };
+
+enum class RasterFilter { Nearest, Bilinear };
+
+// A rectangle of pixels, right and bottom excluded.
+struct RasterClip {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A rectangle by its corner and size.
+struct RasterRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A straight-alpha colour.
+struct RasterColor {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+class SoftwareRasterizer {
+public:
+    // The largest texture side the sampler addresses (its coordinates are 16.16 fixed point).
+    static constexpr int kMaxTextureSide = 16384;
+
+    // Draws every whole triangle of `vertices` (three vertices each) in order into `target`, clipped to
+    // `clip` and to the target. A pixel is covered when its centre lies inside a triangle; a centre on an
+    // edge two triangles share belongs to exactly one of them, so a quad cut in two blends once everywhere.
+    // With a texture, each pixel takes the picture at its centre (the texel grid's centres at half
+    // coordinates, clamped at the borders) times the interpolated colour; filtering mixes colours
+    // weighted by their alpha, so transparent texels never darken an edge. Without a texture the colour
+    // alone is drawn. Triangles with a coordinate that is not finite are left out.
+    static void DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
+                              std::span<const RasterVertex> vertices, RasterBlend blend, RasterFilter filter,
+                              RasterClip clip);
+
+    // Copies the texels of `source` texel for pixel to the rectangle of the same size whose top-left pixel
+    // is (x, y), times `color`, composed as DrawTriangles composes (an upright quad over exactly those
+    // pixels draws the same). Texels outside the texture and pixels outside `clip` or the target are left
+    // out.
+    static void Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source, int x, int y,
+                     RasterColor color, RasterBlend blend, RasterClip clip);
+};
+
+}  // namespace corvx

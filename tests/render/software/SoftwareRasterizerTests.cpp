@@ -1,0 +1,551 @@
+// The software device's rasteriser against a plain per-pixel reference in floating point: turned and
+// scaled pictures in every blend, tints, clips, byte orders, filters, shared edges and hostile coordinates.
+#include "render/software/SoftwareRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace corvx {
+namespace {
+
+struct Rgba8 {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+// 32-bit pixels in one of the two byte orders the rasteriser knows.
+struct Buffer {
+    int width = 0, height = 0;
+    bool redLow = false;
+    std::vector<uint32_t> pixels;
+
+    Buffer(int w, int h, bool low) : width(w), height(h), redLow(low), pixels(static_cast<size_t>(w) * h) {}
+
+    RasterPixels View() {
+        return {reinterpret_cast<uint8_t*>(pixels.data()), width, height, width * 4, redLow};
+    }
+    Rgba8 At(int x, int y) const {
+        const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+        const int low = static_cast<int>(p & 0xFF), high = static_cast<int>((p >> 16) & 0xFF);
+        return {redLow ? low : high, static_cast<int>((p >> 8) & 0xFF), redLow ? high : low,
+                static_cast<int>(p >> 24)};
+    }
+    void Set(int x, int y, Rgba8 c) {
+        const uint32_t low = static_cast<uint32_t>(redLow ? c.r : c.b);
+        const uint32_t high = static_cast<uint32_t>(redLow ? c.b : c.r);
+        pixels[static_cast<size_t>(y) * width + x] =
+            low | static_cast<uint32_t>(c.g) << 8 | high << 16 | static_cast<uint32_t>(c.a) << 24;
+    }
+};
+
+// A background with every channel varying, alpha included.
+Buffer Background(int width, int height, bool redLow) {
+    Buffer b(width, height, redLow);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.Set(x, y, {(x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255, 120 + ((x * y) & 127)});
+    return b;
+}
+
+// A small picture with opaque, translucent and fully transparent texels; the transparent ones carry a
+// loud colour that must never show.
+Buffer Picture(bool redLow) {
+    Buffer t(12, 10, redLow);
+    for (int y = 0; y < t.height; ++y) {
+        for (int x = 0; x < t.width; ++x) {
+            if ((x + y * 3) % 5 == 0)
+                t.Set(x, y, {255, 0, 255, 0});
+            else if ((x * y) % 3 == 0)
+                t.Set(x, y, {x * 20, y * 25, 128, 255});
+            else
+                t.Set(x, y, {200, 40 + x * 10, y * 20, 60 + x * 12});
+        }
+    }
+    return t;
+}
+
+// The rectangle of `texture` (or of nothing) turned and scaled about a centre, as two triangles the way
+// the backend batches a quad: top-left, top-right, bottom-left, then top-right, bottom-right, bottom-left.
+struct Quad {
+    double cx = 32, cy = 24;
+    double width = 12, height = 10;  // before scaling, in pixels
+    double degrees = 0, scaleX = 1, scaleY = 1;
+    double u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    std::array<Rgba8, 4> colors{Rgba8{255, 255, 255, 255}, Rgba8{255, 255, 255, 255},
+                                Rgba8{255, 255, 255, 255}, Rgba8{255, 255, 255, 255}};
+
+    std::vector<RasterVertex> Triangles() const {
+        const double turn = degrees * std::numbers::pi / 180;
+        const double c = std::cos(turn), s = std::sin(turn);
+        RasterVertex corners[4];
+        for (int k = 0; k < 4; ++k) {
+            const double lx = (k % 2 ? 0.5 : -0.5) * width * scaleX,
+                         ly = (k / 2 ? 0.5 : -0.5) * height * scaleY;
+            const Rgba8& col = colors[static_cast<size_t>(k)];
+            corners[k] = {static_cast<float>(cx + lx * c - ly * s),
+                          static_cast<float>(cy + lx * s + ly * c),
+                          static_cast<uint8_t>(col.r),
+                          static_cast<uint8_t>(col.g),
+                          static_cast<uint8_t>(col.b),
+                          static_cast<uint8_t>(col.a),
+                          static_cast<float>(k % 2 ? u1 : u0),
+                          static_cast<float>(k / 2 ? v1 : v0)};
+        }
+        return {corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]};
+    }
+};
+
+double Clamp255(double v) {
+    return std::clamp(v, 0.0, 255.0);
+}
+
+struct Reference {
+    const Buffer* texture;  // null: colour only
+    RasterBlend blend;
+    RasterFilter filter;
+
+    // The picture at a texture coordinate, premultiplied for the blends; nothing when a nearest sample
+    // lies too close to the middle between two texels to call.
+    std::optional<std::array<double, 4>> Sample(double u, double v) const {
+        const double tx = u * texture->width - 0.5, ty = v * texture->height - 0.5;
+        const auto texel = [&](double x, double y) {
+            const Rgba8 c = texture->At(std::clamp(static_cast<int>(x), 0, texture->width - 1),
+                                        std::clamp(static_cast<int>(y), 0, texture->height - 1));
+            const double k = blend == RasterBlend::Copy ? 1.0 : c.a / 255.0;
+            return std::array<double, 4>{c.r * k, c.g * k, c.b * k, static_cast<double>(c.a)};
+        };
+        if (filter == RasterFilter::Nearest) {
+            const double fx = tx - std::floor(tx), fy = ty - std::floor(ty);
+            if (std::abs(fx - 0.5) < 0.02 || std::abs(fy - 0.5) < 0.02) return std::nullopt;
+            return texel(std::floor(tx + 0.5), std::floor(ty + 0.5));
+        }
+        const double x0 = std::floor(tx), y0 = std::floor(ty), fx = tx - x0, fy = ty - y0;
+        const auto a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), d = texel(x0 + 1, y0 + 1);
+        std::array<double, 4> out{};
+        for (int k = 0; k < 4; ++k)
+            out[k] = (a[k] * (1 - fx) + b[k] * fx) * (1 - fy) + (c[k] * (1 - fx) + d[k] * fx) * fy;
+        return out;
+    }
+
+    // The pixel expected where a triangle with these interpolated values covers `dst`.
+    std::optional<Rgba8> Pixel(double u, double v, const std::array<double, 4>& color, Rgba8 dst) const {
+        std::array<double, 4> src{255, 255, 255, 255};
+        if (texture) {
+            const auto sampled = Sample(u, v);
+            if (!sampled) return std::nullopt;
+            src = *sampled;
+        }
+        const bool premultiplied = blend != RasterBlend::Copy;
+        for (int k = 0; k < 3; ++k) src[k] *= color[k] / 255 * (premultiplied ? color[3] / 255 : 1);
+        src[3] *= color[3] / 255;
+        const double d[4] = {static_cast<double>(dst.r), static_cast<double>(dst.g),
+                             static_cast<double>(dst.b), static_cast<double>(dst.a)};
+        double out[4];
+        for (int k = 0; k < 4; ++k) {
+            if (blend == RasterBlend::Copy)
+                out[k] = src[k];
+            else if (blend == RasterBlend::Over)
+                out[k] = src[k] + d[k] * (1 - src[3] / 255);
+            else
+                out[k] = k < 3 ? src[k] + d[k] : d[k];
+        }
+        return Rgba8{
+            static_cast<int>(std::lround(Clamp255(out[0]))), static_cast<int>(std::lround(Clamp255(out[1]))),
+            static_cast<int>(std::lround(Clamp255(out[2]))), static_cast<int>(std::lround(Clamp255(out[3])))};
+    }
+};
+
+// Where the centre of a pixel lies in a list of triangles: the values interpolated there, or nothing when
+// it is outside all of them or too close to an outer edge to call.
+struct Hit {
+    bool inside = false;
+    bool ambiguous = false;
+    double u = 0, v = 0;
+    std::array<double, 4> color{};
+};
+
+Hit Locate(const std::vector<RasterVertex>& tris, double px, double py) {
+    Hit hit;
+    for (size_t i = 0; i + 3 <= tris.size(); i += 3) {
+        const RasterVertex &a = tris[i], &b = tris[i + 1], &c = tris[i + 2];
+        const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (std::abs(det) < 1e-9) continue;
+        const double w1 = ((px - a.x) * (c.y - a.y) - (c.x - a.x) * (py - a.y)) / det;
+        const double w2 = ((b.x - a.x) * (py - a.y) - (px - a.x) * (b.y - a.y)) / det;
+        const double w0 = 1 - w1 - w2;
+        // Distances to the three edges in pixels.
+        const auto distance = [&](const RasterVertex& p, const RasterVertex& q, double w) {
+            const double length = std::hypot(q.x - p.x, q.y - p.y);
+            return w * std::abs(det) / length;
+        };
+        const double d0 = distance(b, c, w0), d1 = distance(c, a, w1), d2 = distance(a, b, w2);
+        if (std::min({d0, d1, d2}) < -0.05) continue;
+        if (std::min({d0, d1, d2}) < 0.05) {
+            hit.ambiguous = true;
+            continue;
+        }
+        hit.inside = true;
+        hit.u = w0 * a.u + w1 * b.u + w2 * c.u;
+        hit.v = w0 * a.v + w1 * b.v + w2 * c.v;
+        const auto mix = [&](uint8_t RasterVertex::*m) { return w0 * a.*m + w1 * b.*m + w2 * c.*m; };
+        hit.color = {mix(&RasterVertex::r), mix(&RasterVertex::g), mix(&RasterVertex::b),
+                     mix(&RasterVertex::a)};
+        return hit;
+    }
+    return hit;
+}
+
+std::string Text(Rgba8 c) {
+    std::ostringstream out;
+    out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+    return out.str();
+}
+
+struct Case {
+    const char* name;
+    Quad quad;
+    bool textured = true;
+    RasterBlend blend = RasterBlend::Over;
+    RasterFilter filter = RasterFilter::Bilinear;
+    bool textureRedLow = true;
+    bool targetRedLow = false;
+    RasterClip clip{0, 0, 64, 48};
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Quad Turned(double degrees, double scale) {
+    Quad q;
+    q.degrees = degrees;
+    q.scaleX = q.scaleY = scale;
+    return q;
+}
+
+Quad Tinted(Quad q, Rgba8 color) {
+    q.colors = {color, color, color, color};
+    return q;
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    cases.push_back({"upright copy of an opaque region", Turned(0, 1), true, RasterBlend::Copy});
+    cases.push_back({"turned 30 degrees, magnified", Turned(30, 2.5)});
+    cases.push_back({"turned 200 degrees, shrunk", Turned(200, 0.7)});
+    cases.push_back({"a quarter turn", Turned(90, 2)});
+    cases.push_back({"tinted", Tinted(Turned(-25, 1.8), {200, 120, 60, 255})});
+    cases.push_back({"faded", Tinted(Turned(45, 1.3), {255, 255, 255, 100})});
+    cases.push_back(
+        {"added, faded and tinted", Tinted(Turned(75, 2), {90, 255, 180, 180}), true, RasterBlend::Add});
+    cases.push_back({"copied straight, translucent texels", Turned(10, 3), true, RasterBlend::Copy});
+    {
+        Case clipped{"clipped to a rectangle", Turned(120, 3.2)};
+        clipped.clip = {20, 11, 45, 40};
+        cases.push_back(clipped);
+    }
+    {
+        Quad q = Turned(15, 2.2);
+        q.colors = {Rgba8{255, 0, 0, 255}, Rgba8{0, 255, 0, 200}, Rgba8{0, 0, 255, 160},
+                    Rgba8{0, 255, 255, 105}};
+        cases.push_back({"colours across the corners, textured", q});
+        cases.push_back({"colours across the corners, no picture", q, false});
+        cases.push_back({"colours across the corners, no picture, copied", q, false, RasterBlend::Copy});
+        cases.push_back({"colours across the corners, no picture, added", q, false, RasterBlend::Add});
+    }
+    cases.push_back({"one colour, no picture", Tinted(Turned(33, 2.7), {10, 200, 90, 140}), false});
+    cases.push_back({"nearest texels", Turned(33, 4), true, RasterBlend::Over, RasterFilter::Nearest});
+    cases.push_back(
+        {"nearest texels, copied", Turned(-60, 3), true, RasterBlend::Copy, RasterFilter::Nearest});
+    cases.push_back({"byte orders the same", Turned(21, 2.4), true, RasterBlend::Over, RasterFilter::Bilinear,
+                     false, false});
+    cases.push_back(
+        {"both red-low", Turned(21, 2.4), true, RasterBlend::Over, RasterFilter::Bilinear, true, true});
+    {
+        Quad q = Turned(160, 2.1);
+        q.scaleX = -2.1;  // mirrored: the triangles wind the other way
+        cases.push_back({"mirrored", q});
+    }
+    {
+        Quad q = Turned(-37, 2.6);
+        q.u0 = 2.0 / 12, q.v0 = 3.0 / 10, q.u1 = 9.0 / 12, q.v1 = 8.0 / 10;  // an atlas frame
+        cases.push_back({"a region of the picture", q});
+    }
+    {
+        Quad q = Turned(50, 2.2);
+        q.u0 = -0.5, q.v0 = -0.3, q.u1 = 1.6, q.v1 = 1.2;  // the border texels stretch beyond the picture
+        cases.push_back({"coordinates beyond the picture", q});
+    }
+    {
+        Quad q = Turned(8, 1);
+        q.scaleX = 5, q.scaleY = 0.4;  // squashed: shrinks one way, grows the other
+        cases.push_back({"stretched unevenly", q});
+    }
+    return cases;
+}
+
+class SoftwareRasterizerCaseTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SoftwareRasterizerCaseTest, MatchesThePerPixelReference) {
+    const Case& c = GetParam();
+    Buffer target = Background(64, 48, c.targetRedLow);
+    const Buffer before = target;
+    Buffer texture = Picture(c.textureRedLow);
+    RasterPixels texels = texture.View();
+    const std::vector<RasterVertex> tris = c.quad.Triangles();
+    SoftwareRasterizer::DrawTriangles(target.View(), c.textured ? &texels : nullptr, tris, c.blend, c.filter,
+                                      c.clip);
+    const Reference reference{c.textured ? &texture : nullptr, c.blend, c.filter};
+    int compared = 0, covered = 0;
+    for (int y = 0; y < target.height; ++y) {
+        for (int x = 0; x < target.width; ++x) {
+            const Rgba8 actual = target.At(x, y), old = before.At(x, y);
+            const bool clipped = x < c.clip.left || x >= c.clip.right || y < c.clip.top || y >= c.clip.bottom;
+            const Hit hit = Locate(tris, x + 0.5, y + 0.5);
+            std::optional<Rgba8> expected = old;
+            if (hit.ambiguous && !hit.inside) continue;
+            if (hit.inside && !clipped) expected = reference.Pixel(hit.u, hit.v, hit.color, old);
+            if (!expected) continue;
+            ++compared;
+            covered += hit.inside && !clipped;
+            const int worst = std::max({std::abs(actual.r - expected->r), std::abs(actual.g - expected->g),
+                                        std::abs(actual.b - expected->b), std::abs(actual.a - expected->a)});
+            ASSERT_LE(worst, 4) << c.name << ": pixel (" << x << ", " << y << ") is " << Text(actual)
+                                << ", expected " << Text(*expected) << " over " << Text(old);
+        }
+    }
+    EXPECT_GT(covered, 20) << c.name << ": the case drew too little to show anything";
+    EXPECT_GT(compared, 64 * 48 * 3 / 4) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoftwareRasterizerCaseTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+struct BlitCase {
+    const char* name;
+    RasterColor color;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+void PrintTo(const BlitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerBlitTest : public ::testing::TestWithParam<BlitCase> {};
+
+// A rectangle copied texel for pixel is what the triangles draw for the same upright quad, and what the
+// reference says; texels and pixels beyond the picture, the clip or the target are left alone.
+TEST_P(SoftwareRasterizerBlitTest, CopiesTexelForPixelAsTheTrianglesWould) {
+    const BlitCase& c = GetParam();
+    Buffer texture = Picture(c.textureRedLow);
+    RasterPixels texels = texture.View();
+    Buffer blitted = Background(64, 48, false);
+    const Buffer before = blitted;
+    Buffer drawn = before;
+    SoftwareRasterizer::Blit(blitted.View(), texels, {2, 1, 9, 7}, 20, 13, c.color, c.blend, {0, 0, 64, 48});
+    Quad q;
+    q.cx = 20 + 4.5, q.cy = 13 + 3.5, q.width = 9, q.height = 7;
+    q.u0 = 2.0 / 12, q.v0 = 1.0 / 10, q.u1 = 11.0 / 12, q.v1 = 8.0 / 10;
+    const Rgba8 tint{c.color.r, c.color.g, c.color.b, c.color.a};
+    q.colors = {tint, tint, tint, tint};
+    SoftwareRasterizer::DrawTriangles(drawn.View(), &texels, q.Triangles(), c.blend, RasterFilter::Bilinear,
+                                      {0, 0, 64, 48});
+    const Reference reference{&texture, c.blend, RasterFilter::Bilinear};
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(blitted.pixels[static_cast<size_t>(y) * 64 + x],
+                      drawn.pixels[static_cast<size_t>(y) * 64 + x])
+                << c.name << ": pixel (" << x << ", " << y << ")";
+            std::optional<Rgba8> expected = before.At(x, y);
+            if (x >= 20 && x < 29 && y >= 13 && y < 20)
+                expected = reference.Pixel((2 + x - 20 + 0.5) / 12, (1 + y - 13 + 0.5) / 10,
+                                           {double(tint.r), double(tint.g), double(tint.b), double(tint.a)},
+                                           before.At(x, y));
+            const Rgba8 actual = blitted.At(x, y);
+            const int worst = std::max({std::abs(actual.r - expected->r), std::abs(actual.g - expected->g),
+                                        std::abs(actual.b - expected->b), std::abs(actual.a - expected->a)});
+            ASSERT_LE(worst, 3) << c.name << ": pixel (" << x << ", " << y << ") is " << Text(actual)
+                                << ", expected " << Text(*expected);
+        }
+    }
+
+    // Half the rectangle beyond the picture's left and bottom edges, the rest beyond the target's corner
+    // and a clip: only texels that exist land, only inside both.
+    Buffer edge = Background(64, 48, false);
+    SoftwareRasterizer::Blit(edge.View(), texels, {-3, 6, 20, 9}, 50, 40, c.color, c.blend, {0, 0, 60, 46});
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int tx = -3 + x - 50, ty = 6 + y - 40;
+            const bool lands =
+                x >= 50 && y >= 40 && tx >= 0 && tx < 12 && ty >= 0 && ty < 10 && x < 60 && y < 46;
+            if (!lands) {
+                ASSERT_EQ(edge.pixels[static_cast<size_t>(y) * 64 + x],
+                          before.pixels[static_cast<size_t>(y) * 64 + x])
+                    << c.name << ": pixel (" << x << ", " << y << ") changed";
+            } else {
+                const Rgba8 expected = *reference.Pixel(
+                    (tx + 0.5) / 12, (ty + 0.5) / 10,
+                    {double(tint.r), double(tint.g), double(tint.b), double(tint.a)}, before.At(x, y));
+                const Rgba8 actual = edge.At(x, y);
+                ASSERT_LE(std::max({std::abs(actual.r - expected.r), std::abs(actual.g - expected.g),
+                                    std::abs(actual.b - expected.b)}),
+                          3)
+                    << c.name << ": pixel (" << x << ", " << y << ") is " << Text(actual) << ", expected "
+                    << Text(expected);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerBlitTest,
+    ::testing::Values(BlitCase{"over", {255, 255, 255, 255}, RasterBlend::Over, true},
+                      BlitCase{"over_same_order", {255, 255, 255, 255}, RasterBlend::Over, false},
+                      BlitCase{"over_tinted", {250, 100, 30, 255}, RasterBlend::Over, true},
+                      BlitCase{"over_faded", {255, 255, 255, 90}, RasterBlend::Over, true},
+                      BlitCase{"copy", {255, 255, 255, 255}, RasterBlend::Copy, true},
+                      BlitCase{"copy_same_order", {255, 255, 255, 255}, RasterBlend::Copy, false},
+                      BlitCase{"copy_tinted", {30, 200, 255, 128}, RasterBlend::Copy, true},
+                      BlitCase{"add", {255, 255, 255, 255}, RasterBlend::Add, true},
+                      BlitCase{"add_tinted", {255, 60, 120, 200}, RasterBlend::Add, false}),
+    [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
+
+// A fan of thin triangles round one point, in a translucent colour: every pixel it covers is mixed exactly
+// once, none twice along an edge two triangles share and none left out.
+TEST(SoftwareRasterizerTest, TrianglesSharingEdgesMixEachPixelOnce) {
+    Buffer target(64, 64, false);
+    for (uint32_t& p : target.pixels) p = 0xFF204060u;
+    std::vector<RasterVertex> fan;
+    const int slices = 13;
+    for (int k = 0; k < slices; ++k) {
+        const double a0 = 2 * std::numbers::pi * k / slices + 0.1,
+                     a1 = 2 * std::numbers::pi * (k + 1) / slices + 0.1;
+        fan.push_back({31.3f, 30.7f, 250, 250, 250, 128, 0, 0});
+        fan.push_back({static_cast<float>(31.3 + 27 * std::cos(a0)),
+                       static_cast<float>(30.7 + 27 * std::sin(a0)), 250, 250, 250, 128, 0, 0});
+        fan.push_back({static_cast<float>(31.3 + 27 * std::cos(a1)),
+                       static_cast<float>(30.7 + 27 * std::sin(a1)), 250, 250, 250, 128, 0, 0});
+    }
+    SoftwareRasterizer::DrawTriangles(target.View(), nullptr, fan, RasterBlend::Over, RasterFilter::Bilinear,
+                                      {0, 0, 64, 64});
+    const Rgba8 once = target.At(31, 30);
+    EXPECT_NEAR(once.r, 0x20 + (250 - 0x20) / 2, 2);
+    int mixed = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const double r = std::hypot(x + 0.5 - 31.3, y + 0.5 - 30.7);
+            const Rgba8 p = target.At(x, y);
+            if (r < 25) {  // well inside the polygon: every pixel is one of its triangles'
+                ASSERT_EQ(p.r, once.r) << "pixel (" << x << ", " << y << ")";
+                ASSERT_EQ(p.g, once.g) << "pixel (" << x << ", " << y << ")";
+                ++mixed;
+            } else if (r > 28) {
+                ASSERT_EQ(target.pixels[static_cast<size_t>(y) * 64 + x], 0xFF204060u)
+                    << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_GT(mixed, 1800);
+}
+
+// Squares with their corners on pixel centres, each cut along a diagonal: the shared edges run through
+// rows, columns and diagonals of centres, and each such centre still belongs to one triangle only.
+TEST(SoftwareRasterizerTest, EdgesThroughPixelCentresBelongToOneTriangle) {
+    Buffer target(32, 32, false);
+    for (uint32_t& p : target.pixels) p = 0xFF000000u;
+    std::vector<RasterVertex> grid;
+    const auto corner = [](int i, int j) {
+        return RasterVertex{
+            4.5f + 5 * static_cast<float>(i), 4.5f + 5 * static_cast<float>(j), 255, 255, 255, 128, 0, 0};
+    };
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            if ((i + j) % 2 == 0)
+                grid.insert(grid.end(), {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j),
+                                         corner(i + 1, j + 1), corner(i, j + 1)});
+            else
+                grid.insert(grid.end(), {corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1),
+                                         corner(i, j), corner(i + 1, j), corner(i, j + 1)});
+        }
+    }
+    SoftwareRasterizer::DrawTriangles(target.View(), nullptr, grid, RasterBlend::Over, RasterFilter::Bilinear,
+                                      {0, 0, 32, 32});
+    const Rgba8 once = target.At(6, 7);
+    EXPECT_NEAR(once.r, 128, 2);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            // Centres on the outer top and left edges are the grid's; on the bottom and right ones not.
+            const bool inside = x >= 4 && x < 24 && y >= 4 && y < 24;
+            ASSERT_EQ(target.At(x, y).r, inside ? once.r : 0) << "pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// Coordinates that are not numbers drop their own triangle only; far-off ones are drawn clipped.
+TEST(SoftwareRasterizerTest, HostileCoordinatesNeverReachOutsideTheTarget) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Buffer target(32, 16, false);
+    std::vector<RasterVertex> tris{
+        {nan, 1, 255, 0, 0, 255, 0, 0}, {30, 1, 255, 0, 0, 255, 0, 0},  {1, 15, 255, 0, 0, 255, 0, 0},
+        {1, 1, 255, 0, 0, 255, 0, 0},   {inf, 1, 255, 0, 0, 255, 0, 0}, {1, 15, 255, 0, 0, 255, 0, 0},
+        {1, 1, 0, 0, 255, 255, nan, 0}, {30, 1, 0, 0, 255, 255, 0, 0},  {1, 15, 0, 0, 255, 255, 0, 0},
+    };
+    Buffer texture = Picture(true);
+    RasterPixels texels = texture.View();
+    SoftwareRasterizer::DrawTriangles(target.View(), &texels, tris, RasterBlend::Copy, RasterFilter::Bilinear,
+                                      {0, 0, 32, 16});
+    for (uint32_t p : target.pixels) ASSERT_EQ(p, 0u);
+
+    // Three corners far beyond any window: the triangle covers the whole target and no more.
+    Buffer framed(40, 20, false);
+    RasterPixels inner = framed.View();
+    inner.pixels += 4 * (2 * 40 + 2);  // a 36 by 16 window two pixels inside the buffer
+    inner.width = 36, inner.height = 16;
+    const std::vector<RasterVertex> huge{{-1e30f, -1, 0, 255, 0, 255, 0, 0},
+                                         {1e30f, -1, 0, 255, 0, 255, 0, 0},
+                                         {20, 1e30f, 0, 255, 0, 255, 0, 0}};
+    SoftwareRasterizer::DrawTriangles(inner, nullptr, huge, RasterBlend::Copy, RasterFilter::Bilinear,
+                                      {-100, -100, 1000, 1000});
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 2 && x < 38 && y >= 2 && y < 18;
+            ASSERT_EQ(framed.pixels[static_cast<size_t>(y) * 40 + x], inside ? 0xFF00FF00u : 0u)
+                << "pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
+// A picture wider than the sampler addresses, or an empty one, draws nothing rather than reading wrong.
+TEST(SoftwareRasterizerTest, PicturesItCannotAddressAreRefused) {
+    std::vector<uint32_t> row(SoftwareRasterizer::kMaxTextureSide + 1, 0xFFFFFFFFu);
+    for (const int width : {SoftwareRasterizer::kMaxTextureSide + 1, 0}) {
+        Buffer target(16, 16, false);
+        RasterPixels texels{reinterpret_cast<uint8_t*>(row.data()), width, 1,
+                            static_cast<int>(row.size() * 4), true};
+        Quad q;
+        q.cx = q.cy = 8;
+        const std::vector<RasterVertex> quad = q.Triangles();
+        SoftwareRasterizer::DrawTriangles(target.View(), &texels, quad, RasterBlend::Copy,
+                                          RasterFilter::Bilinear, {0, 0, 16, 16});
+        for (uint32_t p : target.pixels) ASSERT_EQ(p, 0u) << "width " << width;
+    }
+}
+
+}  // namespace
+}  // namespace corvx
