@@ -1,6 +1,8 @@
 // Start-up of the windowed game to its first presented frame: the real corvx beside this program, started
-// as a child (offscreen video, no audio, one frame), timed from the spawn until its log reports the first
-// frame. The goal is under half a second.
+// as a child (no audio, one frame), timed from the spawn until its log reports the first frame, beside a
+// bare SDL program (corvx_bare_window) that opens the same window with the same driver and presents one
+// frame, timed the same way. The goal: the game within twice the bare program ("ratio"), under SDL's
+// offscreen driver and, when a display is there, on the real X server.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,10 +20,17 @@ extern char** environ;
 
 namespace {
 
-// Milliseconds from the spawn until the line "First frame after" arrives; -1 when it never does.
-double TimeToFirstFrame(const std::string& program, std::vector<std::string> args) {
+// A child's run: milliseconds from the spawn until a line starting "First frame after" arrives (-1 when
+// it never does) and everything the child wrote on its standard output.
+struct ChildRun {
+    double ms = -1;
+    std::string output;
+};
+
+ChildRun TimeToFirstFrame(const std::string& program, std::vector<std::string> args) {
+    ChildRun run;
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
+    if (pipe(pipeEnds) != 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
@@ -34,52 +44,83 @@ double TimeToFirstFrame(const std::string& program, std::vector<std::string> arg
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
-    double elapsed = -1;
-    std::string text;
     char chunk[4096];
     ssize_t got = 0;
     while (spawned == 0 && (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
-        text.append(chunk, static_cast<size_t>(got));
-        if (elapsed < 0 && text.find("First frame after") != std::string::npos) {
-            elapsed =
+        run.output.append(chunk, static_cast<size_t>(got));
+        if (run.ms < 0 && run.output.find("First frame after") != std::string::npos) {
+            run.ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
     }
     close(pipeEnds[0]);
     if (spawned == 0) waitpid(pid, nullptr, 0);
-    return elapsed;
+    return run;
 }
 
-void StartupToFirstFrame(benchmark::State& state, const std::string& renderer) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+// The text after `key` up to the next space or line end in the game's log ("" when absent).
+std::string LoggedWord(const std::string& output, const std::string& key) {
+    const size_t at = output.find(key);
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size();
+    return output.substr(from, output.find_first_of(" \n,", from) - from);
+}
+
+// The game's run and the bare SDL program's run with the same window (the driver the game chose and the
+// window size it logged), alternated in every iteration so that both see the same load on the machine.
+void StartupToFirstFrame(benchmark::State& state, const std::string& renderer, const std::string& video) {
+    setenv("SDL_VIDEODRIVER", video.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("NO_COLOR", "1", 1);
-    const std::string corvx =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "corvx").string();
-    if (!std::filesystem::exists(corvx)) {
-        state.SkipWithError("corvx is not built beside the benchmark");
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string corvx = (folder / "corvx").string(), bare = (folder / "corvx_bare_window").string();
+    if (!std::filesystem::exists(corvx) || !std::filesystem::exists(bare)) {
+        state.SkipWithError("corvx or corvx_bare_window is not built beside the benchmark");
         return;
     }
-    double total = 0;
+    double total = 0, bareTotal = 0;
     for (auto _ : state) {
-        const double ms = TimeToFirstFrame(corvx, {"--renderer", renderer, "--sdl-frames", "1"});
-        if (ms < 0) {
+        const ChildRun game = TimeToFirstFrame(corvx, {"--renderer", renderer, "--sdl-frames", "1"});
+        if (game.ms < 0) {
             state.SkipWithError("corvx presented no frame");
             return;
         }
-        total += ms;
-        state.SetIterationTime(ms / 1000.0);
+        // "Renderer OpenGL, audio ..." and "Window 1280x720 (...)" name the device and size it opened.
+        const std::string kind = LoggedWord(game.output, "Sdl.Host Renderer ");
+        const std::string size = LoggedWord(game.output, "Sdl.Host Window ");
+        const size_t cross = size.find('x');
+        if (kind.empty() || cross == std::string::npos) {
+            state.SkipWithError("corvx did not log its renderer and window size");
+            return;
+        }
+        const ChildRun baseline = TimeToFirstFrame(bare, {kind == "Software" ? "software" : "opengl",
+                                                          size.substr(0, cross), size.substr(cross + 1)});
+        if (baseline.ms < 0) {
+            state.SkipWithError("the bare SDL program presented no frame");
+            return;
+        }
+        total += game.ms;
+        bareTotal += baseline.ms;
+        state.SetIterationTime(game.ms / 1000.0);
     }
-    state.counters["ms_to_first_frame"] = total / static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ms_to_first_frame"] = total / iterations;
+    state.counters["bare_sdl_ms"] = bareTotal / iterations;
+    state.counters["ratio"] = bareTotal > 0 ? total / bareTotal : 0;
 }
 
 const bool registered = [] {
-    for (const std::string renderer : {"software", "auto"}) {
-        benchmark::RegisterBenchmark(("StartupToFirstFrame/" + renderer).c_str(), StartupToFirstFrame,
-                                     renderer)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(5);
+    // The offscreen driver always; a real X display too when there is one.
+    std::vector<std::string> videos = {"offscreen"};
+    if (std::getenv("DISPLAY")) videos.push_back("x11");
+    for (const std::string& video : videos) {
+        for (const std::string renderer : {"software", "auto"}) {
+            benchmark::RegisterBenchmark(("StartupToFirstFrame/" + renderer + "/" + video).c_str(),
+                                         StartupToFirstFrame, renderer, video)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(5);
+        }
     }
     return true;
 }();

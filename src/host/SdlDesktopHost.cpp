@@ -166,6 +166,7 @@ bool SdlDesktopHost::Startup() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");
     // The host's own handlers turn SIGTERM and SIGINT into a normal quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const std::vector<GraphicsBackendKind> order = PrepareSelection();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SDL_GetError());
     sdlInitialised_ = true;
@@ -176,7 +177,7 @@ bool SdlDesktopHost::Startup() {
         return false;
     }
 
-    SelectGraphics();
+    SelectGraphics(order);
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     SDL_SetWindowTitle(device.Window(), TitleFor(selection_->Kind).c_str());
 
@@ -224,24 +225,49 @@ bool SdlDesktopHost::Startup() {
     return true;
 }
 
-void SdlDesktopHost::SelectGraphics() {
+std::vector<GraphicsBackendKind> SdlDesktopHost::PrepareSelection() {
     const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
-    recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
     rendererMemory_ = std::make_unique<RendererMemory>(
         (std::filesystem::path(Preferences::Store()->Directory()) / RendererMemory::FileName).string());
     rendererMemory_->Read();
-    const std::vector<GraphicsBackendKind> order =
+    std::vector<GraphicsBackendKind> order =
         rendererMemory_->Filter(BackendSelector::PreferenceOrder(Platform, explicitKind));
+    // The probe child starts the whole program and a GL driver: begun now, it overlaps SDL's start here
+    // instead of following it. Its answer is still awaited before this process creates an OpenGL device.
+    const bool probed = std::any_of(order.begin(), order.end(), [&](GraphicsBackendKind kind) {
+        return RendererProbe::Required(Platform, explicitKind, kind);
+    });
+    if (probed) earlyProbe_ = std::async(std::launch::async, [] { RendererProbe::Check(); });
+    return order;
+}
+
+void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& order) {
+    const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
+    recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
     RendererMemory& memory = *rendererMemory_;
+    std::future<void>& earlyProbe = earlyProbe_;
     const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)> create =
-        [explicitKind, &memory](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
-            if (RendererProbe::Required(Platform, explicitKind, kind)) RendererProbe::Check();
+        [explicitKind, &memory, &earlyProbe](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+            if (RendererProbe::Required(Platform, explicitKind, kind)) {
+                // Its failure is this candidate's failure, as if it had been run here.
+                if (earlyProbe.valid())
+                    earlyProbe.get();
+                else
+                    RendererProbe::Check();
+            }
             memory.BeginAttempt(kind);
             return CreateDevice(kind, lifetime);
         };
     selection_ = BackendSelector::Attempt<SdlGraphicsDevice>(order, create, ValidateDevice,
                                                              [&memory] { memory.Absolve(); });
     rendererMemory_->RecordSuccess();
+    // A kind before OpenGL was kept: the probe's answer is not needed, only its end.
+    if (earlyProbe_.valid()) {
+        try {
+            earlyProbe_.get();
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void SdlDesktopHost::AttachWindow(int width, int height, bool fullScreen, bool maximized) {

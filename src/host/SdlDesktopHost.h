@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -130,7 +131,10 @@ public:
 private:
     // False when SDL found no display (the reason is on standard error).
     bool Startup();
-    void SelectGraphics();
+    // The order of kinds to try (the crash marker read); starts the OpenGL probe child at once when the
+    // order will need it, so that it runs while SDL starts in this process.
+    std::vector<GraphicsBackendKind> PrepareSelection();
+    void SelectGraphics(const std::vector<GraphicsBackendKind>& order);
     void AttachWindow(int width, int height, bool fullScreen, bool maximized);
     void FillServiceSlots();
     // Takes the window's size into the layout and the pictures' upload scale.
@@ -165,6 +169,8 @@ private:
     std::shared_ptr<IAudioBackend> audio_;
     std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
     std::unique_ptr<RendererMemory> rendererMemory_;
+    // The OpenGL probe started ahead by PrepareSelection; its answer is taken when OpenGL's turn comes.
+    std::future<void> earlyProbe_;
     std::shared_ptr<SdlResourceRegistry> registry_;
     SdlHostLoop loop_;
     std::optional<std::chrono::steady_clock::time_point> clockStart_;

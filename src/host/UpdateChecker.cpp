@@ -2,8 +2,6 @@
 // comparison and the release page allow-list.
 #include "host/UpdateChecker.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/RunVersion.h"
+#include "host/CurlApi.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 
@@ -44,7 +43,7 @@ std::string Lower(std::string_view text) {
 // curl_global_init is not safe to race with other threads' first use of curl.
 void EnsureCurlInitialised() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Transfer {
@@ -256,42 +255,42 @@ std::optional<UpdateInfo> UpdateChecker::FetchLatestReleaseAsync(const UpdateChe
     if (!TryParseVersion(runningVersion, running)) return std::nullopt;
 
     EnsureCurlInitialised();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(CurlApi::easy_cleanup)> curl(Curl().easy_init(), Curl().easy_cleanup);
     if (!curl) throw std::runtime_error("Could not create an HTTP request.");
     curl_slist* rawHeaders = nullptr;
     for (const char* header : {"Accept: application/vnd.github+json", "X-GitHub-Api-Version: 2022-11-28"})
-        rawHeaders = curl_slist_append(rawHeaders, header);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(rawHeaders, &curl_slist_free_all);
+        rawHeaders = Curl().slist_append(rawHeaders, header);
+    std::unique_ptr<curl_slist, decltype(CurlApi::slist_free_all)> headers(rawHeaders, Curl().slist_free_all);
 
     Transfer transfer;
     transfer.Limit = settings.MaxAnswerBytes;
     transfer.Cancellation = cancellation;
     const long timeoutMs = static_cast<long>(settings.Timeout.count());
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, settings.LatestReleaseUrl.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Corvanta-UpdateChecker/1");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // signals would reach whichever thread they like
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.MaxAnswerBytes));
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckCancelled);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(handle, CURLOPT_URL, settings.LatestReleaseUrl.c_str());
+    Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(handle, CURLOPT_USERAGENT, "Corvanta-UpdateChecker/1");
+    Curl().easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // signals would reach whichever thread they like
+    Curl().easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.MaxAnswerBytes));
+    Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectBody);
+    Curl().easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    Curl().easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckCancelled);
+    Curl().easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    Curl().easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = Curl().easy_perform(handle);
     if (transfer.Oversized || code == CURLE_FILESIZE_EXCEEDED)
         throw std::runtime_error("The release answer is larger than " +
                                  std::to_string(settings.MaxAnswerBytes) + " bytes.");
     if (code == CURLE_ABORTED_BY_CALLBACK) throw std::runtime_error("The update check was cancelled.");
     if (code != CURLE_OK)
-        throw std::runtime_error(std::string("HTTP request failed: ") + curl_easy_strerror(code));
+        throw std::runtime_error(std::string("HTTP request failed: ") + Curl().easy_strerror(code));
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     return ReadAnswer(settings, status, transfer.Body, runningVersion);
 }
 

@@ -74,73 +74,114 @@ DecodedImage ImageDownscale::Shrink(const DecodedImage& image, float scale) {
 }
 
 DecodedImage ImageDownscale::Shrink(const uint8_t* pixels, int width, int height, size_t pitch, float scale) {
-    DecodedImage out;
-    if (!pixels || width < 1 || height < 1) return out;
-    const int outWidth = ScaledSide(width, scale), outHeight = ScaledSide(height, scale);
-    if (outWidth == width && outHeight == height) {
-        out.width = width;
-        out.height = height;
-        out.rgba.resize(static_cast<size_t>(out.Bytes()));
-        const size_t rowBytes = static_cast<size_t>(width) * 4;
-        for (int y = 0; y < height; ++y)
-            std::copy(pixels + pitch * static_cast<size_t>(y),
-                      pixels + pitch * static_cast<size_t>(y) + rowBytes,
-                      out.rgba.data() + rowBytes * static_cast<size_t>(y));
-        return out;
-    }
-    std::vector<float> xWeights, yWeights;
-    const std::vector<Taps> across = AxisTaps(width, outWidth, xWeights);
-    const std::vector<Taps> down = AxisTaps(height, outHeight, yWeights);
+    if (!pixels || width < 1 || height < 1) return {};
+    RowShrinker shrinker(width, height, scale);
+    for (int y = 0; y < height; ++y) shrinker.AddRow(pixels + pitch * static_cast<size_t>(y));
+    return shrinker.Finish();
+}
 
-    out.width = outWidth;
-    out.height = outHeight;
-    out.sourceWidth = width;
-    out.sourceHeight = height;
-    out.rgba.resize(static_cast<size_t>(out.Bytes()));
-    const size_t rowValues = static_cast<size_t>(outWidth) * 4;
-    std::vector<float> sums(rowValues);
-    for (int oy = 0; oy < outHeight; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0.0f);
-        const Taps& vertical = down[static_cast<size_t>(oy)];
-        for (int k = 0; k < vertical.count; ++k) {
-            const float wy = yWeights[vertical.weights + k];
-            const uint8_t* source = pixels + static_cast<size_t>(vertical.first + k) * pitch;
-            for (int ox = 0; ox < outWidth; ++ox) {
-                const Taps& horizontal = across[static_cast<size_t>(ox)];
-                float r = 0, g = 0, b = 0, a = 0;
-                const uint8_t* texel = source + static_cast<size_t>(horizontal.first) * 4;
-                const float* w = xWeights.data() + horizontal.weights;
-                for (int t = 0; t < horizontal.count; ++t, texel += 4) {
-                    const float alpha = texel[3] * w[t];
-                    r += texel[0] * alpha;
-                    g += texel[1] * alpha;
-                    b += texel[2] * alpha;
-                    a += alpha;
-                }
-                float* sum = sums.data() + static_cast<size_t>(ox) * 4;
-                sum[0] += r * wy;
-                sum[1] += g * wy;
-                sum[2] += b * wy;
-                sum[3] += a * wy;
-            }
+struct RowShrinker::Axis {
+    std::vector<Taps> taps;
+    std::vector<float> weights;
+};
+
+RowShrinker::RowShrinker(int width, int height, float scale)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      across_(std::make_unique<Axis>()),
+      down_(std::make_unique<Axis>()) {
+    const int outWidth = ImageDownscale::ScaledSide(width_, scale);
+    const int outHeight = ImageDownscale::ScaledSide(height_, scale);
+    copy_ = outWidth == width_ && outHeight == height_;
+    out_.width = outWidth;
+    out_.height = outHeight;
+    if (!copy_) {
+        out_.sourceWidth = width_;
+        out_.sourceHeight = height_;
+        across_->taps = AxisTaps(width_, outWidth, across_->weights);
+        down_->taps = AxisTaps(height_, outHeight, down_->weights);
+        horizontal_.resize(static_cast<size_t>(outWidth) * 4);
+    }
+    out_.rgba.resize(static_cast<size_t>(out_.Bytes()));
+}
+
+RowShrinker::~RowShrinker() = default;
+
+void RowShrinker::AddRow(const uint8_t* row) {
+    if (!row || nextSource_ >= height_) return;
+    const int y = nextSource_++;
+    if (copy_) {
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        std::copy(row, row + rowBytes, out_.rgba.data() + rowBytes * static_cast<size_t>(y));
+        return;
+    }
+    // Across first: each output texel's alpha-weighted sums over the source texels it covers.
+    const int outWidth = out_.width;
+    for (int ox = 0; ox < outWidth; ++ox) {
+        const Taps& horizontal = across_->taps[static_cast<size_t>(ox)];
+        float r = 0, g = 0, b = 0, a = 0;
+        const uint8_t* texel = row + static_cast<size_t>(horizontal.first) * 4;
+        const float* w = across_->weights.data() + horizontal.weights;
+        for (int t = 0; t < horizontal.count; ++t, texel += 4) {
+            const float alpha = texel[3] * w[t];
+            r += texel[0] * alpha;
+            g += texel[1] * alpha;
+            b += texel[2] * alpha;
+            a += alpha;
         }
-        uint8_t* target = out.rgba.data() + static_cast<size_t>(oy) * rowValues;
-        for (size_t i = 0; i < rowValues; i += 4) {
-            const float alpha = sums[i + 3];
-            const auto byte = [](float value) {
-                return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-            };
-            target[i + 3] = byte(alpha);
-            if (alpha <= 0) {
-                target[i] = target[i + 1] = target[i + 2] = 0;
-                continue;
-            }
-            target[i] = byte(sums[i] / alpha);
-            target[i + 1] = byte(sums[i + 1] / alpha);
-            target[i + 2] = byte(sums[i + 2] / alpha);
+        float* sum = horizontal_.data() + static_cast<size_t>(ox) * 4;
+        sum[0] = r;
+        sum[1] = g;
+        sum[2] = b;
+        sum[3] = a;
+    }
+    // Then down: the row goes into every output row it falls in (one or two), each row's sources in order.
+    const size_t rowValues = horizontal_.size();
+    while (nextOutput_ < out_.height && down_->taps[static_cast<size_t>(nextOutput_)].first <= y) {
+        open_.push_back({nextOutput_++, std::vector<float>(rowValues, 0.0f)});
+    }
+    for (auto it = open_.begin(); it != open_.end();) {
+        const Taps& vertical = down_->taps[static_cast<size_t>(it->index)];
+        const int k = y - vertical.first;
+        if (k >= 0 && k < vertical.count) {
+            const float wy = down_->weights[vertical.weights + static_cast<size_t>(k)];
+            float* sum = it->sums.data();
+            for (size_t i = 0; i < rowValues; ++i) sum[i] += horizontal_[i] * wy;
+        }
+        if (k >= vertical.count - 1) {
+            Complete(*it);
+            it = open_.erase(it);
+        } else {
+            ++it;
         }
     }
-    return out;
+}
+
+void RowShrinker::Complete(OpenRow& open) {
+    const size_t rowValues = open.sums.size();
+    uint8_t* target = out_.rgba.data() + static_cast<size_t>(open.index) * rowValues;
+    const auto byte = [](float value) {
+        return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    };
+    const std::vector<float>& sums = open.sums;
+    for (size_t i = 0; i < rowValues; i += 4) {
+        const float alpha = sums[i + 3];
+        target[i + 3] = byte(alpha);
+        if (alpha <= 0) {
+            target[i] = target[i + 1] = target[i + 2] = 0;
+            continue;
+        }
+        target[i] = byte(sums[i] / alpha);
+        target[i + 1] = byte(sums[i + 1] / alpha);
+        target[i + 2] = byte(sums[i + 2] / alpha);
+    }
+}
+
+DecodedImage RowShrinker::Finish() {
+    // A picture cut short: what is still open is written with what it got.
+    for (OpenRow& open : open_) Complete(open);
+    open_.clear();
+    return std::move(out_);
 }
 
 }  // namespace corvx

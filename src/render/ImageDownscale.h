@@ -2,9 +2,46 @@
 // colours by their alpha (so transparent texels leave no dark fringe on the edges they border).
 #pragma once
 
+#include <deque>
+
 #include "render/SdlImageDecodeQueue.h"
 
 namespace corvx {
+
+// Shrinks a picture whose rows arrive one at a time, top first (a decoder handing out rows), so the
+// full-size picture never has to exist: it keeps the one or two output rows the rows seen so far fall in.
+// The result is the same, bit for bit, as shrinking the whole picture at once.
+class RowShrinker {
+public:
+    // For a `width` x `height` picture shrunk to `scale` (ImageDownscale::ScaledSide of each side).
+    RowShrinker(int width, int height, float scale);
+    ~RowShrinker();
+    RowShrinker(const RowShrinker&) = delete;
+    RowShrinker& operator=(const RowShrinker&) = delete;
+
+    // The next row: `width` straight RGBA texels. Rows beyond `height` are ignored.
+    void AddRow(const uint8_t* row);
+    // The picture once every row has arrived (rows not given count as transparent).
+    DecodedImage Finish();
+
+private:
+    struct Axis;
+    struct OpenRow {
+        int index = 0;
+        std::vector<float> sums;
+    };
+
+    void Complete(OpenRow& open);
+
+    int width_, height_;
+    bool copy_;
+    std::unique_ptr<Axis> across_, down_;
+    std::vector<float> horizontal_;
+    std::deque<OpenRow> open_;
+    int nextSource_ = 0;
+    int nextOutput_ = 0;
+    DecodedImage out_;
+};
 
 class ImageDownscale {
 public:

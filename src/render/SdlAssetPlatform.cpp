@@ -2,7 +2,6 @@
 #include "render/SdlAssetPlatform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "core/Log.h"
 #include "graphics/PremultipliedTint.h"
 #include "render/ImageDownscale.h"
+#include "render/PngCodec.h"
 #include "render/SdlFont.h"
 #include "render/SdlFontCache.h"
 #include "render/SdlResourceRegistry.h"
@@ -75,7 +75,6 @@ SdlAssetPlatform::SdlAssetPlatform(std::shared_ptr<IContentStore> store, SDL_Ren
       premultiplied_(premultipliedTextures),
       registry_(std::move(registry)),
       fonts_(std::make_unique<SdlFontCache>(store_)) {
-    IMG_Init(IMG_INIT_PNG);  // before any worker decodes, so the loader is set up once
     // Pictures decoded ahead are shrunk on the decoding thread too, to the scale of the moment.
     queue_ = std::make_unique<SdlImageDecodeQueue>(
         [this](const std::string& path) { return ReadAndShrink(path, uploadScale_.load()); },
@@ -186,16 +185,7 @@ SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, DecodedImage& imag
 }
 
 void SdlAssetPlatform::SavePng(const DecodedImage& image, const std::string& file) {
-    if (image.width < 1 || image.height < 1 || image.rgba.size() != static_cast<size_t>(image.Bytes())) {
-        throw std::runtime_error("Cannot write '" + file + "': the image is empty or malformed.");
-    }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
-                                           32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) throw std::runtime_error("Cannot write '" + file + "': " + SDL_GetError());
-    const int result = IMG_SavePNG(surface, file.c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) throw std::runtime_error("Cannot write '" + file + "': " + IMG_GetError());
+    PngCodec::Write(image, file);
 }
 
 std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& path) {

@@ -1,14 +1,11 @@
 // Decode tasks on their own threads, gated by a slot count, with byte accounting under its own lock.
 #include "render/SdlImageDecodeQueue.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "render/ImageDownscale.h"
+#include "render/PngCodec.h"
 
 namespace corvx {
 
@@ -181,24 +178,8 @@ std::shared_ptr<DecodedImage> SdlImageDecodeQueue::DecodeRaster(std::span<const 
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         throw std::runtime_error("Could not decode the image.");
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!loaded) throw std::runtime_error("Could not decode the image.");
-    // Pictures with an alpha channel usually come out of the decoder in the layout the textures take:
-    // those are copied once. Palettes, grey levels and colour keys are converted (a key becomes alpha).
-    SDL_Surface* rgba = loaded;
-    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_HasColorKey(loaded)) {
-        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(loaded);
-    }
-    if (!rgba) throw std::runtime_error("Could not decode the image's pixels.");
-    SDL_LockSurface(rgba);
-    auto image = std::make_shared<DecodedImage>(
-        ImageDownscale::Shrink(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h,
-                               static_cast<size_t>(rgba->pitch), scale));
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    // Rows are shrunk as the decoder hands them out: the full-size picture is never held.
+    return std::make_shared<DecodedImage>(PngCodec::Decode(bytes, scale));
 }
 
 }  // namespace corvx

@@ -56,9 +56,9 @@ public:
     // Abandons every pending decode; the queue stays usable.
     void Dispose();
 
-    // PNG (or any format SDL_image reads) bytes to straight RGBA; throws std::runtime_error
-    // "Could not decode the image." for bytes it cannot read. Below a `scale` of 1 the picture is shrunk
-    // to that share of its size straight from the decoder's pixels (ImageDownscale).
+    // PNG bytes to straight RGBA; throws std::runtime_error "Could not decode the image." for bytes it
+    // cannot read. Below a `scale` of 1 the picture is shrunk to that share of its size row by row as the
+    // decoder hands the rows out (PngCodec), so the full-size picture is never held.
     static std::shared_ptr<DecodedImage> DecodeRaster(std::span<const uint8_t> bytes, float scale = 1);
 
 private:

@@ -67,7 +67,7 @@ add_test(NAME CorvxCommandLine.Refuses.LogLevelAfterHandshake
                  -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ExpectRefusal.cmake)
 set_tests_properties(CorvxCommandLine.Refuses.LogLevelAfterHandshake PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
 
-foreach(mode header retention nocolor)
+foreach(mode header retention nocolor probe)
   add_test(NAME CorvxCommandLine.WindowedStart.${mode}
            COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DMODE=${mode}
                    -DWORK_DIR=${CORVX_SCRATCH}/windowed-${mode}
@@ -100,3 +100,6 @@ add_test(NAME CorvxCommandLine.HeadlessPlaytestFindsARelativeLevelInTheContent
 set_tests_properties(CorvxCommandLine.HeadlessPlaytestFindsARelativeLevelInTheContent PROPERTIES
   PASS_REGULAR_EXPRESSION "^corvx-playtest 1 ${PROJECT_VERSION}[^\n]*\n\\[headless\\] ran 600 frames, active controller = game\n$"
   ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# The automatic start's probe child runs the program as the probe test above does: the same leak setting.
+set_tests_properties(CorvxCommandLine.WindowedStart.probe PROPERTIES ENVIRONMENT "${corvx_probe_env}")

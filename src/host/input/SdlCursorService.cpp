@@ -1,8 +1,7 @@
-// Cursor images decoded with SDL_image, resampled with a Mitchell filter and turned into SDL cursors.
+// Cursor images decoded with libpng, resampled with a Mitchell filter and turned into SDL cursors.
 #include "host/input/SdlCursorService.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "core/BoundedFile.h"
 #include "core/ImageHeader.h"
 #include "core/ScreenPresentation.h"
+#include "render/PngCodec.h"
 
 namespace corvx {
 
@@ -175,10 +175,17 @@ void SdlCursorService::Load(const std::string& normalPath, const std::string& pr
         } catch (const std::exception&) {
             throw std::runtime_error(path);
         }
-        Surface decoded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-        // A cursor is a small picture; anything bigger is not one of ours.
-        if (!decoded || decoded->w > MaxImageSide || decoded->h > MaxImageSide)
+        DecodedImage image;
+        try {
+            image = PngCodec::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+        } catch (const std::exception&) {
             throw std::runtime_error(path);
+        }
+        // A cursor is a small picture; anything bigger is not one of ours.
+        if (image.width > MaxImageSide || image.height > MaxImageSide) throw std::runtime_error(path);
+        Surface decoded(SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                           image.width * 4, SDL_PIXELFORMAT_ABGR8888));
+        if (!decoded) throw std::runtime_error(path);
         Surface converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         if (!converted) throw std::runtime_error(path);
         return converted;

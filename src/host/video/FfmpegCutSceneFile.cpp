@@ -1,6 +1,8 @@
 // The restricted opening of cut-scene files shared by the picture and the soundtrack decoders.
 #include "host/video/FfmpegCutSceneFile.h"
 
+#include "host/video/FfmpegApi.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,26 +17,26 @@ namespace corvx {
 void FfmpegCutSceneFile::Fail(const std::string& kind, const std::string& path, const std::string& what,
                               int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
+    Ffmpeg().av_strerror(error, text, sizeof text);
     throw std::runtime_error("The " + kind + " '" + path + "' " + what + ": " + text);
 }
 
 AVFormatContext* FfmpegCutSceneFile::Open(const std::string& path, const std::string& kind) {
-    const AVInputFormat* mp4 = av_find_input_format("mp4");
+    const AVInputFormat* mp4 = Ffmpeg().av_find_input_format("mp4");
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    Ffmpeg().av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* format = nullptr;
-    const int opened = avformat_open_input(&format, path.c_str(), mp4, &options);
-    av_dict_free(&options);
+    const int opened = Ffmpeg().avformat_open_input(&format, path.c_str(), mp4, &options);
+    Ffmpeg().av_dict_free(&options);
     if (opened < 0) Fail(kind, path, "cannot open the file", opened);
     if (format->nb_streams > MaxStreams) {
         const unsigned streams = format->nb_streams;
-        avformat_close_input(&format);
+        Ffmpeg().avformat_close_input(&format);
         throw std::runtime_error("The " + kind + " '" + path + "' has " + std::to_string(streams) +
                                  " streams; at most " + std::to_string(MaxStreams) + " are read.");
     }
-    if (const int found = avformat_find_stream_info(format, nullptr); found < 0) {
-        avformat_close_input(&format);
+    if (const int found = Ffmpeg().avformat_find_stream_info(format, nullptr); found < 0) {
+        Ffmpeg().avformat_close_input(&format);
         Fail(kind, path, "cannot read the stream information", found);
     }
     return format;
@@ -43,18 +45,18 @@ AVFormatContext* FfmpegCutSceneFile::Open(const std::string& path, const std::st
 bool FfmpegCutSceneFile::FeedNextPacket(AVFormatContext* format, AVCodecContext* codec, AVPacket* packet,
                                         int stream, const std::string& kind, const std::string& path,
                                         const std::string& undecodable) {
-    const int read = av_read_frame(format, packet);
+    const int read = Ffmpeg().av_read_frame(format, packet);
     if (read == AVERROR_EOF) {
-        avcodec_send_packet(codec, nullptr);
+        Ffmpeg().avcodec_send_packet(codec, nullptr);
         return false;
     }
     if (read < 0) Fail(kind, path, "cannot be read to its end", read);
     if (packet->stream_index != stream) {
-        av_packet_unref(packet);
+        Ffmpeg().av_packet_unref(packet);
         return true;
     }
-    const int sent = avcodec_send_packet(codec, packet);
-    av_packet_unref(packet);
+    const int sent = Ffmpeg().avcodec_send_packet(codec, packet);
+    Ffmpeg().av_packet_unref(packet);
     if (sent < 0 && sent != AVERROR(EAGAIN)) Fail(kind, path, undecodable, sent);
     return true;
 }
@@ -64,17 +66,18 @@ AVCodecContext* FfmpegCutSceneFile::OpenDecoder(AVFormatContext* format, int str
                                                 const std::function<void(AVCodecContext&)>& configure) {
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    AVCodecContext* codec = Ffmpeg().avcodec_alloc_context3(decoder);
     if (!codec) throw std::bad_alloc();
     try {
-        if (const int copied = avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        if (const int copied =
+                Ffmpeg().avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
             copied < 0)
             Fail(kind, path, "has unreadable codec parameters", copied);
         if (configure) configure(*codec);
-        if (const int started = avcodec_open2(codec, decoder, nullptr); started < 0)
+        if (const int started = Ffmpeg().avcodec_open2(codec, decoder, nullptr); started < 0)
             Fail(kind, path, "cannot start its decoder", started);
     } catch (...) {
-        avcodec_free_context(&codec);
+        Ffmpeg().avcodec_free_context(&codec);
         throw;
     }
     return codec;

@@ -1,6 +1,8 @@
 // Demuxing, decoding and resampling of cut-scene soundtracks with FFmpeg.
 #include "host/video/FfmpegSoundtrackDecoder.h"
 
+#include "host/video/FfmpegApi.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -26,10 +28,10 @@ constexpr int MaxPieceFrames = FfmpegSoundtrackDecoder::MaxSampleRate * 10;
 // file leaves the order unsaid.
 AVChannelLayout LayoutOf(const AVChannelLayout& given) {
     AVChannelLayout layout{};
-    if (given.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&given) == 0)
-        av_channel_layout_default(&layout, given.nb_channels);
+    if (given.order == AV_CHANNEL_ORDER_UNSPEC || Ffmpeg().av_channel_layout_check(&given) == 0)
+        Ffmpeg().av_channel_layout_default(&layout, given.nb_channels);
     else
-        av_channel_layout_copy(&layout, &given);
+        Ffmpeg().av_channel_layout_copy(&layout, &given);
     return layout;
 }
 
@@ -56,11 +58,11 @@ FfmpegSoundtrackDecoder::~FfmpegSoundtrackDecoder() {
 }
 
 void FfmpegSoundtrackDecoder::Close() {
-    swr_free(&resampler_);
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
+    Ffmpeg().swr_free(&resampler_);
+    Ffmpeg().av_packet_free(&packet_);
+    Ffmpeg().av_frame_free(&frame_);
+    Ffmpeg().avcodec_free_context(&codec_);
+    Ffmpeg().avformat_close_input(&format_);
 }
 
 void FfmpegSoundtrackDecoder::Fail(const std::string& what, int error) const {
@@ -81,7 +83,7 @@ bool FfmpegSoundtrackDecoder::OpenStream() {
     SetOutputFormat(outputRate_, outputChannels_);
     format_ = FfmpegCutSceneFile::Open(path_, Kind);
     const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    stream_ = Ffmpeg().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream_ == AVERROR_STREAM_NOT_FOUND) return false;  // a silent movie
     if (stream_ < 0 || !decoder)
         Fail("has no sound this program can decode", stream_ < 0 ? stream_ : AVERROR_DECODER_NOT_FOUND);
@@ -96,8 +98,8 @@ bool FfmpegSoundtrackDecoder::OpenStream() {
                                  std::to_string(MinSampleRate) + " to " + std::to_string(MaxSampleRate) +
                                  " Hz are played.");
     codec_ = FfmpegCutSceneFile::OpenDecoder(format_, stream_, decoder, Kind, path_);
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    frame_ = Ffmpeg().av_frame_alloc();
+    packet_ = Ffmpeg().av_packet_alloc();
     if (!frame_ || !packet_) throw std::bad_alloc();
     return true;
 }
@@ -113,28 +115,28 @@ void FfmpegSoundtrackDecoder::Convert(const AVFrame* frame, std::vector<float>& 
     if (!resampler_ || channels != inputChannels_ || frame->sample_rate != inputRate_ ||
         frame->format != inputFormat_) {
         // The first piece, or one whose format changed mid-stream: the resampler follows it.
-        swr_free(&resampler_);
+        Ffmpeg().swr_free(&resampler_);
         AVChannelLayout input = LayoutOf(frame->ch_layout);
         AVChannelLayout output{};
-        av_channel_layout_default(&output, outputChannels_);
-        const int set =
-            swr_alloc_set_opts2(&resampler_, &output, AV_SAMPLE_FMT_FLT, outputRate_, &input,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&input);
-        av_channel_layout_uninit(&output);
+        Ffmpeg().av_channel_layout_default(&output, outputChannels_);
+        const int set = Ffmpeg().swr_alloc_set_opts2(&resampler_, &output, AV_SAMPLE_FMT_FLT, outputRate_,
+                                                     &input, static_cast<AVSampleFormat>(frame->format),
+                                                     frame->sample_rate, 0, nullptr);
+        Ffmpeg().av_channel_layout_uninit(&input);
+        Ffmpeg().av_channel_layout_uninit(&output);
         if (set < 0) Fail("has a sound format that cannot be converted", set);
-        if (const int ready = swr_init(resampler_); ready < 0)
+        if (const int ready = Ffmpeg().swr_init(resampler_); ready < 0)
             Fail("has a sound format that cannot be converted", ready);
         inputChannels_ = channels;
         inputRate_ = frame->sample_rate;
         inputFormat_ = frame->format;
     }
-    const int room = swr_get_out_samples(resampler_, frame->nb_samples);
+    const int room = Ffmpeg().swr_get_out_samples(resampler_, frame->nb_samples);
     if (room < 0) Fail("has a piece that cannot be converted", room);
     samples.resize(static_cast<size_t>(room) * static_cast<size_t>(outputChannels_));
     auto* out = reinterpret_cast<uint8_t*>(samples.data());
-    const int converted = swr_convert(resampler_, &out, room,
-                                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int converted = Ffmpeg().swr_convert(
+        resampler_, &out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) Fail("has a piece that cannot be converted", converted);
     samples.resize(static_cast<size_t>(converted) * static_cast<size_t>(outputChannels_));
 }
@@ -143,10 +145,10 @@ bool FfmpegSoundtrackDecoder::Next(std::vector<float>& samples) {
     samples.clear();
     pieceTime_ = static_cast<double>(framesGiven_) / outputRate_;
     while (!flushed_) {
-        const int received = avcodec_receive_frame(codec_, frame_);
+        const int received = Ffmpeg().avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
             Convert(frame_, samples);
-            av_frame_unref(frame_);
+            Ffmpeg().av_frame_unref(frame_);
             framesGiven_ += static_cast<int64_t>(samples.size()) / outputChannels_;
             return true;
         }
@@ -154,11 +156,11 @@ bool FfmpegSoundtrackDecoder::Next(std::vector<float>& samples) {
             // What the resampler still holds ends the soundtrack.
             flushed_ = true;
             if (resampler_) {
-                const int room = swr_get_out_samples(resampler_, 0);
+                const int room = Ffmpeg().swr_get_out_samples(resampler_, 0);
                 if (room > 0) {
                     samples.resize(static_cast<size_t>(room) * static_cast<size_t>(outputChannels_));
                     auto* out = reinterpret_cast<uint8_t*>(samples.data());
-                    const int converted = swr_convert(resampler_, &out, room, nullptr, 0);
+                    const int converted = Ffmpeg().swr_convert(resampler_, &out, room, nullptr, 0);
                     samples.resize(static_cast<size_t>(std::max(converted, 0)) *
                                    static_cast<size_t>(outputChannels_));
                     framesGiven_ += std::max(converted, 0);

@@ -1,6 +1,8 @@
 // Demuxing, decoding and RGBA conversion of cut-scene pictures with FFmpeg.
 #include "host/video/FfmpegVideoDecoder.h"
 
+#include "host/video/FfmpegApi.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -34,7 +36,7 @@ FfmpegVideoDecoder::FfmpegVideoDecoder(const std::string& path) : path_(path) {
 void FfmpegVideoDecoder::Open() {
     format_ = FfmpegCutSceneFile::Open(path_, "video");
     const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    stream_ = Ffmpeg().av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder)
         Fail("has no picture this program can decode", stream_ < 0 ? stream_ : AVERROR_DECODER_NOT_FOUND);
     const AVStream* stream = format_->streams[stream_];
@@ -52,8 +54,8 @@ void FfmpegVideoDecoder::Open() {
             codec.thread_count = 2;
             codec.thread_type = FF_THREAD_SLICE;
         });
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    frame_ = Ffmpeg().av_frame_alloc();
+    packet_ = Ffmpeg().av_packet_alloc();
     if (!frame_ || !packet_) throw std::bad_alloc();
 }
 
@@ -62,12 +64,12 @@ FfmpegVideoDecoder::~FfmpegVideoDecoder() {
 }
 
 void FfmpegVideoDecoder::Close() {
-    sws_freeContext(scaler_);
+    Ffmpeg().sws_freeContext(scaler_);
     scaler_ = nullptr;
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
+    Ffmpeg().av_packet_free(&packet_);
+    Ffmpeg().av_frame_free(&frame_);
+    Ffmpeg().avcodec_free_context(&codec_);
+    Ffmpeg().avformat_close_input(&format_);
 }
 
 void FfmpegVideoDecoder::Fail(const std::string& what, int error) const {
@@ -75,7 +77,7 @@ void FfmpegVideoDecoder::Fail(const std::string& what, int error) const {
 }
 
 bool FfmpegVideoDecoder::ReceiveFrame() {
-    const int received = avcodec_receive_frame(codec_, frame_);
+    const int received = Ffmpeg().avcodec_receive_frame(codec_, frame_);
     if (received == AVERROR(EAGAIN)) return false;
     if (received == AVERROR_EOF) {
         ended_ = true;
@@ -119,14 +121,15 @@ void FfmpegVideoDecoder::CopyRgba(std::vector<uint8_t>& pixels) {
     const int64_t bytes = SdlVideoFrameTexture::FrameBytes(width, height);
     if (bytes < 0)
         throw std::length_error("The video '" + path_ + "' has a " + SizeText(width, height) + " frame.");
-    scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
-                                   height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scaler_ = Ffmpeg().sws_getCachedContext(scaler_, width, height,
+                                            static_cast<AVPixelFormat>(frame_->format), width, height,
+                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_)
         throw std::runtime_error("The video '" + path_ + "' has a picture format that cannot be converted.");
     pixels.resize(static_cast<size_t>(bytes));
     uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    Ffmpeg().sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
 }
 
 }  // namespace corvx

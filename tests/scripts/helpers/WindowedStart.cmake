@@ -4,6 +4,9 @@
 #   retention - eleven older log files are pruned to the nine newest before the run's own file appears
 #   nocolor   - on a terminal the level tags are coloured, with NO_COLOR set they are not, and
 #               redirected output never is
+#   probe     - the automatic choice on a video driver without OpenGL: the OpenGL probe child (started
+#               while SDL starts in the game) fails, its message rejects OpenGL, and the software device
+#               draws the frame
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/Corvanta_SaveData/logs)
 file(CREATE_LINK ${CORVX} ${WORK_DIR}/corvx COPY_ON_ERROR)
@@ -54,6 +57,11 @@ if(MODE STREQUAL "nocolor")
     message(FATAL_ERROR "redirected output holds escape codes: '${out}' / '${err}'")
   endif()
   return()
+endif()
+
+if(MODE STREQUAL "probe")
+  set(ENV{SDL_VIDEODRIVER} dummy)
+  set(run_args --sdl-frames 1 --renderer auto)
 endif()
 
 execute_process(COMMAND ${WORK_DIR}/corvx ${run_args} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -112,5 +120,15 @@ if(MODE STREQUAL "retention")
   endif()
   if(NOT EXISTS ${logs}/notes.txt)
     message(FATAL_ERROR "a file that is not a log was deleted")
+  endif()
+endif()
+
+if(MODE STREQUAL "probe")
+  if(NOT out MATCHES "Sdl.Host Rejected OpenGL: OpenGL validation process exited with code [0-9]+; skipping OpenGL\\. [^\n]*OpenGL")
+    message(FATAL_ERROR "OpenGL was not rejected by its probe: '${out}' / '${err}'")
+  endif()
+  file(READ ${WORK_DIR}/Corvanta_SaveData/renderer.txt marker)
+  if(NOT marker STREQUAL "")
+    message(FATAL_ERROR "the crash marker still names '${marker}' after a successful start")
   endif()
 endif()

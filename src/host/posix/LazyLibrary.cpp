@@ -1,0 +1,25 @@
+// dlopen on first use, kept open for the rest of the run.
+#include "host/posix/LazyLibrary.h"
+
+#include <dlfcn.h>
+
+namespace corvx {
+
+LazyLibrary::LazyLibrary(std::vector<std::string> names) : names_(std::move(names)) {}
+
+void* LazyLibrary::Symbol(const char* symbol) {
+    std::call_once(opened_, [this] {
+        for (const std::string& name : names_) {
+            handle_ = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle_) return;
+            const char* reason = ::dlerror();
+            error_ = reason ? reason : name + " could not be opened";
+        }
+    });
+    if (!handle_) throw std::runtime_error("A library the game needs is missing: " + error_);
+    void* address = ::dlsym(handle_, symbol);
+    if (!address) throw std::runtime_error("The library " + names_.front() + " lacks " + symbol + ".");
+    return address;
+}
+
+}  // namespace corvx
