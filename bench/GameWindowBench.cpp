@@ -62,6 +62,8 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
     // As the game's software device: the window's own pixels, not a texture on an accelerated renderer.
     if (driver == "software") setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The same pictures whatever the date: December's monster and menu load seasonal sheets besides theirs.
+    setenv("CORVX_SEASON_DAY", "2026-07-15", 0);
     std::string error;
     auto device = SdlRenderDevice::Create(driver, kWidth, kHeight, error);
     if (!device) {
