@@ -448,6 +448,11 @@ SdlRenderBackend::BlitPlan SdlRenderBackend::PlanBlit(const BatchVertex* six, Pi
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
                 th = static_cast<float>(batchTexture_->TexelHeight());
     const float sx0 = shape.u0 * tw, sy0 = shape.v0 * th, sx1 = shape.u1 * tw, sy1 = shape.v1 * th;
+    // Far beyond any window or picture: left to the triangles, which pull such corners in (a whole number
+    // of that size has no int).
+    constexpr float kFar = 1 << 24;
+    for (const float value : {shape.x0, shape.y0, shape.x1, shape.y1, sx0, sy0, sx1, sy1})
+        if (!(std::abs(value) < kFar)) return BlitPlan::None;
     const bool shrunk = batchTexture_->TexelWidth() < batchTexture_->Width() ||
                         batchTexture_->TexelHeight() < batchTexture_->Height();
     const auto whole = [shrunk](float value) {

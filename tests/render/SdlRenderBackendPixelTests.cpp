@@ -590,6 +590,22 @@ TEST_P(SdlRenderBackendPixelTest, TurnedPicturesMatchTheExpectedPicture) {
     EXPECT_GT(inside, 6000);
 }
 
+// An upright picture reaching far past the window is drawn over the part that shows, not dropped.
+TEST_P(SdlRenderBackendPixelTest, AnUprightPictureReachingFarPastTheWindowShowsWhereItCovers) {
+    auto red = SolidTexture("red", {255, 0, 0, 255});
+    for (const float far : {1e9f, 1e30f}) {
+        SCOPED_TRACE(far);
+        BeginFrame({0, 0, 255, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(red);
+        DrawTexturedRect(1000, 200, far, 1000);
+        FinishFrame();
+        EXPECT_TRUE(Near(Probe(50, 50), {0, 0, 255}));
+        EXPECT_TRUE(Near(Probe(150, 50), {255, 0, 0}));
+        EXPECT_TRUE(Near(Probe(Width - 1, 50), {255, 0, 0}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRenderBackendPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 // A full-screen background on a 1920 × 1080 window: the software rasteriser, given two triangles that
