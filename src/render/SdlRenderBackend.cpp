@@ -398,14 +398,15 @@ bool SdlRenderBackend::BatchCoversOutput() const {
     if (batch_.size() < 6 || !surface_ || outputWidth_ < 1 || outputHeight_ < 1 || scissor_ || textClip_ ||
         batchBlend_ == BatchBlend::Plus)
         return false;
-    // Only where the filter is known to take no see-through texel at the picture's edge.
-    if (batchTexture_ && !batchTexture_->Opaque() && !(customBlend_ && OpaqueTexelForPixel(batch_.data())))
-        return false;
     for (size_t i = 0; i < 6; ++i)
         if (batch_[i].a != 255) return false;
     QuadShape shape;
-    return QuadRect(batch_.data(), shape) && shape.x0 <= 0 && shape.y0 <= 0 &&
-           shape.x1 >= static_cast<float>(outputWidth_) && shape.y1 >= static_cast<float>(outputHeight_);
+    if (!QuadRect(batch_.data(), shape) || shape.x0 > 0 || shape.y0 > 0 ||
+        shape.x1 < static_cast<float>(outputWidth_) || shape.y1 < static_cast<float>(outputHeight_))
+        return false;
+    // Only where the filter is known to take no see-through texel at the picture's edge.
+    return !batchTexture_ || batchTexture_->Opaque() ||
+           (customBlend_ && shape.straight && OpaqueTexelForPixel(shape));
 }
 
 void SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
@@ -575,9 +576,8 @@ void SdlRenderBackend::LeaveOutEmptyParts() {
     batch_.resize(kept);
 }
 
-bool SdlRenderBackend::TexelForPixel(const BatchVertex* six) const {
-    QuadShape shape;
-    if (!batchTexture_ || !QuadRect(six, shape) || !shape.straight) return false;
+bool SdlRenderBackend::TexelForPixel(const QuadShape& shape) const {
+    if (!batchTexture_ || !shape.straight) return false;
     // A texel more or less over the whole width is still texel for pixel (as the software blit copies
     // it); beyond that the picture is scaled and needs filtering.
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
@@ -586,11 +586,8 @@ bool SdlRenderBackend::TexelForPixel(const BatchVertex* six) const {
            std::abs((shape.y1 - shape.y0) - std::abs(shape.v1 - shape.v0) * th) <= 1.0f;
 }
 
-bool SdlRenderBackend::OpaqueTexelForPixel(const BatchVertex* six) const {
-    QuadShape shape;
-    if (six[0].a != 255 || !TexelForPixel(six) || !QuadRect(six, shape) || !(shape.u1 > shape.u0) ||
-        !(shape.v1 > shape.v0))
-        return false;
+bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
+    if (!TexelForPixel(shape) || !(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return false;
     if (batchTexture_->Opaque()) return true;
     // The texels under the centres of the first and last pixels covered in the window, a hair wider where
     // a centre falls on a texel's edge.
@@ -650,9 +647,13 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     size_t i = 0;
     for (; i + 6 <= batch_.size(); i += 6) {
         const BatchVertex* six = &batch_[i];
-        const Kind next = !TexelForPixel(six)                                              ? Filtered
-                          : over && mode != SDL_BLENDMODE_NONE && OpaqueTexelForPixel(six) ? NearestOpaque
-                                                                                           : Nearest;
+        QuadShape shape;
+        const bool exact = QuadRect(six, shape) && TexelForPixel(shape);
+        const Kind next =
+            !exact ? Filtered
+            : over && mode != SDL_BLENDMODE_NONE && six[0].a == 255 && OpaqueTexelForPixel(shape)
+                ? NearestOpaque
+                : Nearest;
         if (next != kind) {
             drawRun(i);
             kind = next;

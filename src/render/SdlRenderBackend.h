@@ -149,9 +149,8 @@ private:
     // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
     // drops those with none (blended batches only).
     void LeaveOutEmptyParts();
-    // True when six vertices of the batch are an upright rectangle of its texture drawn texel for
-    // pixel (unscaled, unturned).
-    bool TexelForPixel(const BatchVertex* six) const;
+    // True when a rectangle of the batch is its texture drawn texel for pixel (upright, unscaled).
+    bool TexelForPixel(const QuadShape& shape) const;
     // Samples the texture at its nearest texel or filtered from here on.
     void UseFiltering(SDL_Texture* texture, bool nearest);
     // The batch drawn by a driver with composed modes: rectangles drawn texel for pixel sample their
@@ -159,9 +158,9 @@ private:
     // less, and each pixel takes the texel it lies on, at most half a pixel from where filtering would
     // have centred it.
     void DrawFilteredBatch(SDL_Texture* texture, int blendMode);  // an SDL_BlendMode
-    // True when six vertices of the batch are drawn texel for pixel in an opaque colour and every texel
-    // under their pixels is opaque.
-    bool OpaqueTexelForPixel(const BatchVertex* six) const;
+    // True when a rectangle of the batch is drawn texel for pixel and every texel under its pixels is
+    // opaque (its colour's alpha is the caller's to check).
+    bool OpaqueTexelForPixel(const QuadShape& shape) const;
     // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
     // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
     // pixel centre).
