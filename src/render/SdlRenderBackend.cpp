@@ -409,17 +409,20 @@ bool SdlRenderBackend::BatchCoversOutput() const {
            (customBlend_ && shape.straight && OpaqueTexelForPixel(shape));
 }
 
-void SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
+double SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
+    double area = 0;
     for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
         const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
-        stats_.area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
     }
+    stats_.area += area;
+    return area;
 }
 
 void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices) {
     if (vertices.empty()) return;
-    CountArea(vertices);
-    if (!customBlend_ && RasterizeInWindow(texture, vertices)) {
+    const double area = CountArea(vertices);
+    if (!customBlend_ && RasterizeInWindow(texture, vertices, area)) {
         ++stats_.flushes;
         stats_.vertices += static_cast<int64_t>(vertices.size());
         return;

@@ -142,8 +142,8 @@ private:
     // Draws the batch; a pending clear goes first unless the batch covers it.
     void FlushBatch();
     void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
-    // Adds the pixels the triangles cover to the frame's figures.
-    void CountArea(std::span<const BatchVertex> vertices);
+    // Adds the pixels the triangles cover to the frame's figures, and returns them.
+    double CountArea(std::span<const BatchVertex> vertices);
     // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
     void DrawSoftwareBatch(SDL_Texture* texture);
     // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
@@ -175,14 +175,16 @@ private:
     // The software driver's triangles drawn by the engine's own rasteriser straight into the window's
     // pixels, with the blend mode SDL was given for them. False (nothing drawn) when the window's pixels
     // or the texture's cannot be reached: SDL draws them then.
-    bool RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices);
+    // `area`: the pixels the triangles cover (CountArea's).
+    bool RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices, double area);
     // The window's pixels (and the texture's, locked) opened for the rasteriser, with the blend, filter and
     // clip SDL would use; Close gives them back. Open fails, holding nothing, where SDL must draw.
     struct WindowPixels;
     bool OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels);
     static void CloseWindowPixels(WindowPixels& pixels);
-    // Calls draw(clip) for the open window pixels, in two halves at once when `vertices` cover enough.
-    void DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices,
+    // Calls draw(clip) for the open window pixels, in two halves at once when `vertices` cover enough
+    // (`area` pixels, as CountArea gave them).
+    void DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices, double area,
                       const std::function<void(const RasterClip&)>& draw);
     // The scissor and the text clip intersected, in window pixels; none when neither is set.
     std::optional<PixelRect> EffectiveClip() const;

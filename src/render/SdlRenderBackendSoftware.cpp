@@ -127,7 +127,7 @@ void SdlRenderBackend::CloseWindowPixels(WindowPixels& pixels) {
 }
 
 void SdlRenderBackend::DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices,
-                                    const std::function<void(const RasterClip&)>& draw) {
+                                    double area, const std::function<void(const RasterClip&)>& draw) {
     if (!rasterHelperChecked_) {
         rasterHelperChecked_ = true;
         if (RasterHelper::Useful()) rasterHelper_ = std::make_unique<RasterHelper>();
@@ -137,13 +137,10 @@ void SdlRenderBackend::DrawInHalves(const WindowPixels& pixels, std::span<const 
         return;
     }
     // The rows the triangles reach, cut in the middle.
-    double area = 0;
     float top = vertices[0].y, bottom = vertices[0].y;
-    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
-        const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
-        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-        top = std::min({top, a.y, b.y, c.y});
-        bottom = std::max({bottom, a.y, b.y, c.y});
+    for (size_t i = 0; i < vertices.size() / 3 * 3; ++i) {
+        top = std::min(top, vertices[i].y);
+        bottom = std::max(bottom, vertices[i].y);
     }
     const double first = std::max<double>(top, pixels.clip.top),
                  last = std::min<double>(bottom, pixels.clip.bottom);
@@ -154,10 +151,11 @@ void SdlRenderBackend::DrawInHalves(const WindowPixels& pixels, std::span<const 
     rasterHelper_->DrawSplit(pixels.clip, static_cast<int>((first + last) / 2), area, draw);
 }
 
-bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices) {
+bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices,
+                                         double area) {
     WindowPixels pixels;
     if (!OpenWindowPixels(texture, pixels)) return false;
-    DrawInHalves(pixels, vertices, [&](const RasterClip& clip) {
+    DrawInHalves(pixels, vertices, area, [&](const RasterClip& clip) {
         SoftwareRasterizer::DrawTriangles(pixels.target, texture ? &pixels.texels : nullptr, vertices,
                                           pixels.blend, pixels.filter, clip);
     });
@@ -196,7 +194,8 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
         ++stats_.blits;
     }
     endRun(batch_.size() / 3 * 3);
-    DrawInHalves(pixels, batch_, [&](const RasterClip& clip) {
+    const double area = CountArea(batch_);
+    DrawInHalves(pixels, batch_, area, [&](const RasterClip& clip) {
         for (const RasterStep& step : rasterSteps_) {
             if (step.blit)
                 SoftwareRasterizer::Blit(pixels.target, pixels.texels, step.source, step.x, step.y,
@@ -209,7 +208,6 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
         }
     });
     CloseWindowPixels(pixels);
-    CountArea(batch_);
     ++stats_.flushes;
     stats_.vertices += static_cast<int64_t>(batch_.size());
     return true;
