@@ -58,6 +58,9 @@ FfmpegSoundtrackDecoder::~FfmpegSoundtrackDecoder() {
 }
 
 void FfmpegSoundtrackDecoder::Close() {
+    // The file is the first thing opened: without it nothing is held, and FFmpeg (perhaps missing, or
+    // never loaded) is not needed to let go of nothing.
+    if (!format_) return;
     Ffmpeg().swr_free(&resampler_);
     Ffmpeg().av_packet_free(&packet_);
     Ffmpeg().av_frame_free(&frame_);

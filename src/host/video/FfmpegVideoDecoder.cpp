@@ -64,6 +64,9 @@ FfmpegVideoDecoder::~FfmpegVideoDecoder() {
 }
 
 void FfmpegVideoDecoder::Close() {
+    // The file is the first thing opened: without it nothing is held, and FFmpeg (perhaps missing, or
+    // never loaded) is not needed to let go of nothing.
+    if (!format_) return;
     Ffmpeg().sws_freeContext(scaler_);
     scaler_ = nullptr;
     Ffmpeg().av_packet_free(&packet_);
