@@ -12,6 +12,7 @@
 #include "game/SceneMechanismPorts.h"
 #include "game/Star.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelElementLog.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/discs/RotatedCircle.h"
@@ -66,9 +67,7 @@ std::shared_ptr<RotatedCircle> DiscMechanism::Load(const pugi::xml_node& element
     const int32_t given = LevelAttributes::Integer(element, "size");
     const int32_t size = std::clamp(given, 0, MaxSize);
     if (size != given)
-        Log::Write(*Log::For(DiscLog::Category), DiscLog::SizeClamped, EscapeForLog(level), element.name(),
-                   LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"),
-                   given, size);
+        LevelElementLog::Write(DiscLog::Category, DiscLog::SizeClamped, level, element, given, size);
     // Whole turns of the handles change nothing; a huge angle is brought into one turn.
     const float angle =
         std::remainder(static_cast<float>(LevelAttributes::Integer(element, "handleAngle")), 360.0f);

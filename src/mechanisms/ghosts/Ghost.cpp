@@ -15,6 +15,7 @@
 #include "game/RopeRegistry.h"
 #include "graphics/Texture2D.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelElementLog.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/conveyors/ConveyorBelt.h"
@@ -69,10 +70,8 @@ std::shared_ptr<Timeline> EndlessBob(Vector at, float swing) {
 
 void LogClamp(const LogEvent& event, const MechanismContext& context, const pugi::xml_node& element,
               const char* attribute, float used) {
-    const pugi::xml_attribute given = element.attribute(attribute);
-    Log::Write(*Log::For(GhostLog::Category), event, EscapeForLog(context.LevelFileName()), element.name(),
-               LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"),
-               EscapeForLog(given ? given.value() : ""), used);
+    LevelElementLog::Write(GhostLog::Category, event, context.LevelFileName(), element,
+                           LevelElementLog::Given(element, attribute), used);
 }
 
 // The anchor form's radius in level units: TiedAtOnce as given; anything else not below 0 and not above
