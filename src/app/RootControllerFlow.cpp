@@ -15,6 +15,7 @@
 #include "content/ResourceMgr.h"
 #include "game/CandySkinHelper.h"
 #include "game/GameController.h"
+#include "game/LevelBackgrounds.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/Renderer.h"
 #include "levels/LevelResourceScanner.h"
@@ -168,13 +169,17 @@ std::vector<std::string> RootController::LoadLevelBehindLoadingScreen(bool scanT
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.InitLoading();
     resources.LoadPack(PackGame());
-    resources.LoadPack(PackConfig::GetBoxBackgrounds(selectedPack));
+    // Of the pack's backgrounds only those the level draws: a level of one screen has no lower panel.
+    resources.LoadPack(LevelBackgrounds::Needed(currentMap.Root(), selectedPack));
     resources.LoadPack(required);
     resources.StartLoading();
     return required;
 }
 
 void RootController::BeginCustomLevelLoad() {
+    // A playtest run shows no start-up screen: its pictures would only stay in memory beside the level's.
+    ResourceMgr& startup = *ResourceMgr::Shared();
+    startup.ReportFreed(startup.FreePackResources(PackStartup()));
     const std::vector<std::string> required = LoadLevelBehindLoadingScreen(false);
     Log::Write(*Log::For("Content.Xml"), RootControllerLog::LevelLoadStarted, selectedPack, selectedLevel,
                currentMapName.value_or(""), static_cast<int>(required.size()));
@@ -222,6 +227,7 @@ void RootController::PrepareMapAndEnsureResources(const XmlContent& document,
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.InitLoading();
     resources.LoadPack(required);
+    resources.LoadPack(LevelBackgrounds::ExtensionPanelPack(document.Root(), selectedPack));
     resources.LoadImmediately();
     currentMap = document;
     if (name && !name->empty()) currentMapName = name;
@@ -243,6 +249,7 @@ void RootController::ReloadCustomLevelThroughLoadingScreen() {
     MakeLoadingTheResourceDelegate();
     resources.InitLoading();
     resources.LoadPack(required);
+    resources.LoadPack(LevelBackgrounds::ExtensionPanelPack(currentMap.Root(), selectedPack));
     resources.StartLoading();
     Log::Write(*Log::For("Content.Xml"), RootControllerLog::LevelLoadStarted, selectedPack, selectedLevel,
                currentMapName.value_or(""), static_cast<int>(required.size()));
