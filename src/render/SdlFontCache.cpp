@@ -52,9 +52,9 @@ std::shared_ptr<SdlFontFace> SdlFontCache::GetTypeface(const std::string& path) 
         throw InvalidDataError("Font file '" + path + "' is missing.");
     std::shared_ptr<SdlFontFace> face;
     try {
-        // Bounded like every content file: a huge file is refused by name, not read into memory.
-        const std::string text = BoundedFile::Read(file, BoundedFile::ContentFileLimit);
-        face = std::make_shared<SdlFontFace>(std::vector<unsigned char>(text.begin(), text.end()), path);
+        // Bounded like every content file: a huge file is refused by name. The face reads the file on
+        // demand, so a large fallback font holds only what its drawn glyphs needed.
+        face = std::make_shared<SdlFontFace>(file, path, BoundedFile::ContentFileLimit);
     } catch (const std::exception& ex) {
         throw InvalidDataError("Font file '" + path + "' cannot be used: " + ex.what());
     }
