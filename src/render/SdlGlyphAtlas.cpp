@@ -16,25 +16,32 @@ void SdlGlyphAtlas::Drop() {
     renderer_ = nullptr;
     slots_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
+    size_ = FirstSize;
+}
+
+bool SdlGlyphAtlas::Create(SDL_Renderer* renderer, bool premultiplied, int size) {
+    Drop();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, TextureAccessFor(renderer), size, size);
+    if (!texture) return false;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    std::vector<uint8_t> clear(static_cast<size_t>(size) * size * 4, 0);
+    if (!premultiplied) {
+        for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
+    }
+    SDL_UpdateTexture(texture, nullptr, clear.data(), size * 4);
+    texture_ = std::make_shared<SdlTexture>(texture, size, size, 0);
+    renderer_ = renderer;
+    premultiplied_ = premultiplied;
+    size_ = size;
+    return true;
 }
 
 const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph, int pixelSize,
                                                SDL_Renderer* renderer, bool premultiplied, bool& restarted,
                                                const std::function<void()>& flushPending) {
     if (renderer != renderer_ || premultiplied != premultiplied_ || !texture_ || !texture_->Texture()) {
-        Drop();
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, TextureAccessFor(renderer), Size, Size);
-        if (!texture) return nullptr;
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        std::vector<uint8_t> clear(static_cast<size_t>(Size) * Size * 4, 0);
-        if (!premultiplied) {
-            for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
-        }
-        SDL_UpdateTexture(texture, nullptr, clear.data(), Size * 4);
-        texture_ = std::make_shared<SdlTexture>(texture, Size, Size, 0);
-        renderer_ = renderer;
-        premultiplied_ = premultiplied;
+        if (!Create(renderer, premultiplied, FirstSize)) return nullptr;
     }
     const Key key{&face, glyph, pixelSize};
     if (auto it = slots_.find(key); it != slots_.end()) return &it->second;
@@ -42,17 +49,24 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
     SdlFontFace::Bitmap bitmap;
     if (!face.Render(glyph, pixelSize, bitmap)) return nullptr;
     const int w = bitmap.width + 2, h = bitmap.height + 2;
-    if (w > Size || h > Size) return nullptr;
-    if (shelfX_ + w > Size) {
+    if (w > MaxSize || h > MaxSize) return nullptr;
+    if (shelfX_ + w > size_) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + h > Size) {
+    if (shelfY_ + h > size_ || w > size_) {
         if (flushPending) flushPending();
-        slots_.clear();
-        shelfX_ = shelfY_ = shelfHeight_ = 0;
         restarted = true;
+        if (size_ < MaxSize) {
+            // A larger texture, started empty: the slots of the old one go with it.
+            int size = size_ * 2;
+            while (size < MaxSize && (w > size || h > size)) size *= 2;
+            if (!Create(renderer, premultiplied, std::min(size, MaxSize))) return nullptr;
+        } else {
+            slots_.clear();
+            shelfX_ = shelfY_ = shelfHeight_ = 0;
+        }
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
     for (size_t i = 0; i < pixels.size(); i += 4) {
@@ -73,10 +87,11 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
     slot.height = bitmap.height;
     slot.left = bitmap.left;
     slot.top = bitmap.top;
-    slot.u0 = static_cast<float>(shelfX_ + 1) / Size;
-    slot.v0 = static_cast<float>(shelfY_ + 1) / Size;
-    slot.u1 = static_cast<float>(shelfX_ + 1 + bitmap.width) / Size;
-    slot.v1 = static_cast<float>(shelfY_ + 1 + bitmap.height) / Size;
+    const auto side = static_cast<float>(size_);
+    slot.u0 = static_cast<float>(shelfX_ + 1) / side;
+    slot.v0 = static_cast<float>(shelfY_ + 1) / side;
+    slot.u1 = static_cast<float>(shelfX_ + 1 + bitmap.width) / side;
+    slot.v1 = static_cast<float>(shelfY_ + 1 + bitmap.height) / side;
     shelfX_ += w;
     shelfHeight_ = std::max(shelfHeight_, h);
     return &slots_.emplace(key, slot).first->second;
