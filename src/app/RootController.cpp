@@ -181,7 +181,12 @@ void RootController::OnControllerViewHide(View* view) {
 }
 
 void RootController::OnControllerViewShow(View*) {
-    if (transitionType == NoTransition || lastHiddenView == nullptr) return;
+    if (transitionType == NoTransition || lastHiddenView == nullptr) {
+        // No fade will draw the picture grabbed when the last view was hidden (the game screen turns
+        // the fade off as it starts): it would hold a full-window texture for the rest of the screen.
+        if (!TransitionRunning()) DropTransitionCaptures();
+        return;
+    }
     transitionEndTime = transitionClock + transitionDuration;
     transitionFrameDrawn = false;
     GrabView(activeController != nullptr ? activeController->ActiveView().get() : nullptr, incomingGrab);

@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/GameBootstrap.h"
+#include "app/GameLifecycle.h"
 #include "app/HeadlessAssetPlatform.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
@@ -19,8 +20,10 @@
 #include "content/ResourceMgr.h"
 #include "game/LevelBackgrounds.h"
 #include "game/ResultsBox.h"
+#include "graphics/Renderer.h"
 #include "support/FrameState.h"
 #include "support/HeadlessJourney.h"
+#include "support/RecordingRenderBackend.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -49,7 +52,8 @@ bool Loaded(const std::string& name) {
 
 class LevelPicturesLoaded : public FrameTest {
 protected:
-    // A playtest run of a level file written to the temporary folder, played into the game screen.
+    // A playtest run of a level file written to the temporary folder, played into the game screen (with
+    // its frames drawn when a render backend is installed: the loading screen waits for its picture).
     void PlaytestLevel(const std::string& document) {
         const std::string path = (SaveFolder() / "level.xml").string();
         std::ofstream(path) << document;
@@ -58,7 +62,10 @@ protected:
         GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
                                   Language::LANGEN, 1);
         ResultsBox::Create = nullptr;
-        TickUntilScreen("game", 600);
+        for (int i = 0; i < 600 && HeadlessHost::ActiveControllerName() != "game"; ++i) {
+            GameLifecycle::Tick(16);
+            if (Renderer::IsAvailable()) GameLifecycle::OnDrawFrame();
+        }
     }
 };
 
@@ -86,6 +93,21 @@ TEST_F(LevelPicturesLoaded, APlaytestRunHoldsNoStartupScreenPictures) {
     EXPECT_FALSE(Loaded("brenn_loaderbar"));
     EXPECT_FALSE(Loaded("brennix_logo_anim"));
     EXPECT_FALSE(Loaded("bgr_01_p2"));
+}
+
+TEST_F(LevelPicturesLoaded, TheLoadingPictureGrabbedForAFadeGoesWhenTheGameStartsWithoutOne) {
+    ScopedRecordingBackend backend;
+    const auto grabbed = std::make_shared<RecordingTextureHandle>("loading screen");
+    backend->detachResult = grabbed;
+    PlaytestLevel(LevelOfHeight("480"));
+    ASSERT_EQ(HeadlessHost::ActiveControllerName(), "game");
+    // The loading screen was grabbed as it was hidden, but the game screen starts without a fade: the
+    // full-window picture is let go at once instead of staying for the whole level.
+    EXPECT_EQ(backend->Count("DetachRenderTarget"), 1);
+    const auto root = Application::CurrentRootController();
+    EXPECT_FALSE(root->TransitionRunning());
+    EXPECT_EQ(root->outgoingGrab, nullptr);
+    EXPECT_EQ(grabbed->disposeCount, 1);
 }
 
 TEST_F(LevelPicturesLoaded, TheNextLevelFromTheSceneAddsThePanelOnlyWhenItIsTall) {
