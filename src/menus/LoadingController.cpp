@@ -357,9 +357,11 @@ void LoadingController::Update(float delta) {
     if (!resourcesLoaded || elapsed < MinimumSeconds) return;
     const auto picture = Picture();
     if (picture && !picture->IsAnimationComplete()) return;
+    // The game screen starts without a fade (it switches the fade off as it activates): asking for one
+    // on the way there would only grab the loading picture into a full-window texture no one draws.
+    const bool fade = Renderer::IsAvailable() && mode != BuildGame;
     if (ScreenNavigator* root = Root())
-        root->SetTransitionType(Renderer::IsAvailable() ? ScreenNavigator::FadeTransition
-                                                        : ScreenNavigator::NoTransition);
+        root->SetTransitionType(fade ? ScreenNavigator::FadeTransition : ScreenNavigator::NoTransition);
     resourcesLoaded = false;
     Deactivate();
 }

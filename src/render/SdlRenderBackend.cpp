@@ -15,6 +15,7 @@
 #include "render/ISdlSurface.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
+#include "render/WindowReadback.h"
 #include "render/software/RasterHelper.h"
 #include "render/software/SoftwareTextureAccess.h"
 
@@ -848,17 +849,9 @@ std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // A screen grab is rare (a screen change): the frame drawn so far is read back from the window into
     // a texture of its own, which costs less than drawing every frame offscreen.
-    std::vector<uint32_t> pixels(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
-    const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), rect.w * 4) != 0)
-        return nullptr;
-    // The window's alpha is not part of the picture.
-    for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, TextureAccessFor(renderer_), rect.w, rect.h);
+    SDL_Texture* texture = WindowReadback::ToTexture(renderer_, SDL_Rect{rect.x, rect.y, rect.w, rect.h},
+                                                     TextureAccessFor(renderer_));
     if (!texture) return nullptr;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), rect.w * 4);
     return std::make_shared<SdlTexture>(texture, rect.w, rect.h, registry_ ? registry_->TrackTransient() : 0,
                                         true);
 }

@@ -95,19 +95,34 @@ TEST_F(LevelPicturesLoaded, APlaytestRunHoldsNoStartupScreenPictures) {
     EXPECT_FALSE(Loaded("bgr_01_p2"));
 }
 
-TEST_F(LevelPicturesLoaded, TheLoadingPictureGrabbedForAFadeGoesWhenTheGameStartsWithoutOne) {
+TEST_F(LevelPicturesLoaded, TheGameScreenStartsWithoutAFadeSoTheLoadingPictureIsNotGrabbed) {
     ScopedRecordingBackend backend;
-    const auto grabbed = std::make_shared<RecordingTextureHandle>("loading screen");
-    backend->detachResult = grabbed;
     PlaytestLevel(LevelOfHeight("480"));
     ASSERT_EQ(HeadlessHost::ActiveControllerName(), "game");
-    // The loading screen was grabbed as it was hidden, but the game screen starts without a fade: the
-    // full-window picture is let go at once instead of staying for the whole level.
-    EXPECT_EQ(backend->Count("DetachRenderTarget"), 1);
+    EXPECT_EQ(backend->Count("DetachRenderTarget"), 0);
     const auto root = Application::CurrentRootController();
     EXPECT_FALSE(root->TransitionRunning());
     EXPECT_EQ(root->outgoingGrab, nullptr);
+}
+
+TEST_F(LevelPicturesLoaded, APictureGrabbedForAFadeThatNeverStartsIsLetGo) {
+    ScopedRecordingBackend backend;
+    RootController root;
+    auto screen = std::make_shared<TwoViewScreen>(&root);
+    root.InstallChild(RootController::MenuChild, screen);
+    root.ActivateChild(RootController::MenuChild);
+    const auto grabbed = std::make_shared<RecordingTextureHandle>("outgoing view");
+    backend->detachResult = grabbed;
+    // The fade is on as the view is hidden and off again by the time the next one shows.
+    root.transitionType = RootController::FadeTransition;
+    screen->HideActiveView();
+    ASSERT_NE(root.outgoingGrab, nullptr);
+    root.transitionType = RootController::NoTransition;
+    screen->ShowView(2);
+    EXPECT_FALSE(root.TransitionRunning());
+    EXPECT_EQ(root.outgoingGrab, nullptr);
     EXPECT_EQ(grabbed->disposeCount, 1);
+    root.Dispose();
 }
 
 TEST_F(LevelPicturesLoaded, TheNextLevelFromTheSceneAddsThePanelOnlyWhenItIsTall) {
