@@ -849,8 +849,8 @@ std::shared_ptr<ITextureHandle> SdlRenderBackend::DetachRenderTarget() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // A screen grab is rare (a screen change): the frame drawn so far is read back from the window into
     // a texture of its own, which costs less than drawing every frame offscreen.
-    SDL_Texture* texture = WindowReadback::ToTexture(renderer_, SDL_Rect{rect.x, rect.y, rect.w, rect.h},
-                                                     TextureAccessFor(renderer_));
+    SDL_Texture* texture =
+        WindowReadback::ToTexture(renderer_, rect.x, rect.y, rect.w, rect.h, TextureAccessFor(renderer_));
     if (!texture) return nullptr;
     return std::make_shared<SdlTexture>(texture, rect.w, rect.h, registry_ ? registry_->TrackTransient() : 0,
                                         true);

@@ -9,8 +9,9 @@
 
 namespace corvx {
 
-SDL_Texture* WindowReadback::ToTexture(SDL_Renderer* renderer, const SDL_Rect& area, int access,
-                                       size_t bandBytes) {
+SDL_Texture* WindowReadback::ToTexture(SDL_Renderer* renderer, int x, int y, int width, int height,
+                                       int access, size_t bandBytes) {
+    const SDL_Rect area{x, y, width, height};
     if (!renderer || area.w < 1 || area.h < 1) return nullptr;
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, area.w, area.h);
     if (!texture) return nullptr;

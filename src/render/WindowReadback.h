@@ -8,7 +8,6 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
 
 namespace corvx {
 
@@ -17,9 +16,10 @@ public:
     // Bytes of window pixels read at once.
     static constexpr size_t DefaultBandBytes = size_t{256} << 10;
 
-    // A new ARGB8888 texture made with `access` (SDL_TextureAccess) holding `area` of the renderer's
-    // current target, every pixel opaque, sampled linearly; null when SDL cannot make or fill it.
-    static SDL_Texture* ToTexture(SDL_Renderer* renderer, const SDL_Rect& area, int access,
+    // A new ARGB8888 texture made with `access` (SDL_TextureAccess) holding the `width` by `height`
+    // pixels at (x, y) of the renderer's current target, every pixel opaque, sampled linearly; null when
+    // SDL cannot make or fill it, or the area is empty.
+    static SDL_Texture* ToTexture(SDL_Renderer* renderer, int x, int y, int width, int height, int access,
                                   size_t bandBytes = DefaultBandBytes);
 };
 
