@@ -2,6 +2,8 @@
 #include "render/SdlAssetPlatform.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,6 +58,15 @@ std::vector<uint8_t> ReadWhole(const std::string& file) {
 int DefaultSlots() {
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(processors - 1, 1, 2);
+}
+
+// Gives the whole pages inside [from, to) back to the system: they read as zeros afterwards. Used on
+// pixels already copied to the device, which nothing reads again.
+void ReleasePages(uint8_t* from, uint8_t* to) {
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
 bool EndsWithAppIgnoringCase(const std::string& name) {
@@ -144,11 +155,13 @@ void SdlAssetPlatform::SetUploadScale(float pixelsPerUnit) {
             continue;
         }
         const bool opaque = IsOpaque(*image);
+        AlphaCoverage alpha = opaque
+                                  ? AlphaCoverage{}
+                                  : AlphaCoverage::Measure(image->rgba.data(), image->width, image->height);
         SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
         if (!uploaded) continue;
         texture->Replace(uploaded, image->width, image->height, opaque);
-        if (!opaque)
-            texture->SetAlpha(AlphaCoverage::Measure(image->rgba.data(), image->width, image->height));
+        if (!opaque) texture->SetAlpha(std::move(alpha));
         loaded.scale = scale;
     }
 }
@@ -169,18 +182,28 @@ SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, DecodedImage& imag
                                              image.width, image.height);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    // In place: a second full-size copy of a large atlas would only raise the peak of a level's loading.
-    if (premultiply) {
-        uint8_t* pixels = image.rgba.data();
-        const size_t size = image.rgba.size();
-        for (size_t i = 0; i + 3 < size; i += 4) {
-            const unsigned a = pixels[i + 3];
-            if (a == 255) continue;
-            for (size_t k = 0; k < 3; ++k)
-                pixels[i + k] = static_cast<uint8_t>((pixels[i + k] * a + 127) / 255);
+    // A band of rows at a time, each band's memory given back once the device holds a copy: a large atlas
+    // is never held twice at once, which would only raise the peak of a level's loading. Premultiplied
+    // in place, band by band, for the same reason.
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    const int bandRows = std::max(1, static_cast<int>(UploadBandBytes / rowBytes));
+    uint8_t* pixels = image.rgba.data();
+    for (int row = 0; row < image.height; row += bandRows) {
+        const int rows = std::min(bandRows, image.height - row);
+        uint8_t* band = pixels + static_cast<size_t>(row) * rowBytes;
+        const size_t bandBytes = static_cast<size_t>(rows) * rowBytes;
+        if (premultiply) {
+            for (size_t i = 0; i + 3 < bandBytes; i += 4) {
+                const unsigned a = band[i + 3];
+                if (a == 255) continue;
+                for (size_t k = 0; k < 3; ++k)
+                    band[i + k] = static_cast<uint8_t>((band[i + k] * a + 127) / 255);
+            }
         }
+        const SDL_Rect area{0, row, image.width, rows};
+        SDL_UpdateTexture(texture, &area, band, image.width * 4);
+        ReleasePages(band, band + bandBytes);
     }
-    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
     return texture;
 }
 
@@ -213,13 +236,16 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
         }
     }
     const bool opaque = IsOpaque(*image);
+    // Measured before the upload, which gives the pixels' memory back as it goes.
+    AlphaCoverage alpha =
+        opaque ? AlphaCoverage{} : AlphaCoverage::Measure(image->rgba.data(), image->width, image->height);
     SDL_Texture* uploaded = Upload(renderer_, *image, premultiplied_);
     if (!uploaded) throw std::runtime_error("Could not upload PNG '" + path + "'.");
     // The picture keeps its file's size: quads and texture coordinates are worked out from it.
     auto texture =
         std::make_shared<SdlTexture>(uploaded, image->SourceWidth(), image->SourceHeight(), image->width,
                                      image->height, registry_ ? registry_->TrackDurable(path) : 0, opaque);
-    if (!opaque) texture->SetAlpha(AlphaCoverage::Measure(image->rgba.data(), image->width, image->height));
+    if (!opaque) texture->SetAlpha(std::move(alpha));
     image.reset();  // the device holds the pixels now
     textures_.emplace(path, Loaded{texture, scale});
     return texture;

@@ -58,9 +58,11 @@ public:
 
     // Writes straight RGBA pixels as a PNG file (screenshots); raises std::runtime_error naming the file.
     static void SavePng(const DecodedImage& image, const std::string& file);
-    // Uploads straight RGBA pixels as a texture (premultiplied first when the device blends that way:
-    // then the image's own pixels are premultiplied in place).
+    // Uploads straight RGBA pixels as a texture (premultiplied first when the device blends that way),
+    // a band of UploadBandBytes at a time. The image is used up: its pixel memory is given back to the
+    // system as the bands reach the device, so only its size is left to read afterwards.
     static SDL_Texture* Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply);
+    static constexpr size_t UploadBandBytes = size_t{1} << 20;
 
 private:
     // A loaded picture and the upload scale it was made for.
