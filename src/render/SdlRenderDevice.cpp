@@ -55,7 +55,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const std::string& driv
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    const Uint32 windowFlags = SDL_WINDOW_HIDDEN | (driver.rfind("opengl", 0) == 0 ? SDL_WINDOW_OPENGL : 0);
+    const bool gl = driver.rfind("opengl", 0) == 0;
+    // SDL's renderers never test depth: a window without a depth buffer spares a full-window one.
+    if (gl) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    const Uint32 windowFlags = SDL_WINDOW_HIDDEN | (gl ? SDL_WINDOW_OPENGL : 0);
     device->window_ = SDL_CreateWindow("Corvanta", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                        height, windowFlags);
     if (!device->window_) {
