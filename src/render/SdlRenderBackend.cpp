@@ -611,6 +611,50 @@ bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
            batchTexture_->Alpha().Opaque({x0, y0, x1 + 1, y1 + 1});
 }
 
+bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const {
+    // Worth it only where blending costs: a screen of it is about a fifth slower on Mesa's rasteriser.
+    constexpr float kMinArea = 256 * 256;
+    constexpr int kMaxEdge = 2;  // texels of see-through edge on each side
+    QuadShape shape;
+    if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || !(shape.u1 > shape.u0) ||
+        !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kMinArea ||
+        OpaqueTexelForPixel(shape))
+        return false;
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    // The lines that cut the edge off, on whole pixels so that the nine parts share them exactly, with the
+    // texture coordinate the quad has there.
+    const auto line = [](float p0, float p1, float t0, float t1, float at, float& p, float& t) {
+        p = std::round(p0 + (at - t0) / (t1 - t0) * (p1 - p0));
+        t = t0 + (p - p0) / (p1 - p0) * (t1 - t0);
+        return p > p0 && p < p1;
+    };
+    for (int edge = 1; edge <= kMaxEdge; ++edge) {
+        float xs[4] = {shape.x0, 0, 0, shape.x1}, ys[4] = {shape.y0, 0, 0, shape.y1};
+        float us[4] = {shape.u0, 0, 0, shape.u1}, vs[4] = {shape.v0, 0, 0, shape.v1};
+        const float du = static_cast<float>(edge) / tw, dv = static_cast<float>(edge) / th;
+        if (!line(shape.x0, shape.x1, shape.u0, shape.u1, shape.u0 + du, xs[1], us[1]) ||
+            !line(shape.x0, shape.x1, shape.u0, shape.u1, shape.u1 - du, xs[2], us[2]) ||
+            !line(shape.y0, shape.y1, shape.v0, shape.v1, shape.v0 + dv, ys[1], vs[1]) ||
+            !line(shape.y0, shape.y1, shape.v0, shape.v1, shape.v1 - dv, ys[2], vs[2]) || !(xs[2] > xs[1]) ||
+            !(ys[2] > ys[1]))
+            return false;
+        const QuadShape core{xs[1], ys[1], xs[2], ys[2], us[1], vs[1], us[2], vs[2], true};
+        if (!OpaqueTexelForPixel(core)) continue;
+        BatchVertex corner = six[0];
+        const auto at = [&](int i, int j) {
+            corner.x = xs[i], corner.y = ys[j], corner.u = us[i], corner.v = vs[j];
+            return corner;
+        };
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                out.insert(out.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1),
+                                       at(i, j + 1)});
+        return true;
+    }
+    return false;
+}
+
 void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
     const SDL_ScaleMode wanted = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode current = SDL_ScaleModeLinear;
@@ -627,10 +671,29 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     // Runs of rectangles drawn texel for pixel (opaque ones apart, without blending where the batch
     // draws over) and runs of anything else, each with its own filter.
     enum Kind { Filtered, Nearest, NearestOpaque };
+    const bool over = batchBlend_ == BatchBlend::SrcOver;
+    if (over && mode != SDL_BLENDMODE_NONE) {
+        // Large pictures opaque but for their edge: the inside drawn without blending.
+        std::vector<BatchVertex>& split = splitBatch_;
+        split.clear();
+        bool any = false;
+        size_t i = 0;
+        for (; i + 6 <= batch_.size(); i += 6) {
+            if (SplitOpaqueCore(&batch_[i], split)) {
+                any = true;
+                continue;
+            }
+            split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
+                         batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
+        }
+        if (any) {
+            split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());
+            batch_.swap(split);
+        }
+    }
     std::vector<BatchVertex>& run = filterRun_;
     size_t start = 0;
     Kind kind = Filtered;
-    const bool over = batchBlend_ == BatchBlend::SrcOver;
     const auto drawRun = [&](size_t end) {
         if (end <= start) return;
         UseFiltering(texture, kind != Filtered);

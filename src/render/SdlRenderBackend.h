@@ -161,6 +161,11 @@ private:
     // True when a rectangle of the batch is drawn texel for pixel and every texel under its pixels is
     // opaque (its colour's alpha is the caller's to check).
     bool OpaqueTexelForPixel(const QuadShape& shape) const;
+    // A large picture drawn texel for pixel whose edge texels are not opaque (an atlas frame whose last
+    // row and column were shrunk together with the padding) but whose inside is: appends it to `out` as
+    // nine rectangles on whole-pixel lines, the inside one opaque and drawn without blending, the eight
+    // about it blended. False, with nothing appended, for any other quad.
+    bool SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const;
     // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
     // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
     // pixel centre).
@@ -229,6 +234,7 @@ private:
     std::optional<Color> pendingClear_;
     std::vector<BatchVertex> softwareRest_;
     std::vector<BatchVertex> filterRun_;
+    std::vector<BatchVertex> splitBatch_;  // the batch with opaque cores apart from their edges
     // The window's size in pixels, taken with the surface.
     int outputWidth_ = 0;
     int outputHeight_ = 0;

@@ -441,14 +441,18 @@ TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndSc
         DrawTexturedRect(0, 0, 1000, 400);                          // four texels over 100 pixels
         if (frame == 0) DrawTexturedRect(1202.5f, 0, 1242.5f, 40);  // texel for pixel from x 120.25
         FinishFrame();
-        if (filters) EXPECT_TRUE(mixed(Probe(50, 20))) << Probe(50, 20).r << "," << Probe(50, 20).b;
+        if (filters) {
+            EXPECT_TRUE(mixed(Probe(50, 20))) << Probe(50, 20).r << "," << Probe(50, 20).b;
+        }
         EXPECT_TRUE(Near(Probe(10, 20), {255, 0, 0}));
         if (frame == 0) {
             EXPECT_TRUE(Near(Probe(121, 2), {255, 0, 0}, 2));
             EXPECT_TRUE(Near(Probe(122, 2), {0, 0, 255}, 2));
         }
     }
-    if (filters) EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
+    if (filters) {
+        EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
+    }
 }
 
 // A picture that is see-through but for a block is drawn only about the block: the same pixels, filtering
@@ -627,6 +631,51 @@ TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
     FinishFrame();
     for (const auto& [x, y] : {std::pair{5, 5}, {960, 300}, {960, 540}, {1900, 1070}, {100, 1000}})
         EXPECT_TRUE(Near(Probe(x, y), {0, 200, 0})) << x << "," << y;
+}
+
+// A large picture drawn texel for pixel whose edge texels are half see-through (as an atlas frame shrunk
+// together with its padding) but whose inside is opaque: on OpenGL the inside is drawn without blending,
+// and every pixel, on the lines where the parts meet too, is what blending the whole picture gives.
+TEST_P(LargeSurfacePixelTest, AnOpaquePictureWithASeeThroughEdgeIsDrawnTheSameInParts) {
+    constexpr int kWide = 600, kHigh = 400, kLeft = 100, kTop = 60;
+    DecodedImage image{kWide, kHigh, {}};
+    const auto texel = [](int x, int y) {
+        const bool edge = x == 0 || y == 0 || x == kWide - 1 || y == kHigh - 1;
+        return Color{static_cast<uint8_t>(x * 7 % 256), static_cast<uint8_t>(y * 5 % 256),
+                     static_cast<uint8_t>((x + y) % 256), static_cast<uint8_t>(edge ? 128 : 255)};
+    };
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            const Color c = texel(x, y);
+            image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
+        }
+    auto picture = Loaded("framed", image);
+    const Rgba clear{20, 40, 200};
+    backend->ResetStats();
+    BeginFrame({20, 40, 200, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    DrawTexturedRect(kLeft / scale, kTop / scale, (kLeft + kWide) / scale, (kTop + kHigh) / scale);
+    FinishFrame();
+    if (GetParam() == "opengl") {
+        EXPECT_EQ(backend->Stats().opaqueFlushes, 1);
+    }
+    const std::vector<uint8_t> screen = Screen();
+    for (int y = kTop - 2; y < kTop + kHigh + 2; ++y) {
+        for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
+            Rgba expected = clear;
+            if (x >= kLeft && x < kLeft + kWide && y >= kTop && y < kTop + kHigh) {
+                const Color c = texel(x - kLeft, y - kTop);
+                const auto mix = [&](int value, int under) {
+                    return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
+                };
+                expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+            }
+            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3)) << "pixel (" << x << ", " << y << ")";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
