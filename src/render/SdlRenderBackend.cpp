@@ -614,31 +614,56 @@ bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
 bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const {
     // Worth it only where blending costs: a screen of it is about a fifth slower on Mesa's rasteriser.
     constexpr float kMinArea = 256 * 256;
-    constexpr int kMaxEdge = 2;  // texels of see-through edge on each side
+    constexpr int kMaxEdge = 2;  // texels of see-through edge on the left and right
     QuadShape shape;
     if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || !(shape.u1 > shape.u0) ||
         !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kMinArea ||
         OpaqueTexelForPixel(shape))
         return false;
+    const AlphaCoverage& alpha = batchTexture_->Alpha();
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
                 th = static_cast<float>(batchTexture_->TexelHeight());
-    // The lines that cut the edge off, on whole pixels so that the nine parts share them exactly, with the
-    // texture coordinate the quad has there.
+    const int tx0 = static_cast<int>(std::floor(shape.u0 * tw + 0.01f)),
+              tx1 = static_cast<int>(std::ceil(shape.u1 * tw - 0.01f)),
+              ty0 = static_cast<int>(std::floor(shape.v0 * th + 0.01f)),
+              ty1 = static_cast<int>(std::ceil(shape.v1 * th - 0.01f));
+    // The largest block of whole texel rows that is opaque but for at most kMaxEdge texels on each side
+    // (an atlas frame's edge, or a layer opaque only at the bottom).
+    int edge = 0, top = 0, bottom = 0;
+    int64_t best = 0;
+    for (int e = 0; e <= kMaxEdge && tx1 - tx0 - 2 * e > 0; ++e) {
+        int from = ty0;
+        for (int y = ty0; y <= ty1; ++y) {
+            if (y < ty1 && alpha.Opaque({tx0 + e, y, tx1 - e, y + 1})) continue;
+            const int64_t area = int64_t{y - from} * (tx1 - tx0 - 2 * e);
+            if (area > best) best = area, edge = e, top = from, bottom = y;
+            from = y + 1;
+        }
+    }
+    if (static_cast<float>(best) < kMinArea) return false;
+    // The lines about that block on whole pixels, so that the nine parts share them exactly, with the
+    // texture coordinate the quad has there; the quad's own edge where the block reaches it.
     const auto line = [](float p0, float p1, float t0, float t1, float at, float& p, float& t) {
         p = std::round(p0 + (at - t0) / (t1 - t0) * (p1 - p0));
         t = t0 + (p - p0) / (p1 - p0) * (t1 - t0);
-        return p > p0 && p < p1;
     };
-    for (int edge = 1; edge <= kMaxEdge; ++edge) {
-        float xs[4] = {shape.x0, 0, 0, shape.x1}, ys[4] = {shape.y0, 0, 0, shape.y1};
-        float us[4] = {shape.u0, 0, 0, shape.u1}, vs[4] = {shape.v0, 0, 0, shape.v1};
-        const float du = static_cast<float>(edge) / tw, dv = static_cast<float>(edge) / th;
-        if (!line(shape.x0, shape.x1, shape.u0, shape.u1, shape.u0 + du, xs[1], us[1]) ||
-            !line(shape.x0, shape.x1, shape.u0, shape.u1, shape.u1 - du, xs[2], us[2]) ||
-            !line(shape.y0, shape.y1, shape.v0, shape.v1, shape.v0 + dv, ys[1], vs[1]) ||
-            !line(shape.y0, shape.y1, shape.v0, shape.v1, shape.v1 - dv, ys[2], vs[2]) || !(xs[2] > xs[1]) ||
-            !(ys[2] > ys[1]))
-            return false;
+    float xs[4] = {shape.x0, shape.x0, shape.x1, shape.x1}, ys[4] = {shape.y0, shape.y0, shape.y1, shape.y1};
+    float us[4] = {shape.u0, shape.u0, shape.u1, shape.u1}, vs[4] = {shape.v0, shape.v0, shape.v1, shape.v1};
+    // A pixel more in, where the pixel on the line turns out to take a texel outside the block.
+    for (int inset = 0; inset < 2; ++inset) {
+        if (edge > 0 || inset > 0) {
+            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(tx0 + edge + inset) / tw, xs[1],
+                 us[1]);
+            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(tx1 - edge - inset) / tw, xs[2],
+                 us[2]);
+        }
+        if (top > ty0 || inset > 0)
+            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(top + inset) / th, ys[1], vs[1]);
+        if (bottom < ty1 || inset > 0)
+            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(bottom - inset) / th, ys[2],
+                 vs[2]);
+        if (xs[1] < shape.x0 || xs[2] > shape.x1 || ys[1] < shape.y0 || ys[2] > shape.y1) return false;
+        if (!(xs[2] > xs[1]) || !(ys[2] > ys[1])) return false;
         const QuadShape core{xs[1], ys[1], xs[2], ys[2], us[1], vs[1], us[2], vs[2], true};
         if (!OpaqueTexelForPixel(core)) continue;
         BatchVertex corner = six[0];
@@ -648,8 +673,9 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
         };
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
-                out.insert(out.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j), at(i + 1, j + 1),
-                                       at(i, j + 1)});
+                if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                    out.insert(out.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j),
+                                           at(i + 1, j + 1), at(i, j + 1)});
         return true;
     }
     return false;

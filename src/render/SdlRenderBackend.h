@@ -161,10 +161,10 @@ private:
     // True when a rectangle of the batch is drawn texel for pixel and every texel under its pixels is
     // opaque (its colour's alpha is the caller's to check).
     bool OpaqueTexelForPixel(const QuadShape& shape) const;
-    // A large picture drawn texel for pixel whose edge texels are not opaque (an atlas frame whose last
-    // row and column were shrunk together with the padding) but whose inside is: appends it to `out` as
-    // nine rectangles on whole-pixel lines, the inside one opaque and drawn without blending, the eight
-    // about it blended. False, with nothing appended, for any other quad.
+    // A large picture drawn texel for pixel that is not opaque all over but has a large opaque block of
+    // rows (an atlas frame whose edge texels were shrunk together with the padding; a layer opaque at its
+    // bottom): appends it to `out` as up to nine rectangles on whole-pixel lines about the block, the
+    // block drawn without blending, the rest blended. False, with nothing appended, for any other quad.
     bool SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const;
     // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
     // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no

@@ -633,47 +633,64 @@ TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
         EXPECT_TRUE(Near(Probe(x, y), {0, 200, 0})) << x << "," << y;
 }
 
-// A large picture drawn texel for pixel whose edge texels are half see-through (as an atlas frame shrunk
-// together with its padding) but whose inside is opaque: on OpenGL the inside is drawn without blending,
-// and every pixel, on the lines where the parts meet too, is what blending the whole picture gives.
-TEST_P(LargeSurfacePixelTest, AnOpaquePictureWithASeeThroughEdgeIsDrawnTheSameInParts) {
-    constexpr int kWide = 600, kHigh = 400, kLeft = 100, kTop = 60;
-    DecodedImage image{kWide, kHigh, {}};
-    const auto texel = [](int x, int y) {
-        const bool edge = x == 0 || y == 0 || x == kWide - 1 || y == kHigh - 1;
-        return Color{static_cast<uint8_t>(x * 7 % 256), static_cast<uint8_t>(y * 5 % 256),
-                     static_cast<uint8_t>((x + y) % 256), static_cast<uint8_t>(edge ? 128 : 255)};
-    };
-    for (int y = 0; y < kHigh; ++y)
-        for (int x = 0; x < kWide; ++x) {
-            const Color c = texel(x, y);
-            image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
+// Large pictures drawn texel for pixel that are opaque but for part of them: on OpenGL their opaque block
+// is drawn without blending, and every pixel, on the lines where the parts meet too, is what blending the
+// whole picture gives.
+struct OpaqueBlockCase {
+    const char* name;
+    int alphaAt(int x, int y) const {
+        switch (kind) {
+            case 0:  // an atlas frame whose edge texels were shrunk with the padding
+                return x == 0 || y == 0 || x == kWide - 1 || y == kHigh - 1 ? 128 : 255;
+            default:  // a layer see-through at the top, hills in the middle, opaque at the bottom
+                return y < 150 ? 0 : y < 250 ? (x / 40 % 2 ? 255 : 60) : x == kWide - 1 ? 100 : 255;
         }
-    auto picture = Loaded("framed", image);
-    const Rgba clear{20, 40, 200};
-    backend->ResetStats();
-    BeginFrame({20, 40, 200, 255});
-    backend->SetBlendFunc(1, 771);
-    backend->BindTexture(picture);
-    const float scale = ScreenPresentation::Current().PixelScale;
-    DrawTexturedRect(kLeft / scale, kTop / scale, (kLeft + kWide) / scale, (kTop + kHigh) / scale);
-    FinishFrame();
-    if (GetParam() == "opengl") {
-        EXPECT_EQ(backend->Stats().opaqueFlushes, 1);
     }
-    const std::vector<uint8_t> screen = Screen();
-    for (int y = kTop - 2; y < kTop + kHigh + 2; ++y) {
-        for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
-            Rgba expected = clear;
-            if (x >= kLeft && x < kLeft + kWide && y >= kTop && y < kTop + kHigh) {
-                const Color c = texel(x - kLeft, y - kTop);
-                const auto mix = [&](int value, int under) {
-                    return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
-                };
-                expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+    int kind;
+    static constexpr int kWide = 600, kHigh = 400;
+};
+
+TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlending) {
+    constexpr int kWide = OpaqueBlockCase::kWide, kHigh = OpaqueBlockCase::kHigh, kLeft = 100, kTop = 60;
+    for (const OpaqueBlockCase& picture : {OpaqueBlockCase{"frame", 0}, OpaqueBlockCase{"layer", 1}}) {
+        SCOPED_TRACE(picture.name);
+        DecodedImage image{kWide, kHigh, {}};
+        const auto texel = [&](int x, int y) {
+            return Color{static_cast<uint8_t>(x * 7 % 256), static_cast<uint8_t>(y * 5 % 256),
+                         static_cast<uint8_t>((x + y) % 256), static_cast<uint8_t>(picture.alphaAt(x, y))};
+        };
+        for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const Color c = texel(x, y);
+                image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
             }
-            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
-            ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3)) << "pixel (" << x << ", " << y << ")";
+        auto texture = Loaded(picture.name, image);
+        const Rgba clear{20, 40, 200};
+        backend->ResetStats();
+        BeginFrame({20, 40, 200, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(texture);
+        const float scale = ScreenPresentation::Current().PixelScale;
+        DrawTexturedRect(kLeft / scale, kTop / scale, (kLeft + kWide) / scale, (kTop + kHigh) / scale);
+        FinishFrame();
+        if (GetParam() == "opengl") {
+            EXPECT_EQ(backend->Stats().opaqueFlushes, 1);
+        }
+        const std::vector<uint8_t> screen = Screen();
+        for (int y = kTop - 2; y < kTop + kHigh + 2; ++y) {
+            for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
+                Rgba expected = clear;
+                if (x >= kLeft && x < kLeft + kWide && y >= kTop && y < kTop + kHigh) {
+                    const Color c = texel(x - kLeft, y - kTop);
+                    const auto mix = [&](int value, int under) {
+                        return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
+                    };
+                    expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+                }
+                const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+                ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3))
+                    << "pixel (" << x << ", " << y << ")";
+            }
         }
     }
 }
