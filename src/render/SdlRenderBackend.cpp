@@ -681,6 +681,59 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
     return false;
 }
 
+void SdlRenderBackend::LeaveOutCoveredRows() {
+    constexpr float kMinArea = 256 * 256;
+    std::vector<bool> covered;
+    for (size_t j = 6; j + 6 <= batch_.size(); j += 6) {
+        QuadShape cover;
+        if (batch_[j].a != 255 || !QuadRect(&batch_[j], cover) ||
+            (cover.x1 - cover.x0) * (cover.y1 - cover.y0) < kMinArea || !OpaqueTexelForPixel(cover))
+            continue;
+        // An opaque picture drawn texel for pixel replaces every pixel it covers, whatever was drawn there
+        // before: earlier rectangles as wide or narrower lose the rows it covers at their top or bottom.
+        for (size_t i = 0; i < j; i += 6) {
+            QuadShape shape;
+            BatchVertex* six = &batch_[i];
+            if (!QuadRect(six, shape) || !shape.straight || cover.x0 > shape.x0 || cover.x1 < shape.x1 ||
+                cover.y1 <= shape.y0 || cover.y0 >= shape.y1)
+                continue;
+            if (cover.y0 <= shape.y0 && cover.y1 >= shape.y1) {
+                if (covered.empty()) covered.assign(batch_.size() / 6, false);
+                covered[i / 6] = true;
+                continue;
+            }
+            // The new edge is the cover's own, so the pixels on it go to one or the other as before.
+            float y0 = shape.y0, y1 = shape.y1;
+            if (cover.y0 > shape.y0 && cover.y1 >= shape.y1)
+                y1 = cover.y0;
+            else if (cover.y1 < shape.y1 && cover.y0 <= shape.y0)
+                y0 = cover.y1;
+            else
+                continue;  // a band across the middle: both parts stay
+            const auto v = [&](float y) {
+                return shape.v0 + (y - shape.y0) / (shape.y1 - shape.y0) * (shape.v1 - shape.v0);
+            };
+            const float v0 = v(y0), v1 = v(y1);
+            for (int k = 0; k < 6; ++k) {
+                const bool bottom = six[k].y == shape.y1;
+                six[k].y = bottom ? y1 : y0;
+                six[k].v = bottom ? v1 : v0;
+            }
+        }
+    }
+    if (covered.empty()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i + 6 <= batch_.size(); i += 6) {
+        if (covered[i / 6]) continue;
+        if (kept != i)
+            std::copy_n(batch_.begin() + static_cast<std::ptrdiff_t>(i), 6,
+                        batch_.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 6;
+    }
+    for (size_t i = batch_.size() / 6 * 6; i < batch_.size(); ++i) batch_[kept++] = batch_[i];
+    batch_.resize(kept);
+}
+
 void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
     const SDL_ScaleMode wanted = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode current = SDL_ScaleModeLinear;
@@ -717,6 +770,7 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
             batch_.swap(split);
         }
     }
+    if (over) LeaveOutCoveredRows();
     std::vector<BatchVertex>& run = filterRun_;
     size_t start = 0;
     Kind kind = Filtered;

@@ -166,6 +166,9 @@ private:
     // bottom): appends it to `out` as up to nine rectangles on whole-pixel lines about the block, the
     // block drawn without blending, the rest blended. False, with nothing appended, for any other quad.
     bool SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const;
+    // Rows of the batch's upright rectangles that a later large opaque rectangle drawn texel for pixel
+    // covers across their whole width are left out (and rectangles it covers whole): it replaces them.
+    void LeaveOutCoveredRows();
     // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
     // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
     // pixel centre).

@@ -695,6 +695,51 @@ TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlend
     }
 }
 
+// An opaque picture drawn texel for pixel over the lower part of an earlier one of the same texture
+// replaces it there: on OpenGL the earlier one is drawn only down to where the later one starts (or not at
+// all when covered whole), and every pixel is the one drawn last.
+TEST_P(LargeSurfacePixelTest, RowsALaterOpaquePictureCoversAreLeftOut) {
+    constexpr int kWide = 600, kHigh = 400, kLeft = 100;
+    DecodedImage image{kWide, kHigh, {}};
+    const auto texel = [](int x, int y) { return Rgba{x * 7 % 256, y * 5 % 256, (x + y) % 256}; };
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            const Rgba c = texel(x, y);
+            image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                                 static_cast<uint8_t>(c.b), 255});
+        }
+    auto picture = Loaded("opaque", image);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    const auto draw = [&](int top) {
+        DrawTexturedRect(kLeft / scale, static_cast<float>(top) / scale, (kLeft + kWide) / scale,
+                         static_cast<float>(top + kHigh) / scale);
+    };
+    backend->ResetStats();
+    BeginFrame({20, 40, 200, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    draw(700);  // covered whole by the last one
+    draw(60);
+    draw(300);  // covers the second one's lower 160 rows
+    draw(700);
+    FinishFrame();
+    if (GetParam() == "opengl") {
+        EXPECT_NEAR(backend->Stats().area, kWide * (kHigh + kHigh + 240.0), 1);
+    }
+    const std::vector<uint8_t> screen = Screen();
+    for (int y = 58; y < 1080; ++y) {
+        for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
+            Rgba expected{20, 40, 200};
+            if (x >= kLeft && x < kLeft + kWide) {
+                const int top = y >= 700 ? 700 : y >= 300 ? 300 : y >= 60 ? 60 : -1;
+                if (top >= 0 && y < top + kHigh) expected = texel(x - kLeft, y - top);
+            }
+            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 2)) << "pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 }  // namespace
