@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,14 +131,19 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
         device->Present();
     }
     backend->ResetStats();
-    double gameSeconds = 0, floorSeconds = 0;
+    double gameSeconds = 0, floorSeconds = 0, slowestFrame = 0;
     int64_t gameFrames = 0, floorFrames = 0;
     const auto start = Clock::now();
     const char* seconds = std::getenv("CORVX_BENCH_SECONDS");
     const double runSeconds = seconds ? std::atof(seconds) : kRunSeconds;
     while (std::chrono::duration<double>(Clock::now() - start).count() < runSeconds) {
         auto t0 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) gameFrame();
+        for (int i = 0; i < kBlock; ++i) {
+            const auto before = Clock::now();
+            gameFrame();
+            slowestFrame =
+                std::max(slowestFrame, std::chrono::duration<double>(Clock::now() - before).count());
+        }
         auto t1 = Clock::now();
         for (int i = 0; i < kBlock; ++i) floorFrame();
         auto t2 = Clock::now();
@@ -151,14 +157,14 @@ int RunGameWindow(const std::string& driver, const std::string& screen) {
     const RenderStats& stats = backend->Stats();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("result %s %.2f %.2f %.1f %.1f %.2f %.2f %.2f\n", SDL_GetCurrentVideoDriver(),
+    std::printf("result %s %.2f %.2f %.1f %.1f %.2f %.2f %.2f %.1f\n", SDL_GetCurrentVideoDriver(),
                 static_cast<double>(gameFrames) / gameSeconds,
                 static_cast<double>(floorFrames) / floorSeconds,
                 static_cast<double>(usage.ru_maxrss) / 1024.0,
                 static_cast<double>(stats.flushes) / static_cast<double>(gameFrames),
                 static_cast<double>(stats.clearsSkipped) / static_cast<double>(gameFrames),
                 static_cast<double>(stats.opaqueFlushes) / static_cast<double>(gameFrames),
-                stats.area / static_cast<double>(gameFrames) / (kWidth * kHeight));
+                stats.area / static_cast<double>(gameFrames) / (kWidth * kHeight), slowestFrame * 1000);
     std::fflush(stdout);
     // The engine and the device are left to the process's end: only the figures matter here.
     std::_Exit(0);
@@ -204,8 +210,9 @@ void GameWindow(benchmark::State& state, const std::string& driver, const std::s
     }
     std::istringstream line(text.substr(at + 7));
     std::string video;
-    double fps = 0, floorFps = 0, peak = 0, flushes = 0, clearsSkipped = 0, opaque = 0, screens = 0;
-    line >> video >> fps >> floorFps >> peak >> flushes >> clearsSkipped >> opaque >> screens;
+    double fps = 0, floorFps = 0, peak = 0, flushes = 0, clearsSkipped = 0, opaque = 0, screens = 0,
+           slowest = 0;
+    line >> video >> fps >> floorFps >> peak >> flushes >> clearsSkipped >> opaque >> screens >> slowest;
     state.SetLabel(video + " " + BusiestLevel().filename().string());
     state.counters["fps"] = fps;
     state.counters["floor_fps"] = floorFps;
@@ -214,6 +221,8 @@ void GameWindow(benchmark::State& state, const std::string& driver, const std::s
     state.counters["clearsSkipped/frame"] = clearsSkipped;
     state.counters["opaqueFlushes/frame"] = opaque;
     state.counters["screensFilled/frame"] = screens;
+    // The fixed step is 1/60 s: a frame slower than that leaves the loop to catch up with extra ticks.
+    state.counters["slowest_frame_ms"] = slowest;
 }
 
 const bool registered = [] {

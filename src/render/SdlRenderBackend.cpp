@@ -612,6 +612,129 @@ bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
            batchTexture_->Alpha().Opaque({x0, y0, x1 + 1, y1 + 1});
 }
 
+bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const {
+    // Worth it only where blending costs: a screen of it is about a fifth slower on Mesa's rasteriser.
+    constexpr float kMinArea = 256 * 256;
+    constexpr int kMaxEdge = 2;  // texels of see-through edge on the left and right
+    QuadShape shape;
+    if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || !(shape.u1 > shape.u0) ||
+        !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kMinArea ||
+        OpaqueTexelForPixel(shape))
+        return false;
+    const AlphaCoverage& alpha = batchTexture_->Alpha();
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    const int tx0 = static_cast<int>(std::floor(shape.u0 * tw + 0.01f)),
+              tx1 = static_cast<int>(std::ceil(shape.u1 * tw - 0.01f)),
+              ty0 = static_cast<int>(std::floor(shape.v0 * th + 0.01f)),
+              ty1 = static_cast<int>(std::ceil(shape.v1 * th - 0.01f));
+    // The largest block of whole texel rows that is opaque but for at most kMaxEdge texels on each side
+    // (an atlas frame's edge, or a layer opaque only at the bottom).
+    int edge = 0, top = 0, bottom = 0;
+    int64_t best = 0;
+    for (int e = 0; e <= kMaxEdge && tx1 - tx0 - 2 * e > 0; ++e) {
+        int from = ty0;
+        for (int y = ty0; y <= ty1; ++y) {
+            if (y < ty1 && alpha.Opaque({tx0 + e, y, tx1 - e, y + 1})) continue;
+            const int64_t area = int64_t{y - from} * (tx1 - tx0 - 2 * e);
+            if (area > best) best = area, edge = e, top = from, bottom = y;
+            from = y + 1;
+        }
+    }
+    if (static_cast<float>(best) < kMinArea) return false;
+    // The lines about that block on whole pixels, so that the nine parts share them exactly, with the
+    // texture coordinate the quad has there; the quad's own edge where the block reaches it.
+    const auto line = [](float p0, float p1, float t0, float t1, float at, float& p, float& t) {
+        p = std::round(p0 + (at - t0) / (t1 - t0) * (p1 - p0));
+        t = t0 + (p - p0) / (p1 - p0) * (t1 - t0);
+    };
+    float xs[4] = {shape.x0, shape.x0, shape.x1, shape.x1}, ys[4] = {shape.y0, shape.y0, shape.y1, shape.y1};
+    float us[4] = {shape.u0, shape.u0, shape.u1, shape.u1}, vs[4] = {shape.v0, shape.v0, shape.v1, shape.v1};
+    // A pixel more in, where the pixel on the line turns out to take a texel outside the block.
+    for (int inset = 0; inset < 2; ++inset) {
+        if (edge > 0 || inset > 0) {
+            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(tx0 + edge + inset) / tw, xs[1],
+                 us[1]);
+            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(tx1 - edge - inset) / tw, xs[2],
+                 us[2]);
+        }
+        if (top > ty0 || inset > 0)
+            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(top + inset) / th, ys[1], vs[1]);
+        if (bottom < ty1 || inset > 0)
+            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(bottom - inset) / th, ys[2],
+                 vs[2]);
+        if (xs[1] < shape.x0 || xs[2] > shape.x1 || ys[1] < shape.y0 || ys[2] > shape.y1) return false;
+        if (!(xs[2] > xs[1]) || !(ys[2] > ys[1])) return false;
+        const QuadShape core{xs[1], ys[1], xs[2], ys[2], us[1], vs[1], us[2], vs[2], true};
+        if (!OpaqueTexelForPixel(core)) continue;
+        BatchVertex corner = six[0];
+        const auto at = [&](int i, int j) {
+            corner.x = xs[i], corner.y = ys[j], corner.u = us[i], corner.v = vs[j];
+            return corner;
+        };
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                    out.insert(out.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j),
+                                           at(i + 1, j + 1), at(i, j + 1)});
+        return true;
+    }
+    return false;
+}
+
+void SdlRenderBackend::LeaveOutCoveredRows() {
+    constexpr float kMinArea = 256 * 256;
+    std::vector<bool> covered;
+    for (size_t j = 6; j + 6 <= batch_.size(); j += 6) {
+        QuadShape cover;
+        if (batch_[j].a != 255 || !QuadRect(&batch_[j], cover) ||
+            (cover.x1 - cover.x0) * (cover.y1 - cover.y0) < kMinArea || !OpaqueTexelForPixel(cover))
+            continue;
+        // An opaque picture drawn texel for pixel replaces every pixel it covers, whatever was drawn there
+        // before: earlier rectangles as wide or narrower lose the rows it covers at their top or bottom.
+        for (size_t i = 0; i < j; i += 6) {
+            QuadShape shape;
+            BatchVertex* six = &batch_[i];
+            if (!QuadRect(six, shape) || !shape.straight || cover.x0 > shape.x0 || cover.x1 < shape.x1 ||
+                cover.y1 <= shape.y0 || cover.y0 >= shape.y1)
+                continue;
+            if (cover.y0 <= shape.y0 && cover.y1 >= shape.y1) {
+                if (covered.empty()) covered.assign(batch_.size() / 6, false);
+                covered[i / 6] = true;
+                continue;
+            }
+            // The new edge is the cover's own, so the pixels on it go to one or the other as before.
+            float y0 = shape.y0, y1 = shape.y1;
+            if (cover.y0 > shape.y0 && cover.y1 >= shape.y1)
+                y1 = cover.y0;
+            else if (cover.y1 < shape.y1 && cover.y0 <= shape.y0)
+                y0 = cover.y1;
+            else
+                continue;  // a band across the middle: both parts stay
+            const auto v = [&](float y) {
+                return shape.v0 + (y - shape.y0) / (shape.y1 - shape.y0) * (shape.v1 - shape.v0);
+            };
+            const float v0 = v(y0), v1 = v(y1);
+            for (int k = 0; k < 6; ++k) {
+                const bool bottom = six[k].y == shape.y1;
+                six[k].y = bottom ? y1 : y0;
+                six[k].v = bottom ? v1 : v0;
+            }
+        }
+    }
+    if (covered.empty()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i + 6 <= batch_.size(); i += 6) {
+        if (covered[i / 6]) continue;
+        if (kept != i)
+            std::copy_n(batch_.begin() + static_cast<std::ptrdiff_t>(i), 6,
+                        batch_.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += 6;
+    }
+    for (size_t i = batch_.size() / 6 * 6; i < batch_.size(); ++i) batch_[kept++] = batch_[i];
+    batch_.resize(kept);
+}
+
 void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
     const SDL_ScaleMode wanted = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode current = SDL_ScaleModeLinear;
@@ -628,10 +751,30 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     // Runs of rectangles drawn texel for pixel (opaque ones apart, without blending where the batch
     // draws over) and runs of anything else, each with its own filter.
     enum Kind { Filtered, Nearest, NearestOpaque };
+    const bool over = batchBlend_ == BatchBlend::SrcOver;
+    if (over && mode != SDL_BLENDMODE_NONE) {
+        // Large pictures opaque but for their edge: the inside drawn without blending.
+        std::vector<BatchVertex>& split = splitBatch_;
+        split.clear();
+        bool any = false;
+        size_t i = 0;
+        for (; i + 6 <= batch_.size(); i += 6) {
+            if (SplitOpaqueCore(&batch_[i], split)) {
+                any = true;
+                continue;
+            }
+            split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
+                         batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
+        }
+        if (any) {
+            split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());
+            batch_.swap(split);
+        }
+    }
+    if (over) LeaveOutCoveredRows();
     std::vector<BatchVertex>& run = filterRun_;
     size_t start = 0;
     Kind kind = Filtered;
-    const bool over = batchBlend_ == BatchBlend::SrcOver;
     const auto drawRun = [&](size_t end) {
         if (end <= start) return;
         UseFiltering(texture, kind != Filtered);

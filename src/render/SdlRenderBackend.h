@@ -161,6 +161,14 @@ private:
     // True when a rectangle of the batch is drawn texel for pixel and every texel under its pixels is
     // opaque (its colour's alpha is the caller's to check).
     bool OpaqueTexelForPixel(const QuadShape& shape) const;
+    // A large picture drawn texel for pixel that is not opaque all over but has a large opaque block of
+    // rows (an atlas frame whose edge texels were shrunk together with the padding; a layer opaque at its
+    // bottom): appends it to `out` as up to nine rectangles on whole-pixel lines about the block, the
+    // block drawn without blending, the rest blended. False, with nothing appended, for any other quad.
+    bool SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const;
+    // Rows of the batch's upright rectangles that a later large opaque rectangle drawn texel for pixel
+    // covers across their whole width are left out (and rectangles it covers whole): it replaces them.
+    void LeaveOutCoveredRows();
     // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
     // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
     // pixel centre).
@@ -229,6 +237,7 @@ private:
     std::optional<Color> pendingClear_;
     std::vector<BatchVertex> softwareRest_;
     std::vector<BatchVertex> filterRun_;
+    std::vector<BatchVertex> splitBatch_;  // the batch with opaque cores apart from their edges
     // The window's size in pixels, taken with the surface.
     int outputWidth_ = 0;
     int outputHeight_ = 0;

@@ -441,14 +441,18 @@ TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndSc
         DrawTexturedRect(0, 0, 1000, 400);                          // four texels over 100 pixels
         if (frame == 0) DrawTexturedRect(1202.5f, 0, 1242.5f, 40);  // texel for pixel from x 120.25
         FinishFrame();
-        if (filters) EXPECT_TRUE(mixed(Probe(50, 20))) << Probe(50, 20).r << "," << Probe(50, 20).b;
+        if (filters) {
+            EXPECT_TRUE(mixed(Probe(50, 20))) << Probe(50, 20).r << "," << Probe(50, 20).b;
+        }
         EXPECT_TRUE(Near(Probe(10, 20), {255, 0, 0}));
         if (frame == 0) {
             EXPECT_TRUE(Near(Probe(121, 2), {255, 0, 0}, 2));
             EXPECT_TRUE(Near(Probe(122, 2), {0, 0, 255}, 2));
         }
     }
-    if (filters) EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
+    if (filters) {
+        EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
+    }
 }
 
 // A picture that is see-through but for a block is drawn only about the block: the same pixels, filtering
@@ -627,6 +631,113 @@ TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
     FinishFrame();
     for (const auto& [x, y] : {std::pair{5, 5}, {960, 300}, {960, 540}, {1900, 1070}, {100, 1000}})
         EXPECT_TRUE(Near(Probe(x, y), {0, 200, 0})) << x << "," << y;
+}
+
+// Large pictures drawn texel for pixel that are opaque but for part of them: on OpenGL their opaque block
+// is drawn without blending, and every pixel, on the lines where the parts meet too, is what blending the
+// whole picture gives.
+struct OpaqueBlockCase {
+    const char* name;
+    int alphaAt(int x, int y) const {
+        switch (kind) {
+            case 0:  // an atlas frame whose edge texels were shrunk with the padding
+                return x == 0 || y == 0 || x == kWide - 1 || y == kHigh - 1 ? 128 : 255;
+            default:  // a layer see-through at the top, hills in the middle, opaque at the bottom
+                return y < 150 ? 0 : y < 250 ? (x / 40 % 2 ? 255 : 60) : x == kWide - 1 ? 100 : 255;
+        }
+    }
+    int kind;
+    static constexpr int kWide = 600, kHigh = 400;
+};
+
+TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlending) {
+    constexpr int kWide = OpaqueBlockCase::kWide, kHigh = OpaqueBlockCase::kHigh, kLeft = 100, kTop = 60;
+    for (const OpaqueBlockCase& picture : {OpaqueBlockCase{"frame", 0}, OpaqueBlockCase{"layer", 1}}) {
+        SCOPED_TRACE(picture.name);
+        DecodedImage image{kWide, kHigh, {}};
+        const auto texel = [&](int x, int y) {
+            return Color{static_cast<uint8_t>(x * 7 % 256), static_cast<uint8_t>(y * 5 % 256),
+                         static_cast<uint8_t>((x + y) % 256), static_cast<uint8_t>(picture.alphaAt(x, y))};
+        };
+        for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) {
+                const Color c = texel(x, y);
+                image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
+            }
+        auto texture = Loaded(picture.name, image);
+        const Rgba clear{20, 40, 200};
+        backend->ResetStats();
+        BeginFrame({20, 40, 200, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(texture);
+        const float scale = ScreenPresentation::Current().PixelScale;
+        DrawTexturedRect(kLeft / scale, kTop / scale, (kLeft + kWide) / scale, (kTop + kHigh) / scale);
+        FinishFrame();
+        if (GetParam() == "opengl") {
+            EXPECT_EQ(backend->Stats().opaqueFlushes, 1);
+        }
+        const std::vector<uint8_t> screen = Screen();
+        for (int y = kTop - 2; y < kTop + kHigh + 2; ++y) {
+            for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
+                Rgba expected = clear;
+                if (x >= kLeft && x < kLeft + kWide && y >= kTop && y < kTop + kHigh) {
+                    const Color c = texel(x - kLeft, y - kTop);
+                    const auto mix = [&](int value, int under) {
+                        return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
+                    };
+                    expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+                }
+                const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+                ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3))
+                    << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+// An opaque picture drawn texel for pixel over the lower part of an earlier one of the same texture
+// replaces it there: on OpenGL the earlier one is drawn only down to where the later one starts (or not at
+// all when covered whole), and every pixel is the one drawn last.
+TEST_P(LargeSurfacePixelTest, RowsALaterOpaquePictureCoversAreLeftOut) {
+    constexpr int kWide = 600, kHigh = 400, kLeft = 100;
+    DecodedImage image{kWide, kHigh, {}};
+    const auto texel = [](int x, int y) { return Rgba{x * 7 % 256, y * 5 % 256, (x + y) % 256}; };
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            const Rgba c = texel(x, y);
+            image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                                 static_cast<uint8_t>(c.b), 255});
+        }
+    auto picture = Loaded("opaque", image);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    const auto draw = [&](int top) {
+        DrawTexturedRect(kLeft / scale, static_cast<float>(top) / scale, (kLeft + kWide) / scale,
+                         static_cast<float>(top + kHigh) / scale);
+    };
+    backend->ResetStats();
+    BeginFrame({20, 40, 200, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    draw(700);  // covered whole by the last one
+    draw(60);
+    draw(300);  // covers the second one's lower 160 rows
+    draw(700);
+    FinishFrame();
+    if (GetParam() == "opengl") {
+        EXPECT_NEAR(backend->Stats().area, kWide * (kHigh + kHigh + 240.0), 1);
+    }
+    const std::vector<uint8_t> screen = Screen();
+    for (int y = 58; y < 1080; ++y) {
+        for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
+            Rgba expected{20, 40, 200};
+            if (x >= kLeft && x < kLeft + kWide) {
+                const int top = y >= 700 ? 700 : y >= 300 ? 300 : y >= 60 ? 60 : -1;
+                if (top >= 0 && y < top + kHigh) expected = texel(x - kLeft, y - top);
+            }
+            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 2)) << "pixel (" << x << ", " << y << ")";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
