@@ -38,6 +38,19 @@ TEST_P(HostDevice, ValidatesWithADrawnFrameAndReportsALossAtTheNextFlush) {
         GTEST_SKIP() << KindName(GetParam()) << " is not available here: " << ex.what();
     }
     EXPECT_EQ(device->Kind(), GetParam());
+    if (GetParam() == K::OpenGL) {
+        // The window has no depth or stencil buffer: nothing draws with them.
+        using GetAttachment = void (*)(unsigned, unsigned, unsigned, int*);
+        const auto get =
+            reinterpret_cast<GetAttachment>(SDL_GL_GetProcAddress("glGetFramebufferAttachmentParameteriv"));
+        ASSERT_NE(get, nullptr);
+        constexpr unsigned kFramebuffer = 0x8D40, kDepth = 0x1801, kStencil = 0x1802, kObjectType = 0x8CD0;
+        for (const unsigned attachment : {kDepth, kStencil}) {
+            int type = -1;
+            get(kFramebuffer, attachment, kObjectType, &type);
+            EXPECT_EQ(type, 0) << "attachment " << attachment;  // GL_NONE
+        }
+    }
     EXPECT_NO_THROW(SdlDesktopHost::ValidateDevice(*device));
     EXPECT_GT(device->Width(), 0);
     device->MarkLost("gone for the test");

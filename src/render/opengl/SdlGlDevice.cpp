@@ -78,7 +78,10 @@ void SdlGlDevice::CreateContext() {
     SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // SDL's renderer tests neither depth nor stencil: without them a CPU driver spares a buffer the size of
+    // the window (8 MiB at 1080p on Mesa's llvmpipe).
+    SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     CreateWindow(SDL_WINDOW_OPENGL);
     // SDL's GL renderers make, own and release the context themselves.
     CreateRenderer(profile_.UsesLibraries() ? "opengles2" : "opengl");
