@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <thread>
 
 #include "content/IContentStore.h"
 #include "content/Resources.h"
@@ -26,6 +25,7 @@
 #include "render/SdlFontCache.h"
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
+#include "render/UsableProcessors.h"
 #include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
@@ -56,8 +56,9 @@ std::vector<uint8_t> ReadWhole(const std::string& file) {
 }
 
 int DefaultSlots() {
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(processors - 1, 1, 2);
+    // The processors this process may use: on a two-core machine (or two cores of a larger one) one decode
+    // at a time leaves the other core to the game and the driver, and holds fewer pictures decoded ahead.
+    return std::clamp(UsableProcessorCount() - 1, 1, 2);
 }
 
 // Gives the whole pages inside [from, to) back to the system: they read as zeros afterwards. Used on

@@ -1,9 +1,9 @@
 // The software device's drawing thread.
 #include "render/software/RasterHelper.h"
 
-#include <sched.h>
-
 #include <algorithm>
+
+#include "render/UsableProcessors.h"
 
 namespace corvx {
 
@@ -15,10 +15,7 @@ RasterHelper::~RasterHelper() {
 }
 
 bool RasterHelper::Useful() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return std::thread::hardware_concurrency() > 1;
-    return CPU_COUNT(&set) > 1;
+    return UsableProcessorCount() > 1;
 }
 
 void RasterHelper::Loop(std::stop_token stop) {
