@@ -25,6 +25,7 @@
 #include "graphics/Texture2D.h"
 #include "host/CrashHandlers.h"
 #include "host/HostEventSink.h"
+#include "host/audio/MixerApi.h"
 #include "host/input/SdlWindowService.h"
 #include "host/posix/RendererProbe.h"
 #include "host/posix/TerminationSignals.h"
@@ -266,10 +267,15 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
             if (RendererProbe::Required(Platform, explicitKind, kind)) {
                 // Its failure is this candidate's failure, as if it had been run here.
                 if (earlyProbe.valid()) {
-                    // While the answer is awaited, the libraries of the device that follows a pass load.
+                    // While the answer is awaited, the libraries of the device that follows a pass load,
+                    // then the audio library, which the start opens next.
                     const ISystemEnvironment& environment = SystemEnvironment::Current();
                     warmUp.Start({environment.GetVariable("SDL_OPENGL_LIBRARY"),
-                                  environment.GetVariable("LIBGL_DRIVERS_PATH")});
+                                  environment.GetVariable("LIBGL_DRIVERS_PATH")},
+                                 [] {
+                                     std::string ignored;
+                                     TryMixer(ignored);
+                                 });
                     earlyProbe.get();
                 } else {
                     RendererProbe::Check();

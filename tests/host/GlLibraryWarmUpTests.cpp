@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "host/SdlDesktopHost.h"
 #include "host/posix/GlLibraryWarmUp.h"
@@ -54,6 +55,19 @@ TEST(GlLibraryWarmUp, FilesThatAreMissingAreSkippedWithoutAFailure) {
     // Asked again, the same answer; a second start does nothing.
     warmUp.Start({"", ""});
     EXPECT_EQ(warmUp.Finish(), opened);
+}
+
+TEST(GlLibraryWarmUp, TheLoadingThatFollowsRunsOnceAndMayFail) {
+    int runs = 0;
+    GlLibraryWarmUp warmUp;
+    warmUp.Start({"/nonexistent/libGL.so.1", "/nonexistent/dri"}, [&] {
+        ++runs;
+        throw std::runtime_error("the audio library is missing");
+    });
+    warmUp.Start({"", ""}, [&] { ++runs; });
+    const Files opened = warmUp.Finish();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "/nonexistent/libGL.so.1"), 0);
 }
 
 TEST(GlLibraryWarmUp, ADestroyedWarmUpWaitsForItsThread) {

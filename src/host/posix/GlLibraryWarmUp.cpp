@@ -38,10 +38,10 @@ GlLibraryWarmUp::~GlLibraryWarmUp() {
     Finish();
 }
 
-void GlLibraryWarmUp::Start(Places places) {
+void GlLibraryWarmUp::Start(Places places, std::function<void()> then) {
     if (started_) return;
     started_ = true;
-    worker_ = std::thread([this, places = std::move(places)] {
+    worker_ = std::thread([this, places = std::move(places), then = std::move(then)] {
         try {
             std::string vendorFolder;
             // The driver's folder is known once the vendor library is open, so the list is asked again
@@ -61,6 +61,11 @@ void GlLibraryWarmUp::Start(Places places) {
             }
         } catch (...) {
             // Out of memory for a file name: the device's own loading follows as it always did.
+        }
+        try {
+            if (then) then();
+        } catch (...) {
+            // The same loading happens again where it is needed, and fails there as it always did.
         }
     });
 }

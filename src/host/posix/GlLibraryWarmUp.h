@@ -6,6 +6,7 @@
 // loads it (or reports it) as it always did.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,10 +31,11 @@ public:
     GlLibraryWarmUp& operator=(const GlLibraryWarmUp&) = delete;
     ~GlLibraryWarmUp();
 
-    // Starts opening the files on a thread of its own; once per warm-up, later calls do nothing. Opened
-    // libraries stay loaded for the rest of the run (the device that follows uses them; unloading a driver is
-    // not safe).
-    void Start(Places places);
+    // Starts opening the files on a thread of its own, then runs `then` there (other loading that the
+    // start-up needs next; what it throws is ignored); once per warm-up, later calls do nothing. Opened
+    // libraries stay loaded for the rest of the run (the device that follows uses them; unloading a driver
+    // is not safe).
+    void Start(Places places, std::function<void()> then = {});
     // Waits for the thread; the files that opened, in order. Also called by the destructor.
     std::vector<std::string> Finish();
 
