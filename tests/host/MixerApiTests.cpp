@@ -22,23 +22,23 @@ TEST(MixerApi, TheInstalledLibraryAnswersEveryFunction) {
     EXPECT_EQ(mixer->SetPostMix, &Mix_SetPostMix);
 }
 
-TEST(MixerApi, AMissingLibraryIsNamedInTheFailure) {
-    LazyLibrary missing({"libcorvx-no-such-mixer.so.0"});
-    try {
-        BindMixer(missing);
-        FAIL() << "a missing mixer was bound";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_NE(std::string(failure.what()).find("libcorvx-no-such-mixer.so.0"), std::string::npos)
-            << failure.what();
-    }
-    // A library without the mixer's functions names the first one it lacks.
-    LazyLibrary wrong({"libm.so.6"});
-    try {
-        BindMixer(wrong);
-        FAIL() << "libm passed for the mixer";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_NE(std::string(failure.what()).find("Mix_AllocateChannels"), std::string::npos)
-            << failure.what();
+TEST(MixerApi, AMissingLibraryOrFunctionIsNamedInTheFailure) {
+    const struct {
+        const char* library;
+        const char* named;
+    } cases[] = {
+        {"libcorvx-no-such-mixer.so.0", "libcorvx-no-such-mixer.so.0"},
+        // A library without the mixer's functions: the first one it lacks.
+        {"libm.so.6", "Mix_AllocateChannels"},
+    };
+    for (const auto& c : cases) {
+        LazyLibrary library({c.library});
+        try {
+            BindMixer(library);
+            ADD_FAILURE() << c.library << " was bound as the mixer";
+        } catch (const std::runtime_error& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.named), std::string::npos) << failure.what();
+        }
     }
 }
 
