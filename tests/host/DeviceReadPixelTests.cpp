@@ -3,15 +3,10 @@
 // last column and row.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
-#include <cstdlib>
 
-#include "host/SdlDesktopHost.h"
+#include "host/HostDeviceOrSkip.h"
 #include "render/DrawCheck.h"
-#include "render/SdlGraphicsDevice.h"
-#include "render/SdlRenderDevice.h"
 
 namespace corvx {
 namespace {
@@ -28,16 +23,10 @@ uint32_t ArgbAt(const DecodedImage& image, int x, int y) {
 class DeviceReadPixel : public ::testing::TestWithParam<K> {};
 
 TEST_P(DeviceReadPixel, OnePixelMatchesTheFrameAndIsHeldInsideIt) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    if (!SdlRenderDevice::KeepVideoStarted(error)) GTEST_SKIP() << "SDL video cannot start here: " << error;
     CandidateLifetime lifetime;
-    std::shared_ptr<SdlGraphicsDevice> device;
-    try {
-        device = SdlDesktopHost::CreateDevice(GetParam(), lifetime);
-    } catch (const std::exception& ex) {
-        GTEST_SKIP() << KindName(GetParam()) << " is not available here: " << ex.what();
-    }
+    std::string skip;
+    const std::shared_ptr<SdlGraphicsDevice> device = HostDeviceOrSkip(GetParam(), lifetime, skip);
+    if (!device) GTEST_SKIP() << skip;
     ASSERT_TRUE(device->AcquireFrame());
     const int width = device->Width(), height = device->Height();
     // The validation's own picture: a gradient from red at the top left to blue at the bottom right, so

@@ -2,16 +2,11 @@
 // finds nothing, or everything, leaves the device that follows as it would have been.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
-#include "host/SdlDesktopHost.h"
+#include "host/HostDeviceOrSkip.h"
 #include "host/posix/GlLibraryWarmUp.h"
-#include "render/SdlGraphicsDevice.h"
-#include "render/SdlRenderDevice.h"
 
 namespace corvx {
 namespace {
@@ -77,21 +72,16 @@ TEST(GlLibraryWarmUp, ADestroyedWarmUpWaitsForItsThread) {
 }
 
 TEST(GlLibraryWarmUp, AnOpenGlDeviceAfterTheWarmUpValidates) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    if (!SdlRenderDevice::KeepVideoStarted(error)) GTEST_SKIP() << "SDL video cannot start here: " << error;
     GlLibraryWarmUp warmUp;
     warmUp.Start({"", ""});
     const Files opened = warmUp.Finish();
     if (std::find(opened.begin(), opened.end(), "libGL.so.1") == opened.end())
         GTEST_SKIP() << "no OpenGL library here";
     CandidateLifetime lifetime;
-    std::shared_ptr<SdlGraphicsDevice> device;
-    try {
-        device = SdlDesktopHost::CreateDevice(GraphicsBackendKind::OpenGL, lifetime);
-    } catch (const std::exception& ex) {
-        GTEST_SKIP() << "OpenGL is not available here: " << ex.what();
-    }
+    std::string skip;
+    const std::shared_ptr<SdlGraphicsDevice> device =
+        HostDeviceOrSkip(GraphicsBackendKind::OpenGL, lifetime, skip);
+    if (!device) GTEST_SKIP() << skip;
     EXPECT_NO_THROW(SdlDesktopHost::ValidateDevice(*device));
     lifetime.Dispose();
 }
