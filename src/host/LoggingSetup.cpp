@@ -173,9 +173,14 @@ private:
     std::string category_;
 };
 
+// Entries a sink's queue holds before a writer waits for the sink to catch up. Every slot is built and
+// its memory touched when the queue is made, before the first frame: 8192 slots of both sinks cost about
+// 25 ms of start-up; 1024 hold more than a start or a level load ever logs at once.
+constexpr size_t QueueSlots = 1024;
+
 std::shared_ptr<spdlog::async_logger> QueuedLogger(LogFactory::Shared& shared, const char* name,
                                                    spdlog::sink_ptr sink, LogLevel level) {
-    auto pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
+    auto pool = std::make_shared<spdlog::details::thread_pool>(QueueSlots, 1);
     auto logger = std::make_shared<spdlog::async_logger>(name, std::move(sink), pool,
                                                          spdlog::async_overflow_policy::block);
     logger->set_level(ToSpdlog(level));

@@ -25,6 +25,7 @@
 #include "graphics/Texture2D.h"
 #include "host/CrashHandlers.h"
 #include "host/HostEventSink.h"
+#include "host/audio/MixerApi.h"
 #include "host/input/SdlWindowService.h"
 #include "host/posix/RendererProbe.h"
 #include "host/posix/TerminationSignals.h"
@@ -237,7 +238,21 @@ std::vector<GraphicsBackendKind> SdlDesktopHost::PrepareSelection() {
     const bool probed = std::any_of(order.begin(), order.end(), [&](GraphicsBackendKind kind) {
         return RendererProbe::Required(Platform, explicitKind, kind);
     });
-    if (probed) earlyProbe_ = std::async(std::launch::async, [] { RendererProbe::Check(); });
+    if (probed) {
+        // Started here, on this thread, before SDL starts the child processes of its own that would hold
+        // the start up; the answer is awaited on a thread that drains the child's output meanwhile.
+        std::optional<RendererProbe::Child> child;
+        std::exception_ptr notStarted;
+        try {
+            child = RendererProbe::StartCheck();
+        } catch (...) {
+            notStarted = std::current_exception();
+        }
+        earlyProbe_ = std::async(std::launch::async, [child, notStarted]() mutable {
+            if (notStarted) std::rethrow_exception(notStarted);
+            RendererProbe::Await(*child, RendererProbe::Timeout);
+        });
+    }
     return order;
 }
 
@@ -246,14 +261,25 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
     RendererMemory& memory = *rendererMemory_;
     std::future<void>& earlyProbe = earlyProbe_;
+    GlLibraryWarmUp& warmUp = glWarmUp_;
     const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)> create =
-        [explicitKind, &memory, &earlyProbe](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
+        [explicitKind, &memory, &earlyProbe, &warmUp](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
             if (RendererProbe::Required(Platform, explicitKind, kind)) {
                 // Its failure is this candidate's failure, as if it had been run here.
-                if (earlyProbe.valid())
+                if (earlyProbe.valid()) {
+                    // While the answer is awaited, the libraries of the device that follows a pass load,
+                    // then the audio library, which the start opens next.
+                    const ISystemEnvironment& environment = SystemEnvironment::Current();
+                    warmUp.Start({environment.GetVariable("SDL_OPENGL_LIBRARY"),
+                                  environment.GetVariable("LIBGL_DRIVERS_PATH")},
+                                 [] {
+                                     std::string ignored;
+                                     TryMixer(ignored);
+                                 });
                     earlyProbe.get();
-                else
+                } else {
                     RendererProbe::Check();
+                }
             }
             memory.BeginAttempt(kind);
             return CreateDevice(kind, lifetime);

@@ -19,6 +19,7 @@
 #include "host/DesktopHostServices.h"
 #include "host/HostOptions.h"
 #include "host/SdlHostLoop.h"
+#include "host/posix/GlLibraryWarmUp.h"
 #include "platform/IHostApp.h"
 #include "render/BackendSelector.h"
 #include "render/GraphicsBackendKind.h"
@@ -169,6 +170,8 @@ private:
     std::shared_ptr<IAudioBackend> audio_;
     std::unique_ptr<GraphicsRecoveryCoordinator> recovery_;
     std::unique_ptr<RendererMemory> rendererMemory_;
+    // Loads the OpenGL libraries while the probe's answer is awaited.
+    GlLibraryWarmUp glWarmUp_;
     // The OpenGL probe started ahead by PrepareSelection; its answer is taken when OpenGL's turn comes.
     std::future<void> earlyProbe_;
     std::shared_ptr<SdlResourceRegistry> registry_;

@@ -88,12 +88,9 @@ void SdlDesktopHost::ValidateDevice(SdlGraphicsDevice& device) {
     const int width = device.Width(), height = device.Height();
     DrawCheck::Draw(device, width, height);
     device.Flush();
-    const DecodedImage image = device.ReadPixels();
-    const int x = std::min(width / 2, image.width - 1), y = std::min(height / 2, image.height - 1);
-    const size_t at =
-        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    const uint32_t argb = uint32_t{image.rgba[at + 3]} << 24 | uint32_t{image.rgba[at]} << 16 |
-                          uint32_t{image.rgba[at + 1]} << 8 | image.rgba[at + 2];
+    // The one pixel the check looks at, not the whole frame: a readback of the window costs about 20 ms
+    // on a software OpenGL, in the probe child and again in the game.
+    const uint32_t argb = device.ReadPixel(width / 2, height / 2);
     if (!DrawCheck::Drew(argb)) {
         throw std::runtime_error("The renderer accepted a shaded draw but its target read back " +
                                  HexColor(argb) + " at " + std::to_string(width / 2) + "," +

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "render/SdlRenderDevice.h"
@@ -114,6 +115,21 @@ DecodedImage SdlGraphicsDevice::ReadPixels() {
     SDL_SetRenderTarget(renderer_, target);
     if (result != 0) throw std::runtime_error("GPU readback failed.");
     return image;
+}
+
+uint32_t SdlGraphicsDevice::ReadPixel(int x, int y) {
+    CheckThread();
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width < 1 || height < 1)
+        throw std::runtime_error("GPU readback failed.");
+    const SDL_Rect pixel{std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1), 1, 1};
+    uint32_t argb = 0;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const int result = SDL_RenderReadPixels(renderer_, &pixel, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
+    SDL_SetRenderTarget(renderer_, target);
+    if (result != 0) throw std::runtime_error("GPU readback failed.");
+    return argb;
 }
 
 void SdlGraphicsDevice::MarkLost(std::string reason) {

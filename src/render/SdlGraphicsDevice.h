@@ -66,6 +66,10 @@ public:
     // The frame's pixels as straight RGBA, read from the window's surface; "GPU readback failed." when
     // SDL refuses.
     DecodedImage ReadPixels();
+    // One pixel of the frame as ARGB (alpha in the high byte), read from the window's surface; `x` and `y`
+    // are held to the last column and row. Reading one pixel instead of the frame spares the validation
+    // at start-up a readback of the whole window. The failure as ReadPixels.
+    uint32_t ReadPixel(int x, int y);
     // Called when SDL reports that the renderer lost its device; the next Flush or Present raises.
     void MarkLost(std::string reason);
     bool IsLost() const { return !lostReason_.empty(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <stdexcept>
 
 #include "host/posix/RendererProbe.h"
@@ -54,6 +55,39 @@ TEST(RendererProbe, AChildThatNeverEndsIsKilledAtTheTimeOut) {
     EXPECT_EQ(FailureOf("/bin/sleep", {"30"}, 300ms),
               "OpenGL validation process timed out; skipping OpenGL.");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST(RendererProbe, AChildThatClosedItsOutputIsStillAwaitedToItsEnd) {
+    // Nothing left to drain: the wait rests on the child's end alone, and its code is still judged.
+    EXPECT_EQ(FailureOf("/bin/sh", {"-c", "exec >&- 2>&-; sleep 0.3; exit 4"}),
+              "OpenGL validation process exited with code 4; skipping OpenGL.");
+    EXPECT_EQ(FailureOf("/bin/sh", {"-c", "exec >&- 2>&-; sleep 30"}, 300ms),
+              "OpenGL validation process timed out; skipping OpenGL.");
+}
+
+TEST(RendererProbe, AnEndedChildWhoseOutputALeftoverHoldsOpenIsJudgedByItsCode) {
+    // The child exits at once; a process it left behind keeps both pipes open far beyond the second the
+    // drains get after the exit.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf("/bin/sh", {"-c", "sleep 20 & exit 0"}), "");
+    EXPECT_EQ(FailureOf("/bin/sh", {"-c", "echo broken >&2; sleep 20 & exit 2"}),
+              "OpenGL validation process exited with code 2; skipping OpenGL.");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+}
+
+TEST(RendererProbe, AChildStartedOnOneThreadIsAwaitedOnAnother) {
+    RendererProbe::Child child = RendererProbe::Start("/bin/sh", {"-c", "echo gone >&2; exit 5"});
+    auto answer =
+        std::async(std::launch::async, [&child] { RendererProbe::Await(child, RendererProbe::Timeout); });
+    try {
+        answer.get();
+        FAIL() << "a failing child passed";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "OpenGL validation process exited with code 5; skipping OpenGL. gone");
+    }
+    EXPECT_THROW(RendererProbe::Start("/nonexistent/corvx", {}), std::runtime_error);
+    RendererProbe::Child passing = RendererProbe::Start("/bin/true", {});
+    EXPECT_NO_THROW(RendererProbe::Await(passing, RendererProbe::Timeout));
 }
 
 }  // namespace

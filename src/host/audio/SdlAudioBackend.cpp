@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "host/audio/MixerApi.h"
 #include "host/audio/SdlMixerChannels.h"
 #include "host/audio/SdlMusicTrack.h"
 #include "host/audio/SdlSoundEffect.h"
@@ -23,8 +24,12 @@ int32_t mixerUsers = 0;
 
 constexpr int ChunkFrames = 1024;
 
+void ReportUnavailable(const char* step, const std::string& reason) {
+    Log::Write(*Log::For("Media.Sound"), SdlAudioBackendLog::Unavailable, step, reason);
+}
+
 void ReportUnavailable(const char* step) {
-    Log::Write(*Log::For("Media.Sound"), SdlAudioBackendLog::Unavailable, step, SDL_GetError());
+    ReportUnavailable(step, SDL_GetError());
 }
 
 bool EndsWithFlac(const std::string& path) {
@@ -59,7 +64,7 @@ bool SdlAudioBackend::AcquireMixer() {
         ++mixerUsers;
         return true;
     }
-    if ((Mix_Init(MIX_INIT_FLAC) & MIX_INIT_FLAC) == 0) return false;
+    if ((Mixer().Init(MIX_INIT_FLAC) & MIX_INIT_FLAC) == 0) return false;
     mixerUsers = 1;
     return true;
 }
@@ -67,10 +72,16 @@ bool SdlAudioBackend::AcquireMixer() {
 void SdlAudioBackend::ReleaseMixer() {
     std::lock_guard lock(mixerLock);
     if (mixerUsers <= 0) return;
-    if (--mixerUsers == 0) Mix_Quit();
+    if (--mixerUsers == 0) Mixer().Quit();
 }
 
 std::shared_ptr<SdlAudioBackend> SdlAudioBackend::TryOpen(const std::filesystem::path& contentRoot) {
+    // SDL_mixer is loaded now, not with the program: without it the game runs silent, saying why.
+    std::string missing;
+    if (!TryMixer(missing)) {
+        ReportUnavailable("load SDL_mixer", missing);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ReportUnavailable("start SDL audio");
         return nullptr;
@@ -80,7 +91,7 @@ std::shared_ptr<SdlAudioBackend> SdlAudioBackend::TryOpen(const std::filesystem:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(SampleRate, AUDIO_F32SYS, 2, ChunkFrames, nullptr, 0) != 0) {
+    if (Mixer().OpenAudioDevice(SampleRate, AUDIO_F32SYS, 2, ChunkFrames, nullptr, 0) != 0) {
         ReportUnavailable("open the default playback device");
         ReleaseMixer();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -111,8 +122,8 @@ std::shared_ptr<ISoundEffect> SdlAudioBackend::LoadSound(const std::string& name
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) throw std::runtime_error("Could not open audio '" + path.string() + "': " + SDL_GetError());
     // Decoded now and converted to the mixer's rate, format and channels, so a play only starts a voice.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
-    if (!chunk) throw std::runtime_error("Could not load audio '" + path.string() + "': " + Mix_GetError());
+    Mix_Chunk* chunk = Mixer().LoadWAV_RW(file, 1);
+    if (!chunk) throw std::runtime_error("Could not load audio '" + path.string() + "': " + SDL_GetError());
     return std::make_shared<SdlSoundEffect>(channels_, chunk, path.string());
 }
 
@@ -123,8 +134,8 @@ std::shared_ptr<IMusicHandle> SdlAudioBackend::LoadMusic(const std::string& name
     RequireFile(path);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) throw std::runtime_error("Could not open audio '" + path.string() + "': " + SDL_GetError());
-    Mix_Music* music = Mix_LoadMUSType_RW(file, EndsWithFlac(path.string()) ? MUS_FLAC : MUS_NONE, 1);
-    if (!music) throw std::runtime_error("Could not load audio '" + path.string() + "': " + Mix_GetError());
+    Mix_Music* music = Mixer().LoadMUSType_RW(file, EndsWithFlac(path.string()) ? MUS_FLAC : MUS_NONE, 1);
+    if (!music) throw std::runtime_error("Could not load audio '" + path.string() + "': " + SDL_GetError());
     auto track = std::make_shared<SdlMusicTrack>(music, path.string());
     musicCache_.emplace(name, track);
     return track;
@@ -135,39 +146,39 @@ void SdlAudioBackend::PlayMusic(const std::shared_ptr<IMusicHandle>& music, bool
     auto track = std::dynamic_pointer_cast<SdlMusicTrack>(music);
     if (!track || !track->Music())
         throw std::invalid_argument("music: not a loaded track of this audio backend");
-    Mix_HaltMusic();
+    Mixer().HaltMusic();
     playing_ = track;
-    if (Mix_PlayMusic(track->Music(), loop ? -1 : 0) != 0)
-        throw std::runtime_error(std::string("Could not start music: ") + Mix_GetError());
+    if (Mixer().PlayMusic(track->Music(), loop ? -1 : 0) != 0)
+        throw std::runtime_error(std::string("Could not start music: ") + SDL_GetError());
 }
 
 void SdlAudioBackend::StopMusic() {
     if (disposed_ || !playing_) return;
-    Mix_HaltMusic();
+    Mixer().HaltMusic();
 }
 
 SoundState SdlAudioBackend::MusicState() const {
-    if (disposed_ || !playing_ || Mix_PlayingMusic() == 0) return SoundState::Stopped;
-    return Mix_PausedMusic() != 0 ? SoundState::Paused : SoundState::Playing;
+    if (disposed_ || !playing_ || Mixer().PlayingMusic() == 0) return SoundState::Stopped;
+    return Mixer().PausedMusic() != 0 ? SoundState::Paused : SoundState::Playing;
 }
 
 void SdlAudioBackend::PauseMusic() {
-    if (!disposed_ && playing_) Mix_PauseMusic();
+    if (!disposed_ && playing_) Mixer().PauseMusic();
 }
 
 void SdlAudioBackend::ResumeMusic() {
-    if (!disposed_ && playing_) Mix_ResumeMusic();
+    if (!disposed_ && playing_) Mixer().ResumeMusic();
 }
 
 void SdlAudioBackend::Dispose() {
     if (disposed_) return;
     disposed_ = true;
-    Mix_HaltMusic();
+    Mixer().HaltMusic();
     playing_.reset();
     for (auto& [name, track] : musicCache_) track->Dispose();
     musicCache_.clear();
     if (channels_) channels_->Close();
-    Mix_CloseAudio();
+    Mixer().CloseAudio();
     ReleaseMixer();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -3,6 +3,8 @@
 
 #include <SDL_mixer.h>
 
+#include "host/audio/MixerApi.h"
+
 namespace corvx {
 
 SdlMusicTrack::~SdlMusicTrack() {
@@ -12,7 +14,7 @@ SdlMusicTrack::~SdlMusicTrack() {
 void SdlMusicTrack::Dispose() {
     if (!music_) return;
     // Freeing the music that plays halts it first.
-    Mix_FreeMusic(music_);
+    Mixer().FreeMusic(music_);
     music_ = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/audio/MixerApi.h"
 #include "host/audio/SdlSoundInstance.h"
 
 namespace corvx {
@@ -36,7 +37,7 @@ void SdlSoundEffect::Dispose() {
     instances_.clear();
     for (SdlSoundInstance* voice : voices) voice->Detach();
     // Every channel that played this chunk was halted by the detaches above.
-    Mix_FreeChunk(chunk_);
+    Mixer().FreeChunk(chunk_);
     chunk_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "host/audio/MixerApi.h"
 #include "host/audio/SdlMixerChannels.h"
 #include "host/audio/SdlSoundEffect.h"
 
@@ -32,20 +33,20 @@ void SdlSoundInstance::Play() {
 }
 
 void SdlSoundInstance::Pause() {
-    if (OwnsChannel()) Mix_Pause(channel_);
+    if (OwnsChannel()) Mixer().Pause(channel_);
 }
 
 void SdlSoundInstance::Resume() {
-    if (OwnsChannel()) Mix_Resume(channel_);
+    if (OwnsChannel()) Mixer().Resume(channel_);
 }
 
 void SdlSoundInstance::Stop() {
-    if (OwnsChannel()) Mix_HaltChannel(channel_);
+    if (OwnsChannel()) Mixer().HaltChannel(channel_);
 }
 
 SoundState SdlSoundInstance::State() const {
-    if (!OwnsChannel() || Mix_Playing(channel_) == 0) return SoundState::Stopped;
-    return Mix_Paused(channel_) != 0 ? SoundState::Paused : SoundState::Playing;
+    if (!OwnsChannel() || Mixer().Playing(channel_) == 0) return SoundState::Stopped;
+    return Mixer().Paused(channel_) != 0 ? SoundState::Paused : SoundState::Playing;
 }
 
 void SdlSoundInstance::Detach() {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "host/audio/MixerApi.h"
+
 namespace corvx {
 
 struct SdlSoundtrackOutput::MixerQueue {
@@ -45,7 +47,10 @@ std::unique_ptr<SdlSoundtrackOutput> SdlSoundtrackOutput::TryOpen() {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) != 0) {
+    // Without SDL_mixer nothing holds the device: the soundtrack opens one of its own.
+    std::string noMixer;
+    const MixerApi* mixer = TryMixer(noMixer);
+    if (mixer && mixer->QuerySpec(&rate, &format, &channels) != 0) {
         // The game's mixer holds the playback device: mix into it.
         if (format != AUDIO_F32SYS || rate <= 0 || channels < 1) {
             ReportUnavailable("mix into the game's audio", "the mixer plays another sample format");
@@ -56,7 +61,7 @@ std::unique_ptr<SdlSoundtrackOutput> SdlSoundtrackOutput::TryOpen() {
             return nullptr;
         }
         auto queue = std::make_shared<MixerQueue>();
-        Mix_SetPostMix(MixSoundtrack, queue.get());
+        mixer->SetPostMix(MixSoundtrack, queue.get());
         return std::unique_ptr<SdlSoundtrackOutput>(
             new SdlSoundtrackOutput(0, std::move(queue), rate, channels));
     }
@@ -84,7 +89,7 @@ std::unique_ptr<SdlSoundtrackOutput> SdlSoundtrackOutput::TryOpen() {
 SdlSoundtrackOutput::~SdlSoundtrackOutput() {
     if (mixer_) {
         // Once the hook is replaced, SDL_mixer's thread no longer reads the queue.
-        Mix_SetPostMix(nullptr, nullptr);
+        Mixer().SetPostMix(nullptr, nullptr);
         mixerHookTaken.store(false);
         return;
     }

@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <stdexcept>
 
 extern char** environ;
@@ -19,19 +22,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads what is there from both pipes without blocking; closes a pipe at its end.
-void Drain(int (&fds)[2], std::string& errorText, int waitMs) {
-    pollfd polls[2];
+// Waits at most `waitMs` for output on either pipe or, with a `wakeFd` (the child's process descriptor), for
+// the child's end; reads what is there; closes a pipe at its end.
+void Drain(int (&fds)[2], std::string& errorText, int waitMs, int wakeFd = -1) {
+    pollfd polls[3];
     int count = 0;
     for (int fd : fds) {
         if (fd >= 0) polls[count++] = {fd, POLLIN, 0};
     }
+    const int pipes = count;
+    if (wakeFd >= 0) polls[count++] = {wakeFd, POLLIN, 0};
     if (count == 0) {
         if (waitMs > 0) ::poll(nullptr, 0, waitMs);
         return;
     }
     if (::poll(polls, static_cast<nfds_t>(count), waitMs) <= 0) return;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < pipes; ++i) {
         if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char chunk[512];
         const ssize_t got = ::read(polls[i].fd, chunk, sizeof chunk);
@@ -48,6 +54,43 @@ void Drain(int (&fds)[2], std::string& errorText, int waitMs) {
             }
         }
     }
+}
+
+// A descriptor that becomes readable when the child ends, or -1 where the kernel has none (before Linux 5.3).
+int OpenProcessDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Milliseconds left until `deadline`, rounded up so that a wait never ends just before it.
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+// Waits until the child has exited (true, its status in `status`) or the deadline has passed (false),
+// draining its output meanwhile. The wait wakes when the child ends rather than on a clock tick; without a
+// process descriptor it looks every 20 ms.
+bool AwaitExit(pid_t pid, int (&reads)[2], std::string& errorText, Clock::time_point deadline, int& status) {
+    const int processFd = OpenProcessDescriptor(pid);
+    bool exited = false;
+    while (true) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            exited = true;
+            break;
+        }
+        if (done < 0 && errno != EINTR) break;
+        const int left = MillisecondsUntil(deadline);
+        if (left <= 0) break;
+        Drain(reads, errorText, processFd >= 0 ? left : std::min(left, 20), processFd);
+    }
+    if (processFd >= 0) ::close(processFd);
+    return exited;
 }
 
 std::string TrimEnd(std::string text) {
@@ -73,8 +116,18 @@ void RendererProbe::Check() {
     Run("/proc/self/exe", {"--sdl-probe-gl"}, Timeout);
 }
 
+RendererProbe::Child RendererProbe::StartCheck() {
+    return Start("/proc/self/exe", {"--sdl-probe-gl"});
+}
+
 void RendererProbe::Run(const std::string& program, const std::vector<std::string>& arguments,
                         std::chrono::milliseconds timeout) {
+    Child child = Start(program, arguments);
+    Await(child, timeout);
+}
+
+RendererProbe::Child RendererProbe::Start(const std::string& program,
+                                          const std::vector<std::string>& arguments) {
     int out[2] = {-1, -1}, err[2] = {-1, -1};
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         for (int fd : {out[0], out[1], err[0], err[1]})
@@ -95,26 +148,21 @@ void RendererProbe::Run(const std::string& program, const std::vector<std::strin
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);
-    int reads[2] = {out[0], err[0]};
     if (spawned != 0) {
-        for (int fd : reads) ::close(fd);
+        ::close(out[0]);
+        ::close(err[0]);
         throw std::runtime_error("Could not start the OpenGL validation process.");
     }
+    return Child{pid, {out[0], err[0]}};
+}
 
+void RendererProbe::Await(Child& child, std::chrono::milliseconds timeout) {
+    const pid_t pid = child.Pid;
+    int(&reads)[2] = child.Reads;
     std::string errorText;
     int status = 0;
-    bool exited = false;
     const Clock::time_point deadline = Clock::now() + timeout;
-    while (!exited) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            exited = true;
-            break;
-        }
-        if (done < 0 && errno != EINTR) break;
-        if (Clock::now() >= deadline) break;
-        Drain(reads, errorText, 20);
-    }
+    const bool exited = AwaitExit(pid, reads, errorText, deadline, status);
     if (!exited) {
         ::kill(pid, SIGKILL);  // fails harmlessly when the child has just exited
         const Clock::time_point killDeadline = Clock::now() + KillWait;

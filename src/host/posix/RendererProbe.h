@@ -26,6 +26,20 @@ public:
     // Check. For Check and tests.
     static void Run(const std::string& program, const std::vector<std::string>& arguments,
                     std::chrono::milliseconds timeout);
+
+    // Run in two steps, so that the child can start at once and its answer be awaited on another thread:
+    // a started child is its process and the reading ends of its standard output and error.
+    struct Child {
+        int Pid = -1;
+        int Reads[2] = {-1, -1};
+    };
+    // Starts the child; raises "Could not start the OpenGL validation process." when it cannot.
+    static Child Start(const std::string& program, const std::vector<std::string>& arguments);
+    // Check's child, started.
+    static Child StartCheck();
+    // Waits for a started child with Run's drains, time-out, kill and failures; closes its pipes. Once per
+    // child.
+    static void Await(Child& child, std::chrono::milliseconds timeout);
 };
 
 }  // namespace corvx
