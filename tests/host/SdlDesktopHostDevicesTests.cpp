@@ -97,7 +97,9 @@ TEST(HostDevices, RequestsMapToKindsAndTheTitleNamesTheKindInUse) {
     EXPECT_EQ(SdlDesktopHost::TitleFor(K::OpenGL), "Corvanta v" + version + " | OpenGL");
     EXPECT_EQ(SdlDesktopHost::TitleFor(K::Software), "Corvanta v" + version + " | Software");
     const size_t plus = version.find('+');
-    if (plus != std::string::npos) EXPECT_EQ(version.size() - plus - 1, 7u) << version;
+    if (plus != std::string::npos) {
+        EXPECT_EQ(version.size() - plus - 1, 7u) << version;
+    }
 }
 
 TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
@@ -120,7 +122,9 @@ TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
         const auto found = SdlDesktopHost::MissingDisplay(c.driver, c.display, c.wayland, c.inUse);
         EXPECT_EQ(found.has_value(), c.missing)
             << c.driver << "/" << c.display << "/" << c.wayland << "/" << c.inUse;
-        if (found) EXPECT_EQ(*found, SdlDesktopHost::NoDisplayMessage);
+        if (found) {
+            EXPECT_EQ(*found, SdlDesktopHost::NoDisplayMessage);
+        }
     }
 }
 
