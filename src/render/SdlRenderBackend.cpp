@@ -613,12 +613,10 @@ bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
 }
 
 bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const {
-    // Worth it only where blending costs: a screen of it is about a fifth slower on Mesa's rasteriser.
-    constexpr float kMinArea = 256 * 256;
     constexpr int kMaxEdge = 2;  // texels of see-through edge on the left and right
     QuadShape shape;
     if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || !(shape.u1 > shape.u0) ||
-        !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kMinArea ||
+        !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kOpaqueBlockMinArea ||
         OpaqueTexelForPixel(shape))
         return false;
     const AlphaCoverage& alpha = batchTexture_->Alpha();
@@ -641,7 +639,7 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
             from = y + 1;
         }
     }
-    if (static_cast<float>(best) < kMinArea) return false;
+    if (static_cast<float>(best) < kOpaqueBlockMinArea) return false;
     // The lines about that block on whole pixels, so that the nine parts share them exactly, with the
     // texture coordinate the quad has there; the quad's own edge where the block reaches it.
     const auto line = [](float p0, float p1, float t0, float t1, float at, float& p, float& t) {
@@ -683,12 +681,12 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
 }
 
 void SdlRenderBackend::LeaveOutCoveredRows() {
-    constexpr float kMinArea = 256 * 256;
     std::vector<bool> covered;
     for (size_t j = 6; j + 6 <= batch_.size(); j += 6) {
         QuadShape cover;
         if (batch_[j].a != 255 || !QuadRect(&batch_[j], cover) ||
-            (cover.x1 - cover.x0) * (cover.y1 - cover.y0) < kMinArea || !OpaqueTexelForPixel(cover))
+            (cover.x1 - cover.x0) * (cover.y1 - cover.y0) < kOpaqueBlockMinArea ||
+            !OpaqueTexelForPixel(cover))
             continue;
         // An opaque picture drawn texel for pixel replaces every pixel it covers, whatever was drawn there
         // before: earlier rectangles as wide or narrower lose the rows it covers at their top or bottom.
@@ -753,18 +751,22 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     enum Kind { Filtered, Nearest, NearestOpaque };
     const bool over = batchBlend_ == BatchBlend::SrcOver;
     if (over && mode != SDL_BLENDMODE_NONE) {
-        // Large pictures opaque but for their edge: the inside drawn without blending.
+        // Large pictures opaque but for their edge: the inside drawn without blending. The batch is copied
+        // only from the first picture that splits.
         std::vector<BatchVertex>& split = splitBatch_;
         split.clear();
         bool any = false;
         size_t i = 0;
         for (; i + 6 <= batch_.size(); i += 6) {
             if (SplitOpaqueCore(&batch_[i], split)) {
+                if (!any)
+                    split.insert(split.begin(), batch_.begin(),
+                                 batch_.begin() + static_cast<std::ptrdiff_t>(i));
                 any = true;
-                continue;
+            } else if (any) {
+                split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
+                             batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
             }
-            split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
-                         batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
         }
         if (any) {
             split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());

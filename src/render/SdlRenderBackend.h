@@ -161,6 +161,10 @@ private:
     // True when a rectangle of the batch is drawn texel for pixel and every texel under its pixels is
     // opaque (its colour's alpha is the caller's to check).
     bool OpaqueTexelForPixel(const QuadShape& shape) const;
+    // Pixels an opaque picture drawn texel for pixel must cover to be drawn apart without blending, or to
+    // leave out what it covers: below that the extra draws cost more than blending (a screen of blending is
+    // about a fifth slower on Mesa's rasteriser).
+    static constexpr float kOpaqueBlockMinArea = 256 * 256;
     // A large picture drawn texel for pixel that is not opaque all over but has a large opaque block of
     // rows (an atlas frame whose edge texels were shrunk together with the padding; a layer opaque at its
     // bottom): appends it to `out` as up to nine rectangles on whole-pixel lines about the block, the
