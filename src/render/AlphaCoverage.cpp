@@ -103,4 +103,27 @@ TexelRect AlphaCoverage::Visible(TexelRect rect) const {
             std::min(rect.x1, (right + 1) * kGroup + 1), std::min(rect.y1, bottom + 2)};
 }
 
+void AlphaCoverage::ShowingRuns(TexelRect rect, int maxRun, std::vector<TexelRect>& out) const {
+    if (!Measured() || rect.Empty() || rect.x0 < 0 || rect.y0 < 0 || rect.x1 > width_ || rect.y1 > height_)
+        return;
+    maxRun = std::max(maxRun, 1);
+    const int firstGroup = rect.x0 / kGroup, lastGroup = (rect.x1 - 1) / kGroup;
+    for (int y = rect.y0; y < rect.y1; ++y) {
+        const uint64_t* bits = &shows_[static_cast<size_t>(y) * static_cast<size_t>(words_)];
+        int group = firstGroup;
+        while (group <= lastGroup) {
+            if (!(bits[group / 64] >> (group % 64) & 1)) {
+                ++group;
+                continue;
+            }
+            int end = group + 1;
+            while (end <= lastGroup && bits[end / 64] >> (end % 64) & 1) ++end;
+            for (int x = std::max(rect.x0, group * kGroup), to = std::min(rect.x1, end * kGroup); x < to;
+                 x += maxRun)
+                out.push_back({x, y, std::min(to, x + maxRun), y + 1});
+            group = end;
+        }
+    }
+}
+
 }  // namespace corvx

@@ -33,6 +33,9 @@ public:
     // True when every texel of `rect` has alpha 255 (as far as the longest opaque run of each row tells;
     // false when not measured).
     bool Opaque(TexelRect rect) const;
+    // The runs of groups that show in each row of `rect`, cut to `rect` and to at most `maxRun` texels each,
+    // one texel high, appended to `out` (nothing when not measured or `rect` reaches past the picture).
+    void ShowingRuns(TexelRect rect, int maxRun, std::vector<TexelRect>& out) const;
 
 private:
     bool RowShows(int y, int firstGroup, int lastGroup) const;

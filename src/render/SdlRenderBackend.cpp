@@ -827,6 +827,7 @@ void SdlRenderBackend::ApplyPendingClear() {
 void SdlRenderBackend::FlushBatch() {
     if (batch_.empty()) return;
     LeaveOutEmptyParts();
+    FanTurnedPictures();
     if (batch_.empty()) return;
     if (pendingClear_) {
         if (BatchCoversOutput()) {

@@ -170,6 +170,17 @@ private:
     // bottom): appends it to `out` as up to nine rectangles on whole-pixel lines about the block, the
     // block drawn without blending, the rest blended. False, with nothing appended, for any other quad.
     bool SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const;
+    // A large turned picture (two triangles making a parallelogram of a rectangle of its texture, in one
+    // colour) that shows on little of it: appended to `out` as the fan of triangles about its middle that
+    // covers where it shows, each pixel taking the texel it took before (nothing at all when nothing
+    // shows). False, with nothing appended, for any other quad or where the fan would save little.
+    bool TurnedPictureAsFan(const BatchVertex* six, std::vector<BatchVertex>& out) const;
+    // Replaces the blended batch's large turned pictures by their fans.
+    void FanTurnedPictures();
+    // Pixels a turned picture must cover to be drawn as a fan, and the largest share of its area the fan
+    // may keep: the fan's thin triangles cost the rasteriser more per pixel than the two it replaces.
+    static constexpr float kFanMinArea = 256 * 256;
+    static constexpr double kFanMaxShare = 0.75;
     // Rows of the batch's upright rectangles that a later large opaque rectangle drawn texel for pixel
     // covers across their whole width are left out (and rectangles it covers whole): it replaces them.
     void LeaveOutCoveredRows();
@@ -242,6 +253,7 @@ private:
     std::vector<BatchVertex> softwareRest_;
     std::vector<BatchVertex> filterRun_;
     std::vector<BatchVertex> splitBatch_;  // the batch with opaque cores apart from their edges
+    std::vector<BatchVertex> fanBatch_;    // the batch with turned pictures as fans
     // The window's size in pixels, taken with the surface.
     int outputWidth_ = 0;
     int outputHeight_ = 0;

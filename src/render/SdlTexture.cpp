@@ -34,6 +34,22 @@ void SdlTexture::Replace(SDL_Texture* texture, int texelWidth, int texelHeight, 
     texelHeight_ = texelHeight;
     opaque_ = opaque;
     alpha_ = {};
+    reaches_.clear();
+}
+
+void SdlTexture::SetAlpha(AlphaCoverage alpha) {
+    alpha_ = std::move(alpha);
+    reaches_.clear();
+}
+
+const RadialReach& SdlTexture::ReachAbout(const TexelBounds& bounds) const {
+    for (const auto& [at, reach] : reaches_)
+        if (at == bounds) return *reach;
+    constexpr size_t kKept = 8;
+    if (reaches_.size() == kKept) reaches_.erase(reaches_.begin());
+    reaches_.emplace_back(bounds, std::make_unique<const RadialReach>(
+                                      RadialReach::Measure(alpha_, texelWidth_, texelHeight_, bounds)));
+    return *reaches_.back().second;
 }
 
 }  // namespace corvx

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/ITextureHandle.h"
 #include "render/AlphaCoverage.h"
+#include "render/TurnedPictureFan.h"
 
 struct SDL_Texture;
 
@@ -40,7 +43,9 @@ public:
     bool Opaque() const { return opaque_; }
     // Where the picture is see-through (nothing measured until set).
     const AlphaCoverage& Alpha() const { return alpha_; }
-    void SetAlpha(AlphaCoverage alpha) { alpha_ = std::move(alpha); }
+    void SetAlpha(AlphaCoverage alpha);
+    // How far the picture shows about the middle of `bounds`, measured on first use (the last few kept).
+    const RadialReach& ReachAbout(const TexelBounds& bounds) const;
 
 private:
     SDL_Texture* texture_;
@@ -51,6 +56,7 @@ private:
     int32_t generation_;
     bool opaque_;
     AlphaCoverage alpha_;
+    mutable std::vector<std::pair<TexelBounds, std::unique_ptr<const RadialReach>>> reaches_;
 };
 
 }  // namespace corvx

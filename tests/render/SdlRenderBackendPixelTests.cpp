@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "core/ScreenPresentation.h"
 #include "graphics/Texture2D.h"
@@ -738,6 +739,80 @@ TEST_P(LargeSurfacePixelTest, RowsALaterOpaquePictureCoversAreLeftOut) {
             ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 2)) << "pixel (" << x << ", " << y << ")";
         }
     }
+}
+
+// A large turned picture that shows only in thin rays (the menu's turning shadow) is drawn as a fan that
+// covers about half of it, and every pixel, on the fan's inner edges too, is the picture filtered and
+// composed over the clear colour as the whole quad gave it.
+TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
+    constexpr int kSize = 480;
+    DecodedImage image{kSize, kSize, {}};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double dx = x + 0.5 - kSize / 2.0, dy = y + 0.5 - kSize / 2.0;
+            double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi;
+            if (degrees < 0) degrees += 360;
+            const bool ray = std::hypot(dx, dy) <= kSize / 2.0 && std::fmod(degrees, 22.5) < 10;
+            image.rgba.insert(image.rgba.end(), {255, 255, 255, static_cast<uint8_t>(ray ? 40 : 0)});
+        }
+    auto rays = Loaded("rays", image);
+    const Rgba clear{30, 90, 160};
+    backend->ResetStats();
+    BeginFrame({30, 90, 160, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(rays);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    backend->Matrices.Push();
+    backend->Matrices.Translate(960 / scale, 540 / scale, 0);
+    backend->Matrices.RotateDegrees(30, 0, 0, 1);
+    const Matrix placed = backend->Matrices.ModelView;
+    const float half = kSize / scale;  // drawn at twice its size
+    DrawTexturedRect(-half, -half, half, half);
+    backend->Matrices.Pop();
+    FinishFrame();
+    const double quadArea = 4.0 * kSize * kSize;
+    EXPECT_LT(backend->Stats().area, 0.65 * quadArea);
+    EXPECT_GT(backend->Stats().area, 0.35 * quadArea);
+
+    const Vector3 origin = placed.TransformPoint({-half, -half, 0}),
+                  across = placed.TransformPoint({half, -half, 0}),
+                  down = placed.TransformPoint({-half, half, 0});
+    const double ax = (across.X - origin.X) * scale, ay = (across.Y - origin.Y) * scale;
+    const double bx = (down.X - origin.X) * scale, by = (down.Y - origin.Y) * scale;
+    const double det = ax * by - bx * ay;
+    const auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, kSize - 1), y = std::clamp(y, 0, kSize - 1);
+        return static_cast<double>(image.rgba[static_cast<size_t>(y * kSize + x) * 4 + 3]);
+    };
+    const std::vector<uint8_t> screen = Screen();
+    int lit = 0;
+    for (int y = 0; y < surfaceHeight; ++y) {
+        for (int x = 0; x < surfaceWidth; ++x) {
+            const double px = x + 0.5 - origin.X * scale, py = y + 0.5 - origin.Y * scale;
+            const double u = (px * by - bx * py) / det, v = (ax * py - px * ay) / det;
+            // The quad's own edge is left to the drivers (the picture is see-through there anyway).
+            const double margin = 1.5 / (2 * kSize);
+            if (u > -margin && u < 1 + margin && v > -margin && v < 1 + margin &&
+                !(u > margin && u < 1 - margin && v > margin && v < 1 - margin))
+                continue;
+            double alpha = 0;  // white, so each premultiplied channel equals the alpha
+            if (u > 0 && u < 1 && v > 0 && v < 1) {
+                const double tx = u * kSize - 0.5, ty = v * kSize - 0.5;
+                const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+                const double fx = tx - x0, fy = ty - y0;
+                alpha = (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
+                        (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
+            }
+            if (alpha > 20) ++lit;
+            const auto over = [&](int under) {
+                return static_cast<int>(std::lround(alpha + under * (1 - alpha / 255)));
+            };
+            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, {over(clear.r), over(clear.g), over(clear.b)}, 4))
+                << "pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_GT(lit, 200000);  // the rays are there
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);

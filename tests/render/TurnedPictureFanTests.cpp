@@ -1,0 +1,161 @@
+// The fan a turned picture is drawn as: it covers every point whose colour a texel that shows reaches, it
+// stays inside the picture's rectangle, no point is covered twice, and for a picture of thin rays about
+// its middle it covers well under half the rectangle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "render/AlphaCoverage.h"
+#include "render/TurnedPictureFan.h"
+
+namespace corvx::testing {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool Shows(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 + 3] !=
+                   0;
+    }
+};
+
+Picture Draw(int width, int height, const std::function<bool(double, double)>& shows) {
+    Picture picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool on = shows(x + 0.5, y + 0.5);
+            picture.rgba.insert(picture.rgba.end(), {255, 255, 255, static_cast<uint8_t>(on ? 40 : 0)});
+        }
+    return picture;
+}
+
+// Sixteen rays of ten degrees each about the middle of a square, as the menu's turning shadow has them.
+bool Ray(double x, double y, double size) {
+    const double dx = x - size / 2, dy = y - size / 2;
+    if (std::hypot(dx, dy) > size / 2) return false;
+    double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi;
+    if (degrees < 0) degrees += 360;
+    return std::fmod(degrees, 22.5) < 10;
+}
+
+// The first points of the triangles of the fan that reach the row at `y`.
+std::vector<size_t> Crossing(const std::vector<FanPoint>& fan, double y) {
+    std::vector<size_t> triangles;
+    for (size_t i = 0; i + 2 < fan.size(); i += 3)
+        if (std::min({fan[i].y, fan[i + 1].y, fan[i + 2].y}) <= y &&
+            std::max({fan[i].y, fan[i + 1].y, fan[i + 2].y}) >= y)
+            triangles.push_back(i);
+    return triangles;
+}
+
+// How many of the triangles hold the point (inside, not on an edge).
+int Covering(const std::vector<FanPoint>& fan, const std::vector<size_t>& triangles, double x, double y) {
+    int count = 0;
+    for (const size_t i : triangles) {
+        const FanPoint &a = fan[i], &b = fan[i + 1], &c = fan[i + 2];
+        const auto side = [&](const FanPoint& p, const FanPoint& q) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        const double s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+        if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0)) ++count;
+    }
+    return count;
+}
+
+struct FanCase {
+    const char* name;
+    Picture picture;
+    TexelBounds bounds;
+    double maxShare;  // of the rectangle's area the fan may cover
+};
+
+TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
+    constexpr int kSize = 300, kRays = 480;
+    // The rays show on 35% of their square; what the fan keeps beyond that is the eight texels across
+    // that the coverage tells apart, and the sectors' steps.
+    const FanCase cases[] = {
+        {"rays",
+         Draw(kRays, kRays, [](double x, double y) { return Ray(x, y, kRays); }),
+         {0, 0, kRays, kRays},
+         0.6},
+        {"rays in part of an atlas, shifted by a fraction of a texel",
+         Draw(kRays + 40, kRays + 10, [](double x, double y) { return Ray(x - 17, y - 3, kRays); }),
+         {17.25f, 3.5f, 17.25f + kRays, 3.5f + kRays},
+         0.6},
+        {"a disc",
+         Draw(kSize, 200, [](double x, double y) { return std::hypot(x - 150, y - 100) < 90; }),
+         {0, 0, kSize, 200},
+         0.5},
+        {"a large disc",
+         Draw(500, 500, [](double x, double y) { return std::hypot(x - 250, y - 250) < 240; }),
+         {0, 0, 500, 500},
+         0.8},
+        {"a disc cut by the edges of its square",
+         Draw(400, 400, [](double x, double y) { return std::hypot(x - 200, y - 200) < 240; }),
+         {0, 0, 400, 400},
+         1},
+        {"a corner only",
+         Draw(kSize, kSize, [](double x, double y) { return x > 250 && y > 260; }),
+         {0, 0, kSize, kSize},
+         1},
+        {"a ring",
+         Draw(kSize, kSize,
+              [](double x, double y) {
+                  const double r = std::hypot(x - 150, y - 150);
+                  return r > 100 && r < 110;
+              }),
+         {0, 0, kSize, kSize},
+         1},
+        {"a dot in the middle",
+         Draw(kSize, kSize, [](double x, double y) { return std::hypot(x - 150, y - 150) < 3; }),
+         {0, 0, kSize, kSize},
+         0.01},
+        {"everything", Draw(64, 64, [](double, double) { return true; }), {0, 0, 64, 64}, 1},
+        {"nothing", Draw(64, 64, [](double, double) { return false; }), {0, 0, 64, 64}, 0},
+    };
+    for (const FanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture& p = c.picture;
+        const AlphaCoverage alpha = AlphaCoverage::Measure(p.rgba.data(), p.width, p.height);
+        const std::vector<FanPoint> fan =
+            TurnedPictureFan(RadialReach::Measure(alpha, p.width, p.height, c.bounds), c.bounds);
+        ASSERT_EQ(fan.size() % 3, 0u);
+        for (const FanPoint& point : fan) {
+            EXPECT_GE(point.x, c.bounds.x0);
+            EXPECT_LE(point.x, c.bounds.x1);
+            EXPECT_GE(point.y, c.bounds.y0);
+            EXPECT_LE(point.y, c.bounds.y1);
+        }
+        const double share = FanArea(fan) / ((c.bounds.x1 - c.bounds.x0) * (c.bounds.y1 - c.bounds.y0));
+        EXPECT_LE(share, c.maxShare + 1e-9);
+        // Points off the texel grid (so none lies on a triangle's edge through a texel corner), four a texel.
+        for (double y = c.bounds.y0 + 0.1373; y < c.bounds.y1; y += 0.5) {
+            const std::vector<size_t> row = Crossing(fan, y);
+            for (double x = c.bounds.x0 + 0.2719; x < c.bounds.x1; x += 0.5) {
+                // Filtering mixes in the texels whose centres lie within a texel of the point.
+                bool reached = false;
+                for (int ty = static_cast<int>(std::floor(y - 1.5));
+                     ty <= static_cast<int>(y + 0.5) && !reached; ++ty)
+                    for (int tx = static_cast<int>(std::floor(x - 1.5)); tx <= static_cast<int>(x + 0.5);
+                         ++tx)
+                        if (std::abs(tx + 0.5 - x) < 1 && std::abs(ty + 0.5 - y) < 1 && p.Shows(tx, ty)) {
+                            reached = true;
+                            break;
+                        }
+                const int covering = Covering(fan, row, x, y);
+                ASSERT_LE(covering, 1) << "covered twice at (" << x << ", " << y << ")";
+                if (reached) {
+                    ASSERT_EQ(covering, 1) << "left out at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvx::testing
