@@ -16,8 +16,10 @@ constexpr double kSectorAngle = kTurn / RadialReach::kSectors;
 constexpr int kRunTexels = 32;
 // The most sectors one triangle spans: its far edge lies beyond the reach by 1 / cos(half its angle).
 constexpr int kPieceSectors = 32;
-// Sectors join one triangle only while the nearest reach among them is at least this share of the farthest.
-constexpr float kPieceSpread = 0.85f;
+// What an edge between two triangles of a fan costs the rasteriser, in texels of area per texel of its length
+// (it shades the blocks of pixels the edge crosses for both triangles): the next sector joins a triangle
+// while the see-through area that adds costs less than the edge it saves.
+constexpr double kEdgeCost = 0.5;
 
 // An angle in [0, 2π).
 double Normalised(double angle) {
@@ -81,9 +83,10 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
                  cy = (static_cast<double>(bounds.y0) + bounds.y1) / 2;
 
     // Pieces of the turn, each drawn as one triangle (two where it meets the edge of `bounds` part way):
-    // runs of sectors that show, cut where they stop showing, at kPieceSectors, where the reach changes
-    // much, and at the directions of the corners of `bounds` (so the edge of `bounds` across a piece is
-    // straight). A ray is a direction pieces start or end at, shared by neighbours.
+    // runs of sectors that show, cut where they stop showing, at kPieceSectors, where joining the next
+    // sector would cover more see-through area than an edge costs, and at the directions of the corners of
+    // `bounds` (so the edge of `bounds` across a piece is straight). A ray is a direction pieces start or end
+    // at, shared by neighbours.
     struct Ray {
         double angle;
         double need = 0;   // how far out the pieces beside it need its point
@@ -123,12 +126,20 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
             ++k;
             continue;
         }
-        float lo = first, hi = first;
+        float hi = first, last = first;
+        double sumSquares = static_cast<double>(first) * first;
         int n = 1;
         while (k + n < kSectors && n < kPieceSectors) {
             const float next = reach.Sector((start + k + n) % kSectors);
-            if (next <= 0 || std::min(lo, next) < kPieceSpread * std::max(hi, next)) break;
-            lo = std::min(lo, next), hi = std::max(hi, next);
+            if (next <= 0) break;
+            // What joining the next sector adds to the area the piece covers and nothing shows in, against
+            // the edge between two triangles it saves.
+            const double wider = std::max(hi, next);
+            const double waste = (wider * wider * (n + 1) - sumSquares - static_cast<double>(next) * next) -
+                                 (static_cast<double>(hi) * hi * n - sumSquares);
+            if (waste * kSectorAngle / 2 > kEdgeCost * std::min(last, next)) break;
+            hi = static_cast<float>(wider), last = next;
+            sumSquares += static_cast<double>(next) * next;
             ++n;
         }
         // The piece from sector boundary start + k to start + k + n, cut at the corners inside it.

@@ -77,16 +77,16 @@ struct FanCase {
 TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
     constexpr int kSize = 300, kRays = 480;
     // The rays show on 35% of their square; what the fan keeps beyond that is the eight texels across
-    // that the coverage tells apart, and the sectors' steps.
+    // that the coverage tells apart, the sectors' steps and see-through area cheaper than more edges.
     const FanCase cases[] = {
         {"rays",
          Draw(kRays, kRays, [](double x, double y) { return Ray(x, y, kRays); }),
          {0, 0, kRays, kRays},
-         0.6},
+         0.7},
         {"rays in part of an atlas, shifted by a fraction of a texel",
          Draw(kRays + 40, kRays + 10, [](double x, double y) { return Ray(x - 17, y - 3, kRays); }),
          {17.25f, 3.5f, 17.25f + kRays, 3.5f + kRays},
-         0.6},
+         0.7},
         {"a disc",
          Draw(kSize, 200, [](double x, double y) { return std::hypot(x - 150, y - 100) < 90; }),
          {0, 0, kSize, 200},
