@@ -108,6 +108,7 @@ void ResourceMgr::LoadPack(const std::vector<std::string>& pack) {
 void ResourceMgr::StartLoading() {
     StopUpdateTimer();
     if (!resourcesDelegate) return;
+    OrderLargestPicturesFirst();
     updateTimerId = TimerManager::Schedule(&ResourceMgr::Rmgr_internalUpdate, this, UpdateInterval);
 }
 
@@ -141,6 +142,7 @@ void ResourceMgr::Update() {
 }
 
 void ResourceMgr::LoadImmediately() {
+    OrderLargestPicturesFirst();
     const double start = clockMilliseconds();
     int loaded = 0;
     while (!loadQueue.empty()) {
@@ -210,6 +212,30 @@ void ResourceMgr::PrepareDecodeWindow() {
     const auto platform = AssetPlatform::Current;
     if (!platform) return;
     for (const std::string& name : DecodeWindow()) platform->PrepareImage(ImageContentPath(name));
+}
+
+void ResourceMgr::OrderLargestPicturesFirst() {
+    const auto platform = AssetPlatform::Current;
+    if (!platform || loadQueue.size() < 2) return;
+    const std::vector<std::string> before = DecodeWindow();
+    std::vector<std::pair<int64_t, std::string>> sized;
+    sized.reserve(loadQueue.size());
+    for (std::string& name : loadQueue) {
+        const int64_t bytes = IsPendingImage(name) ? platform->DecodedBytes(ImageContentPath(name)) : 0;
+        sized.emplace_back(std::max<int64_t>(bytes, 0), std::move(name));
+    }
+    // Stable: pictures of one size, and everything that is no picture, keep the order they were asked in.
+    std::stable_sort(sized.begin(), sized.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    loadQueue.clear();
+    for (auto& [bytes, name] : sized) loadQueue.push_back(std::move(name));
+    // Decodes started for the old head of the queue make way for the new head's.
+    const std::vector<std::string> after = DecodeWindow();
+    for (const std::string& name : before) {
+        if (std::find(after.begin(), after.end(), name) == after.end() && !keptPreparedImages.contains(name))
+            platform->DiscardPreparedImage(ImageContentPath(name));
+    }
+    PrepareDecodeWindow();
 }
 
 void ResourceMgr::DiscardDecodeWindow() {

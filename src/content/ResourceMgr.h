@@ -189,6 +189,10 @@ private:
     std::vector<std::string> DecodeWindow() const;
     void PrepareDecodeWindow();
     void DiscardDecodeWindow();
+    // Puts the queued pictures in order of their decoded size, largest first (as far as the platform can
+    // tell without decoding). Uploading a picture holds its decoded pixels beside its new texture for a
+    // moment, so a load peaks lowest when its large pictures come while little else is loaded yet.
+    void OrderLargestPicturesFirst();
     void StopUpdateTimer();
 };
 

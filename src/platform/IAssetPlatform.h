@@ -44,6 +44,12 @@ public:
     // The largest number of decoded pixel bytes that waited for upload since the previous call; resets
     // the peak to the current amount.
     virtual int64_t TakePeakPreparedPixelBytes() = 0;
+    // The bytes the image's pixels take decoded for upload, read from its file's header without decoding
+    // it; 0 when unknown (the default).
+    virtual int64_t DecodedBytes(const std::string& path) {
+        (void)path;
+        return 0;
+    }
     // Releases a loaded image.
     virtual void FreeImage(const std::string& path) = 0;
     // The font of a font resource name for the current language.

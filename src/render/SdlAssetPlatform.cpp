@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,7 +91,8 @@ SdlAssetPlatform::SdlAssetPlatform(std::shared_ptr<IContentStore> store, SDL_Ren
     // Pictures decoded ahead are shrunk on the decoding thread too, to the scale of the moment.
     queue_ = std::make_unique<SdlImageDecodeQueue>(
         [this](const std::string& path) { return ReadAndShrink(path, uploadScale_.load()); },
-        decodeSlots < 1 ? DefaultSlots() : decodeSlots);
+        decodeSlots < 1 ? DefaultSlots() : decodeSlots, DecodeAheadBudgetBytes,
+        [this](const std::string& path) { return DecodedBytes(path); });
 }
 
 SdlAssetPlatform::~SdlAssetPlatform() {
@@ -123,6 +125,19 @@ std::shared_ptr<DecodedImage> SdlAssetPlatform::ReadAndShrink(const std::string&
     const std::vector<uint8_t> bytes = ReadWhole(store_->Resolve(path + ".png"));
     ImageHeader::CheckPng(bytes, path + ".png");
     return SdlImageDecodeQueue::DecodeRaster(bytes, scale);
+}
+
+int64_t SdlAssetPlatform::DecodedBytes(const std::string& path) {
+    std::ifstream file(store_->Resolve(path + ".png"), std::ios::binary);
+    std::array<uint8_t, 24> head{};
+    if (!file.read(reinterpret_cast<char*>(head.data()), head.size())) return 0;
+    const std::optional<ImageHeader::Size> size = ImageHeader::ReadPngSize(head);
+    if (!size || size->width < 1 || size->height < 1 || size->width > ImageHeader::MaxSide ||
+        size->height > ImageHeader::MaxSide)
+        return 0;
+    const float scale = uploadScale_.load();
+    return int64_t{ImageDownscale::ScaledSide(static_cast<int>(size->width), scale)} *
+           ImageDownscale::ScaledSide(static_cast<int>(size->height), scale) * 4;
 }
 
 bool SdlAssetPlatform::FitsScale(const DecodedImage& image, float scale) {

@@ -42,6 +42,8 @@ public:
     bool IsImageReady(const std::string& path) override;
     void DiscardPreparedImage(const std::string& path) override;
     int64_t TakePeakPreparedPixelBytes() override;
+    // From the PNG header, at the upload scale of the moment.
+    int64_t DecodedBytes(const std::string& path) override;
     void FreeImage(const std::string& path) override;
     std::shared_ptr<FontGeneric> Font(const std::string& name) override;
     void ClearFontCache() override;
@@ -63,6 +65,9 @@ public:
     // system as the bands reach the device, so only its size is left to read afterwards.
     static SDL_Texture* Upload(SDL_Renderer* renderer, DecodedImage& image, bool premultiply);
     static constexpr size_t UploadBandBytes = size_t{1} << 20;
+    // The pixels decoded ahead of their upload (beyond the picture the loader waits for): small pictures
+    // run ahead together, a large one waits until the pictures before it are uploaded.
+    static constexpr int64_t DecodeAheadBudgetBytes = int64_t{4} << 20;
 
 private:
     // A loaded picture and the upload scale it was made for.

@@ -1,4 +1,4 @@
-// Decode tasks on their own threads, gated by a slot count, with byte accounting under its own lock.
+// Decode tasks on their own threads, gated by a slot count and a byte budget under one lock.
 #include "render/SdlImageDecodeQueue.h"
 
 #include <algorithm>
@@ -10,7 +10,13 @@
 namespace corvx {
 
 SdlImageDecodeQueue::SdlImageDecodeQueue(DecodeStep step, int slots)
-    : step_(std::move(step)), freeSlots_(slots < 2 ? 1 : slots) {}
+    : SdlImageDecodeQueue(std::move(step), slots, 0, nullptr) {}
+
+SdlImageDecodeQueue::SdlImageDecodeQueue(DecodeStep step, int slots, int64_t budgetBytes, SizeStep size)
+    : step_(std::move(step)),
+      size_(std::move(size)),
+      budgetBytes_(budgetBytes > 0 ? budgetBytes : 0),
+      freeSlots_(slots < 2 ? 1 : slots) {}
 
 SdlImageDecodeQueue::~SdlImageDecodeQueue() {
     Dispose();
@@ -24,6 +30,12 @@ void SdlImageDecodeQueue::Prepare(const std::string& path) {
     std::lock_guard guard(pendingLock_);
     if (pending_.contains(path)) return;
     auto pending = std::make_shared<Pending>();
+    {
+        // Counted as waiting from now on, before its thread runs, so the order holds from the start.
+        std::lock_guard slot(slotLock_);
+        pending->order = nextOrder_++;
+        waiting_.insert(pending->order);
+    }
     Pending* raw = pending.get();
     // The thread refers to the record without owning it: the queue keeps the record until it joins.
     pending->worker = std::jthread([this, raw, path](std::stop_token stop) { Run(*raw, path, stop); });
@@ -31,12 +43,26 @@ void SdlImageDecodeQueue::Prepare(const std::string& path) {
 }
 
 void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::stop_token stop) {
+    int64_t bytes = 0;
+    if (budgetBytes_ > 0 && size_) {
+        try {
+            bytes = std::max<int64_t>(0, size_(path));
+        } catch (...) {
+            bytes = 0;  // an unreadable file fails in the decode step, where it is reported
+        }
+    }
     std::shared_ptr<DecodedImage> image;
     bool gotSlot = false;
     {
         std::unique_lock slot(slotLock_);
-        gotSlot = slotFreed_.wait(slot, stop, [this] { return freeSlots_ > 0; });
-        if (gotSlot) --freeSlots_;
+        gotSlot = slotFreed_.wait(slot, stop, [&] { return freeSlots_ > 0 && MayStart(pending, bytes); });
+        waiting_.erase(pending.order);
+        // The next earliest may be the one to start now.
+        if (!waiting_.empty()) slotFreed_.notify_all();
+        if (gotSlot) {
+            --freeSlots_;
+            runningBytes_ += bytes;
+        }
     }
     if (gotSlot) {
         if (!stop.stop_requested()) {
@@ -47,8 +73,11 @@ void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::st
                 image.reset();
             }
         }
+        // The announced size gives way to what was decoded, in one step.
+        std::lock_guard slot(slotLock_);
+        runningBytes_ -= bytes;
+        if (image) AddPrepared(image->Bytes());
     }
-    if (image) Hold(*image);
     {
         std::lock_guard guard(pending.lock);
         pending.done = true;
@@ -69,6 +98,24 @@ void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::st
     }
 }
 
+bool SdlImageDecodeQueue::MayStart(const Pending& pending, int64_t bytes) const {
+    if (budgetBytes_ <= 0 || pending.awaited) return true;
+    // In the order the pictures were asked for, which is the order the loader takes them in: what is held
+    // is always the next to be taken, never a later picture that would sit beside a large earlier one.
+    if (*waiting_.begin() != pending.order) return false;
+    const int64_t committed = preparedBytes_ + runningBytes_;
+    return committed == 0 || committed + bytes <= budgetBytes_;
+}
+
+void SdlImageDecodeQueue::Await(const std::shared_ptr<Pending>& pending) {
+    {
+        std::lock_guard slot(slotLock_);
+        if (pending->awaited) return;
+        pending->awaited = true;
+    }
+    slotFreed_.notify_all();
+}
+
 bool SdlImageDecodeQueue::IsReady(const std::string& path) {
     std::shared_ptr<Pending> pending;
     {
@@ -77,8 +124,13 @@ bool SdlImageDecodeQueue::IsReady(const std::string& path) {
         if (it == pending_.end()) return true;
         pending = it->second;
     }
-    std::lock_guard guard(pending->lock);
-    return pending->done;
+    {
+        std::lock_guard guard(pending->lock);
+        if (pending->done) return true;
+    }
+    // The loader polls the picture it waits for: it is decoded whatever the budget holds.
+    Await(pending);
+    return false;
 }
 
 bool SdlImageDecodeQueue::HasPending(const std::string& path) {
@@ -95,6 +147,7 @@ std::shared_ptr<DecodedImage> SdlImageDecodeQueue::Take(const std::string& path)
         pending = std::move(it->second);
         pending_.erase(it);
     }
+    Await(pending);
     std::shared_ptr<DecodedImage> image;
     {
         std::unique_lock guard(pending->lock);
@@ -151,26 +204,29 @@ void SdlImageDecodeQueue::Dispose() {
     for (auto& [path, pending] : all) Abandon(std::move(pending));
 }
 
-void SdlImageDecodeQueue::Hold(const DecodedImage& image) {
-    std::lock_guard guard(bytesLock_);
-    preparedBytes_ += image.Bytes();
+void SdlImageDecodeQueue::AddPrepared(int64_t bytes) {
+    preparedBytes_ += bytes;
     peakBytes_ = std::max(peakBytes_, preparedBytes_);
 }
 
 void SdlImageDecodeQueue::Release(const DecodedImage& image) {
-    std::lock_guard guard(bytesLock_);
-    preparedBytes_ -= image.Bytes();
+    {
+        std::lock_guard guard(slotLock_);
+        preparedBytes_ -= image.Bytes();
+    }
+    // Room in the budget: a decode waiting for it may start.
+    slotFreed_.notify_all();
 }
 
 int64_t SdlImageDecodeQueue::TakePeakPreparedPixelBytes() {
-    std::lock_guard guard(bytesLock_);
+    std::lock_guard guard(slotLock_);
     const int64_t peak = peakBytes_;
     peakBytes_ = preparedBytes_;
     return peak;
 }
 
 int64_t SdlImageDecodeQueue::PreparedBytes() {
-    std::lock_guard guard(bytesLock_);
+    std::lock_guard guard(slotLock_);
     return preparedBytes_;
 }
 

@@ -1,5 +1,6 @@
 // Background PNG decoding ahead of use: at most one pending decode per content path, a limited number
-// of decodes at once, and the pixel bytes of decoded images that wait for their upload.
+// of decodes at once, and the pixel bytes of decoded images that wait for their upload, kept within a
+// budget that never holds back the picture the loader waits for.
 #pragma once
 
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -34,8 +36,18 @@ public:
     // Turns a content path into a decoded image; throws on any failure (missing file, bad PNG).
     using DecodeStep = std::function<std::shared_ptr<DecodedImage>(const std::string& path)>;
 
+    // The pixel bytes a path will decode to, read cheaply before its decode (its file's header); 0 when
+    // unknown. Throws nothing it can avoid; a throw counts as 0.
+    using SizeStep = std::function<int64_t(const std::string& path)>;
+
     // `slots` decodes run at once (1 when fewer than 2 are asked for).
     SdlImageDecodeQueue(DecodeStep step, int slots);
+    // With a budget, decodes ahead start in the order of their Prepare calls, each only while the pixels
+    // decoded and awaiting upload, with those of the decodes running and its own (as `size` tells them),
+    // stay within `budgetBytes`, or whatever its size when nothing is held or running. The path the
+    // loader waits for (IsReady or Take asked for it) starts at once whatever is held, so a budget can
+    // slow loading down but never stop it. A budget below 1 means none.
+    SdlImageDecodeQueue(DecodeStep step, int slots, int64_t budgetBytes, SizeStep size);
     // Abandons everything pending and waits for the decodes already running.
     ~SdlImageDecodeQueue();
     SdlImageDecodeQueue(const SdlImageDecodeQueue&) = delete;
@@ -43,10 +55,12 @@ public:
 
     // Main thread only, all of them.
     void Prepare(const std::string& path);
-    // False only while a decode of the path is pending and has not finished.
+    // False only while a decode of the path is pending and has not finished. Asking marks the path as
+    // awaited: its decode starts past the budget.
     bool IsReady(const std::string& path);
     bool HasPending(const std::string& path);
-    // Waits for the path's decode and hands its image over; null when none was pending or it failed.
+    // Waits for the path's decode (started past the budget) and hands its image over; null when none was
+    // pending or it failed.
     std::shared_ptr<DecodedImage> Take(const std::string& path);
     // Forgets the path's decode; a running one finishes and its image is dropped then.
     void Discard(const std::string& path);
@@ -68,14 +82,23 @@ private:
         bool done = false;
         bool abandoned = false;
         std::shared_ptr<DecodedImage> image;
+        // Set under slotLock_: the loader waits for this path.
+        bool awaited = false;
+        // The order of the Prepare calls.
+        uint64_t order = 0;
         std::jthread worker;  // last: started once the fields above exist
     };
 
     void Run(Pending& pending, const std::string& path, std::stop_token stop);
     void Abandon(std::shared_ptr<Pending> pending);
     void ReapAbandoned();
-    void Hold(const DecodedImage& image);
+    // Under slotLock_.
+    void AddPrepared(int64_t bytes);
     void Release(const DecodedImage& image);
+    // Lets a decode of the pending record start past the budget.
+    void Await(const std::shared_ptr<Pending>& pending);
+    // Whether a decode needing `bytes` may start now; under slotLock_.
+    bool MayStart(const Pending& pending, int64_t bytes) const;
 
     DecodeStep step_;
 
@@ -84,11 +107,18 @@ private:
     // Abandoned decodes still running; joined once they finish, or by the destructor.
     std::vector<std::shared_ptr<Pending>> abandoned_;
 
+    SizeStep size_;
+    int64_t budgetBytes_ = 0;
+
+    // Guards the slots and the byte counts: a decode's start depends on both.
     std::mutex slotLock_;
     std::condition_variable_any slotFreed_;
     int freeSlots_;
-
-    std::mutex bytesLock_;
+    // The order numbers of the decodes waiting to start (from Prepare on).
+    std::set<uint64_t> waiting_;
+    uint64_t nextOrder_ = 0;
+    // The sizes the running decodes announced.
+    int64_t runningBytes_ = 0;
     int64_t preparedBytes_ = 0;
     int64_t peakBytes_ = 0;
 };

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -44,6 +46,12 @@ public:
     void WaitStarted(const std::string& path) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return started_[path] > 0; });
+    }
+    // Whether the path's decode starts within `limit`: for a start that must not happen, the bound only
+    // keeps the test short (a start that does happen comes at once).
+    bool StartsWithin(const std::string& path, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return started_[path] > 0; });
     }
     // The first of the paths whose decode has started.
     std::string WaitAnyStarted(const std::vector<std::string>& paths) {
@@ -161,6 +169,85 @@ TEST_F(DecodeQueueTest, DisposeAbandonsEverythingAndTheQueueStaysUsable) {
     gate.ReleaseAll();
     queue.Prepare("c");
     EXPECT_NE(queue.Take("c"), nullptr);
+}
+
+// Every picture of these tests decodes to 100 x 100 pixels: 40000 bytes.
+constexpr int64_t ImageBytes = 40000;
+
+struct DecodeBudgetTest : DecodeQueueTest {
+    SdlImageDecodeQueue::SizeStep Size() {
+        return [](const std::string&) { return ImageBytes; };
+    }
+};
+
+TEST_F(DecodeBudgetTest, ADecodeAheadWaitsUntilThePicturesBeforeItAreTaken) {
+    // Room for one picture: the second waits although a slot is free, and starts once the first is taken.
+    SdlImageDecodeQueue queue(Step(), 2, ImageBytes + ImageBytes / 4, Size());
+    queue.Prepare("a");
+    gate.WaitStarted("a");
+    queue.Prepare("b");
+    EXPECT_FALSE(gate.StartsWithin("b", std::chrono::milliseconds(300)));
+    gate.ReleaseAll();
+    ASSERT_NE(queue.Take("a"), nullptr);
+    gate.WaitStarted("b");
+    ASSERT_NE(queue.Take("b"), nullptr);
+    EXPECT_EQ(gate.MaxRunning(), 1);
+    EXPECT_EQ(queue.TakePeakPreparedPixelBytes(), ImageBytes);
+}
+
+TEST_F(DecodeBudgetTest, SmallPicturesRunAheadTogetherWithinTheBudget) {
+    SdlImageDecodeQueue queue(Step(), 2, 2 * ImageBytes, Size());
+    gate.ReleaseAll();
+    queue.Prepare("a");
+    queue.Prepare("b");
+    queue.Prepare("c");
+    // a and b fit; c must wait for a take, so the peak is two pictures, never three.
+    for (const char* path : {"a", "b", "c"}) ASSERT_NE(queue.Take(path), nullptr) << path;
+    EXPECT_LE(queue.TakePeakPreparedPixelBytes(), 2 * ImageBytes);
+    EXPECT_EQ(queue.PreparedBytes(), 0);
+}
+
+TEST_F(DecodeBudgetTest, APictureLargerThanTheBudgetStartsWhenNothingIsAhead) {
+    SdlImageDecodeQueue queue(Step(), 1, ImageBytes / 2, Size());
+    queue.Prepare("a");
+    gate.WaitStarted("a");  // nobody waits for it, yet it decodes
+    gate.ReleaseAll();
+    ASSERT_NE(queue.Take("a"), nullptr);
+}
+
+// The loader may wait for a picture while others it prepared fill the budget (a cover kept decoded for
+// the pack screen, say): the picture it waits for decodes all the same, whether it polls or takes.
+TEST_F(DecodeBudgetTest, ThePictureTheLoaderWaitsForDecodesPastAFullBudget) {
+    for (const bool polls : {true, false}) {
+        SCOPED_TRACE(polls ? "polling IsReady" : "taking");
+        SdlImageDecodeQueue queue(Step(), 2, ImageBytes, Size());
+        gate.ReleaseAll();
+        queue.Prepare("held");
+        while (!queue.IsReady("held")) std::this_thread::yield();
+        queue.Prepare("wanted");
+        auto result = std::async(std::launch::async, [&] {
+            if (polls) {
+                while (!queue.IsReady("wanted")) std::this_thread::yield();
+            }
+            return queue.Take("wanted");
+        });
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the loader hangs";
+        EXPECT_NE(result.get(), nullptr);
+        EXPECT_EQ(queue.PreparedBytes(), ImageBytes);  // "held" is still there
+        queue.Dispose();
+    }
+}
+
+TEST_F(DecodeBudgetTest, AnAbandonedDecodeWaitingForTheBudgetEndsWithoutDecoding) {
+    SdlImageDecodeQueue queue(Step(), 2, ImageBytes, Size());
+    gate.ReleaseAll();
+    queue.Prepare("a");
+    while (!queue.IsReady("a")) std::this_thread::yield();
+    queue.Prepare("b");
+    queue.Discard("b");
+    queue.Dispose();
+    EXPECT_EQ(gate.Started("b"), 0);
+    EXPECT_EQ(queue.PreparedBytes(), 0);
 }
 
 TEST(DecodeRasterTest, BytesThatAreNoImageRaiseAClearError) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <thread>
 
+#include "content/ResourceMgr.h"
 #include "core/BoundedFile.h"
 #include "core/ImageHeader.h"
 #include "core/ScreenPresentation.h"
@@ -162,6 +164,64 @@ TEST_P(SdlSoftwareDeviceTest, AssetPlatformUploadsPicturesAtTheWindowsScale) {
     assets.SetUploadScale(0.5f);
     EXPECT_EQ(texelSize(atlas), (PixelSize{64, 32}));
     EXPECT_EQ(assets.ImageDimensions("images/atlas"), (PixelSize{64, 32}));
+}
+
+// A level's pictures load largest first, and no more than one large picture waits decoded for its upload:
+// uploading holds a picture's pixels beside its new texture for a moment, so with the large ones first,
+// and none decoded far ahead, that moment comes while little else is loaded.
+TEST_P(SdlSoftwareDeviceTest, APackLoadsItsLargestPicturesFirstWithOneLargePictureDecodedAhead) {
+    TempContentFolder content;
+    const struct {
+        const char* name;
+        const char* file;
+        int width, height;
+    } pictures[] = {{"menu_buttons", "images/menu_buttons", 64, 64},
+                    {"hud_ui", "images/hud_ui", 200, 100},
+                    {"obj_bubble", "images/obj_bubble", 1100, 1000},
+                    {"bgr_01_p1", "images/backgrounds/bgr_01_p1", 1200, 1000}};
+    for (const auto& picture : pictures) {
+        std::filesystem::create_directories((content.Root() / picture.file).parent_path());
+        SdlAssetPlatform::SavePng(
+            {picture.width, picture.height,
+             std::vector<uint8_t>(static_cast<size_t>(picture.width) * picture.height * 4, 90)},
+            (content.Root() / (std::string(picture.file) + ".png")).string());
+        if (std::string(picture.file).find("backgrounds") == std::string::npos) {
+            content.Write(std::string(picture.file) + ".json",
+                          R"({"frames":[{"frame":{"x":0,"y":0,"w":10,"h":10}}]})");
+        }
+    }
+    auto assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
+                                                     backend->PremultipliedTextures(), registry, 1);
+    const auto previous = AssetPlatform::Current;
+    AssetPlatform::Current = assets;
+    ScopedLogCapture log;
+    {
+        ResourceMgr resources;
+        resources.InitLoading();
+        resources.LoadPack({"menu_buttons", "hud_ui", "tap", "obj_bubble", "bgr_01_p1"});
+        resources.LoadImmediately();
+        for (const auto& picture : pictures) EXPECT_TRUE(resources.resources.contains(picture.name));
+    }
+    AssetPlatform::Current = previous;
+    assets->Dispose();
+
+    std::vector<std::string> order;
+    double peakMiB = -1;
+    const std::regex peak("awaiting upload ([0-9.]+) MiB");
+    for (const auto& entry : log->Entries()) {
+        if (entry.eventName == "ResourceLoading") {
+            order.push_back(entry.message.substr(entry.message.find('\'') + 1));
+            order.back().pop_back();
+        }
+        std::smatch found;
+        if (entry.eventName == "BatchLoaded" && std::regex_search(entry.message, found, peak))
+            peakMiB = std::stod(found[1]);
+    }
+    // Largest first; what is no picture keeps its place after them.
+    EXPECT_EQ(order, (std::vector<std::string>{"bgr_01_p1", "obj_bubble", "hud_ui", "menu_buttons", "tap"}));
+    // The background (4.6 MiB) with at most the small pictures, never it and the bubble together (8.8 MiB).
+    EXPECT_GE(peakMiB, 4.5);
+    EXPECT_LT(peakMiB, 6.0);
 }
 
 // A small file claiming a huge picture, and a file far larger than any content file, are refused by name
