@@ -175,7 +175,7 @@ private:
     // covers where it shows, each pixel taking the texel it took before (nothing at all when nothing
     // shows). False, with nothing appended, for any other quad or where the fan would save little.
     bool TurnedPictureAsFan(const BatchVertex* six, std::vector<BatchVertex>& out) const;
-    // Replaces the blended batch's large turned pictures by their fans.
+    // Replaces the blended batch's large turned pictures by their fans (on OpenGL).
     void FanTurnedPictures();
     // Pixels a turned picture must cover to be drawn as a fan, and the largest share of its area the fan
     // may keep: the fan's thin triangles cost the rasteriser more per pixel than the two it replaces.

@@ -94,8 +94,9 @@ bool SdlRenderBackend::TurnedPictureAsFan(const BatchVertex* six, std::vector<Ba
 }
 
 void SdlRenderBackend::FanTurnedPictures() {
-    // Blending nothing over what is there changes nothing; replacing it with nothing would.
-    if (!batchTexture_ || batchTexture_->Opaque() || !batchTexture_->Alpha().Measured() ||
+    // Blending nothing over what is there changes nothing; replacing it with nothing would. The engine's
+    // own rasteriser (the "software" driver) pays more for the fan's edges than it saves.
+    if (!customBlend_ || !batchTexture_ || batchTexture_->Opaque() || !batchTexture_->Alpha().Measured() ||
         batchBlend_ == BatchBlend::Src)
         return;
     std::vector<BatchVertex>& fanned = fanBatch_;

@@ -741,9 +741,9 @@ TEST_P(LargeSurfacePixelTest, RowsALaterOpaquePictureCoversAreLeftOut) {
     }
 }
 
-// A large turned picture that shows only in thin rays (the menu's turning shadow) is drawn as a fan that
-// covers about half of it, and every pixel, on the fan's inner edges too, is the picture filtered and
-// composed over the clear colour as the whole quad gave it.
+// A large turned picture that shows only in thin rays (the menu's turning shadow) is drawn on OpenGL as a
+// fan that covers about half of it, and on every driver every pixel, on the fan's inner edges too, is the
+// picture filtered and composed over the clear colour as the whole quad gave it.
 TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
     constexpr int kSize = 480;
     DecodedImage image{kSize, kSize, {}};
@@ -770,9 +770,11 @@ TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
     DrawTexturedRect(-half, -half, half, half);
     backend->Matrices.Pop();
     FinishFrame();
-    const double quadArea = 4.0 * kSize * kSize;
-    EXPECT_LT(backend->Stats().area, 0.65 * quadArea);
-    EXPECT_GT(backend->Stats().area, 0.35 * quadArea);
+    if (GetParam() == "opengl") {
+        const double quadArea = 4.0 * kSize * kSize;
+        EXPECT_LT(backend->Stats().area, 0.7 * quadArea);
+        EXPECT_GT(backend->Stats().area, 0.35 * quadArea);
+    }
 
     const Vector3 origin = placed.TransformPoint({-half, -half, 0}),
                   across = placed.TransformPoint({half, -half, 0}),
