@@ -73,7 +73,9 @@ bool SdlRenderBackend::TurnedPictureAsFan(const BatchVertex* six, std::vector<Ba
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
                 th = static_cast<float>(batchTexture_->TexelHeight());
     const TexelBounds bounds{shape.u0 * tw, shape.v0 * th, shape.u1 * tw, shape.v1 * th};
-    const std::vector<FanPoint> fan = TurnedPictureFan(batchTexture_->ReachAbout(bounds), bounds);
+    const RadialReach* reach = batchTexture_->ReachAbout(bounds);
+    if (!reach) return false;
+    const std::vector<FanPoint> fan = TurnedPictureFan(*reach, bounds);
     if (FanArea(fan) > kFanMaxShare * (bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0)) return false;
     BatchVertex vertex = six[0];
     const double du = shape.u1 - shape.u0, dv = shape.v1 - shape.v0;

@@ -44,8 +44,9 @@ public:
     // Where the picture is see-through (nothing measured until set).
     const AlphaCoverage& Alpha() const { return alpha_; }
     void SetAlpha(AlphaCoverage alpha);
-    // How far the picture shows about the middle of `bounds`, measured on first use (the last few kept).
-    const RadialReach& ReachAbout(const TexelBounds& bounds) const;
+    // How far the picture shows about the middle of `bounds`, measured on first use (the last few kept);
+    // null once the picture has been measured about many different rectangles.
+    const RadialReach* ReachAbout(const TexelBounds& bounds) const;
 
 private:
     SDL_Texture* texture_;
@@ -57,6 +58,7 @@ private:
     bool opaque_;
     AlphaCoverage alpha_;
     mutable std::vector<std::pair<TexelBounds, std::unique_ptr<const RadialReach>>> reaches_;
+    mutable int measured_ = 0;
 };
 
 }  // namespace corvx
