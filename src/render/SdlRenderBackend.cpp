@@ -733,6 +733,27 @@ void SdlRenderBackend::LeaveOutCoveredRows() {
     batch_.resize(kept);
 }
 
+void SdlRenderBackend::ReplaceQuads(std::vector<BatchVertex>& scratch, const QuadReplacement& replace) {
+    scratch.clear();
+    bool any = false;
+    size_t i = 0;
+    for (; i + 6 <= batch_.size(); i += 6) {
+        if (replace(&batch_[i], scratch)) {
+            // The batch is copied only from the first rectangle replaced.
+            if (!any)
+                scratch.insert(scratch.begin(), batch_.begin(),
+                               batch_.begin() + static_cast<std::ptrdiff_t>(i));
+            any = true;
+        } else if (any) {
+            scratch.insert(scratch.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
+                           batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
+        }
+    }
+    if (!any) return;
+    scratch.insert(scratch.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());
+    batch_.swap(scratch);
+}
+
 void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
     const SDL_ScaleMode wanted = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode current = SDL_ScaleModeLinear;
@@ -751,27 +772,10 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     enum Kind { Filtered, Nearest, NearestOpaque };
     const bool over = batchBlend_ == BatchBlend::SrcOver;
     if (over && mode != SDL_BLENDMODE_NONE) {
-        // Large pictures opaque but for their edge: the inside drawn without blending. The batch is copied
-        // only from the first picture that splits.
-        std::vector<BatchVertex>& split = splitBatch_;
-        split.clear();
-        bool any = false;
-        size_t i = 0;
-        for (; i + 6 <= batch_.size(); i += 6) {
-            if (SplitOpaqueCore(&batch_[i], split)) {
-                if (!any)
-                    split.insert(split.begin(), batch_.begin(),
-                                 batch_.begin() + static_cast<std::ptrdiff_t>(i));
-                any = true;
-            } else if (any) {
-                split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
-                             batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
-            }
-        }
-        if (any) {
-            split.insert(split.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());
-            batch_.swap(split);
-        }
+        // Large pictures opaque but for their edge: the inside drawn without blending.
+        ReplaceQuads(splitBatch_, [this](const BatchVertex* six, std::vector<BatchVertex>& out) {
+            return SplitOpaqueCore(six, out);
+        });
     }
     if (over) LeaveOutCoveredRows();
     std::vector<BatchVertex>& run = filterRun_;

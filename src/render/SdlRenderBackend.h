@@ -181,6 +181,12 @@ private:
     // may keep: the fan's thin triangles cost the rasteriser more per pixel than the two it replaces.
     static constexpr float kFanMinArea = 256 * 256;
     static constexpr double kFanMaxShare = 0.75;
+    // Appends what a rectangle (six vertices of the batch) is drawn as instead, returning true, or appends
+    // nothing and returns false to keep it.
+    using QuadReplacement = std::function<bool(const BatchVertex*, std::vector<BatchVertex>&)>;
+    // Puts what `replace` gives in place of each rectangle of the batch, in order (`scratch` holds the new
+    // batch while it is made).
+    void ReplaceQuads(std::vector<BatchVertex>& scratch, const QuadReplacement& replace);
     // Rows of the batch's upright rectangles that a later large opaque rectangle drawn texel for pixel
     // covers across their whole width are left out (and rectangles it covers whole): it replaces them.
     void LeaveOutCoveredRows();

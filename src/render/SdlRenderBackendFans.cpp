@@ -73,9 +73,9 @@ bool SdlRenderBackend::TurnedPictureAsFan(const BatchVertex* six, std::vector<Ba
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
                 th = static_cast<float>(batchTexture_->TexelHeight());
     const TexelBounds bounds{shape.u0 * tw, shape.v0 * th, shape.u1 * tw, shape.v1 * th};
-    const RadialReach* reach = batchTexture_->ReachAbout(bounds);
-    if (!reach) return false;
-    const std::vector<FanPoint> fan = TurnedPictureFan(*reach, bounds);
+    const std::vector<FanPoint>* found = batchTexture_->FanAbout(bounds);
+    if (!found) return false;
+    const std::vector<FanPoint>& fan = *found;
     if (FanArea(fan) > kFanMaxShare * (bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0)) return false;
     BatchVertex vertex = six[0];
     const double du = shape.u1 - shape.u0, dv = shape.v1 - shape.v0;
@@ -101,24 +101,9 @@ void SdlRenderBackend::FanTurnedPictures() {
     if (!customBlend_ || !batchTexture_ || batchTexture_->Opaque() || !batchTexture_->Alpha().Measured() ||
         batchBlend_ == BatchBlend::Src)
         return;
-    std::vector<BatchVertex>& fanned = fanBatch_;
-    fanned.clear();
-    bool any = false;
-    size_t i = 0;
-    for (; i + 6 <= batch_.size(); i += 6) {
-        if (TurnedPictureAsFan(&batch_[i], fanned)) {
-            if (!any)
-                fanned.insert(fanned.begin(), batch_.begin(),
-                              batch_.begin() + static_cast<std::ptrdiff_t>(i));
-            any = true;
-        } else if (any) {
-            fanned.insert(fanned.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i),
-                          batch_.begin() + static_cast<std::ptrdiff_t>(i + 6));
-        }
-    }
-    if (!any) return;
-    fanned.insert(fanned.end(), batch_.begin() + static_cast<std::ptrdiff_t>(i), batch_.end());
-    batch_.swap(fanned);
+    ReplaceQuads(fanBatch_, [this](const BatchVertex* six, std::vector<BatchVertex>& out) {
+        return TurnedPictureAsFan(six, out);
+    });
 }
 
 }  // namespace corvx

@@ -34,28 +34,28 @@ void SdlTexture::Replace(SDL_Texture* texture, int texelWidth, int texelHeight, 
     texelHeight_ = texelHeight;
     opaque_ = opaque;
     alpha_ = {};
-    reaches_.clear();
+    fans_.clear();
     measured_ = 0;
 }
 
 void SdlTexture::SetAlpha(AlphaCoverage alpha) {
     alpha_ = std::move(alpha);
-    reaches_.clear();
+    fans_.clear();
     measured_ = 0;
 }
 
-const RadialReach* SdlTexture::ReachAbout(const TexelBounds& bounds) const {
-    for (const auto& [at, reach] : reaches_)
-        if (at == bounds) return reach.get();
+const std::vector<FanPoint>* SdlTexture::FanAbout(const TexelBounds& bounds) const {
+    for (const auto& [at, fan] : fans_)
+        if (at == bounds) return &fan;
     // A picture drawn with ever new texture coordinates (a crop that grows) would be measured every frame.
     constexpr int kMostMeasured = 64;
     if (measured_ == kMostMeasured) return nullptr;
     ++measured_;
     constexpr size_t kKept = 8;
-    if (reaches_.size() == kKept) reaches_.erase(reaches_.begin());
-    reaches_.emplace_back(bounds, std::make_unique<const RadialReach>(
-                                      RadialReach::Measure(alpha_, texelWidth_, texelHeight_, bounds)));
-    return reaches_.back().second.get();
+    if (fans_.size() == kKept) fans_.pop_front();
+    fans_.emplace_back(
+        bounds, TurnedPictureFan(RadialReach::Measure(alpha_, texelWidth_, texelHeight_, bounds), bounds));
+    return &fans_.back().second;
 }
 
 }  // namespace corvx

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -44,9 +44,10 @@ public:
     // Where the picture is see-through (nothing measured until set).
     const AlphaCoverage& Alpha() const { return alpha_; }
     void SetAlpha(AlphaCoverage alpha);
-    // How far the picture shows about the middle of `bounds`, measured on first use (the last few kept);
-    // null once the picture has been measured about many different rectangles.
-    const RadialReach* ReachAbout(const TexelBounds& bounds) const;
+    // The fan of triangles covering where the picture shows about the middle of `bounds` (TurnedPictureFan),
+    // worked out on first use (the last few kept); null once the picture has been measured about many
+    // different rectangles.
+    const std::vector<FanPoint>* FanAbout(const TexelBounds& bounds) const;
 
 private:
     SDL_Texture* texture_;
@@ -57,7 +58,7 @@ private:
     int32_t generation_;
     bool opaque_;
     AlphaCoverage alpha_;
-    mutable std::vector<std::pair<TexelBounds, std::unique_ptr<const RadialReach>>> reaches_;
+    mutable std::deque<std::pair<TexelBounds, std::vector<FanPoint>>> fans_;
     mutable int measured_ = 0;
 };
 
