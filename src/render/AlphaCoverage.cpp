@@ -35,15 +35,15 @@ AlphaCoverage AlphaCoverage::Measure(const uint8_t* rgba, int width, int height)
             }
         };
         for (int group = 0; group < wholeGroups; ++group) {
-            // Eight texels at once: all see-through and all opaque are the common cases.
-            uint64_t words[4];
+            // A group at once: all see-through and all opaque are the common cases.
+            uint64_t words[kGroup / 2];
             std::memcpy(words, row + static_cast<size_t>(group) * kGroup * 4, sizeof words);
-            const uint64_t a = words[0] & kAlphas, b = words[1] & kAlphas, c = words[2] & kAlphas,
-                           d = words[3] & kAlphas;
-            if ((a | b | c | d) == 0) {
+            uint64_t any = 0, all = kAlphas;
+            for (const uint64_t word : words) any |= word & kAlphas, all &= word;
+            if (any == 0) {
                 breakRun(group * kGroup);
                 runFrom = group * kGroup + kGroup;
-            } else if ((a & b & c & d) == kAlphas) {
+            } else if ((all & kAlphas) == kAlphas) {
                 bits[group / 64] |= uint64_t{1} << (group % 64);
             } else {
                 texelByTexel(group * kGroup, group * kGroup + kGroup, group);

@@ -1,4 +1,4 @@
-// Where a picture shows, row by row in groups of eight texels, and where it is opaque: the backend leaves
+// Where a picture shows, row by row in groups of four texels, and where it is opaque: the backend leaves
 // the see-through parts of a quad out instead of blending nothing over them (a full-screen layer that is
 // mostly sky costs a full screen of blending otherwise), and draws opaque parts without blending.
 #pragma once
@@ -18,7 +18,7 @@ struct TexelRect {
 
 class AlphaCoverage {
 public:
-    static constexpr int kGroup = 8;
+    static constexpr int kGroup = 4;
 
     // Nothing known: every texel may show.
     AlphaCoverage() = default;

@@ -32,9 +32,9 @@ TEST(AlphaCoverage, VisibleKeepsWhatShowsWithOneTexelAroundInWholeGroupsAcross) 
     const std::vector<uint8_t> rgba = Picture({20, 10, 28, 14}, {});
     const AlphaCoverage coverage = AlphaCoverage::Measure(rgba.data(), 64, 32);
     const VisibleCase cases[] = {
-        // Groups of eight across (16..31 shows), one texel more each way; rows 10..13, one more each way.
-        {"whole picture", {0, 0, 64, 32}, {15, 9, 33, 15}},
-        {"cut by the rectangle", {22, 12, 64, 32}, {22, 12, 33, 15}},
+        // Groups of four across (20..27 shows), one texel more each way; rows 10..13, one more each way.
+        {"whole picture", {0, 0, 64, 32}, {19, 9, 29, 15}},
+        {"cut by the rectangle", {22, 12, 64, 32}, {22, 12, 29, 15}},
         {"nothing shows", {40, 0, 64, 32}, {40, 0, 40, 0}},
         {"rows above only", {0, 0, 64, 9}, {0, 0, 0, 0}},
         {"past the picture: as asked", {-2, 0, 64, 32}, {-2, 0, 64, 32}},

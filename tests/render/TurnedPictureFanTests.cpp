@@ -53,16 +53,24 @@ std::vector<size_t> Crossing(const std::vector<FanPoint>& fan, double y) {
     return triangles;
 }
 
-// How many of the triangles hold the point (inside, not on an edge).
-int Covering(const std::vector<FanPoint>& fan, const std::vector<size_t>& triangles, double x, double y) {
+// How many of the triangles hold the point at least `inset` inside their edges (a negative inset counts
+// points that far outside as held): the points of an edge two triangles share belong to both or neither.
+int Covering(const std::vector<FanPoint>& fan, const std::vector<size_t>& triangles, double x, double y,
+             double inset) {
     int count = 0;
     for (const size_t i : triangles) {
-        const FanPoint &a = fan[i], &b = fan[i + 1], &c = fan[i + 2];
-        const auto side = [&](const FanPoint& p, const FanPoint& q) {
-            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-        };
-        const double s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
-        if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0)) ++count;
+        const FanPoint* corners[3] = {&fan[i], &fan[i + 1], &fan[i + 2]};
+        const double turn = (corners[1]->x - corners[0]->x) * (corners[2]->y - corners[0]->y) -
+                            (corners[1]->y - corners[0]->y) * (corners[2]->x - corners[0]->x);
+        if (turn == 0) continue;
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+            const FanPoint &p = *corners[k], &q = *corners[(k + 1) % 3];
+            const double length = std::hypot(q.x - p.x, q.y - p.y);
+            const double distance = ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) / length;
+            inside = (turn > 0 ? distance : -distance) >= inset;
+        }
+        if (inside) ++count;
     }
     return count;
 }
@@ -147,10 +155,12 @@ TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
                             reached = true;
                             break;
                         }
-                const int covering = Covering(fan, row, x, y);
-                ASSERT_LE(covering, 1) << "covered twice at (" << x << ", " << y << ")";
+                constexpr double kHair = 1e-4;  // texels: rounding either side of a shared edge
+                ASSERT_LE(Covering(fan, row, x, y, kHair), 1)
+                    << "covered twice at (" << x << ", " << y << ")";
                 if (reached) {
-                    ASSERT_EQ(covering, 1) << "left out at (" << x << ", " << y << ")";
+                    ASSERT_GE(Covering(fan, row, x, y, -kHair), 1)
+                        << "left out at (" << x << ", " << y << ")";
                 }
             }
         }
