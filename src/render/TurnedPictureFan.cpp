@@ -127,19 +127,18 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
             continue;
         }
         float hi = first, last = first;
-        double sumSquares = static_cast<double>(first) * first;
         int n = 1;
         while (k + n < kSectors && n < kPieceSectors) {
             const float next = reach.Sector((start + k + n) % kSectors);
             if (next <= 0) break;
-            // What joining the next sector adds to the area the piece covers and nothing shows in, against
-            // the edge between two triangles it saves.
+            // What joining the next sector adds to the area the piece covers and nothing shows in (the n
+            // sectors widened to the new reach, and the next one's gap up to it), against the edge between
+            // two triangles it saves.
             const double wider = std::max(hi, next);
-            const double waste = (wider * wider * (n + 1) - sumSquares - static_cast<double>(next) * next) -
-                                 (static_cast<double>(hi) * hi * n - sumSquares);
+            const double waste =
+                wider * wider * (n + 1) - static_cast<double>(hi) * hi * n - static_cast<double>(next) * next;
             if (waste * kSectorAngle / 2 > kEdgeCost * std::min(last, next)) break;
             hi = static_cast<float>(wider), last = next;
-            sumSquares += static_cast<double>(next) * next;
             ++n;
         }
         // The piece from sector boundary start + k to start + k + n, cut at the corners inside it.
