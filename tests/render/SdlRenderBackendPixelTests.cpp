@@ -18,6 +18,70 @@
 namespace corvx::testing {
 namespace {
 
+// A picture drawn turned, worked out pixel by pixel: where each pixel centre falls in it, and linear
+// filtering of its colours weighted by their alpha, composed over the clear colour.
+class ExpectedTurnedPicture {
+public:
+    // `placed`: the model-view the rectangle [x0, x1] × [y0, y1] (design units) was drawn under.
+    ExpectedTurnedPicture(const DecodedImage& image, const Matrix& placed, float x0, float y0, float x1,
+                          float y1)
+        : image_(image), scale_(ScreenPresentation::Current().PixelScale) {
+        origin_ = placed.TransformPoint({x0, y0, 0});
+        const Vector3 across = placed.TransformPoint({x1, y0, 0}), down = placed.TransformPoint({x0, y1, 0});
+        ax_ = (across.X - origin_.X) * scale_, ay_ = (across.Y - origin_.Y) * scale_;
+        bx_ = (down.X - origin_.X) * scale_, by_ = (down.Y - origin_.Y) * scale_;
+    }
+
+    struct Pixel {
+        bool onEdge = false;  // within `edge` of the picture's edge, where the drivers differ
+        bool inside = false;  // its centre falls in the picture
+        double alpha = 0;     // the filtered alpha there
+        Rgba colour;
+    };
+
+    // Pixel (x, y); `edge` is in texture coordinates.
+    Pixel At(int x, int y, Rgba clear, double edge) const {
+        const double px = x + 0.5 - origin_.X * scale_, py = y + 0.5 - origin_.Y * scale_;
+        const double det = ax_ * by_ - bx_ * ay_;
+        const double u = (px * by_ - bx_ * py) / det, v = (ax_ * py - px * ay_) / det;
+        Pixel pixel;
+        pixel.colour = clear;
+        if (u > -edge && u < 1 + edge && v > -edge && v < 1 + edge &&
+            !(u > edge && u < 1 - edge && v > edge && v < 1 - edge)) {
+            pixel.onEdge = true;
+            return pixel;
+        }
+        if (!(u > 0 && u < 1 && v > 0 && v < 1)) return pixel;
+        pixel.inside = true;
+        const double tx = u * image_.width - 0.5, ty = v * image_.height - 0.5;
+        const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
+        const double fx = tx - x0, fy = ty - y0;
+        const auto a = Texel(x0, y0), b = Texel(x0 + 1, y0), c = Texel(x0, y0 + 1), d = Texel(x0 + 1, y0 + 1);
+        double s[4];
+        for (int k = 0; k < 4; ++k)
+            s[k] = (a[k] * (1 - fx) + b[k] * fx) * (1 - fy) + (c[k] * (1 - fx) + d[k] * fx) * fy;
+        const double keep = 1 - s[3] / 255;
+        pixel.alpha = s[3];
+        pixel.colour = {static_cast<int>(std::lround(s[0] + clear.r * keep)),
+                        static_cast<int>(std::lround(s[1] + clear.g * keep)),
+                        static_cast<int>(std::lround(s[2] + clear.b * keep))};
+        return pixel;
+    }
+
+private:
+    // Premultiplied colour and alpha of a texel, the edge texels standing in past the edge.
+    std::array<double, 4> Texel(int x, int y) const {
+        x = std::clamp(x, 0, image_.width - 1), y = std::clamp(y, 0, image_.height - 1);
+        const uint8_t* p = &image_.rgba[static_cast<size_t>(y * image_.width + x) * 4];
+        return {p[0] * p[3] / 255.0, p[1] * p[3] / 255.0, p[2] * p[3] / 255.0, static_cast<double>(p[3])};
+    }
+
+    const DecodedImage& image_;
+    float scale_;
+    Vector3 origin_;
+    double ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0;
+};
+
 class SdlRenderBackendPixelTest : public RenderDeviceTest {
 protected:
     // A texture of one straight-alpha colour, loaded the way the game loads images.
@@ -546,50 +610,19 @@ TEST_P(SdlRenderBackendPixelTest, TurnedPicturesMatchTheExpectedPicture) {
     backend->Matrices.Pop();
     FinishFrame();
 
-    // The picture's corners in pixels, and from them each pixel centre's texture coordinate.
-    const float scale = ScreenPresentation::Current().PixelScale;
-    const Vector3 origin = placed.TransformPoint({-500, -375, 0}),
-                  across = placed.TransformPoint({500, -375, 0}),
-                  down = placed.TransformPoint({-500, 375, 0});
-    const double ax = (across.X - origin.X) * scale, ay = (across.Y - origin.Y) * scale;
-    const double bx = (down.X - origin.X) * scale, by = (down.Y - origin.Y) * scale;
-    const double det = ax * by - bx * ay;
-    const auto texel = [&](int x, int y) {
-        x = std::clamp(x, 0, kWide - 1), y = std::clamp(y, 0, kHigh - 1);
-        const uint8_t* p = &image.rgba[static_cast<size_t>(y * kWide + x) * 4];
-        return std::array<double, 4>{p[0] * p[3] / 255.0, p[1] * p[3] / 255.0, p[2] * p[3] / 255.0,
-                                     static_cast<double>(p[3])};
-    };
+    const ExpectedTurnedPicture expected(image, placed, -500, -375, 500, 375);
     const std::vector<uint8_t> screen = Screen();
     int inside = 0;
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
-            const double px = x + 0.5 - origin.X * scale, py = y + 0.5 - origin.Y * scale;
-            const double u = (px * by - bx * py) / det, v = (ax * py - px * ay) / det;
             // A pixel and a half either side of the picture's edge is left out: the drivers' edges
             // differ.
-            const double margin = 1.5 / 75;
-            if (u > -margin && u < 1 + margin && v > -margin && v < 1 + margin &&
-                !(u > margin && u < 1 - margin && v > margin && v < 1 - margin))
-                continue;
-            Rgba expected = clear;
-            if (u > 0 && u < 1 && v > 0 && v < 1) {
-                ++inside;
-                const double tx = u * kWide - 0.5, ty = v * kHigh - 0.5;
-                const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
-                const double fx = tx - x0, fy = ty - y0;
-                const auto a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1),
-                           d = texel(x0 + 1, y0 + 1);
-                double s[4];
-                for (int k = 0; k < 4; ++k)
-                    s[k] = (a[k] * (1 - fx) + b[k] * fx) * (1 - fy) + (c[k] * (1 - fx) + d[k] * fx) * fy;
-                const double keep = 1 - s[3] / 255;
-                expected = {static_cast<int>(std::lround(s[0] + clear.r * keep)),
-                            static_cast<int>(std::lround(s[1] + clear.g * keep)),
-                            static_cast<int>(std::lround(s[2] + clear.b * keep))};
-            }
+            const ExpectedTurnedPicture::Pixel pixel = expected.At(x, y, clear, 1.5 / 75);
+            if (pixel.onEdge) continue;
+            if (pixel.inside) ++inside;
             const uint8_t* got = &screen[static_cast<size_t>(y * Width + x) * 4];
-            ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 6)) << "pixel (" << x << ", " << y << ")";
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, pixel.colour, 6))
+                << "pixel (" << x << ", " << y << ")";
         }
     }
     EXPECT_GT(inside, 6000);
@@ -776,41 +809,17 @@ TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
         EXPECT_GT(backend->Stats().area, 0.35 * quadArea);
     }
 
-    const Vector3 origin = placed.TransformPoint({-half, -half, 0}),
-                  across = placed.TransformPoint({half, -half, 0}),
-                  down = placed.TransformPoint({-half, half, 0});
-    const double ax = (across.X - origin.X) * scale, ay = (across.Y - origin.Y) * scale;
-    const double bx = (down.X - origin.X) * scale, by = (down.Y - origin.Y) * scale;
-    const double det = ax * by - bx * ay;
-    const auto texel = [&](int x, int y) {
-        x = std::clamp(x, 0, kSize - 1), y = std::clamp(y, 0, kSize - 1);
-        return static_cast<double>(image.rgba[static_cast<size_t>(y * kSize + x) * 4 + 3]);
-    };
+    const ExpectedTurnedPicture expected(image, placed, -half, -half, half, half);
     const std::vector<uint8_t> screen = Screen();
     int lit = 0;
     for (int y = 0; y < surfaceHeight; ++y) {
         for (int x = 0; x < surfaceWidth; ++x) {
-            const double px = x + 0.5 - origin.X * scale, py = y + 0.5 - origin.Y * scale;
-            const double u = (px * by - bx * py) / det, v = (ax * py - px * ay) / det;
             // The quad's own edge is left to the drivers (the picture is see-through there anyway).
-            const double margin = 1.5 / (2 * kSize);
-            if (u > -margin && u < 1 + margin && v > -margin && v < 1 + margin &&
-                !(u > margin && u < 1 - margin && v > margin && v < 1 - margin))
-                continue;
-            double alpha = 0;  // white, so each premultiplied channel equals the alpha
-            if (u > 0 && u < 1 && v > 0 && v < 1) {
-                const double tx = u * kSize - 0.5, ty = v * kSize - 0.5;
-                const int x0 = static_cast<int>(std::floor(tx)), y0 = static_cast<int>(std::floor(ty));
-                const double fx = tx - x0, fy = ty - y0;
-                alpha = (texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx) * (1 - fy) +
-                        (texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx) * fy;
-            }
-            if (alpha > 20) ++lit;
-            const auto over = [&](int under) {
-                return static_cast<int>(std::lround(alpha + under * (1 - alpha / 255)));
-            };
+            const ExpectedTurnedPicture::Pixel pixel = expected.At(x, y, clear, 1.5 / (2 * kSize));
+            if (pixel.onEdge) continue;
+            if (pixel.alpha > 20) ++lit;
             const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
-            ASSERT_TRUE(Near({got[0], got[1], got[2]}, {over(clear.r), over(clear.g), over(clear.b)}, 4))
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, pixel.colour, 4))
                 << "pixel (" << x << ", " << y << ")";
         }
     }
