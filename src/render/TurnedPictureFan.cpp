@@ -14,17 +14,88 @@ constexpr double kSectorAngle = kTurn / RadialReach::kSectors;
 // Texels of a row measured together: a longer run would lend its far end's reach to the sectors of its
 // near end.
 constexpr int kRunTexels = 32;
-// The most sectors one triangle spans: its far edge lies beyond the reach by 1 / cos(half its angle).
-constexpr int kPieceSectors = 32;
-// What an edge between two triangles of a fan costs the rasteriser, in texels of area per texel of its length
-// (it shades the blocks of pixels the edge crosses for both triangles): the next sector joins a triangle
-// while the see-through area that adds costs less than the edge it saves.
-constexpr double kEdgeCost = 0.5;
+// The most sectors one triangle spans (17 degrees).
+constexpr int kPieceSectors = 48;
+// What an edge between two triangles of a fan costs the rasteriser, in texels of area per texel of its
+// length: it shades the blocks of pixels the edge crosses for both triangles, and long thin triangles cost
+// llvmpipe far more than their area (a fan of 128 triangles took 1.5 ms longer a frame than one of 32
+// covering the same).
+constexpr double kEdgeCost = 2;
 
 // An angle in [0, 2π).
 double Normalised(double angle) {
     angle = std::fmod(angle, kTurn);
     return angle < 0 ? angle + kTurn : angle;
+}
+
+// A point a triangle must hold, as x·a + y·b of the directions a and b of its two rays.
+struct TriangleLimit {
+    double x, y;
+};
+
+// How far out a triangle of the middle and a point on each of two rays needs those points, and its area.
+struct Needs {
+    double from = 0, to = 0, area = 0;
+};
+
+// The triangle of least area, with its corners on the rays at angles `from` and `to` (less than half a turn
+// apart), that holds every point the sectors between them reach. A point at x·a + y·b (a and b the rays'
+// directions) lies in the triangle whose corners are at distances 1/u and 1/v when x·u + y·v <= 1; the area
+// falls as u·v grows, and the log of u·v under those limits has one peak, found by narrowing in on u.
+Needs LeastTriangle(const RadialReach& reach, double from, double to, std::vector<TriangleLimit>& limits) {
+    const double span = to - from, sine = std::sin(span);
+    limits.clear();
+    double farthest = 0;
+    const int first = static_cast<int>(std::floor(from / kSectorAngle + 1e-9)),
+              last = static_cast<int>(std::ceil(to / kSectorAngle - 1e-9));
+    // Each sector's reach at both its sides, a hair further out so that the straight edge between them
+    // clears the arc.
+    const double clearance = 1 / std::cos(kSectorAngle / 2) + 1e-6;
+    for (int s = first; s < last; ++s) {
+        const float r =
+            reach.Sector((s % RadialReach::kSectors + RadialReach::kSectors) % RadialReach::kSectors);
+        if (r <= 0) continue;
+        for (const double side : {s * kSectorAngle, (s + 1) * kSectorAngle}) {
+            const double angle = std::clamp(side, from, to);
+            const double far = r * clearance;
+            farthest = std::max(farthest, far);
+            limits.push_back({far * std::sin(to - angle) / sine, far * std::sin(angle - from) / sine});
+        }
+    }
+    if (limits.empty()) return {};
+    double uMax = INFINITY;
+    for (const TriangleLimit& limit : limits)
+        if (limit.x > 0) uMax = std::min(uMax, 1 / limit.x);
+    const auto vFor = [&](double u) {
+        double v = INFINITY;
+        for (const TriangleLimit& limit : limits)
+            if (limit.y > 1e-12) v = std::min(v, (1 - limit.x * u) / limit.y);
+        return v;
+    };
+    // Golden-section search: any u found is a triangle that holds every limit, the search only makes it
+    // small.
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    double lo = 0, hi = uMax;
+    double m1 = hi - ratio * (hi - lo), m2 = lo + ratio * (hi - lo);
+    double f1 = m1 * vFor(m1), f2 = m2 * vFor(m2);
+    for (int i = 0; i < 28; ++i) {
+        if (f1 < f2) {
+            lo = m1, m1 = m2, f1 = f2;
+            m2 = lo + ratio * (hi - lo), f2 = m2 * vFor(m2);
+        } else {
+            hi = m2, m2 = m1, f2 = f1;
+            m1 = hi - ratio * (hi - lo), f1 = m1 * vFor(m1);
+        }
+    }
+    const double u = (lo + hi) / 2, v = vFor(u);
+    if (!(u > 0) || !(v > 0) || !std::isfinite(1 / u) || !std::isfinite(1 / v)) {
+        // A sliver too thin to search: both points beyond the farthest reach hold it.
+        const double both = farthest / std::cos(span / 2);
+        return {both, both, both * both * sine / 2};
+    }
+    // A hair wider, for the rounding of the search.
+    const Needs needs{1 / u * (1 + 1e-6), 1 / v * (1 + 1e-6), 0};
+    return {needs.from, needs.to, needs.from * needs.to * sine / 2};
 }
 
 }  // namespace
@@ -83,10 +154,11 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
                  cy = (static_cast<double>(bounds.y0) + bounds.y1) / 2;
 
     // Pieces of the turn, each drawn as one triangle (two where it meets the edge of `bounds` part way):
-    // runs of sectors that show, cut where they stop showing, at kPieceSectors, where joining the next
-    // sector would cover more see-through area than an edge costs, and at the directions of the corners of
-    // `bounds` (so the edge of `bounds` across a piece is straight). A ray is a direction pieces start or end
-    // at, shared by neighbours.
+    // runs of sectors that show, cut where they stop showing, where the area and edges cost least (each
+    // piece's triangle as small as holds its sectors, its two far points at their own distances, so that
+    // the edge of a ray, whose reach grows along a straight line, is one triangle), and at the directions of
+    // the corners of `bounds` (so the edge of `bounds` across a piece is straight). A ray is a direction
+    // pieces start or end at, shared by neighbours.
     struct Ray {
         double angle;
         double need = 0;   // how far out the pieces beside it need its point
@@ -94,8 +166,8 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
         FanPoint point;
     };
     struct Piece {
-        size_t from, to;  // rays
-        double need;
+        size_t from, to;          // rays
+        double needFrom, needTo;  // how far out the triangle needs their points
     };
     std::vector<Ray> rays;
     std::vector<Piece> pieces;
@@ -105,7 +177,7 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
         boundary %= kSectors;
         if (boundaryRay[static_cast<size_t>(boundary)] < 0) {
             boundaryRay[static_cast<size_t>(boundary)] = static_cast<int>(rays.size());
-            rays.push_back({boundary * kSectorAngle});
+            rays.push_back({boundary * kSectorAngle, 0, 0, {}});
         }
         return static_cast<size_t>(boundaryRay[static_cast<size_t>(boundary)]);
     };
@@ -120,29 +192,41 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
             start = s + 1;
             break;
         }
+    std::vector<TriangleLimit> limits;
+    const auto spanNeeds = [&](double from, double to) { return LeastTriangle(reach, from, to, limits); };
+    // Each run of sectors that show is cut into pieces at the boundaries that make the least cost: the area
+    // the pieces' triangles cover, and the edge each piece adds where it ends.
+    std::vector<std::pair<int, int>> cutsOfRuns;  // (first sector, sectors) of each piece, from `start`
     for (int k = 0; k < kSectors;) {
-        const float first = reach.Sector((start + k) % kSectors);
-        if (first <= 0) {
+        if (reach.Sector((start + k) % kSectors) <= 0) {
             ++k;
             continue;
         }
-        float hi = first, last = first;
-        int n = 1;
-        while (k + n < kSectors && n < kPieceSectors) {
-            const float next = reach.Sector((start + k + n) % kSectors);
-            if (next <= 0) break;
-            // What joining the next sector adds to the area the piece covers and nothing shows in (the n
-            // sectors widened to the new reach, and the next one's gap up to it), against the edge between
-            // two triangles it saves.
-            const double wider = std::max(hi, next);
-            const double waste =
-                wider * wider * (n + 1) - static_cast<double>(hi) * hi * n - static_cast<double>(next) * next;
-            if (waste * kSectorAngle / 2 > kEdgeCost * std::min(last, next)) break;
-            hi = static_cast<float>(wider), last = next;
-            ++n;
-        }
+        int length = 0;
+        while (k + length < kSectors && reach.Sector((start + k + length) % kSectors) > 0) ++length;
+        std::vector<double> best(static_cast<size_t>(length) + 1, INFINITY);
+        std::vector<int> from(static_cast<size_t>(length) + 1, 0);
+        best[0] = 0;
+        for (int j = 1; j <= length; ++j)
+            for (int i = std::max(0, j - kPieceSectors); i < j; ++i) {
+                const Needs needs = spanNeeds((start + k + i) * kSectorAngle, (start + k + j) * kSectorAngle);
+                const double cost = best[static_cast<size_t>(i)] + needs.area + kEdgeCost * needs.to;
+                if (cost < best[static_cast<size_t>(j)]) {
+                    best[static_cast<size_t>(j)] = cost;
+                    from[static_cast<size_t>(j)] = i;
+                }
+            }
+        const size_t firstPiece = cutsOfRuns.size();
+        for (int j = length; j > 0; j = from[static_cast<size_t>(j)])
+            cutsOfRuns.emplace_back(k + from[static_cast<size_t>(j)], j - from[static_cast<size_t>(j)]);
+        std::reverse(cutsOfRuns.begin() + static_cast<std::ptrdiff_t>(firstPiece), cutsOfRuns.end());
+        k += length;
+    }
+    for (const auto& [k, n] : cutsOfRuns) {
+        const double from = (start + k) * kSectorAngle;
+        const Needs needs = spanNeeds(from, from + n * kSectorAngle);
         // The piece from sector boundary start + k to start + k + n, cut at the corners inside it.
-        const double from = (start + k) * kSectorAngle, to = (start + k + n) * kSectorAngle;
+        const double to = (start + k + n) * kSectorAngle;
         size_t ray = sectorRay(start + k);
         double at = from;
         std::vector<double> cuts;
@@ -157,13 +241,12 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
                 next = sectorRay(start + k + n);
             } else {
                 next = rays.size();
-                rays.push_back({Normalised(cuts[c])});
+                rays.push_back({Normalised(cuts[c]), 0, 0, {}});
             }
-            // The triangle over [at, cut] reaches past the arc of radius `hi` by 1 / cos(half its angle).
-            pieces.push_back({ray, next, hi / std::cos((cuts[c] - at) / 2)});
+            const Needs part = cuts.size() == 1 ? needs : spanNeeds(at, cuts[c]);
+            pieces.push_back({ray, next, part.from, part.to});
             ray = next, at = cuts[c];
         }
-        k += n;
     }
 
     for (Ray& ray : rays) {
@@ -175,8 +258,12 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
         if (dy < -1e-12) bound = std::min(bound, (bounds.y0 - cy) / dy);
         ray.bound = bound;
     }
-    for (const Piece& piece : pieces)
-        for (const size_t r : {piece.from, piece.to}) rays[r].need = std::max(rays[r].need, piece.need);
+    // A point further out on either ray only widens a triangle: each ray takes the farther need of the two
+    // pieces beside it.
+    for (const Piece& piece : pieces) {
+        rays[piece.from].need = std::max(rays[piece.from].need, piece.needFrom);
+        rays[piece.to].need = std::max(rays[piece.to].need, piece.needTo);
+    }
     const auto clamped = [&](double x, double y) {
         return FanPoint{std::clamp(static_cast<float>(x), bounds.x0, bounds.x1),
                         std::clamp(static_cast<float>(y), bounds.y0, bounds.y1)};

@@ -79,7 +79,8 @@ struct FanCase {
     const char* name;
     Picture picture;
     TexelBounds bounds;
-    double maxShare;  // of the rectangle's area the fan may cover
+    double maxShare;          // of the rectangle's area the fan may cover
+    size_t maxTriangles = 0;  // 0: any number
 };
 
 TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
@@ -90,11 +91,13 @@ TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
         {"rays",
          Draw(kRays, kRays, [](double x, double y) { return Ray(x, y, kRays); }),
          {0, 0, kRays, kRays},
-         0.7},
+         0.7,
+         80},
         {"rays in part of an atlas, shifted by a fraction of a texel",
          Draw(kRays + 40, kRays + 10, [](double x, double y) { return Ray(x - 17, y - 3, kRays); }),
          {17.25f, 3.5f, 17.25f + kRays, 3.5f + kRays},
-         0.7},
+         0.7,
+         80},
         {"a disc",
          Draw(kSize, 200, [](double x, double y) { return std::hypot(x - 150, y - 100) < 90; }),
          {0, 0, kSize, 200},
@@ -141,6 +144,11 @@ TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
         }
         const double share = FanArea(fan) / ((c.bounds.x1 - c.bounds.x0) * (c.bounds.y1 - c.bounds.y0));
         EXPECT_LE(share, c.maxShare + 1e-9);
+        // Long thin triangles cost the rasteriser more than their area: a ray's straight edges are a
+        // triangle each, not a run of narrowing ones.
+        if (c.maxTriangles > 0) {
+            EXPECT_LE(fan.size() / 3, c.maxTriangles);
+        }
         // Points off the texel grid (so none lies on a triangle's edge through a texel corner), four a texel.
         for (double y = c.bounds.y0 + 0.1373; y < c.bounds.y1; y += 0.5) {
             const std::vector<size_t> row = Crossing(fan, y);
