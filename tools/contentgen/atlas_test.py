@@ -72,7 +72,8 @@ class EqualPicturesTests(unittest.TestCase):
         for i, quad in enumerate(self.quads):
             im, ox, oy, fw, fh = quad.render()
             self.assertEqual(self.atlas.pixels(i), im.convert("RGBA").tobytes(), f"frame {i}")
-            self.assertEqual(self.atlas.frames[i]["spriteSourceSize"], {"x": ox, "y": oy, "w": im.width, "h": im.height})
+            trim = {"x": ox, "y": oy, "w": im.width, "h": im.height}
+            self.assertEqual(self.atlas.frames[i]["spriteSourceSize"], trim)
             self.assertEqual(self.atlas.frames[i]["sourceSize"], {"w": fw, "h": fh})
 
     def test_the_sheet_holds_only_the_distinct_pictures(self):
