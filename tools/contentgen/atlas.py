@@ -1,6 +1,5 @@
 """Atlas descriptions (quads drawn by functions) and their output as a PNG with a frame-list JSON."""
 import json
-import math
 import os
 import sys
 
@@ -60,11 +59,11 @@ def _dot(c):
     c.rect(0, 0, 2, 2, fill=(255, 255, 255, 8))
 
 
-def _pack(sizes):
-    """Shelf packing, tallest first; returns positions and the sheet size."""
-    area = sum((w + PADDING) * (h + PADDING) for w, h in sizes)
-    width = max(max(w for w, _ in sizes) + PADDING, int(math.sqrt(area * 1.15)) + 1)
-    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], i))
+MAX_SHEET_SIDE = 4096  # a sheet stays within the texture side every driver takes
+
+
+def _shelves(sizes, order, width):
+    """Shelf packing into a sheet `width` wide, in `order`; returns positions and the sheet height."""
     pos = [None] * len(sizes)
     x = y = shelf = 0
     for i in order:
@@ -74,17 +73,51 @@ def _pack(sizes):
         pos[i] = (x + 1, y + 1)
         x += w + PADDING
         shelf = max(shelf, h + PADDING)
-    return pos, (width, y + shelf)
+    return pos, y + shelf
+
+
+def _pack(sizes):
+    """Shelf packing, tallest first, into the sheet width that leaves the least empty area.
+
+    Every width from the widest picture up to one row of all of them is tried; among sheets of equal area
+    the squarer one wins. Returns positions and the sheet size."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], i))
+    narrowest = max(w for w, _ in sizes) + PADDING
+    widest = max(narrowest, min(MAX_SHEET_SIDE, sum(w + PADDING for w, _ in sizes)))
+    best = None
+    for width in range(narrowest, widest + 1):
+        pos, height = _shelves(sizes, order, width)
+        used = max(x + sizes[i][0] + 1 for i, (x, _) in enumerate(pos))  # the band right of every picture goes
+        rank = (height > MAX_SHEET_SIDE, used * height, max(used, height), used)
+        if best is None or rank < best[0]:
+            best = (rank, pos, (used, height))
+    return best[1], best[2]
+
+
+def _distinct(rendered):
+    """For each rendered picture, the index of the first one with the same pixels (its own index if none)."""
+    first, same = {}, []
+    for i, (im, *_rest) in enumerate(rendered):
+        same.append(first.setdefault((im.size, im.mode, im.tobytes()), i))
+    return same
 
 
 def write_atlas(name, quads, images_dir):
-    """Writes images/<name>.png and .json; returns the sheet size."""
+    """Writes images/<name>.png and .json; returns the sheet size.
+
+    A quad whose (trimmed) pixels equal an earlier quad's is packed once: both frames point at the same
+    rectangle, each with its own trim offset and source size."""
     rendered = [q.render() for q in quads]
-    pos, (sw, sh) = _pack([(im.width, im.height) for im, *_ in rendered])
+    same = _distinct(rendered)
+    packed = [i for i, s in enumerate(same) if s == i]
+    packed_pos, (sw, sh) = _pack([(rendered[i][0].width, rendered[i][0].height) for i in packed])
+    at = dict(zip(packed, packed_pos))
     sheet = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
+    for i in packed:
+        sheet.paste(rendered[i][0], at[i])
     frames = []
-    for i, ((im, ox, oy, fw, fh), (x, y), q) in enumerate(zip(rendered, pos, quads)):
-        sheet.paste(im, (x, y))
+    for i, ((im, ox, oy, fw, fh), q) in enumerate(zip(rendered, quads)):
+        x, y = at[same[i]]
         frames.append({
             "filename": q.label or f"{i:03d}",
             "frame": {"x": x, "y": y, "w": im.width, "h": im.height},
