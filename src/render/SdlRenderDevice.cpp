@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "render/opengl/SoftwareGlThreads.h"
+
 namespace corvx {
 
 // Creating a 1-pixel texture and asking it to take the premultiplied mode is the only reliable probe:
@@ -57,7 +59,10 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const std::string& driv
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     const bool gl = driver.rfind("opengl", 0) == 0;
     // SDL's renderers never test depth: a window without a depth buffer spares a full-window one.
-    if (gl) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    if (gl) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SoftwareGlThreads::Configure();
+    }
     const Uint32 windowFlags = SDL_WINDOW_HIDDEN | (gl ? SDL_WINDOW_OPENGL : 0);
     device->window_ = SDL_CreateWindow("Corvanta", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                        height, windowFlags);

@@ -12,6 +12,8 @@
 #include "render/GlHintScope.h"
 #include "render/SdlGraphicsDevice.h"
 #include "render/SdlRenderDevice.h"
+#include "render/UsableProcessors.h"
+#include "render/opengl/SoftwareGlThreads.h"
 
 namespace corvx {
 namespace {
@@ -67,6 +69,41 @@ TEST_P(HostDevice, ValidatesWithADrawnFrameAndReportsALossAtTheNextFlush) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostDevice, ::testing::Values(K::Software, K::OpenGL),
                          [](const auto& info) { return KindName(info.param); });
+
+// The OpenGL device asks llvmpipe for one thread more than the usable processors before its window is made,
+// and leaves a count the player chose.
+TEST(HostDevices, TheOpenGlDeviceAsksLlvmpipeForAThreadMoreUnlessThePlayerChose) {
+    StartVideo();
+    if (IsSkipped()) return;
+    const char* before = std::getenv(SoftwareGlThreads::Variable);
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    const std::pair<const char*, std::string> cases[] = {
+        {nullptr, std::to_string(UsableProcessorCount() + 1)},
+        {"1", "1"},
+    };
+    for (const auto& [set, expected] : cases) {
+        SCOPED_TRACE(set ? set : "(unset)");
+        if (set)
+            setenv(SoftwareGlThreads::Variable, set, 1);
+        else
+            unsetenv(SoftwareGlThreads::Variable);
+        CandidateLifetime lifetime;
+        try {
+            SdlDesktopHost::CreateDevice(K::OpenGL, lifetime);
+        } catch (const std::exception& ex) {
+            lifetime.Dispose();
+            GTEST_SKIP() << "OpenGL is not available here: " << ex.what();
+        }
+        lifetime.Dispose();
+        const char* now = std::getenv(SoftwareGlThreads::Variable);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(std::string(now), expected);
+    }
+    if (saved)
+        setenv(SoftwareGlThreads::Variable, saved->c_str(), 1);
+    else
+        unsetenv(SoftwareGlThreads::Variable);
+}
 
 TEST(HostDevices, KindsThisBuildCannotMakeFailNamingTheKind) {
     StartVideo();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "render/GlHintScope.h"
+#include "render/opengl/SoftwareGlThreads.h"
 
 namespace corvx {
 
@@ -82,6 +83,7 @@ void SdlGlDevice::CreateContext() {
     // the window (8 MiB at 1080p on Mesa's llvmpipe).
     SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SoftwareGlThreads::Configure();
     CreateWindow(SDL_WINDOW_OPENGL);
     // SDL's GL renderers make, own and release the context themselves.
     CreateRenderer(profile_.UsesLibraries() ? "opengles2" : "opengl");
