@@ -196,7 +196,7 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
     const auto spanNeeds = [&](double from, double to) { return LeastTriangle(reach, from, to, limits); };
     // Each run of sectors that show is cut into pieces at the boundaries that make the least cost: the area
     // the pieces' triangles cover, and the edge each piece adds where it ends.
-    std::vector<std::pair<int, int>> cutsOfRuns;  // (first sector, sectors) of each piece, from `start`
+    std::vector<std::pair<int, int>> pieceSpans;  // (first sector, sectors) of each piece, from `start`
     for (int k = 0; k < kSectors;) {
         if (reach.Sector((start + k) % kSectors) <= 0) {
             ++k;
@@ -205,7 +205,7 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
         int length = 0;
         while (k + length < kSectors && reach.Sector((start + k + length) % kSectors) > 0) ++length;
         std::vector<double> best(static_cast<size_t>(length) + 1, INFINITY);
-        std::vector<int> from(static_cast<size_t>(length) + 1, 0);
+        std::vector<int> cutAt(static_cast<size_t>(length) + 1, 0);  // where the last piece up to j starts
         best[0] = 0;
         for (int j = 1; j <= length; ++j)
             for (int i = std::max(0, j - kPieceSectors); i < j; ++i) {
@@ -213,16 +213,16 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
                 const double cost = best[static_cast<size_t>(i)] + needs.area + kEdgeCost * needs.to;
                 if (cost < best[static_cast<size_t>(j)]) {
                     best[static_cast<size_t>(j)] = cost;
-                    from[static_cast<size_t>(j)] = i;
+                    cutAt[static_cast<size_t>(j)] = i;
                 }
             }
-        const size_t firstPiece = cutsOfRuns.size();
-        for (int j = length; j > 0; j = from[static_cast<size_t>(j)])
-            cutsOfRuns.emplace_back(k + from[static_cast<size_t>(j)], j - from[static_cast<size_t>(j)]);
-        std::reverse(cutsOfRuns.begin() + static_cast<std::ptrdiff_t>(firstPiece), cutsOfRuns.end());
+        const size_t firstPiece = pieceSpans.size();
+        for (int j = length; j > 0; j = cutAt[static_cast<size_t>(j)])
+            pieceSpans.emplace_back(k + cutAt[static_cast<size_t>(j)], j - cutAt[static_cast<size_t>(j)]);
+        std::reverse(pieceSpans.begin() + static_cast<std::ptrdiff_t>(firstPiece), pieceSpans.end());
         k += length;
     }
-    for (const auto& [k, n] : cutsOfRuns) {
+    for (const auto& [k, n] : pieceSpans) {
         const double from = (start + k) * kSectorAngle;
         const Needs needs = spanNeeds(from, from + n * kSectorAngle);
         // The piece from sector boundary start + k to start + k + n, cut at the corners inside it.
