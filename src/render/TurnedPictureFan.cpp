@@ -16,6 +16,9 @@ constexpr double kSectorAngle = kTurn / RadialReach::kSectors;
 constexpr int kRunTexels = 32;
 // The most sectors one triangle spans (17 degrees).
 constexpr int kPieceSectors = 48;
+// Pieces are cut only every this many sectors (1.4 degrees): cutting at every sector took 140 ms to build
+// the menu's rays, this 8 ms, for 4% more area and the same frame rate.
+constexpr int kCutStep = 4;
 // What an edge between two triangles of a fan costs the rasteriser, in texels of area per texel of its
 // length: it shades the blocks of pixels the edge crosses for both triangles, and long thin triangles cost
 // llvmpipe far more than their area (a fan of 128 triangles took 1.5 ms longer a frame than one of 32
@@ -78,7 +81,7 @@ Needs LeastTriangle(const RadialReach& reach, double from, double to, std::vecto
     double lo = 0, hi = uMax;
     double m1 = hi - ratio * (hi - lo), m2 = lo + ratio * (hi - lo);
     double f1 = m1 * vFor(m1), f2 = m2 * vFor(m2);
-    for (int i = 0; i < 28; ++i) {
+    for (int i = 0; i < 20; ++i) {
         if (f1 < f2) {
             lo = m1, m1 = m2, f1 = f2;
             m2 = lo + ratio * (hi - lo), f2 = m2 * vFor(m2);
@@ -204,21 +207,27 @@ std::vector<FanPoint> TurnedPictureFan(const RadialReach& reach, TexelBounds bou
         }
         int length = 0;
         while (k + length < kSectors && reach.Sector((start + k + length) % kSectors) > 0) ++length;
-        std::vector<double> best(static_cast<size_t>(length) + 1, INFINITY);
-        std::vector<int> cutAt(static_cast<size_t>(length) + 1, 0);  // where the last piece up to j starts
+        // Pieces start and end only every kCutStep sectors (and where the run ends): finer cuts gain
+        // little area and cost far more time.
+        std::vector<int> at;
+        for (int p = 0; p < length; p += kCutStep) at.push_back(p);
+        at.push_back(length);
+        std::vector<double> best(at.size(), INFINITY);
+        std::vector<size_t> cutAt(at.size(), 0);  // where the last piece up to a position starts
         best[0] = 0;
-        for (int j = 1; j <= length; ++j)
-            for (int i = std::max(0, j - kPieceSectors); i < j; ++i) {
-                const Needs needs = spanNeeds((start + k + i) * kSectorAngle, (start + k + j) * kSectorAngle);
-                const double cost = best[static_cast<size_t>(i)] + needs.area + kEdgeCost * needs.to;
-                if (cost < best[static_cast<size_t>(j)]) {
-                    best[static_cast<size_t>(j)] = cost;
-                    cutAt[static_cast<size_t>(j)] = i;
+        for (size_t j = 1; j < at.size(); ++j)
+            for (size_t i = j; i-- > 0 && at[j] - at[i] <= kPieceSectors;) {
+                const Needs needs =
+                    spanNeeds((start + k + at[i]) * kSectorAngle, (start + k + at[j]) * kSectorAngle);
+                const double cost = best[i] + needs.area + kEdgeCost * needs.to;
+                if (cost < best[j]) {
+                    best[j] = cost;
+                    cutAt[j] = i;
                 }
             }
         const size_t firstPiece = pieceSpans.size();
-        for (int j = length; j > 0; j = cutAt[static_cast<size_t>(j)])
-            pieceSpans.emplace_back(k + cutAt[static_cast<size_t>(j)], j - cutAt[static_cast<size_t>(j)]);
+        for (size_t j = at.size() - 1; j > 0; j = cutAt[j])
+            pieceSpans.emplace_back(k + at[cutAt[j]], at[j] - at[cutAt[j]]);
         std::reverse(pieceSpans.begin() + static_cast<std::ptrdiff_t>(firstPiece), pieceSpans.end());
         k += length;
     }
