@@ -17,12 +17,14 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fontcover  # noqa: E402
 from names import BACKGROUNDS, FONT_FILES, IMAGE_MIN_QUADS, LANGUAGES, MUSIC, SOUNDS  # noqa: E402
-from sounds import ROLE_DB, TRACKS, role  # noqa: E402
+from sounds import EFFECT_RATE, MUSIC_DB, MUSIC_RATE, ROLE_DB, TRACKS, role  # noqa: E402
 from PIL import ImageFont  # noqa: E402
 
 # Loudness of an effect (the RMS of its loudest 100 ms) may stray this far from its role's level.
 LOUDNESS_TOLERANCE_DB = 1.5
 MUSIC_MIN_SECONDS = 40.0  # a loop short enough to be recognised as one gets tiring within a level
+MUSIC_LOUDNESS_TOLERANCE_DB = 1.0  # every loop's RMS from the music's one level (menu and level tracks alike)
+SILENCE_RUN_MS = 5.0  # no run of digital silence this long inside a music loop (a gap the ear hears as a drop-out)
 MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this far below the track's average
 # Two effects are one sound told twice when their loudness over time and their spectra (over four quarters of
 # the sound, allowing for a transposition) both correlate this well.
@@ -105,10 +107,10 @@ def check_images(root, problems):
             problems.append(f"images/{cursor}.png missing")
 
 
-def loudness_db(frames: bytes) -> float:
+def loudness_db(frames: bytes, rate: int = EFFECT_RATE) -> float:
     """RMS of the loudest 100 ms window of 16-bit mono samples (in steps of 25 ms), in dBFS."""
     samples = array("h", frames)
-    step = int(0.025 * 22050)
+    step = int(0.025 * rate)
     chunks = [sum(v * v for v in samples[o:o + step]) for o in range(0, len(samples), step)]
     best = max((sum(chunks[k:k + 4]) / (min(len(samples), (k + 4) * step) - k * step)
                 for k in range(max(1, len(chunks) - 3))), default=0)
@@ -190,8 +192,11 @@ def check_sounds(root, problems):
         if digest in same_file:
             problems.append(f"sounds/sfx/{name}.wav is the same sound as {same_file[digest]}.wav")
         same_file.setdefault(digest, name)
+        if wav[0] != EFFECT_RATE:
+            problems.append(f"sounds/sfx/{name}.wav: {wav[0]} Hz, effects are {EFFECT_RATE} Hz (nothing above half "
+                            f"the rate is heard)")
         if wav[1] == 2:
-            db, want = loudness_db(wav[2]), ROLE_DB[role(name)]
+            db, want = loudness_db(wav[2], wav[0]), ROLE_DB[role(name)]
             if abs(db - want) > LOUDNESS_TOLERANCE_DB:
                 problems.append(f"sounds/sfx/{name}.wav: loudness {db:.1f} dBFS, its role ({role(name)}) wants "
                                 f"{want:.1f}")
@@ -211,6 +216,24 @@ def onset_pattern(x, rate):
     n = len(x) // hop
     onset = np.maximum(0.0, np.diff(np.sqrt((x[:n * hop].reshape(n, hop) ** 2).mean(axis=1))))
     return np.interp(np.linspace(0, len(onset) - 1, 4096), np.arange(len(onset)), onset)
+
+
+def silence_runs(x, rate, shortest_ms=SILENCE_RUN_MS):
+    """The lengths in ms of the runs of exact zeros at least `shortest_ms` long in a loop played round (a run over
+    the loop point counts once)."""
+    zero = np.concatenate([x, x]) == 0
+    if zero.all():
+        return [len(x) * 1000 / rate]
+    start = int(np.argmin(zero))  # begin at a sound so no run is cut in two
+    zero = np.concatenate([zero[start:start + len(x)], [False]])
+    edges = np.diff(np.concatenate([[0], zero.astype(int)]))
+    lengths = (np.where(edges == -1)[0] - np.where(edges == 1)[0]) * 1000 / rate
+    return [float(v) for v in lengths if v >= shortest_ms]
+
+
+def music_loudness_db(x):
+    """A loop's RMS over its whole length, in dBFS."""
+    return 20 * math.log10(max(1e-9, math.sqrt(float(np.mean(np.asarray(x) ** 2)))))
 
 
 def loop_dip_db(x, rate):
@@ -234,6 +257,15 @@ def check_music(root, problems):
         rate, _width, frames = wav
         x = _samples(frames)
         seconds = len(x) / rate
+        if rate < MUSIC_RATE:
+            problems.append(f"sounds/{name}.wav: {rate} Hz, music is at least {MUSIC_RATE} Hz")
+        runs = silence_runs(x, rate)
+        if runs:
+            problems.append(f"sounds/{name}.wav: {len(runs)} runs of digital silence of {SILENCE_RUN_MS:.0f} ms or "
+                            f"more, the longest {max(runs):.0f} ms")
+        db = music_loudness_db(x)
+        if abs(db - MUSIC_DB) > MUSIC_LOUDNESS_TOLERANCE_DB:
+            problems.append(f"sounds/{name}.wav: loudness {db:.1f} dBFS, the music's level is {MUSIC_DB:.1f}")
         if seconds < MUSIC_MIN_SECONDS:
             problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
         dip = loop_dip_db(x, rate)

@@ -1,4 +1,6 @@
-"""Synthesised sound effects and music loops, 22050 Hz mono 16-bit WAV (the engine converts the rate)."""
+"""Synthesised sound effects and music loops, mono 16-bit WAV. Effects are 44100 Hz, the rate the game plays
+at, so bells, sparkles and hiss keep their top; the music loops are 22050 Hz: every instrument and drum of the
+arrangements lies under 10 kHz, and at half the rate the eleven loops take half the room."""
 import math
 import os
 import random
@@ -9,8 +11,12 @@ import numpy as np
 
 from names import MUSIC, SKINS, SOUNDS
 
-RATE = 22050
+EFFECT_RATE = 44100
+MUSIC_RATE = 22050
+RATE = EFFECT_RATE  # the rate the drawing functions below work at; `write` sets it for the file at hand
 NAMES = SOUNDS + ["music:" + m for m in MUSIC]
+MUSIC_DB = -22.0  # every music loop's RMS over the whole loop, in dBFS: menus and levels alike
+MUSIC_PEAK = 0.7
 LOOPED = {"electric", "rocket_fly", "synchro_idle"}
 RELEASE = 0.012  # seconds over which every note and noise burst fades to zero: a cut-off note clicks
 PEAK = 0.95
@@ -479,8 +485,14 @@ def recipe(name, rng):
     if name == "rocket_start":  # ignition: a crack, then the roar taking off
         return mix(hiss(0.08, rng, 1000, 8000, 0.6, 0.0005, 0.02), hiss(0.6, rng, 80, 1500, 0.5, 0.05, 0.3),
                    tone(150, 600, 0.6, "saw", 0.15, decay=0.4))
-    if name == "bouncer":  # a drum skin: a low boing
-        return tone(180, 180, 0.4, "sine", 0.6, decay=0.15, vibrato=18)
+    if name == "bouncer":  # a rubber pad: the thump of the hit, then a boing that springs up and settles
+        boing = _n(0.45)
+        t = _times(boing)
+        f = 140 + 260 * np.exp(-t / 0.05) * (1 + 0.35 * np.cos(2 * np.pi * 11 * t)) + 60 * np.exp(-t / 0.2)
+        spring = _release(np.sin(2 * np.pi * np.cumsum(f) / RATE) * np.minimum(1.0, t / 0.002)
+                          * np.exp(-t / 0.14) * (0.75 + 0.25 * np.cos(2 * np.pi * 9 * t)) * 0.55)
+        return mix(hiss(0.05, rng, 150, 1200, 0.45, 0.0005, 0.012), spring, tone(90, 60, 0.1, "sine", 0.35, 0.001, 0.03),
+                   at=[0, 0.004, 0])
     # Air and water
     if name.startswith("pump"):  # a bellows' puff of air, each pump a different size
         k = int(name[-1])
@@ -676,19 +688,19 @@ def music(name, rng):
         triad = [c, c + 2, c + 4]
         # bass
         if bass_style == "root":
-            add(get(pitch(c, -2), bar_len * 0.95, "triangle", 0.24, bar_len * 0.5), t0)
+            add(get(pitch(c, -2), bar_len * 1.05, "triangle", 0.24, bar_len * 0.5), t0)
         elif bass_style == "rootfifth":
             for b in range(0, meter, 2):
                 add(get(pitch(c + (4 if b else 0), -2), beat * 1.8, "triangle", 0.24, beat * 0.9), t0 + b * beat)
         elif bass_style == "walk":
             for b in range(meter):
-                add(get(pitch((c, c + 2, c + 4, c + 5)[b], -2), beat * 0.95, "triangle", 0.22, beat * 0.6), t0 + b * beat)
+                add(get(pitch((c, c + 2, c + 4, c + 5)[b], -2), beat * 1.1, "triangle", 0.22, beat * 0.6), t0 + b * beat)
         elif bass_style == "pedal":
             for b in range(meter):
-                add(get(pitch(0, -2), beat * 0.9, "sine", 0.26, beat * 0.5), t0 + b * beat)
+                add(get(pitch(0, -2), beat * 1.1, "sine", 0.26, beat * 0.5), t0 + b * beat)
         else:  # octave eighths
             for k in range(eighths):
-                add(get(pitch(c, -2 + k % 2), beat * 0.45, "square", 0.09, beat * 0.25), t0 + k * beat / 2)
+                add(get(pitch(c, -2 + k % 2), beat * 0.56, "square", 0.09, beat * 0.25), t0 + k * beat / 2)
         # accompaniment
         if comp == "arp":
             order = (0, 1, 2, 3, 2, 1, 0, 1)
@@ -761,13 +773,27 @@ def level(data, name):
     return PEAK * np.tanh(data * gain / PEAK)
 
 
+def level_music(data):
+    """Brings a loop to the music's loudness (RMS over the whole loop), so menu and level tracks sit at one level
+    under the effects; a peak that would pass MUSIC_PEAK is rounded off."""
+    data = np.asarray(data, dtype=float)
+    target = 10 ** (MUSIC_DB / 20)
+    gain = target / max(1e-9, float(np.sqrt(np.mean(data * data))))
+    for _ in range(6):
+        shaped = MUSIC_PEAK * np.tanh(data * gain / MUSIC_PEAK)
+        gain *= target / max(1e-9, float(np.sqrt(np.mean(shaped * shaped))))
+    return MUSIC_PEAK * np.tanh(data * gain / MUSIC_PEAK)
+
+
 def write(name, out):
+    global RATE
     rng = random.Random(zlib.crc32(name.encode()))
+    RATE = MUSIC_RATE if name.startswith("music:") else EFFECT_RATE
     if name.startswith("music:"):
         name = name[6:]
         data = np.asarray(music(name, rng))
         path = os.path.join(out, "sounds", name + ".wav")
-        gain = 0.5 / max(1e-6, np.abs(data).max())  # below the effects, which play over it
+        data, gain = level_music(data), 1.0
     else:
         data = level(recipe(name, rng), name)
         path = os.path.join(out, "sounds", "sfx", name + ".wav")
