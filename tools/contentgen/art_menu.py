@@ -914,37 +914,59 @@ def menu_result_screen_halloween():
 
 # Guiding hand that brings the candy in ----------------------------------------------------------------
 HAND = (320, 520)
+HAND_SIZE = (320, 300)
+SLEEVE_X, SLEEVE_W = 98, 124  # the sleeve comes down from the top of the view into the glove's cuff
+CANDY_SPOT = (105, 150, 110, 110)  # where the candy hangs in the hand: x, y, w, h in the frame
+SLEEVE = (80, 90, 200)
+GLOVE_SHADE = (214, 218, 236)
 
 
 def glove(c):
-    """An open gloved hand from below, palm up, thumb and fingers curled round where the candy sits: a
-    rolled cuff, four fingers with their knuckle creases and the three stitched lines of a cartoon glove."""
+    """A gloved hand reaching down from its sleeve and holding the candy from above: the cuff at the top,
+    where the sleeve joins it, the back of the hand with the three stitched lines of a cartoon glove, the
+    thumb down the left side and four fingers curled round the right side and under the candy."""
     def finger(pts, w):
-        c.line(pts, INK, w + 10)
+        c.line(pts, INK, w + 12)
         c.line(pts, WHITE, w)
-    finger([(112, 150), (82, 112), (78, 76)], 40)  # thumb
-    for pts in ([(196, 140), (236, 112), (250, 78)], [(206, 160), (252, 140), (276, 110)],
-                [(204, 178), (254, 172), (280, 150)], [(196, 196), (240, 198), (262, 186)]):
-        finger(pts, 34)
-    c.ellipse(160, 160, 84, 62, fill=WHITE, outline=INK, width=6)  # the palm
+        c.line(pts[-2:], GLOVE_SHADE, w * 0.45)  # the finger's underside
+    cx, cy = CANDY_SPOT[0] + CANDY_SPOT[2] / 2, CANDY_SPOT[1] + CANDY_SPOT[3] / 2
+    finger([(112, 96), (84, 150), (88, 196), (108, 226)], 34)  # thumb, along the candy's left side
+    for k in (2, 1, 0):  # three fingers round the right side and under the candy, the lowest drawn first
+        tip_angle, knuckle_angle = math.radians(50 + 32 * k), math.radians(8 + 34 * k)
+        tip = (cx + 60 * math.cos(tip_angle), cy + 60 * math.sin(tip_angle))
+        knuckle = (cx + 84 * math.cos(knuckle_angle), cy + 84 * math.sin(knuckle_angle))
+        finger([(210 - 10 * k, 120 + 12 * k), knuckle, tip], 26)
+    c.ellipse(160, 104, 80, 58, fill=WHITE, outline=INK, width=6)  # the back of the hand
+    c.ellipse(160, 118, 62, 30, fill=GLOVE_SHADE)
+    c.ellipse(160, 100, 66, 40, fill=WHITE)
     for k in range(3):
-        c.line([(132 + 28 * k, 150), (136 + 28 * k, 186)], (170, 170, 190), 5)
-    c.rect(104, 196, 216, 238, fill=(236, 236, 246), outline=INK, width=6, radius=16)  # the cuff
-    c.line([(112, 214), (208, 214)], (190, 190, 210), 4)
+        c.line([(134 + 26 * k, 72), (132 + 26 * k, 120)], (170, 170, 190), 5)
+    # The cuff: a rolled band as wide as the sleeve and a little more, open at the top where the sleeve goes in.
+    c.rect(SLEEVE_X - 10, 0, SLEEVE_X + SLEEVE_W + 10, 58, fill=(236, 236, 246), outline=INK, width=6, radius=14)
+    c.rect(SLEEVE_X - 4, 0, SLEEVE_X + SLEEVE_W + 4, 10, fill=shade(SLEEVE, 0.7))  # the sleeve's end inside
+    c.line([(SLEEVE_X - 4, 34), (SLEEVE_X + SLEEVE_W + 4, 34)], (190, 190, 210), 4)
 
 
 def sleeve(c):
-    c.rect(0, 0, c.w, c.h, fill=(80, 90, 200))
-    c.line([(0, c.h / 2), (c.w, c.h / 2)], (60, 70, 170), 4)
+    """One tile of the sleeve, repeated upward: shaded across like a round arm and with nothing that changes
+    along its length, so the tiles join without a seam."""
+    for x in range(c.w):
+        t = (x + 0.5) / c.w
+        light = 0.62 + 0.5 * math.sin(math.pi * t) ** 0.7  # dark at both edges, lit along the middle
+        c.rect(x, 0, x + 1, c.h, fill=shade(SLEEVE, min(1.25, light)))
+    c.rect(0, 0, 5, c.h, fill=INK)  # the outline of the arm
+    c.rect(c.w - 5, 0, c.w, c.h, fill=INK)
+    c.rect(c.w * 0.3, 0, c.w * 0.3 + 3, c.h, fill=shade(SLEEVE, 0.75))  # a stitched seam down the sleeve
 
 
 @atlas("quennet_hand")
 def quennet_hand():
     f = HAND
-    return [Quad(glove, 320, 240, frame=f, at=(0, 0), label="hand"),
-            Quad(lambda c: c.circle(c.w / 2, c.h / 2, 10, fill=(255, 255, 255, 30)), 110, 110, frame=f, at=(105, 20),
+    x, y, w, h = CANDY_SPOT
+    return [Quad(glove, *HAND_SIZE, frame=f, at=(0, 0), label="hand"),
+            Quad(lambda c: c.circle(c.w / 2, c.h / 2, 10, fill=(255, 255, 255, 30)), w, h, frame=f, at=(x, y),
                  label="candy_spot"),
-            Quad(sleeve, 124, 60, frame=f, at=(98, 230), label="sleeve")]
+            Quad(sleeve, SLEEVE_W, 64, frame=f, at=(SLEEVE_X, HAND_SIZE[1]), label="sleeve")]
 
 
 # Tutorial signs -----------------------------------------------------------------------------------
