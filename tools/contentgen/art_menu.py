@@ -3,12 +3,19 @@ import math
 
 import art_candy
 from atlas import Quad, atlas, point, seq
+import canvas
 from canvas import FONT_CJK, shade
 from names import CANDY_SKIN_COUNT, FONT_FILES
 from palette import (BLUE, BUTTON, CARD, CARD_DARK, CREAM, GOLD, GOLD_DARK, GREEN, INK, METAL,
                      METAL_DARK, PANEL, PANEL_EDGE, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
+import art_hats  # noqa: F401  (registers obj_hat, drawn on the Hats pack's box)
 import art_level
+import art_mech  # noqa: F401  (registers the mechanism atlases the boxes and covers show)
 import art_monster
+import art_rockets  # noqa: F401  (after art_mech: the rocket as the levels draw it)
+import backgrounds
+from atlas import ATLASES
+from PIL import Image
 
 W, H = 2560, 1440
 
@@ -453,8 +460,51 @@ PACK_COLOURS = [(236, 160, 70), (90, 170, 230), (120, 190, 90), (220, 100, 140),
                 (90, 200, 190), (200, 90, 70)]
 
 
+# What each pack is about, shown on its box, its cover's flap and its vantrel picture: the atlas and the quads
+# of the level sprite (composited in their frame), in pack order; the box after the last playable pack is the
+# "coming soon" one.
+PACK_SPRITES = [("candy", ()), ("obj_hook", (0, 1)), ("obj_bubble", (1, 4)), ("obj_conveyor", (6, 5)),
+                ("obj_star_idle", (21,)), ("obj_rocket", (10,)), ("obj_hat", (0,)), ("obj_pump", (0,)),
+                ("obj_ghost", (0, 1)), ("obj_ant", (0,)), ("obj_robohand", (5,)), ("obj_bomb", (0,)), ("soon", ())]
+BOX_PICTURES = len(PACK_SPRITES)
+
+
+def pack_colour(k):
+    """Pack k's colour: its level scene's accent, so box, cover and level board belong together."""
+    return backgrounds.PALETTES[k % len(backgrounds.PALETTES)][1]
+
+
+def sprite_image(name, quads):
+    """The quads of a level atlas composited in their shared frame, cropped to what they cover (1 px per unit)."""
+    frames = ATLASES[name]()
+    size = frames[quads[0]].frame
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    for q in quads:
+        im, ox, oy, _w, _h = frames[q].render()
+        out.alpha_composite(im, (ox, oy))
+    box = out.getchannel("A").getbbox()
+    return out.crop(box) if box else out
+
+
+def pack_sprite(c, k, cx, cy, size):
+    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy)."""
+    name, quads = PACK_SPRITES[k % len(PACK_SPRITES)]
+    if name == "soon":
+        c.circle(cx, cy, size * 0.45, fill=WHITE, outline=INK, width=max(3, size // 30))
+        c.text(cx, cy + size * 0.02, "?", int(size * 0.6), fill=INK)
+        return
+    if name == "candy":
+        sub = c.sub(160, 160)
+        art_candy.candy_whole(sub, k=0, scale=1.2)
+    else:
+        im = sprite_image(name, quads)
+        sub = c.sub(im.width, im.height)
+        sub.im = im.resize((im.width * c.ss, im.height * c.ss), Image.LANCZOS)
+    c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
+
+
 def box_picture(c, k=0, style=1):
-    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    col = pack_colour(k)
     # The front is centred on the window the strip reveals (HOLE), which is the frame's middle.
     hx, hy, hw, hh = HOLE
     x0, y0, y1 = hx + hw // 2 - 300, 60, BOX[1] - 30  # 40 units clear of the strip's edges
@@ -466,6 +516,11 @@ def box_picture(c, k=0, style=1):
     c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
     c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
     c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))
+    # The pack's mechanism on a round plate on each side of the window, so the box says what it holds.
+    for side in (-1, 1):
+        px = hx + hw / 2 + side * (hw / 2 + 90)
+        c.circle(px, hy + hh / 2, 74, fill=shade(col, 1.35), outline=shade(col, 0.55), width=6)
+        pack_sprite(c, k, px, hy + hh / 2, 118)
     for j in range(5):  # decoration: sweets along the lower edge, below the ribbon and the badge
         x = x0 + 80 + j * (x1 - x0 - 160) / 4
         c.circle(x, y1 - 38, 20, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
@@ -474,7 +529,8 @@ def box_picture(c, k=0, style=1):
 
 
 for _name, _style in (("menu_pack_selection", 1), ("menu_pack_selection2", 2)):
-    atlas(_name)(lambda s=_style: [Quad(box_picture, *BOX, k=k, style=s, label=f"box{k}") for k in range(8)])
+    atlas(_name)(lambda s=_style: [Quad(box_picture, *BOX, k=k, style=s, label=f"box{k}")
+                                   for k in range(BOX_PICTURES)])
 
 
 def peeking_monster(c):
@@ -613,13 +669,11 @@ def vtl_piece(c, kind="floor", k=0):
         c.rect(side + 10, 40, c.w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
         c.rect(side + 24, 54, c.w - 24, c.h - 24, fill=col, radius=24)
         c.poly([(side + 10, 60), (side + 60, 6), (c.w - 60, 6), (c.w - 10, 60)], fill=shade(col, 1.15))
-    elif kind == "picture":
-        col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    elif kind == "picture":  # pack k's mechanism on its scene's colour
+        col = pack_colour(k)
         c.rect(0, 0, c.w, c.h, fill=col, radius=30)
-        c.circle(cx, cy, min(cx, cy) * 0.6, fill=shade(col, 1.3))
-        sub = c.sub(160, 160)
-        art_candy.candy_whole(sub, k=k * 3, scale=1.2)
-        c.place(sub, cx, cy)
+        c.circle(cx, cy, min(cx, cy) * 0.8, fill=shade(col, 1.3))
+        pack_sprite(c, k, cx, cy, min(c.w, c.h) * 0.75)
     elif kind == "cage":
         for x in range(20, c.w, 60):
             c.line([(x, 10), (x, c.h - 10)], (120, 160, 60), 16)
@@ -758,14 +812,52 @@ def menu_loading_vtl_scroll():
 COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
 
 
+def _motif(c, scene, x, y, r, col):
+    """A small picture of a scene, looking right either way up (the other door shows it turned round)."""
+    dark, light = shade(col, 0.62), canvas.mix(col, WHITE, 0.55)
+    if scene in ("kitchen", "playroom"):  # tiles / building blocks
+        c.rect(x - r, y - r, x + r, y + r, fill=light, outline=dark, width=6, radius=r * 0.25)
+        c.circle(x, y, r * 0.35, fill=dark)
+    elif scene in ("park", "forest", "garden"):  # a flower of petals round a heart
+        for a in range(0, 360, 60):
+            c.circle(x + r * 0.55 * math.cos(math.radians(a)), y + r * 0.55 * math.sin(math.radians(a)), r * 0.45,
+                     fill=light)
+        c.circle(x, y, r * 0.38, fill=dark)
+    elif scene in ("workshop", "factory"):  # a gear
+        c.star(x, y, r, r * 0.78, n=10, fill=dark)
+        c.circle(x, y, r * 0.62, fill=light)
+        c.circle(x, y, r * 0.26, fill=dark)
+    elif scene in ("night", "space", "bedroom", "circus"):  # a star with a ring
+        c.circle(x, y, r, outline=light, width=6)
+        c.star(x, y, r * 0.8, r * 0.36, fill=light)
+    elif scene == "winter":  # a snowflake
+        for a in range(0, 180, 60):
+            dx, dy = r * math.cos(math.radians(a)), r * math.sin(math.radians(a))
+            c.line([(x - dx, y - dy), (x + dx, y + dy)], light, 10)
+        c.circle(x, y, r * 0.2, fill=light)
+    elif scene in ("beach", "underwater", "desert"):  # bubbles / shells: rings within rings
+        c.circle(x, y, r, fill=light)
+        c.circle(x, y, r * 0.66, fill=dark)
+        c.circle(x, y, r * 0.33, fill=light)
+    else:  # shelf, attic: a book seen end on, square to either way up
+        c.rect(x - r * 0.7, y - r, x + r * 0.7, y + r, fill=light, outline=dark, width=6, radius=8)
+        c.line([(x - r * 0.7, y), (x + r * 0.7, y)], dark, 6)
+
+
 def cover_door(c, k=0):
-    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    """The left door of box k in its level scene's colours, strewn with a motif of that scene, with the round
+    emblem (a pinwheel whole when turned round the seam) the results box writes its rows on."""
+    col = pack_colour(k)
+    scene = backgrounds.SCENES[k % len(backgrounds.SCENES)]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
     c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
-    for y in range(120, c.h - 60, 240):
-        c.line([(60, y), (c.w - 60, y + 40)], shade(col, 0.9), 12)
-    c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
+    for row in range(5):
+        for j in range(4):
+            x, y = 150 + j * 280 + (140 if row % 2 else 0), 160 + row * 280
+            if math.hypot(x - cx, y - cy) > COVER_EMBLEM_RADIUS + 130 and x < c.w - 170:
+                _motif(c, scene, x, y, 86, col)
+    c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     c.circle(cx, cy, COVER_EMBLEM_RADIUS, fill=WHITE)
     # Light tints only: the results box writes its rows in black across the emblem.
     for j in range(12):  # slices j and j + 6 alike: the pinwheel looks the same turned by 180 degrees
@@ -775,11 +867,17 @@ def cover_door(c, k=0):
 
 
 def cover_flap(c, k=0):
-    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    """The flap over the doors (never turned): the pack's number with its mechanism on either side."""
+    col = pack_colour(k)
     c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
     c.poly([(20, 10), (c.w - 20, 10), (c.w - 90, c.h - 16), (90, c.h - 16)], fill=shade(col, 1.1))
     c.rect(c.w / 2 - 150, 30, c.w / 2 + 150, c.h - 40, fill=WHITE, outline=shade(col, 0.6), width=8, radius=40)
     c.text(c.w / 2, c.h / 2 - 5, str(k + 1), 170, fill=shade(col, 0.55), stroke=4, stroke_fill=WHITE)
+    if k < BOX_PICTURES - 1:
+        for side in (-1, 1):
+            x = c.w / 2 + side * 300
+            c.circle(x, c.h / 2 - 8, 92, fill=shade(col, 1.35), outline=shade(col, 0.6), width=6)
+            pack_sprite(c, k, x, c.h / 2 - 8, 150)
 
 
 for _k in range(17):

@@ -636,6 +636,7 @@ def check_packs(root, problems, tutorials=None):
     entries = packlist.get("entries", [packlist]) if isinstance(packlist, dict) else packlist or []
     known = set(IMAGE_MIN_QUADS) | set(BACKGROUNDS) | set(SOUNDS) | set(MUSIC)
     pack_no = 0
+    pictures, covers = {}, {}
     for entry in entries:
         name = entry["boxDataName"].strip()
         name = name if name.lower().endswith(".json") else name + ".json"
@@ -653,6 +654,17 @@ def check_packs(root, problems, tutorials=None):
                         problems.append(f"{name}: unknown resource name '{n}' in {k}")
             if count > 0 and not (pack.get("boxBackground") and pack.get("boxCover")):
                 problems.append(f"{name}: pack {pack_no} has levels but no boxBackground or boxCover")
+            # Each pack's box and cover are its own: two packs with one picture look like one pack twice.
+            sheet = "menu_pack_selection2" if str(pack.get("packSpritesheet", "")) == "2" else "menu_pack_selection"
+            picture = (sheet, int(pack.get("packQuadIndex", 0)))
+            if picture in pictures:
+                problems.append(f"{name}: packs {pictures[picture]} and {pack_no} show one box picture {picture}")
+            pictures.setdefault(picture, pack_no)
+            cover = str(pack.get("boxCover", "")).strip() if isinstance(pack.get("boxCover"), str) else \
+                ",".join(pack.get("boxCover") or [])
+            if cover and cover in covers:
+                problems.append(f"{name}: packs {covers[cover]} and {pack_no} share the cover {cover}")
+            covers.setdefault(cover, pack_no)
             for level in range(1, count + 1):
                 keys |= check_level(root, f"maps/{pack_no}_{level}.xml", problems, tutorials)
     return keys
