@@ -982,32 +982,66 @@ def fx_halloween():
         Quad(lambda c, s: bat(c, c.w / 2, c.h / 2, s), 150, 90, s=30 + 6 * k, label=f"bat{k}") for k in range(3)]
 
 
+STICKER_SIZE = 440  # the results box shrinks a sticker to the room beside its panel, never enlarges it
+
+
 def sticker(c, k=0):
-    c.circle(c.w / 2, c.h / 2, c.w / 2 - 4, fill=WHITE)
-    if k == 0:
-        c.ellipse(c.w / 2, c.h / 2 + 8, 60, 50, fill=(245, 130, 30))
-        c.rect(c.w / 2 - 6, c.h / 2 - 56, c.w / 2 + 6, c.h / 2 - 36, fill=(80, 120, 40))
-    elif k == 1:
-        c.ellipse(c.w / 2, c.h / 2, 50, 64, fill=(240, 240, 250), outline=INK, width=4)
-        c.circle(c.w / 2 - 18, c.h / 2 - 14, 8, fill=INK)
-        c.circle(c.w / 2 + 18, c.h / 2 - 14, 8, fill=INK)
-    elif k == 2:
-        bat(c, c.w / 2, c.h / 2, 50)
-    elif k == 3:
-        c.poly([(c.w / 2, c.h / 2 + 70), (c.w / 2 - 50, c.h / 2 - 50), (c.w / 2 + 50, c.h / 2 - 50)], fill=GOLD)
-        c.poly([(c.w / 2 - 34, c.h / 2 - 10), (c.w / 2 + 34, c.h / 2 - 10), (c.w / 2, c.h / 2 + 70)],
-               fill=(245, 130, 30))
-    else:
-        for r in (20, 40, 60):
-            c.circle(c.w / 2, c.h / 2, r, outline=INK, width=3)
+    """A round costume sticker: a white die-cut disc with a coloured ring and a Halloween picture (pumpkin,
+    ghost, bat, candy corn, spider on its web), drawn in units of a 160-wide sticker scaled to the canvas."""
+    u = c.w / 160
+    cx, cy = c.w / 2, c.h / 2
+    ring = [(245, 130, 30), (150, 120, 220), (90, 60, 110), (250, 190, 40), (110, 180, 90)][k % 5]
+    c.circle(cx + 3 * u, cy + 4 * u, c.w / 2 - 6 * u, fill=(0, 0, 0, 70))  # the sticker's shadow
+    c.circle(cx, cy, c.w / 2 - 6 * u, fill=WHITE, outline=INK, width=2.5 * u)
+    c.circle(cx, cy, c.w / 2 - 16 * u, fill=canvas.mix(ring, WHITE, 0.78), outline=ring, width=6 * u)
+    if k == 0:  # a carved pumpkin
+        for dx, rx in ((-26, 30), (26, 30), (0, 34)):
+            c.ellipse(cx + dx * u, cy + 10 * u, rx * u, 46 * u, fill=(245, 130, 30), outline=(190, 90, 20),
+                      width=3 * u)
+        c.rect(cx - 6 * u, cy - 48 * u, cx + 6 * u, cy - 30 * u, fill=(80, 120, 40), radius=3 * u)
+        for sx in (-1, 1):
+            c.poly([(cx + sx * 26 * u, cy - 12 * u), (cx + sx * 12 * u, cy + 4 * u), (cx + sx * 38 * u, cy + 4 * u)],
+                   fill=INK)
+        c.poly([(cx - 30 * u, cy + 22 * u), (cx + 30 * u, cy + 22 * u), (cx + 18 * u, cy + 38 * u),
+                (cx - 18 * u, cy + 38 * u)], fill=INK)
+    elif k == 1:  # a ghost
+        c.ellipse(cx, cy - 6 * u, 40 * u, 46 * u, fill=(244, 246, 255), outline=INK, width=3 * u)
+        c.poly([(cx - 40 * u, cy - 6 * u), (cx + 40 * u, cy - 6 * u), (cx + 40 * u, cy + 46 * u),
+                (cx + 20 * u, cy + 34 * u), (cx, cy + 48 * u), (cx - 20 * u, cy + 34 * u), (cx - 40 * u, cy + 46 * u)],
+               fill=(244, 246, 255))
+        for sx in (-1, 1):
+            c.ellipse(cx + sx * 15 * u, cy - 12 * u, 6 * u, 9 * u, fill=INK)
+            c.ellipse(cx + sx * 26 * u, cy + 4 * u, 7 * u, 4 * u, fill=(255, 160, 180))
+        c.ellipse(cx, cy + 10 * u, 7 * u, 8 * u, fill=INK)
+    elif k == 2:  # a bat before the moon
+        c.circle(cx + 14 * u, cy - 14 * u, 34 * u, fill=(255, 236, 150))
+        bat(c, cx, cy + 6 * u, 36 * u)
+    elif k == 3:  # a candy corn
+        c.poly([(cx, cy - 56 * u), (cx + 40 * u, cy + 44 * u), (cx - 40 * u, cy + 44 * u)], fill=(250, 250, 240),
+               outline=INK, width=3 * u)
+        c.poly([(cx - 12 * u, cy - 26 * u), (cx + 12 * u, cy - 26 * u), (cx + 30 * u, cy + 18 * u),
+                (cx - 30 * u, cy + 18 * u)], fill=(245, 130, 30))
+        c.poly([(cx - 30 * u, cy + 18 * u), (cx + 30 * u, cy + 18 * u), (cx + 40 * u, cy + 44 * u),
+                (cx - 40 * u, cy + 44 * u)], fill=GOLD)
+    else:  # a spider hanging in its web
+        for r in (18, 34, 50):
+            c.circle(cx, cy, r * u, outline=INK + (160,), width=2 * u)
         for a in range(0, 360, 45):
-            c.line([(c.w / 2, c.h / 2), (c.w / 2 + 66 * math.cos(math.radians(a)),
-                                         c.h / 2 + 66 * math.sin(math.radians(a)))], INK, 3)
+            c.line([(cx, cy), (cx + 56 * u * math.cos(math.radians(a)), cy + 56 * u * math.sin(math.radians(a)))],
+                   INK + (160,), 2 * u)
+        c.line([(cx, cy - 56 * u), (cx, cy + 8 * u)], INK, 2 * u)
+        for sx in (-1, 1):
+            for j in range(4):
+                y = cy + (6 + 7 * j) * u
+                c.line([(cx + sx * 8 * u, y), (cx + sx * 22 * u, y - 8 * u), (cx + sx * 30 * u, y + 6 * u)], INK, 3 * u)
+        c.circle(cx, cy + 18 * u, 14 * u, fill=INK)
+        for sx in (-1, 1):
+            c.circle(cx + sx * 5 * u, cy + 14 * u, 3 * u, fill=WHITE)
 
 
 @atlas("menu_result_screen_halloween")
 def menu_result_screen_halloween():
-    return [Quad(sticker, 160, 160, k=k, label=f"sticker{k}") for k in range(5)]
+    return [Quad(sticker, STICKER_SIZE, STICKER_SIZE, k=k, label=f"sticker{k}") for k in range(5)]
 
 
 # Guiding hand that brings the candy in ----------------------------------------------------------------
