@@ -1,5 +1,6 @@
 """Menu art: start-up, buttons, options, popups, pack and level selection, results, pause and skins."""
 import math
+import random
 
 import art_candy
 from atlas import Quad, atlas, point, seq
@@ -235,26 +236,110 @@ def menu_options_packed():
 
 
 # Menu backgrounds -----------------------------------------------------------------------------------
+BACKDROP = {  # sky top, sky bottom, far hills, near hills, sky light
+    "day": ((104, 186, 246), (214, 242, 255), (150, 210, 140), (112, 190, 96), (255, 240, 150)),
+    "xmas": ((30, 44, 110), (120, 150, 214), (200, 214, 236), (232, 238, 250), (240, 240, 255)),
+    "halloween": ((30, 14, 48), (128, 64, 96), (70, 44, 84), (48, 30, 60), (255, 206, 110)),
+}
+
+
+def _cloud(c, x, y, s, col):
+    """A puffy cloud; a see-through one is drawn whole first, so its puffs do not show through each other."""
+    sub = c.sub(int(260 * s), int(180 * s))
+    for dx, dy, r in ((-60, 10, 50), (-10, -14, 66), (50, 6, 54), (0, 24, 60)):
+        sub.circle(sub.w / 2 + dx * s, sub.h / 2 + dy * s, r * s, fill=col[:3])
+    c.place(sub, x, y, alpha=(col[3] if len(col) > 3 else 255) / 255)
+
+
+def _lollipop_tree(c, x, base, h, col):
+    c.line([(x, base), (x, base - h)], (246, 236, 220), 14)
+    c.circle(x, base - h, h * 0.3, fill=col)
+    for k in range(3):  # the swirl
+        c.arc(x, base - h, h * 0.3 * (0.3 + 0.22 * k), 30 + 90 * k, 250 + 90 * k, shade(col, 1.35), 7)
+
+
+def _pine(c, x, base, h, snow):
+    c.rect(x - 10, base - h * 0.2, x + 10, base, fill=(110, 80, 60))
+    for k in range(3):
+        w, top = h * (0.42 - 0.1 * k), base - h * (0.2 + 0.27 * k)
+        c.poly([(x - w, top), (x + w, top), (x, top - h * 0.4)], fill=(60, 120, 90))
+        c.poly([(x - w * 0.5, top - h * 0.2), (x + w * 0.5, top - h * 0.2), (x, top - h * 0.4)], fill=snow)
+
+
+def _bare_tree(c, x, base, h, col):
+    c.line([(x, base), (x, base - h)], col, 18)
+    for k, (dx, dy) in enumerate(((-70, -60), (60, -90), (-40, -130), (50, -40))):
+        y = base - h * (0.45 + 0.14 * k)
+        c.line([(x, y), (x + dx, y + dy * 0.6), (x + dx * 1.4, y + dy)], col, 9 - k)
+
+
 def menu_backdrop(c, theme="day"):
-    top, bottom = {"day": ((120, 200, 250), (200, 240, 255)), "xmas": ((40, 60, 130), (130, 160, 220)),
-                   "halloween": ((40, 20, 60), (120, 60, 90))}[theme]
+    """The classic menu's backdrop: a sky with its light and clouds (sun, winter night, Halloween moon), two
+    rows of hills, and trees of the season on them: lollipops, snowy pines or bare trees. The middle stays
+    calm for the logo and the buttons drawn over it."""
+    top, bottom, far, near, light = BACKDROP[theme]
+    rng = random.Random(theme)
     c.vgradient(0, 0, W, H, top, bottom)
-    sun = {"day": (255, 240, 150), "xmas": (240, 240, 255), "halloween": (255, 200, 90)}[theme]
-    c.circle(2150, 260, 140, fill=sun)
-    hill = {"day": (120, 200, 100), "xmas": (235, 240, 250), "halloween": (60, 40, 70)}[theme]
-    for k, (x, r) in enumerate(((300, 700), (1300, 900), (2300, 750))):
-        c.ellipse(x, H + 350, r, 800, fill=shade(hill, 0.9 + 0.08 * k))
+    if theme == "day":
+        for k in range(12):  # the sun's rays
+            a = math.radians(k * 30 + 8)
+            c.poly([(2150, 260), (2150 + 700 * math.cos(a - 0.06), 260 + 700 * math.sin(a - 0.06)),
+                    (2150 + 700 * math.cos(a + 0.06), 260 + 700 * math.sin(a + 0.06))], fill=(255, 250, 210, 60))
+        c.circle(2150, 260, 170, fill=(255, 248, 200, 120))
+    else:
+        for k in range(70):  # stars
+            x, y, r = rng.uniform(0, W), rng.uniform(0, 760), rng.uniform(2, 6)
+            c.circle(x, y, r, fill=(255, 255, 240, rng.randint(120, 230)))
+        c.circle(2150, 260, 190, fill=light + (50,))
+    c.circle(2150, 260, 140, fill=light)
+    if theme == "halloween":
+        c.circle(2110, 230, 26, fill=shade(light, 0.9))
+        c.circle(2190, 300, 18, fill=shade(light, 0.9))
+        for k in range(5):
+            bat(c, 1900 + k * 90, 420 + (k % 2) * 50, 34)
+    cloud = {"day": (255, 255, 255, 230), "xmas": (210, 220, 245, 150), "halloween": (150, 110, 150, 90)}[theme]
+    for k, (x, y, sc) in enumerate(((260, 200, 1.3), (780, 120, 0.9), (1560, 230, 1.1), (2460, 520, 0.8))):
+        _cloud(c, x, y, sc, cloud)
+    for k, (x, r) in enumerate(((200, 760), (1100, 900), (2100, 820), (2800, 700))):  # far hills
+        c.ellipse(x, H + 60, r, 520, fill=far)
+    for k, (x, r) in enumerate(((-100, 900), (1000, 760), (1900, 980))):  # near hills
+        c.ellipse(x, H + 260, r, 520, fill=near)
+    for k, x in enumerate((120, 330, 560, 2030, 2260, 2470)):
+        base = 1160 + 30 * math.sin(k)
+        h = 240 + 50 * (k % 3)
+        if theme == "day":
+            _lollipop_tree(c, x, base, h, [RED, GOLD, PURPLE, BLUE, GREEN, (240, 110, 200)][k])
+        elif theme == "xmas":
+            _pine(c, x, base, h * 1.2, WHITE)
+        else:
+            _bare_tree(c, x, base, h, (26, 16, 32))
     for k in range(14):  # floating sweets in the sky
         x, y = 150 + k * 180, 160 + (k * 137) % 420
         c.circle(x, y, 16 + (k % 3) * 6, fill=[RED, GOLD, GREEN, BLUE, PURPLE][k % 5] + (110,))
 
 
 def menu_foreground(c, theme="day"):
+    """The ground along the bottom edge: grass with flowers, snow drifts with a snowman's hint, or dark earth
+    with pumpkins."""
     col = {"day": (70, 160, 60), "xmas": (250, 250, 255), "halloween": (40, 25, 45)}[theme]
     c.rect(0, H - 120, W, H, fill=col)
     for k in range(40):
         x = k * 66
         c.ellipse(x, H - 120, 60, 40 + (k * 17) % 30, fill=shade(col, 1.08 if theme != "xmas" else 0.97))
+    for k in range(12):
+        x = 90 + k * 220 + (k % 3) * 30
+        y = H - 70 + (k % 2) * 20
+        if theme == "day":  # flowers
+            for a in range(0, 360, 72):
+                c.circle(x + 14 * math.cos(math.radians(a)), y + 14 * math.sin(math.radians(a)), 11,
+                         fill=[WHITE, GOLD, (250, 160, 200)][k % 3])
+            c.circle(x, y, 8, fill=GOLD_DARK)
+        elif theme == "xmas":  # snow glints
+            c.star(x, y - 10, 12, 4, n=4, fill=(200, 220, 255))
+        elif k % 2 == 0:  # pumpkins
+            for dx in (-16, 16, 0):
+                c.ellipse(x + dx, y - 6, 24, 28, fill=(230, 120, 30))
+            c.rect(x - 4, y - 44, x + 4, y - 30, fill=(80, 110, 40))
 
 
 for _name, _theme in (("menu_bgr", "day"), ("menu_bgr_xmas", "xmas"), ("menu_bgr_halloween", "halloween")):
