@@ -410,6 +410,58 @@ def text_width(text, lang, fonts_dir, height):
     return width
 
 
+# The menu popups' wrapped texts: key, font line height, the width the popup wraps it to, the most lines that
+# leave the panel's other rows clear (the cannot-unlock body sits over the star count, the game-finished title
+# under the panel's top).
+POPUP_TEXTS = [("CANT_UNLOCK_TEXT3", SMALL_FONT, 600, 2), ("GAME_FINISHED_TEXT", BIG_FONT, 600, 2),
+               ("GAME_FINISHED_THANKS", SMALL_FONT, 700, 3)]
+POPUP_ROOM = 1240 * 1.2 - 2 * 120  # the widest line a popup's panel (drawn at 1.2) holds inside its border
+
+
+def wrap_lines(text, lang, fonts_dir, height, width):
+    """The lines the game's text layout makes of `text` at `width`: breaks at spaces and at '*' (a silent
+    break, for languages written without spaces), a word that does not fit starting the next line."""
+    words = [w for w in re.split(r"[ *]", text) if w]
+    lines, line = [], ""
+    for word in words:
+        wider = (line + (" " if line and not _cjk(word) else "") + word) if line else word
+        if line and text_width(wider, lang, fonts_dir, height) > width:
+            lines.append(line)
+            line = word
+        else:
+            line = wider
+    return lines + [line] if line else lines
+
+
+def _cjk(text):
+    return any(ord(ch) >= 0x2E80 for ch in text)
+
+
+def check_popup_texts(root, tables, problems):
+    """The popups' texts wrap into the lines their panels have room for, in every language, without a lone
+    word on the last line and without a line wider than the panel."""
+    fonts = os.path.join(root, "fonts")
+    for lang, flat in tables.items():
+        if not flat:
+            continue
+        scale = SMALL_FONT_SCALE.get(lang, 1.0)
+        for key, height, width, most in POPUP_TEXTS:
+            text = flat.get(key)
+            if not text:
+                continue
+            lines = wrap_lines(text, lang, fonts, height * scale, width)
+            widest = max(text_width(line, lang, fonts, height * scale) for line in lines)
+            if len(lines) > most:
+                problems.append(f"locales/{lang}.json: {key} wraps to {len(lines)} lines in its popup, room for "
+                                f"{most}: {lines}")
+            if widest > POPUP_ROOM:
+                problems.append(f"locales/{lang}.json: {key} has a line {widest:.0f} wide, the popup holds "
+                                f"{POPUP_ROOM:.0f}: {lines}")
+            last = text_width(lines[-1], lang, fonts, height * scale)
+            if len(lines) >= 2 and " " not in lines[-1].strip() and last < width / 4:
+                problems.append(f"locales/{lang}.json: {key} leaves '{lines[-1]}' alone on its last line: {lines}")
+
+
 def check_captions(root, tables, problems):
     """Every button caption fits its button, in every language, at the button's font and size."""
     fonts = os.path.join(root, "fonts")
@@ -746,6 +798,7 @@ def run(root):
     tables = check_locales(root, keys, problems)
     check_tutorials(root, tutorials, tables, problems)
     check_captions(root, tables, problems)
+    check_popup_texts(root, tables, problems)
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
     return problems
