@@ -759,11 +759,17 @@ def vtl_piece(c, kind="floor", k=0):
         c.rect(0, 0, c.w, c.h, fill=col, radius=30)
         c.circle(cx, cy, min(cx, cy) * 0.8, fill=shade(col, 1.3))
         pack_sprite(c, k, cx, cy, min(c.w, c.h) * 0.75)
-    elif kind == "cage":
-        for x in range(20, c.w, 60):
-            c.line([(x, 10), (x, c.h - 10)], (120, 160, 60), 16)
-        c.line([(10, 30), (c.w - 10, 30)], (90, 130, 40), 20)
-        c.line([(10, c.h - 30), (c.w - 10, c.h - 30)], (90, 130, 40), 20)
+    elif kind == "cage":  # a bamboo gate over the box's picture, under its title
+        bamboo, joint = (132, 172, 70), (92, 128, 44)
+        for x in range(28, c.w, 64):
+            c.line([(x, 12), (x, c.h - 12)], shade(bamboo, 0.7), 20)
+            c.line([(x, 12), (x, c.h - 12)], bamboo, 14)
+            c.line([(x - 3, 14), (x - 3, c.h - 14)], shade(bamboo, 1.25), 4)
+            for y in range(60 + (x // 64) % 2 * 40, c.h - 30, 130):  # the bamboo's joints
+                c.line([(x - 9, y), (x + 9, y)], joint, 5)
+        for y in (30, c.h - 30):
+            c.line([(10, y), (c.w - 10, y)], shade(joint, 0.8), 24)
+            c.line([(10, y), (c.w - 10, y)], joint, 16)
     elif kind == "butterfly":  # seen from above, head to the right: a segmented body, a round head, feelers
         c.line([(c.w - 14, cy - 2), (c.w - 2, cy - 9)], INK, 2)
         c.line([(c.w - 14, cy + 2), (c.w - 2, cy + 9)], INK, 2)
@@ -805,7 +811,7 @@ def menu_pack_selection_vtl():
     quads += [Quad(lambda c: icon(c, "star", 40, 40, 36), 80, 80, frame=f, at=(428, 90), label="star"),
               Quad(badge, 180, 180, frame=f, at=(640, 560), label="perfect"),
               q("highlight", 4, 4, 0, 0, "unused"), q("highlight", 4, 4, 0, 0, "unused"),
-              q("cage", 640, 640, 148 + side, 150, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
+              q("cage", 640, 490, 148 + side, 300, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
               q("wing", 110, 90, 414, 43, "wing_l"), q("wing", 110, 90, 414, 43, "wing_r"),
               Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="floor", label="floor")]
     return quads
