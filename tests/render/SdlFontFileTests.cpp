@@ -70,11 +70,12 @@ double Ink(SdlFontFace& face, char32_t c, int pixelSize) {
 // its strokes thickened, so its letters weigh about what the bold face's letters weigh.
 TEST_F(SdlFontFile, AFaceWithoutABoldCutIsDrawnAsHeavyAsTheBoldFace) {
     const fs::path shipped(CORVX_CONTENT_DIR);
-    for (const char* file : {Resources::FontConfig::LatinFontFile, Resources::FontConfig::LatinRegularFontFile,
-                             Resources::FontConfig::CjkFontFile})
+    for (const char* file : {Resources::FontConfig::LatinFontFile,
+                             Resources::FontConfig::LatinRegularFontFile, Resources::FontConfig::CjkFontFile})
         fs::copy_file(shipped / "fonts" / file, content.Root() / "fonts" / file);
     const auto bold = cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::LatinFontFile);
-    const auto regular = cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::LatinRegularFontFile);
+    const auto regular =
+        cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::LatinRegularFontFile);
     const auto cjk = cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::CjkFontFile);
     ASSERT_NE(bold, nullptr);
     ASSERT_NE(regular, nullptr);
