@@ -50,6 +50,24 @@ def _canvas_of(im):
 _cache = {}
 
 
+def _place(c, sprite, x, y, scale=1.0, angle=0.0, alpha=1.0):
+    """A sprite centred at (x, y), scaled, turned clockwise by `angle` degrees and faded, clipped to the
+    picture (a sprite wholly outside it draws nothing)."""
+    im = sprite.im
+    if scale != 1.0:
+        im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.BICUBIC)
+    if angle:
+        im = im.rotate(-angle, resample=Image.BICUBIC, expand=True)
+    if alpha < 1.0:
+        im = im.copy()
+        im.putalpha(im.getchannel("A").point(lambda v: int(v * alpha)))
+    left, top = int(round(x - im.width / 2)), int(round(y - im.height / 2))
+    box = (max(0, -left), max(0, -top), min(im.width, WIDTH - left), min(im.height, HEIGHT - top))
+    if box[0] >= box[2] or box[1] >= box[3]:
+        return
+    c.im.alpha_composite(im.crop(box), dest=(left + box[0], top + box[1]))
+
+
 def _sprite(key, w, h, draw):
     """A picture drawn once (supersampled) and kept for every frame."""
     if key not in _cache:
@@ -65,7 +83,7 @@ def monster(c, x, feet, pose):
     w, h = art_monster.AREA[2] - art_monster.AREA[0], art_monster.AREA[3] - art_monster.AREA[1]
     sprite = _sprite(key, w, h, lambda s: art_monster.draw_monster(s, art_monster.Pose(**pose)))
     feet_in_sprite = art_monster.BODY_C[1] - art_monster.AREA[1] + 92
-    c.place(sprite, x, feet - (feet_in_sprite - h / 2) * MONSTER_SCALE, scale=MONSTER_SCALE)
+    _place(c, sprite, x, feet - (feet_in_sprite - h / 2) * MONSTER_SCALE, scale=MONSTER_SCALE)
 
 
 def mouth_point(x, feet):
@@ -77,23 +95,23 @@ def mouth_point(x, feet):
 
 def candy(c, x, y, turn=0.0, scale=1.0):
     sprite = _sprite("candy", 160, 160, lambda s: art_candy.candy_whole(s, k=0, scale=1.1))
-    c.place(sprite, x, y, angle=math.degrees(turn), scale=scale)
+    _place(c, sprite, x, y, angle=math.degrees(turn), scale=scale)
 
 
 def pin(c, x, y):
     """The rope's pin: the level's hook, back and front."""
     sprite = _sprite("pin", 72, 72, lambda s: (art_level.hook_back(s), art_level.hook_front(s)))
-    c.place(sprite, x, y, scale=1.4)
+    _place(c, sprite, x, y, scale=1.4)
 
 
 def star(c, x, y, turn, scale):
     sprite = _sprite("star", 140, 140, lambda s: s.star(70, 70, 64, 30, fill=GOLD, outline=(196, 118, 8), width=6))
-    c.place(sprite, x, y, angle=turn, scale=scale)
+    _place(c, sprite, x, y, angle=turn, scale=scale)
 
 
 def logo(c, x, y, alpha=1.0, scale=1.0):
     sprite = _sprite("logo", 1200, 420, art_menu.logo)
-    c.place(sprite, x, y, scale=LOGO_W / 1200 * scale, alpha=alpha)
+    _place(c, sprite, x, y, scale=LOGO_W / 1200 * scale, alpha=alpha)
 
 
 def rope(c, a, b, sag=0.0):
