@@ -319,7 +319,8 @@ def voice_sound(who, event, rng):
         k = int(event[-1]) if event[-1].isdigit() else 1
         breath_in = (0.45 + 0.1 * k) * jit[0]
         inhale = hiss(breath_in, rng, 300, 1500, 0.3, swell=1 + 2 * jit[1])
-        snore = syl(0.45, 0.4, (0.5 + 0.1 * k) * jit[2], "o", 0.35, to_vowel="u", attack=0.1 * jit[3], fall=0.5)
+        # the rumble is sung on the character's own open vowel, so every skin snores in its own voice
+        snore = syl(0.45, 0.4, (0.5 + 0.1 * k) * jit[2], open_v, 0.35, to_vowel="u", attack=0.1 * jit[3], fall=0.5)
         parts, at = [inhale, snore], [0, breath_in * rng.uniform(0.8, 1.3)]
         if rng.random() < 0.5:  # and a second, shorter snore
             parts.append(syl(0.5, 0.42, 0.3 * jit[4], "u", 0.25, attack=0.05))
