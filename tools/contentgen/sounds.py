@@ -154,11 +154,16 @@ def note(semitones, base=261.63):
 
 
 def sparkle(dur, rng, count, lo=3000, hi=7000, amp=0.12):
-    """Twinkles: short high glints scattered over `dur`."""
+    """Twinkles: short high glints scattered over `dur`, each with a glassy overtone up to 18 kHz."""
     parts, at = [], []
     for _ in range(count):
         f = rng.uniform(lo, hi)
-        parts.append(tone(f, f * rng.uniform(1.0, 1.08), 0.07, "sine", amp * rng.uniform(0.5, 1), 0.001, 0.02))
+        glide = rng.uniform(1.0, 1.08)
+        a = amp * rng.uniform(0.5, 1)
+        glint = tone(f, f * glide, 0.07, "sine", a, 0.001, 0.02)
+        if f * 2.7 < 18000:
+            glint = mix(glint, tone(f * 2.7, f * 2.7 * glide, 0.05, "sine", a * 0.4, 0.001, 0.012))
+        parts.append(glint)
         at.append(rng.uniform(0, dur))
     return mix(*parts, at=at)
 
@@ -433,7 +438,7 @@ def recipe(name, rng):
         bell = mix(*[tone(f * r, f * r, 0.9, "sine", 0.3 / (j + 1), decay=0.3) for j, r in enumerate((1, 2.4, 4.1))])
         if name == "ring":
             return mix(bell, bell, at=[0, 0.12])
-        return mix(bell, *[hiss(0.06, rng, 4000, 9000, 0.3, 0.001, 0.02) for _ in range(5)],  # with sleigh bells
+        return mix(bell, *[hiss(0.06, rng, 5000, 15000, 0.3, 0.001, 0.02) for _ in range(5)],  # with sleigh bells
                    at=[0] + [0.05 + 0.09 * k for k in range(5)])
     if name == "win":  # the fanfare
         return mix(seq_notes([note(s) for s in (0, 4, 7, 12, 16, 19, 24)], 0.1, wave_="triangle", amp=0.4, decay=0.2),
