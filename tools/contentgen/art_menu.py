@@ -618,6 +618,9 @@ for _name, _style in (("menu_pack_selection", 1), ("menu_pack_selection2", 2)):
                                    for k in range(BOX_PICTURES)])
 
 
+ARROW = (104, 108)  # the pack strips' arrows
+
+
 def peeking_monster(c):
     sub = c.sub(320, 285)
     art_monster.draw_monster(sub, art_monster.Pose(look=(0.5, -0.3), brows="happy"))
@@ -654,11 +657,12 @@ def menu_pack_ui():
             Quad(strip_edge, 40, 700, frame=f, at=(0, 30), label="outer_edge"),
             Quad(strip_edge, 30, 700, inner=True, frame=f, at=(650, 30), label="inner_edge"),
             # The strip's arrows point left: the previous arrow uses them as drawn, the next one flipped.
-            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK), 150, 156, frame=f, at=(10, 300),
+            # They stand 10 units in from the screen's edges: small enough to stay clear of the vantrel
+            # strip's neighbouring boxes.
+            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK), *ARROW, frame=f, at=(10, 300),
                  label="arrow"),
-            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK, pressed=True), 150, 156, frame=f,
-                 at=(10, 300),
-                 label="arrow_down"),
+            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK, pressed=True), *ARROW, frame=f,
+                 at=(10, 300), label="arrow_down"),
             Quad(badge, 180, 180, frame=f, at=(60, 520), label="perfect"),
             Quad(ribbon, 300, 90, frame=f, at=(370, 600), label="ribbon")]
 
@@ -735,6 +739,9 @@ VTL = (937, 937)
 # A box's front is centred 110 units right of the frame's middle, under the title and the unlock hint the
 # pack view places there; the box's shaded side fills those units on the left.
 VTL_BOX_SIDE = 110
+# The box's front is narrower than the frame leaves room for, so that a neighbouring box half in view stops
+# short of the strip's arrow at the screen's edge.
+VTL_BOX_W, VTL_BOX_PAD = 560, 60
 
 
 def vtl_piece(c, kind="floor", k=0):
@@ -747,13 +754,16 @@ def vtl_piece(c, kind="floor", k=0):
     elif kind in ("box", "box_sel"):
         # Seen a little from the left: the side in shade on the left, the front (where the title, the
         # picture, the lock and the hint sit) on the right.
+        # The quad keeps VTL_BOX_PAD clear units on its right: the strip centres the quad, so the box stands
+        # a little left of the middle and its neighbours stop short of the arrows at the screen's edges.
         col = (250, 220, 120) if kind == "box_sel" else (230, 190, 120)
         side = VTL_BOX_SIDE
+        w = c.w - VTL_BOX_PAD
         c.poly([(10, 74), (side + 16, 40), (side + 16, c.h - 10), (10, c.h - 44)], fill=shade(col, 0.45))
         c.poly([(10, 74), (54, 30), (side + 60, 6), (side + 16, 60)], fill=shade(col, 0.95))
-        c.rect(side + 10, 40, c.w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
-        c.rect(side + 24, 54, c.w - 24, c.h - 24, fill=col, radius=24)
-        c.poly([(side + 10, 60), (side + 60, 6), (c.w - 60, 6), (c.w - 10, 60)], fill=shade(col, 1.15))
+        c.rect(side + 10, 40, w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
+        c.rect(side + 24, 54, w - 24, c.h - 24, fill=col, radius=24)
+        c.poly([(side + 10, 60), (side + 60, 6), (w - 60, 6), (w - 10, 60)], fill=shade(col, 1.15))
     elif kind == "picture":  # pack k's mechanism on its scene's colour
         col = pack_colour(k)
         c.rect(0, 0, c.w, c.h, fill=col, radius=30)
@@ -804,14 +814,14 @@ def menu_pack_selection_vtl():
     side = VTL_BOX_SIDE
     floor_at = (567, 670)
     quads = [Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="highlight",
-                  label="floor_light"), q("box", 620 + side, 620, 158, 160, "box"),
-             q("box_sel", 620 + side, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
+                  label="floor_light"), q("box", VTL_BOX_W + VTL_BOX_PAD + side, 620, 158, 160, "box"),
+             q("box_sel", VTL_BOX_W + VTL_BOX_PAD + side, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
              q("highlight", 4, 4, 0, 0, "unused")]
-    quads += [q("picture", 440, 360, 248 + side, 300, f"pic{k}", k=k) for k in range(8)]
+    quads += [q("picture", 440, 360, 223 + side, 300, f"pic{k}", k=k) for k in range(8)]
     quads += [Quad(lambda c: icon(c, "star", 40, 40, 36), 80, 80, frame=f, at=(428, 90), label="star"),
               Quad(badge, 180, 180, frame=f, at=(640, 560), label="perfect"),
               q("highlight", 4, 4, 0, 0, "unused"), q("highlight", 4, 4, 0, 0, "unused"),
-              q("cage", 640, 490, 148 + side, 300, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
+              q("cage", 560, 490, 163 + side, 300, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
               q("wing", 110, 90, 414, 43, "wing_l"), q("wing", 110, 90, 414, 43, "wing_r"),
               Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="floor", label="floor")]
     return quads
