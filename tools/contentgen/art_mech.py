@@ -371,7 +371,7 @@ def conveyor(c, part="cap"):
 def obj_conveyor():
     pieces = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 80, 72),
             ("arrow", 50, 50), ("roller", 40, 40)]
-    return [Quad(conveyor, w, h, part=p, label=p) for p, w, h in pieces]
+    return [Quad(conveyor, w, h, part=p, extrude=p == "tread", label=p) for p, w, h in pieces]
 
 
 # Ants -------------------------------------------------------------------------------------------------

@@ -20,8 +20,11 @@ class Quad:
     trim offset grows by what was cut, so the picture keeps its place in the frame.
     """
 
-    def __init__(self, draw, w, h, *, frame=None, at=(0, 0), trim=False, ss=2, label="", **params):
+    def __init__(self, draw, w, h, *, frame=None, at=(0, 0), trim=False, ss=2, label="", extrude=False, **params):
         self.draw, self.w, self.h = draw, int(w), int(h)
+        # A tile the game repeats: its edge pixels are copied into the free pixel round it on the sheet, so a
+        # filtered draw of one tile samples its own edge there instead of a transparent seam.
+        self.extrude = extrude
         self.frame = (int(frame[0]), int(frame[1])) if frame else (self.w, self.h)
         self.at = (int(at[0]), int(at[1]))
         self.trim, self.ss, self.label, self.params = trim, ss, label, params
@@ -102,6 +105,18 @@ def _distinct(rendered):
     return same
 
 
+def _extrude(sheet, im, at):
+    """Copies the picture's outer rows and columns one pixel outward (the packer leaves a pixel free)."""
+    x, y = at
+    w, h = im.size
+    sheet.paste(im.crop((0, 0, w, 1)), (x, y - 1))
+    sheet.paste(im.crop((0, h - 1, w, h)), (x, y + h))
+    column = sheet.crop((x, y - 1, x + 1, y + h + 1))
+    sheet.paste(column, (x - 1, y - 1))
+    column = sheet.crop((x + w - 1, y - 1, x + w, y + h + 1))
+    sheet.paste(column, (x + w, y - 1))
+
+
 def write_atlas(name, quads, images_dir):
     """Writes images/<name>.png and .json; returns the sheet size.
 
@@ -115,6 +130,8 @@ def write_atlas(name, quads, images_dir):
     sheet = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
     for i in packed:
         sheet.paste(rendered[i][0], at[i])
+        if quads[i].extrude:
+            _extrude(sheet, rendered[i][0], at[i])
     frames = []
     for i, ((im, ox, oy, fw, fh), q) in enumerate(zip(rendered, quads)):
         x, y = at[same[i]]
