@@ -90,7 +90,7 @@ void OnFatalSignal(int signal) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     if (logPath[0] != '\0') {
-        const int fd = open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
             Line line;
             AddUtcTime(line, now.tv_sec);
@@ -104,7 +104,7 @@ void OnFatalSignal(int signal) {
         }
     }
     if (reportPath[0] != '\0') {
-        const int fd = open(reportPath, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = open(reportPath, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
             Line line;
             line.Add("signal=");
