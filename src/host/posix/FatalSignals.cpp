@@ -1,6 +1,8 @@
 // The fatal-signal handlers and the crash report they leave.
 #include "host/posix/FatalSignals.h"
 
+#include "core/BoundedFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -192,7 +194,13 @@ std::optional<FatalSignals::Report> FatalSignals::TakeReport(const std::filesyst
     if (!std::filesystem::is_regular_file(reportFile, error)) return std::nullopt;
     Report report;
     {
-        std::ifstream in(reportFile);
+        // A report larger than any the handler writes is not the game's: not read whole.
+        std::string text;
+        try {
+            text = BoundedFile::Read(reportFile, ReportLimit);
+        } catch (const std::exception&) {
+        }
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
             const size_t equals = line.find('=');
