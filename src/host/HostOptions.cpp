@@ -58,7 +58,8 @@ std::optional<std::string> UnwritablePictureReason(const std::string& path) {
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error)) return "its folder " + folder.string() + " does not exist";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "its folder " + folder.string() + " cannot be written";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder " + folder.string() + " cannot be written";
     return std::nullopt;
 }
 
@@ -160,7 +161,8 @@ std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::strin
         if (parts.size() == expected) {
             frame = ParseInt32(parts[0]);
             for (size_t p = 1; p < parts.size(); ++p)
-                if (const auto number = ParseFiniteDouble(parts[p]); number && std::abs(*number) <= MaxFraction)
+                if (const auto number = ParseFiniteDouble(parts[p]);
+                    number && std::abs(*number) <= MaxFraction)
                     at.push_back(*number);
         }
         if (!frame || at.size() + 1 != expected || *frame < 0 || *frame > INT32_MAX - last) {

@@ -1,10 +1,10 @@
 // spdlog sinks behind the engine's logger factory, log file naming, header, rotation and pruning.
 #include "host/LoggingSetup.h"
 
+#include <fcntl.h>
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
 #include <spdlog/details/thread_pool.h>
-#include <fcntl.h>
 #include <spdlog/sinks/base_sink.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,9 +38,9 @@ LogLevel FromSpdlog(spdlog::level::level_enum level) {
 // A log file for appending (or anew), never through a link: a link planted under the file's name would
 // have the game write wherever it points.
 std::FILE* OpenLogFile(const fs::path& path, bool truncate) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK |
-                                                    (truncate ? O_TRUNC : O_APPEND),
-                                  0644);
+    const int descriptor = ::open(
+        path.c_str(),
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND), 0644);
     if (descriptor < 0) return nullptr;
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -68,7 +68,8 @@ bool IsGameLogName(std::string_view name) {
     };
     const auto number = [&name] {
         size_t count = 0;
-        while (count < name.size() && count < 10 && std::isdigit(static_cast<unsigned char>(name[count]))) ++count;
+        while (count < name.size() && count < 10 && std::isdigit(static_cast<unsigned char>(name[count])))
+            ++count;
         name.remove_prefix(count);
         return count > 0;
     };

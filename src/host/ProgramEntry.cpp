@@ -100,7 +100,8 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
         // on standard error. Standard output keeps its two lines.
         struct PlaytestWarnings {
             explicit PlaytestWarnings(std::ostream& err) {
-                if (CustomLevelSession::IsActive()) Log::Factory(LoggingSetup::StreamFactory(err, LogLevel::Warning));
+                if (CustomLevelSession::IsActive())
+                    Log::Factory(LoggingSetup::StreamFactory(err, LogLevel::Warning));
             }
             ~PlaytestWarnings() {
                 if (CustomLevelSession::IsActive()) Log::Factory(nullptr);

@@ -455,7 +455,8 @@ bool Preferences::CarryOverFrom(const std::string& oldFolder) {
         files.emplace_back(0, std::string(GlobalFileName));
     for (std::string& name : FilePreferenceStore(oldFolder).EnumerateBoxSlots()) {
         int32_t slot = 0;
-        if (TryParseBoxSlotFromFileName(name, slot) && slot <= MaxSaveSlot) files.emplace_back(slot, std::move(name));
+        if (TryParseBoxSlotFromFileName(name, slot) && slot <= MaxSaveSlot)
+            files.emplace_back(slot, std::move(name));
     }
     bool changed = false;
     for (const auto& [slot, name] : files) {

@@ -201,7 +201,8 @@ TEST(HostOptions, FrameLimitIsAPositiveNumberOrARefusal) {
     EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", " +7 "}), 7);
     EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", "2147483647"}), 2147483647);
     // A limit that cannot be read used to mean no limit: an unattended run that never ends.
-    for (const std::string value : {"0", "-1", "-5", "abc", "2.5", "", "99999999999999999999", "2147483648"}) {
+    for (const std::string value :
+         {"0", "-1", "-5", "abc", "2.5", "", "99999999999999999999", "2147483648"}) {
         try {
             HostOptions::ParseFrameLimit({"--sdl-frames", value});
             ADD_FAILURE() << value << " was accepted";

@@ -80,12 +80,18 @@ TEST(LoggingSetup, PruningKeepsTheNineNewestLogFilesOnly) {
 
 TEST(LoggingSetup, OnlyNamesTheGameGivesItsLogsArePruned) {
     const std::pair<const char*, bool> cases[] = {
-        {"corvx-20260102-030405.log", true},     {"corvx-20260102-030405-4242.log", true},
-        {"corvx-20260102-030405.3.log", true},   {"corvx-20260102-030405-4242.1.log", true},
-        {"corvx-notes.log", false},              {"corvx-.log", false},
-        {"corvx-20260102-030405.log.bak", false}, {"corvx-2026010-030405.log", false},
-        {"corvx-20260102-030405-.log", false},   {"corvx-20260102-030405..log", false},
-        {"corvx-20260102_030405.log", false},    {"Corvx-20260102-030405.log", false},
+        {"corvx-20260102-030405.log", true},
+        {"corvx-20260102-030405-4242.log", true},
+        {"corvx-20260102-030405.3.log", true},
+        {"corvx-20260102-030405-4242.1.log", true},
+        {"corvx-notes.log", false},
+        {"corvx-.log", false},
+        {"corvx-20260102-030405.log.bak", false},
+        {"corvx-2026010-030405.log", false},
+        {"corvx-20260102-030405-.log", false},
+        {"corvx-20260102-030405..log", false},
+        {"corvx-20260102_030405.log", false},
+        {"Corvx-20260102-030405.log", false},
     };
     for (const auto& [name, game] : cases) EXPECT_EQ(LoggingSetup::IsGameLogFileName(name), game) << name;
 }
@@ -124,7 +130,8 @@ TEST(LoggingSetup, LinksAreNeverFollowedOutOfTheSaveFolder) {
         fs::last_write_time(file, now - std::chrono::hours(50 - i));
     }
     auto second = LoggingSetup::Create(save.Path(), std::nullopt, start);
-    EXPECT_EQ(second->CurrentLogPath(), logs / ("corvx-20260506-070809-" + std::to_string(getpid()) + ".log"));
+    EXPECT_EQ(second->CurrentLogPath(),
+              logs / ("corvx-20260506-070809-" + std::to_string(getpid()) + ".log"));
     second->Dispose();
     EXPECT_EQ(ReadTextFile(outside.Path() / "target.txt"), "untouched");
     EXPECT_TRUE(fs::is_symlink(logs / "corvx-19990101-000000.log"));

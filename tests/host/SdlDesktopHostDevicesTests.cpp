@@ -145,11 +145,11 @@ TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
         bool missing;
         const char* named;  // the display the message names
     } cases[] = {
-        {"", "", "", "", true, ""},                 // over SSH: no display at all
-        {"", ":0", "", "", false, ""},              // an X display
-        {"", "", "wayland-0", "", false, ""},       // a Wayland one
-        {"offscreen", "", "", "", false, ""},       // the tests ask for a driver by name
-        {"", "", "", "x11", false, ""},             // SDL opened a real display
+        {"", "", "", "", true, ""},                       // over SSH: no display at all
+        {"", ":0", "", "", false, ""},                    // an X display
+        {"", "", "wayland-0", "", false, ""},             // a Wayland one
+        {"offscreen", "", "", "", false, ""},             // the tests ask for a driver by name
+        {"", "", "", "x11", false, ""},                   // SDL opened a real display
         {"", ":9", "", "offscreen", true, "DISPLAY=:9"},  // SDL fell to the windowless driver on its own
         {"", ":9", "", "dummy", true, "DISPLAY=:9"},
         {"", "", "wayland-7", "dummy", true, "WAYLAND_DISPLAY=wayland-7"},

@@ -93,10 +93,9 @@ TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWitho
                                                      " cannot be written (full or read-only); progress is "
                                                      "kept in " +
                                                      folder + " now"}));
-    EXPECT_EQ(TakeSaveFolderMovedNotice(), "Progress could not be saved in\n" +
-                                               BreakPathIntoLines(refused, Preferences::NoticePathWidth) +
-                                               "\nIt is kept in\n" +
-                                               BreakPathIntoLines(folder, Preferences::NoticePathWidth) + "\nnow.");
+    EXPECT_EQ(TakeSaveFolderMovedNotice(),
+              "Progress could not be saved in\n" + BreakPathIntoLines(refused, Preferences::NoticePathWidth) +
+                  "\nIt is kept in\n" + BreakPathIntoLines(folder, Preferences::NoticePathWidth) + "\nnow.");
     EXPECT_EQ(TakeSaveFolderMovedNotice(), std::nullopt) << "told once";
     // Only the probe's own file was written, and it is gone.
     EXPECT_TRUE(fs::is_empty(documents / "Corvanta_SaveData"));
@@ -263,13 +262,16 @@ private:
 TEST_F(PreferencesSaveFolder, ProgressInAnUnwritableSaveFolderIsReadAndCarriedOver) {
     const fs::path base = temp_.Path() / "bin";
     const fs::path old = base / "Corvanta_SaveData";
-    WriteTextFile(old / "qvr_preferences.json", R"({"PREFS_EXIST":true,"PREFS_ROPES_CUT":41,"SOUND_ON":false})");
-    WriteTextFile(old / "qvrsave_slot00.json",
-                  R"({"STARS_0_0":3,"STARS_0_1":2,"SCORE_0_0":4100,"UNLOCKED_0_0":true,"UNLOCKED_0_1":true})");
+    WriteTextFile(old / "qvr_preferences.json",
+                  R"({"PREFS_EXIST":true,"PREFS_ROPES_CUT":41,"SOUND_ON":false})");
+    WriteTextFile(
+        old / "qvrsave_slot00.json",
+        R"({"STARS_0_0":3,"STARS_0_1":2,"SCORE_0_0":4100,"UNLOCKED_0_0":true,"UNLOCKED_0_1":true})");
     WriteTextFile(old / "qvrsave_slot02.json", R"({"STARS_5_0":1})");
     // A start before this one, in the documents folder: a new game and one star more on a level.
     const fs::path documents = temp_.Path() / "Documents";
-    WriteTextFile(documents / "Corvanta_SaveData" / "qvr_preferences.json", R"({"PREFS_EXIST":true,"SOUND_ON":true})");
+    WriteTextFile(documents / "Corvanta_SaveData" / "qvr_preferences.json",
+                  R"({"PREFS_EXIST":true,"SOUND_ON":true})");
     WriteTextFile(documents / "Corvanta_SaveData" / "qvrsave_slot00.json",
                   R"({"STARS_0_1":3,"SCORE_0_0":100,"UNLOCKED_0_0":true,"UNLOCKED_0_1":false})");
     const std::string oldGlobal = ReadTextFile(old / "qvr_preferences.json");
@@ -323,10 +325,11 @@ TEST_F(PreferencesSaveFolder, ProgressBesideTheProgramIsReadWhenItsSaveFolderIsA
     Preferences::Reset();
     PlatformServices::Reset();
     WriteTextFile(temp_.Path() / "blocked", "file");
-    const std::string none = Preferences::DetermineSaveDirectory(
-        {base.string(), (temp_.Path() / "blocked" / "a").string(), ""});
+    const std::string none =
+        Preferences::DetermineSaveDirectory({base.string(), (temp_.Path() / "blocked" / "a").string(), ""});
     EXPECT_EQ(none, ".");
-    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>((temp_.Path() / "empty").string());
+    PlatformServices::PreferenceStore =
+        std::make_shared<FilePreferenceStore>((temp_.Path() / "empty").string());
     Preferences::LoadPreferences();
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
 }
@@ -342,7 +345,8 @@ TEST_F(PreferencesSaveFolder, ANoticePathIsBrokenAfterItsSeparatorsIntoShortLine
     };
     for (const auto& [path, lines] : cases) EXPECT_EQ(BreakPathIntoLines(path, 32), lines) << path;
     // Whatever the path, no line is longer than asked and nothing is lost.
-    const std::string deep = "/" + std::string(70, 'd') + "/e/" + std::string(31, 'f') + "/" + std::string(33, 'g');
+    const std::string deep =
+        "/" + std::string(70, 'd') + "/e/" + std::string(31, 'f') + "/" + std::string(33, 'g');
     const std::string broken = BreakPathIntoLines(deep, 32);
     std::string joined;
     std::istringstream in(broken);
