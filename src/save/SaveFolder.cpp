@@ -176,7 +176,9 @@ void Preferences::ForgetSaveDirectory() {
 }
 
 std::vector<std::string> SaveFoldersToCarryOver() {
-    return FolderState().carryFrom;
+    SaveFolderState& state = FolderState();
+    std::lock_guard guard(state.lock);
+    return state.carryFrom;
 }
 
 std::string BreakPathIntoLines(std::string_view path, size_t width) {
