@@ -125,7 +125,8 @@ std::string SdlDesktopHost::UnopenedDisplayMessage(const std::string& display,
                                                    const std::string& waylandDisplay) {
     std::string named;
     if (!display.empty()) named = "DISPLAY=" + display;
-    if (!waylandDisplay.empty()) named += (named.empty() ? "" : " or ") + "WAYLAND_DISPLAY=" + waylandDisplay;
+    if (!waylandDisplay.empty())
+        named += std::string(named.empty() ? "" : " or ") + "WAYLAND_DISPLAY=" + waylandDisplay;
     return "Could not open the display " + named +
            " (no display server answers there): start the game from a desktop session, or run it without "
            "a window with --headless.";
