@@ -263,19 +263,24 @@ namespace {
 
 class StreamLogFactory final : public ILoggerFactory, public std::enable_shared_from_this<StreamLogFactory> {
 public:
-    StreamLogFactory(std::ostream& stream, LogLevel minimum) : stream_(stream), minimum_(minimum) {}
+    StreamLogFactory(std::ostream& stream, LogLevel minimum, std::vector<std::string> categories)
+        : stream_(stream), minimum_(minimum), categories_(std::move(categories)) {}
 
     std::shared_ptr<ILogger> CreateLogger(const std::string& category) override {
-        return std::make_shared<Logger>(shared_from_this(), category);
+        const bool shown =
+            std::any_of(categories_.begin(), categories_.end(), [&category](const std::string& c) {
+                return category == c || (category.starts_with(c) && category[c.size()] == '.');
+            });
+        return std::make_shared<Logger>(shared_from_this(), category, shown ? minimum_ : LogLevel::None);
     }
 
 private:
     class Logger final : public ILogger {
     public:
-        Logger(std::shared_ptr<StreamLogFactory> factory, std::string category)
-            : factory_(std::move(factory)), category_(std::move(category)) {}
+        Logger(std::shared_ptr<StreamLogFactory> factory, std::string category, LogLevel minimum)
+            : factory_(std::move(factory)), category_(std::move(category)), minimum_(minimum) {}
         bool IsEnabled(LogLevel level) const override {
-            return level != LogLevel::None && level >= factory_->minimum_;
+            return level != LogLevel::None && minimum_ != LogLevel::None && level >= minimum_;
         }
         void Write(LogLevel level, const LogEvent&, const std::string& message,
                    const std::string& exception) override {
@@ -288,17 +293,20 @@ private:
     private:
         std::shared_ptr<StreamLogFactory> factory_;
         std::string category_;
+        LogLevel minimum_;
     };
 
     std::ostream& stream_;
     LogLevel minimum_;
+    std::vector<std::string> categories_;
     std::mutex lock_;
 };
 
 }  // namespace
 
-std::shared_ptr<ILoggerFactory> LoggingSetup::StreamFactory(std::ostream& stream, LogLevel minimum) {
-    return std::make_shared<StreamLogFactory>(stream, minimum);
+std::shared_ptr<ILoggerFactory> LoggingSetup::StreamFactory(std::ostream& stream, LogLevel minimum,
+                                                            std::vector<std::string> categories) {
+    return std::make_shared<StreamLogFactory>(stream, minimum, std::move(categories));
 }
 
 LogLevelChoice LoggingSetup::ParseLevel(const std::vector<std::string>& args) {

@@ -39,10 +39,15 @@ private:
 
 class LoggingSetup {
 public:
-    // A factory writing every entry of `minimum` and above as one composed line (the layout of the log
-    // file) to `stream`, from any thread. A headless playtest gives its level's warnings to the tool
-    // that started it this way.
-    static std::shared_ptr<ILoggerFactory> StreamFactory(std::ostream& stream, LogLevel minimum);
+    // A factory writing every entry of `minimum` and above of the categories named (a name, or a name
+    // followed by "." and more) as one composed line (the layout of the log file) to `stream`, from any
+    // thread. A headless playtest gives its level's warnings to the tool that started it this way.
+    static std::shared_ptr<ILoggerFactory> StreamFactory(std::ostream& stream, LogLevel minimum,
+                                                         std::vector<std::string> categories);
+    // The categories of a level's loading and play: what a headless playtest shows.
+    static std::vector<std::string> LevelCategories() {
+        return {"Game", "Content.Levels", "Content.Xml", "Playtest"};
+    }
 
     static constexpr uintmax_t FileSizeLimit = 1048576;
     static constexpr int FilesInRotation = 4;

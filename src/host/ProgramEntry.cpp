@@ -101,7 +101,8 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
         struct PlaytestWarnings {
             explicit PlaytestWarnings(std::ostream& err) {
                 if (CustomLevelSession::IsActive())
-                    Log::Factory(LoggingSetup::StreamFactory(err, LogLevel::Warning));
+                    Log::Factory(
+                        LoggingSetup::StreamFactory(err, LogLevel::Warning, LoggingSetup::LevelCategories()));
             }
             ~PlaytestWarnings() {
                 if (CustomLevelSession::IsActive()) Log::Factory(nullptr);

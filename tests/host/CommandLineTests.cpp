@@ -215,3 +215,16 @@ TEST(HostOptions, FrameLimitIsAPositiveNumberOrARefusal) {
 }
 
 }  // namespace
+
+TEST(HostOptions, ABlankVersionIsRefused) {
+    for (const std::string value : {"", "  ", "\t"}) {
+        try {
+            HostOptions::Parse({"--sdl-version", value});
+            ADD_FAILURE() << "'" << value << "' was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not use the version '" + value + "'; expected a version such as 1.4.0.");
+        }
+    }
+    EXPECT_EQ(HostOptions::Parse({"--sdl-version", "2.1.0"}).PretendVersion, "2.1.0");
+}

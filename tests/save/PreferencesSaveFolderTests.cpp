@@ -339,8 +339,9 @@ TEST_F(PreferencesSaveFolder, ANoticePathIsBrokenAfterItsSeparatorsIntoShortLine
         {"/home/player/Documents/Corvanta_SaveData", "/home/player/Documents/\nCorvanta_SaveData"},
         {"/a/b", "/a/b"},
         {"", ""},
+        // A piece longer than a line starts a line of its own and is cut there.
         {"/tmp/" + std::string(40, 'x') + "/c",
-         "/tmp/" + std::string(27, 'x') + "\n" + std::string(13, 'x') + "/c"},
+         "/tmp/\n" + std::string(32, 'x') + "\n" + std::string(8, 'x') + "/c"},
         {".", "."},
     };
     for (const auto& [path, lines] : cases) EXPECT_EQ(BreakPathIntoLines(path, 32), lines) << path;
