@@ -555,7 +555,8 @@ void Preferences::LoadPreferences() {
         if (fs::equivalent(old, folder, sameError)) continue;
         if (CarryOverFrom(old)) {
             carried = true;
-            Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, old, folder.string());
+            if (state.carryLogged.insert(old).second)
+                Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, old, folder.string());
         }
     }
     if (carried) {

@@ -137,3 +137,9 @@ add_test(NAME CorvxCommandLine.HeadlessPlaytestShowsTheLevelsWarnings
          COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DWORK_DIR=${CORVX_SCRATCH}/playtest-warnings
                  -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/helpers/HeadlessPlaytestWarnings.cmake)
 set_tests_properties(CorvxCommandLine.HeadlessPlaytestShowsTheLevelsWarnings PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# A display that is set but cannot be opened is named as such.
+add_test(NAME CorvxCommandLine.AnUnopenedDisplayIsNamed
+         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DWORK_DIR=${CORVX_SCRATCH}/unopened-display
+                 -P ${CMAKE_CURRENT_LIST_DIR}/helpers/UnopenedDisplay.cmake)
+set_tests_properties(CorvxCommandLine.AnUnopenedDisplayIsNamed PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")

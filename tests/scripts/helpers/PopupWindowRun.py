@@ -173,13 +173,14 @@ try:
         env.pop("XDG_CONFIG_HOME", None)
         env.pop("XDG_DATA_HOME", None)
         moved = os.path.join(home, "Documents", "Corvanta_SaveData")
-        code, out, err = run(["--renderer", "software", "--sdl-frames", "700",
-                              "--sdl-shot", "600:" + os.path.join(work, "1-notice.png")])
-        if code != 0 or not out.startswith("[sdl] presented 700 frames; active controller = menu"):
+        code, out, err = run(["--renderer", "software", "--sdl-frames", "1100",
+                              "--sdl-shot", "1000:" + os.path.join(work, "1-notice.png")])
+        if code != 0 or not out.startswith("[sdl] presented 1100 frames; active controller = menu"):
             fail(f"exit {code}, standard output '{out}'\n{err}")
         log = "".join(open(os.path.join(moved, "logs", n), errors="replace").read()
                       for n in sorted(os.listdir(os.path.join(moved, "logs"))))
-        for line in ("were carried over to " + moved, "Popup shown: notice."):
+        # (The home folder's name is a user name to the log, which hides it.)
+        for line in ("were carried over to ", "/Documents/Corvanta_SaveData", "Popup shown: notice."):
             if line not in log:
                 fail(f"the log lacks '{line}':\n" + log[-3000:])
         slot = json.load(open(os.path.join(moved, "qvrsave_slot00.json")))
