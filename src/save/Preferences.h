@@ -98,7 +98,7 @@ public:
     static constexpr std::string_view GlobalFileName = "qvr_preferences.json";
     static constexpr std::string_view SaveFolderName = "Corvanta_SaveData";
     // The longest line of a path in the notice of a moved save folder.
-    static constexpr size_t NoticePathWidth = 32;
+    static constexpr size_t NoticePathWidth = 18;
 
     // A save was asked for and has not been carried out; may be set directly.
     static inline bool GameSaveRequested = false;

@@ -227,11 +227,9 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
         NoteStartup(LogLevel::Warning, "The save folder " + refused +
                                            " cannot be written (full or read-only); progress is kept in " +
                                            folder + " now");
-        // The paths on lines of their own, broken after their separators: the popup wraps at spaces
-        // only, and a long path would run past both edges of its box.
-        FolderState().movedNotice = "Progress could not be saved in\n" +
-                                    BreakPathIntoLines(refused, NoticePathWidth) + "\nIt is kept in\n" +
-                                    BreakPathIntoLines(folder, NoticePathWidth) + "\nnow.";
+        // The popup's box is narrow and wraps at spaces only: only where progress is kept now (the log
+        // names both folders), on short lines broken after the path's separators.
+        FolderState().movedNotice = "Progress is now kept in\n" + BreakPathIntoLines(folder, NoticePathWidth);
     };
     // Progress on disk is never hidden: a folder passed over that can still be read is read at load.
     std::vector<std::string>& carry = FolderState().carryFrom;

@@ -93,9 +93,9 @@ TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWitho
                                                      " cannot be written (full or read-only); progress is "
                                                      "kept in " +
                                                      folder + " now"}));
+    // The popup's box is narrow: only where progress is kept now, on short lines (the log names both).
     EXPECT_EQ(TakeSaveFolderMovedNotice(),
-              "Progress could not be saved in\n" + BreakPathIntoLines(refused, Preferences::NoticePathWidth) +
-                  "\nIt is kept in\n" + BreakPathIntoLines(folder, Preferences::NoticePathWidth) + "\nnow.");
+              "Progress is now kept in\n" + BreakPathIntoLines(folder, Preferences::NoticePathWidth));
     EXPECT_EQ(TakeSaveFolderMovedNotice(), std::nullopt) << "told once";
     // Only the probe's own file was written, and it is gone.
     EXPECT_TRUE(fs::is_empty(documents / "Corvanta_SaveData"));
