@@ -2,11 +2,11 @@
 // window on the "opengl" and "software" drivers, each frame timestamped from outside as it reaches the X
 // server (PresentWatch). Screens: the main menu, the pack strip and the level grid (reached with the
 // game's scripted taps), the shipped level with the most elements and the slowest shipped level (all of
-// them with CORVX_BENCH_ALL_LEVELS=1), and the floor: a bare SDL program presenting the same window
-// cleared. Each case reports `fps` and `slowest_frame_ms` over CORVX_BENCH_SECONDS (5) after the screen's
-// first second, and the process's `peak_MiB`. A case below the goals is an error and the program exits
-// with 1. Run it under Xvfb at 1920x1080 with the game pinned (`taskset -c 6,7`) and Xvfb elsewhere;
-// the season follows CORVX_SEASON_DAY (December's extras cost more).
+// them with CORVX_BENCH_ALL_LEVELS=1, or those named in CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare
+// SDL program presenting the same window cleared. Each case reports `fps` and `slowest_frame_ms` over
+// CORVX_BENCH_SECONDS (5) after the screen's first second, and the process's `peak_MiB`. A case below the
+// goals is an error and the program exits with 1. Run it under Xvfb at 1920x1080 with the game pinned
+// (`taskset -c 6,7`) and Xvfb elsewhere; the season follows CORVX_SEASON_DAY (December's extras cost more).
 #include "GameWindowBench.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -55,7 +57,9 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-fs::path Self() { return fs::read_symlink("/proc/self/exe"); }
+fs::path Self() {
+    return fs::read_symlink("/proc/self/exe");
+}
 
 fs::path Game() {
     const char* chosen = std::getenv("CORVX_BENCH_GAME");
@@ -80,9 +84,26 @@ fs::path PrivateFolder(const fs::path& game) {
     return folder;
 }
 
+// Processor seconds the process `pid` has used so far, all its threads together (-1 when unknown).
+double ProcessorSeconds(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) return -1;
+    char text[1024] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const char* after = std::strrchr(text, ')');  // the name may hold spaces
+    if (!got || !after) return -1;
+    unsigned long user = 0, system = 0;
+    // Fields 14 and 15 (user and system time); `after` points at the end of field 2.
+    if (std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct Run {
     std::string error;
-    std::vector<double> frames;  // arrival times of the frames at the X server
+    double processorSeconds = 0;    // used while measured (from a second after arrival to the end)
+    std::vector<double> frames;     // arrival times of the frames at the X server
     std::optional<double> arrived;  // when the log said the screen's loading finished
     int arrivedFrame = 0;           // frames seen by then
     double peakMiB = 0;
@@ -90,7 +111,8 @@ struct Run {
 };
 
 // Starts `program` with `args`, watches its window until `seconds` after the screen arrived (the log's
-// "Loading finished" line or a level's "ready in", or `arriveAtFrame` frames) and a second of warm-up, then ends it with SIGTERM.
+// "Loading finished" line or a level's "ready in", or `arriveAtFrame` frames) and a second of warm-up, then
+// ends it with SIGTERM.
 Run Play(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
          double seconds, int arriveAtFrame) {
     Run run;
@@ -127,11 +149,12 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
     const double start = Now();
     int status = 0;
     rusage usage{};
-    bool ended = false, stopped = false;
+    bool ended = false, stopped = false, measuring = false;
     const auto done = [&] {
         char chunk[4096];
         ssize_t got = 0;
-        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, static_cast<size_t>(got));
+        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+            run.output.append(chunk, static_cast<size_t>(got));
         const int seen = static_cast<int>(watch->FrameTimes().size());
         if (!run.arrived && (arriveAtFrame > 0 ? seen >= arriveAtFrame
                                                : run.output.find("Loading finished") != std::string::npos ||
@@ -139,7 +162,12 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
             run.arrived = Now();
             run.arrivedFrame = seen;
         }
+        if (!measuring && run.arrived && Now() > *run.arrived + 1) {
+            measuring = true;
+            run.processorSeconds = -ProcessorSeconds(pid);
+        }
         if (!stopped && ((run.arrived && Now() > *run.arrived + 1 + seconds) || Now() > start + 120)) {
+            if (measuring) run.processorSeconds += ProcessorSeconds(pid);
             kill(pid, SIGTERM);
             stopped = true;
         }
@@ -166,6 +194,8 @@ void Report(benchmark::State& state, const Run& run, bool checkGoals) {
     state.counters["slowest_frame_ms"] = pace.slowestMs;
     state.counters["peak_MiB"] = run.peakMiB;
     state.counters["frames"] = pace.frames;
+    // What a frame costs the processors, less swayed than the frames a second by other work on them.
+    if (pace.frames > 0) state.counters["cpu_ms/frame"] = run.processorSeconds * 1000 / pace.frames;
     if (!checkGoals) return;
     std::string missed;
     if (pace.fps < kGoalFps) missed += " fps below 60;";
@@ -179,8 +209,10 @@ void Report(benchmark::State& state, const Run& run, bool checkGoals) {
 }
 
 std::vector<std::string> GameArgs(const std::string& driver) {
-    return {"--renderer", driver, "--sdl-resize", "1:" + std::to_string(kWidth) + "x" + std::to_string(kHeight),
-            "--sdl-frames", "1000000", "--log-level", "debug"};
+    return {"--renderer",   driver,
+            "--sdl-resize", "1:" + std::to_string(kWidth) + "x" + std::to_string(kHeight),
+            "--sdl-frames", "1000000",
+            "--log-level",  "debug"};
 }
 
 // The taps from the main menu to the pack strip: Play (a new player's first shows the intro, skipped),
@@ -214,7 +246,8 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
             arriveAt = menu + 950;
         }
     } else if (screen != "menu") {
-        args.insert(args.end(), {"--level", (game.parent_path() / "content" / "maps" / (screen + ".xml")).string()});
+        args.insert(args.end(),
+                    {"--level", (game.parent_path() / "content" / "maps" / (screen + ".xml")).string()});
     }
     Run run;
     for (auto _ : state) {
@@ -231,14 +264,22 @@ void Floor(benchmark::State& state, const std::string& driver) {
     const fs::path bare = Self().parent_path() / "corvx_bare_window";
     Run run;
     for (auto _ : state)
-        run = Play(bare, {driver, std::to_string(kWidth), std::to_string(kHeight), "100000"}, fs::current_path(),
-                   MeasureSeconds(), 1);
+        run = Play(bare, {driver, std::to_string(kWidth), std::to_string(kHeight), "100000"},
+                   fs::current_path(), MeasureSeconds(), 1);
     Report(state, run, false);
 }
 
 const bool registered = [] {
     std::vector<std::string> levels{BusiestLevel().stem().string(), kSlowestLevel};
-    if (std::getenv("CORVX_BENCH_ALL_LEVELS")) {
+    if (const char* chosen = std::getenv("CORVX_BENCH_LEVELS")) {
+        levels.clear();
+        std::string list = chosen;
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            if (comma > at) levels.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+    } else if (std::getenv("CORVX_BENCH_ALL_LEVELS")) {
         levels.clear();
         for (const auto& entry : fs::directory_iterator(std::string(CORVX_CONTENT_DIR) + "/maps"))
             if (entry.path().extension() == ".xml") levels.push_back(entry.path().stem().string());
@@ -251,8 +292,8 @@ const bool registered = [] {
         std::vector<std::string> screens{"menu", "strip", "grid"};
         screens.insert(screens.end(), levels.begin(), levels.end());
         for (const std::string& screen : screens)
-            benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/" + screen).c_str(), GameScreen, driver,
-                                         screen)
+            benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/" + screen).c_str(), GameScreen,
+                                         driver, screen)
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
     }
@@ -261,6 +302,8 @@ const bool registered = [] {
 
 }  // namespace
 
-bool GameWindowGoalMissed() { return goalMissed; }
+bool GameWindowGoalMissed() {
+    return goalMissed;
+}
 
 }  // namespace corvx

@@ -50,8 +50,8 @@ Window FindWindow(::Display* display, pid_t pid) {
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (WindowPid(display, children[i], pidAtom) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
+        if (WindowPid(display, children[i], pidAtom) == pid &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
             found = children[i];
     }
     if (children) XFree(children);
@@ -59,7 +59,9 @@ Window FindWindow(::Display* display, pid_t pid) {
 }
 
 // The window watched goes with its process, and requests about it then fail: nothing to stop for.
-int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+int IgnoreError(::Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
@@ -117,7 +119,8 @@ FramePace PaceOf(const std::vector<double>& times, double from) {
     const auto first = std::lower_bound(times.begin(), times.end(), from);
     if (first == times.end()) return pace;
     pace.frames = static_cast<int>(times.end() - first);
-    for (auto at = first + 1; at < times.end(); ++at) pace.slowestMs = std::max(pace.slowestMs, (*at - at[-1]) * 1000);
+    for (auto at = first + 1; at < times.end(); ++at)
+        pace.slowestMs = std::max(pace.slowestMs, (*at - at[-1]) * 1000);
     if (pace.frames > 1) pace.fps = (pace.frames - 1) / (times.back() - *first);
     return pace;
 }
