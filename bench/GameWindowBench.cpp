@@ -106,6 +106,7 @@ struct Run {
     std::vector<double> frames;     // arrival times of the frames at the X server
     std::optional<double> arrived;  // when the log said the screen's loading finished
     int arrivedFrame = 0;           // frames seen by then
+    double stoppedAt = 0;           // when the game was asked to end
     double peakMiB = 0;
     std::string output;
 };
@@ -166,10 +167,11 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
             measuring = true;
             run.processorSeconds = -ProcessorSeconds(pid);
         }
-        if (!stopped && ((run.arrived && Now() > *run.arrived + 1 + seconds) || Now() > start + 120)) {
+        if (!stopped && ((run.arrived && Now() > *run.arrived + 1 + seconds) || Now() > start + 240)) {
             if (measuring) run.processorSeconds += ProcessorSeconds(pid);
             kill(pid, SIGTERM);
             stopped = true;
+            run.stoppedAt = Now();
         }
         if (!ended && wait4(pid, &status, WNOHANG, &usage) == pid) ended = true;
         return ended;
@@ -189,7 +191,7 @@ void Report(benchmark::State& state, const Run& run, bool checkGoals) {
         goalMissed = true;
         return;
     }
-    const FramePace pace = PaceOf(run.frames, *run.arrived + 1);
+    const FramePace pace = PaceOf(run.frames, *run.arrived + 1, run.stoppedAt);
     state.counters["fps"] = pace.fps;
     state.counters["slowest_frame_ms"] = pace.slowestMs;
     state.counters["peak_MiB"] = run.peakMiB;

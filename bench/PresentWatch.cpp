@@ -114,14 +114,15 @@ bool PresentWatch::Watch(pid_t pid, const std::function<bool()>& done) {
     return true;
 }
 
-FramePace PaceOf(const std::vector<double>& times, double from) {
+FramePace PaceOf(const std::vector<double>& times, double from, double until) {
     FramePace pace;
     const auto first = std::lower_bound(times.begin(), times.end(), from);
-    if (first == times.end()) return pace;
-    pace.frames = static_cast<int>(times.end() - first);
-    for (auto at = first + 1; at < times.end(); ++at)
+    const auto end = std::lower_bound(first, times.end(), until);
+    if (first == end) return pace;
+    pace.frames = static_cast<int>(end - first);
+    for (auto at = first + 1; at < end; ++at)
         pace.slowestMs = std::max(pace.slowestMs, (*at - at[-1]) * 1000);
-    if (pace.frames > 1) pace.fps = (pace.frames - 1) / (times.back() - *first);
+    if (pace.frames > 1) pace.fps = (pace.frames - 1) / (end[-1] - *first);
     return pace;
 }
 

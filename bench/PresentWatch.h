@@ -35,12 +35,12 @@ private:
 };
 
 // What a run of frames gave a player: frames a second and the longest gap between two frames, counted
-// from the first frame at or after `from` (seconds on the steady clock) to the last.
+// from the first frame at or after `from` (seconds on the steady clock) to the last before `until`.
 struct FramePace {
     int frames = 0;
     double fps = 0;
     double slowestMs = 0;
 };
-FramePace PaceOf(const std::vector<double>& times, double from);
+FramePace PaceOf(const std::vector<double>& times, double from, double until);
 
 }  // namespace corvx
