@@ -14,6 +14,7 @@
 #include "mechanisms/hands/HandLoader.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
+#include "mechanisms/MechanismCaps.h"
 #include "mechanisms/mice/MiceMechanism.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"
@@ -55,6 +56,8 @@ LevelMechanismServices MechanismServices() {
     HandLoader::Register(services.catalog);
     SnailMechanism::Register(services.catalog);
     Ghost::Register(services.catalog);
+    // How many elements of each family a level may hold.
+    MechanismCaps::Install(services.catalog);
     services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
         if (night) night(context);
         PollenDrawer::JoinLevel(context);

@@ -100,6 +100,7 @@ void GameScene::RegisterElementLoaders() {
                                     const LevelPlacement& placement) { LoadGrab(element, placement); });
     factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
                                     const LevelPlacement& placement) { LoadStar(element, placement); });
+    factory.Limit("star", "stars", GameSceneLimits::MaxStars);
     factory.Register("target", [this](MechanismContext&, const pugi::xml_node& element,
                                       const LevelPlacement& placement) { LoadTarget(element, placement); });
 }
