@@ -1,9 +1,7 @@
 // The object walk of a level file: every element of every layer goes, by its name, to the loader
 // registered for it; bodies that others refer to are built in a first pass, tutorials last.
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,53 +10,21 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/GameSceneLog.h"
-#include "core/ParsingHelpers.h"
-#include "game/CandyContext.h"
+#include "levels/LevelAttributes.h"
 #include "levels/LevelCandyStart.h"
 #include "levels/LevelElementLog.h"
+#include "physics/ConstrainedPoint.h"
 
 namespace corvx {
-
-namespace {
-
-// The end a rope of the anchor will be tied to, as one name however the file spells the number: a bomb,
-// an axe or a light bulb by its number (trimmed, any case), else the candy whose number matches (the first
-// candy when none does, as the anchor's loader falls back to it).
-std::string RopeEndKey(const pugi::xml_node& anchor, const std::vector<std::shared_ptr<CandyContext>>& candies,
-                       const std::function<std::shared_ptr<CandyContext>(const std::optional<std::string>&)>&
-                           findCandy) {
-    const auto canonical = [](std::string_view number) {
-        std::string key(ParsingHelpers::Trim(number));
-        for (char& c : key) c = ParsingHelpers::ToLowerAscii(c);
-        return key;
-    };
-    const GrabElement g = GrabElement::Read(anchor);
-    if (g.bindBulb) return "bulb " + canonical(g.bulbNumber);
-    std::string prefix;
-    if (g.bombed && g.bombNumber) prefix += "bomb " + canonical(*g.bombNumber) + " or ";
-    if (g.axeNumber) prefix += "axe " + canonical(*g.axeNumber) + " or ";
-    const std::shared_ptr<CandyContext> candy = findCandy(g.candyNumber);
-    for (size_t i = 0; i < candies.size(); ++i)
-        if (candies[i] == candy) return prefix + "candy " + std::to_string(i);
-    return prefix + "candy 0";
-}
-
-}  // namespace
 
 void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
                                    float mapOffsetX, float mapOffsetY) {
     const LevelPlacement placement{scale, xOffset + mapOffsetX, offsetY + mapOffsetY};
 
-    // Every element of every layer in document order, up to the element limit. Each anchor ("grab")
-    // ties at most one rope, so capping the anchors caps the ropes: in all, and on the one body its rope
-    // ends on, however the file spells that body's number. Each capped family (LevelObjectFactory::Limit)
-    // keeps its first elements up to its cap.
+    // Every element of every layer in document order, up to the element limit; each capped family
+    // (LevelObjectFactory::Limit) keeps its first elements up to its cap.
     std::vector<pugi::xml_node> elements;
-    size_t anchors = 0;
-    std::map<std::string, size_t, std::less<>> anchorsPerCandy;
-    bool ropeLimitLogged = false;
     std::map<std::string, size_t, std::less<>> perFamily;
-    const auto findCandy = [this](const std::optional<std::string>& number) { return FindCandyByNumber(number); };
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
         if (layer.type() != pugi::node_element) continue;
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
@@ -77,18 +43,6 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
                     continue;
                 }
                 ++count;
-            }
-            if (std::string_view(element.name()) == "grab") {
-                size_t& onCandy = anchorsPerCandy[RopeEndKey(element, sceneBodies.candies, findCandy)];
-                if (anchors >= GameSceneLimits::MaxRopes || onCandy >= GameSceneLimits::MaxRopesPerCandy) {
-                    if (!ropeLimitLogged)
-                        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyRopes,
-                                   GameSceneLimits::MaxRopes, GameSceneLimits::MaxRopesPerCandy);
-                    ropeLimitLogged = true;
-                    continue;
-                }
-                ++anchors;
-                ++onCandy;
             }
             elements.push_back(element);
         }
@@ -114,10 +68,28 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
         factory.Load(context, element, placement);
     }
 
+    // Each anchor ("grab") ties at most one rope, so capping the anchors caps the ropes: in all, and on
+    // the one body a rope ends on (once the bombs, axes and bulbs are built), however the file spells
+    // that body's number.
+    size_t anchors = 0;
+    std::map<const ConstrainedPoint*, size_t> anchorsPerCandy;
+    bool ropeLimitLogged = false;
     std::vector<pugi::xml_node> tutorials;
     for (const pugi::xml_node& element : elements) {
         const std::string_view name = element.name();
         if (LevelObjectFactory::IsFirstPassElement(name)) continue;
+        if (name == "grab") {
+            size_t& onCandy = anchorsPerCandy[RopeEndOf(GrabElement::Read(element), true).get()];
+            if (anchors >= GameSceneLimits::MaxRopes || onCandy >= GameSceneLimits::MaxRopesPerCandy) {
+                if (!ropeLimitLogged)
+                    Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyRopes,
+                               GameSceneLimits::MaxRopes, GameSceneLimits::MaxRopesPerCandy);
+                ropeLimitLogged = true;
+                continue;
+            }
+            ++anchors;
+            ++onCandy;
+        }
         if (LevelObjectFactory::IsTutorialElement(name)) {
             tutorials.push_back(element);
             continue;
