@@ -66,7 +66,8 @@ ElementXml ForFamily(std::string_view family) {
     if (family == "ghosts") return Plain("ghost", R"(radius="-1" grab="true")");
     if (family == "gravity") return Plain("gravitySwitch");
     if (family == "hands")
-        return Plain("hand", R"(segmentsCount="1" segment1Angle="0" segment1Length="80" segment1Rotatable="true")");
+        return Plain("hand",
+                     R"(segmentsCount="1" segment1Angle="0" segment1Length="80" segment1Rotatable="true")");
     if (family == "hats")
         return [](size_t i, int x, int y) {
             return "<sock group=\"" + std::to_string(i % 2) + "\"" + At(x, y) + " angle=\"-90\"/>";
@@ -75,7 +76,8 @@ ElementXml ForFamily(std::string_view family) {
     if (family == "mice") return Plain("mouse", R"(angle="90" radius="35" activeTime="10")");
     if (family == "night")
         return [](size_t i, int x, int y) {
-            return "<lightBulb" + At(x, y) + " litRadius=\"210\" bulbNumber=\"" + std::to_string(i + 1) + "\"/>";
+            return "<lightBulb" + At(x, y) + " litRadius=\"210\" bulbNumber=\"" + std::to_string(i + 1) +
+                   "\"/>";
         };
     if (family == "pumps") return Plain("pump", R"(angle="0")");
     if (family == "rockets") return Plain("rocket", R"(angle="0" impulse="15")");
@@ -89,7 +91,8 @@ ElementXml ForFamily(std::string_view family) {
 std::vector<CrowdedFamily> Families() {
     std::vector<CrowdedFamily> families;
     for (const MechanismCap& row : MechanismCaps::Table())
-        families.push_back({std::string(row.family), row.limit, ForFamily(row.family), row.family == "night"});
+        families.push_back(
+            {std::string(row.family), row.limit, ForFamily(row.family), row.family == "night"});
     families.push_back({"stars", GameSceneLimits::MaxStars, ForFamily("stars")});
     return families;
 }
@@ -156,22 +159,31 @@ void RegisterCrowdedLevels() {
             // The hostile count runs a tenth of the ticks: before the caps some took minutes.
             const int ticks = count == 1000 ? 60 : 600;
             const std::string name = "BM_Crowded/" + family.family + "/" + std::to_string(count);
-            benchmark::RegisterBenchmark(name.c_str(), [family, count, ticks](benchmark::State& state) {
-                const std::string xml = CrowdedLevel(family, count);
-                RunLevel(
-                    state,
-                    [&](testing::LevelPlayer& player) {
-                        return player.LoadText(xml, "maps/crowded_" + family.family + ".xml");
-                    },
-                    ticks);
-            })->Iterations(1)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [family, count, ticks](benchmark::State& state) {
+                                             const std::string xml = CrowdedLevel(family, count);
+                                             RunLevel(
+                                                 state,
+                                                 [&](testing::LevelPlayer& player) {
+                                                     return player.LoadText(
+                                                         xml, "maps/crowded_" + family.family + ".xml");
+                                                 },
+                                                 ticks);
+                                         })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::RegisterBenchmark("BM_Crowded/shipped_busiest", [](benchmark::State& state) {
-        const std::filesystem::path level = BusiestLevel();
-        RunLevel(state, [&](testing::LevelPlayer& player) { return player.LoadFile(level); }, 600);
-        state.SetLabel(level.filename().string());
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "BM_Crowded/shipped_busiest",
+        [](benchmark::State& state) {
+            const std::filesystem::path level = BusiestLevel();
+            RunLevel(
+                state, [&](testing::LevelPlayer& player) { return player.LoadFile(level); }, 600);
+            state.SetLabel(level.filename().string());
+        })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 const bool registered = (RegisterCrowdedLevels(), true);

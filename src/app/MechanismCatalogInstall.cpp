@@ -1,6 +1,7 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "mechanisms/MechanismCaps.h"
 #include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bombs/BombMechanism.h"
@@ -14,7 +15,6 @@
 #include "mechanisms/hands/HandLoader.h"
 #include "mechanisms/hats/SockLoader.h"
 #include "mechanisms/lanterns/LanternLoader.h"
-#include "mechanisms/MechanismCaps.h"
 #include "mechanisms/mice/MiceMechanism.h"
 #include "mechanisms/night/LightBulbLoader.h"
 #include "mechanisms/night/NightLighting.h"

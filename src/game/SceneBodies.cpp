@@ -91,7 +91,7 @@ std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
 }
 
 std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(const std::optional<std::string>& number,
-                                                                   bool quiet) const {
+                                                                    bool quiet) const {
     std::shared_ptr<CandyContext> last;
     for (const auto& candy : candies) {
         if (!candy->isLightEmitter || !candy->LightBulb()) continue;

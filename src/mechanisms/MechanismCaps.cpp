@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/LevelObjectFactory.h"
+#include "mechanisms/mice/MiceMechanism.h"
 
 namespace corvx {
 
@@ -24,7 +25,7 @@ const std::array<MechanismCap, 20>& MechanismCaps::Table() {
         {"hands", {"hand"}, 32},
         {"hats", {"sock"}, 32},
         {"lanterns", {"lantern"}, 32},
-        {"mice", {"mouse", "gap"}, 32},
+        {"mice", {"mouse", "gap"}, MiceMechanism::MaxMice},
         {"night", {"lightBulb", "lightbulb"}, 32},
         {"pumps", {"pump"}, 64},
         {"rockets", {"rocket"}, 32},

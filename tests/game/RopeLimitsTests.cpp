@@ -82,7 +82,8 @@ TEST_F(RopeLimits, ACandysRopesCountHoweverItsNumberIsSpelled) {
         std::vector<const char*> spellings;  // nullptr: no candyNumber at all
     } cases[] = {
         {"the first candy by any name", R"(<candy x="300" y="200"/>)", {nullptr, "", "0", "00", " 0"}},
-        {"padded numbers", R"(<candy x="200" y="200" candyNumber="2"/><candy x="500" y="200" candyNumber="1"/>)",
+        {"padded numbers",
+         R"(<candy x="200" y="200" candyNumber="2"/><candy x="500" y="200" candyNumber="1"/>)",
          {"1", " 1", "1 ", "\t1"}},
         {"any case", R"(<candy x="300" y="200" candyNumber="a"/>)", {"a", "A", " A "}},
     };

@@ -52,16 +52,18 @@ TEST(MechanismCaps, EveryFamilyElementOfTheCatalogHasTheCapOfItsRow) {
     }
     // No element a family loads is left without a cap.
     for (std::string_view name :
-         {"lightBulb", "lightbulb", "axe", "bomb", "gap", "mouse", "hand", "pipe", "ants", "sock", "load",
-          "pump", "ghost", "spike1", "spike2", "spike3", "spike4", "electro", "bubble", "rocket", "lantern",
-          "bouncer1", "bouncer2", "steamTube", "transporter", "conveyorBelt", "rotatedCircle", "pauseSwitcher",
-          "gravitySwitch"})
+         {"lightBulb",   "lightbulb",    "axe",           "bomb",          "gap",          "mouse",
+          "hand",        "pipe",         "ants",          "sock",          "load",         "pump",
+          "ghost",       "spike1",       "spike2",        "spike3",        "spike4",       "electro",
+          "bubble",      "rocket",       "lantern",       "bouncer1",      "bouncer2",     "steamTube",
+          "transporter", "conveyorBelt", "rotatedCircle", "pauseSwitcher", "gravitySwitch"})
         EXPECT_TRUE(capped.count(name)) << name;
 }
 
 TEST(MechanismCaps, ALevelLoadsAFamilyUpToItsCapAndNamesTheFirstElementLeftOut) {
     for (const MechanismCap& row : MechanismCaps::Table()) {
-        const std::string_view element = row.elements.back().empty() ? row.elements.front() : row.elements.back();
+        const std::string_view element =
+            row.elements.back().empty() ? row.elements.front() : row.elements.back();
         SCOPED_TRACE(std::string(element));
         for (const size_t count : {row.limit, row.limit + 3}) {
             ScopedLogCapture log;
@@ -72,9 +74,9 @@ TEST(MechanismCaps, ALevelLoadsAFamilyUpToItsCapAndNamesTheFirstElementLeftOut) 
             if (!over) continue;
             // The first element beyond the cap is the one at index `limit`.
             const std::string first = std::to_string(100 + row.limit);
-            EXPECT_TRUE(log->Contains("Level maps/crowded.xml: element " + std::string(element) + " at (" + first +
-                                          ", 300) is beyond the " + std::to_string(row.limit) + " elements of " +
-                                          std::string(row.family),
+            EXPECT_TRUE(log->Contains("Level maps/crowded.xml: element " + std::string(element) + " at (" +
+                                          first + ", 300) is beyond the " + std::to_string(row.limit) +
+                                          " elements of " + std::string(row.family),
                                       "TooManyMechanisms"));
         }
     }
@@ -84,7 +86,8 @@ TEST(MechanismCaps, AFamilysElementNamesShareItsCap) {
     const size_t limit = MechanismServices().catalog.CapFor("bomb")->limit;
     std::string objects = "<candy x=\"400\" y=\"100\"/>";
     for (size_t i = 0; i < limit; ++i)
-        objects += std::string(i % 2 ? "<axe" : "<bomb") + " x=\"" + std::to_string(100 + i) + "\" y=\"300\"/>";
+        objects +=
+            std::string(i % 2 ? "<axe" : "<bomb") + " x=\"" + std::to_string(100 + i) + "\" y=\"300\"/>";
     objects += "<axe x=\"900\" y=\"300\"/><bomb x=\"901\" y=\"300\"/>";
     ScopedLogCapture log;
     LevelPlayer player;
