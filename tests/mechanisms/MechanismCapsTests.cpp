@@ -100,7 +100,7 @@ TEST(MechanismCaps, StarsHaveACapOfTheirOwn) {
     ScopedLogCapture log;
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(Crowd("star", GameSceneLimits::MaxStars + 10))));
-    EXPECT_EQ(player.Scene().Stars().size(), GameSceneLimits::MaxStars);
+    EXPECT_EQ(player.Scene().stars.size(), GameSceneLimits::MaxStars);
     EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 1);
 }
 
