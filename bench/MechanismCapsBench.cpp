@@ -2,12 +2,13 @@
 // a level holding 1, 10 and as many elements as the family's cap, and one holding 1,000 (what a hostile
 // file may ask; the caps load only the first ones). Each runs its ticks headless in a real scene with the
 // game's mechanism catalog and then draws frames into the recording backend. Counters: ticks per second
-// and the CPU time of one frame in milliseconds. The busiest shipped level is the yardstick.
+// and the CPU time of one frame in milliseconds. The slowest shipped level is the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "BenchLevels.h"
 #include "app/ProcessState.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
@@ -174,13 +174,25 @@ void RegisterCrowdedLevels() {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    // The yardstick: every shipped level timed alone; the slowest one's rates are reported.
     benchmark::RegisterBenchmark(
-        "BM_Crowded/shipped_busiest",
+        "BM_Crowded/shipped_slowest",
         [](benchmark::State& state) {
-            const std::filesystem::path level = BusiestLevel();
+            const std::filesystem::path maps = std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps";
+            std::string slowest;
+            double lowest = 0;
+            for (const std::string& file : testing::LevelPlayer::ShippedLevelFiles()) {
+                testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
+                if (!player.LoadFile(maps / file)) continue;
+                const auto start = std::chrono::steady_clock::now();
+                player.Run(600, false);
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (slowest.empty() || 600 / seconds < lowest) lowest = 600 / seconds, slowest = file;
+            }
             RunLevel(
-                state, [&](testing::LevelPlayer& player) { return player.LoadFile(level); }, 600);
-            state.SetLabel(level.filename().string());
+                state, [&](testing::LevelPlayer& player) { return player.LoadFile(maps / slowest); }, 600);
+            state.SetLabel(slowest);
         })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
