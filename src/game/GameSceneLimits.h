@@ -14,7 +14,7 @@ struct GameSceneLimits {
     // Candy-like bodies of one level; the candy collision pass is quadratic in them.
     static constexpr std::size_t MaxCandies = 64;
     // Candy-like bodies in all: the candies with the bombs, axes and light bulbs that join their list.
-    static constexpr std::size_t MaxCandyBodies = 128;
+    static constexpr std::size_t MaxCandyBodies = 80;
     // Ropes of one level and ropes on one candy; the relaxation of a candy's ropes is quadratic in
     // them. Shipped levels hang a candy on a handful.
     static constexpr std::size_t MaxRopes = 128;

@@ -15,7 +15,7 @@ const std::array<MechanismCap, 20>& MechanismCaps::Table() {
     static const std::array<MechanismCap, 20> table{{
         {"ants", {"ants"}, 32},
         {"bamboo", {"pipe"}, 32},
-        {"bombs", {"axe", "bomb"}, 64},
+        {"bombs", {"axe", "bomb"}, 16},
         {"bouncers", {"bouncer1", "bouncer2"}, 64},
         {"bubbles", {"bubble"}, 64},
         {"conveyors", {"conveyorBelt", "transporter"}, 32},
@@ -26,12 +26,12 @@ const std::array<MechanismCap, 20>& MechanismCaps::Table() {
         {"hats", {"sock"}, 32},
         {"lanterns", {"lantern"}, 32},
         {"mice", {"mouse", "gap"}, MiceMechanism::MaxMice},
-        {"night", {"lightBulb", "lightbulb"}, 32},
+        {"night", {"lightBulb", "lightbulb"}, 16},
         {"pumps", {"pump"}, 64},
         {"rockets", {"rocket"}, 32},
         {"snails", {"load"}, 32},
         {"spikes", {"spike1", "spike2", "spike3", "spike4", "electro"}, 64},
-        {"steam", {"steamTube"}, 32},
+        {"steam", {"steamTube"}, 12},
         {"timefreeze", {"pauseSwitcher"}, 16},
     }};
     return table;

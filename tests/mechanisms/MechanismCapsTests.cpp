@@ -110,8 +110,8 @@ TEST(MechanismCaps, BombsAxesAndBulbsCountAgainstTheCandyBodiesLimit) {
     std::string objects;
     for (size_t i = 0; i < GameSceneLimits::MaxCandies; ++i)
         objects += "<candy x=\"" + std::to_string(100 + i) + "\" y=\"100\"/>";
-    for (size_t i = 0; i < 60; ++i) objects += "<bomb x=\"" + std::to_string(100 + i) + "\" y=\"300\"/>";
-    for (size_t i = 0; i < 30; ++i)
+    for (size_t i = 0; i < 10; ++i) objects += "<bomb x=\"" + std::to_string(100 + i) + "\" y=\"300\"/>";
+    for (size_t i = 0; i < 10; ++i)
         objects += "<lightBulb x=\"" + std::to_string(500 + i) + "\" y=\"300\" litRadius=\"50\"/>";
     ScopedLogCapture log;
     LevelPlayer player;
@@ -119,8 +119,10 @@ TEST(MechanismCaps, BombsAxesAndBulbsCountAgainstTheCandyBodiesLimit) {
     const auto& candies = player.Scene().Bodies().candies;
     ASSERT_EQ(candies.size(), GameSceneLimits::MaxCandyBodies);
     EXPECT_TRUE(candies.back()->isLightEmitter);
-    const size_t bulbs = GameSceneLimits::MaxCandyBodies - GameSceneLimits::MaxCandies - 60;
+    const size_t bulbs = GameSceneLimits::MaxCandyBodies - GameSceneLimits::MaxCandies - 10;
+    ASSERT_LT(bulbs, 10u);
     EXPECT_EQ(Lines(*log, "TooManyCandyBodies"), 1);
+    EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 0);
     EXPECT_TRUE(log->Contains("element lightBulb at (" + std::to_string(500 + bulbs) + ", 300)",
                               "TooManyCandyBodies"));
     // The level still plays.
