@@ -2,12 +2,13 @@
 // a level holding 1, 10 and as many elements as the family's cap, and one holding 1,000 (what a hostile
 // file may ask; the caps load only the first ones). Each runs its ticks headless in a real scene with the
 // game's mechanism catalog and then draws frames into the recording backend. Counters: ticks per second
-// and the CPU time of one frame in milliseconds. The slowest shipped level is the yardstick.
+// of processor time and the processor time of one frame in milliseconds. The slowest shipped level is the
+// yardstick.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -116,6 +117,14 @@ std::string CrowdedLevel(const CrowdedFamily& family, size_t count) {
     return out.str();
 }
 
+// The processor time of this thread in seconds: on a busy machine it counts the level's own work, not
+// the waits for a processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Runs `ticks` ticks of the level and then draws `frames` frames, reporting both rates.
 void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPlayer&)>& load, int ticks) {
     ProcessState::Reset();
@@ -132,16 +141,16 @@ void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPl
             state.SkipWithError("level not built");
             break;
         }
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         player.Run(ticks, false);
-        const auto ran = std::chrono::steady_clock::now();
+        const double ran = ThreadSeconds();
         for (int i = 0; i < frames; ++i) {
             backend->ClearCalls();
             player.Scene().Draw();
         }
-        const auto drawn = std::chrono::steady_clock::now();
-        tickSeconds += std::chrono::duration<double>(ran - start).count();
-        frameSeconds += std::chrono::duration<double>(drawn - ran).count();
+        const double drawn = ThreadSeconds();
+        tickSeconds += ran - start;
+        frameSeconds += drawn - ran;
         state.counters["mechanisms"] = double(player.Scene().Mechanisms().Size());
     }
     const double iterations = double(state.iterations());
@@ -184,10 +193,9 @@ void RegisterCrowdedLevels() {
             for (const std::string& file : testing::LevelPlayer::ShippedLevelFiles()) {
                 testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
                 if (!player.LoadFile(maps / file)) continue;
-                const auto start = std::chrono::steady_clock::now();
+                const double start = ThreadSeconds();
                 player.Run(600, false);
-                const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double seconds = ThreadSeconds() - start;
                 if (slowest.empty() || 600 / seconds < lowest) lowest = 600 / seconds, slowest = file;
             }
             RunLevel(
