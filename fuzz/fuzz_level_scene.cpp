@@ -10,11 +10,14 @@
 
 #include <pugixml.hpp>
 
+#include "FuzzTempFolder.h"
 #include "app/MechanismCatalogInstall.h"
 #include "game/GameScene.h"
 #include "game/GameSceneDelegate.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "platform/PlatformServices.h"
+#include "save/FilePreferenceStore.h"
 
 using namespace corvx;
 
@@ -32,6 +35,10 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // What the scene saves (the hats' band seed) goes to a temporary folder, never the current one.
+    if (!PlatformServices::PreferenceStore)
+        PlatformServices::PreferenceStore =
+            std::make_shared<FilePreferenceStore>(fuzz::TempFolder().string());
     auto document = std::make_shared<pugi::xml_document>();
     if (!document->load_buffer(data, size)) return 0;
     QuietDelegate delegate;
