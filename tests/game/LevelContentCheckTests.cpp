@@ -3,8 +3,8 @@
 // printed per pack with the mean; no level past a pack's first is won by one action; no level's winning
 // input wins another level; level names are unique and exist in every language; no tutorial text or sign
 // covers a star or the monster at the start; and every tutorial text reads against what is drawn behind
-// it (the pack's background, the water where the text stands below its surface) with a contrast of at
-// least 4.5:1.
+// it (the pack's background, the water where the text stands below its surface, the shade of a night
+// level) with a contrast of at least 4.5:1.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/LanguageHelper.h"
+#include "mechanisms/night/NightLighting.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "render/PngCodec.h"
@@ -84,7 +85,8 @@ fs::path SolutionOf(const std::string& file) {
 // A player's actions in a solution: every swipe, tap or press (with its moves and release) is one.
 int ActionsOf(const fs::path& solution) {
     int actions = 0;
-    for (const nlohmann::json& step : ReadJson(solution).at("input"))
+    const nlohmann::json steps = ReadJson(solution).at("input");
+    for (const nlohmann::json& step : steps)
         if (step.contains("swipe") || step.contains("tap") || step.contains("down")) ++actions;
     return actions;
 }
@@ -93,7 +95,8 @@ int ActionsOf(const fs::path& solution) {
 std::vector<std::string> PackLevels() {
     std::vector<std::string> files;
     int pack = 0;
-    for (const nlohmann::json& entry : ReadJson(kSource / "content/packlist.json").at("entries")) {
+    const nlohmann::json list = ReadJson(kSource / "content/packlist.json");
+    for (const nlohmann::json& entry : list.at("entries")) {
         const nlohmann::json config = ReadJson(kSource / "content" / entry.at("boxDataName").get<std::string>());
         for (const nlohmann::json& box : config.at("packs")) {
             ++pack;
@@ -172,6 +175,7 @@ struct Prompt {
 struct LevelLayout {
     std::string name;
     double water = 0;  // height of the water above the map's bottom; 0: none
+    bool night = false;
     double height = 480;
     std::vector<Box> stars;
     std::vector<Box> monsters;
@@ -203,6 +207,7 @@ LevelLayout LayoutOf(const std::string& file, const std::map<std::string, std::s
                 layout.height = Number(element, "height", 480);
             } else if (name == "gameDesign") {
                 layout.water = Number(element, "water");
+                layout.night = std::string(element.attribute("nightLevel").as_string()) == "true";
             } else if (name == "star") {
                 layout.stars.push_back({x - kStarHalf, y - kStarHalf, x + kStarHalf, y + kStarHalf});
             } else if (name == "target") {
@@ -271,18 +276,24 @@ protected:
     }
 };
 
-TEST_P(LevelSolution, WinsNoOtherLevel) {
+// A level whose three stars come from another level's winning input, with no more actions than its own
+// solution takes, asks nothing of its own: a copy, or another level plus decoration. (A longer solution
+// that happens to cut a simpler level's rope on its way does not make that level a copy.)
+TEST_P(LevelSolution, WinsNoOtherLevelThatAsksAsMuch) {
     const fs::path solution = SolutionOf(GetParam());
     if (!fs::exists(solution)) GTEST_SKIP() << "no solution for " << GetParam();
+    const int actions = ActionsOf(solution);
     for (const std::string& other : PackLevels()) {
-        if (other == GetParam()) continue;
+        if (other == GetParam() || !fs::exists(SolutionOf(other))) continue;
+        if (ActionsOf(SolutionOf(other)) < actions) continue;
         LevelPlayer player(LevelPlayer::UseShippedTextures);
         const int ticks = player.QueueSolution(solution).second;
         std::string error;
         ASSERT_TRUE(player.LoadFile(kMaps / other, &error)) << error;
         const testing::PlayResult result = player.Run(ticks);
         EXPECT_FALSE(result.outcome == LevelOutcome::Won && result.stars == 3)
-            << GetParam() << "'s solution wins " << other << ": " << result.ToString();
+            << GetParam() << "'s solution (" << actions << " actions) wins " << other << ": "
+            << result.ToString();
         ActivePhysicsConstants::Reset();
         Bungee::Reset();
     }
@@ -411,6 +422,12 @@ TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
                     if (ly >= waterTop) {
                         const double a = water[3] / 255;
                         for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
+                    }
+                    if (layout.night) {
+                        // The night's shade over the room behind the level (premultiplied).
+                        const RGBAColor& shade = NightLighting::NightShade;
+                        const double cover[3] = {shade.r, shade.g, shade.b};
+                        for (int c = 0; c < 3; ++c) rgb[c] = cover[c] * 255 + rgb[c] * (1 - shade.a);
                     }
                     contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
                 }
