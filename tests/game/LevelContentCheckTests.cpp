@@ -139,10 +139,10 @@ size_t Letters(const std::string& text) {
     }));
 }
 
-// The lines a text wraps into at `width` level units: words laid out one after the other at the font's
-// generous mean advance.
-int LinesOf(const std::string& text, double width) {
-    const double letterWidth = kFontHeight * kAdvance / kLevelScale;
+// The lines a text drawn at `size` wraps into at `width` level units: words laid out one after the other
+// at the font's generous mean advance.
+int LinesOf(const std::string& text, double width, double size) {
+    const double letterWidth = kFontHeight * kAdvance * size / kLevelScale;
     int lines = 1;
     double line = 0;
     std::istringstream words(text);
@@ -224,8 +224,9 @@ LevelLayout LayoutOf(const std::string& file, const std::map<std::string, std::s
                     const auto found = english.find(prompt.key);
                     const std::string shown = found == english.end() ? prompt.key : found->second;
                     const double width = Number(element, "width");
-                    const int lines = LinesOf(shown, width);
-                    const double height = ((lines - 1) * kLineStep + kFontHeight) / kLevelScale;
+                    const double size = Number(element, "size", 1);
+                    const int lines = LinesOf(shown, width, size);
+                    const double height = ((lines - 1) * kLineStep + kFontHeight) * size / kLevelScale;
                     prompt.box = {x, y, x + width, y + height};
                     prompt.what += " " + prompt.key;
                 } else {

@@ -93,8 +93,8 @@ TEST(ShippedLevels, ACandyDroppedBesideTheMonsterFallsOffTheMapAndLoses) {
 // The game's second level asks for both ropes cut: a mouse player cuts them with two swipes, one after the
 // other, either rope first. Half a second between them still wins all three stars.
 TEST(ShippedLevels, TheSecondLevelForgivesTwoQuickSwipesInEitherOrder) {
-    const Vector left[2] = {{385, 80}, {420, 80}};
-    const Vector right[2] = {{432, 80}, {467, 80}};
+    const Vector left[2] = {{765, 80}, {788, 80}};
+    const Vector right[2] = {{792, 80}, {815, 80}};
     for (const bool leftFirst : {true, false}) {
         for (const int apart : {0, 6, 15, 22, 30}) {
             SCOPED_TRACE(std::string(leftFirst ? "left" : "right") + " first, " + std::to_string(apart) +
