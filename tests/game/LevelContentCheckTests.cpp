@@ -97,7 +97,8 @@ std::vector<std::string> PackLevels() {
     int pack = 0;
     const nlohmann::json list = ReadJson(kSource / "content/packlist.json");
     for (const nlohmann::json& entry : list.at("entries")) {
-        const nlohmann::json config = ReadJson(kSource / "content" / entry.at("boxDataName").get<std::string>());
+        const nlohmann::json config =
+            ReadJson(kSource / "content" / entry.at("boxDataName").get<std::string>());
         for (const nlohmann::json& box : config.at("packs")) {
             ++pack;
             for (int level = 1; level <= box.value("levelCount", 0); ++level)
@@ -134,9 +135,8 @@ std::string Describe(const Box& box) {
 
 // The number of UTF-8 code points of a string.
 size_t Letters(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The lines a text drawn at `size` wraps into at `width` level units: words laid out one after the other
@@ -213,11 +213,13 @@ LevelLayout LayoutOf(const std::string& file, const std::map<std::string, std::s
             } else if (name == "target") {
                 layout.monsters.push_back(
                     {x - kMonsterHalfWidth, y - kMonsterAbove, x + kMonsterHalfWidth, y + kMonsterBelow});
-            } else if (name.starts_with("tutorial") && std::string(element.attribute("locale").as_string()) == "en") {
+            } else if (name.starts_with("tutorial") &&
+                       std::string(element.attribute("locale").as_string()) == "en") {
                 if (std::string(element.attribute("showOn").as_string("start")) != "start") continue;
                 Prompt prompt;
                 prompt.what = name;
-                if (element.attribute("color")) prompt.color = ColorOf(element.attribute("color").as_string());
+                if (element.attribute("color"))
+                    prompt.color = ColorOf(element.attribute("color").as_string());
                 if (name == "tutorialText") {
                     prompt.text = true;
                     prompt.key = element.attribute("text").as_string();
@@ -344,8 +346,8 @@ TEST(ContentCheck, NoTutorialPromptCoversAStarOrTheMonsterAtTheStart) {
                 EXPECT_FALSE(prompt.box.Overlaps(star))
                     << prompt.what << " " << Describe(prompt.box) << " covers the star " << Describe(star);
             for (const Box& monster : layout.monsters)
-                EXPECT_FALSE(prompt.box.Overlaps(monster))
-                    << prompt.what << " " << Describe(prompt.box) << " covers the monster " << Describe(monster);
+                EXPECT_FALSE(prompt.box.Overlaps(monster)) << prompt.what << " " << Describe(prompt.box)
+                                                           << " covers the monster " << Describe(monster);
         }
     }
 }
@@ -436,8 +438,9 @@ TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
             ASSERT_FALSE(contrasts.empty()) << prompt.what;
             std::sort(contrasts.begin(), contrasts.end());
             const double worst = contrasts[contrasts.size() / 20];
-            std::cout << "[content] " << std::setw(6) << fs::path(file).stem().string() << " " << std::setw(22)
-                      << prompt.key << " " << std::fixed << std::setprecision(2) << worst << ":1\n";
+            std::cout << "[content] " << std::setw(6) << fs::path(file).stem().string() << " "
+                      << std::setw(22) << prompt.key << " " << std::fixed << std::setprecision(2) << worst
+                      << ":1\n";
             EXPECT_GE(worst, kBodyTextContrast) << prompt.what << " is hard to read over " << background;
         }
     }
