@@ -59,6 +59,7 @@ class Bungee;
 class Camera2D;
 class GameObject;
 class Grab;
+struct GrabElement;
 class Star;
 struct MonsterSupportChoice;
 class Animation;
@@ -181,6 +182,9 @@ public:
     // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
     void RegisterElementLoaders();
     void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
+    // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
+    // number unlogged.
+    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
     void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
     void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
     // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,

@@ -702,8 +702,9 @@ try:
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10))]),
             (3100, "5-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        # Across the rope between its anchor and the candy: level (180,95) to (222,95).
-        cut = f"{180 * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{222 * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
+        # Across the rope between its anchor and the candy: from 20 level units left of the anchor to 22 right.
+        lx = gx / (3 * SIZE[0] / 2560)
+        cut = f"{(lx - 20) * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{(lx + 22) * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
         play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
                            "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
                            "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",
