@@ -362,8 +362,9 @@ TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) 
             (middle.X + dx - scene->CameraState().camera->offset.X) * scene->CameraState().camera->zoom,
             (middle.Y - scene->CameraState().camera->offset.Y) * scene->CameraState().camera->zoom};
     };
+    // No move ends on the rope itself: a segment that only touches it does not cross it.
     scene->TouchDownXYIndex(screen(-60).X, screen(-60).Y, 0);
-    scene->TouchMoveXYIndex(screen(0).X, screen(0).Y, 0);
+    scene->TouchMoveXYIndex(screen(-20).X, screen(-20).Y, 0);
     scene->TouchMoveXYIndex(screen(60).X, screen(60).Y, 0);
     scene->TouchUpXYIndex(screen(60).X, screen(60).Y, 0);
     ASSERT_NE(rope->cutIndex, -1);
