@@ -267,6 +267,9 @@ public:
     void TargetIdleKeyFrame(Timeline* timeline, int index);
     void StepTargetAnimations(float delta);
     // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
+    // The monster's sleep overlay moves on by `delta` and sits at the monster's place (the night
+    // presentation and the sleep after eating call it while the overlay shows).
+    void AdvanceTargetSleepOverlay(TargetContext& target, float delta);
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     void DrawTargetOverlays();
     // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).
@@ -512,6 +515,9 @@ public:
     bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
     void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
+    // Hands what the window shows to the mechanisms that lay themselves out over it (the water, the
+    // time-freeze frame); run after every camera fit.
+    void PassVisibleArea();
     // Places the camera when a level is shown: onto the candy, or at the far end for the intro pan.
     void StartCamera();
     // One step of following the candy (or of the intro pan); the level time grows while following.

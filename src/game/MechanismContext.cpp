@@ -93,6 +93,9 @@ bool MechanismContext::TimeFrozen() const {
 void MechanismContext::SetTimeFrozen(bool frozen) {
     scene.timeFrozen = frozen;
 }
+bool MechanismContext::CameraPanning() const {
+    return scene.sceneCamera.cameraPanning;
+}
 
 bool MechanismContext::Playing() const {
     return !scene.AcceptsVisualOnlyPointerInput();
@@ -114,6 +117,9 @@ const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() c
 }
 void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
     scene.SetTargetSleepOverlay(target, visible);
+}
+void MechanismContext::AdvanceTargetSleepOverlay(TargetContext& target, float delta) {
+    scene.AdvanceTargetSleepOverlay(target, delta);
 }
 Vector MechanismContext::MapSize() const {
     return {scene.mapWidth, scene.mapHeight};

@@ -101,6 +101,8 @@ public:
     DelayedDispatcher& Dispatcher();
     bool TimeFrozen() const;
     void SetTimeFrozen(bool frozen);
+    // The level's opening camera pan runs (and is not yet near its end).
+    bool CameraPanning() const;
 
     // --- the level ---
     // Whether the level has no outcome yet (pointers still play, not only draw).
@@ -114,6 +116,8 @@ public:
     // The monsters in load order (the first is the main one).
     const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
     // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
+    // Moves the shown sleep overlay on by `delta`, at the monster's place.
+    void AdvanceTargetSleepOverlay(TargetContext& target, float delta);
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units
     // The map's rectangle in world units (its origin after the level's offsets).
