@@ -10,15 +10,28 @@ namespace corvx {
 
 namespace {
 
-void CommonSettings(Particles& system, float angle) {
+// What the sparks and the clouds set differently.
+struct TrailLook {
+    float angleVar;
+    Vector posVar;
+    float life, size, endSize;
+};
+
+void Configure(RocketSparks& system, float angle, const TrailLook& look) {
     system.duration = -1;
     system.gravity = {0, 0};
     system.angle = angle;
+    system.angleVar = look.angleVar;
     system.speed = 50;
     system.speedVar = 10;
     system.radialAccel = system.tangentialAccel = 0;
     system.radialAccelVar = system.tangentialAccelVar = 0;
+    system.posVar = look.posVar;
+    system.life = look.life;
+    system.lifeVar = 0.1f;
+    system.size = look.size;
     system.sizeVar = 0;
+    system.endSize = look.endSize;
     system.emissionRate = 20;
     system.startColor = {1, 1, 1, 1};
     system.startColorVar = {0, 0, 0, 0};
@@ -32,13 +45,7 @@ void CommonSettings(Particles& system, float angle) {
 std::shared_ptr<RocketSparks> RocketSparks::InitWithTotalParticlesAngleandImageGrid(
     int total, std::shared_ptr<Image> image, float angle) {
     InitWithTotalParticlesandImageGrid(total, std::move(image));
-    CommonSettings(*this, angle);
-    angleVar = 10;
-    posVar = {5, 5};
-    life = 0.5f;
-    lifeVar = 0.1f;
-    size = 0.5f;
-    endSize = 0.5f;
+    Configure(*this, angle, {10, {5, 5}, 0.5f, 0.5f, 0.5f});
     return SharedAs<RocketSparks>();
 }
 
@@ -58,13 +65,7 @@ void RocketSparks::StopEmitting() {
 std::shared_ptr<RocketSparks> RocketClouds::InitWithTotalParticlesAngleandImageGrid(
     int total, std::shared_ptr<Image> image, float angle) {
     InitWithTotalParticlesandImageGrid(total, std::move(image));
-    CommonSettings(*this, angle);
-    angleVar = 15;
-    posVar = {10, 10};
-    life = 0.4f;
-    lifeVar = 0.1f;
-    size = 0.8f;
-    endSize = 1.0f;
+    Configure(*this, angle, {15, {10, 10}, 0.4f, 0.8f, 1.0f});
     return SharedAs<RocketSparks>();
 }
 

@@ -237,7 +237,7 @@ TEST_F(ConveyorScene, HostileBeltFiguresAreClampedWithALineNamingTheLevelAndElem
 }
 
 TEST_F(ConveyorScene, ABeltWhoseWidthWasRefusedDrawsNothing) {
-    for (const std::string width : {"20", "-5", "0"}) {
+    for (const std::string& width : {std::string("20"), std::string("-5"), std::string("0")}) {
         auto player = Play(R"(<candy x="100" y="100"/><transporter x="300" y="300" length="100" width=")" +
                            width + R"("/>)");
         const auto belts = Belts(player->Scene());

@@ -3,6 +3,7 @@
 // claps, the caught candy's bounce, and the level element's hostile forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>

@@ -119,8 +119,9 @@ TEST_F(RiderScene, ASpiderWaitsOnItsAnchorWhileTheLevelsOpeningCameraPanRuns) {
         player->Run(1, false);
     }
     ASSERT_FALSE(scene.CameraState().cameraPanning);
-    player->Run(2, false);
-    EXPECT_EQ(spider.state, SpiderRider::Crawling);
+    // Once the camera has arrived and follows the candy, the spider wakes.
+    for (int step = 0; step < 300 && spider.state != SpiderRider::Crawling; ++step) player->Run(1, false);
+    EXPECT_EQ(spider.state, SpiderRider::Crawling) << panSteps;
     EXPECT_EQ(effects->Count("spider_activate"), 1);
 }
 

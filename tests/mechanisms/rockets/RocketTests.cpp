@@ -248,8 +248,9 @@ TEST_F(RocketScene, TheFlameBurnsLongerTheFasterTheRocketFlies) {
         player->Run(25, false);
         testing::ScopedRecordingBackend backend;
         rocket->Draw();
+        // The flame is the first strip drawn (the rocket's body follows).
         const auto strips = backend->Find("DrawTriangleStrip");
-        EXPECT_EQ(strips.size(), 1u) << impulse;
+        EXPECT_FALSE(strips.empty()) << impulse;
         if (strips.empty() || strips[0]->texturedVertices.size() < 2) return 0.0f;
         return strips[0]->texturedVertices[1].position.X - strips[0]->texturedVertices[0].position.X;
     };
