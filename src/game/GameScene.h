@@ -267,9 +267,6 @@ public:
     void TargetIdleKeyFrame(Timeline* timeline, int index);
     void StepTargetAnimations(float delta);
     // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
-    // The monster's sleep overlay moves on by `delta` and sits at the monster's place (the night
-    // presentation and the sleep after eating call it while the overlay shows).
-    void AdvanceTargetSleepOverlay(TargetContext& target, float delta);
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     void DrawTargetOverlays();
     // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).

@@ -23,6 +23,11 @@ namespace {
 void StepFlashXmlOverlays(FlashXmlTargetAnimationBackend& skin, const BaseElement& monster, float delta) {
     skin.OverlayPosition = {monster.x, monster.y};
     skin.UpdatePirateBubbleOverlays(delta);
+    const std::shared_ptr<FlashXmlStageRoot>& sleep = skin.SleepOverlayRoot;
+    if (!sleep || !sleep->visible) return;
+    sleep->x = monster.x;
+    sleep->y = monster.y;
+    sleep->Update(delta * (skin.StageRoot ? skin.StageRoot->PlaybackRate : 1.0f));
 }
 
 }  // namespace
@@ -78,30 +83,16 @@ void GameScene::StepTargetAnimations(float delta) {
             classic->Hat->x = monster.x;
             classic->Hat->y = monster.y;
         }
+        if (!target->sleepOverlayShown) continue;
+        // The "Z"s cycle while the sleep overlay is shown, at the monster's place.
+        if (classic->ZzzOverlayFirst)
+            OriginalTargetAnimationBackend::AdvanceZzzState(*classic->ZzzOverlayFirst, classic->ZzzPhaseFirst,
+                                                            classic->ZzzTimeFirst, delta);
+        if (classic->ZzzOverlaySecond)
+            OriginalTargetAnimationBackend::AdvanceZzzState(
+                *classic->ZzzOverlaySecond, classic->ZzzPhaseSecond, classic->ZzzTimeSecond, delta);
+        classic->SyncSleepOverlayPosition(monster.x, monster.y);
     }
-}
-
-void GameScene::AdvanceTargetSleepOverlay(TargetContext& target, float delta) {
-    if (!target.element) return;
-    const BaseElement& monster = *target.element;
-    if (const auto skin = std::dynamic_pointer_cast<FlashXmlTargetAnimationBackend>(target.backend)) {
-        const std::shared_ptr<FlashXmlStageRoot>& sleep = skin->SleepOverlayRoot;
-        if (!sleep || !sleep->visible) return;
-        sleep->Update(delta * (skin->StageRoot ? skin->StageRoot->PlaybackRate : 1.0f));
-        sleep->x = monster.x;
-        sleep->y = monster.y;
-        return;
-    }
-    const auto classic = std::dynamic_pointer_cast<OriginalTargetAnimationBackend>(target.backend);
-    if (!classic) return;
-    // Each "Z" moves through its own cycle, then both sit at the monster's place.
-    if (classic->ZzzOverlayFirst)
-        OriginalTargetAnimationBackend::AdvanceZzzState(*classic->ZzzOverlayFirst, classic->ZzzPhaseFirst,
-                                                        classic->ZzzTimeFirst, delta);
-    if (classic->ZzzOverlaySecond)
-        OriginalTargetAnimationBackend::AdvanceZzzState(*classic->ZzzOverlaySecond, classic->ZzzPhaseSecond,
-                                                        classic->ZzzTimeSecond, delta);
-    classic->SyncSleepOverlayPosition(monster.x, monster.y);
 }
 
 bool GameScene::TryPlayVantrelTapIdle() {

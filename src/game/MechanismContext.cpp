@@ -118,9 +118,6 @@ const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() c
 void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
     scene.SetTargetSleepOverlay(target, visible);
 }
-void MechanismContext::AdvanceTargetSleepOverlay(TargetContext& target, float delta) {
-    scene.AdvanceTargetSleepOverlay(target, delta);
-}
 Vector MechanismContext::MapSize() const {
     return {scene.mapWidth, scene.mapHeight};
 }

@@ -116,8 +116,6 @@ public:
     // The monsters in load order (the first is the main one).
     const std::vector<std::shared_ptr<TargetContext>>& Targets() const;
     // Shows or hides a monster's sleep overlays (its "Z"s), which the scene then keeps moving.
-    // Moves the shown sleep overlay on by `delta`, at the monster's place.
-    void AdvanceTargetSleepOverlay(TargetContext& target, float delta);
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
     Vector MapSize() const;  // world units
     // The map's rectangle in world units (its origin after the level's offsets).

@@ -124,7 +124,6 @@ void NightLighting::UpdateNightTargetPresentation(MechanismContext& context, flo
         const bool overlay =
             sleeping && target->backend && target->backend->IsPlaying(TargetAnimationState::Sleeping);
         SetNightSleepVisibility(context, *target, *sleep, overlay);
-        if (overlay) context.AdvanceTargetSleepOverlay(*target, delta);
         if (!sleeping) continue;
         const float pulse = sleep->PulseTime();
         sleep->AdvancePulse(delta);
@@ -200,7 +199,6 @@ void NightLighting::UpdatePostEatSleep(MechanismContext& context, float delta) {
         const bool playing = target->backend && target->backend->IsPlaying(TargetAnimationState::Sleeping);
         SetNightSleepVisibility(context, *target, *sleep, playing);
         if (!playing) continue;
-        context.AdvanceTargetSleepOverlay(*target, delta);
         sleep->SetPresentationTimer(sleep->PresentationTimer() + std::max(delta, 0.0f));
         if (sleep->PresentationTimer() > NightSleepState::SnoreInterval) {
             sleep->SetPresentationTimer(0);
