@@ -516,6 +516,9 @@ public:
     bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
     void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
+    // Hands what the window shows to the mechanisms that lay themselves out over it (the water, the
+    // time-freeze frame); run after every camera fit.
+    void PassVisibleArea();
     // Places the camera when a level is shown: onto the candy, or at the far end for the intro pan.
     void StartCamera();
     // One step of following the candy (or of the intro pan); the level time grows while following.

@@ -98,6 +98,9 @@ bool MechanismContext::TimeFrozen() const {
 void MechanismContext::SetTimeFrozen(bool frozen) {
     scene.timeFrozen = frozen;
 }
+bool MechanismContext::CameraPanning() const {
+    return scene.sceneCamera.cameraPanning;
+}
 
 bool MechanismContext::Playing() const {
     return !scene.AcceptsVisualOnlyPointerInput();

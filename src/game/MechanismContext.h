@@ -102,6 +102,8 @@ public:
     DelayedDispatcher& Dispatcher();
     bool TimeFrozen() const;
     void SetTimeFrozen(bool frozen);
+    // The level's opening camera pan runs (and is not yet near its end).
+    bool CameraPanning() const;
 
     // --- the level ---
     // Whether the level has no outcome yet (pointers still play, not only draw).
