@@ -356,15 +356,19 @@ TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) 
     const auto scene = game->Scene();
     Tick(10);
     const auto& rope = scene->ropes->Entries().at(0).rope;
-    const Vector middle = rope->parts.at(rope->parts.size() / 2)->pos;
+    // Between two of the rope's points: a swipe through a point where two links meet touches both
+    // links at their ends and crosses neither.
+    const size_t link = rope->parts.size() / 2;
+    const Vector above = rope->parts.at(link - 1)->pos;
+    const Vector below = rope->parts.at(link)->pos;
+    const Vector middle{(above.X + below.X) / 2, (above.Y + below.Y) / 2};
     const auto screen = [&](float dx) {
         return Vector{
             (middle.X + dx - scene->CameraState().camera->offset.X) * scene->CameraState().camera->zoom,
             (middle.Y - scene->CameraState().camera->offset.Y) * scene->CameraState().camera->zoom};
     };
-    // No move ends on the rope itself: a segment that only touches it does not cross it.
     scene->TouchDownXYIndex(screen(-60).X, screen(-60).Y, 0);
-    scene->TouchMoveXYIndex(screen(-20).X, screen(-20).Y, 0);
+    scene->TouchMoveXYIndex(screen(0).X, screen(0).Y, 0);
     scene->TouchMoveXYIndex(screen(60).X, screen(60).Y, 0);
     scene->TouchUpXYIndex(screen(60).X, screen(60).Y, 0);
     ASSERT_NE(rope->cutIndex, -1);
