@@ -1,16 +1,13 @@
-// The entry point shared by every benchmark in bench/; the game window benchmark's child runs from here.
+// The entry point shared by every benchmark in bench/. Exits with 1 when the game window benchmark found a
+// screen below the game's goals.
 #include <benchmark/benchmark.h>
-
-#include <cstring>
 
 #include "GameWindowBench.h"
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], corvx::kGameWindowChildFlag) == 0)
-        return corvx::RunGameWindow(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return corvx::GameWindowGoalMissed() ? 1 : 0;
 }

@@ -1,12 +1,18 @@
-// Frames per second of the real game drawn into a 1920x1080 window on the "opengl" and "software" drivers:
-// the main menu and the shipped level with the most objects, each in a child process of its own, which
-// reports the game's frame rate, the floor's (the same window only cleared and presented) measured in the
-// same run, and its peak memory. Under Xvfb the window is a real X window; without a display SDL's
-// offscreen driver stands in.
+// Frames a second of the real game as the player gets them: corvx, through its own host, in a 1920x1080
+// window on the "opengl" and "software" drivers, each frame timestamped from outside as it reaches the X
+// server (PresentWatch). Screens: the main menu, the pack strip and the level grid (reached with the
+// game's scripted taps), the shipped level with the most elements and the slowest shipped level (all of
+// them with CORVX_BENCH_ALL_LEVELS=1, or those named in CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare
+// SDL program presenting the same window cleared. Each case reports `fps` and `slowest_frame_ms` over
+// CORVX_BENCH_SECONDS (5) after the screen's first second, and the process's `peak_MiB`. A case below the
+// goals is an error and the program exits with 1. Run it under Xvfb at 1920x1080 with the game pinned
+// (`taskset -c 6,7`) and Xvfb elsewhere; the season follows CORVX_SEASON_DAY (December's extras cost more).
 #include "GameWindowBench.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,226 +22,290 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <memory>
-#include <sstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchLevels.h"
-#include "app/Application.h"
-#include "app/GameBootstrap.h"
-#include "app/GameLifecycle.h"
-#include "app/HeadlessHost.h"
-#include "app/RootController.h"
-#include "app/playtest/CustomLevelSession.h"
-#include "core/LanguageHelper.h"
-#include "core/ScreenPresentation.h"
-#include "host/posix/PosixSystemEnvironment.h"
-#include "host/posix/ProcessMemory.h"
-#include "menus/StartupController.h"
-#include "platform/PlatformServices.h"
-#include "render/SdlAssetPlatform.h"
-#include "render/SdlRenderBackend.h"
-#include "render/SdlRenderDevice.h"
-#include "render/SdlResourceRegistry.h"
+#include "PresentWatch.h"
 
 extern char** environ;
 
 namespace corvx {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr double kRunSeconds = 4;
-constexpr int kBlock = 30;  // frames of one kind before switching to the other
+// The goals: every frame of the fixed step drawn, no frame after a screen's first second slower than
+// 50 ms, and the process under 200 MiB. Frames a second are allowed 2% below 60 for the clock's rounding.
+constexpr double kGoalFps = 60 * 0.98;
+constexpr double kGoalSlowestMs = 50;
+constexpr double kGoalPeakMiB = 200;
+// The slowest shipped level as last measured with CORVX_BENCH_ALL_LEVELS=1 (both drivers).
+constexpr const char* kSlowestLevel = "5_3";
+// The main menu's frame as the menu case found it, per driver: the strip and the grid are reached with
+// taps counted from there.
+std::map<std::string, int> menuFrame;
+bool goalMissed = false;
 
-using Clock = std::chrono::steady_clock;
-
-}  // namespace
-
-int RunGameWindow(const std::string& driver, const std::string& screen) {
-    // As the game's entry does: large blocks go back to the system, and the content folder is the one
-    // beside this program (not the current folder's, which from the repository lacks the generated files).
-    ProcessMemory::ReturnLargeBlocksToSystem();
-    PosixSystemEnvironment::InstallForProcess();
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // As the game's software device: the window's own pixels, not a texture on an accelerated renderer.
-    if (driver == "software") setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The same pictures whatever the date: December's monster and menu load seasonal sheets besides theirs.
-    setenv("CORVX_SEASON_DAY", "2026-07-15", 0);
-    std::string error;
-    auto device = SdlRenderDevice::Create(driver, kWidth, kHeight, error);
-    if (!device) {
-        std::printf("error %s\n", error.c_str());
-        return 1;
-    }
-    if (screen == "level") CustomLevelSession::Activate(BusiestLevel().string());
-    auto registry = std::make_shared<SdlResourceRegistry>();
-    auto backend =
-        std::make_shared<SdlRenderBackend>(device->Renderer(), device->SupportsCustomBlendModes(), registry);
-    PlatformServices::RenderBackend = backend;
-    auto assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
-                                                     backend->PremultipliedTextures(), registry);
-    // As the host does: pictures uploaded at the window's scale.
-    assets->SetUploadScale(ViewportLayout::Compute(kWidth, kHeight, 1.0f).PixelScale);
-    GameBootstrap::Initialize(assets, nullptr, kWidth, kHeight, Language::LANGEN, 1.0f);
-    SDL_Renderer* renderer = device->Renderer();
-    // One pass of the host: a tick of the fixed step and a frame drawn, flushed and presented.
-    const auto gameFrame = [&] {
-        GameLifecycle::Tick(16);
-        backend->BeginFrame();
-        GameLifecycle::OnDrawFrame();
-        backend->EndFrame();
-        backend->CopyFromRenderTargetToScreen();
-        // Reading one pixel waits for the driver to finish the frame, so the time is the frame's own.
-        benchmark::DoNotOptimize(device->ReadPixels(0, 0, 1, 1));
-        device->Present();
-    };
-    const auto floorFrame = [&] {
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        benchmark::DoNotOptimize(device->ReadPixels(0, 0, 1, 1));
-        device->Present();
-    };
-    // Screen changes fade over drawn frames, so the way there is played frame by frame.
-    const auto playUntil = [&](const std::string& name) {
-        for (int i = 0; i < 1800 && HeadlessHost::ActiveControllerName() != name; ++i) gameFrame();
-        return HeadlessHost::ActiveControllerName() == name;
-    };
-    bool reached = false;
-    if (screen == "level") {
-        reached = playUntil("game");
-    } else {
-        const auto root = Application::CurrentRootController();
-        for (int i = 0; i < 1800 && !root->prebuiltMenu; ++i) gameFrame();
-        if (auto startup =
-                std::dynamic_pointer_cast<StartupController>(root->GetChild(RootController::StartupChild)))
-            startup->splashFinished = true;
-        reached = playUntil("menu");
-    }
-    if (!reached) {
-        std::printf("error the %s screen was not reached; %s is active\n", screen.c_str(),
-                    HeadlessHost::ActiveControllerName().c_str());
-        return 1;
-    }
-    for (int i = 0; i < 120; ++i) gameFrame();  // past the screen's fade-in; uploads and glyphs made here
-    if (const char* folder = std::getenv("CORVX_BENCH_SHOT")) {
-        backend->BeginFrame();
-        GameLifecycle::OnDrawFrame();
-        backend->EndFrame();
-        SdlAssetPlatform::SavePng({kWidth, kHeight, device->ReadPixels(0, 0, kWidth, kHeight)},
-                                  std::string(folder) + "/game-" + driver + "-" + screen + ".png");
-        device->Present();
-    }
-    backend->ResetStats();
-    double gameSeconds = 0, floorSeconds = 0, slowestFrame = 0;
-    int64_t gameFrames = 0, floorFrames = 0;
-    const auto start = Clock::now();
-    const char* seconds = std::getenv("CORVX_BENCH_SECONDS");
-    const double runSeconds = seconds ? std::atof(seconds) : kRunSeconds;
-    while (std::chrono::duration<double>(Clock::now() - start).count() < runSeconds) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) {
-            const auto before = Clock::now();
-            gameFrame();
-            slowestFrame =
-                std::max(slowestFrame, std::chrono::duration<double>(Clock::now() - before).count());
-        }
-        auto t1 = Clock::now();
-        for (int i = 0; i < kBlock; ++i) floorFrame();
-        auto t2 = Clock::now();
-        gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-        floorSeconds += std::chrono::duration<double>(t2 - t1).count();
-        gameFrames += kBlock;
-        floorFrames += kBlock;
-        if (std::getenv("CORVX_BENCH_TRACE"))
-            std::fprintf(stderr, "block %.1f fps\n", kBlock / std::chrono::duration<double>(t1 - t0).count());
-    }
-    const RenderStats& stats = backend->Stats();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("result %s %.2f %.2f %.1f %.1f %.2f %.2f %.2f %.1f\n", SDL_GetCurrentVideoDriver(),
-                static_cast<double>(gameFrames) / gameSeconds,
-                static_cast<double>(floorFrames) / floorSeconds,
-                static_cast<double>(usage.ru_maxrss) / 1024.0,
-                static_cast<double>(stats.flushes) / static_cast<double>(gameFrames),
-                static_cast<double>(stats.clearsSkipped) / static_cast<double>(gameFrames),
-                static_cast<double>(stats.opaqueFlushes) / static_cast<double>(gameFrames),
-                stats.area / static_cast<double>(gameFrames) / (kWidth * kHeight), slowestFrame * 1000);
-    std::fflush(stdout);
-    // The engine and the device are left to the process's end: only the figures matter here.
-    std::_Exit(0);
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-namespace {
+fs::path Self() {
+    return fs::read_symlink("/proc/self/exe");
+}
 
-// Runs this program again as the child that measures one driver and screen; its figures become counters.
-void GameWindow(benchmark::State& state, const std::string& driver, const std::string& screen) {
+fs::path Game() {
+    const char* chosen = std::getenv("CORVX_BENCH_GAME");
+    return chosen ? fs::path(chosen) : Self().parent_path() / "corvx";
+}
+
+double MeasureSeconds() {
+    const char* seconds = std::getenv("CORVX_BENCH_SECONDS");
+    return seconds && std::atof(seconds) > 0 ? std::atof(seconds) : 5.0;
+}
+
+// A fresh folder holding a link to the game and its content and an empty save folder, so that every run
+// starts as a new player's first and leaves nothing behind.
+fs::path PrivateFolder(const fs::path& game) {
+    const fs::path folder = fs::temp_directory_path() / ("corvx-window-bench-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Corvanta_SaveData");
+    std::error_code failed;
+    fs::create_hard_link(game, folder / "corvx", failed);
+    if (failed) fs::copy_file(game, folder / "corvx");
+    fs::create_directory_symlink(fs::absolute(game.parent_path() / "content"), folder / "content");
+    return folder;
+}
+
+// Processor seconds the process `pid` has used so far, all its threads together (-1 when unknown).
+double ProcessorSeconds(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file) return -1;
+    char text[1024] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const char* after = std::strrchr(text, ')');  // the name may hold spaces
+    if (!got || !after) return -1;
+    unsigned long user = 0, system = 0;
+    // Fields 14 and 15 (user and system time); `after` points at the end of field 2.
+    if (std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Run {
+    std::string error;
+    double processorSeconds = 0;    // used while measured (from a second after arrival to the end)
+    std::vector<double> frames;     // arrival times of the frames at the X server
+    std::optional<double> arrived;  // when the log said the screen's loading finished
+    int arrivedFrame = 0;           // frames seen by then
+    double stoppedAt = 0;           // when the game was asked to end
+    double peakMiB = 0;
+    std::string output;
+};
+
+// Starts `program` with `args`, watches its window until `seconds` after the screen arrived (the log's
+// "Loading finished" line or a level's "ready in", or `arriveAtFrame` frames) and a second of warm-up, then
+// ends it with SIGTERM.
+Run Play(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+         double seconds, int arriveAtFrame) {
+    Run run;
+    std::string error;
+    auto watch = PresentWatch::Open(error);
+    if (!watch) {
+        run.error = error;
+        return run;
+    }
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        state.SkipWithError("no pipe");
-        return;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        run.error = "no pipe";
+        return run;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args{self, kGameWindowChildFlag, driver, screen};
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> all{program.string()};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : all) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::string text;
-    for (auto _ : state) {
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-        close(pipeEnds[1]);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        run.error = "cannot start " + program.string();
+        return run;
+    }
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    const double start = Now();
+    int status = 0;
+    rusage usage{};
+    bool ended = false, stopped = false, measuring = false;
+    const auto done = [&] {
         char chunk[4096];
         ssize_t got = 0;
-        while (spawned == 0 && (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
-            text.append(chunk, static_cast<size_t>(got));
-        if (spawned == 0) waitpid(pid, nullptr, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+            run.output.append(chunk, static_cast<size_t>(got));
+        const int seen = static_cast<int>(watch->FrameTimes().size());
+        if (!run.arrived && (arriveAtFrame > 0 ? seen >= arriveAtFrame
+                                               : run.output.find("Loading finished") != std::string::npos ||
+                                                     run.output.find(" ready in ") != std::string::npos)) {
+            run.arrived = Now();
+            run.arrivedFrame = seen;
+        }
+        if (!measuring && run.arrived && Now() > *run.arrived + 1) {
+            measuring = true;
+            run.processorSeconds = -ProcessorSeconds(pid);
+        }
+        if (!stopped && ((run.arrived && Now() > *run.arrived + 1 + seconds) || Now() > start + 240)) {
+            if (measuring) run.processorSeconds += ProcessorSeconds(pid);
+            kill(pid, SIGTERM);
+            stopped = true;
+            run.stoppedAt = Now();
+        }
+        if (!ended && wait4(pid, &status, WNOHANG, &usage) == pid) ended = true;
+        return ended;
+    };
+    if (!watch->Watch(pid, done)) run.error = "no window of the game appeared";
+    while (!done()) poll(nullptr, 0, 10);
     close(pipeEnds[0]);
-    const size_t at = text.find("result ");
-    if (at == std::string::npos) {
-        const size_t failed = text.find("error ");
-        state.SkipWithError(failed == std::string::npos ? "the measuring child printed nothing"
-                                                        : text.substr(failed).c_str());
+    run.frames = watch->FrameTimes();
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (run.error.empty() && !run.arrived) run.error = "the screen was not reached";
+    return run;
+}
+
+void Report(benchmark::State& state, const Run& run, bool checkGoals) {
+    if (!run.error.empty()) {
+        state.SkipWithError(run.error.c_str());
+        goalMissed = true;
         return;
     }
-    std::istringstream line(text.substr(at + 7));
-    std::string video;
-    double fps = 0, floorFps = 0, peak = 0, flushes = 0, clearsSkipped = 0, opaque = 0, screens = 0,
-           slowest = 0;
-    line >> video >> fps >> floorFps >> peak >> flushes >> clearsSkipped >> opaque >> screens >> slowest;
-    state.SetLabel(video + " " + BusiestLevel().filename().string());
-    state.counters["fps"] = fps;
-    state.counters["floor_fps"] = floorFps;
-    state.counters["peak_MiB"] = peak;
-    state.counters["flushes/frame"] = flushes;
-    state.counters["clearsSkipped/frame"] = clearsSkipped;
-    state.counters["opaqueFlushes/frame"] = opaque;
-    state.counters["screensFilled/frame"] = screens;
-    // The fixed step is 1/60 s: a frame slower than that leaves the loop to catch up with extra ticks.
-    state.counters["slowest_frame_ms"] = slowest;
+    const FramePace pace = PaceOf(run.frames, *run.arrived + 1, run.stoppedAt);
+    state.counters["fps"] = pace.fps;
+    state.counters["slowest_frame_ms"] = pace.slowestMs;
+    state.counters["peak_MiB"] = run.peakMiB;
+    state.counters["frames"] = pace.frames;
+    // What a frame costs the processors, less swayed than the frames a second by other work on them.
+    if (pace.frames > 0) state.counters["cpu_ms/frame"] = run.processorSeconds * 1000 / pace.frames;
+    if (!checkGoals) return;
+    std::string missed;
+    if (pace.fps < kGoalFps) missed += " fps below 60;";
+    if (pace.slowestMs > kGoalSlowestMs) missed += " a frame slower than 50 ms;";
+    if (run.peakMiB > kGoalPeakMiB) missed += " peak memory above 200 MiB;";
+    // The figures stay in the report beside what was missed.
+    if (!missed.empty()) {
+        goalMissed = true;
+        state.SetLabel("GOAL MISSED:" + missed);
+    }
+}
+
+std::vector<std::string> GameArgs(const std::string& driver) {
+    return {"--renderer",   driver,
+            "--sdl-resize", "1:" + std::to_string(kWidth) + "x" + std::to_string(kHeight),
+            "--sdl-frames", "1000000",
+            "--log-level",  "debug"};
+}
+
+// The taps from the main menu to the pack strip: Play (a new player's first shows the intro, skipped),
+// Play again; then the first pack for its level grid.
+void AddStripTaps(std::vector<std::string>& args, int menu) {
+    const auto at = [menu](int after) { return std::to_string(menu + after) + ":"; };
+    args.insert(args.end(), {"--sdl-tap", at(60) + "0.5,0.67", "--sdl-key", at(200) + "Escape", "--sdl-tap",
+                             at(450) + "0.5,0.67"});
+}
+
+void GameScreen(benchmark::State& state, const std::string& driver, const std::string& screen) {
+    const fs::path game = Game();
+    if (!fs::exists(game)) {
+        state.SkipWithError("corvx is not built beside the benchmark");
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("NO_COLOR", "1", 1);
+    std::vector<std::string> args = GameArgs(driver);
+    int arriveAt = 0;
+    if (screen == "strip" || screen == "grid") {
+        if (!menuFrame.count(driver)) {
+            state.SkipWithError("the menu case of this driver did not run first");
+            return;
+        }
+        const int menu = menuFrame[driver];
+        AddStripTaps(args, menu);
+        arriveAt = menu + 650;
+        if (screen == "grid") {
+            args.insert(args.end(), {"--sdl-tap", std::to_string(menu + 700) + ":0.5,0.5"});
+            arriveAt = menu + 950;
+        }
+    } else if (screen != "menu") {
+        args.insert(args.end(),
+                    {"--level", (game.parent_path() / "content" / "maps" / (screen + ".xml")).string()});
+    }
+    Run run;
+    for (auto _ : state) {
+        const fs::path folder = PrivateFolder(game);
+        run = Play(folder / "corvx", args, folder, MeasureSeconds(), arriveAt);
+        fs::remove_all(folder);
+    }
+    if (screen == "menu" && run.arrived) menuFrame[driver] = run.arrivedFrame;
+    Report(state, run, true);
+}
+
+// The same window only cleared and presented, as fast as it goes: what presenting alone allows.
+void Floor(benchmark::State& state, const std::string& driver) {
+    const fs::path bare = Self().parent_path() / "corvx_bare_window";
+    Run run;
+    for (auto _ : state)
+        run = Play(bare, {driver, std::to_string(kWidth), std::to_string(kHeight), "100000"},
+                   fs::current_path(), MeasureSeconds(), 1);
+    Report(state, run, false);
 }
 
 const bool registered = [] {
+    std::vector<std::string> levels{BusiestLevel().stem().string(), kSlowestLevel};
+    if (const char* chosen = std::getenv("CORVX_BENCH_LEVELS")) {
+        levels.clear();
+        std::string list = chosen;
+        for (size_t at = 0; at <= list.size();) {
+            const size_t comma = std::min(list.find(',', at), list.size());
+            if (comma > at) levels.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+    } else if (std::getenv("CORVX_BENCH_ALL_LEVELS")) {
+        levels.clear();
+        for (const auto& entry : fs::directory_iterator(std::string(CORVX_CONTENT_DIR) + "/maps"))
+            if (entry.path().extension() == ".xml") levels.push_back(entry.path().stem().string());
+        std::sort(levels.begin(), levels.end());
+    }
     for (const std::string driver : {"opengl", "software"}) {
-        for (const std::string screen : {"level", "menu"}) {
-            benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/" + screen).c_str(), GameWindow,
+        benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/floor").c_str(), Floor, driver)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+        std::vector<std::string> screens{"menu", "strip", "grid"};
+        screens.insert(screens.end(), levels.begin(), levels.end());
+        for (const std::string& screen : screens)
+            benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/" + screen).c_str(), GameScreen,
                                          driver, screen)
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
-        }
     }
     return true;
 }();
 
 }  // namespace
+
+bool GameWindowGoalMissed() {
+    return goalMissed;
+}
+
 }  // namespace corvx

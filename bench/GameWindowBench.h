@@ -1,16 +1,11 @@
-// The child side of the game window benchmark: the benchmark program run with this flag, a driver and a
-// screen ("level" or "menu") measures that one case and prints its figures.
+// The game window benchmark: the real game (corvx beside this program, or CORVX_BENCH_GAME) played in a
+// 1920x1080 window on the X server named by DISPLAY, each frame timestamped as it reaches the server.
 #pragma once
-
-#include <string>
 
 namespace corvx {
 
-inline constexpr const char* kGameWindowChildFlag = "--game-window-child";
-
-// Prints "result <video driver> <fps> <floor fps> <peak MiB> <flushes> <clears skipped> <opaque flushes>
-// <screens filled>" (per frame where counted; the last is the area rasterised in window sizes), or
-// "error <why>", and ends the process.
-int RunGameWindow(const std::string& driver, const std::string& screen);
+// True when a measured screen missed the game's goals (60 frames a second, no frame after the first
+// second slower than 50 ms, under 200 MiB); the benchmark program then exits with 1.
+bool GameWindowGoalMissed();
 
 }  // namespace corvx

@@ -1,9 +1,10 @@
 // The yardstick of the start-up benchmark: a bare SDL program that opens the window the game opens (the
 // same flags, GL attributes, render driver and size), clears and presents one frame, and says so on its
 // standard output the way the game's log does. It links SDL alone, so its start is what any SDL program
-// of that window pays before the game's own work.
+// of that window pays before the game's own work. Given a count of frames, it clears and presents that
+// many, as fast as they go: the floor of the game window benchmark, what presenting alone costs.
 //
-// Usage: corvx_bare_window <opengl|software> <width> <height>
+// Usage: corvx_bare_window <opengl|software> <width> <height> [frames]
 #include <SDL.h>
 
 #include <cstdio>
@@ -31,15 +32,12 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <opengl|software> <width> <height>\n", argv[0]);
-        return 2;
-    }
-    const std::string driver = argv[1];
-    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
-    if ((driver != "opengl" && driver != "software") || width < 1 || height < 1 || width > 16384 ||
-        height > 16384) {
-        std::fprintf(stderr, "usage: %s <opengl|software> <width> <height>\n", argv[0]);
+    const std::string driver = argc >= 4 ? argv[1] : "";
+    const int width = argc >= 4 ? std::atoi(argv[2]) : 0, height = argc >= 4 ? std::atoi(argv[3]) : 0;
+    const int frames = argc == 5 ? std::atoi(argv[4]) : 1;
+    if ((argc != 4 && argc != 5) || (driver != "opengl" && driver != "software") || width < 1 || height < 1 ||
+        width > 16384 || height > 16384 || frames < 1) {
+        std::fprintf(stderr, "usage: %s <opengl|software> <width> <height> [frames]\n", argv[0]);
         return 2;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -67,11 +65,20 @@ int main(int argc, char** argv) {
     if (!renderer) return Fail("SDL_CreateRenderer");
     if (gl) SDL_GL_SetSwapInterval(1);
     SDL_ShowWindow(window);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    std::printf("First frame after presenting\n");
-    std::fflush(stdout);
+    for (int frame = 0; frame < frames; ++frame) {
+        // Every frame differs from the one before, as a moving picture's do.
+        const auto shade = static_cast<Uint8>(frame % 2 * 16);
+        SDL_SetRenderDrawColor(renderer, shade, shade, shade, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        if (frame == 0) {
+            std::printf("First frame after presenting\n");
+            std::fflush(stdout);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+    }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,6 +1,7 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "mechanisms/MechanismCaps.h"
 #include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bombs/BombMechanism.h"
@@ -55,6 +56,8 @@ LevelMechanismServices MechanismServices() {
     HandLoader::Register(services.catalog);
     SnailMechanism::Register(services.catalog);
     Ghost::Register(services.catalog);
+    // How many elements of each family a level may hold.
+    MechanismCaps::Install(services.catalog);
     services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
         if (night) night(context);
         PollenDrawer::JoinLevel(context);

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -312,6 +313,15 @@ std::string MathHelper::GetSHA256(std::string_view text) {
         hex += kHex[digest[k] & 0x0F];
     }
     return hex;
+}
+
+int32_t MathHelper::TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace corvx

@@ -77,6 +77,9 @@ public:
                                             float w2, float h2);
     // Degrees into 0..360; 360 stays 360, -360 gives 0.
     static float AngleTo0_360(float degrees);
+    // A number from outside (a level file, an option) made a whole number: truncated toward zero and
+    // held to the int32 range, NaN giving 0. A plain cast of a float beyond that range is undefined.
+    static int32_t TruncateToInt32(double value);
 
     // ---- Intersection tests
     // Corners of each box in order around it: top-left, top-right, bottom-right, bottom-left.

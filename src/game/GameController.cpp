@@ -86,10 +86,8 @@ void GameController::Activate() {
 void GameController::Deactivate() {
     leavingLevel = true;
     soundsPausedByMenu = false;
-    if (scene) {
-        scene->touchable = false;
-        scene->updateable = false;
-    }
+    SetSceneTouchable(false);
+    if (scene) scene->updateable = false;
     ViewController::Deactivate();
 }
 
@@ -153,8 +151,8 @@ void GameController::EnterOverlayMode(int32_t mode) {
         button->touchable = mode == Playing;
     }
     if (resultsBox) resultsBox->touchable = mode == ResultsShown;
+    SetSceneTouchable(mode == Playing);
     if (scene) {
-        scene->touchable = mode == Playing;
         // The scene keeps animating under a results box that opened after play.
         scene->updateable = mode == Playing || (mode == ResultsShown && previous == Playing && !leavingLevel);
     }

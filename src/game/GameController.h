@@ -212,11 +212,15 @@ private:
     void FillBestScoreLabel();
     void PlaceBestScoreLabel(float scale);
     bool SceneTouchable() const;
+    // Every change of whether the scene takes touches goes through here, so that a touch offered to the
+    // buttons can tell whether a button's handler decided it.
+    void SetSceneTouchable(bool touchable);
     template <typename F>
     bool OfferToButtons(F&& dispatch);
     bool OutcomeUnderWay() const;
 
-    ILevelSession* session = nullptr;  // the root's level; never owned
+    ILevelSession* session = nullptr;    // the root's level; never owned
+    uint32_t sceneTouchableChanges = 0;  // counts SetSceneTouchable calls
     std::shared_ptr<ButtonForwarder> buttons;
     std::shared_ptr<GameScene> scene;
     std::shared_ptr<Button> pauseButton;

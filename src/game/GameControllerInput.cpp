@@ -16,13 +16,23 @@ bool GameController::SceneTouchable() const {
     return scene && (scene->touchable || (!leavingLevel && OutcomeUnderWay()));
 }
 
+void GameController::SetSceneTouchable(bool touchable) {
+    ++sceneTouchableChanges;
+    if (scene) scene->touchable = touchable;
+}
+
 // The view's buttons see a touch first; the scene gets it only through its touch slots, never twice.
+// While the buttons have it the scene is kept out of the view's dispatch, and afterwards it takes touches
+// as before, unless a button's handler decided otherwise (Next, Replay, Continue make it playable again,
+// Pause and Menu take it away): that decision stands.
 template <typename F>
 bool GameController::OfferToButtons(F&& dispatch) {
-    const bool sceneTouchable = scene && scene->touchable;
-    if (scene) scene->touchable = false;
+    const std::shared_ptr<GameScene> offered = scene;
+    const bool wasTouchable = offered && offered->touchable;
+    const uint32_t changesBefore = sceneTouchableChanges;
+    if (offered) offered->touchable = false;
     const bool consumed = dispatch();
-    if (scene) scene->touchable = sceneTouchable;
+    if (offered && sceneTouchableChanges == changesBefore) offered->touchable = wasTouchable;
     return consumed;
 }
 

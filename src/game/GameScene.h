@@ -59,6 +59,7 @@ class Bungee;
 class Camera2D;
 class GameObject;
 class Grab;
+struct GrabElement;
 class Star;
 struct MonsterSupportChoice;
 class Animation;
@@ -181,6 +182,9 @@ public:
     // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
     void RegisterElementLoaders();
     void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
+    // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
+    // number unlogged.
+    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
     void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
     void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
     // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
@@ -512,6 +516,9 @@ public:
     bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
     void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
+    // Hands what the window shows to the mechanisms that lay themselves out over it (the water, the
+    // time-freeze frame); run after every camera fit.
+    void PassVisibleArea();
     // Places the camera when a level is shown: onto the candy, or at the far end for the intro pan.
     void StartCamera();
     // One step of following the candy (or of the intro pan); the level time grows while following.

@@ -27,18 +27,27 @@ bool GameScene::CameraCanTravel(const ViewportLayoutSnapshot& layout) const {
 
 void GameScene::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
     sceneCamera.ApplyCameraFit(layout);
+    PassVisibleArea();
 }
 
 void GameScene::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
     sceneCamera.RelayoutWaterCoverage(layout);
+    PassVisibleArea();
+}
+
+void GameScene::PassVisibleArea() {
+    for (const auto& listener : mechanisms.InRole<IVisibleAreaListener>())
+        listener->VisibleAreaChanged(sceneCamera.visibleArea);
 }
 
 void GameScene::StartCamera() {
     sceneCamera.StartCamera(CameraFocusPoint().get(), mapWidth, mapHeight);
+    PassVisibleArea();
 }
 
 void GameScene::UpdateCameraTracking(float dt) {
     if (sceneCamera.UpdateCameraTracking(dt, CameraFocusPoint().get(), mapWidth, mapHeight)) levelTime += dt;
+    PassVisibleArea();
 }
 
 void GameScene::RelayoutCamera() {

@@ -100,6 +100,7 @@ void GameScene::RegisterElementLoaders() {
                                     const LevelPlacement& placement) { LoadGrab(element, placement); });
     factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
                                     const LevelPlacement& placement) { LoadStar(element, placement); });
+    factory.Limit("star", "stars", GameSceneLimits::MaxStars);
     factory.Register("target", [this](MechanismContext&, const pugi::xml_node& element,
                                       const LevelPlacement& placement) { LoadTarget(element, placement); });
 }
@@ -135,6 +136,33 @@ std::shared_ptr<CandyContext> GameScene::FindCandyByNumber(const std::optional<s
     for (const auto& candy : sceneBodies.candies)
         if (candy && NumbersMatch(candy->candyNumber, number)) return candy;
     return nullptr;
+}
+
+std::shared_ptr<ConstrainedPoint> GameScene::RopeEndOf(const GrabElement& g, bool quiet) const {
+    if (sceneBodies.candies.empty()) return nullptr;
+    // A bomb, else an axe, else a candy found by number; a light bulb when bound to one; the chosen half
+    // of a split candy; else the first candy.
+    std::shared_ptr<ConstrainedPoint> found;
+    if (g.bombed && g.bombNumber) {
+        for (const auto& candy : sceneBodies.candies)
+            if (candy && NumbersMatch(candy->bombNumber, g.bombNumber)) {
+                found = PointOf(candy);
+                break;
+            }
+    }
+    if (!found && g.axeNumber) {
+        for (const auto& candy : sceneBodies.candies)
+            if (candy && NumbersMatch(candy->axeNumber, g.axeNumber)) {
+                found = PointOf(candy);
+                break;
+            }
+    }
+    if (!found && g.candyNumber) found = PointOf(FindCandyByNumber(g.candyNumber));
+    std::shared_ptr<ConstrainedPoint> end =
+        g.bindBulb ? PointOf(sceneBodies.FindLightEmitterByNumber(g.bulbNumber, quiet)) : found;
+    if (!end) end = SplitHalfPoint(*this, g.part);
+    if (!end) end = PointOf(sceneBodies.candies[0]);
+    return end;
 }
 
 void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement) {
@@ -175,32 +203,7 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
 
     const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(*this, g.part);
     if (!g.gun && g.radius == -1.0f && !sceneBodies.candies.empty()) {
-        // The end of the rope: a bomb, else an axe, else a candy found by number; a light bulb when bound
-        // to one; the chosen half of a split candy; else the first candy.
-        std::shared_ptr<ConstrainedPoint> found;
-        if (g.bombed && g.bombNumber) {
-            for (const auto& candy : sceneBodies.candies)
-                if (candy && NumbersMatch(candy->bombNumber, g.bombNumber)) {
-                    found = PointOf(candy);
-                    break;
-                }
-        }
-        if (!found && g.axeNumber) {
-            for (const auto& candy : sceneBodies.candies)
-                if (candy && NumbersMatch(candy->axeNumber, g.axeNumber)) {
-                    found = PointOf(candy);
-                    break;
-                }
-        }
-        if (!found && g.candyNumber) found = PointOf(FindCandyByNumber(g.candyNumber));
-        std::shared_ptr<ConstrainedPoint> end;
-        if (g.bindBulb)
-            end = PointOf(FindLightEmitterByNumber(g.bulbNumber));
-        else
-            end = found;
-        if (!end) end = splitHalf;
-        if (!end) end = PointOf(sceneBodies.candies[0]);
-
+        const std::shared_ptr<ConstrainedPoint> end = RopeEndOf(g, false);
         const std::shared_ptr<CandyContext> holder = CandyForPointOrNull(end.get());
         const bool inLantern = holder && holder->Lifecycle.Attachments.InLantern;
         if (end && !inLantern) {

@@ -1,6 +1,8 @@
 // The level-wide settings of a level file: the map's size and centring, the level model, gravity,
 // water, night mode, connected candies, and the placing of the candies and split halves.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/Log.h"
@@ -31,6 +33,21 @@ float ClampMapDimension(const char* dimension, float value) {
     if (used != value)
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::MapSizeClamped, dimension, value,
                    GameSceneLimits::MaxMapSize, used);
+    return used;
+}
+
+// A gravity component of the level: no finite number reads as 0 and one beyond the limit is held to it,
+// either with the log line every repaired level value writes.
+float GravityComponent(const pugi::xml_node& element, const char* name, float missing) {
+    const pugi::xml_attribute given = element.attribute(name);
+    if (!given) return missing;
+    const float read = LevelAttributes::Float(element, name);
+    const float raw = std::strtof(given.value(), nullptr);
+    const float limit = IGravityState::MaxComponent;
+    const float used = std::isfinite(raw) ? std::clamp(read, -limit, limit) : read;
+    if (!std::isfinite(raw) || used != read)
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, name, raw, -limit, limit,
+                   used);
     return used;
 }
 
@@ -98,10 +115,9 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 if (waterLevel > 0)
                     CreateWater(result.xOffset, result.mapOffsetX, offsetY, result.mapOffsetY);
                 if (!mobile) ropePhysicsSpeed *= kDesktopRopeSpeedFactor;
-                const pugi::xml_attribute gravityY = element.attribute("globalGravityY");
-                gravity->SetLevelGravity({LevelAttributes::Float(element, "globalGravityX"),
-                                          gravityY ? LevelAttributes::Float(element, "globalGravityY")
-                                                   : (mobile ? kMobileGravityY : kDesktopGravityY)});
+                gravity->SetLevelGravity({GravityComponent(element, "globalGravityX", 0),
+                                          GravityComponent(element, "globalGravityY",
+                                                           mobile ? kMobileGravityY : kDesktopGravityY)});
                 candiesConnected = LevelAttributes::PlainBool(element, "candiesConnected");
                 candiesConnectedLength = LevelAttributes::Float(element, "candiesConnectedLength") * scale;
                 candiesConnectedBreakable = LevelAttributes::Flag(element, "candiesConnectedBreakable", true);
@@ -168,7 +184,12 @@ void GameScene::CreateWater(float xOffset, float mapOffsetX, float offsetY, floa
         x = 0;
         width = LevelPlacement::DesignWidth;
     }
-    waterLevel = std::min(waterLevel, GameSceneLimits::MaxMapSize);
+    if (!(waterLevel <= GameSceneLimits::MaxMapSize)) {
+        const float used = GameSceneLimits::MaxMapSize;
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, "water", waterLevel, 0.0f,
+                   GameSceneLimits::MaxMapSize, used);
+        waterLevel = used;
+    }
     EndWater();
     if (services.createWater) water = services.createWater(width, waterLevel);
     if (!water) {

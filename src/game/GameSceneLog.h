@@ -29,6 +29,14 @@ public:
     static constexpr LogEvent TooManyRopes{
         1309, "TooManyRopes", LogLevel::Error,
         "Level has more than {Limit} ropes, or more than {PerCandy} on one candy; the rest are not tied"};
+    static constexpr LogEvent TooManyOfFamily{
+        1310, "TooManyMechanisms", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} elements of {Family} a level "
+        "may hold; it and the rest are left out"};
+    static constexpr LogEvent TooManyCandyBodies{
+        1311, "TooManyCandyBodies", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} candies, bombs, axes and light "
+        "bulbs a level may hold; it and the rest are left out"};
     static constexpr LogEvent TargetAnimationUnavailable{
         1308, "TargetAnimationUnavailable", LogLevel::Error,
         "The monster's animation could not be made ({Reason}); it is shown as a still picture"};

@@ -30,6 +30,9 @@ public:
 
 class IGravityState {
 public:
+    // The largest gravity component a level may give, either way (world units per second squared).
+    static constexpr float MaxComponent = 100000.0f;
+
     virtual ~IGravityState() = default;
     // Forgets the previous level's buttons and earth pictures.
     virtual void BeginLoad() = 0;

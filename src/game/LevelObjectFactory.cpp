@@ -24,6 +24,15 @@ bool LevelObjectFactory::Has(std::string_view elementName) const {
     return loaders.find(elementName) != loaders.end();
 }
 
+void LevelObjectFactory::Limit(std::string elementName, std::string family, std::size_t limit) {
+    caps[std::move(elementName)] = Cap{std::move(family), limit};
+}
+
+const LevelObjectFactory::Cap* LevelObjectFactory::CapFor(std::string_view elementName) const {
+    const auto found = caps.find(elementName);
+    return found == caps.end() ? nullptr : &found->second;
+}
+
 bool LevelObjectFactory::Load(MechanismContext& context, const pugi::xml_node& element,
                               const LevelPlacement& placement) const {
     const auto found = loaders.find(std::string_view(element.name()));

@@ -5,6 +5,7 @@
 // at all are fixed by the object walk (GameSceneLevelObjects.cpp).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <pugixml.hpp>
@@ -31,6 +32,17 @@ public:
     bool Load(MechanismContext& context, const pugi::xml_node& element,
               const LevelPlacement& placement) const;
 
+    // How many elements of one family a level may hold: the object walk loads the first `limit` in
+    // document order and leaves the rest out with one log line. Several element names may share a family.
+    struct Cap {
+        std::string family;
+        std::size_t limit = 0;
+    };
+    // Caps the element name as one of `family`'s; replaces its earlier cap.
+    void Limit(std::string elementName, std::string family, std::size_t limit);
+    // The cap of the element name; none when it has no cap.
+    const Cap* CapFor(std::string_view elementName) const;
+
     // Element names the object walk knows; names outside it are ignored.
     static bool IsObjectElement(std::string_view elementName);
     // Bodies that other objects refer to ("lightBulb", "lightbulb", "axe", "bomb"): built first.
@@ -40,6 +52,7 @@ public:
 
 private:
     std::map<std::string, Loader, std::less<>> loaders;
+    std::map<std::string, Cap, std::less<>> caps;
 };
 
 }  // namespace corvx

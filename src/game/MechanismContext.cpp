@@ -1,6 +1,8 @@
 // The mechanism context's reads and changes, each handed to the scene part that owns it.
 #include "game/MechanismContext.h"
 
+#include "game/GameSceneLimits.h"
+
 #include "game/GameScene.h"
 #include "game/SceneMechanismPortsAccess.h"
 #include "visual/AnimationsPool.h"
@@ -24,8 +26,11 @@ std::shared_ptr<CandyContext> MechanismContext::CreateCandy(float x, float y,
                                                             std::optional<std::string> number) {
     return scene.CreateCandyContext(x, y, std::move(number));
 }
-void MechanismContext::AddCandy(std::shared_ptr<CandyContext> candy) {
-    if (candy) scene.Bodies().candies.push_back(std::move(candy));
+bool MechanismContext::AddCandy(std::shared_ptr<CandyContext> candy) {
+    auto& candies = scene.Bodies().candies;
+    if (!candy || candies.size() >= GameSceneLimits::MaxCandyBodies) return false;
+    candies.push_back(std::move(candy));
+    return true;
 }
 bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
     return scene.TryRetireCandyBody(body, reason);
@@ -92,6 +97,9 @@ bool MechanismContext::TimeFrozen() const {
 }
 void MechanismContext::SetTimeFrozen(bool frozen) {
     scene.timeFrozen = frozen;
+}
+bool MechanismContext::CameraPanning() const {
+    return scene.sceneCamera.cameraPanning;
 }
 
 bool MechanismContext::Playing() const {

@@ -60,8 +60,9 @@ public:
     std::shared_ptr<CandyBody> CandyBodyForPoint(const ConstrainedPoint* point) const;
     // A new candy-like object at the world point (bombs, axes, bulbs give no number).
     std::shared_ptr<CandyContext> CreateCandy(float x, float y, std::optional<std::string> number);
-    // A candy-like object the mechanism built itself (a light bulb) joins the end of the candy list.
-    void AddCandy(std::shared_ptr<CandyContext> candy);
+    // A candy-like object the mechanism built itself (a light bulb) joins the end of the candy list;
+    // false (and left out) once the list holds GameSceneLimits::MaxCandyBodies.
+    bool AddCandy(std::shared_ptr<CandyContext> candy);
     // The removal protocol: the body leaves play once, and everything that held it lets go.
     bool RetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
     // A hazard destroyed the body: it leaves play and the level is lost a moment later.
@@ -101,6 +102,8 @@ public:
     DelayedDispatcher& Dispatcher();
     bool TimeFrozen() const;
     void SetTimeFrozen(bool frozen);
+    // The level's opening camera pan runs (and is not yet near its end).
+    bool CameraPanning() const;
 
     // --- the level ---
     // Whether the level has no outcome yet (pointers still play, not only draw).

@@ -89,6 +89,23 @@ public:
     virtual bool DouseRocket(Rocket& rocket) = 0;
 };
 
+// What the window shows of the level, handed on whenever the camera is fitted: the view's size in the
+// screen's design units, and the world span the water covers (the view's span widened to the map, or to
+// 0..2560 for a narrower map, down to the lower of the view's bottom and the map's).
+struct VisibleArea {
+    float ViewWidth = 0, ViewHeight = 0;
+    float Left = 0, Right = 0, Bottom = 0;
+    bool operator==(const VisibleArea&) const = default;
+};
+
+// Visible area listener: a mechanism that lays itself out over what the window shows (the water's
+// coverage, the time-freeze frame).
+class IVisibleAreaListener {
+public:
+    virtual ~IVisibleAreaListener() = default;
+    virtual void VisibleAreaChanged(const VisibleArea& area) = 0;
+};
+
 // Water: whether a point (with its radius) lies under the surface.
 class IWaterVolume {
 public:

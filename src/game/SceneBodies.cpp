@@ -90,8 +90,8 @@ std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
     return candies[0]->WholeBody ? candies[0]->WholeBody->Point : nullptr;
 }
 
-std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(
-    const std::optional<std::string>& number) const {
+std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(const std::optional<std::string>& number,
+                                                                    bool quiet) const {
     std::shared_ptr<CandyContext> last;
     for (const auto& candy : candies) {
         if (!candy->isLightEmitter || !candy->LightBulb()) continue;
@@ -100,7 +100,7 @@ std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(
             return candy;
         last = candy;
     }
-    if (number && !number->empty())
+    if (number && !number->empty() && !quiet)
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LightBulbNumberUnmatched, *number);
     return last;
 }

@@ -47,7 +47,8 @@ public:
     std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
     // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
     // or no match the last of them (a number that matches nothing is logged).
-    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number) const;
+    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number,
+                                                           bool quiet = false) const;
     // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
     void ResolveCollisions(float delta);
 

@@ -82,8 +82,21 @@ void SceneCamera::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
 
 void SceneCamera::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
     if (!camera || !(camera->zoom > 0)) return;
-    waterCoverageRect = layout.ViewRect;
-    // The water's own coverage follows once the water mechanism takes the area.
+    const float viewLeft = camera->offset.X;
+    const float viewRight = viewLeft + layout.ViewRect.w / camera->zoom;
+    const float viewBottom = camera->offset.Y + layout.ViewRect.h / camera->zoom;
+    float mapLeft = mapRect.x, mapRight = mapRect.x + mapRect.w;
+    if (mapRect.w < LevelPlacement::DesignWidth) {
+        mapLeft = 0;
+        mapRight = LevelPlacement::DesignWidth;
+    }
+    visibleArea.ViewWidth = layout.ViewRect.w;
+    visibleArea.ViewHeight = layout.ViewRect.h;
+    visibleArea.Left = std::min(viewLeft, mapLeft);
+    visibleArea.Right = std::max(viewRight, mapRight);
+    visibleArea.Bottom = std::max(viewBottom, mapRect.y + mapRect.h);
+    waterCoverageRect = {visibleArea.Left, camera->offset.Y, visibleArea.Right - visibleArea.Left,
+                         visibleArea.Bottom - camera->offset.Y};
 }
 
 void SceneCamera::StartCamera(const ConstrainedPoint* focus, float mapWidth, float mapHeight) {

@@ -6,6 +6,7 @@
 
 #include "core/ScreenPresentation.h"
 #include "core/ValueTypes.h"
+#include "game/MechanismRoles.h"
 
 namespace corvx {
 
@@ -26,6 +27,7 @@ public:
     Vector CameraScrollable() const;
     bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
+    // What the window shows after a fit (`visibleArea`, `waterCoverageRect`).
     void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
     // Onto the focus (none: the map's corner), or at the far end of the map for the intro pan.
     void StartCamera(const ConstrainedPoint* focus, float mapWidth, float mapHeight);
@@ -36,7 +38,8 @@ public:
     std::shared_ptr<Camera2D> camera;
     Rectangle mapRect;        // the map in world units, set by the level's map element
     Rectangle cameraFitRect;  // the part of the map the window fits, at most the design view
-    Rectangle waterCoverageRect{0, 0, 2560, 1440};
+    Rectangle waterCoverageRect{0, 0, 2560, 1440};  // the world the water covers: the view widened to the map
+    VisibleArea visibleArea{2560, 1440, 0, 2560, 1440};
     float cameraPanDistance = -1;
     bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end
     bool skipCameraPan = false;  // a tap asked the intro pan to hurry

@@ -92,8 +92,8 @@ void Star::CreateAnimations(const LevelTextureSource& textures) {
     boundingBox = {22, 20, 30, 30};
 
     // The idle bob, started at a random phase so that stars bob out of step.
-    const float bx = static_cast<float>(static_cast<int>(x));
-    const float by = static_cast<float>(static_cast<int>(y));
+    const float bx = static_cast<float>(MathHelper::TruncateToInt32(x));
+    const float by = static_cast<float>(MathHelper::TruncateToInt32(y));
     auto bob = std::make_shared<Timeline>(5);
     bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseIn, bx, by, 0));
     bob->AddKeyFrame(KeyFrame::MakePos(Transition::EaseOut, bx, by - 3, 0.5f));

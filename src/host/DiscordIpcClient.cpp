@@ -48,7 +48,7 @@ bool DiscordIpcClient::TryConnect() {
             WriteFrame(0, BuildHandshakePayload());
             int32_t opcode = 0;
             std::string text;
-            if (TryReadFrame(opcode, text) && opcode == 1 && text.find("\"READY\"") != std::string::npos) {
+            if (TryReadFrame(opcode, text) && IsReadyAnswer(opcode, text)) {
                 connected_ = true;
                 return true;
             }
@@ -104,19 +104,40 @@ void DiscordIpcClient::WriteFrame(int32_t opcode, const std::string& payload) {
 bool DiscordIpcClient::TryReadFrame(int32_t& opcode, std::string& text) {
     try {
         if (!connection_) throw std::runtime_error("The Discord connection is closed.");
-        unsigned char header[8];
-        ReadExactly(*connection_, header, sizeof(header));
-        opcode = GetInt32(header);
-        const int32_t length = GetInt32(header + 4);
-        if (length < 1 || length > MaxFrameBytes) return false;
-        std::string body(static_cast<std::size_t>(length), '\0');
-        ReadExactly(*connection_, body.data(), body.size());
-        text = std::move(body);
-        return true;
+        DiscordIpcConnection& connection = *connection_;
+        return ReadFrame(
+            [&connection](void* buffer, std::size_t count) { return connection.Read(buffer, count); }, opcode,
+            text);
     } catch (const std::exception& failure) {
         Log::WriteException(*Log::For("RichPresence"), DiscordIpcLog::ReadFailed, failure);
         return false;
     }
+}
+
+bool DiscordIpcClient::ReadFrame(const ByteSource& read, int32_t& opcode, std::string& text) {
+    const auto exactly = [&read](void* buffer, std::size_t count) {
+        auto* bytes = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            const std::size_t got = read(bytes + done, count - done);
+            if (got == 0) throw std::runtime_error("The Discord connection ended mid-frame.");
+            if (got > count - done) throw std::runtime_error("The Discord connection gave more than asked.");
+            done += got;
+        }
+    };
+    unsigned char header[8];
+    exactly(header, sizeof(header));
+    opcode = GetInt32(header);
+    const int32_t length = GetInt32(header + 4);
+    if (length < 1 || length > MaxFrameBytes) return false;
+    std::string body(static_cast<std::size_t>(length), '\0');
+    exactly(body.data(), body.size());
+    text = std::move(body);
+    return true;
+}
+
+bool DiscordIpcClient::IsReadyAnswer(int32_t opcode, std::string_view text) {
+    return opcode == 1 && text.find("\"READY\"") != std::string_view::npos;
 }
 
 void DiscordIpcClient::ReadExactly(DiscordIpcConnection& stream, void* buffer, std::size_t count) {

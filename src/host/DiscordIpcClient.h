@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/DiscordIpcConnection.h"
@@ -42,6 +44,13 @@ public:
     // Throws on a failure; callers decide what it means.
     void WriteFrame(int32_t opcode, const std::string& payload);
     bool TryReadFrame(int32_t& opcode, std::string& text);
+    // Reads one frame from `read` (which gives up to the bytes asked, 0 at the end of the stream): false
+    // for a length outside 1..MaxFrameBytes, the opcode and text otherwise. Throws when the stream ends
+    // inside the frame.
+    using ByteSource = std::function<std::size_t(void* buffer, std::size_t count)>;
+    static bool ReadFrame(const ByteSource& read, int32_t& opcode, std::string& text);
+    // The client's answer to the handshake: a command frame holding the "READY" event.
+    static bool IsReadyAnswer(int32_t opcode, std::string_view text);
     static void ReadExactly(DiscordIpcConnection& stream, void* buffer, std::size_t count);
 
     std::string BuildHandshakePayload() const;

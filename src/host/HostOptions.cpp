@@ -6,6 +6,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace corvx {
 
@@ -40,7 +43,32 @@ std::vector<std::string_view> SplitAtColonsAndCommas(std::string_view text) {
     return parts;
 }
 
+// Where a picture cannot go: the reason, or none when the path can be written.
+std::optional<std::string> UnwritablePictureReason(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return "the path is empty";
+    std::error_code error;
+    const fs::path target(path);
+    const fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) return "it is a folder";
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return "it is not a regular file";
+        if (::access(target.c_str(), W_OK) != 0) return "the file cannot be written";
+        return std::nullopt;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, error)) return "its folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "its folder " + folder.string() + " cannot be written";
+    return std::nullopt;
+}
+
 }  // namespace
+
+void HostOptions::CheckPicturePath(const std::string& path) {
+    if (const std::optional<std::string> reason = UnwritablePictureReason(path))
+        throw CommandLineError("Cannot write a screenshot to '" + path + "': " + *reason + ".");
+}
 
 std::optional<int32_t> HostOptions::ParseInt32(std::string_view text) {
     text = Trim(text);
@@ -90,9 +118,23 @@ RendererRequest HostOptions::ParseRenderer(const std::vector<std::string>& args)
 }
 
 int32_t HostOptions::ParseFrameLimit(const std::vector<std::string>& args) {
-    const std::optional<std::string> value = ValueOf(args, "--sdl-frames");
-    const std::optional<int32_t> frames = value ? ParseInt32(*value) : std::nullopt;
-    return frames && *frames > 0 ? *frames : 0;
+    const auto option = std::find(args.begin(), args.end(), "--sdl-frames");
+    if (option == args.end()) return 0;
+    // A limit that cannot be read would leave an unattended run going for ever.
+    if (option + 1 == args.end()) throw CommandLineError("--sdl-frames needs a number of frames.");
+    const std::optional<int32_t> frames = ParseInt32(*(option + 1));
+    if (!frames || *frames < 1)
+        throw CommandLineError("Could not read the frame count '" + *(option + 1) +
+                               "'; expected a whole number from 1 to 2147483647.");
+    return *frames;
+}
+
+std::optional<std::string> HostOptions::ParseScreenshotPath(const std::vector<std::string>& args) {
+    const auto option = std::find(args.begin(), args.end(), "--sdl-screenshot");
+    if (option == args.end()) return std::nullopt;
+    if (option + 1 == args.end()) throw CommandLineError("--sdl-screenshot needs a path.");
+    CheckPicturePath(*(option + 1));
+    return *(option + 1);
 }
 
 std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::string>& args) {
@@ -119,7 +161,9 @@ std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::strin
         if (parts.size() == expected) {
             frame = ParseInt32(parts[0]);
             for (size_t p = 1; p < parts.size(); ++p)
-                if (const auto number = ParseFiniteDouble(parts[p])) at.push_back(*number);
+                if (const auto number = ParseFiniteDouble(parts[p]);
+                    number && std::abs(*number) <= MaxFraction)
+                    at.push_back(*number);
         }
         if (!frame || at.size() + 1 != expected || *frame < 0 || *frame > INT32_MAX - last) {
             if (swipe)
@@ -170,6 +214,7 @@ std::vector<ScheduledShot> HostOptions::ScheduleShots(const std::vector<std::str
             colon == std::string::npos ? std::nullopt : ParseInt32(std::string_view(value).substr(0, colon));
         if (!frame || *frame < 1 || colon + 1 >= value.size())
             throw CommandLineError("Could not read the screenshot '" + value + "'; expected FRAME:PATH.");
+        CheckPicturePath(value.substr(colon + 1));
         shots.push_back({*frame, value.substr(colon + 1)});
     }
     std::stable_sort(shots.begin(), shots.end(),
@@ -194,12 +239,15 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     HostOptions options;
     options.Renderer = ParseRenderer(args);
     options.FrameLimit = ParseFrameLimit(args);
-    options.ScreenshotPath = ValueOf(args, "--sdl-screenshot");
+    options.ScreenshotPath = ParseScreenshotPath(args);
     options.Taps = ScheduleTaps(args);
     options.Shots = ScheduleShots(args);
     options.LossFrames = ScheduleLosses(args);
     options.Inputs = ScriptedInput::Schedule(args);
     options.PretendVersion = ValueOf(args, "--sdl-version");
+    if (options.PretendVersion && Trim(*options.PretendVersion).empty())
+        throw CommandLineError("Could not use the version '" + *options.PretendVersion +
+                               "'; expected a version such as 1.4.0.");
     options.UpdateCheckUrl = ParseUpdateCheckUrl(args);
     return options;
 }

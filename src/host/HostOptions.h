@@ -57,8 +57,18 @@ struct HostOptions {
     static HostOptions Parse(const std::vector<std::string>& args);
 
     static RendererRequest ParseRenderer(const std::vector<std::string>& args);
-    // The positive number after "--sdl-frames", else 0 (a malformed value means no limit).
+    // The number after "--sdl-frames", 0 without the option; throws CommandLineError for a missing,
+    // malformed, non-positive or out-of-range value, which would leave the run going for ever.
     static int32_t ParseFrameLimit(const std::vector<std::string>& args);
+    // The path after "--sdl-screenshot"; throws CommandLineError when it is missing or cannot be written.
+    static std::optional<std::string> ParseScreenshotPath(const std::vector<std::string>& args);
+    // Throws CommandLineError naming the path and why a picture cannot be written there (no folder, a
+    // folder in its place, no right to write), so that the run is refused before it starts rather than
+    // failing at the frame.
+    static void CheckPicturePath(const std::string& path);
+    // The largest distance from 0 of a scripted pointer's fraction of the window (a place outside the
+    // window may be meant; one a billion windows away is a typing error).
+    static constexpr double MaxFraction = 10000;
     // The events of every "--sdl-tap FRAME:X,Y" and "--sdl-swipe FRAME:X1,Y1,X2,Y2" in one queue. A swipe
     // moves to its start at FRAME - 1, presses at FRAME, moves in SwipeSteps even steps, one a frame, to
     // its end and releases there the frame after. A tap or swipe whose first move comes before the release

@@ -1,10 +1,12 @@
 // spdlog sinks behind the engine's logger factory, log file naming, header, rotation and pruning.
 #include "host/LoggingSetup.h"
 
+#include <fcntl.h>
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
 #include <spdlog/details/thread_pool.h>
 #include <spdlog/sinks/base_sink.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <shared_mutex>
 
 #include "host/ConsoleFormat.h"
@@ -30,6 +33,50 @@ spdlog::level::level_enum ToSpdlog(LogLevel level) {
 
 LogLevel FromSpdlog(spdlog::level::level_enum level) {
     return static_cast<LogLevel>(static_cast<int>(level));
+}
+
+// A log file for appending (or anew), never through a link: a link planted under the file's name would
+// have the game write wherever it points.
+std::FILE* OpenLogFile(const fs::path& path, bool truncate) {
+    const int descriptor = ::open(
+        path.c_str(),
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND), 0644);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(descriptor, truncate ? "wb" : "ab");
+    if (!file) ::close(descriptor);
+    return file;
+}
+
+// A name the game gives its log files: "corvx-yyyyMMdd-HHmmss", then "-<pid>" and ".<n>" when present.
+bool IsGameLogName(std::string_view name) {
+    const auto digits = [&name](size_t count) {
+        if (name.size() < count) return false;
+        for (size_t i = 0; i < count; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+        name.remove_prefix(count);
+        return true;
+    };
+    const auto take = [&name](std::string_view text) {
+        if (!name.starts_with(text)) return false;
+        name.remove_prefix(text.size());
+        return true;
+    };
+    const auto number = [&name] {
+        size_t count = 0;
+        while (count < name.size() && count < 10 && std::isdigit(static_cast<unsigned char>(name[count])))
+            ++count;
+        name.remove_prefix(count);
+        return count > 0;
+    };
+    if (!take("corvx-") || !digits(8) || !take("-") || !digits(6)) return false;
+    if (take("-") && !number()) return false;
+    if (take(".log")) return name.empty();
+    return take(".") && number() && take(".log") && name.empty();
 }
 
 // Entries arrive composed (and redacted); the console colours the level tag per stream.
@@ -96,12 +143,12 @@ private:
     }
 
     void Open(bool truncate) {
-        file_ = std::fopen(path_.c_str(), truncate ? "wb" : "ab");
+        file_ = OpenLogFile(path_, truncate);
         if (!file_) {
             std::optional<fs::path> other = onOpenError_ ? onOpenError_(path_) : std::nullopt;
             if (!other) return;
             path_ = *other;
-            file_ = std::fopen(path_.c_str(), "ab");
+            file_ = OpenLogFile(path_, false);
             if (!file_) return;
         }
         std::fseek(file_, 0, SEEK_END);
@@ -212,6 +259,56 @@ fs::path LogFactory::CurrentLogPath() const {
     return shared_->fileSink ? shared_->fileSink->CurrentPath() : fs::path();
 }
 
+namespace {
+
+class StreamLogFactory final : public ILoggerFactory, public std::enable_shared_from_this<StreamLogFactory> {
+public:
+    StreamLogFactory(std::ostream& stream, LogLevel minimum, std::vector<std::string> categories)
+        : stream_(stream), minimum_(minimum), categories_(std::move(categories)) {}
+
+    std::shared_ptr<ILogger> CreateLogger(const std::string& category) override {
+        const bool shown =
+            std::any_of(categories_.begin(), categories_.end(), [&category](const std::string& c) {
+                return category == c || (category.starts_with(c) && category[c.size()] == '.');
+            });
+        return std::make_shared<Logger>(shared_from_this(), category, shown ? minimum_ : LogLevel::None);
+    }
+
+private:
+    class Logger final : public ILogger {
+    public:
+        Logger(std::shared_ptr<StreamLogFactory> factory, std::string category, LogLevel minimum)
+            : factory_(std::move(factory)), category_(std::move(category)), minimum_(minimum) {}
+        bool IsEnabled(LogLevel level) const override {
+            return level != LogLevel::None && minimum_ != LogLevel::None && level >= minimum_;
+        }
+        void Write(LogLevel level, const LogEvent&, const std::string& message,
+                   const std::string& exception) override {
+            if (!IsEnabled(level)) return;
+            const std::string line = LogEntryFormat::Compose(level, category_, message, exception) + "\n";
+            std::lock_guard guard(factory_->lock_);
+            factory_->stream_ << line << std::flush;
+        }
+
+    private:
+        std::shared_ptr<StreamLogFactory> factory_;
+        std::string category_;
+        LogLevel minimum_;
+    };
+
+    std::ostream& stream_;
+    LogLevel minimum_;
+    std::vector<std::string> categories_;
+    std::mutex lock_;
+};
+
+}  // namespace
+
+std::shared_ptr<ILoggerFactory> LoggingSetup::StreamFactory(std::ostream& stream, LogLevel minimum,
+                                                            std::vector<std::string> categories) {
+    return std::make_shared<StreamLogFactory>(stream, minimum, std::move(categories));
+}
+
 LogLevelChoice LoggingSetup::ParseLevel(const std::vector<std::string>& args) {
     static const std::string option = "--log-level";
     std::optional<std::string> value;
@@ -257,7 +354,7 @@ std::string LoggingSetup::ComposeHeader() {
 }
 
 void LoggingSetup::WriteHeader(const fs::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = OpenLogFile(path, false);
     if (!file) return;
     const std::string header = ComposeHeader() + "\n";
     std::fwrite(header.data(), 1, header.size(), file);
@@ -265,9 +362,16 @@ void LoggingSetup::WriteHeader(const fs::path& path) {
 }
 
 bool LoggingSetup::TryCreateLogDirectory(const fs::path& logsFolder) {
+    // A link in its place may lead anywhere outside the save folder: it is not followed, and the run
+    // logs to the console only.
     std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(logsFolder, error))) return false;
     fs::create_directories(logsFolder, error);
-    return !error && fs::is_directory(logsFolder, error);
+    return !error && fs::is_directory(fs::symlink_status(logsFolder, error)) && !error;
+}
+
+bool LoggingSetup::IsGameLogFileName(std::string_view name) {
+    return IsGameLogName(name);
 }
 
 void LoggingSetup::PruneOldLogs(const fs::path& logsFolder) {
@@ -275,12 +379,14 @@ void LoggingSetup::PruneOldLogs(const fs::path& logsFolder) {
     std::error_code error;
     fs::directory_iterator entries(logsFolder, error);
     if (error) return;
+    // Only the game's own files: a regular file (never a link, whatever it points at) under a name the
+    // game gives its logs. Other "corvx-*.log" files are someone else's.
+    if (fs::is_symlink(fs::symlink_status(logsFolder, error)) || error) return;
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
-        if (name.size() < 10 || name.rfind("corvx-", 0) != 0 || name.substr(name.size() - 4) != ".log")
-            continue;
+        if (!IsGameLogName(name)) continue;
         std::error_code statError;
-        if (!entry.is_regular_file(statError)) continue;
+        if (!fs::is_regular_file(entry.symlink_status(statError)) || statError) continue;
         const fs::file_time_type written = entry.last_write_time(statError);
         if (!statError) files.emplace_back(written, entry.path());
     }

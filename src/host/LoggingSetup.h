@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Log.h"
@@ -37,6 +39,16 @@ private:
 
 class LoggingSetup {
 public:
+    // A factory writing every entry of `minimum` and above of the categories named (a name, or a name
+    // followed by "." and more) as one composed line (the layout of the log file) to `stream`, from any
+    // thread. A headless playtest gives its level's warnings to the tool that started it this way.
+    static std::shared_ptr<ILoggerFactory> StreamFactory(std::ostream& stream, LogLevel minimum,
+                                                         std::vector<std::string> categories);
+    // The categories of a level's loading and play: what a headless playtest shows.
+    static std::vector<std::string> LevelCategories() {
+        return {"Game", "Content.Levels", "Content.Xml", "Playtest"};
+    }
+
     static constexpr uintmax_t FileSizeLimit = 1048576;
     static constexpr int FilesInRotation = 4;
     static constexpr size_t OlderFilesKept = 9;
@@ -54,10 +66,14 @@ public:
     static std::string ComposeHeader();
     // Appends the header and a line feed, creating the file; failures are ignored.
     static void WriteHeader(const std::filesystem::path& path);
-    // Keeps the nine newest "corvx-*.log" files directly in the folder; one that cannot be deleted is
-    // skipped. A folder that cannot be listed is left alone.
+    // Keeps the nine newest of the game's own log files directly in the folder (regular files named as
+    // LogFileName names them, with a roll number or not); one that cannot be deleted is skipped. A folder
+    // that cannot be listed, or that is a link, is left alone.
     static void PruneOldLogs(const std::filesystem::path& logsFolder);
+    // False when the folder cannot be made, or a link stands in its place (never followed).
     static bool TryCreateLogDirectory(const std::filesystem::path& logsFolder);
+    // "corvx-yyyyMMdd-HHmmss[-pid][.n].log".
+    static bool IsGameLogFileName(std::string_view name);
 };
 
 }  // namespace corvx

@@ -95,6 +95,19 @@ int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, s
     }
 
     if (command.Headless) {
+        // A headless playtest is a level designer's check: what the level's loading repairs or refuses
+        // (a value clamped, an element ignored) reaches the tool that started it, as the log's own lines
+        // on standard error. Standard output keeps its two lines.
+        struct PlaytestWarnings {
+            explicit PlaytestWarnings(std::ostream& err) {
+                if (CustomLevelSession::IsActive())
+                    Log::Factory(
+                        LoggingSetup::StreamFactory(err, LogLevel::Warning, LoggingSetup::LevelCategories()));
+            }
+            ~PlaytestWarnings() {
+                if (CustomLevelSession::IsActive()) Log::Factory(nullptr);
+            }
+        } warnings(err);
         // Content that cannot be used ends a headless run as it ends a windowed one: named, no abort.
         try {
             return HeadlessRun::Run(out);

@@ -1,11 +1,17 @@
 // Reading the scripted wheel, key and resize options.
 #include "host/ScriptedInput.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "host/HostOptions.h"
+#include "host/input/SdlWindowService.h"
 
 namespace corvx {
+
+static_assert(ScriptedInput::MaxWindowSide == SdlWindowService::MaxSide);
 
 namespace {
 
@@ -31,7 +37,10 @@ ScheduledInput ReadWheel(const std::string& value) {
     const auto x = HostOptions::ParseFiniteDouble(parts[1]);
     const auto y = HostOptions::ParseFiniteDouble(parts[2]);
     const auto notches = HostOptions::ParseFiniteDouble(parts[3]);
-    if (!frame || *frame < 0 || !x || !y || !notches) throw fail();
+    const auto near = [](const std::optional<double>& v, double limit) { return v && std::abs(*v) <= limit; };
+    if (!frame || *frame < 0 || !near(x, HostOptions::MaxFraction) || !near(y, HostOptions::MaxFraction) ||
+        !near(notches, ScriptedInput::MaxNotches))
+        throw fail();
     ScheduledInput input;
     input.Type = ScheduledInput::Kind::Wheel;
     input.DueFrame = *frame;
@@ -45,8 +54,11 @@ ScheduledInput ReadKey(const std::string& value) {
     const size_t colon = value.find(':');
     const auto frame =
         colon == std::string::npos ? std::nullopt : HostOptions::ParseInt32(value.substr(0, colon));
-    if (!frame || *frame < 0 || colon + 1 >= value.size())
-        throw CommandLineError("Could not read the key press '" + value + "'; expected FRAME:KEY.");
+    // A name SDL does not know would be pressed as no key at all.
+    if (!frame || *frame < 0 || colon + 1 >= value.size() ||
+        SDL_GetKeyFromName(value.substr(colon + 1).c_str()) == SDLK_UNKNOWN)
+        throw CommandLineError("Could not read the key press '" + value +
+                               "'; expected FRAME:KEY with a key name such as Escape, Space or Return.");
     ScheduledInput input;
     input.Type = ScheduledInput::Kind::Key;
     input.DueFrame = *frame;
@@ -55,16 +67,20 @@ ScheduledInput ReadKey(const std::string& value) {
 }
 
 ScheduledInput ReadResize(const std::string& value) {
+    constexpr int32_t MaxWindowSide = ScriptedInput::MaxWindowSide;
     const auto parts = SplitAt(value, ":x");
     const auto fail = [&] {
         return CommandLineError("Could not read the window size '" + value +
-                                "'; expected FRAME:WIDTHxHEIGHT.");
+                                "'; expected FRAME:WIDTHxHEIGHT, each side from 1 to " +
+                                std::to_string(ScriptedInput::MaxWindowSide) + ".");
     };
     if (parts.size() != 3) throw fail();
     const auto frame = HostOptions::ParseInt32(parts[0]);
     const auto width = HostOptions::ParseInt32(parts[1]);
     const auto height = HostOptions::ParseInt32(parts[2]);
-    if (!frame || *frame < 0 || !width || *width <= 0 || !height || *height <= 0) throw fail();
+    // SDL takes any size and fails deep inside (a crash, not an error) at one no window can have.
+    const auto side = [](const std::optional<int32_t>& v) { return v && *v >= 1 && *v <= MaxWindowSide; };
+    if (!frame || *frame < 0 || !side(width) || !side(height)) throw fail();
     ScheduledInput input;
     input.Type = ScheduledInput::Kind::Resize;
     input.DueFrame = *frame;

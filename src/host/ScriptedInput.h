@@ -26,8 +26,14 @@ struct ScheduledInput {
 
 class ScriptedInput {
 public:
+    // The largest window side a resize may ask for: what the window service lets a window grow to.
+    static constexpr int32_t MaxWindowSide = 4096;
+    // The most wheel notches one scripted turn may have.
+    static constexpr double MaxNotches = 1000;
+
     // Every "--sdl-wheel FRAME:X,Y,NOTCHES", "--sdl-key FRAME:NAME" and "--sdl-resize FRAME:WxH", ordered
-    // by frame (stable). Throws CommandLineError naming the expected form of a malformed value.
+    // by frame (stable). Throws CommandLineError naming the expected form of a malformed or out-of-range
+    // value (a key name SDL does not know, a window side outside 1..MaxWindowSide).
     static std::vector<ScheduledInput> Schedule(const std::vector<std::string>& args);
 };
 

@@ -117,7 +117,19 @@ std::optional<std::string> SdlDesktopHost::MissingDisplay(const std::string& vid
     // one (the tests, a headless machine on purpose) may use it.
     const bool windowless = driverInUse == "offscreen" || driverInUse == "dummy";
     if (!windowless || lower(videoDriver).find(driverInUse) != std::string::npos) return std::nullopt;
+    if (!display.empty() || !waylandDisplay.empty()) return UnopenedDisplayMessage(display, waylandDisplay);
     return std::string(NoDisplayMessage);
+}
+
+std::string SdlDesktopHost::UnopenedDisplayMessage(const std::string& display,
+                                                   const std::string& waylandDisplay) {
+    std::string named;
+    if (!display.empty()) named = "DISPLAY=" + display;
+    if (!waylandDisplay.empty())
+        named += std::string(named.empty() ? "" : " or ") + "WAYLAND_DISPLAY=" + waylandDisplay;
+    return "Could not open the display " + named +
+           " (no display server answers there): start the game from a desktop session, or run it without "
+           "a window with --headless.";
 }
 
 std::optional<GraphicsBackendKind> SdlDesktopHost::ExplicitKind(RendererRequest request) {
@@ -168,12 +180,22 @@ bool SdlDesktopHost::Startup() {
     // The host's own handlers turn SIGTERM and SIGINT into a normal quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const std::vector<GraphicsBackendKind> order = PrepareSelection();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    const ISystemEnvironment& environment = SystemEnvironment::Current();
+    const std::string display = environment.GetVariable("DISPLAY");
+    const std::string wayland = environment.GetVariable("WAYLAND_DISPLAY");
+    const std::string askedDriver = environment.GetVariable("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        // No video driver at all: with a display named and no driver asked for, that display is the
+        // one that could not be opened.
+        if (askedDriver.empty() && (!display.empty() || !wayland.empty())) {
+            std::cerr << UnopenedDisplayMessage(display, wayland) << std::endl;
+            return false;
+        }
         throw std::runtime_error(SDL_GetError());
+    }
     sdlInitialised_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (const auto missing = MissingDisplay(SystemEnvironment::Current().GetVariable("SDL_VIDEODRIVER"), "",
-                                            "", driver ? driver : "")) {
+    if (const auto missing = MissingDisplay(askedDriver, display, wayland, driver ? driver : "")) {
         std::cerr << *missing << std::endl;
         return false;
     }

@@ -77,6 +77,9 @@ public:
         "No display found (DISPLAY and WAYLAND_DISPLAY are not set): start the game from a desktop session, "
         "or run it without a window with --headless.";
 
+    // A display variable is set but no display server answers there.
+    static std::string UnopenedDisplayMessage(const std::string& display, const std::string& waylandDisplay);
+
     // Touches neither SDL nor the file system. The summary line goes to `out`.
     SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHostServices services);
     ~SdlDesktopHost() override;
@@ -113,9 +116,10 @@ public:
     // The "--sdl-probe-gl" run: 0 when an OpenGL device validates, else 1 with the reason on stderr.
     static int ProbeOpenGl();
     static std::optional<GraphicsBackendKind> ExplicitKind(RendererRequest request);
-    // NoDisplayMessage when the run cannot show a window: before SDL starts (`driverInUse` empty) when no
+    // Why the run cannot show a window: before SDL starts (`driverInUse` empty) NoDisplayMessage when no
     // driver is asked for and neither display variable is set; after, when SDL fell to a windowless
-    // driver ("offscreen", "dummy") that SDL_VIDEODRIVER did not ask for.
+    // driver ("offscreen", "dummy") that SDL_VIDEODRIVER did not ask for, UnopenedDisplayMessage naming
+    // the display that was set (NoDisplayMessage when none was).
     static std::optional<std::string> MissingDisplay(const std::string& videoDriver,
                                                      const std::string& display,
                                                      const std::string& waylandDisplay,

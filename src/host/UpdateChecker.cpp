@@ -229,7 +229,11 @@ std::optional<UpdateInfo> UpdateChecker::ReadAnswer(const UpdateCheckSettings& s
                                                     const std::string& runningVersion) {
     ReleaseVersion running;
     if (!TryParseVersion(runningVersion, running)) return std::nullopt;
-    if (status < 200 || status > 299) return std::nullopt;
+    // A refusal, a server error or a redirect that is not followed says nothing about the releases: the
+    // check failed, and the log says with which status.
+    if (status < 200 || status > 299)
+        throw std::runtime_error("The update server answered with HTTP status " + std::to_string(status) +
+                                 ".");
     if (IsBlank(body)) return std::nullopt;
 
     const nlohmann::json root = nlohmann::json::parse(body);  // throws on text that is not JSON

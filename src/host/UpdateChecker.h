@@ -88,7 +88,8 @@ public:
     static std::optional<UpdateInfo> FetchLatestReleaseAsync(const UpdateCheckSettings& settings,
                                                              const std::string& runningVersion,
                                                              std::stop_token cancellation);
-    // The decision taken from an answer; throws on a malformed body.
+    // The decision taken from an answer; throws on a status outside 200-299 (naming it) and on a
+    // malformed body.
     static std::optional<UpdateInfo> ReadAnswer(const UpdateCheckSettings& settings, long status,
                                                 const std::string& body, const std::string& runningVersion);
     // `candidate` when it is an https link on the expected host, else the general releases page.

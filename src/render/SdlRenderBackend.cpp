@@ -754,15 +754,42 @@ void SdlRenderBackend::ReplaceQuads(std::vector<BatchVertex>& scratch, const Qua
     batch_.swap(scratch);
 }
 
-void SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
+bool SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
+    FilterUse& use = filterUse_[texture];
+    if (!nearest) use.filteredFrame = frame_;
+    const bool queued = use.queuedGeneration == flushGeneration_;
+    use.queuedGeneration = flushGeneration_;  // the run is drawn right after
     const SDL_ScaleMode wanted = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     SDL_ScaleMode current = SDL_ScaleModeLinear;
-    if (SDL_GetTextureScaleMode(texture, &current) != 0 || current == wanted) return;
+    if (SDL_GetTextureScaleMode(texture, &current) != 0) return false;
+    if (current == wanted) return nearest;
+    // A picture drawn texel for pixel and put on the pixel grid looks the same filtered, only dearer to
+    // sample: it keeps the filter where switching would flush the frame's draws so far, or where the
+    // texture was filtered in this frame or the last (switching back would flush then).
+    if (nearest && (queued || use.filteredFrame + 1 >= frame_)) return false;
     // SDL changes a texture's filter at once, not in the order of its queued draws: what was queued
-    // before is drawn first, with the filter it was queued with.
-    SDL_RenderFlush(renderer_);
+    // with this texture before is drawn first, with the filter it was queued with.
+    if (queued) {
+        SDL_RenderFlush(renderer_);
+        ++flushGeneration_;
+        use.queuedGeneration = flushGeneration_;
+        ++stats_.filterFlushes;
+    }
     SDL_SetTextureScaleMode(texture, wanted);
     ++stats_.filterSwitches;
+    return nearest;
+}
+
+void SdlRenderBackend::OntoPixelGrid(std::span<BatchVertex> run) {
+    for (size_t i = 0; i + 6 <= run.size(); i += 6) {
+        QuadShape shape;
+        if (!QuadRect(&run[i], shape)) continue;
+        // The pixels whose centres the rectangle covers stay the same: the first is the one at or right
+        // of x0 - 1/2. Moved onto that pixel's edge, each pixel centre falls on the centre of the texel
+        // it lay on, which filtering then takes alone.
+        const float dx = std::ceil(shape.x0 - 0.5f) - shape.x0, dy = std::ceil(shape.y0 - 0.5f) - shape.y0;
+        for (size_t k = i; k < i + 6; ++k) run[k].x += dx, run[k].y += dy;
+    }
 }
 
 void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
@@ -783,12 +810,17 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     Kind kind = Filtered;
     const auto drawRun = [&](size_t end) {
         if (end <= start) return;
-        UseFiltering(texture, kind != Filtered);
+        const bool nearest = UseFiltering(texture, kind != Filtered);
         const SDL_BlendMode runMode = kind == NearestOpaque ? SDL_BLENDMODE_NONE : mode;
         // SDL takes the blend mode with each queued draw.
         SDL_SetTextureBlendMode(texture, runMode);
         if (runMode == SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_NONE) ++stats_.opaqueFlushes;
-        if (start == 0 && end == batch_.size()) {
+        if (kind != Filtered && !nearest) {
+            run.assign(batch_.begin() + static_cast<std::ptrdiff_t>(start),
+                       batch_.begin() + static_cast<std::ptrdiff_t>(end));
+            OntoPixelGrid(run);
+            DrawGeometry(texture, run);
+        } else if (start == 0 && end == batch_.size()) {
             DrawGeometry(texture, batch_);
         } else {
             run.assign(batch_.begin() + static_cast<std::ptrdiff_t>(start),
@@ -1018,6 +1050,9 @@ void SdlRenderBackend::CopyFromRenderTargetToScreen() {
 }
 
 void SdlRenderBackend::BeginFrame() {
+    // The last frame's draws went with its present.
+    ++frame_;
+    ++flushGeneration_;
     batch_.clear();
     batchColorsOpaque_ = true;
     // Every frame starts from black unless the game clears to a colour of its own: what the last frame
@@ -1033,6 +1068,7 @@ void SdlRenderBackend::EndFrame() {
 }
 
 void SdlRenderBackend::DiscardDeviceResources() {
+    filterUse_.clear();
     batch_.clear();
     pendingClear_.reset();
     batchColorsOpaque_ = true;
@@ -1046,6 +1082,7 @@ void SdlRenderBackend::Rebind(IRenderSurface& surface) {
     auto* sdl = dynamic_cast<ISdlSurface*>(&surface);
     if (!sdl || !sdl->Renderer()) throw std::invalid_argument("surface");
     // Whatever was tied to the old renderer went with DiscardDeviceResources; only the handle remains.
+    filterUse_.clear();
     batch_.clear();
     batchColorsOpaque_ = true;
     boundTexture_.reset();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/IRenderBackend.h"
@@ -46,6 +47,7 @@ struct RenderStats {
     int64_t opaqueFlushes = 0;    // flushes drawn without blending (opaque pictures in opaque colours)
     int64_t blits = 0;            // rectangles the software driver blitted instead of rasterising
     int64_t filterSwitches = 0;   // textures switched between nearest and linear sampling
+    int64_t filterFlushes = 0;    // of those, switches that drew the draws queued so far first
     double area = 0;              // pixels covered by the triangles handed to SDL (overlaps counted again)
 };
 
@@ -151,8 +153,13 @@ private:
     void LeaveOutEmptyParts();
     // True when a rectangle of the batch is its texture drawn texel for pixel (upright, unscaled).
     bool TexelForPixel(const QuadShape& shape) const;
-    // Samples the texture at its nearest texel or filtered from here on.
-    void UseFiltering(SDL_Texture* texture, bool nearest);
+    // Samples the texture at its nearest texel or filtered from here on; true when it samples the nearest
+    // texel. A texture with draws queued since the renderer last drew them stays filtered for a run drawn
+    // texel for pixel (false: the run goes onto the pixel grid first, where filtering takes the same
+    // texels), so that a switch mid-frame flushes only where a filtered run needs it.
+    bool UseFiltering(SDL_Texture* texture, bool nearest);
+    // Moves each rectangle drawn texel for pixel onto the pixel grid, covering the same pixels.
+    static void OntoPixelGrid(std::span<BatchVertex> run);
     // The batch drawn by a driver with composed modes: rectangles drawn texel for pixel sample their
     // nearest texel, the rest are filtered. On a CPU rasteriser (Mesa's) nearest sampling costs far
     // less, and each pixel takes the texel it lies on, at most half a pixel from where filtering would
@@ -284,6 +291,15 @@ private:
         bool blit = false;
     };
     std::vector<RasterStep> rasterSteps_;
+    // Frames begun, and flushes of SDL's queued draws (each frame's present is one): a texture whose
+    // last draw was queued in the current generation has draws SDL has not yet made.
+    int64_t frame_ = 0;
+    int64_t flushGeneration_ = 0;
+    struct FilterUse {
+        int64_t queuedGeneration = -1;
+        int64_t filteredFrame = -2;  // the last frame the texture was drawn filtered
+    };
+    std::unordered_map<SDL_Texture*, FilterUse> filterUse_;
 };
 
 }  // namespace corvx

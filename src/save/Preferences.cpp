@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
@@ -18,8 +19,10 @@
 
 #include "core/ProcessSlots.h"
 #include "platform/PlatformServices.h"
+#include "save/FilePreferenceStore.h"
 #include "save/IPreferenceStore.h"
 #include "save/PreferencesState.h"
+#include "save/SaveFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -401,6 +404,82 @@ void Preferences::SetAside(const std::string& fileName) {
     }
 }
 
+namespace {
+
+bool IsProgressCount(std::string_view key) {
+    return key.starts_with("STARS_") || key.starts_with("SCORE_");
+}
+
+std::optional<int64_t> WholeNumber(const PreferenceValue& value) {
+    if (const auto* v = std::get_if<int32_t>(&value)) return *v;
+    if (const auto* v = std::get_if<int64_t>(&value)) return *v;
+    return std::nullopt;
+}
+
+// Adds to `into` what `from` holds beyond it; true when anything changed.
+bool MergeCarried(PreferenceTable& into, const PreferenceTable& from, bool progress) {
+    bool changed = false;
+    for (const auto& [key, value] : from) {
+        const auto found = into.find(key);
+        if (found == into.end()) {
+            into.emplace(key, value);
+            changed = true;
+            continue;
+        }
+        if (!progress) continue;
+        if (IsProgressCount(key)) {
+            const auto had = WholeNumber(found->second), old = WholeNumber(value);
+            if (old && (!had || *old > *had)) {
+                found->second = value;
+                changed = true;
+            }
+        } else if (key.starts_with("UNLOCKED_") && !key.starts_with("UNLOCKED_STATE_")) {
+            const auto* old = std::get_if<bool>(&value);
+            const auto* had = std::get_if<bool>(&found->second);
+            if (old && *old && !(had && *had)) {
+                found->second = true;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool Preferences::CarryOverFrom(const std::string& oldFolder) {
+    PreferencesState& state = PreferencesState::Get();
+    std::vector<std::pair<int32_t, std::string>> files;
+    std::error_code error;
+    if (fs::is_regular_file(fs::path(oldFolder) / GlobalFileName, error))
+        files.emplace_back(0, std::string(GlobalFileName));
+    for (std::string& name : FilePreferenceStore(oldFolder).EnumerateBoxSlots()) {
+        int32_t slot = 0;
+        if (TryParseBoxSlotFromFileName(name, slot) && slot <= MaxSaveSlot)
+            files.emplace_back(slot, std::move(name));
+    }
+    bool changed = false;
+    for (const auto& [slot, name] : files) {
+        PreferenceTable global, box;
+        try {
+            RouteJsonObject(ReadDocument(fs::path(oldFolder) / name), global, box);
+        } catch (const std::exception& ex) {
+            // Read only: an unreadable file there is not set aside, it is not this folder's.
+            Log::WriteException(*Logger(), PreferencesLog::CarryOverUnreadable, ex, name, oldFolder);
+            continue;
+        }
+        if (MergeCarried(state.globalValues, global, false)) {
+            state.globalDirty = true;
+            changed = true;
+        }
+        if (!box.empty() && MergeCarried(EnsureBoxData(slot), box, true)) {
+            state.dirtyBoxes.insert(slot);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 // Reads one file into the tables; false, after logging and setting the file aside, when it cannot be
 // read or parsed. Nothing of a file is stored unless the whole document parsed.
 bool Preferences::LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted) {
@@ -466,6 +545,23 @@ void Preferences::LoadPreferences() {
             state.oldSlotFiles[file.slot].push_back(file.name);
             state.dirtyBoxes.insert(file.slot);
         }
+    }
+
+    // Progress left in a folder the game could not save in this start is read too, so that the player
+    // never sees less than is on disk; the next save writes it into this folder.
+    bool carried = false;
+    for (const std::string& old : SaveFoldersToCarryOver()) {
+        std::error_code sameError;
+        if (fs::equivalent(old, folder, sameError)) continue;
+        if (CarryOverFrom(old)) {
+            carried = true;
+            if (state.carryLogged.insert(old).second)
+                Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, old, folder.string());
+        }
+    }
+    if (carried) {
+        state.anyFileFound = true;
+        RequestSave();
     }
 
     if (needsRewrite) MarkAllDirty();

@@ -70,6 +70,12 @@ public:
     static constexpr LogEvent SettingsRestored{
         1040, "SettingsRestored", LogLevel::Warning,
         "The settings were missing or unreadable; default settings restored, saved progress kept"};
+    static constexpr LogEvent ProgressCarriedOver{
+        1048, "ProgressCarriedOver", LogLevel::Warning,
+        "Progress and settings found in {OldFolder} were carried over to {Folder}"};
+    static constexpr LogEvent CarryOverUnreadable{
+        1049, "CarryOverUnreadable", LogLevel::Warning,
+        "Cannot read {FileName} in the former save folder {OldFolder}; it is left as it is"};
     static constexpr LogEvent OldSlotFileRemoved{
         1045, "OldSlotFileRemoved", LogLevel::Information,
         "Save file {FileName} was rewritten as {NewFileName} and removed"};
@@ -91,6 +97,8 @@ public:
     static constexpr int32_t MaxSaveSlot = 999;
     static constexpr std::string_view GlobalFileName = "qvr_preferences.json";
     static constexpr std::string_view SaveFolderName = "Corvanta_SaveData";
+    // The longest line of a path in the notice of a moved save folder.
+    static constexpr size_t NoticePathWidth = 18;
 
     // A save was asked for and has not been carried out; may be set directly.
     static inline bool GameSaveRequested = false;
@@ -206,6 +214,10 @@ private:
                                 PreferenceTable& slotTable);
     static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
     static void SetAside(const std::string& fileName);
+    // Reads the save files of a folder the game could not save in (never writing there) and adds what
+    // the tables lack or hold less of: unknown keys, more stars, a better score, an unlocked level. True
+    // when the tables changed.
+    static bool CarryOverFrom(const std::string& folder);
     // Moves (or copies) the store's file `fileName` to the first free "<name>[.N].<suffix>" after
     // removing the oldest such copies beyond KeptAsideCopies; the name used. Throws std::system_error.
     static std::string KeepAside(const std::string& fileName, const std::string& suffix, bool move);

@@ -32,6 +32,8 @@ struct PreferencesState {
     std::map<int32_t, std::vector<std::string>> oldSlotFiles;
     // The last load found the global file or a slot file; without any, a start is a first start.
     bool anyFileFound = false;
+    // Former save folders whose carrying over was logged (once a process, however often it loads).
+    std::set<std::string> carryLogged;
     // Star totals per slot while a StarTotalsSnapshot lives.
     std::optional<std::map<int32_t, int32_t>> starTotals;
 

@@ -33,6 +33,8 @@ struct SaveFolderState {
     std::optional<std::string> directory;
     // Where progress went when the usual folder could not be written; shown to the player once.
     std::optional<std::string> movedNotice;
+    // Folders passed over whose save files are read at load.
+    std::vector<std::string> carryFrom;
 };
 
 SaveFolderState& FolderState() {
@@ -170,6 +172,41 @@ void Preferences::ForgetSaveDirectory() {
     std::lock_guard guard(state.lock);
     state.directory.reset();
     state.movedNotice.reset();
+    state.carryFrom.clear();
+}
+
+std::vector<std::string> SaveFoldersToCarryOver() {
+    SaveFolderState& state = FolderState();
+    std::lock_guard guard(state.lock);
+    return state.carryFrom;
+}
+
+std::string BreakPathIntoLines(std::string_view path, size_t width) {
+    width = std::max<size_t>(width, 1);
+    std::string text;
+    size_t lineLength = 0;
+    size_t start = 0;
+    while (start < path.size()) {
+        // One piece: up to and including the next separator.
+        size_t end = path.find('/', start);
+        end = end == std::string_view::npos ? path.size() : end + 1;
+        std::string_view piece = path.substr(start, end - start);
+        start = end;
+        if (lineLength > 0 && lineLength + piece.size() > width) {
+            text.push_back('\n');
+            lineLength = 0;
+        }
+        // A piece longer than a line is cut.
+        while (piece.size() > width - lineLength) {
+            text.append(piece.substr(0, width - lineLength));
+            text.push_back('\n');
+            piece.remove_prefix(width - lineLength);
+            lineLength = 0;
+        }
+        text.append(piece);
+        lineLength += piece.size();
+    }
+    return text;
 }
 
 std::shared_ptr<IPreferenceStore> Preferences::Store() {
@@ -190,8 +227,17 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
         NoteStartup(LogLevel::Warning, "The save folder " + refused +
                                            " cannot be written (full or read-only); progress is kept in " +
                                            folder + " now");
-        FolderState().movedNotice =
-            "Progress could not be saved in " + refused + ". It is kept in " + folder + " now.";
+        // The popup's box is narrow and wraps at spaces only: only where progress is kept now (the log
+        // names both folders), on short lines broken after the path's separators.
+        FolderState().movedNotice = "Progress is now kept in\n" + BreakPathIntoLines(folder, NoticePathWidth);
+    };
+    // Progress on disk is never hidden: a folder passed over that can still be read is read at load.
+    std::vector<std::string>& carry = FolderState().carryFrom;
+    carry.clear();
+    auto passOver = [&](const std::string& folder) {
+        if (refused.empty()) refused = folder;
+        std::error_code error;
+        if (fs::is_directory(folder, error)) carry.push_back(folder);
     };
     if (!places.BaseFolder.empty() && !IsInsideMacAppBundle(places.BaseFolder)) {
         const std::string folder = candidate(places.BaseFolder);
@@ -199,7 +245,10 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
             MigrateOldSaveFiles(places.BaseFolder, folder);
             return folder;
         }
-        refused = folder;
+        passOver(folder);
+        // Files an older version left beside the program could not be moved into that folder.
+        std::error_code error;
+        if (fs::is_directory(places.BaseFolder, error)) carry.push_back(places.BaseFolder);
     }
     for (const std::string& place : {places.DocumentsFolder, places.LocalDataFolder}) {
         const std::string folder = candidate(place);
@@ -208,7 +257,7 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
             moved(folder);
             return folder;
         }
-        if (refused.empty()) refused = folder;
+        passOver(folder);
     }
     NoteStartup(LogLevel::Warning, "All save directory options failed, using current directory");
     moved(fs::current_path().string());

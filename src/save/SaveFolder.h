@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvx {
 
@@ -26,6 +27,15 @@ struct SaveFolderPlaces {
 // Once: the sentence telling the player where progress is kept when the usual save folder could not be
 // written at start; none when it could, and none again after the first call.
 std::optional<std::string> TakeSaveFolderMovedNotice();
+
+// The folders whose save files are read and carried over at load because the game could not save in
+// them this start (the usual save folder, a full or read-only one, and the program's folder when that
+// folder could not be made), in the order tried; empty when the usual folder was used.
+std::vector<std::string> SaveFoldersToCarryOver();
+
+// The notice's path broken after its separators into lines of at most `width` characters, so that the
+// popup can show a long path whole (a path holds no spaces to wrap at).
+std::string BreakPathIntoLines(std::string_view path, size_t width);
 
 // ASCII letters compared without regard to case; other bytes compared exactly.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -229,4 +230,22 @@ TEST(MathHelperHash, Sha256OfUtf16BigEndianText) {
          "e85ca8e2ed9894946a25b30c292358b5f34b4ed3f4e10ec4b195e98880b22b47"},  // invalid byte: U+FFFD
     };
     for (auto [text, digest] : cases) EXPECT_EQ(M::GetSHA256(text), digest) << text;
+}
+
+TEST(MathHelper, TruncateToInt32HoldsOutsideNumbersToTheIntRange) {
+    const std::pair<double, int32_t> cases[] = {
+        {0.0, 0},
+        {-0.9, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483646.5, 2147483646},
+        {6442450941.0, INT_MAX},  // 2147483647 scaled by 3
+        {-6442450944.0, INT_MIN},
+        {1e300, INT_MAX},
+        {-1e300, INT_MIN},
+        {std::numeric_limits<double>::infinity(), INT_MAX},
+        {-std::numeric_limits<double>::infinity(), INT_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [value, whole] : cases) EXPECT_EQ(M::TruncateToInt32(value), whole) << value;
 }

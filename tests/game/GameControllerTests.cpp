@@ -356,7 +356,12 @@ TEST_F(GameScreen, AWinIsStoredTheStepTheCandyIsEatenNotWhenTheResultsBoxOpens) 
     const auto scene = game->Scene();
     Tick(10);
     const auto& rope = scene->ropes->Entries().at(0).rope;
-    const Vector middle = rope->parts.at(rope->parts.size() / 2)->pos;
+    // Between two of the rope's points: a swipe through a point where two links meet touches both
+    // links at their ends and crosses neither.
+    const size_t link = rope->parts.size() / 2;
+    const Vector above = rope->parts.at(link - 1)->pos;
+    const Vector below = rope->parts.at(link)->pos;
+    const Vector middle{(above.X + below.X) / 2, (above.Y + below.Y) / 2};
     const auto screen = [&](float dx) {
         return Vector{
             (middle.X + dx - scene->CameraState().camera->offset.X) * scene->CameraState().camera->zoom,

@@ -177,6 +177,22 @@ TEST_F(ElementLoaders, StarsAreTimedAndNightStarsStartUnlit) {
     EXPECT_FALSE(r.scene->stars[1]->CanBeCollected());
 }
 
+// A star at the ends of the int32 range lies far beyond any map once scaled: its idle bob keeps it on
+// its own side (a float beyond the int range made whole by a plain cast came out as the lowest int).
+TEST_F(ElementLoaders, AStarFarOutsideTheIntRangeBobsOnItsOwnSide) {
+    ASSERT_TRUE(
+        r.Build(LevelDoc(std::string(kMap) + "<candy/>",
+                         R"(<star x="2147483647" y="2147483647"/><star x="-2147483648" y="-2147483648"/>)")
+                    .root()));
+    ASSERT_EQ(r.scene->stars.size(), 2u);
+    for (int step = 0; step < 30; ++step)
+        for (const auto& star : r.scene->stars) star->Update(0.016f);
+    EXPECT_GT(r.scene->stars[0]->x, 1e9f);
+    EXPECT_GT(r.scene->stars[0]->y, 1e9f);
+    EXPECT_LT(r.scene->stars[1]->x, -1e9f);
+    EXPECT_LT(r.scene->stars[1]->y, -1e9f);
+}
+
 TEST_F(ElementLoaders, TheMonsterSitsOnItsSupportWithTheMouthBox) {
     ASSERT_TRUE(r.Build(
         LevelDoc(std::string(kMap) + "<candy/>", R"(<target x="100" y="100" targetType="1"/>)").root()));

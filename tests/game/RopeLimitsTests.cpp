@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/GameSceneLimits.h"
 #include "game/Grab.h"
@@ -69,6 +70,40 @@ TEST_F(RopeLimits, ALevelTiesNoMoreRopesThanItsLimitsAndLogsOnce) {
         int logged = 0;
         for (const auto& entry : log->Entries()) logged += entry.eventName == "TooManyRopes";
         EXPECT_EQ(logged, ropes == static_cast<size_t>(c.candies * c.grabsPerCandy) ? 0 : 1);
+    }
+}
+
+// The limit on one candy counts the candy a rope ends on, not the text of its number: spellings that
+// reach the same candy ("1", " 1", "a" and "A"), and numbers no candy has (the first candy takes those).
+TEST_F(RopeLimits, ACandysRopesCountHoweverItsNumberIsSpelled) {
+    const struct {
+        const char* name;
+        std::string candies;
+        std::vector<const char*> spellings;  // nullptr: no candyNumber at all
+    } cases[] = {
+        {"the first candy by any name", R"(<candy x="300" y="200"/>)", {nullptr, "", "0", "00", " 0"}},
+        {"padded numbers",
+         R"(<candy x="200" y="200" candyNumber="2"/><candy x="500" y="200" candyNumber="1"/>)",
+         {"1", " 1", "1 ", "\t1"}},
+        {"any case", R"(<candy x="300" y="200" candyNumber="a"/>)", {"a", "A", " A "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string objects = c.candies;
+        for (int i = 0; i < 120; ++i) {
+            const char* number = c.spellings[static_cast<size_t>(i) % c.spellings.size()];
+            objects += "<grab x=\"" + std::to_string(200 + i) + "\" y=\"60\" length=\"150\" radius=\"-1\"" +
+                       (number ? " candyNumber=\"" + std::string(number) + "\"" : std::string()) + "/>";
+        }
+        ScopedLogCapture log;
+        LevelPlayer player;
+        ASSERT_TRUE(player.LoadText(Level(objects)));
+        std::map<const ConstrainedPoint*, size_t> perCandy;
+        for (const auto& grab : player.Scene().grabs)
+            if (const auto rope = grab->Rope()) ++perCandy[rope->tail.get()];
+        ASSERT_EQ(perCandy.size(), 1u);
+        EXPECT_EQ(perCandy.begin()->second, GameSceneLimits::MaxRopesPerCandy);
+        EXPECT_TRUE(log->Contains("", "TooManyRopes"));
     }
 }
 

@@ -90,5 +90,31 @@ TEST(ShippedLevels, ACandyDroppedBesideTheMonsterFallsOffTheMapAndLoses) {
     Bungee::Reset();
 }
 
+// The game's second level asks for both ropes cut: a mouse player cuts them with two swipes, one after the
+// other, either rope first. Half a second between them still wins all three stars.
+TEST(ShippedLevels, TheSecondLevelForgivesTwoQuickSwipesInEitherOrder) {
+    const Vector left[2] = {{765, 80}, {788, 80}};
+    const Vector right[2] = {{792, 80}, {815, 80}};
+    for (const bool leftFirst : {true, false}) {
+        for (const int apart : {0, 6, 15, 22, 30}) {
+            SCOPED_TRACE(std::string(leftFirst ? "left" : "right") + " first, " + std::to_string(apart) +
+                         " ticks apart");
+            LevelPlayer player(LevelPlayer::UseShippedTextures);
+            std::string error;
+            ASSERT_TRUE(player.LoadFile(kMaps / "1_2.xml", &error)) << error;
+            const Vector* first = leftFirst ? left : right;
+            const Vector* second = leftFirst ? right : left;
+            // Two fingers at once, or one mouse whose second stroke starts once the first was released.
+            player.Swipe(10, first[0], first[1], 3, apart == 0 ? 1 : 0);
+            player.Swipe(10 + apart, second[0], second[1], 3, apart == 0 ? 2 : 0);
+            const testing::PlayResult result = player.Run(400);
+            EXPECT_EQ(result.outcome, LevelOutcome::Won) << result.ToString();
+            EXPECT_EQ(result.stars, 3) << result.ToString();
+            ActivePhysicsConstants::Reset();
+            Bungee::Reset();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvx

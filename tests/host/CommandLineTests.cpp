@@ -195,11 +195,36 @@ TEST(HostOptions, ShotsAreTakenInFrameOrderAndKeepColonsInTheirPaths) {
     }
 }
 
-TEST(HostOptions, FrameLimitIsAPositiveNumberOrNone) {
-    const std::pair<const char*, int32_t> cases[] = {{"3", 3},  {" +7 ", 7}, {"0", 0},
-                                                     {"-5", 0}, {"word", 0}, {"99999999999", 0}};
-    for (const auto& [value, limit] : cases)
-        EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", value}), limit) << value;
+TEST(HostOptions, FrameLimitIsAPositiveNumberOrARefusal) {
+    EXPECT_EQ(HostOptions::ParseFrameLimit({}), 0);
+    EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", "3"}), 3);
+    EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", " +7 "}), 7);
+    EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", "2147483647"}), 2147483647);
+    // A limit that cannot be read used to mean no limit: an unattended run that never ends.
+    for (const std::string value :
+         {"0", "-1", "-5", "abc", "2.5", "", "99999999999999999999", "2147483648"}) {
+        try {
+            HostOptions::ParseFrameLimit({"--sdl-frames", value});
+            ADD_FAILURE() << value << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()), "Could not read the frame count '" + value +
+                                                     "'; expected a whole number from 1 to 2147483647.");
+        }
+    }
+    EXPECT_THROW(HostOptions::ParseFrameLimit({"--sdl-frames"}), CommandLineError);
 }
 
 }  // namespace
+
+TEST(HostOptions, ABlankVersionIsRefused) {
+    for (const std::string value : {"", "  ", "\t"}) {
+        try {
+            HostOptions::Parse({"--sdl-version", value});
+            ADD_FAILURE() << "'" << value << "' was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not use the version '" + value + "'; expected a version such as 1.4.0.");
+        }
+    }
+    EXPECT_EQ(HostOptions::Parse({"--sdl-version", "2.1.0"}).PretendVersion, "2.1.0");
+}

@@ -48,6 +48,7 @@ public:
         std::string Body;
         std::chrono::milliseconds Delay{0};  // before the answer; cut short when the server stops
         bool SendLength = true;              // false: no Content-Length, the body ends with the connection
+        std::string Headers;                 // more header lines, each ending in "\r\n"
     };
 
     explicit LocalHttpServer(Reply reply) : reply_(std::move(reply)) {
@@ -112,6 +113,7 @@ private:
         std::string answer =
             "HTTP/1.1 " + std::to_string(reply_.Status) + " X\r\nContent-Type: application/json\r\n";
         if (reply_.SendLength) answer += "Content-Length: " + std::to_string(reply_.Body.size()) + "\r\n";
+        answer += reply_.Headers;
         answer += "Connection: close\r\n\r\n" + reply_.Body;
         size_t sent = 0;
         while (sent < answer.size()) {

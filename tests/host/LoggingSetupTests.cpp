@@ -59,22 +59,85 @@ TEST(LoggingSetup, HeaderHasSixLinesDescribingTheMachine) {
 TEST(LoggingSetup, PruningKeepsTheNineNewestLogFilesOnly) {
     TempFolder folder;
     const auto now = fs::file_time_type::clock::now();
+    std::vector<std::string> game;
     for (int i = 0; i < 11; ++i) {
-        const fs::path file =
-            folder.Path() / ("corvx-old" + std::to_string(i) + (i == 10 ? "-77.log" : ".1.log"));
-        WriteTextFile(file, "x");
-        fs::last_write_time(file, now - std::chrono::hours(100 - i));  // i = 0 is the oldest
+        const std::string stamp = "corvx-20200101-1200" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        game.push_back(stamp + (i == 10 ? "-77.log" : i % 2 ? ".1.log" : ".log"));
+        WriteTextFile(folder.Path() / game.back(), "x");
+        fs::last_write_time(folder.Path() / game.back(), now - std::chrono::hours(100 - i));  // 0: oldest
     }
     WriteTextFile(folder.Path() / "other.log", "kept");
-    WriteTextFile(folder.Path() / "sub" / "corvx-deep.log", "kept");
+    WriteTextFile(folder.Path() / "sub" / "corvx-20200101-000000.log", "kept");
     fs::last_write_time(folder.Path() / "other.log", now - std::chrono::hours(1000));
     LoggingSetup::PruneOldLogs(folder.Path());
     const auto names = Names(folder.Path());
-    EXPECT_EQ(std::count(names.begin(), names.end(), "corvx-old0.1.log"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "corvx-old1.1.log"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), game[0]), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), game[1]), 0);
     EXPECT_EQ(names.size(), 11u);  // nine logs, other.log, sub
-    EXPECT_TRUE(fs::exists(folder.Path() / "sub" / "corvx-deep.log"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "sub" / "corvx-20200101-000000.log"));
     LoggingSetup::PruneOldLogs(folder.Path() / "missing");  // nothing to list: nothing happens
+}
+
+TEST(LoggingSetup, OnlyNamesTheGameGivesItsLogsArePruned) {
+    const std::pair<const char*, bool> cases[] = {
+        {"corvx-20260102-030405.log", true},
+        {"corvx-20260102-030405-4242.log", true},
+        {"corvx-20260102-030405.3.log", true},
+        {"corvx-20260102-030405-4242.1.log", true},
+        {"corvx-notes.log", false},
+        {"corvx-.log", false},
+        {"corvx-20260102-030405.log.bak", false},
+        {"corvx-2026010-030405.log", false},
+        {"corvx-20260102-030405-.log", false},
+        {"corvx-20260102-030405..log", false},
+        {"corvx-20260102_030405.log", false},
+        {"Corvx-20260102-030405.log", false},
+    };
+    for (const auto& [name, game] : cases) EXPECT_EQ(LoggingSetup::IsGameLogFileName(name), game) << name;
+}
+
+// A "logs" link out of the save folder is never written through, and nothing there is pruned; inside a
+// real logs folder a link, whatever its name, is neither followed nor removed.
+TEST(LoggingSetup, LinksAreNeverFollowedOutOfTheSaveFolder) {
+    TempFolder save, outside;
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 12; ++i) {
+        const fs::path file = outside.Path() / ("corvx-20200101-1200" + std::string(i < 10 ? "0" : "") +
+                                                std::to_string(i) + ".log");
+        WriteTextFile(file, "someone else's");
+        fs::last_write_time(file, now - std::chrono::hours(100 - i));
+    }
+    const auto before = Names(outside.Path());
+    fs::create_directory_symlink(outside.Path(), save.Path() / "logs");
+    const auto start = LocalTime(2026, 5, 6, 7, 8, 9);
+    auto factory = LoggingSetup::Create(save.Path(), std::nullopt, start);
+    EXPECT_EQ(factory->CurrentLogPath(), fs::path());
+    static constexpr LogEvent event{1, "Line", LogLevel::Information, "console only"};
+    Log::Write(*factory->CreateLogger("Test"), event);
+    factory->Dispose();
+    EXPECT_EQ(Names(outside.Path()), before);
+
+    // Inside a real logs folder: the run's own name planted as a link, and an old link among the logs.
+    fs::remove(save.Path() / "logs");
+    const fs::path logs = save.Path() / "logs";
+    fs::create_directories(logs);
+    WriteTextFile(outside.Path() / "target.txt", "untouched");
+    fs::create_symlink(outside.Path() / "target.txt", logs / "corvx-20260506-070809.log");
+    fs::create_symlink(outside.Path() / "corvx-20200101-120000.log", logs / "corvx-19990101-000000.log");
+    for (int i = 0; i < 10; ++i) {
+        const fs::path file = logs / ("corvx-20210101-1200" + std::to_string(10 + i) + ".log");
+        WriteTextFile(file, "old");
+        fs::last_write_time(file, now - std::chrono::hours(50 - i));
+    }
+    auto second = LoggingSetup::Create(save.Path(), std::nullopt, start);
+    EXPECT_EQ(second->CurrentLogPath(),
+              logs / ("corvx-20260506-070809-" + std::to_string(getpid()) + ".log"));
+    second->Dispose();
+    EXPECT_EQ(ReadTextFile(outside.Path() / "target.txt"), "untouched");
+    EXPECT_TRUE(fs::is_symlink(logs / "corvx-19990101-000000.log"));
+    EXPECT_TRUE(fs::is_symlink(logs / "corvx-20260506-070809.log"));
+    EXPECT_EQ(Names(outside.Path()).size(), before.size() + 1);
+    EXPECT_FALSE(fs::exists(logs / "corvx-20210101-120010.log")) << "the game's own oldest file is pruned";
 }
 
 TEST(LoggingSetup, FileGetsHeaderThenRedactedLinesAndConsoleLevelFilters) {

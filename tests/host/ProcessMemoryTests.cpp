@@ -47,10 +47,24 @@ TEST(ProcessMemoryChild, PictureSizedBlockGetsPagesOfItsOwn) {
     std::_Exit(own && returned ? 0 : 1);
 }
 
-TEST(ProcessMemoryTest, AFreedPictureSizedBlockLeavesTheProcessEvenAfterALargerOne) {
-    if (!ProcessMemory::ReturnLargeBlocksToSystem()) GTEST_SKIP() << "the allocator takes no settings here";
+// Runs in a process of its own: a frame's worth of small blocks (as a CPU rasteriser takes and frees every
+// frame) freed again must stay with the heap, not be handed back to the system and asked for again next
+// frame. Exit status 0 when the heap kept them, 1 when it shrank.
+TEST(ProcessMemoryChild, FreedSmallBlocksStayWithTheHeap) {
+    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs only as the child of the test below";
+    ProcessMemory::ReturnLargeBlocksToSystem();
+    malloc_trim(0);
+    const size_t heapBefore = mallinfo2().arena;
+    std::vector<uint8_t*> blocks;
+    for (int i = 0; i < 512; ++i) blocks.push_back(Touched(16 << 10));  // 8 MiB in blocks of 16 KiB
+    for (auto at = blocks.rbegin(); at != blocks.rend(); ++at) std::free(*at);
+    std::_Exit(mallinfo2().arena >= heapBefore + (size_t{7} << 20) ? 0 : 1);
+}
+
+// The exit status of this test program run with `filter` as the child of ProcessMemoryChild.
+int ChildStatus(const std::string& filter) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args{self, "--gtest_filter=ProcessMemoryChild.*"};
+    std::vector<std::string> args{self, "--gtest_filter=" + filter};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -63,12 +77,23 @@ TEST(ProcessMemoryTest, AFreedPictureSizedBlockLeavesTheProcessEvenAfterALargerO
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the freed block stayed in the allocator's pools";
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(ProcessMemoryTest, AFreedPictureSizedBlockLeavesTheProcessEvenAfterALargerOne) {
+    if (!ProcessMemory::ReturnLargeBlocksToSystem()) GTEST_SKIP() << "the allocator takes no settings here";
+    EXPECT_EQ(ChildStatus("ProcessMemoryChild.PictureSizedBlockGetsPagesOfItsOwn"), 0)
+        << "the freed block stayed in the allocator's pools";
+}
+
+TEST(ProcessMemoryTest, SmallBlocksFreedEveryFrameDoNotShrinkAndRegrowTheHeap) {
+    if (!ProcessMemory::ReturnLargeBlocksToSystem()) GTEST_SKIP() << "the allocator takes no settings here";
+    EXPECT_EQ(ChildStatus("ProcessMemoryChild.FreedSmallBlocksStayWithTheHeap"), 0)
+        << "the heap was trimmed after the blocks were freed";
 }
 
 }  // namespace

@@ -143,25 +143,34 @@ TEST(HostDevices, AWindowlessDriverIsUsedOnlyWhenAskedFor) {
     const struct {
         const char *driver, *display, *wayland, *inUse;
         bool missing;
+        const char* named;  // the display the message names
     } cases[] = {
-        {"", "", "", "", true},             // over SSH: no display at all
-        {"", ":0", "", "", false},          // an X display
-        {"", "", "wayland-0", "", false},   // a Wayland one
-        {"offscreen", "", "", "", false},   // the tests ask for a driver by name
-        {"", "", "", "x11", false},         // SDL opened a real display
-        {"", ":9", "", "offscreen", true},  // SDL fell to the windowless driver on its own
-        {"", ":9", "", "dummy", true},
-        {"Offscreen", "", "", "offscreen", false},
-        {"dummy", "", "", "dummy", false},
-        {"x11", ":9", "", "offscreen", true},
+        {"", "", "", "", true, ""},                       // over SSH: no display at all
+        {"", ":0", "", "", false, ""},                    // an X display
+        {"", "", "wayland-0", "", false, ""},             // a Wayland one
+        {"offscreen", "", "", "", false, ""},             // the tests ask for a driver by name
+        {"", "", "", "x11", false, ""},                   // SDL opened a real display
+        {"", ":9", "", "offscreen", true, "DISPLAY=:9"},  // SDL fell to the windowless driver on its own
+        {"", ":9", "", "dummy", true, "DISPLAY=:9"},
+        {"", "", "wayland-7", "dummy", true, "WAYLAND_DISPLAY=wayland-7"},
+        {"", ":9", "w-1", "offscreen", true, "DISPLAY=:9 or WAYLAND_DISPLAY=w-1"},
+        {"", "", "", "offscreen", true, ""},
+        {"Offscreen", "", "", "offscreen", false, ""},
+        {"dummy", "", "", "dummy", false, ""},
+        {"x11", ":9", "", "offscreen", true, "DISPLAY=:9"},
     };
     for (const auto& c : cases) {
         const auto found = SdlDesktopHost::MissingDisplay(c.driver, c.display, c.wayland, c.inUse);
         EXPECT_EQ(found.has_value(), c.missing)
             << c.driver << "/" << c.display << "/" << c.wayland << "/" << c.inUse;
-        if (found) {
+        if (!found) continue;
+        // A display that was set but could not be opened is named; "not set" would be false.
+        if (std::string(c.named).empty())
             EXPECT_EQ(*found, SdlDesktopHost::NoDisplayMessage);
-        }
+        else
+            EXPECT_EQ(*found, "Could not open the display " + std::string(c.named) +
+                                  " (no display server answers there): start the game from a desktop "
+                                  "session, or run it without a window with --headless.");
     }
 }
 

@@ -36,7 +36,8 @@ UpdateCheckSources Sources(std::string version, bool* enabled = nullptr) {
 struct CheckOutcome {
     bool Found = false;
     UpdateInfo Info;
-    std::string Event;  // the one UpdateCheck event logged
+    std::string Event;      // the one UpdateCheck event logged
+    std::string Exception;  // the failure it carries, if any
 };
 
 CheckOutcome RunCheck(const LocalHttpServer::Reply& reply, std::string running = "1.4.0") {
@@ -49,7 +50,10 @@ CheckOutcome RunCheck(const LocalHttpServer::Reply& reply, std::string running =
     CheckOutcome outcome;
     outcome.Found = checker.TryConsumeUpdate(outcome.Info);
     for (const CapturedEntry& entry : capture->Entries())
-        if (entry.category == "UpdateCheck") outcome.Event += entry.eventName;
+        if (entry.category == "UpdateCheck") {
+            outcome.Event += entry.eventName;
+            outcome.Exception += entry.exception;
+        }
     return outcome;
 }
 
@@ -96,8 +100,6 @@ TEST(UpdateChecker, AnswersDecideBetweenUpdateUpToDateAndFailure) {
         {"same", {200, Release("v1.4.0", page)}, "1.4.0", false, "UpToDate"},
         {"older", {200, Release("1.3.9", page)}, "1.4.0", false, "UpToDate"},
         {"build component makes it newer", {200, Release("1.4.0", page)}, "1.4", true, "UpdateAvailable"},
-        {"not found", {404, R"({"message":"Not Found"})"}, "1.4.0", false, "UpToDate"},
-        {"server error", {500, Release("v2.0", page)}, "1.4.0", false, "UpToDate"},
         {"blank body", {200, "  \n"}, "1.4.0", false, "UpToDate"},
         {"tag missing", {200, R"({"html_url":null})"}, "1.4.0", false, "UpToDate"},
         {"tag without a version", {200, R"({"tag_name":"nightly"})"}, "1.4.0", false, "UpToDate"},
@@ -118,6 +120,27 @@ TEST(UpdateChecker, AnswersDecideBetweenUpdateUpToDateAndFailure) {
         const CheckOutcome outcome = RunCheck(c.reply, c.running);
         EXPECT_EQ(outcome.Found, c.found);
         EXPECT_EQ(outcome.Event, c.event);
+    }
+}
+
+// An answer that is not a success says nothing about the releases: "Up to date" would be false. The
+// check failed, and its log line names the status.
+TEST(UpdateChecker, AnAnswerOutsideTheSuccessRangeIsAFailedCheckNamingItsStatus) {
+    const std::string page = "https://github.com/corvanta/corvanta/releases/tag/x";
+    const std::pair<LocalHttpServer::Reply, std::string> cases[] = {
+        {{404, R"({"message":"Not Found"})"}, "404"},
+        {{500, Release("v2.0", page)}, "500"},
+        {{302, "", 0ms, true, "Location: http://127.0.0.1:1/elsewhere\r\n"}, "302"},
+        {{403, Release("v1.4.0", page)}, "403"},
+    };
+    for (const auto& [reply, status] : cases) {
+        SCOPED_TRACE(status);
+        const CheckOutcome outcome = RunCheck(reply);
+        EXPECT_FALSE(outcome.Found);
+        EXPECT_EQ(outcome.Event, "CheckFailed");
+        EXPECT_NE(outcome.Exception.find("The update server answered with HTTP status " + status + "."),
+                  std::string::npos)
+            << outcome.Exception;
     }
 }
 

@@ -178,9 +178,9 @@ TEST_F(MenuTest, ProgressKeptInAnotherFolderIsToldOnceWhenTheMenuOpens) {
     ASSERT_NE(menu->openPopup, nullptr);
     std::vector<std::string> texts;
     CollectTexts(*menu->openPopup, texts);
-    const std::string notice = "Progress could not be saved in " +
-                               (temp / "program" / "Corvanta_SaveData").string() + ". It is kept in " +
-                               folder + " now.";
+    // Only where progress is kept now, its path broken to fit the popup's narrow box.
+    const std::string notice =
+        "Progress is now kept in\n" + BreakPathIntoLines(folder, Preferences::NoticePathWidth);
     EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end());
     menu->OnButtonPressed(28);
     EXPECT_EQ(menu->openPopup, nullptr);

@@ -15,6 +15,7 @@
 #include "menus/MenuLayout.h"
 #include "presentation/SpecialEvents.h"
 #include "save/Preferences.h"
+#include "support/ElementWalk.h"
 #include "support/MenuFixture.h"
 #include "visual/Button.h"
 #include "visual/Image.h"
@@ -24,22 +25,6 @@ using namespace corvx;
 using namespace corvx::testing;
 
 namespace {
-
-// Every element below `root`, depth first.
-void Walk(BaseElement& root, const std::function<void(BaseElement&)>& visit) {
-    visit(root);
-    for (int id = root.children.FirstId(); id != -1; id = root.children.NextIdAfter(id))
-        if (const auto child = root.GetChild(id)) Walk(*child, visit);
-}
-
-Button* ButtonWithId(BaseElement& root, int32_t id) {
-    Button* found = nullptr;
-    Walk(root, [&](BaseElement& element) {
-        auto* button = dynamic_cast<Button*>(&element);
-        if (button && button->buttonId == id && !found) found = button;
-    });
-    return found;
-}
 
 class MenuLooks : public MenuFixture {};
 
@@ -125,7 +110,7 @@ TEST_F(MenuLooks, TheNewRibbonLeavesAPackOnceEveryLevelIsWon) {
     Open(MenuController::PackSelectionView);
     const auto ribbons = [&](int32_t pack) {
         int count = 0;
-        Walk(*menu->packElements.at(static_cast<size_t>(pack)), [&](BaseElement& element) {
+        WalkElements(*menu->packElements.at(static_cast<size_t>(pack)), [&](BaseElement& element) {
             const auto* text = dynamic_cast<Text*>(&element);
             count += text && text->text == "NEW";
         });
@@ -142,7 +127,7 @@ TEST_F(MenuLooks, InDecemberTheLogoWearsBothHats) {
     Open(MenuController::MainMenuView);
     auto view = menu->views.at(MenuController::MainMenuView);
     int hats = 0;
-    Walk(*view, [&](BaseElement& element) {
+    WalkElements(*view, [&](BaseElement& element) {
         if (element.name != "logoHat" && element.name != "candyHat") return;
         ++hats;
         // Worn by the logo, the element that also holds the candy button: they move and scale together.

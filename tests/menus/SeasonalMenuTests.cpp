@@ -16,6 +16,7 @@
 #include "presentation/MenuTheme.h"
 #include "presentation/SnowfallOverlay.h"
 #include "presentation/SpecialEvents.h"
+#include "support/ElementWalk.h"
 #include "support/MenuFixture.h"
 #include "visual/Image.h"
 
@@ -24,12 +25,6 @@ using namespace corvx::testing;
 using namespace std::chrono;
 
 namespace {
-
-void Walk(BaseElement& root, const std::function<void(BaseElement&)>& visit) {
-    visit(root);
-    for (int id = root.children.FirstId(); id != -1; id = root.children.NextIdAfter(id))
-        if (const auto child = root.GetChild(id)) Walk(*child, visit);
-}
 
 std::shared_ptr<BaseElement> LastChild(BaseElement& view) {
     std::shared_ptr<BaseElement> last;
@@ -46,7 +41,7 @@ protected:
     }
     std::vector<int> HalloweenQuads(BaseElement& root) {
         std::vector<int> quads;
-        Walk(root, [&](BaseElement& element) {
+        WalkElements(root, [&](BaseElement& element) {
             auto* image = dynamic_cast<Image*>(&element);
             if (image && image->texture &&
                 image->texture == ResourceLookup::GetTexture("menu_bgr_halloween_decorations"))
@@ -88,7 +83,7 @@ TEST_F(SeasonalMenu, AtChristmasEveryMenuViewEndsWithItsSnowAndInJulyNoneHasAny)
     Open(MenuController::MainMenuView);
     for (const auto& [id, view] : menu->views) {
         if (!view) continue;
-        Walk(*view, [&](BaseElement& element) {
+        WalkElements(*view, [&](BaseElement& element) {
             EXPECT_EQ(dynamic_cast<SnowfallOverlay*>(&element), nullptr) << "view " << id;
         });
     }
@@ -162,7 +157,7 @@ TEST_F(SeasonalMenu, InOctoberTheBackdropsWearTheirHalloweenPicturesAndTheLogoIt
     std::sort(quads.begin(), quads.end());
     EXPECT_EQ(quads, (std::vector<int>{5, 6, 7, 8, 9, 10}));
     int worn = 0;
-    Walk(*menu->views.at(MenuController::MainMenuView), [&](BaseElement& element) {
+    WalkElements(*menu->views.at(MenuController::MainMenuView), [&](BaseElement& element) {
         if (element.name != "logoHalloweenHat" && element.name != "logoHalloweenDecoration") return;
         ++worn;
         ASSERT_NE(element.parent, nullptr);

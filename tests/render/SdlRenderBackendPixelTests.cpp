@@ -492,7 +492,8 @@ TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
 
 // A picture drawn texel for pixel takes the texel each pixel lies on, even a quarter pixel off the grid
 // (where filtering would mix two texels); a scaled one stays filtered, also when it was drawn earlier in
-// the same frame with the same texture, and again in the frame after.
+// the same frame with the same texture, and again in the frame after; and no switch of the texture's
+// filter makes SDL draw what it had queued in the middle of the frame.
 TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndScaledOnesStayFiltered) {
     auto halves = HalvesTexture("halves", {255, 0, 0, 255}, {0, 0, 255, 255});
     const bool filters = GetParam() == "opengl";  // the software driver stretches upright pictures as is
@@ -515,9 +516,7 @@ TEST_P(SdlRenderBackendPixelTest, PicturesDrawnTexelForPixelTakeTheirTexelsAndSc
             EXPECT_TRUE(Near(Probe(122, 2), {0, 0, 255}, 2));
         }
     }
-    if (filters) {
-        EXPECT_EQ(backend->Stats().filterSwitches, 2);  // to nearest and back
-    }
+    EXPECT_EQ(backend->Stats().filterFlushes, 0);
 }
 
 // A picture that is see-through but for a block is drawn only about the block: the same pixels, filtering

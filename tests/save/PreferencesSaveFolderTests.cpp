@@ -1,7 +1,15 @@
 // Choosing the save folder, moving files left beside the program into it, and the start-up notes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "save/PreferencesFixture.h"
@@ -85,8 +93,9 @@ TEST_F(PreferencesSaveFolder, AnUnwritableProgramFolderFallsBackToDocumentsWitho
                                                      " cannot be written (full or read-only); progress is "
                                                      "kept in " +
                                                      folder + " now"}));
+    // The popup's box is narrow: only where progress is kept now, on short lines (the log names both).
     EXPECT_EQ(TakeSaveFolderMovedNotice(),
-              "Progress could not be saved in " + refused + ". It is kept in " + folder + " now.");
+              "Progress is now kept in\n" + BreakPathIntoLines(folder, Preferences::NoticePathWidth));
     EXPECT_EQ(TakeSaveFolderMovedNotice(), std::nullopt) << "told once";
     // Only the probe's own file was written, and it is gone.
     EXPECT_TRUE(fs::is_empty(documents / "Corvanta_SaveData"));
@@ -202,4 +211,149 @@ TEST_F(PreferencesSaveFolder, NotesAreDrainedInOrderFromAnyThread) {
     EXPECT_EQ(notes[0], (StartupDiagnostic{LogLevel::Warning, "a"}));
     EXPECT_NE(notes[0], (StartupDiagnostic{LogLevel::Information, "a"}));
     EXPECT_EQ(notes[1].ToString(), "StartupDiagnostic { Level = Information, Message = b }");
+}
+
+namespace {
+
+bool CanCreateIn(const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    {
+        std::ofstream out(probe);
+        out << "x";
+        if (!out.good()) return false;
+    }
+    fs::remove(probe);
+    return true;
+}
+
+// A folder the game cannot write in, as a read-only folder is to a player: its mode for a normal user,
+// the immutable flag for a superuser where the file system has one. Undone when it goes.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(fs::path folder) : folder_(std::move(folder)) {
+        ::chmod(folder_.c_str(), 0555);
+        if (!CanCreateIn(folder_)) return;
+        SetImmutable(true);
+    }
+    ~UnwritableFolder() {
+        SetImmutable(false);
+        ::chmod(folder_.c_str(), 0755);
+    }
+    bool Holds() const { return !CanCreateIn(folder_); }
+
+private:
+    void SetImmutable(bool on) {
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    fs::path folder_;
+};
+
+}  // namespace
+
+// A save folder that cannot be written hides nothing: what it holds is read and carried over into the
+// folder the game moves to, stars, scores, unlocked levels and settings, and never replaces more.
+TEST_F(PreferencesSaveFolder, ProgressInAnUnwritableSaveFolderIsReadAndCarriedOver) {
+    const fs::path base = temp_.Path() / "bin";
+    const fs::path old = base / "Corvanta_SaveData";
+    WriteTextFile(old / "qvr_preferences.json",
+                  R"({"PREFS_EXIST":true,"PREFS_ROPES_CUT":41,"SOUND_ON":false})");
+    WriteTextFile(
+        old / "qvrsave_slot00.json",
+        R"({"STARS_0_0":3,"STARS_0_1":2,"SCORE_0_0":4100,"UNLOCKED_0_0":true,"UNLOCKED_0_1":true})");
+    WriteTextFile(old / "qvrsave_slot02.json", R"({"STARS_5_0":1})");
+    // A start before this one, in the documents folder: a new game and one star more on a level.
+    const fs::path documents = temp_.Path() / "Documents";
+    WriteTextFile(documents / "Corvanta_SaveData" / "qvr_preferences.json",
+                  R"({"PREFS_EXIST":true,"SOUND_ON":true})");
+    WriteTextFile(documents / "Corvanta_SaveData" / "qvrsave_slot00.json",
+                  R"({"STARS_0_1":3,"SCORE_0_0":100,"UNLOCKED_0_0":true,"UNLOCKED_0_1":false})");
+    const std::string oldGlobal = ReadTextFile(old / "qvr_preferences.json");
+    const std::string oldSlot = ReadTextFile(old / "qvrsave_slot00.json");
+    UnwritableFolder readOnly(old);
+    if (!readOnly.Holds()) GTEST_SKIP() << "no way to make a folder unwritable here";
+
+    const std::string folder = Preferences::DetermineSaveDirectory({base.string(), documents.string(), ""});
+    ASSERT_EQ(folder, (documents / "Corvanta_SaveData").string());
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(folder);
+    Preferences::LoadPreferences();
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_1"), 3) << "more stars where the player is now";
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "SCORE_0_0"), 4100);
+    EXPECT_TRUE(Preferences::GetBoxBoolForKey(0, "UNLOCKED_0_1"));
+    EXPECT_EQ(Preferences::GetBoxIntForKey(2, "STARS_5_0"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey("PREFS_ROPES_CUT"), 41);
+    EXPECT_TRUE(Preferences::GetBooleanForKey("SOUND_ON")) << "a setting made since is kept";
+
+    // Written where the game saves now, in the files' own format; the old folder is left as it was.
+    Preferences::Update(true);
+    EXPECT_EQ(ReadTextFile(fs::path(folder) / "qvrsave_slot00.json"),
+              R"({"SCORE_0_0":4100,"STARS_0_0":3,"STARS_0_1":3,"UNLOCKED_0_0":true,"UNLOCKED_0_1":true})");
+    EXPECT_EQ(ReadTextFile(fs::path(folder) / "qvrsave_slot02.json"), R"({"STARS_5_0":1})");
+    EXPECT_EQ(ReadTextFile(old / "qvr_preferences.json"), oldGlobal);
+    EXPECT_EQ(ReadTextFile(old / "qvrsave_slot00.json"), oldSlot);
+}
+
+// The program's folder, where an older version kept its files, holds a plain file in place of the
+// save folder: its files cannot be moved into it, so they are read from where they are.
+TEST_F(PreferencesSaveFolder, ProgressBesideTheProgramIsReadWhenItsSaveFolderIsAPlainFile) {
+    const fs::path base = temp_.Path() / "bin";
+    WriteTextFile(base / "Corvanta_SaveData", "a plain file");
+    WriteTextFile(base / "qvr_preferences.json", R"({"PREFS_EXIST":true})");
+    WriteTextFile(base / "qvrsave_slot00.json", R"({"STARS_0_0":3,"STARS_0_4":1,"UNLOCKED_0_0":true})");
+    const fs::path documents = temp_.Path() / "Documents";
+    const std::string folder = Preferences::DetermineSaveDirectory({base.string(), documents.string(), ""});
+    ASSERT_EQ(folder, (documents / "Corvanta_SaveData").string());
+    EXPECT_EQ(SaveFoldersToCarryOver(), std::vector<std::string>{base.string()});
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(folder);
+    Preferences::LoadPreferences();
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_4"), 1);
+    EXPECT_TRUE(Preferences::GetBooleanForKey("PREFS_EXIST")) << "not a first start";
+    Preferences::Update(true);
+    EXPECT_EQ(ReadTextFile(fs::path(folder) / "qvrsave_slot00.json"),
+              R"({"STARS_0_0":3,"STARS_0_4":1,"UNLOCKED_0_0":true})");
+    EXPECT_TRUE(fs::exists(base / "qvrsave_slot00.json")) << "copied, never moved away";
+
+    // When no folder at all can be written, the tables still show what is on disk.
+    Preferences::Reset();
+    PlatformServices::Reset();
+    WriteTextFile(temp_.Path() / "blocked", "file");
+    const std::string none =
+        Preferences::DetermineSaveDirectory({base.string(), (temp_.Path() / "blocked" / "a").string(), ""});
+    EXPECT_EQ(none, ".");
+    PlatformServices::PreferenceStore =
+        std::make_shared<FilePreferenceStore>((temp_.Path() / "empty").string());
+    Preferences::LoadPreferences();
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
+}
+
+TEST_F(PreferencesSaveFolder, ANoticePathIsBrokenAfterItsSeparatorsIntoShortLines) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/player/Documents/Corvanta_SaveData", "/home/player/Documents/\nCorvanta_SaveData"},
+        {"/a/b", "/a/b"},
+        {"", ""},
+        // A piece longer than a line starts a line of its own and is cut there.
+        {"/tmp/" + std::string(40, 'x') + "/c",
+         "/tmp/\n" + std::string(32, 'x') + "\n" + std::string(8, 'x') + "/c"},
+        {".", "."},
+    };
+    for (const auto& [path, lines] : cases) EXPECT_EQ(BreakPathIntoLines(path, 32), lines) << path;
+    // Whatever the path, no line is longer than asked and nothing is lost.
+    const std::string deep =
+        "/" + std::string(70, 'd') + "/e/" + std::string(31, 'f') + "/" + std::string(33, 'g');
+    const std::string broken = BreakPathIntoLines(deep, 32);
+    std::string joined;
+    std::istringstream in(broken);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_LE(line.size(), 32u) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, deep);
 }

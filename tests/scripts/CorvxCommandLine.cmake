@@ -15,6 +15,7 @@ add_test(NAME CorvxCommandLine.UnknownOptionsAreLeftAlone
 set_tests_properties(CorvxCommandLine.UnknownOptionsAreLeftAlone PROPERTIES
   PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames" ENVIRONMENT "${CORVX_TEST_ENV}")
 
+# Every option's bad values, each refused before anything starts with its one line and exit code 1.
 # name | arguments ("|" between them, @WORK@ the case's folder, @SEMI@ a semicolon) | the whole message on standard error
 set(corvx_refusals
   "MenuWithoutValue" "--headless|--menu" "--menu expects \"classic\" or \"vantrel\"."
@@ -34,7 +35,33 @@ set(corvx_refusals
   "TapCoordinateNotANumber" "--sdl-tap|10:nan,0.5" "Could not read the tap '10:nan,0.5'@SEMI@ expected FRAME:X,Y."
   "TapsOverlap" "--sdl-tap|10:0.5,0.5|--sdl-tap|14:0.2,0.2" "The tap '14:0.2,0.2' begins before the tap '10:0.5,0.5' is released (frame 16)@SEMI@ scripted taps and swipes must not overlap."
   "LossNegative" "--sdl-lose-device|-1" "Could not read the loss frame '-1'."
-  "LossOutOfRange" "--sdl-lose-device|4294967296" "Could not read the loss frame '4294967296'.")
+  "LossOutOfRange" "--sdl-lose-device|4294967296" "Could not read the loss frame '4294967296'."
+  "LossWord" "--sdl-lose-device|five" "Could not read the loss frame 'five'."
+  "FramesWord" "--sdl-frames|abc" "Could not read the frame count 'abc'@SEMI@ expected a whole number from 1 to 2147483647."
+  "FramesNegative" "--sdl-frames|-1" "Could not read the frame count '-1'@SEMI@ expected a whole number from 1 to 2147483647."
+  "FramesZero" "--sdl-frames|0" "Could not read the frame count '0'@SEMI@ expected a whole number from 1 to 2147483647."
+  "FramesHuge" "--sdl-frames|99999999999999999999" "Could not read the frame count '99999999999999999999'@SEMI@ expected a whole number from 1 to 2147483647."
+  "FramesFraction" "--sdl-frames|2.5" "Could not read the frame count '2.5'@SEMI@ expected a whole number from 1 to 2147483647."
+  "FramesWithoutValue" "--sdl-frames" "--sdl-frames needs a number of frames."
+  "ScreenshotWithoutValue" "--sdl-frames|3|--sdl-screenshot" "--sdl-screenshot needs a path."
+  "ScreenshotNoFolder" "--sdl-frames|3|--sdl-screenshot|@WORK@/missing/f.png" "Cannot write a screenshot to '@WORK@/missing/f.png': its folder @WORK@/missing does not exist."
+  "ScreenshotIsAFolder" "--sdl-frames|3|--sdl-screenshot|@WORK@" "Cannot write a screenshot to '@WORK@': it is a folder."
+  "ScreenshotIsADevice" "--sdl-frames|3|--sdl-screenshot|/dev/null" "Cannot write a screenshot to '/dev/null': it is not a regular file."
+  "ShotNoFolder" "--sdl-shot|700:@WORK@/missing/a.png" "Cannot write a screenshot to '@WORK@/missing/a.png': its folder @WORK@/missing does not exist."
+  "ShotFrameZero" "--sdl-shot|0:a.png" "Could not read the screenshot '0:a.png'@SEMI@ expected FRAME:PATH."
+  "ShotWithoutPath" "--sdl-shot|40:" "Could not read the screenshot '40:'@SEMI@ expected FRAME:PATH."
+  "TapFarOutside" "--sdl-tap|10:1e300,0.5" "Could not read the tap '10:1e300,0.5'@SEMI@ expected FRAME:X,Y."
+  "SwipeThreeNumbers" "--sdl-swipe|20:0.5,0.1,0.1" "Could not read the swipe '20:0.5,0.1,0.1'@SEMI@ expected FRAME:X1,Y1,X2,Y2."
+  "SwipeFrameOutOfRange" "--sdl-swipe|2147483640:0,0,1,1" "Could not read the swipe '2147483640:0,0,1,1'@SEMI@ expected FRAME:X1,Y1,X2,Y2."
+  "WheelTwoNumbers" "--sdl-wheel|10:0.5,0.5" "Could not read the wheel turn '10:0.5,0.5'@SEMI@ expected FRAME:X,Y,NOTCHES."
+  "WheelNotchesHuge" "--sdl-wheel|10:0.5,0.5,1e300" "Could not read the wheel turn '10:0.5,0.5,1e300'@SEMI@ expected FRAME:X,Y,NOTCHES."
+  "KeyWithoutName" "--sdl-key|10" "Could not read the key press '10'@SEMI@ expected FRAME:KEY with a key name such as Escape, Space or Return."
+  "KeyUnknown" "--sdl-key|10:NoSuchKey" "Could not read the key press '10:NoSuchKey'@SEMI@ expected FRAME:KEY with a key name such as Escape, Space or Return."
+  "ResizeHuge" "--sdl-resize|10:100000x100000" "Could not read the window size '10:100000x100000'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
+  "ResizeZero" "--sdl-resize|10:0x600" "Could not read the window size '10:0x600'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
+  "ResizeOneSide" "--sdl-resize|10:800" "Could not read the window size '10:800'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
+  "UpdateUrlNotLoopbackHttp" "--sdl-update-url|https://127.0.0.1:8/x" "Could not use the update address 'https://127.0.0.1:8/x'@SEMI@ expected http://127.0.0.1:PORT/PATH."
+  "RendererUnknown" "--renderer|directx" "Unknown SDL renderer 'directx'.")
 list(LENGTH corvx_refusals corvx_refusal_items)
 math(EXPR corvx_last_refusal "${corvx_refusal_items} - 1")
 foreach(at RANGE 0 ${corvx_last_refusal} 3)
@@ -103,3 +130,16 @@ set_tests_properties(CorvxCommandLine.HeadlessPlaytestFindsARelativeLevelInTheCo
 
 # The automatic start's probe child runs the program as the probe test above does: the same leak setting.
 set_tests_properties(CorvxCommandLine.WindowedStart.probe PROPERTIES ENVIRONMENT "${corvx_probe_env}")
+
+# A headless playtest shows the level's repairs: the log's own warning lines on standard error, while
+# standard output keeps the handshake and the headless line.
+add_test(NAME CorvxCommandLine.HeadlessPlaytestShowsTheLevelsWarnings
+         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DWORK_DIR=${CORVX_SCRATCH}/playtest-warnings
+                 -DVERSION=${PROJECT_VERSION} -P ${CMAKE_CURRENT_LIST_DIR}/helpers/HeadlessPlaytestWarnings.cmake)
+set_tests_properties(CorvxCommandLine.HeadlessPlaytestShowsTheLevelsWarnings PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# A display that is set but cannot be opened is named as such.
+add_test(NAME CorvxCommandLine.AnUnopenedDisplayIsNamed
+         COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DWORK_DIR=${CORVX_SCRATCH}/unopened-display
+                 -P ${CMAKE_CURRENT_LIST_DIR}/helpers/UnopenedDisplay.cmake)
+set_tests_properties(CorvxCommandLine.AnUnopenedDisplayIsNamed PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")

@@ -10,14 +10,17 @@
 # shoots its rope on a tap), pack 2's split-candy level (the halves merge), a level of packs 4, 6 and
 # 7 (a belt dragged, a rocket flight, a hat teleport), pack 5's first level (gravity turned) and pack 12's
 # first level (the spikes turned by their button), and pack 9's ghost level (a tap hangs a rope from the
-# ghost).
+# ghost); and what the level mechanisms look like: the water reaching both edges of a 1600x600 window
+# without seams, the ants walking head first, the monster's feet showing through the freeze overlay and
+# a flying rocket's trail behind it.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
 foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9)
+             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
+             water ants freeze rocket)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})

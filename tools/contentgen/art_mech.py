@@ -371,7 +371,7 @@ def conveyor(c, part="cap"):
 def obj_conveyor():
     pieces = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 80, 72),
             ("arrow", 50, 50), ("roller", 40, 40)]
-    return [Quad(conveyor, w, h, part=p, extrude=p == "tread", label=p) for p, w, h in pieces]
+    return [Quad(conveyor, w, h, part=p, bleed=1 if p == "tread" else 0, wrap="y", label=p) for p, w, h in pieces]
 
 
 # Ants -------------------------------------------------------------------------------------------------
@@ -380,12 +380,16 @@ def ant(c, t=0.0, i=0, nest=False):
         c.ellipse(60, 40, 56, 30, fill=(150, 100, 60))
         c.ellipse(60, 36, 24, 12, fill=(60, 40, 20))
         return
-    for k, x in enumerate((18, 36, 56)):
-        c.ellipse(x, 30, 12 if k != 1 else 8, 10, fill=INK)
+    # The ant faces left, head and feelers at the left end: the game draws every ant mirrored left to right,
+    # so on the trail its head leads the way it walks. The abdomen at the right is the largest part.
+    for k, (x, rx, ry) in enumerate(((20, 11, 10), (40, 8, 8), (60, 15, 11))):
+        c.ellipse(x, 30, rx, ry, fill=INK)
+    c.circle(16, 27, 3, fill=(255, 255, 255))  # the eye, at the front of the head
     for k in range(3):
         ph = math.sin(t * 2 * math.pi + k * 2)
-        c.line([(32 + (k - 1) * 8, 32), (28 + (k - 1) * 12 + 6 * ph, 46)], INK, 3)
-    c.line([(62, 24), (72, 12)], INK, 2)
+        c.line([(48 - (k - 1) * 8, 32), (52 - (k - 1) * 12 - 6 * ph, 46)], INK, 3)
+    c.line([(14, 23), (5, 10)], INK, 2)
+    c.line([(20, 22), (16, 8)], INK, 2)
 
 
 @atlas("obj_ant")
@@ -888,9 +892,13 @@ def pause_switch(c, part="running"):
             c.rect(cx - 20, cy - 24, cx - 6, cy + 18, fill=WHITE)
             c.rect(cx + 6, cy - 24, cx + 20, cy + 18, fill=WHITE)
     elif part == "frame":
-        c.rect(0, 0, c.w, c.h, outline=(150, 220, 255, 200), width=24)
+        # A translucent edge: a cool glow along the window's border that fades out inward within a few
+        # pixels, so the level's edges (and the monster's feet near the bottom) still show through it.
+        for k in range(10):
+            c.rect(k, k, c.w - k, c.h - k, outline=(150, 220, 255, int(70 * (1 - k / 10) ** 2)), width=1)
     else:
-        c.rect(0, 0, c.w, c.h, fill=(150, 220, 255, 50))
+        # The faintest cool tint over the whole frozen level.
+        c.rect(0, 0, c.w, c.h, fill=(150, 220, 255, 14))
 
 
 @atlas("obj_pause")

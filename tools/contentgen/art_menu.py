@@ -1199,7 +1199,8 @@ def quennet_hand():
     return [Quad(glove, *HAND_SIZE, frame=f, at=(0, 0), label="hand"),
             Quad(lambda c: c.circle(c.w / 2, c.h / 2, 10, fill=(255, 255, 255, 30)), w, h, frame=f, at=(x, y),
                  label="candy_spot"),
-            Quad(sleeve, SLEEVE_W, 64, frame=f, at=(SLEEVE_X, HAND_SIZE[1]), extrude=True, label="sleeve")]
+            Quad(sleeve, SLEEVE_W, 64, frame=f, at=(SLEEVE_X, HAND_SIZE[1]), bleed=1, wrap="y",
+                 label="sleeve")]
 
 
 # Tutorial signs -----------------------------------------------------------------------------------

@@ -124,9 +124,17 @@ def water(c, part="body"):
         c.poly([(c.w / 2, 0), (c.w - 2, c.h * 0.55), (2, c.h * 0.55)], fill=rgba(shade(WATER, 1.4), 230))
 
 
+# The pictures the game tiles (the body both ways, the deep row and the surface strips along the surface)
+# continue past their edges in the sheet, so the tiles join without a seam at any window size: the
+# smallest window shrinks the pictures to an eighth, which looks this far around each texel.
+WATER_BLEED = 12
+WATER_TILING = {"deep": "x", "body": "xy", "back": "x", "front": "x"}
+
+
 @atlas("water_tile")
 def water_tile():
     pieces = [("deep", 128, 128), ("body", 128, 128), ("back", 128, 40), ("front", 128, 40), ("bubble", 16, 16),
               ("bubble", 24, 24), ("spot", 128, 128), ("shaft", 100, 400), ("drop", 12, 16), ("drop", 16, 20),
               ("drop", 20, 26)]
-    return [Quad(water, w, h, part=p, label=p) for p, w, h in pieces]
+    return [Quad(water, w, h, part=p, label=p, bleed=WATER_BLEED if p in WATER_TILING else 0,
+                 wrap=WATER_TILING.get(p, "xy")) for p, w, h in pieces]

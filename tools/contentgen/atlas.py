@@ -20,14 +20,33 @@ class Quad:
     trim offset grows by what was cut, so the picture keeps its place in the frame.
     """
 
-    def __init__(self, draw, w, h, *, frame=None, at=(0, 0), trim=False, ss=2, label="", extrude=False, **params):
+    def __init__(self, draw, w, h, *, frame=None, at=(0, 0), trim=False, ss=2, label="", bleed=0, wrap="xy",
+                 **params):
         self.draw, self.w, self.h = draw, int(w), int(h)
-        # A tile the game repeats: its edge pixels are copied into the free pixel round it on the sheet, so a
-        # filtered draw of one tile samples its own edge there instead of a transparent seam.
-        self.extrude = extrude
         self.frame = (int(frame[0]), int(frame[1])) if frame else (self.w, self.h)
         self.at = (int(at[0]), int(at[1]))
         self.trim, self.ss, self.label, self.params = trim, ss, label, params
+        # A picture the game tiles: `bleed` pixels around it in the sheet continue it (the opposite edge
+        # along the axes in `wrap`, the edge itself along the others), so that filtering and shrinking
+        # at its border see the neighbouring tile instead of the transparent gap between pictures.
+        self.bleed, self.wrap = int(bleed), wrap
+
+    def bled(self, im):
+        """The picture with its bleed border (itself when it has none)."""
+        b = self.bleed
+        if not b:
+            return im
+        w, h = im.size
+        out = Image.new("RGBA", (w + 2 * b, h + 2 * b), (0, 0, 0, 0))
+        for y in range(h + 2 * b):
+            sy = (y - b) % h if "y" in self.wrap else min(max(y - b, 0), h - 1)
+            for x in range(w + 2 * b):
+                sx = (x - b) % w if "x" in self.wrap else min(max(x - b, 0), w - 1)
+                if b <= x < w + b and b <= y < h + b:
+                    continue
+                out.putpixel((x, y), im.getpixel((sx, sy)))
+        out.paste(im, (b, b))
+        return out
 
     def render(self):
         """Returns (image, offset x, offset y, source w, source h)."""
@@ -97,24 +116,14 @@ def _pack(sizes):
     return best[1], best[2]
 
 
-def _distinct(rendered):
-    """For each rendered picture, the index of the first one with the same pixels (its own index if none)."""
+def _distinct(rendered, borders=None):
+    """For each rendered picture, the index of the first one with the same pixels (and the same bleed
+    border, when `borders` gives each one's) (its own index if none)."""
     first, same = {}, []
     for i, (im, *_rest) in enumerate(rendered):
-        same.append(first.setdefault((im.size, im.mode, im.tobytes()), i))
+        border = borders[i] if borders else None
+        same.append(first.setdefault((im.size, im.mode, im.tobytes(), border), i))
     return same
-
-
-def _extrude(sheet, im, at):
-    """Copies the picture's outer rows and columns one pixel outward (the packer leaves a pixel free)."""
-    x, y = at
-    w, h = im.size
-    sheet.paste(im.crop((0, 0, w, 1)), (x, y - 1))
-    sheet.paste(im.crop((0, h - 1, w, h)), (x, y + h))
-    column = sheet.crop((x, y - 1, x + 1, y + h + 1))
-    sheet.paste(column, (x - 1, y - 1))
-    column = sheet.crop((x + w - 1, y - 1, x + w, y + h + 1))
-    sheet.paste(column, (x + w, y - 1))
 
 
 def write_atlas(name, quads, images_dir):
@@ -123,18 +132,18 @@ def write_atlas(name, quads, images_dir):
     A quad whose (trimmed) pixels equal an earlier quad's is packed once: both frames point at the same
     rectangle, each with its own trim offset and source size."""
     rendered = [q.render() for q in quads]
-    same = _distinct(rendered)
+    same = _distinct(rendered, [(q.bleed, q.wrap if q.bleed else "") for q in quads])
     packed = [i for i, s in enumerate(same) if s == i]
-    packed_pos, (sw, sh) = _pack([(rendered[i][0].width, rendered[i][0].height) for i in packed])
+    sheets = {i: quads[i].bled(rendered[i][0]) for i in packed}
+    packed_pos, (sw, sh) = _pack([sheets[i].size for i in packed])
     at = dict(zip(packed, packed_pos))
     sheet = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
     for i in packed:
-        sheet.paste(rendered[i][0], at[i])
-        if quads[i].extrude:
-            _extrude(sheet, rendered[i][0], at[i])
+        sheet.paste(sheets[i], at[i])
     frames = []
     for i, ((im, ox, oy, fw, fh), q) in enumerate(zip(rendered, quads)):
         x, y = at[same[i]]
+        x, y = x + quads[same[i]].bleed, y + quads[same[i]].bleed
         frames.append({
             "filename": q.label or f"{i:03d}",
             "frame": {"x": x, "y": y, "w": im.width, "h": im.height},

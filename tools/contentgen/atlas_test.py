@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Tests of the atlas writer: equal pictures packed once, and sheets without an empty band."""
+"""Tests of the atlas writer: equal pictures packed once, sheets without an empty band, and the border that
+continues a picture the game tiles."""
 import json
 import os
 import sys
@@ -119,6 +120,32 @@ class PackingTests(unittest.TestCase):
         # A long bar over small pictures: the small ones go beside it only if that is smaller.
         pos, size = _pack([(300, 20), (10, 10), (10, 10)])
         self.assertEqual(size, (326, 22))
+
+
+def _stripes(c):
+    for x in range(0, 12, 3):
+        c.rect(x, 0, x + 3, 8, fill=((60 * x) % 255, 120, 200 - 10 * x, 255))
+    c.rect(0, 0, 12, 2, fill=(250, 250, 250, 255))
+
+
+class BleedTests(unittest.TestCase):
+    def test_a_tiled_picture_continues_past_its_frame_into_the_neighbouring_tile(self):
+        quads = [Quad(_disc, 16, 16, label="a"), Quad(_stripes, 12, 8, bleed=3, wrap="x", label="tile"),
+                 Quad(_stripes, 12, 8, bleed=3, wrap="xy", label="both")]
+        atlas = WrittenAtlas(quads)
+        try:
+            for i, wrap in ((1, "x"), (2, "xy")):
+                im = quads[i].render()[0]
+                self.assertEqual(atlas.pixels(i), im.convert("RGBA").tobytes(), wrap)
+                x, y, w, h = atlas.rect(i)
+                for dy in range(-3, h + 3):
+                    for dx in range(-3, w + 3):
+                        sx = dx % w if "x" in wrap else min(max(dx, 0), w - 1)
+                        sy = dy % h if "y" in wrap else min(max(dy, 0), h - 1)
+                        self.assertEqual(atlas.sheet.getpixel((x + dx, y + dy)), im.getpixel((sx, sy)),
+                                         f"{wrap} at {dx},{dy}")
+        finally:
+            atlas.close()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 // The fatal-signal handlers and the crash report they leave.
 #include "host/posix/FatalSignals.h"
 
+#include "core/BoundedFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -90,7 +92,7 @@ void OnFatalSignal(int signal) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     if (logPath[0] != '\0') {
-        const int fd = open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
             Line line;
             AddUtcTime(line, now.tv_sec);
@@ -104,7 +106,7 @@ void OnFatalSignal(int signal) {
         }
     }
     if (reportPath[0] != '\0') {
-        const int fd = open(reportPath, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = open(reportPath, O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
             Line line;
             line.Add("signal=");
@@ -192,7 +194,13 @@ std::optional<FatalSignals::Report> FatalSignals::TakeReport(const std::filesyst
     if (!std::filesystem::is_regular_file(reportFile, error)) return std::nullopt;
     Report report;
     {
-        std::ifstream in(reportFile);
+        // A report larger than any the handler writes is not the game's: not read whole.
+        std::string text;
+        try {
+            text = BoundedFile::Read(reportFile, ReportLimit);
+        } catch (const std::exception&) {
+        }
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
             const size_t equals = line.find('=');

@@ -3,6 +3,7 @@
 // signal ends the process as it would have. The next start reads the report, logs it and tells the player.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@ namespace corvx {
 class FatalSignals {
 public:
     static constexpr const char* ReportFileName = "crash-report.txt";
+    // The most of a report file that is read.
+    static constexpr uintmax_t ReportLimit = 64 * 1024;
 
     // The report of a run that a signal ended.
     struct Report {

@@ -6,7 +6,8 @@
 namespace corvx {
 
 bool ProcessMemory::ReturnLargeBlocksToSystem() {
-    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargeBlockBytes)) == 1;
+    return mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargeBlockBytes)) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, static_cast<int>(HeapTrimBytes)) == 1;
 }
 
 }  // namespace corvx

@@ -310,7 +310,8 @@ void ConveyorBelt::BuildVisuals(const std::shared_ptr<Texture2D>& texture) {
     container->anchor = container->parentAnchor = Anchor::Center;
     container->rotation = 90;
     AddChild(container);
-    if (!texture || texture->quadsCount < QuadsNeeded) return;
+    // A belt with no width (the level's was refused) carries nothing visible: no pieces are drawn.
+    if (!texture || texture->quadsCount < QuadsNeeded || !(beltWidth > 0)) return;
     const auto w = static_cast<float>(container->width);
     const auto h = static_cast<float>(container->height);
     const auto add = [&](int quad, int8_t pieceAnchor, float offsetY, float scaleX, float scaleY) {

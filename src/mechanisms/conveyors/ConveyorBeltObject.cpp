@@ -129,9 +129,10 @@ bool ConveyorBeltObject::AutoTransportersOwnObject(const ITransporterItem* item)
 }
 
 void ConveyorBeltObject::TransporterMoves(ConveyorBelt& moved) {
-    const auto others = belts;
-    for (const auto& other : others) {
-        if (other.get() == &moved) continue;
+    // Only belts that carry something can hand an item over: the others cost one test each, not a copy.
+    for (size_t i = 0; i < belts.size(); ++i) {
+        const std::shared_ptr<ConveyorBelt> other = belts[i];
+        if (other.get() == &moved || other->BoundItems().empty()) continue;
         const auto items = other->BoundItems();
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             const std::shared_ptr<ITransporterItem>& item = *it;

@@ -38,7 +38,7 @@ public:
     // The earth picture among the switch's pictures ("obj_star_idle").
     static constexpr int EarthQuad = 23;
     // World units per second squared; about fifty times the mobile model's own gravity.
-    static constexpr float MaxComponent = 100000.0f;
+    static constexpr float MaxComponent = IGravityState::MaxComponent;
 
     // --- IGravityState ---
     void BeginLoad() override;

@@ -108,6 +108,7 @@ void HandMechanism::UpdateHands(MechanismContext& context, float delta) {
                     visual->drawY += shift.Y;
                 }
                 point.pos = point.prevPos = claw;
+                BounceCandy(hand, *held);
                 if (hand.turnsCandy) {
                     const auto& turned =
                         held->WholeBody->Main ? held->WholeBody->Main : held->WholeBody->Visual;
@@ -131,7 +132,8 @@ void HandMechanism::UpdateHands(MechanismContext& context, float delta) {
                 d = MathHelper::VectDistance(claw, other->clawPoint->pos);
             if (hand.TryClapWith(other.get())) {
                 PlayClap(context, other->clawPoint->pos);
-                hand.clawBounce = other->clawBounce = 0.1f;
+                hand.openBounce.Play(0.1f);
+                other->openBounce.Play(0.1f);
                 context.PlaySound("hand_clap");
             }
         }
@@ -178,14 +180,23 @@ void HandMechanism::Catch(MechanismContext& context, MechanicalHand& hand, Candy
     }
     context.DropMouseCandyForPoint(point);
     context.RestoreCandyProperties(candy);
-    hand.clawBounce = 0.1f;
+    hand.PlayCatchBounces();
+    BounceCandy(hand, candy);
     context.PlaySound("hand_catch");
 }
 
 void HandMechanism::Untie(MechanicalHand& hand, ConstrainedPoint* point, bool quiet) {
     if (point) point->RemoveConstraint(hand.clawPoint.get());
     hand.BeginRelease(quiet);
-    hand.clawBounce = 0.1f;
+    hand.openBounce.Play(0.25f);
+}
+
+void HandMechanism::BounceCandy(MechanicalHand& hand, CandyContext& candy) {
+    // The caught candy's pictures swell and settle with the claw's catch.
+    if (!hand.candyBounce.Running() && !hand.candyBounceShown) return;
+    const float scale = candy.HandCatchScale() * hand.candyBounce.Factor();
+    for (const auto& picture : candy.HandCatchVisuals()) picture->scaleX = picture->scaleY = scale;
+    hand.candyBounceShown = hand.candyBounce.Running();
 }
 
 void HandMechanism::PlayClap(MechanismContext& context, Vector at) {
@@ -306,8 +317,9 @@ void HandMechanism::DrawHand(const MechanicalHand& hand) {
         DrawQuadAt(segment.rotatable ? (segment.buttonDown ? 0 : 1) : 2, from, 0);
     }
     const float total = hand.RotationUpTo(count);
-    const float bounce = 1 + hand.clawBounce * 2.5f;
-    DrawQuadAt(hand.state == MechanicalHand::Holding ? 6 : 5, hand.ClawPosition(), total, bounce, bounce);
+    const bool holding = hand.state == MechanicalHand::Holding;
+    const float bounce = (holding ? hand.closedBounce : hand.openBounce).Factor();
+    DrawQuadAt(holding ? 6 : 5, hand.ClawPosition(), total, bounce, bounce);
 }
 
 void HandMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
@@ -318,14 +330,17 @@ void HandMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
         for (auto it = hands.rbegin(); it != hands.rend(); ++it) {
             if ((*it)->state != MechanicalHand::Holding) continue;
             const MechanicalHand& hand = **it;
-            DrawQuadAt(6, hand.ClawPosition(), hand.RotationUpTo(static_cast<int>(hand.segments.size())));
+            const float bounce = hand.closedBounce.Factor();
+            DrawQuadAt(6, hand.ClawPosition(), hand.RotationUpTo(static_cast<int>(hand.segments.size())),
+                       bounce, bounce);
             break;
         }
     } else if (layer == SceneDrawLayer::HandFingers) {
         for (const auto& hand : hands)
             if (hand->state == MechanicalHand::Holding)
                 DrawQuadAt(7, hand->ClawPosition(),
-                           hand->RotationUpTo(static_cast<int>(hand->segments.size())));
+                           hand->RotationUpTo(static_cast<int>(hand->segments.size())),
+                           hand->fingersBounce.Factor(), hand->fingersBounce.Factor());
     }
     picture->rotation = 0;
     picture->scaleX = picture->scaleY = 1;

@@ -53,6 +53,8 @@ private:
     // The hand of this keeper that is `hand`; none.
     std::shared_ptr<MechanicalHand> Own(const ICandyHand* hand) const;
     void Catch(MechanismContext& context, MechanicalHand& hand, CandyContext& candy);
+    // The held candy's pictures at their catch scale times the running catch bounce.
+    static void BounceCandy(MechanicalHand& hand, CandyContext& candy);
     // The claw lets go of the point: the tie is undone and the hand starts releasing.
     static void Untie(MechanicalHand& hand, ConstrainedPoint* point, bool quiet);
     void PlayClap(MechanismContext& context, Vector at);

@@ -109,7 +109,8 @@ void MechanicalHand::Update(float delta) {
     clawPoint->v = {};
     Mover::MoveVariableToTarget(clapCooldown, 0, 1, delta);
     Mover::MoveVariableToTarget(bouncerCooldown, 0, 1, delta);
-    Mover::MoveVariableToTarget(clawBounce, 0, 1, delta);
+    for (CatchBounce* bounce : {&openBounce, &closedBounce, &fingersBounce, &candyBounce})
+        bounce->Advance(delta);
 }
 
 void MechanicalHand::GrabCandy() {

@@ -40,6 +40,35 @@ struct MechanicalHandSegment {
     void Update(float delta);
 };
 
+// A catch bounce: the picture swells by its amplitude in 0.05 s, easing out, and settles back to its
+// size in the next 0.05 s, easing in.
+struct CatchBounce {
+    static constexpr float HalfSeconds = 0.05f;
+    float time = -1;  // seconds since it began; -1 while it does not run
+    float amplitude = 0;
+
+    void Play(float withAmplitude) {
+        time = 0;
+        amplitude = withAmplitude;
+    }
+    void Advance(float delta) {
+        if (time < 0) return;
+        time += delta;
+        if (time >= 2 * HalfSeconds) time = -1;
+    }
+    bool Running() const { return time >= 0; }
+    // The factor on the picture's own scale: 1 + amplitude at the top of the swell, 1 outside a bounce.
+    float Factor() const {
+        if (time < 0) return 1;
+        if (time < HalfSeconds) {
+            const float u = 1 - time / HalfSeconds;
+            return 1 + amplitude * (1 - u * u);
+        }
+        const float u = (time - HalfSeconds) / HalfSeconds;
+        return 1 + amplitude * (1 - u * u);
+    }
+};
+
 // The candy model keeps the hand that holds a candy as an ICandyHand, by identity.
 class MechanicalHand : public ICandyHand {
 public:
@@ -91,8 +120,16 @@ public:
     bool turnedByPlayer = false;
     bool quietRelease = false;
     Vector clawOffset;
-    // The claw's open picture plays its catch bounce while this runs down (seconds).
-    float clawBounce = 0;
+    // The claw's bounces: the open claw as it lets go (0.25) or claps (0.1); the closed claw (0.1), its
+    // fingers (0.25) and the caught candy's pictures (0.1) as it catches.
+    CatchBounce openBounce, closedBounce, fingersBounce, candyBounce;
+    // The candy pictures still show a bounce's scale (set back once it ends).
+    bool candyBounceShown = false;
+    void PlayCatchBounces() {
+        closedBounce.Play(0.1f);
+        fingersBounce.Play(0.25f);
+        candyBounce.Play(0.1f);
+    }
 };
 
 }  // namespace corvx

@@ -63,7 +63,9 @@ void PlaceAt(BaseElement& element, Vector at) {
 }
 
 // A picture of the spider atlas that flies off in the upper pool: up against gravity, then away along it.
-void Throw(MechanismContext& context, int quad, Vector at, float rise, float fall, float gravitySign) {
+// `carried` (the stolen candy's picture) goes with it as its child, centred 5 units above its centre.
+void Throw(MechanismContext& context, int quad, Vector at, float rise, float fall, float gravitySign,
+           const std::shared_ptr<BaseElement>& carried = nullptr) {
     AnimationsPool* pool = context.FrontEffectsPool();
     const LevelTextureSource& textures = context.Textures();
     const std::shared_ptr<Texture2D> texture = textures ? textures("obj_spider") : nullptr;
@@ -75,6 +77,15 @@ void Throw(MechanismContext& context, int quad, Vector at, float rise, float fal
     picture->parentAnchor = Anchor::None;
     const float x = std::trunc(at.X), y = std::trunc(at.Y);
     PlaceAt(*picture, {x, y});
+    if (carried) {
+        if (carried->parent) carried->parent->RemoveChild(carried.get());
+        carried->anchor = carried->parentAnchor = Anchor::Center;
+        carried->x = 0;
+        carried->y = -5;
+        carried->rotation = 0;
+        carried->visible = true;
+        picture->AddChild(carried);
+    }
     auto timeline = std::make_shared<Timeline>(3);
     timeline->AddKeyFrame(KeyFrame::MakePos(Transition::Linear, x, y, 0));
     timeline->AddKeyFrame(
@@ -153,6 +164,12 @@ void RopeRiders::Step(MechanismContext& context, MechanismPhase phase, float del
             continue;
         }
         if (spider.state > SpiderRider::Crawling) continue;
+        // The spider waits while the level's opening camera pan runs; it stands on its anchor.
+        if (context.CameraPanning()) {
+            if (spider.state != SpiderRider::Crawling && spider.animation)
+                PlaceAt(*spider.animation, anchor->Position());
+            continue;
+        }
         StepSpider(context, *anchor, delta);
         if (spider.arrived && spider.state == SpiderRider::Crawling &&
             SpiderMayTake(TailBody(context, *anchor).get())) {
@@ -190,7 +207,7 @@ void RopeRiders::SpiderWon(MechanismContext& context, Grab& anchor) {
     context.PlaySound("spider_win");
     const Vector at = spider.animation ? Vector{spider.animation->x, spider.animation->y} : anchor.Position();
     const float sign = context.Gravity().IsInverted() ? -1.0f : 1.0f;
-    Throw(context, 12, {at.X, at.Y - 10 * sign}, 70, 1440, sign);
+    Throw(context, 12, {at.X, at.Y - 10 * sign}, 70, 1440, sign, body->Visual);
     if (context.CanTriggerOutcome()) context.ScheduleLoss(LossDelay);
 }
 

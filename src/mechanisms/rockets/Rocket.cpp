@@ -7,9 +7,12 @@
 #include "core/MathHelper.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
+#include "mechanisms/rockets/RocketSparks.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
+#include "visual/AnimationsPool.h"
+#include "visual/Image.h"
 
 namespace corvx {
 
@@ -180,6 +183,29 @@ void Rocket::TurnByTap() {
     rotationAtBind += TapTurnDegrees;
 }
 
+void Rocket::StartTrail(AnimationsPool* pool) {
+    if (!atlas || !pool) return;
+    auto picture = std::make_shared<Image>();
+    picture->InitWithTexture(atlas);
+    picture->restoreCutTransparency = true;
+    std::weak_ptr<BaseElement> owner = pool->SharedAs<BaseElement>();
+    const auto start = [&](std::shared_ptr<RocketSparks> system, int count) {
+        system->InitWithTotalParticlesAngleandImageGrid(count, picture, rotation);
+        system->x = x;
+        system->y = y;
+        system->active = true;
+        system->visible = !exhaustHidden;
+        system->particlesFinished = [owner](Particles& finished) {
+            if (const auto p = std::dynamic_pointer_cast<AnimationsPool>(owner.lock()))
+                p->ParticlesFinished(&finished);
+        };
+        pool->AddChild(system);
+        return system;
+    };
+    sparks = start(std::make_shared<RocketSparks>(), RocketSparks::SparkCount);
+    clouds = start(std::make_shared<RocketClouds>(), RocketClouds::CloudCount);
+}
+
 void Rocket::StartAnimation() {
     flameTime = 0;
 }
@@ -189,11 +215,27 @@ void Rocket::StopAnimation() {
     shrinkTime = 0;
     // It no longer pulls on the candy it carried.
     point->constraints.clear();
+    for (auto* trail : {&sparks, &clouds}) {
+        if (*trail) (*trail)->StopEmitting();
+        trail->reset();
+    }
 }
 
 void Rocket::SetExhaustHidden(bool hidden) {
     exhaustHidden = hidden;
+    for (const auto& trail : {sparks, clouds}) {
+        if (!trail) continue;
+        if (hidden) trail->particleCount = 0;
+        trail->visible = !hidden;
+    }
     if (!hidden) SyncExhaustToRocket();
+}
+
+Vector Rocket::ExhaustPoint() const {
+    float offset = 75.0f;
+    if (!ActivePhysicsConstants::UseOrlenwyRocketPhysics())
+        offset = atlas ? atlas->QuadRectAt(BodyQuad).w / 2 * std::fabs(scaleX) : 0.0f;
+    return {x + std::cos(rotationRadians) * offset, y + std::sin(rotationRadians) * offset};
 }
 
 void Rocket::SyncExhaustToRocket() {
@@ -203,17 +245,42 @@ void Rocket::SyncExhaustToRocket() {
     const float speed =
         std::max(MathHelper::VectLength(moved), ActivePhysicsConstants::RocketExhaustSpeedFloor());
     exhaustPower = std::min(speed, 4.0f);
+    const Vector tail = ExhaustPoint();
+    for (const auto& trail : {sparks, clouds}) {
+        if (!trail) continue;
+        trail->x = tail.X;
+        trail->y = tail.Y;
+        trail->angle = rotation;
+        trail->startRotation = rotationRadians - kPi;
+        trail->speed = trail->SpeedFactor() * speed;
+    }
 }
 
 void Rocket::Draw() {
     if (!atlas) return;
     PreDraw();
     if (state == Flying && !exhaustHidden) {
-        // The flame sits at the tail (the +x side of the unturned picture), flickering through its frames.
+        // The flame sits at the tail (the +x side of the unturned picture), flickering through its frames;
+        // the faster the rocket, the longer and wider it burns (from its own size at a crawl to 1.6 times
+        // that at full speed).
         const int frame = FirstExhaustQuad + static_cast<int>(flameTime / 0.1f) % ExhaustFrames;
         const Rectangle flame = atlas->QuadRectAt(frame);
-        atlas->DrawQuadAtPoint(frame, drawX + static_cast<float>(width) - 12.0f,
-                               drawY + static_cast<float>(height) / 2 - flame.h / 2);
+        const float floor = ActivePhysicsConstants::RocketExhaustSpeedFloor();
+        const float grow = 1.0f + 0.6f * std::clamp((exhaustPower - floor) / (4.0f - floor), 0.0f, 1.0f);
+        const float left = drawX + static_cast<float>(width) - 12.0f;
+        const float middle = drawY + static_cast<float>(height) / 2;
+        const Rectangle source = atlas->QuadRectAt(frame);
+        const float sL = source.x * atlas->invWidth, sR = (source.x + source.w) * atlas->invWidth;
+        const float tT = source.y * atlas->invHeight, tB = (source.y + source.h) * atlas->invHeight;
+        const float w = flame.w * grow, h = flame.h * (0.5f + 0.5f * grow);
+        constexpr Vector3 normal{0, 0, 1};
+        const std::array<VertexPositionNormalTexture, 4> quad{
+            VertexPositionNormalTexture{{left, middle - h / 2, 0}, normal, {sL, tT}},
+            VertexPositionNormalTexture{{left + w, middle - h / 2, 0}, normal, {sR, tT}},
+            VertexPositionNormalTexture{{left, middle + h / 2, 0}, normal, {sL, tB}},
+            VertexPositionNormalTexture{{left + w, middle + h / 2, 0}, normal, {sR, tB}}};
+        Renderer::BindTexture(atlas);
+        Renderer::DrawTriangleStrip(quad, 4);
     }
     DrawQuad(BodyQuad);
     PostDraw();

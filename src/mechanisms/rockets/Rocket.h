@@ -12,8 +12,10 @@
 
 namespace corvx {
 
+class AnimationsPool;
 class ConstrainedPoint;
 class ISoundInstance;
+class RocketSparks;
 class Texture2D;
 
 // Whether a waiting rocket fastens itself to a candy now.
@@ -79,12 +81,18 @@ public:
     static float SnapToEighth(float degrees);
 
     // ---- flight
+    // The sparks and smoke clouds of a rocket that binds, in the scene's effects pool (none: no trail).
+    void StartTrail(AnimationsPool* pool);
     void StartAnimation();
     // Spent: the shrink plays and the flame goes out (its mechanism stops the roar).
     void StopAnimation();
     void SetExhaustHidden(bool hidden);
-    // Places the flame at the tail; its size follows the speed.
+    // Places the flame, the sparks and the clouds at the tail; the flame's size and the trail's speed
+    // follow the rocket's speed.
     void SyncExhaustToRocket();
+    // Where the trail comes out: the tail, half the body's width behind the centre (75 in the
+    // alternative rocket model).
+    Vector ExhaustPoint() const;
     bool ShrinkFinished() const { return state == Exhausted && shrinkTime >= ShrinkSeconds; }
 
     void Draw() override;
@@ -108,7 +116,9 @@ public:
     Vector touchStartPoint;
     std::array<Vector, 2> collisionEnds{};
     std::shared_ptr<ISoundInstance> flySound;
-    float exhaustPower = 1;  // the flame's length factor, from the speed
+    float exhaustPower = 1;                // the flame's length factor, from the speed
+    std::shared_ptr<RocketSparks> sparks;  // while bound and flying
+    std::shared_ptr<RocketSparks> clouds;
 
 private:
     std::shared_ptr<Texture2D> atlas;

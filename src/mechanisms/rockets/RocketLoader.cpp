@@ -18,6 +18,8 @@ namespace corvx {
 
 namespace {
 
+constexpr float MaxAngle = 1e6f;
+
 struct Reading {
     const pugi::xml_node& element;
     std::string_view level;
@@ -31,6 +33,19 @@ struct Reading {
         else
             used = std::clamp(value, low, high);
         if (used != value || !std::isfinite(value)) Log(name, used);
+        return used;
+    }
+
+    // The flight direction in degrees, brought within one turn; a value beyond any sensible angle (or
+    // unreadable as a finite number) is logged with the direction the rocket then flies.
+    float Angle() const {
+        const float given = LevelAttributes::Float(element, "angle");
+        if (!std::isfinite(given)) {
+            Log("angle", 0);
+            return 0;
+        }
+        const float used = std::fabs(given) > 360.0f ? std::fmod(given, 360.0f) : given;
+        if (std::fabs(given) > MaxAngle) Log("angle", used);
         return used;
     }
 
@@ -65,9 +80,7 @@ std::shared_ptr<Rocket> RocketLoader::Load(const pugi::xml_node& element, Vector
                                            std::string_view level) {
     const Reading read{element, level};
     auto rocket = std::make_shared<Rocket>();
-    float angle = read.Clamped("angle", -1e6f, 1e6f, 0);
-    if (std::fabs(angle) > 360.0f) angle = std::fmod(angle, 360.0f);
-    rocket->Setup(texture, position, angle);
+    rocket->Setup(texture, position, read.Angle());
     rocket->impulse = read.Clamped("impulse", -MaxImpulse, MaxImpulse, 0);
     const float factor = read.Clamped("impulseFactor", -MaxImpulseFactor, MaxImpulseFactor, 0);
     rocket->impulseFactor = factor == 0 ? 0.6f : factor;

@@ -268,6 +268,7 @@ void RocketMechanism::Bind(MechanismContext& context, Rocket& rocket, CandyConte
     candy.Lifecycle.Attachments.BindRocket(std::static_pointer_cast<Rocket>(rocket.shared_from_this()));
     rocket.draggingTouch = -1;
     rocket.candyRotationAtBind = body.Main ? body.Main->rotation : 0.0f;
+    rocket.StartTrail(context.EffectsPool());
     rocket.StartAnimation();
     Preferences::CountOne(PreferenceKeys::RocketsFlown, true);
 }

@@ -1,6 +1,8 @@
 // The time-freeze switches' element, taps, toggle, the frozen candies and the overlay's drawing.
 #include "mechanisms/timefreeze/TimeFreezeMechanism.h"
 
+#include <cmath>
+
 #include "game/CandyBody.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelPlacement.h"
@@ -119,6 +121,14 @@ void TimeFreezeMechanism::TouchUp(MechanismContext& context, Vector world, int32
 void TimeFreezeMechanism::CancelTouches(MechanismContext&) {
     pressed.reset();
     pressingPointer = -1;
+}
+
+void TimeFreezeMechanism::VisibleAreaChanged(const VisibleArea& area) {
+    if (!waves || !(area.ViewWidth >= 1) || !(area.ViewHeight >= 1)) return;
+    if (std::lround(area.ViewWidth) == std::lround(waves->width) &&
+        std::lround(area.ViewHeight) == std::lround(waves->height))
+        return;
+    waves->Resize(area.ViewWidth, area.ViewHeight);
 }
 
 void TimeFreezeMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "game/LevelMechanism.h"
+#include "game/MechanismRoles.h"
 
 namespace corvx {
 
@@ -18,7 +19,7 @@ class PauseSwitcher;
 class PauseSwitcherWaves;
 struct LevelPlacement;
 
-class TimeFreezeMechanism : public ILevelMechanism {
+class TimeFreezeMechanism : public ILevelMechanism, public IVisibleAreaListener {
 public:
     // The size the wave overlay covers, view units.
     static constexpr float CoverWidth = 2560.0f;
@@ -42,6 +43,8 @@ public:
     void TouchUp(MechanismContext& context, Vector world, int32_t index) override;
     void CancelTouches(MechanismContext& context) override;
     void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
+    // The wave overlay and its frame cover the whole view, whatever the window's shape.
+    void VisibleAreaChanged(const VisibleArea& area) override;
 
     const std::vector<std::shared_ptr<PauseSwitcher>>& Switchers() const { return switchers; }
     const std::shared_ptr<PauseSwitcherWaves>& Waves() const { return waves; }

@@ -11,12 +11,15 @@
 #include "game/CandyBody.h"
 #include "game/CandyCapabilities.h"
 #include "game/CandyContext.h"
+#include "game/Grab.h"
+#include "game/GrabKinds.h"
 #include "game/MechanismContext.h"
 #include "graphics/Camera2D.h"
 #include "graphics/DrawHelper.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
 #include "save/PreferenceKeys.h"
@@ -89,6 +92,28 @@ void WaterElement::SetPosition(float px, float surfaceY) {
     bottomY = surfaceY + level;
 }
 
+void WaterElement::VisibleAreaChanged(const VisibleArea& area) {
+    if (area == shownArea) return;
+    shownArea = area;
+    RelayoutCoverage(area.Left, area.Right, area.Bottom);
+}
+
+void WaterElement::RelayoutCoverage(float left, float right, float bottom) {
+    if (disposed || !std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+    const float spotShare = width > 0 ? spot.x / width : 0.5f;
+    x = std::floor(left);
+    width = std::ceil(right) - x;
+    if (!(width >= 1)) width = 0;
+    width = std::min(width, MaxSize);
+    height = std::ceil(bottom - y);
+    if (!(height >= 1)) height = 0;
+    height = std::min(height, MaxSize);
+    const float n = static_cast<float>(LightCount);
+    for (int i = 0; i < LightCount; ++i)
+        lights[static_cast<size_t>(i)].x = width / (n - 1) * static_cast<float>(i - 1);
+    spot.x = std::clamp(spotShare * width, width / 4, width * 3 / 4);
+}
+
 void WaterElement::SetSinkSpeed(float newSpeed) {
     speed = std::isfinite(newSpeed) ? newSpeed : 0;
 }
@@ -121,6 +146,8 @@ void WaterElement::Step(MechanismContext& context, MechanismPhase phase, float d
 }
 
 void WaterElement::UpdateSurface(float delta) {
+    // The water fades in over its first 0.1 s.
+    alpha = std::min(1.0f, alpha + delta / 0.1f);
     const float backWidth = QuadSize(BackSurfaceQuad).X;
     const float frontWidth = QuadSize(FrontSurfaceQuad).X;
     if (Mover::MoveVariableToTarget(backOffset, 0, SurfaceSpeed, delta)) backOffset = backWidth;
@@ -161,6 +188,10 @@ void WaterElement::UpdateSurface(float delta) {
             p.at = {p.at.X + p.velocity.X * delta, p.at.Y + p.velocity.Y * delta};
             if (list == &drops) p.velocity.Y += 175.0f * delta;
             p.alpha = std::max(0.0f, 1.0f - p.age / p.life);
+            p.rotation += p.spin * delta;
+            // A bubble's wobble swings between 0.7 and 1.0 at 0.5 a second.
+            if (list == &bubbles && Mover::MoveVariableToTarget(p.wobble, p.wobbleTarget, 0.5f, delta))
+                p.wobbleTarget = p.wobbleTarget == 0.7f ? 1.0f : 0.7f;
         }
         list->erase(
             std::remove_if(list->begin(), list->end(), [](const Particle& p) { return p.age >= p.life; }),
@@ -176,6 +207,9 @@ void WaterElement::EmitBubble(float spreadX, float spreadY, float fromX, float f
     p.life = Uniform(4, 6);
     p.quad = Pick(FirstBubbleQuad, 2);
     p.alpha = 0.6f;
+    p.size = Uniform(0.4f, 1.0f);
+    p.wobble = 1.0f;
+    p.wobbleTarget = 0.7f;
     bubbles.push_back(p);
 }
 
@@ -217,8 +251,21 @@ void WaterElement::StepLevel(float delta) {
     height = level > 0 ? std::trunc(level) : 0;
 }
 
+void WaterElement::LiftKickedAnchors(MechanismContext& context, float delta) {
+    if (context.TimeFrozen()) return;
+    for (const auto& anchor : context.Anchors()) {
+        if (!anchor || !anchor->mount || anchor->mount->IsMounted()) continue;
+        const auto rope = anchor->Rope();
+        if (!rope || !rope->bungeeAnchor || !(anchor->Position().Y > y)) continue;
+        ConstrainedPoint& head = *rope->bungeeAnchor;
+        head.ApplyImpulseDelta(
+            {-head.v.X / 20.0f, ActivePhysicsConstants::WaterRopeAnchorImpulse() - head.v.Y / 20.0f}, delta);
+    }
+}
+
 void WaterElement::Buoyancy(MechanismContext& context, float delta) {
     if (!(level > 0)) return;
+    LiftKickedAnchors(context, delta);
     const float radius = ActivePhysicsConstants::WaterCandyCollisionRadius();
     const auto owners = context.InRole<IRocketOwner>();
     for (const auto& body : context.ActiveCandyBodies()) {
@@ -260,6 +307,7 @@ void WaterElement::AddWaterParticlesAtXY(float px, float py) {
         p.velocity = {std::cos(angle) * v, std::sin(angle) * v};
         p.life = 1.0f;
         p.quad = Pick(FirstDropQuad, 3);
+        p.spin = Uniform(-600, 600) * 3.1415927f / 180.0f;
         drops.push_back(p);
     }
 }
@@ -277,50 +325,73 @@ void WaterElement::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
     if (layer == SceneDrawLayer::WaterFront) DrawFront(context);
 }
 
+void WaterElement::DrawParticle(const Particle& p, float w, float h) const {
+    // A quad of w x h centred on the particle, turned by its rotation.
+    const Rectangle r = texture->QuadRectAt(p.quad);
+    const float c = std::cos(p.rotation), s = std::sin(p.rotation);
+    const float cx = x + p.at.X, cy = y + p.at.Y;
+    const float sL = r.x * texture->invWidth, sR = (r.x + r.w) * texture->invWidth;
+    const float tT = r.y * texture->invHeight, tB = (r.y + r.h) * texture->invHeight;
+    constexpr Vector3 normal{0, 0, 1};
+    const auto corner = [&](float dx, float dy, float u, float v) {
+        return VertexPositionNormalTexture{{cx + dx * c - dy * s, cy + dx * s + dy * c, 0}, normal, {u, v}};
+    };
+    const std::array<VertexPositionNormalTexture, 4> quad{
+        corner(-w / 2, -h / 2, sL, tT), corner(w / 2, -h / 2, sR, tT), corner(-w / 2, h / 2, sL, tB),
+        corner(w / 2, h / 2, sR, tB)};
+    Renderer::BindTexture(texture);
+    Renderer::DrawTriangleStrip(quad, 4);
+}
+
 void WaterElement::DrawBack() {
     const Vector deep = QuadSize(DeepQuad);
     const Vector back = QuadSize(BackSurfaceQuad);
+    Renderer::SetColor(RGBAColor{1, 1, 1, alpha}.ToWhiteAlphaColor());
     DrawHelper::DrawImageTiledInternal(texture, DeepQuad, true, x, std::max(y + height, 1440.0f) - deep.Y,
                                        width, QuadSize(BodyQuad).Y);
     if (height > 0)
         DrawHelper::DrawImageTiledInternal(texture, BackSurfaceQuad, true, x - std::ceil(backOffset),
                                            y - back.Y / 2, width + std::floor(backOffset), back.Y);
+    Renderer::SetColor(Color::White);
 }
 
 void WaterElement::DrawFront(MechanismContext& context) {
     if (!(height > 0)) return;
     const Vector front = QuadSize(FrontSurfaceQuad);
+    Renderer::SetColor(RGBAColor{1, 1, 1, alpha}.ToWhiteAlphaColor());
     DrawHelper::DrawImageTiledInternal(texture, BodyQuad, true, x, y, width, height);
     Renderer::SetBlendFunc(Renderer::SRC_ALPHA, Renderer::ONE);
     const Vector shaft = QuadSize(ShaftQuad);
     for (const Light& light : lights) {
         if (!(light.alpha > 0)) continue;
-        Renderer::SetColor(RGBAColor{1, 1, 1, light.alpha}.ToWhiteAlphaColor());
+        Renderer::SetColor(RGBAColor{1, 1, 1, light.alpha * alpha}.ToWhiteAlphaColor());
         texture->DrawQuadAtPoint(ShaftQuad, x + light.x, y);
     }
     if (spot.alpha > 0) {
-        Renderer::SetColor(RGBAColor{1, 1, 1, spot.alpha}.ToWhiteAlphaColor());
+        Renderer::SetColor(RGBAColor{1, 1, 1, spot.alpha * alpha}.ToWhiteAlphaColor());
         texture->DrawQuadAtPoint(SpotQuad, x + spot.x, y);
     }
     (void)shaft;
     const Camera2D& camera = context.Camera();
     const Rectangle clip = ViewportClip(camera.offset, camera.zoom);
     Renderer::SetScissor(clip.x, clip.y, clip.w, clip.h);
+    // Each bubble wobbles between wide and tall: half sizes W s / 2 and H (2 - 0.3 - s) / 2.
     for (const Particle& p : bubbles) {
-        Renderer::SetColor(RGBAColor{1, 1, 1, 0.6f * p.alpha}.ToWhiteAlphaColor());
+        Renderer::SetColor(RGBAColor{1, 1, 1, 0.6f * p.alpha * alpha}.ToWhiteAlphaColor());
         const Vector size = QuadSize(p.quad);
-        texture->DrawQuadAtPoint(p.quad, x + p.at.X - size.X / 2, y + p.at.Y - size.Y / 2);
+        DrawParticle(p, size.X * p.size * p.wobble, size.Y * p.size * (2 - 0.3f - p.wobble));
     }
     Renderer::Disable(Renderer::SCISSOR_TEST);
     for (const Particle& p : drops) {
-        Renderer::SetColor(RGBAColor{1, 1, 1, p.alpha}.ToWhiteAlphaColor());
+        Renderer::SetColor(RGBAColor{1, 1, 1, p.alpha * alpha}.ToWhiteAlphaColor());
         const Vector size = QuadSize(p.quad);
-        texture->DrawQuadAtPoint(p.quad, x + p.at.X - size.X / 2, y + p.at.Y - size.Y / 2);
+        DrawParticle(p, size.X, size.Y);
     }
     Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    Renderer::SetColor(Color::White);
+    Renderer::SetColor(RGBAColor{1, 1, 1, alpha}.ToWhiteAlphaColor());
     DrawHelper::DrawImageTiledInternal(texture, FrontSurfaceQuad, true, x - std::ceil(frontOffset),
                                        y - front.Y / 2, width + std::floor(frontOffset), front.Y);
+    Renderer::SetColor(Color::White);
 }
 
 }  // namespace corvx

@@ -34,7 +34,10 @@ struct WaterSubmersion {
     }
 };
 
-class WaterElement : public ILevelMechanism, public IWaterElement, public IWaterVolume {
+class WaterElement : public ILevelMechanism,
+                     public IWaterElement,
+                     public IWaterVolume,
+                     public IVisibleAreaListener {
 public:
     // Quads of "water_tile".
     static constexpr int DeepQuad = 0, BodyQuad = 1, BackSurfaceQuad = 2, FrontSurfaceQuad = 3;
@@ -61,6 +64,12 @@ public:
     // ---- IWaterVolume
     bool Submerges(Vector point, float radius) const override;
 
+    // ---- IVisibleAreaListener: the water reaches over all the window shows beside and below the map.
+    void VisibleAreaChanged(const VisibleArea& area) override;
+    // The body spans [floor(left), ceil(right)] and reaches down to `bottom`; the lights spread over the
+    // new width and the spot keeps its share of it.
+    void RelayoutCoverage(float left, float right, float bottom);
+
     // Water phase: the surface and the splash checks; Buoyancy phase: the level, the lift and the brake.
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
     // A press under the surface releases a few bubbles; the press goes on to the rest.
@@ -80,6 +89,8 @@ public:
     float Height() const { return height; }
     float Level() const { return level; }
     float Speed() const { return speed; }
+    // 0 when made, opaque 0.1 s later.
+    float Alpha() const { return alpha; }
     bool Disposed() const { return disposed; }
     int LiveBubbles() const { return static_cast<int>(bubbles.size()); }
     int LiveDrops() const { return static_cast<int>(drops.size()); }
@@ -90,6 +101,10 @@ private:
         float life = 0, age = 0;
         int quad = 0;
         float alpha = 1;
+        // Bubbles wobble between wide and tall (s toward its target 0.7 or 1.0); drops spin.
+        float wobble = 1, wobbleTarget = 0.7f;
+        float rotation = 0, spin = 0;
+        float size = 1;
     };
     struct Marks {
         bool splashing = false;
@@ -103,7 +118,10 @@ private:
     void CheckSplashes(MechanismContext& context);
     void StepLevel(float delta);
     void Buoyancy(MechanismContext& context, float delta);
+    // Kicked suction mounts under the surface float up on their ropes.
+    void LiftKickedAnchors(MechanismContext& context, float delta);
     void EmitBubble(float spreadX, float spreadY, float fromX, float fromY);
+    void DrawParticle(const Particle& p, float width, float height) const;
     void DrawBack();
     void DrawFront(MechanismContext& context);
     Vector QuadSize(int quad) const;
@@ -113,6 +131,8 @@ private:
     float level = 0, speed = 0, bottomY = 0;
     float frontOffset = 0, backOffset = 0;
     float bubbleClock = 0;
+    float alpha = 0;
+    VisibleArea shownArea;
     bool disposed = false;
     std::vector<Particle> bubbles;
     std::vector<Particle> drops;

@@ -236,5 +236,18 @@ TEST_F(ConveyorScene, HostileBeltFiguresAreClampedWithALineNamingTheLevelAndElem
     }
 }
 
+TEST_F(ConveyorScene, ABeltWhoseWidthWasRefusedDrawsNothing) {
+    for (const std::string& width : {std::string("20"), std::string("-5"), std::string("0")}) {
+        auto player = Play(R"(<candy x="100" y="100"/><transporter x="300" y="300" length="100" width=")" +
+                           width + R"("/>)");
+        const auto belts = Belts(player->Scene());
+        ASSERT_NE(belts, nullptr) << width;
+        player->Run(2, false);
+        testing::ScopedRecordingBackend backend;
+        belts->Draw();
+        EXPECT_EQ(backend->Count("BindTexture") > 0, width == "20") << width << "\n" << backend->Summary();
+    }
+}
+
 }  // namespace
 }  // namespace corvx

@@ -16,6 +16,7 @@
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/gravity/GravityState.h"
 #include "physics/ConstrainedPoint.h"
+#include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
 #include "visual/BaseElement.h"
 #include "visual/KeyFrame.h"
@@ -107,7 +108,17 @@ TEST_F(GravitySwitch, AGravityThatIsNotAFiniteNumberOrIsHugeIsKeptSane) {
                           Case{R"(globalGravityX="1e30" globalGravityY="-1e30")", {100000, -100000}},
                           Case{R"(globalGravityX="12" globalGravityY="-300")", {12, -300}}}) {
         SCOPED_TRACE(c.design);
+        testing::ScopedLogCapture log;
         auto player = PlayText(WithSettings(c.design, kCandyAndSwitches));
+        // Every replaced component is named in a log line; a sane level writes none.
+        for (const char* component : {"globalGravityX", "globalGravityY"}) {
+            int lines = 0;
+            for (const auto& entry : log->Entries())
+                if (entry.eventName == "LevelValueClamped" &&
+                    entry.message.find(component) != std::string::npos)
+                    ++lines;
+            EXPECT_EQ(lines, c.expected.X == 12 ? 0 : 1) << component;
+        }
         EXPECT_FLOAT_EQ(Gravity(*player).LevelGravity().X, c.expected.X);
         EXPECT_FLOAT_EQ(Gravity(*player).LevelGravity().Y, c.expected.Y);
         player->Run(30, false);

@@ -1,8 +1,9 @@
 // Mechanical hands in played levels: the catch distance, letting go on a tap at the claw and settling,
 // turning by taps on a joint (with the ignored and the queued tap), a hand taking the candy from another,
-// claps, and the level element's hostile forms.
+// claps, the caught candy's bounce, and the level element's hostile forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -93,6 +94,27 @@ TEST_F(HandScene, AHeldCandyStaysOnTheClawUntilATapAtTheClawLetsItGoQuietly) {
     ASSERT_GE(settledAt, 0);
     EXPECT_GT(MathHelper::VectDistance(MainBody(scene).Point->pos, hand->clawPoint->pos), 102.0f);
     EXPECT_EQ(effects->Count("hand_drop"), 1);
+}
+
+TEST_F(HandScene, ACaughtCandySwellsAndSettlesBackWithTheClawsCatchWithinATenthOfASecond) {
+    auto player = Play(R"(<candy x="360" y="180"/>)" + RightHand());
+    GameScene& scene = player->Scene();
+    const auto candy = scene.Bodies().candies.at(0);
+    const float base = candy->HandCatchScale();
+    const auto pictures = candy->HandCatchVisuals();
+    ASSERT_FALSE(pictures.empty());
+    player->Run(1, false);
+    ASSERT_EQ(Hands(scene).at(0)->state, MechanicalHand::Holding);
+    float largest = 0;
+    for (int step = 0; step < 8; ++step) {
+        player->Run(1, false);
+        largest = std::max(largest, pictures[0]->scaleX);
+        EXPECT_FLOAT_EQ(pictures[0]->scaleX, pictures[0]->scaleY) << step;
+    }
+    // Up to a tenth larger at the top of the swell, and back to its own size once the bounce is over.
+    EXPECT_GT(largest, base * 1.05f);
+    EXPECT_LE(largest, base * 1.1f + 1e-4f);
+    for (const auto& picture : pictures) EXPECT_FLOAT_EQ(picture->scaleX, base);
 }
 
 TEST_F(HandScene, ABouncerHitFreesTheCandyOnlyFromAHandThatCaughtItMoreThanATenthOfASecondAgo) {

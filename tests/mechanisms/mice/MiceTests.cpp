@@ -288,7 +288,7 @@ TEST_F(MiceScene, HostileMiceAreClampedWithALogLineAndTheLevelPlays) {
     EXPECT_TRUE(log->Contains("radius '-5'", "MouseValueClamped"));
     EXPECT_TRUE(log->Contains("activeTime '-1'", "MouseValueClamped"));
     EXPECT_TRUE(log->Contains("radius '1e30'", "MouseValueClamped"));
-    EXPECT_TRUE(log->Contains("test.xml", "MouseTooMany"));
+    EXPECT_TRUE(log->Contains("test.xml", "TooManyMechanisms"));
     player->Run(400, false);
     EXPECT_TRUE(std::isfinite(MainBody(scene).Point->pos.Y));
 }

@@ -58,7 +58,7 @@ TEST(NightSleepState, EveryTransitionReportsWhatChanged) {
         {true, NightSleepState::Asleep, false, NightSleepState::Asleep, NightSleepState::NoChange},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << "from " << c.from << (c.observed ? "" : " unobserved") << " lit " << c.lit);
         NightSleepState state = c.observed ? InPhase(c.from) : NightSleepState{};
         EXPECT_EQ(state.ObserveAwake(c.lit, 0.35f, 12), c.reported);
@@ -138,7 +138,7 @@ TEST(LightProximity, TheRadiusItselfIsDark) {
     for (const Case& c :
          {Case{0, 0, 10, true}, Case{9.99f, 0, 10, true}, Case{10, 0, 10, false}, Case{6, 8, 10, false},
           Case{6, 7.9f, 10, true}, Case{0, 0, 0, false}, Case{-3, -4, 5.01f, true}}) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " r " << c.radius);
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " r " << c.radius);
         EXPECT_EQ(IsWithinLight(c.x, c.y, 0, 0, c.radius), c.lit);
     }
 }

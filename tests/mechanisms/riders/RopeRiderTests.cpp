@@ -1,8 +1,9 @@
 // Spiders and suction mounts in played levels: a spider wakes when its rope holds a candy, crawls down
 // and steals it (the level is lost 2 s later) unless the rope is cut, which makes it fall; arming leaves
 // a crawling, won or busted spider as it is. A tap kicks a mount off its wall with a stain (ten at most),
-// a tap elsewhere lets it stick again four steps later. Hostile snails, spiders and mounts load as sound
-// objects.
+// a tap elsewhere lets it stick again four steps later. A spider waits while the level's opening camera
+// pan runs and flies off with the stolen candy's picture. Hostile snails, spiders and mounts load as
+// sound objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "physics/ConstrainedPoint.h"
 #include "save/Preferences.h"
 #include "support/LevelPlayer.h"
+#include "visual/AnimationsPool.h"
 
 namespace corvx {
 namespace {
@@ -83,9 +85,44 @@ TEST_F(RiderScene, ASpiderCrawlsDownItsRopeStealsTheCandyAndTheLevelIsLostTwoSec
     EXPECT_GT(stolenAt, 90);
     EXPECT_EQ(scene.Bodies().candies.at(0)->Lifecycle.Presence(), CandyPresence::Removed);
     EXPECT_EQ(effects->Count("spider_win"), 1);
+    // The spider that flies off carries the candy's picture as its child.
+    const BaseElement* candyPicture = scene.Bodies().candies.at(0)->WholeBody->Visual.get();
+    bool carried = false;
+    for (int id = 0; id < 256; ++id)
+        if (const auto flying = scene.frontEffectsPool->GetChild(id))
+            carried = carried || flying->GetChildId(candyPicture) >= 0;
+    EXPECT_TRUE(carried);
     const testing::PlayResult result = player->Run(200);
     EXPECT_EQ(result.outcome, LevelOutcome::Lost);
     EXPECT_GE(result.endTick, stolenAt + 120);
+}
+
+TEST_F(RiderScene, ASpiderWaitsOnItsAnchorWhileTheLevelsOpeningCameraPanRuns) {
+    // A map three design widths wide: the camera pans over it before play follows the candy.
+    auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
+        scene.textures = LevelPlayer::ShippedTextures();
+        scene.ports.effects = effects;
+    });
+    ASSERT_TRUE(player->LoadText(
+        "<level><layer name=\"settings\"><map width=\"2559\" height=\"480\"/>"
+        "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer name=\"objects\">"
+        R"(<candy x="400" y="100"/><grab x="400" y="40" length="60" radius="-1" spider="true"/>)"
+        "</layer></level>"));
+    GameScene& scene = player->Scene();
+    SpiderRider& spider = *Anchor(scene).spider;
+    player->Run(1, false);
+    ASSERT_TRUE(scene.CameraState().cameraPanning);
+    int panSteps = 1;
+    for (; panSteps < 2000 && scene.CameraState().cameraPanning; ++panSteps) {
+        EXPECT_NE(spider.state, SpiderRider::Crawling) << panSteps;
+        EXPECT_EQ(spider.crawled, 0) << panSteps;
+        player->Run(1, false);
+    }
+    ASSERT_FALSE(scene.CameraState().cameraPanning);
+    // Once the camera has arrived and follows the candy, the spider wakes.
+    for (int step = 0; step < 300 && spider.state != SpiderRider::Crawling; ++step) player->Run(1, false);
+    EXPECT_EQ(spider.state, SpiderRider::Crawling) << panSteps;
+    EXPECT_EQ(effects->Count("spider_activate"), 1);
 }
 
 TEST_F(RiderScene, CuttingTheRopeBustsTheSpiderThatThenFallsOnce) {

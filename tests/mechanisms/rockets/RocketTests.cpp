@@ -1,5 +1,6 @@
 // Rockets in played levels: the flight direction, fuel, reeling, a second rocket, turning by tap and
-// drag with its snapping, time freeze, the level element's hostile forms.
+// drag with its snapping, time freeze, the level element's hostile forms, the trail of sparks and smoke
+// behind a flying rocket and its flame growing with its speed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,10 +15,12 @@
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/rockets/Rocket.h"
 #include "mechanisms/rockets/RocketMechanism.h"
+#include "mechanisms/rockets/RocketSparks.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -209,6 +212,67 @@ TEST_F(RocketScene, ALevelWithHostileRocketsClampsLogsAndPlays) {
         EXPECT_GE(rocket->fuel, -1.0f);
         EXPECT_LE(std::fabs(rocket->impulse), 10000.0f);
     }
+}
+
+TEST_F(RocketScene, AFlyingRocketLeavesSparksAndSmokeBehindItThatStopWhenItIsSpent) {
+    // Flying toward +x (angle 0): the trail comes out of the tail and drifts the other way.
+    auto player =
+        Play(R"(<candy x="300" y="200"/><rocket x="300" y="200" impulse="15" angle="0" time="1"/>)");
+    GameScene& scene = player->Scene();
+    const auto rocket = Rockets(scene).at(0);
+    ASSERT_GT(RunUntil(*player, *rocket, Rocket::Flying, 60), 0);
+    player->Run(20, false);
+    ASSERT_TRUE(rocket->sparks && rocket->clouds);
+    for (const auto& trail : {rocket->sparks, rocket->clouds}) {
+        ASSERT_GT(trail->particleCount, 0);
+        EXPECT_NE(trail->parent, nullptr);  // in the scene's effects pool
+        for (int i = 0; i < trail->particleCount; ++i) {
+            const Particle& p = trail->particles[static_cast<size_t>(i)];
+            EXPECT_LT(p.pos.X, rocket->x) << i;  // behind the rocket
+            EXPECT_LT(p.dir.X, 0) << i;          // moving away from its flight
+        }
+    }
+    // Spent: the emitters stop and the rocket lets go of them.
+    const std::shared_ptr<RocketSparks> sparks = rocket->sparks;
+    ASSERT_GT(RunUntil(*player, *rocket, Rocket::Exhausted, 120), 0);
+    EXPECT_FALSE(rocket->sparks);
+    EXPECT_FALSE(sparks->active);
+}
+
+TEST_F(RocketScene, TheFlameBurnsLongerTheFasterTheRocketFlies) {
+    const auto flameWidth = [this](int impulse) {
+        auto player = Play(R"(<candy x="300" y="200"/><rocket x="300" y="200" angle="0" impulse=")" +
+                           std::to_string(impulse) + R"("/>)");
+        const auto rocket = Rockets(player->Scene()).at(0);
+        EXPECT_GT(RunUntil(*player, *rocket, Rocket::Flying, 60), 0);
+        player->Run(25, false);
+        testing::ScopedRecordingBackend backend;
+        rocket->Draw();
+        // The flame is the first strip drawn (the rocket's body follows).
+        const auto strips = backend->Find("DrawTriangleStrip");
+        EXPECT_FALSE(strips.empty()) << impulse;
+        if (strips.empty() || strips[0]->texturedVertices.size() < 2) return 0.0f;
+        return strips[0]->texturedVertices[1].position.X - strips[0]->texturedVertices[0].position.X;
+    };
+    const float slow = flameWidth(2);
+    const float fast = flameWidth(40);
+    EXPECT_GT(slow, 0);
+    EXPECT_GT(fast, slow * 1.2f) << slow << " vs " << fast;
+}
+
+TEST_F(RocketScene, AnAngleBeyondAnySensibleValueIsLoggedWithTheDirectionTheRocketFlies) {
+    testing::ScopedLogCapture log;
+    auto player = Play(R"(<candy x="400" y="100"/><rocket x="300" y="300" angle="5000000"/>)");
+    const auto rocket = Rockets(player->Scene()).at(0);
+    // 5000000 degrees is 320 degrees past whole turns; the rotation is angle - 180.
+    EXPECT_FLOAT_EQ(rocket->rotation, 140);
+    int logged = 0;
+    for (const auto& entry : log->Entries()) {
+        if (entry.eventName != "RocketValueClamped") continue;
+        ++logged;
+        EXPECT_NE(entry.message.find("320"), std::string::npos) << entry.message;
+    }
+    EXPECT_EQ(logged, 1);
 }
 
 }  // namespace

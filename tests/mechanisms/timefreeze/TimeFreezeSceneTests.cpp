@@ -7,8 +7,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/ScreenPresentation.h"
 #include "game/CandyBody.h"
 #include "game/GameScene.h"
 #include "mechanisms/MechanismSceneFixture.h"
@@ -118,6 +120,19 @@ TEST_F(TimeFreezeScene, TheOverlayKeepsItsWavesOnTheirEdgesWhenResized) {
     // Only with the effect's file at hand are there waves at all; then 26 a batch.
     if (spawned > 0) {
         EXPECT_EQ(spawned, 26);
+    }
+}
+
+TEST_F(TimeFreezeScene, TheFreezeOverlayCoversTheWholeViewWhateverTheWindowsShape) {
+    for (const auto& [w, h] : {std::pair{1600, 600}, std::pair{1280, 720}, std::pair{900, 1200}}) {
+        ScreenPresentation::SetSurfaceSize(w, h, 1);
+        auto player = Play(kSwinging);
+        player->Run(2, false);
+        const auto waves = Freeze(player->Scene())->Waves();
+        ASSERT_TRUE(waves);
+        const Rectangle view = ScreenPresentation::Current().ViewRect;
+        EXPECT_EQ(waves->width, static_cast<int>(std::lround(view.w))) << w << "x" << h;
+        EXPECT_EQ(waves->height, static_cast<int>(std::lround(view.h))) << w << "x" << h;
     }
 }
 

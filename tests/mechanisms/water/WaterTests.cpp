@@ -1,23 +1,29 @@
 // Water in played levels: the submersion test, sinking to the bottom, the lift and brake (with and
 // without a rocket), one splash per entry, the doused rocket, press bubbles, the bubbles' clip in view
-// units on a high-density screen, and hostile water settings.
+// units on a high-density screen, hostile water settings (logged), the water reaching over a window
+// wider than the level, its fade-in, and kicked suction mounts floating up on their ropes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ScreenPresentation.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
+#include "game/GameSceneLog.h"
+#include "game/Grab.h"
+#include "game/GrabKinds.h"
 #include "graphics/Camera2D.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/rockets/Rocket.h"
 #include "mechanisms/rockets/RocketMechanism.h"
 #include "mechanisms/water/WaterElement.h"
 #include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
@@ -80,6 +86,72 @@ TEST_F(WaterScene, NoWaterAtOrBelowZeroAndHostileSettingsAreRefused) {
     auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
     ASSERT_TRUE(Water(player->Scene()));
     EXPECT_FLOAT_EQ(Water(player->Scene())->Height(), 300);
+}
+
+TEST_F(WaterScene, AWaterLevelBeyondAnyMapIsClampedWithTheLogLineOfEveryOtherClamp) {
+    testing::ScopedLogCapture log;
+    auto player = PlayIn(R"(water="1e30")", R"(<candy x="400" y="100"/>)");
+    ASSERT_TRUE(Water(player->Scene()));
+    int clamped = 0;
+    for (const auto& entry : log->Entries())
+        if (entry.eventName == GameSceneLog::ValueClamped.name &&
+            entry.message.find("water") != std::string::npos)
+            ++clamped;
+    EXPECT_EQ(clamped, 1);
+}
+
+TEST_F(WaterScene, TheWaterReachesBothEdgesAndTheBottomOfAWindowWiderThanTheLevel) {
+    for (const auto& [w, h] : {std::pair{1600, 600}, std::pair{1280, 720}, std::pair{800, 1200}}) {
+        ScreenPresentation::SetSurfaceSize(w, h, 1);
+        auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
+        GameScene& scene = player->Scene();
+        player->Run(2, false);
+        const auto water = Water(scene);
+        ASSERT_TRUE(water);
+        const Camera2D& camera = *scene.CameraState().camera;
+        const Rectangle view = ScreenPresentation::Current().ViewRect;
+        const float left = camera.offset.X, right = left + view.w / camera.zoom;
+        const float bottom = camera.offset.Y + view.h / camera.zoom;
+        EXPECT_LE(water->X(), left) << w << "x" << h;
+        EXPECT_GE(water->X() + water->Width(), right) << w << "x" << h;
+        EXPECT_GE(water->Y() + water->Height(), bottom) << w << "x" << h;
+        // Never narrower than the level's design width.
+        EXPECT_LE(water->X(), 0) << w << "x" << h;
+        EXPECT_GE(water->X() + water->Width(), 2560) << w << "x" << h;
+    }
+}
+
+TEST_F(WaterScene, TheWaterFadesInOverItsFirstTenthOfASecond) {
+    auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
+    const auto water = Water(player->Scene());
+    ASSERT_TRUE(water);
+    EXPECT_EQ(water->Alpha(), 0);
+    player->Run(1, false);
+    EXPECT_NEAR(water->Alpha(), 0.16f, 1e-4f);
+    player->Run(3, false);
+    EXPECT_LT(water->Alpha(), 1);
+    player->Run(3, false);
+    EXPECT_EQ(water->Alpha(), 1);
+}
+
+TEST_F(WaterScene, AKickedSuctionMountUnderTheSurfaceFloatsUpOnItsRope) {
+    // The candy hangs 80 below a kickable anchor at 40; the water's surface is above the anchor, or
+    // between the anchor and the candy. Both candies float; only the drowned anchor is lifted too.
+    const auto headAfterKick = [this](const std::string& water) {
+        auto player = PlayIn(
+            water,
+            R"(<candy x="400" y="120"/><grab x="400" y="40" length="80" radius="-1" kickable="true"/>)");
+        GameScene& scene = player->Scene();
+        player->Run(10, false);
+        player->Tap(10, {400, 40});
+        player->Run(30, false);
+        const Grab& anchor = *scene.grabs.at(0);
+        EXPECT_FALSE(anchor.mount->IsMounted()) << water;
+        return anchor.Rope()->bungeeAnchor->pos.Y;
+    };
+    const float drowned = headAfterKick(R"(water="470")");
+    const float dry = headAfterKick(R"(water="420")");
+    EXPECT_LT(drowned, dry - 10) << drowned << " vs " << dry;
 }
 
 TEST_F(WaterScene, SinkingWaterStopsAtTheBottomAndLiftsNothingOnceGone) {

@@ -8,6 +8,9 @@ content, so that its save folder and logs are its own), for the menu's popups. M
            the next run of the same version does not, a run of the next pre-release shows it again
   update - a run of a release version whose update check a local server answers with a newer release
            shows the update popup with both versions on the main menu; "Later" closes it
+  movedsaves - the save folder beside the program is a plain file and an older version's files with
+           stars lie beside the program: the game saves in the documents folder, carries the stars over
+           and says on the main menu where progress is kept now, every line of it inside the panel
 Screenshots of every step stay in WORK.
 """
 import http.server
@@ -155,6 +158,58 @@ try:
             fail(f"no panel at (300, 250) of 1-update.png: {got}, expected about {PANEL}")
         if brightness(later, CORNER) < 1.5 * brightness(shown, CORNER):
             fail("after Later the main menu is still dimmed")
+    elif mode == "movedsaves":
+        os.rmdir(saves)
+        with open(saves, "w") as blocked:
+            blocked.write("a plain file where the save folder should be")
+        with open(os.path.join(work, "qvr_preferences.json"), "w") as f:
+            json.dump({"PREFS_EXIST": True, "PREFS_VERSION": 2}, f)
+        with open(os.path.join(work, "qvrsave_slot00.json"), "w") as f:
+            json.dump({"STARS_0_0": 3, "STARS_0_1": 3, "STARS_0_2": 2, "UNLOCKED_0_0": True,
+                       "UNLOCKED_0_1": True, "UNLOCKED_0_2": True, "UNLOCKED_0_3": True}, f)
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        env.update(HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        env.pop("XDG_DATA_HOME", None)
+        moved = os.path.join(home, "Documents", "Corvanta_SaveData")
+        code, out, err = run(["--renderer", "software", "--sdl-frames", "1100",
+                              "--sdl-shot", "1000:" + os.path.join(work, "1-notice.png")])
+        if code != 0 or not out.startswith("[sdl] presented 1100 frames; active controller = menu"):
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        log = "".join(open(os.path.join(moved, "logs", n), errors="replace").read()
+                      for n in sorted(os.listdir(os.path.join(moved, "logs"))))
+        # (The home folder's name is a user name to the log, which hides it.)
+        for line in ("were carried over to ", "/Documents/Corvanta_SaveData", "Popup shown: notice."):
+            if line not in log:
+                fail(f"the log lacks '{line}':\n" + log[-3000:])
+        slot = json.load(open(os.path.join(moved, "qvrsave_slot00.json")))
+        if slot.get("STARS_0_0") != 3 or slot.get("STARS_0_1") != 3 or slot.get("STARS_0_2") != 2:
+            fail(f"the stars were not carried over: {slot}")
+        if json.load(open(os.path.join(work, "qvrsave_slot00.json"))).get("STARS_0_0") != 3:
+            fail("the files beside the program were changed")
+        notice = image("1-notice.png")
+        # The panel's cream face: its widest row, and every dark text pixel of the panel's rows inside it
+        # with a margin (a path running past the box was cut at both edges).
+        rows = []
+        for y in range(0, SIZE[1], 4):
+            cream = [x for x in range(0, SIZE[0], 2)
+                     if all(abs(a - b) <= 30 for a, b in zip(notice.getpixel((x, y)), PANEL))]
+            if len(cream) > 200:
+                rows.append((y, min(cream), max(cream)))
+        if not rows:
+            fail("no panel in 1-notice.png")
+        left = min(r[1] for r in rows)
+        right = max(r[2] for r in rows)
+        top, bottom = rows[0][0], rows[-1][0]
+        margin = 12
+        text_columns = [x for y in range(top, bottom, 2) for x in range(left, right, 2)
+                        if sum(notice.getpixel((x, y))) < 250]
+        if not text_columns:
+            fail("no text on the notice's panel")
+        if min(text_columns) < left + margin or max(text_columns) > right - margin:
+            fail(f"the notice's text reaches the panel's edge: text {min(text_columns)}..{max(text_columns)}, "
+                 f"panel {left}..{right}")
     else:
         fail("unknown mode " + mode)
 finally:

@@ -52,6 +52,13 @@ link to the content, so that its save folder and logs are its own) and checks on
                swipes the pack strip to pack 9, opens its third level (a tap on the ghost hangs a second rope
                from it, one swipe cuts the first and the candy swings through the stars to the monster) and
                the three stars are stored beside the earlier progress
+  water      - level 6_3 in a 1600x600 window: the water reaches both edges of the window and its tiles join
+               without the seams the room would show through, across and down the water body
+  ants       - level 10_1: every ant on the trail's long straight walks head first (its feelers lead)
+  freeze     - level 12_2, time frozen by a tap on the switch: the translucent edge of the freeze overlay
+               leaves the monster's feet at the bottom of the window showing
+  rocket     - level 6_1, the rope cut so the candy drops onto the rocket: while it flies, its sparks and
+               smoke trail behind it and none lie ahead
 """
 import json
 import os
@@ -201,6 +208,47 @@ def store_opened_pack(index):
 def frac(x, y):
     """A level point (the XML's units) as the fractions of the 1280x720 window a tap or swipe takes."""
     return f"{x * 3 / 2560:.4f},{y * 3 / 1440:.4f}"
+
+
+def shoot_level(level, frames, shots, args=()):
+    """Runs maps/LEVEL for FRAMES frames with the extra ARGS, writing each frame of SHOTS to WORK as
+    <frame>.png; answers the pictures by frame."""
+    play_level(level, frames, list(args) + [a for f in shots for a in ("--sdl-shot", f"{f}:{os.path.join(work, f'{f}.png')}")])
+    return {f: probe(os.path.join(work, f"{f}.png")).convert("RGB") for f in shots}
+
+
+def ink(pixel):
+    """The ants' dark ink, its thin feelers and legs included, against the light wall."""
+    r, g, b = pixel[:3]
+    return (r + g + b) / 3 < 160 and abs(r - b) < 50
+
+
+def ant_heads(image, y0, y1, x0, x1, skip):
+    """For each whole ant in the band (a run of columns holding ink, gaps of up to two columns bridged, away
+    from the band's ends and the SKIP ranges), whether its topmost ink (the feelers' tips, raised at the
+    head) lies right of the ant's middle."""
+    outside = lambda x: not x0 <= x < x1 or any(a <= x <= b for a, b in skip)
+    columns = [[] if outside(x) else [y for y in range(y0, y1) if ink(image.getpixel((x, y)))] for x in range(x0, x1)]
+    ants, run, gap = [], [], 0
+    for offset, ys in enumerate(columns + [[]] * 3):
+        if ys:
+            run.append((x0 + offset, ys))
+            gap = 0
+            continue
+        gap += 1
+        if gap <= 2 and run:
+            continue
+        if run and 14 <= run[-1][0] - run[0][0] + 1 <= 70 and not outside(run[0][0] - 1) and \
+                not outside(run[-1][0] + 1):
+            top = min(min(ys) for _, ys in run)
+            tips = [x for x, ys in run if min(ys) == top]
+            ants.append(sum(tips) / len(tips) > (run[0][0] + run[-1][0]) / 2)
+        run = []
+    return ants
+
+
+TRAIL = lambda r, g, b: r > 240 and g > 240 and b > 228  # the sparks' and the smoke's bright white on the wall
+FEET = lambda r, g, b: r > 170 and 70 < g < 130 and b < 90 and r - g > 80  # the monster's dark orange feet
 
 
 # The first screenshots of every run that goes from the main menu to the pack strip.
@@ -702,8 +750,9 @@ try:
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10))]),
             (3100, "5-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        # Across the rope between its anchor and the candy: level (180,95) to (222,95).
-        cut = f"{180 * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{222 * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
+        # Across the rope between its anchor and the candy: from 20 level units left of the anchor to 22 right.
+        lx = gx / (3 * SIZE[0] / 2560)
+        cut = f"{(lx - 20) * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{(lx + 22) * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
         play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
                            "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
                            "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",
@@ -922,6 +971,88 @@ try:
                    "--sdl-tap", "2800:" + frac(hx, hy + reach)]  # the claw
         play_steps(steps, inputs, [(2450, "5a-falling.png")])
         expect_first_level_won(10, earlier)
+    elif mode == "water":
+        # A 1600x600 window shows more than the level's width: the view runs from -640 to 3200 design
+        # units at 600/1440 pixels each, and the water's tiles (128 units) start at its left edge.
+        shot = shoot_level("6_3.xml", 200, [200], ["--sdl-resize", "1:1600x600"])[200]
+        if shot.size != (1600, 600):
+            fail(f"the frame is {shot.size}, the window 1600x600")
+        for x in (0, 2, 1597, 1599):
+            for y in (380, 450, 520):
+                r, g, b = shot.getpixel((x, y))
+                if not b > r + 50:
+                    fail(f"no water at the window's edge: pixel {(x, y)} is {(r, g, b)}")
+        zoom, tile, surface = 600 / 1440, 128, 350  # the surface: (1440 - 600) * zoom
+        bright = lambda x, y: sum(shot.getpixel((x, y))) / 3
+        # Down each tile edge the body is as bright as beside it (columns averaged under the surface, away
+        # from the monster's stand); across each tile edge row, likewise (rows averaged beside the words).
+        rows = range(365, 405)
+        column = lambda x: sum(bright(x, y) for y in rows) / len(rows)
+        for k in range(1, 30):
+            x = round(k * tile * zoom)
+            if 930 <= x <= 1090 or not 3 <= x < 1597:
+                continue
+            bump = abs(column(x) - (column(x - 3) + column(x + 3)) / 2)
+            if bump > 5:
+                fail(f"a seam down the water at x={x}: {bump:.1f} brighter or darker than beside it")
+        columns = list(range(0, 260)) + list(range(500, 620))
+        row = lambda y: sum(bright(x, y) for x in columns) / len(columns)
+        for k in range(1, 4):
+            y = round(surface + k * tile * zoom)
+            bump = abs(row(y) - (row(y - 3) + row(y + 3)) / 2)
+            if bump > 5:
+                fail(f"a seam across the water at y={y}: {bump:.1f} brighter or darker than beside it")
+    elif mode == "ants":
+        # The trail runs right along level y 240 (window y 360) from x 120 to 520, then down; the stars on it
+        # at x 300 and 450 are left out.
+        frames = shoot_level("10_1.xml", 200, [120, 200])
+        for frame, shot in frames.items():
+            heads = ant_heads(shot, 340, 385, 200, 740, [(410, 490), (635, 715)])
+            if len(heads) < 4 or not all(heads):
+                fail(f"frame {frame}: ants walking right with their feelers leading: {heads}")
+    elif mode == "freeze":
+        # The switch at level (90, 420); the monster's feet at the window's bottom edge, below its middle. The
+        # level is shown well before frame 230 even on a loaded machine; the tap at 240 freezes time.
+        where = level_objects(os.path.join(content, "maps", "12_2.xml"))
+        mx = where["monster"][0]
+        tap = f"{90 * 3 / 2560:.4f},{420 * 3 / 1440:.4f}"
+        frames = shoot_level("12_2.xml", 300, [230, 300], ["--sdl-tap", "240:" + tap])
+        feet = lambda shot: sum(FEET(*shot.getpixel((x, y))) for x in range(int(mx) - 50, int(mx) + 50)
+                                for y in range(698, 718))
+        running, frozen = feet(frames[230]), feet(frames[300])
+        if running < 100:
+            fail(f"the monster's feet were not found before the freeze ({running} pixels)")
+        if frozen < running / 2:
+            fail(f"the freeze overlay hides the monster's feet: {frozen} of {running} pixels show")
+        # The switch shows time frozen (its two white bars), and the frame tints only the very edge: 40 pixels
+        # in from the left, the wall keeps its colour.
+        if sum(TRAIL(*frames[300].getpixel((x, y))) for x in range(105, 165) for y in range(600, 660)) < 20:
+            fail("the switch does not show time frozen")
+        r, g, b = frames[300].getpixel((40, 300))
+        if not (r > 200 and g > 180 and b < 225):
+            fail(f"the freeze overlay covers the level 40 pixels in from the edge: {(r, g, b)}")
+    elif mode == "rocket":
+        # Across the rope between its anchor and the candy (level (135,100) to (165,100)); the rocket then
+        # flies the candy right, from window x 225. Where a loaded machine's steps leave it at a frame varies:
+        # one frame of the flight must show the trail behind the candy and none ahead.
+        cut = f"{135 * 3 / 2560:.4f},{100 * 3 / 1440:.4f},{165 * 3 / 2560:.4f},{100 * 3 / 1440:.4f}"
+        frames = shoot_level("6_1.xml", 230, [170, 185, 200, 215, 230], ["--sdl-swipe", "100:" + cut])
+        seen = []
+        for frame, shot in sorted(frames.items()):
+            pink = [(x, y) for x in range(240, 1100, 2) for y in range(350, 520, 3)
+                    if COLOURS["candy"](*shot.getpixel((x, y)))]
+            if len(pink) < 20:
+                continue
+            cx, cy = sum(x for x, _ in pink) / len(pink), sum(y for _, y in pink) / len(pink)
+            count = lambda a, b: sum(TRAIL(*shot.getpixel((x, y))) for x in range(int(cx + a), int(cx + b))
+                                     for y in range(int(cy) - 26, int(cy) + 26) if 0 <= x < SIZE[0])
+            behind, ahead = count(-200, -55), count(60, 140)
+            seen.append((frame, int(cx), int(cy), behind, ahead))
+            if cx > 250 and behind >= 40 and ahead <= behind / 8:
+                break
+        else:
+            fail(f"no frame of the flight shows the rocket's trail behind it (frame, candy x, y, behind, ahead): "
+                 f"{seen}")
     else:
         fail("unknown mode " + mode)
 finally:

@@ -1,0 +1,212 @@
+// Cost of a level crowded with one mechanism family: for every family of the caps table (and the stars),
+// a level holding 1, 10 and as many elements as the family's cap, and one holding 1,000 (what a hostile
+// file may ask; the caps load only the first ones). Each runs its ticks headless in a real scene with the
+// game's mechanism catalog and then draws frames into the recording backend. Counters: ticks per second
+// of processor time and the processor time of one frame in milliseconds. The slowest shipped level is the
+// yardstick.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstddef>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ProcessState.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
+#include "graphics/Texture2D.h"
+#include "mechanisms/MechanismCaps.h"
+#include "platform/PlatformServices.h"
+#include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
+
+namespace corvx {
+namespace {
+
+// One element of the family at a level point; `i` counts the elements.
+using ElementXml = std::function<std::string(size_t i, int x, int y)>;
+
+struct CrowdedFamily {
+    std::string family;
+    size_t cap = 0;
+    ElementXml element;
+    bool night = false;
+};
+
+std::string At(int x, int y) {
+    return " x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
+}
+
+// A plain element "<name x y extra/>".
+ElementXml Plain(std::string name, std::string extra = {}) {
+    return [name = std::move(name), extra = std::move(extra)](size_t, int x, int y) {
+        return "<" + name + At(x, y) + " " + extra + "/>";
+    };
+}
+
+ElementXml ForFamily(std::string_view family) {
+    if (family == "ants") return Plain("ants", R"(path="40,0, 40,40" moveSpeed="80")");
+    if (family == "bamboo") return Plain("pipe", R"(angle="270")");
+    if (family == "bombs")
+        return [](size_t i, int x, int y) {
+            const std::string number = std::to_string(i + 1);
+            return i % 2 ? "<axe" + At(x, y) + " axeNumber=\"" + number + "\"/>"
+                         : "<bomb" + At(x, y) + " bombNumber=\"" + number + "\"/>";
+        };
+    if (family == "bouncers") return Plain("bouncer1", R"(size="1" angle="30")");
+    if (family == "bubbles") return Plain("bubble");
+    if (family == "conveyors")
+        return Plain("conveyorBelt", R"(length="120" width="30" velocity="60" direction="forward")");
+    if (family == "discs") return Plain("rotatedCircle", R"(size="100" handleAngle="0" oneHandle="true")");
+    if (family == "ghosts") return Plain("ghost", R"(radius="-1" grab="true")");
+    if (family == "gravity") return Plain("gravitySwitch");
+    if (family == "hands")
+        return Plain("hand",
+                     R"(segmentsCount="1" segment1Angle="0" segment1Length="80" segment1Rotatable="true")");
+    if (family == "hats")
+        return [](size_t i, int x, int y) {
+            return "<sock group=\"" + std::to_string(i % 2) + "\"" + At(x, y) + " angle=\"-90\"/>";
+        };
+    if (family == "lanterns") return Plain("lantern");
+    if (family == "mice") return Plain("mouse", R"(angle="90" radius="35" activeTime="10")");
+    if (family == "night")
+        return [](size_t i, int x, int y) {
+            return "<lightBulb" + At(x, y) + " litRadius=\"210\" bulbNumber=\"" + std::to_string(i + 1) +
+                   "\"/>";
+        };
+    if (family == "pumps") return Plain("pump", R"(angle="0")");
+    if (family == "rockets") return Plain("rocket", R"(angle="0" impulse="15")");
+    if (family == "snails") return Plain("load");
+    if (family == "spikes") return Plain("spike1", R"(size="1")");
+    if (family == "steam") return Plain("steamTube");
+    if (family == "timefreeze") return Plain("pauseSwitcher");
+    return Plain("star");
+}
+
+std::vector<CrowdedFamily> Families() {
+    std::vector<CrowdedFamily> families;
+    for (const MechanismCap& row : MechanismCaps::Table())
+        families.push_back(
+            {std::string(row.family), row.limit, ForFamily(row.family), row.family == "night"});
+    families.push_back({"stars", GameSceneLimits::MaxStars, ForFamily("stars")});
+    return families;
+}
+
+// The level: a candy on a rope, the monster and `count` elements of the family spread over the map.
+std::string CrowdedLevel(const CrowdedFamily& family, size_t count) {
+    std::ostringstream out;
+    out << "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+        << "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\""
+        << (family.night ? " nightLevel=\"true\"" : "") << "/></layer><layer name=\"objects\">"
+        << "<candy x=\"400\" y=\"100\"/><grab x=\"400\" y=\"20\" length=\"90\" radius=\"-1\"/>"
+        << "<target x=\"420\" y=\"420\"/>";
+    const size_t columns = std::max<size_t>(1, static_cast<size_t>(std::ceil(std::sqrt(count * 16.0 / 9.0))));
+    const size_t rows = (count + columns - 1) / columns;
+    for (size_t i = 0; i < count; ++i) {
+        const int x = 40 + static_cast<int>(773 * (i % columns) / columns);
+        const int y = 40 + static_cast<int>(400 * (i / columns) / std::max<size_t>(rows, 1));
+        out << family.element(i, x, y);
+    }
+    out << "</layer></level>";
+    return out.str();
+}
+
+// The processor time of this thread in seconds: on a busy machine it counts the level's own work, not
+// the waits for a processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Runs `ticks` ticks of the level and then draws `frames` frames, reporting both rates.
+void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPlayer&)>& load, int ticks) {
+    ProcessState::Reset();
+    auto backend = std::make_shared<testing::RecordingRenderBackend>();
+    PlatformServices::RenderBackend = backend;
+    constexpr int frames = 10;
+    double tickSeconds = 0, frameSeconds = 0;
+    for (auto _ : state) {
+        testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
+        auto background = std::make_shared<Texture2D>();
+        background->InitWithHandle(std::make_shared<testing::RecordingTextureHandle>(), 1024, 1024);
+        player.Scene().SetBackgroundTexture(background);
+        if (!load(player)) {
+            state.SkipWithError("level not built");
+            break;
+        }
+        const double start = ThreadSeconds();
+        player.Run(ticks, false);
+        const double ran = ThreadSeconds();
+        for (int i = 0; i < frames; ++i) {
+            backend->ClearCalls();
+            player.Scene().Draw();
+        }
+        const double drawn = ThreadSeconds();
+        tickSeconds += ran - start;
+        frameSeconds += drawn - ran;
+        state.counters["mechanisms"] = double(player.Scene().Mechanisms().Size());
+    }
+    const double iterations = double(state.iterations());
+    if (iterations > 0 && tickSeconds > 0) {
+        state.counters["ticks_per_s"] = ticks * iterations / tickSeconds;
+        state.counters["frame_ms"] = 1000.0 * frameSeconds / (frames * iterations);
+    }
+    PlatformServices::RenderBackend.reset();
+    ProcessState::Reset();
+}
+
+void RegisterCrowdedLevels() {
+    for (const CrowdedFamily& family : Families()) {
+        for (const size_t count : {size_t{1}, size_t{10}, family.cap, size_t{1000}}) {
+            // The hostile count runs a tenth of the ticks: before the caps some took minutes.
+            const int ticks = count == 1000 ? 60 : 600;
+            const std::string name = "BM_Crowded/" + family.family + "/" + std::to_string(count);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [family, count, ticks](benchmark::State& state) {
+                                             const std::string xml = CrowdedLevel(family, count);
+                                             RunLevel(
+                                                 state,
+                                                 [&](testing::LevelPlayer& player) {
+                                                     return player.LoadText(
+                                                         xml, "maps/crowded_" + family.family + ".xml");
+                                                 },
+                                                 ticks);
+                                         })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    // The yardstick: every shipped level timed alone; the slowest one's rates are reported.
+    benchmark::RegisterBenchmark(
+        "BM_Crowded/shipped_slowest",
+        [](benchmark::State& state) {
+            const std::filesystem::path maps = std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps";
+            std::string slowest;
+            double lowest = 0;
+            for (const std::string& file : testing::LevelPlayer::ShippedLevelFiles()) {
+                testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
+                if (!player.LoadFile(maps / file)) continue;
+                const double start = ThreadSeconds();
+                player.Run(600, false);
+                const double seconds = ThreadSeconds() - start;
+                if (slowest.empty() || 600 / seconds < lowest) lowest = 600 / seconds, slowest = file;
+            }
+            RunLevel(
+                state, [&](testing::LevelPlayer& player) { return player.LoadFile(maps / slowest); }, 600);
+            state.SetLabel(slowest);
+        })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+const bool registered = (RegisterCrowdedLevels(), true);
+
+}  // namespace
+}  // namespace corvx

@@ -1,0 +1,450 @@
+// The content check of the shipped packs as a player meets them: how many actions each level's scripted
+// three-star solution takes (a press, its moves and its release are one action; a swipe or a tap is one),
+// printed per pack with the mean; no level past a pack's first is won by one action; no level's winning
+// input wins another level; level names are unique and exist in every language; no tutorial text or sign
+// covers a star or the monster at the start; and every tutorial text reads against what is drawn behind
+// it (the pack's background, the water where the text stands below its surface, the shade of a night
+// level) with a contrast of at least 4.5:1.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/LanguageHelper.h"
+#include "mechanisms/night/NightLighting.h"
+#include "physics/ActivePhysicsConstants.h"
+#include "physics/Bungee.h"
+#include "render/PngCodec.h"
+#include "support/LevelPlayer.h"
+
+namespace corvx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LevelOutcome;
+using testing::LevelPlayer;
+
+const fs::path kSource{CORVX_SOURCE_DIR};
+const fs::path kContent{CORVX_CONTENT_DIR};
+const fs::path kMaps = kSource / "content/maps";
+const fs::path kSolutions = kSource / "tests/support/solutions";
+
+// The smallest contrast of body text against its background (WCAG 2, level AA).
+constexpr double kBodyTextContrast = 4.5;
+// Design units per level unit, and the small font's height and line step in design units.
+constexpr double kLevelScale = 3;
+constexpr double kFontHeight = 72;
+constexpr double kLineStep = 102;
+// A generous mean advance of the small font's Latin letters, as a share of its height.
+constexpr double kAdvance = 0.5;
+// Half the drawn size of a star and the box of the monster on its platform around its position (level
+// units).
+constexpr double kStarHalf = 28;
+constexpr double kMonsterHalfWidth = 40, kMonsterAbove = 48, kMonsterBelow = 40;
+// A sign picture is drawn centred on its position at its quad's size (220 design units).
+constexpr double kSignHalf = 220 / kLevelScale / 2;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+nlohmann::json ReadJson(const fs::path& path) {
+    return nlohmann::json::parse(ReadFile(path));
+}
+
+struct LevelId {
+    int pack = 0;
+    int level = 0;
+};
+
+LevelId IdOf(const std::string& file) {
+    const std::string stem = fs::path(file).stem().string();
+    const size_t cut = stem.find('_');
+    return {std::stoi(stem.substr(0, cut)), std::stoi(stem.substr(cut + 1))};
+}
+
+fs::path SolutionOf(const std::string& file) {
+    return kSolutions / (fs::path(file).stem().string() + ".json");
+}
+
+// A player's actions in a solution: every swipe, tap or press (with its moves and release) is one.
+int ActionsOf(const fs::path& solution) {
+    int actions = 0;
+    const nlohmann::json steps = ReadJson(solution).at("input");
+    for (const nlohmann::json& step : steps)
+        if (step.contains("swipe") || step.contains("tap") || step.contains("down")) ++actions;
+    return actions;
+}
+
+// The levels the packs ship, in play order: pack by pack as the pack list numbers them.
+std::vector<std::string> PackLevels() {
+    std::vector<std::string> files;
+    int pack = 0;
+    const nlohmann::json list = ReadJson(kSource / "content/packlist.json");
+    for (const nlohmann::json& entry : list.at("entries")) {
+        const nlohmann::json config =
+            ReadJson(kSource / "content" / entry.at("boxDataName").get<std::string>());
+        for (const nlohmann::json& box : config.at("packs")) {
+            ++pack;
+            for (int level = 1; level <= box.value("levelCount", 0); ++level)
+                files.push_back(std::to_string(pack) + "_" + std::to_string(level) + ".xml");
+        }
+    }
+    return files;
+}
+
+// Every key of a localization table, whatever section holds it, with its text.
+std::map<std::string, std::string> LocaleTexts(std::string_view code) {
+    std::map<std::string, std::string> texts;
+    const nlohmann::json table = ReadJson(kSource / "content/locales" / (std::string(code) + ".json"));
+    for (const auto& [section, entries] : table.items()) {
+        if (!entries.is_object()) continue;
+        for (const auto& [key, text] : entries.items())
+            if (text.is_string()) texts[key] = text.get<std::string>();
+    }
+    return texts;
+}
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool Overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+std::string Describe(const Box& box) {
+    std::ostringstream out;
+    out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom << ")";
+    return out.str();
+}
+
+// The number of UTF-8 code points of a string.
+size_t Letters(const std::string& text) {
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The lines a text drawn at `size` wraps into at `width` level units: words laid out one after the other
+// at the font's generous mean advance.
+int LinesOf(const std::string& text, double width, double size) {
+    const double letterWidth = kFontHeight * kAdvance * size / kLevelScale;
+    int lines = 1;
+    double line = 0;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        const double w = static_cast<double>(Letters(word)) * letterWidth;
+        const double withSpace = line > 0 ? line + letterWidth + w : w;
+        if (line > 0 && width > 0 && withSpace > width) {
+            ++lines;
+            line = w;
+        } else {
+            line = withSpace;
+        }
+    }
+    return lines;
+}
+
+double Number(const pugi::xml_node& node, const char* name, double fallback = 0) {
+    return node.attribute(name) ? node.attribute(name).as_double(fallback) : fallback;
+}
+
+// What a level shows at its start, in level units: stars, monsters, its English tutorial prompts.
+struct Prompt {
+    std::string what;
+    Box box;
+    std::string key;
+    std::array<double, 3> color{0, 0, 0};  // the small font's own black when the prompt names none
+    bool text = false;
+};
+
+struct LevelLayout {
+    std::string name;
+    double water = 0;  // height of the water above the map's bottom; 0: none
+    bool night = false;
+    double height = 480;
+    std::vector<Box> stars;
+    std::vector<Box> monsters;
+    std::vector<Prompt> prompts;
+};
+
+std::array<double, 3> ColorOf(const std::string& text) {
+    std::array<double, 3> rgb{0, 0, 0};
+    if (text.size() == 7 && text[0] == '#') {
+        for (int i = 0; i < 3; ++i) rgb[i] = std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16);
+    } else {
+        std::istringstream parts(text);
+        std::string part;
+        for (int i = 0; i < 3 && std::getline(parts, part, ','); ++i) rgb[i] = std::stod(part);
+    }
+    return rgb;
+}
+
+LevelLayout LayoutOf(const std::string& file, const std::map<std::string, std::string>& english) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((kMaps / file).c_str())) << file;
+    LevelLayout layout;
+    for (pugi::xml_node layer : doc.document_element().children()) {
+        for (pugi::xml_node element : layer.children()) {
+            const std::string name = element.name();
+            const double x = Number(element, "x"), y = Number(element, "y");
+            if (name == "map") {
+                layout.name = element.attribute("levelName").as_string();
+                layout.height = Number(element, "height", 480);
+            } else if (name == "gameDesign") {
+                layout.water = Number(element, "water");
+                layout.night = std::string(element.attribute("nightLevel").as_string()) == "true";
+            } else if (name == "star") {
+                layout.stars.push_back({x - kStarHalf, y - kStarHalf, x + kStarHalf, y + kStarHalf});
+            } else if (name == "target") {
+                layout.monsters.push_back(
+                    {x - kMonsterHalfWidth, y - kMonsterAbove, x + kMonsterHalfWidth, y + kMonsterBelow});
+            } else if (name.starts_with("tutorial") &&
+                       std::string(element.attribute("locale").as_string()) == "en") {
+                if (std::string(element.attribute("showOn").as_string("start")) != "start") continue;
+                Prompt prompt;
+                prompt.what = name;
+                if (element.attribute("color"))
+                    prompt.color = ColorOf(element.attribute("color").as_string());
+                if (name == "tutorialText") {
+                    prompt.text = true;
+                    prompt.key = element.attribute("text").as_string();
+                    const auto found = english.find(prompt.key);
+                    const std::string shown = found == english.end() ? prompt.key : found->second;
+                    const double width = Number(element, "width");
+                    const double size = Number(element, "size", 1);
+                    const int lines = LinesOf(shown, width, size);
+                    const double height = ((lines - 1) * kLineStep + kFontHeight) * size / kLevelScale;
+                    prompt.box = {x, y, x + width, y + height};
+                    prompt.what += " " + prompt.key;
+                } else {
+                    prompt.box = {x - kSignHalf, y - kSignHalf, x + kSignHalf, y + kSignHalf};
+                }
+                layout.prompts.push_back(prompt);
+            }
+        }
+    }
+    return layout;
+}
+
+// --- actions per level -------------------------------------------------------------------------------
+
+TEST(ContentCheck, EveryLevelAfterAPacksFirstTakesMoreThanOneAction) {
+    std::map<int, std::vector<std::pair<int, int>>> packs;
+    for (const std::string& file : PackLevels()) {
+        SCOPED_TRACE(file);
+        const fs::path solution = SolutionOf(file);
+        ASSERT_TRUE(fs::exists(solution)) << "every level has a scripted three-star solution";
+        const LevelId id = IdOf(file);
+        const int actions = ActionsOf(solution);
+        packs[id.pack].emplace_back(id.level, actions);
+        EXPECT_GE(actions, 1);
+        if (id.level > 1) EXPECT_GE(actions, 2) << "only a pack's first level may be won by one action";
+    }
+    std::cout << "[content] actions of each level's solution, per pack\n";
+    for (const auto& [pack, levels] : packs) {
+        double sum = 0;
+        std::ostringstream row;
+        for (const auto& [level, actions] : levels) {
+            sum += actions;
+            row << " " << pack << "_" << level << ":" << actions;
+        }
+        std::cout << "[content] pack " << std::setw(2) << pack << ": " << levels.size() << " levels, mean "
+                  << std::fixed << std::setprecision(2) << sum / static_cast<double>(levels.size()) << " |"
+                  << row.str() << "\n";
+    }
+}
+
+// --- no solution wins another level -----------------------------------------------------------------
+
+class LevelSolution : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+};
+
+// A level whose three stars come from another level's winning input, with no more actions than its own
+// solution takes, asks nothing of its own: a copy, or another level plus decoration. (A longer solution
+// that happens to cut a simpler level's rope on its way does not make that level a copy.)
+TEST_P(LevelSolution, WinsNoOtherLevelThatAsksAsMuch) {
+    const fs::path solution = SolutionOf(GetParam());
+    if (!fs::exists(solution)) GTEST_SKIP() << "no solution for " << GetParam();
+    const int actions = ActionsOf(solution);
+    for (const std::string& other : PackLevels()) {
+        if (other == GetParam() || !fs::exists(SolutionOf(other))) continue;
+        if (ActionsOf(SolutionOf(other)) < actions) continue;
+        LevelPlayer player(LevelPlayer::UseShippedTextures);
+        const int ticks = player.QueueSolution(solution).second;
+        std::string error;
+        ASSERT_TRUE(player.LoadFile(kMaps / other, &error)) << error;
+        const testing::PlayResult result = player.Run(ticks);
+        EXPECT_FALSE(result.outcome == LevelOutcome::Won && result.stars == 3)
+            << GetParam() << "'s solution (" << actions << " actions) wins " << other << ": "
+            << result.ToString();
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, LevelSolution, ::testing::ValuesIn(PackLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return "Level" + fs::path(info.param).stem().string();
+                         });
+
+// --- names ------------------------------------------------------------------------------------------
+
+TEST(ContentCheck, LevelNamesAreUniqueAndInEveryLanguage) {
+    std::vector<std::string> keys;
+    for (const std::string& file : PackLevels()) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((kMaps / file).c_str())) << file;
+        const pugi::xml_node map =
+            doc.document_element().find_node([](pugi::xml_node n) { return std::string(n.name()) == "map"; });
+        keys.push_back(map.attribute("levelName").as_string());
+        EXPECT_FALSE(keys.back().empty()) << file;
+    }
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "a name key is shared";
+    for (std::string_view code : LanguageHelper::UiLanguageCodes) {
+        SCOPED_TRACE(std::string(code));
+        const std::map<std::string, std::string> texts = LocaleTexts(code);
+        std::map<std::string, std::string> levelOfName;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto found = texts.find(keys[i]);
+            ASSERT_NE(found, texts.end()) << keys[i] << " of " << PackLevels()[i];
+            EXPECT_FALSE(found->second.empty()) << keys[i];
+            const auto [it, added] = levelOfName.emplace(found->second, keys[i]);
+            EXPECT_TRUE(added) << "\"" << found->second << "\" names " << keys[i] << " and " << it->second;
+        }
+    }
+}
+
+// --- prompts ----------------------------------------------------------------------------------------
+
+TEST(ContentCheck, NoTutorialPromptCoversAStarOrTheMonsterAtTheStart) {
+    const std::map<std::string, std::string> english = LocaleTexts("en");
+    for (const std::string& file : PackLevels()) {
+        SCOPED_TRACE(file);
+        const LevelLayout layout = LayoutOf(file, english);
+        for (const Prompt& prompt : layout.prompts) {
+            for (const Box& star : layout.stars)
+                EXPECT_FALSE(prompt.box.Overlaps(star))
+                    << prompt.what << " " << Describe(prompt.box) << " covers the star " << Describe(star);
+            for (const Box& monster : layout.monsters)
+                EXPECT_FALSE(prompt.box.Overlaps(monster)) << prompt.what << " " << Describe(prompt.box)
+                                                           << " covers the monster " << Describe(monster);
+        }
+    }
+}
+
+// Relative luminance of an sRGB colour (0-255 channels).
+double Luminance(double r, double g, double b) {
+    auto linear = [](double c) {
+        c /= 255;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+};
+
+Picture Decode(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    const DecodedImage image = PngCodec::Decode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return {image.width, image.height, image.rgba};
+}
+
+// The water body's mean colour and cover: the water atlas's body quad (1), averaged.
+std::array<double, 4> WaterBody() {
+    const nlohmann::json atlas = ReadJson(kContent / "images/water_tile.json");
+    const nlohmann::json frame = atlas.at("frames").at(1).at("frame");
+    const Picture picture = Decode(kContent / "images/water_tile.png");
+    std::array<double, 4> sum{0, 0, 0, 0};
+    int count = 0;
+    for (int y = frame["y"].get<int>(); y < frame["y"].get<int>() + frame["h"].get<int>(); ++y)
+        for (int x = frame["x"].get<int>(); x < frame["x"].get<int>() + frame["w"].get<int>(); ++x, ++count)
+            for (int c = 0; c < 4; ++c) sum[c] += picture.At(x, y)[c];
+    for (double& c : sum) c /= std::max(count, 1);
+    return sum;
+}
+
+TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
+    const std::map<std::string, std::string> english = LocaleTexts("en");
+    const nlohmann::json packs = ReadJson(kSource / "content/qvroriginal_packs.json").at("packs");
+    const std::array<double, 4> water = WaterBody();
+    std::map<std::string, Picture> backgrounds;
+    std::cout << "[content] contrast of each tutorial text against its background (worst 5% of the pixels "
+                 "behind it; body text needs "
+              << kBodyTextContrast << ":1)\n";
+    for (const std::string& file : PackLevels()) {
+        SCOPED_TRACE(file);
+        const LevelLayout layout = LayoutOf(file, english);
+        const std::string background =
+            packs.at(IdOf(file).pack - 1).at("boxBackground").at(0).get<std::string>();
+        if (!backgrounds.contains(background))
+            backgrounds[background] = Decode(kContent / "images/backgrounds" / (background + ".png"));
+        const Picture& picture = backgrounds[background];
+        const double waterTop = layout.water > 0 ? layout.height - layout.water : 1e9;
+        for (const Prompt& prompt : layout.prompts) {
+            if (!prompt.text) continue;
+            const double text = Luminance(prompt.color[0], prompt.color[1], prompt.color[2]);
+            std::vector<double> contrasts;
+            for (double ly = prompt.box.top; ly < prompt.box.bottom; ly += 2) {
+                for (double lx = prompt.box.left; lx < prompt.box.right; lx += 2) {
+                    const uint8_t* p = picture.At(static_cast<int>(lx * kLevelScale * picture.width / 2560),
+                                                  static_cast<int>(ly * kLevelScale * picture.height / 1440));
+                    std::array<double, 3> rgb{double(p[0]), double(p[1]), double(p[2])};
+                    if (ly >= waterTop) {
+                        const double a = water[3] / 255;
+                        for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
+                    }
+                    if (layout.night) {
+                        // The night's shade over the room behind the level (premultiplied).
+                        const RGBAColor& shade = NightLighting::NightShade;
+                        const double cover[3] = {shade.r, shade.g, shade.b};
+                        for (int c = 0; c < 3; ++c) rgb[c] = cover[c] * 255 + rgb[c] * (1 - shade.a);
+                    }
+                    contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
+                }
+            }
+            ASSERT_FALSE(contrasts.empty()) << prompt.what;
+            std::sort(contrasts.begin(), contrasts.end());
+            const double worst = contrasts[contrasts.size() / 20];
+            std::cout << "[content] " << std::setw(6) << fs::path(file).stem().string() << " "
+                      << std::setw(22) << prompt.key << " " << std::fixed << std::setprecision(2) << worst
+                      << ":1\n";
+            EXPECT_GE(worst, kBodyTextContrast) << prompt.what << " is hard to read over " << background;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvx
