@@ -1083,7 +1083,10 @@ def fx_halloween():
         Quad(lambda c, s: bat(c, c.w / 2, c.h / 2, s), 150, 90, s=30 + 6 * k, label=f"bat{k}") for k in range(3)]
 
 
-STICKER_SIZE = 440  # the results box shrinks a sticker to the room beside its panel, never enlarges it
+# The results box shrinks a sticker to the room beside its panel, never enlarges it, and drops it when the
+# room takes less than 0.3 of its tilted box: in a 16:9 window the room left or right of the panel is 152
+# units wide, and a 360 disc tilted 15 degrees needs 441, a fit of 0.34 (440 failed at the larger tilts).
+STICKER_SIZE = 360
 
 
 def sticker(c, k=0):
