@@ -437,7 +437,8 @@ try:
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
             (1400, "3-pack3.png", [((520, 500), (150, 110, 200))]),  # pack 3's purple box in the middle
-            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((900, 600), (141, 200, 115))]),  # level 1
+            # Level 1's button, on pack 3's purple board (between the wall's pale windows, lit or not by a ray).
+            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((1000, 580), (158, 122, 204))]),
             # The rope hangs from its anchor to the candy under the monster; the bubble waits below the stars.
             (2100, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10)),
