@@ -156,10 +156,10 @@ Pcm ReadPcm(const fs::path& path) {
     return pcm;
 }
 
-// Effects are heard whole at the rate the game plays (44.1 kHz): at 22.05 kHz nothing above 11 kHz is left
-// for bells, sparkles and hiss. Music loops keep at least 22.05 kHz, never fall into digital silence for
-// 5 ms or more (a drop-out the ear hears), over their loop point too, and sit within 1 dB of one loudness,
-// menus and levels alike.
+// Effects and music are heard whole at the rate the game plays (44.1 kHz): at 22.05 kHz nothing above 11 kHz
+// is left for bells, sparkles, hats and hiss. Music loops never fall into digital silence for 5 ms or more (a
+// drop-out the ear hears), over their loop point too, and sit within 1 dB of one loudness, menus and levels
+// alike.
 TEST(ContentCheck, SoundsKeepTheirRatesAndMusicLoopsTheirLevelWithoutSilences) {
     for (const ResourceRow& row : Resources::Snd::Rows) {
         const Pcm pcm = ReadPcm(kContent / "sounds/sfx" / (std::string(row.Name) + ".wav"));
@@ -170,7 +170,7 @@ TEST(ContentCheck, SoundsKeepTheirRatesAndMusicLoopsTheirLevelWithoutSilences) {
         const fs::path wav = kContent / "sounds" / (std::string(row.Name) + ".wav");
         if (!fs::exists(wav)) continue;
         const Pcm pcm = ReadPcm(wav);
-        ASSERT_GE(pcm.rate, 22050u) << row.Name;
+        EXPECT_EQ(pcm.rate, 44100u) << row.Name;
         ASSERT_FALSE(pcm.samples.empty()) << row.Name;
         const size_t n = pcm.samples.size();
         size_t longest = 0, run = 0;

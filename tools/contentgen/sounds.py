@@ -1,6 +1,6 @@
-"""Synthesised sound effects and music loops, mono 16-bit WAV. Effects are 44100 Hz, the rate the game plays
-at, so bells, sparkles and hiss keep their top; the music loops are 22050 Hz: every instrument and drum of the
-arrangements lies under 10 kHz, and at half the rate the eleven loops take half the room."""
+"""Synthesised sound effects and music loops, mono 16-bit WAV at 44100 Hz, the rate the game plays at, so
+bells, sparkles and hiss keep their top: the effects' sleigh bells and sparkles, and the loops' hats, shakers
+and sleigh bells, which reach 14 kHz."""
 import math
 import os
 import random
@@ -12,7 +12,7 @@ import numpy as np
 from names import MUSIC, SKINS, SOUNDS
 
 EFFECT_RATE = 44100
-MUSIC_RATE = 22050
+MUSIC_RATE = 44100
 RATE = EFFECT_RATE  # the rate the drawing functions below work at; `write` sets it for the file at hand
 NAMES = SOUNDS + ["music:" + m for m in MUSIC]
 MUSIC_DB = -22.0  # every music loop's RMS over the whole loop, in dBFS: menus and levels alike
@@ -685,8 +685,8 @@ def music(name, rng):
     lengths = [rng.choice((1, 1, 2, 3)) for _ in range(eighths)]
     kick = _release(0.5 * np.sin(2 * np.pi * (120 * _times(_n(0.18)) - 35 * _times(_n(0.18)) ** 2))
                     * np.exp(-_times(_n(0.18)) / 0.06))
-    hat = hiss(0.05, rng, 5000, 10000, 0.12, 0.001, 0.015)
-    jingle = hiss(0.09, rng, 4000, 10000, 0.12, 0.002, 0.03)
+    hat = hiss(0.05, rng, 5000, 14000, 0.12, 0.001, 0.015)
+    jingle = hiss(0.09, rng, 4000, 14000, 0.12, 0.002, 0.03)
     snare = mix(hiss(0.12, rng, 800, 6000, 0.2, 0.001, 0.04), tone(190, 160, 0.1, "sine", 0.15))
     for bar, c in enumerate(chords):
         t0 = bar * bar_len
