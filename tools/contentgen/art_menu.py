@@ -342,9 +342,11 @@ def menu_foreground(c, theme="day"):
             c.rect(x - 4, y - 44, x + 4, y - 30, fill=(80, 110, 40))
 
 
+# The front layer is only the ground along the bottom: trimmed, it takes a strip of the sheet instead of a
+# second whole picture, and the game places it in its untrimmed frame.
 for _name, _theme in (("menu_bgr", "day"), ("menu_bgr_xmas", "xmas"), ("menu_bgr_halloween", "halloween")):
     atlas(_name)(lambda t=_theme: [Quad(menu_backdrop, W, H, ss=1, theme=t, label="back"),
-                                   Quad(menu_foreground, W, H, ss=1, theme=t, label="front")])
+                                   Quad(menu_foreground, W, H, ss=1, theme=t, trim=True, label="front")])
 
 
 def rays(c):
