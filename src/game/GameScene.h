@@ -38,9 +38,9 @@
 #include "game/SceneBodies.h"
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
+#include "game/SceneEffects.h"
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
-#include "game/SceneMechanismPorts.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
 #include "game/tutorials/TutorialEvent.h"
@@ -406,7 +406,7 @@ public:
     bool AnyCandyInLantern() const;
     std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
     bool MouseCarries(const CandyContext& candy) const;
-    // The point a mouth carries (the mice, else the per-type port); none.
+    // The point a mouth carries (the mice, ICandyMouth); none.
     const ConstrainedPoint* MouseCarriedPoint() const;
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
@@ -421,16 +421,6 @@ public:
     static float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
     // A candy's rocket through the rocket owners (the scene's hand-offs).
     void ExhaustRocket(Rocket& rocket);
-
-    // --- spikes and ghosts (GameSceneMechanismControls.cpp) ---
-    // Every spike of the toggle group turns.
-    void RotateAllSpikesWithID(int id);
-    // The ghost whose ghost-bubble form is this bubble; none.
-    std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
-    void ReleaseGhostForBubble(ICandyBubble* bubble);
-    // Where a ghost's grab form hangs its rope: the nearest active split half, else the main candy's
-    // point; none without candies.
-    std::shared_ptr<ConstrainedPoint> GetGhostRopeAnchor(float x, float y) const;
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
@@ -447,7 +437,9 @@ public:
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    SceneMechanismPorts ports;
+    // The sounds and bursts the scene and its mechanisms spawn; none: the defaults (DefaultSceneEffects).
+    std::shared_ptr<ISceneEffects> effects;
+    ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
     float ropePhysicsSpeed = 0;
     int32_t mouthCloseCount = 0;
     bool timeFrozen = false;

@@ -8,7 +8,7 @@
 #include "core/MathHelper.h"
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPortsAccess.h"
+#include "game/SceneEffects.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -44,7 +44,7 @@ std::shared_ptr<Particles> GameScene::SpawnParticleBurst(ParticleBurstKind kind,
                                                          std::optional<float> angle, float speed,
                                                          bool invertWithGravity) {
     if (!effectsPool) return nullptr;
-    auto system = ScenePorts::Effects(ports).CreateBurst(kind, angle.value_or(0), speed);
+    auto system = Effects().CreateBurst(kind, angle.value_or(0), speed);
     if (!system) return nullptr;
     std::weak_ptr<AnimationsPool> pool = effectsPool;
     system->particlesFinished = [pool](Particles& finished) {
@@ -97,7 +97,7 @@ void GameScene::SpawnCandyBreakParticles(float x, float y) {
         system->gravity.Y = ActivePhysicsConstants::UseMobilePhysicsModel() ? -1500.0f : -500.0f;
         system->angle = 90;
     }
-    ScenePorts::Effects(ports).PlaySound("candy_break");
+    Effects().PlaySound("candy_break");
 }
 
 void GameScene::SpawnWingsBreak(float x, float y, float angle, float speed) {
@@ -216,8 +216,8 @@ void GameScene::BoomBoomBomb(CandyContext& bomb, float delta) {
         return;
     for (const auto& keeper : mechanisms.InRole<IBombKeeper>()) keeper->MarkBombDetonated(*bomb.Bomb);
     const Vector at = bomb.WholeBody->Point->pos;
-    if (effectsPool) ScenePorts::Effects(ports).SpawnExplosion(*effectsPool, at);
-    ScenePorts::Effects(ports).PlaySound("explosion");
+    if (effectsPool) Effects().SpawnExplosion(*effectsPool, at);
+    Effects().PlaySound("explosion");
     ApplyBlastAt(at.X, at.Y, delta, bomb);
     ReleaseRopesForBody(*bomb.WholeBody);
     ExhaustBoundRocket(bomb);
@@ -288,10 +288,10 @@ float GameScene::GetChainCutSwingAngleDegrees(const ConstrainedPoint* point) {
 }
 
 void GameScene::SpawnChainCutEffectAtXY(float x, float y, float angle) {
-    if (effectsPool) ScenePorts::Effects(ports).SpawnChainCut(*effectsPool, {x, y});
+    if (effectsPool) Effects().SpawnChainCut(*effectsPool, {x, y});
     SpawnChainCutDebris(x, y, angle);
     SpawnChainFlashLight(x, y, angle);
-    ScenePorts::Effects(ports).PlaySound("chain_cut");
+    Effects().PlaySound("chain_cut");
 }
 
 // ---- bubbles: the bubble keepers burst them ----

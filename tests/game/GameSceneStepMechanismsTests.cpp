@@ -1,8 +1,7 @@
 // The scene's part in the mechanisms as the scene step runs it, played through the level harness on
-// small levels with the mechanisms' fakes in the scene's ports: driven candies fly in formation and
-// hover when blocked, bombs go off on contact and on spikes, an
-// axe breaks the candy and the level is lost, spent bursts leave the pool, and a level without any of
-// these mechanisms leaves the ports silent.
+// small levels with the mechanisms' fakes in the scene's effects and roles: driven candies fly in formation
+// and hover when blocked, bombs go off on contact and on spikes, an axe breaks the candy and the level is
+// lost, spent bursts leave the pool, and a level without any of these mechanisms leaves the effects silent.
 #include <gtest/gtest.h>
 
 #include "SceneMechanismFakes.h"
@@ -30,12 +29,9 @@ protected:
         Bungee::Reset();
     }
 
-    // A level played with the fakes in the ports.
+    // A level played with the fake effects.
     std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
-        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
-            scene.ports.effects = effects;
-            scene.ports.mechanisms = mechanisms;
-        });
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) { scene.effects = effects; });
         EXPECT_TRUE(player->LoadText(Level(objects)));
         return player;
     }
@@ -55,7 +51,7 @@ protected:
     std::shared_ptr<test::FakeMechanisms> mechanisms = std::make_shared<test::FakeMechanisms>();
 };
 
-TEST_F(SceneStepMechanisms, ALevelWithoutMechanismsLeavesThePortsSilent) {
+TEST_F(SceneStepMechanisms, ALevelWithoutMechanismsLeavesTheEffectsSilent) {
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)");
     player->Swipe(60, {300, 90}, {550, 90});  // cut the rope: the candy falls off the map
     const testing::PlayResult result = player->Run(300);

@@ -12,7 +12,7 @@
 #include "game/LevelObjectFactory.h"
 #include "game/LevelPlacement.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "levels/LevelAttributes.h"
 #include "mechanisms/spikes/Spikes.h"
 #include "physics/ConstrainedPoint.h"
