@@ -175,7 +175,8 @@ public:
     void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
                             float mapOffsetX, float mapOffsetY);
     LevelObjectFactory& Factory() { return factory; }
-    // Receives the tutorial elements, in document order, after every other element was built.
+    // Receives the tutorial elements, in document order, after every other element was built; none: the
+    // services' loadTutorials.
     std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
 
     // --- anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---

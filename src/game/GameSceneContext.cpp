@@ -1,9 +1,9 @@
-// The mechanism context's reads and changes, each handed to the scene part that owns it.
-#include "game/MechanismContext.h"
-
-#include "game/GameSceneLimits.h"
-
+// The scene's answers to its mechanisms: each read and change of the mechanism context (the narrow view
+// of the scene that MechanismContext.h declares) handed to the scene part that owns it. The context's
+// code is the scene's, so it lives with the scene's files and MechanismContext.h stays below the scene.
 #include "game/GameScene.h"
+#include "game/GameSceneLimits.h"
+#include "game/MechanismContext.h"
 #include "game/SceneEffects.h"
 #include "visual/AnimationsPool.h"
 
