@@ -342,39 +342,20 @@ public:
     // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
-    // --- the ants' hold on the ropes, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
-    // The scene step runs the ropes through UpdateRopeWithAntCarryOverride, DetonateBombsOnContact,
-    // the spikes' DetonateBombsTouchedBySpike and BreakCandyTouchedByAxes after the hazards, then
-    // RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants).
+    // --- the ants' hold on the ropes, bubbles and the bursts (GameSceneMechanismInteractions.cpp) ---
+    // The scene step runs the ropes through UpdateRopeWithAntCarryOverride and, after the hazard
+    // contacts, RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants);
+    // the bombs' and axes' contacts are the bombs' (mechanisms/bombs/BombContacts.h).
     void UpdateRopeWithAntCarryOverride(Bungee* rope, float delta);
     // The candy conveyors (ICandyConveyor) let go of the candy: the ants drop it when they carried it.
     void DetachCandyFromConveyor(CandyContext* candy);
-    // Whether a bomb keeper of the registry says the bomb has gone off.
-    static bool BombDetonated(const MechanismRegistry& registry, const ICandyBomb& bomb);
-    void DetonateBombsOnContact(float delta);
-    // `edges`: the spikes' two collision edges.
-    void DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges, float delta);
-    bool DetonateOnTouchingBody(CandyContext& bomb, float delta);
-    bool DetonateOnTouchingBomb(CandyContext& bomb, float delta);
-    static bool SpikeEdgeCrossesBomb(Vector start, Vector end, Vector bombPoint);
-    void BoomBoomBomb(CandyContext& bomb, float delta);
-    void ApplyBlastAt(float x, float y, float delta, const CandyContext& bomb);
-    // The blast's push on an offset `d` away; zero at and beyond the blast radius and at the centre.
-    static Vector BlastImpulseFor(Vector offset);
-    static void StopBodyAtImpact(ConstrainedPoint& point);
-    void ExhaustBoundRocket(CandyContext& bomb);
+    // The one-shot bursts: an exploded bomb's debris, an axe's chain cut, a broken candy's pieces.
     void SpawnBombDebrisAtXY(float x, float y);
-    // The delayed debris call of an exploded bomb: its debris, then its body leaves play.
-    void Selector_bombDebris(const std::weak_ptr<CandyContext>& bomb);
-    bool BreakCandyTouchedByAxes();
     static float GetChainCutSwingAngleDegrees(const ConstrainedPoint* point);
     void SpawnChainCutEffectAtXY(float x, float y, float angle);
     void SpawnChainFlashLight(float x, float y, float angle);
     void SpawnChainCutDebris(float x, float y, float angle);
     void SpawnCandyBreakParticles(float x, float y);
-    // How a candy touched by an axe breaks; none: the outcome's BreakCandyBody (it leaves play with its
-    // break particles and the level is lost).
-    std::function<void(const std::shared_ptr<CandyBody>&)> breakCandyBody;
     // A body's bubble bursts, where the body's picture is (else its point) or at (x, y); a free pop
     // at (x, y). The bubble keepers do it (MechanismRoles.h); nothing without a keeper or a bubble.
     void PopCandyBubble(CandyBody* body);

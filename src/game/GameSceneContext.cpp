@@ -70,8 +70,8 @@ void MechanismContext::PlaySound(std::string_view name) {
 void MechanismContext::SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging) {
     scene.SpawnChainCutEffectAtXY(at.X, at.Y, GameScene::GetChainCutSwingAngleDegrees(swinging));
 }
-void MechanismContext::DetonateBombsTouchedByEdges(const std::array<std::pair<Vector, Vector>, 2>& edges) {
-    scene.DetonateBombsTouchedBySpike(edges, GameScene::StepSeconds);
+void MechanismContext::SpawnBombDebrisAt(Vector at) {
+    scene.SpawnBombDebrisAtXY(at.X, at.Y);
 }
 AnimationsPool* MechanismContext::EffectsPool() {
     return scene.effectsPool.get();

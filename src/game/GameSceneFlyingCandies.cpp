@@ -210,7 +210,7 @@ void GameScene::BreakFlyingCandyWings(CandyContext& candy, bool withEffect) {
             SpawnWingsBreak(x + 45, y - 45, -45, s);
         }
     }
-    if (candy.Lifecycle.Attachments.Rocket && body && body->Point) StopBodyAtImpact(*body->Point);
+    if (candy.Lifecycle.Attachments.Rocket && body && body->Point) StopPointAtImpact(*body->Point);
 }
 
 void GameScene::SyncFlyingCandyWingsToFreeze(float delta) {

@@ -86,8 +86,8 @@ public:
     // An axe's chain cut at the world point: the cut effect, debris, flash and sound, thrown along the
     // motion of `swinging` (the axe's point).
     void SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging);
-    // Every live bomb whose touch square either edge crosses goes off (spikes, electrodes while on).
-    void DetonateBombsTouchedByEdges(const std::array<std::pair<Vector, Vector>, 2>& edges);
+    // An exploded bomb's debris at the world point.
+    void SpawnBombDebrisAt(Vector at);
     // The pools one-shot effects play in, under and over the candies; none before the scene is built.
     AnimationsPool* EffectsPool();
     AnimationsPool* FrontEffectsPool();

@@ -8,6 +8,8 @@
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/LevelPlacement.h"
+#include "mechanisms/bombs/BombContacts.h"
+#include "mechanisms/bombs/BombMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -21,6 +23,15 @@ using testing::LevelOutcome;
 using testing::LevelPlayer;
 
 using testing::Level;
+
+// Runs the bombs' and axes' contacts in their phase as the bombs' mechanism does, for an axe that is only
+// a token (the real mechanism's blade step would look into it).
+class ContactsPhase : public ILevelMechanism {
+public:
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override {
+        if (phase == MechanismPhase::HazardContacts) BombContacts::Step(context, delta);
+    }
+};
 
 class SceneStepMechanisms : public ::testing::Test {
 protected:
@@ -42,8 +53,11 @@ protected:
         auto bomb = scene.CreateCandyContext(at.X, at.Y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
         bomb->Bomb = test::MechanismToken<ICandyBomb>();
-        // The fake keeps the bombs' state as their keeper.
-        if (scene.Mechanisms().InRole<IBombKeeper>().empty()) scene.AddMechanism(mechanisms);
+        // The fake keeps the bombs' state as their keeper; the bombs' mechanism runs their contacts, as
+        // a level's bomb element registers it.
+        if (!scene.Mechanisms().InRole<test::FakeMechanisms>().empty()) return bomb;
+        scene.AddMechanism(mechanisms);
+        BombMechanism::Of(scene.Context());
         return bomb;
     }
 
@@ -163,6 +177,7 @@ TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
     axe->Capabilities = CandyCapabilities::AxeAndBomb();
     axe->Axe = test::MechanismToken<ICandyAxe>();
     PointOf(axe).disableGravity = true;
+    scene.AddMechanism(std::make_shared<ContactsPhase>());
 
     const testing::PlayResult result = player->Run(120);
     EXPECT_EQ(candy->Lifecycle.Presence(), CandyPresence::Removed);
