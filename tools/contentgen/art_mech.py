@@ -568,7 +568,7 @@ def snail_shell(c, cx, cy, r, squash=0.0, tone_=0):
     c.ellipse(cx - r * 0.35, cy + r - ry - ry * 0.45, r * 0.22, ry * 0.14, fill=SNAIL_SHELL_LIGHT)
 
 
-def snail(c, part="snail", t=0.0, i=0):
+def snail(c, part="snail", t=0.0):
     cx, cy = c.w / 2, c.h / 2
     if part == "snail":  # the creature: a soft foot, a head on the right with eyes on stalks and a smile
         c.ellipse(cx - 6, cy + 66, 104, 24, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=5)
@@ -587,17 +587,17 @@ def snail(c, part="snail", t=0.0, i=0):
     elif part == "attach":  # the shell settling on the candy: it presses down and a slime ring spreads
         c.ellipse(cx - 10, cy + 56, 50 + 30 * t, 10 + 4 * t, fill=(200, 236, 150, int(120 + 100 * t)))
         snail_shell(c, cx - 10, cy - 10, 62, squash=t)
-    elif part == "on":  # carrying the candy: the snail peeks over its shell, the two looks blink its eyes
+    elif part == "on_body":  # carrying the candy, behind the shell: the foot and the head on eye stalks
+        c.ellipse(cx, cy + 58, 84, 18, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=5)
+        c.ellipse(cx + 58, cy + 30, 24, 30, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=5)
         for s_ in (-1, 1):
-            ex, ey = cx + s_ * 24, cy - 78
-            c.line([(cx + s_ * 8, cy - 20), (ex, ey)], SNAIL_BODY_DARK, 7)
-            if i == 0:
-                c.circle(ex, ey, 10, fill=WHITE, outline=SNAIL_BODY_DARK, width=3)
-                c.circle(ex, ey + 1, 4, fill=INK)
-            else:
-                c.circle(ex, ey, 10, fill=SNAIL_BODY, outline=SNAIL_BODY_DARK, width=3)
-                c.line([(ex - 6, ey + 1), (ex + 6, ey + 1)], INK, 3)
-        snail_shell(c, cx, cy + 6, 64, tone_=i)
+            ex, ey = cx + 58 + s_ * 16, cy - 34
+            c.line([(cx + 58 + s_ * 6, cy + 8), (ex, ey)], SNAIL_BODY_DARK, 7)
+            c.circle(ex, ey, 10, fill=WHITE, outline=SNAIL_BODY_DARK, width=3)
+            c.circle(ex + 2, ey + 1, 4, fill=INK)
+        c.arc(cx + 62, cy + 36, 10, 16, 160, INK, 4)
+    elif part == "on_shell":  # carrying the candy, in front: the shell the body peeks out of
+        snail_shell(c, cx - 10, cy + 2, 64, tone_=1)
 
 
 @atlas("obj_snail")
@@ -609,7 +609,7 @@ def obj_snail():
         return Quad(snail, 220, 220, frame=SNAIL, at=at, trim=True, label=label, **kw)
     return ([q("unused", part="shell"), q("unused", part="shell"), q("waiting", part="shell")]
             + [q(f"attach{k}", part="attach", t=k / 3) for k in range(3)]
-            + [q("on0", part="on", i=0), q("on1", part="on", i=1), q("snail", part="snail")])
+            + [q("on_body", part="on_body"), q("on_shell", part="on_shell"), q("snail", part="snail")])
 
 
 # Axe, bomb --------------------------------------------------------------------------------------------

@@ -16,10 +16,11 @@ namespace {
 constexpr int kSnailQuad = 8;
 constexpr int kShellQuad = 2;
 constexpr int kFirstClimbQuad = 3;
-constexpr int kLookQuad = 6;
+// The riding snail is two pictures laid over each other: its body peeking out (6), then its shell (7).
+constexpr int kRidingBodyQuad = 6;
+constexpr int kRidingShellQuad = 7;
 constexpr float kBreathIn = 1.0f, kBreathHold = 0.3f;
 constexpr float kBreathScale = 0.9f;
-constexpr float kLookSeconds = 1.7f;  // the riding snail blinks now and then
 
 float EaseOut(float t) {
     return 1 - (1 - t) * (1 - t);
@@ -126,8 +127,8 @@ void Snail::Draw() {
         if (frame < 3) {
             DrawQuad(kFirstClimbQuad + frame, 1);
         } else {
-            const bool blink = std::fmod(clock, kLookSeconds) > kLookSeconds - 0.15f;
-            DrawQuad(kLookQuad + (blink ? 1 : 0), 1);
+            DrawQuad(kRidingBodyQuad, 1);
+            DrawQuad(kRidingShellQuad, 1);
         }
     } else if (state == Falling) {
         const int frame = static_cast<int>(clock / FrameSeconds);

@@ -1,8 +1,10 @@
 // Snails in played levels: climbing onto a candy with its weight, taps that take the weight off and drop
 // the snails, a second snail taking the candy over, two snails touching in one step, a hand's catch
-// shaking snails off, and the fall that ends with the snail gone.
+// shaking snails off, the fall that ends with the snail gone, and the riding snail's two pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +12,13 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
+#include "graphics/Texture2D.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/snails/Snail.h"
 #include "mechanisms/snails/SnailMechanism.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -134,6 +138,44 @@ TEST_F(SnailScene, ATapAwayFromTheCandyOrOnALightCandyChangesNothing) {
     player->Run(2, false);
     EXPECT_FLOAT_EQ(MainBody(scene).Point->weight, 4);
     EXPECT_EQ(Attached(Snails(scene)), 1);
+}
+
+// The snail texture's quads drawn in one frame of the scene, in drawing order, each found by its texture
+// coordinates' top left corner.
+std::vector<int> SnailQuadsDrawn(GameScene& scene) {
+    const auto texture = scene.textures("obj_snail");
+    testing::ScopedRecordingBackend backend;
+    scene.Draw();
+    std::vector<int> drawn;
+    bool bound = false;
+    for (const testing::RenderCall& call : backend->calls) {
+        if (call.name == "BindTexture") bound = call.texture == texture;
+        if (!bound || call.texturedVertices.empty()) continue;
+        float left = 2, top = 2;
+        for (const auto& vertex : call.texturedVertices) {
+            left = std::min(left, vertex.textureCoordinate.X);
+            top = std::min(top, vertex.textureCoordinate.Y);
+        }
+        for (int quad = 0; quad < texture->quadsCount; ++quad) {
+            const Quad2D coords = texture->QuadCoordsAt(quad);
+            if (std::abs(coords.tlX - left) < 1e-4f && std::abs(coords.tlY - top) < 1e-4f)
+                drawn.push_back(quad);
+        }
+    }
+    return drawn;
+}
+
+TEST_F(SnailScene, ARidingSnailShowsItsBodyAndThenItsShellInEveryFrame) {
+    auto player = CandyOverSnails({130});
+    GameScene& scene = player->Scene();
+    player->Run(30, false);
+    ASSERT_EQ(Attached(Snails(scene)), 1);
+    // Past the climb's three frames, over more than two seconds: both pictures each frame, the body first.
+    for (int frame = 0; frame < 150; frame += 5) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(SnailQuadsDrawn(scene), (std::vector<int>{6, 7}));
+        player->Run(5, false);
+    }
 }
 
 }  // namespace

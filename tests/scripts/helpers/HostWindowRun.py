@@ -127,7 +127,7 @@ try:
                  f"{saved.get('PREFS_WINDOW_HEIGHT')}: exit {code}\n{err}")
     elif mode == "intro":
         args = ["--renderer", "software", "--sdl-frames", "900", "--sdl-tap", "700:0.5,0.67",
-                "--sdl-shot", "780:" + os.path.join(work, "intro.png"), "--sdl-key", "800:Escape",
+                "--sdl-shot", "780:" + os.path.join(work, "intro.png"), "--sdl-tap", "800:0.5,0.04",
                 "--sdl-screenshot", os.path.join(work, "packs.png")]
         code, out, err = run(args, timeout=400)
         if code != 0 or out != "[sdl] presented 900 frames; active controller = menu\n":

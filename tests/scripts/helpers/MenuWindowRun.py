@@ -51,7 +51,10 @@ def near(pixel, colour, tolerance):
 
 
 # To the pack strip, as the popup runs go: frames, not seconds, so a loaded machine only runs slower.
-TO_STRIP = ["--sdl-tap", "700:0.5,0.67", "--sdl-key", "800:Escape"]
+# A press ends the intro movie of the first Play; where the movie has already ended (a loaded machine
+# runs fewer frames in its four seconds) the press lands on the strip's empty sky and does nothing, while
+# Escape would take the strip back to the main menu.
+TO_STRIP = ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "800:0.5,0.04"]
 HOLE = (45, 45, 53)  # the default colour of a box's window
 MONSTER = [(240, 124, 72), (178, 70, 40), (255, 196, 140)]  # body, dark parts, belly
 

@@ -63,7 +63,7 @@ try:
         # Frames, not seconds: each step waits for its frame, whatever the machine's load.
         args = ["--renderer", "software", "--sdl-frames", "1400",
                 "--sdl-tap", "700:0.5,0.67",                    # Play
-                "--sdl-key", "800:Escape",                      # skips the intro movie of the first Play
+                "--sdl-tap", "800:0.5,0.04",                      # ends the intro movie of the first Play (or lands on the strip's sky)
                 "--sdl-key", "900:Right",                       # the strip steps to the second box
                 "--sdl-shot", "1040:" + os.path.join(work, "1-strip.png"),
                 "--sdl-tap", "1050:0.5,0.5",                    # the locked box in the middle

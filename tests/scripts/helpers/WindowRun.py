@@ -410,7 +410,7 @@ try:
                                      ("title", (560, 280, 720, 310))]),
         ]
         play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
-                           "--sdl-key", "800:Escape",            # skips the intro movie of the first Play
+                           "--sdl-tap", "800:0.5,0.04",            # ends the intro movie of the first Play (or lands on the strip's sky)
                            "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
                            "--sdl-tap", "1100:0.362,0.306",      # level 1, the grid's first button
                            # Across the rope between its anchor and the candy, level (444,80) to (408,80).
