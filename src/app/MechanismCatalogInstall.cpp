@@ -1,6 +1,7 @@
 // The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
 #include "app/MechanismCatalogInstall.h"
 
+#include "game/tutorials/SceneTutorials.h"
 #include "mechanisms/MechanismCaps.h"
 #include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bamboo/BambooMechanism.h"
@@ -41,6 +42,10 @@ LevelMechanismServices MechanismServices() {
     services.gravity = std::make_shared<GravityState>();
     LightBulbLoader::Register(services.catalog);
     services.levelBuilt = &NightLighting::JoinLevel;
+    services.loadTutorials = [](MechanismContext& context, const std::vector<pugi::xml_node>& elements,
+                                const LevelPlacement& placement, bool twoParts) {
+        SceneTutorials::Load(context, elements, placement, twoParts);
+    };
     ConveyorBeltLoader::Register(services.catalog);
     RocketLoader::Register(services.catalog);
     services.createWater = &WaterElement::Create;

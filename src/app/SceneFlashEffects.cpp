@@ -32,7 +32,7 @@ void SceneFlashEffects::Spawn(Kind& kind, BaseElement& effectsPool, Vector at) {
 
 void InstallSceneFlashEffects(GameController& game) {
     const std::shared_ptr<GameScene> scene = game.Scene();
-    if (scene) scene->ports.effects = std::make_shared<SceneFlashEffects>(scene->textures);
+    if (scene) scene->effects = std::make_shared<SceneFlashEffects>(scene->textures);
 }
 
 }  // namespace corvx

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/LevelTextureSource.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "visual/particles/RotateableMultiParticles.h"
 
 namespace corvx {

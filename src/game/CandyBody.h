@@ -48,4 +48,7 @@ public:
     Vector RocketCollisionDrawPosition;
 };
 
+// The point stops dead where it is (a bomb's touch, a rocket's candy whose wings broke).
+void StopPointAtImpact(ConstrainedPoint& point);
+
 }  // namespace corvx

@@ -5,6 +5,7 @@
 
 #include "game/CandyBoundingBox.h"
 #include "game/SplitCandyState.h"
+#include "physics/ConstrainedPoint.h"
 #include "visual/BaseElement.h"
 
 namespace corvx {
@@ -16,6 +17,11 @@ CandyContext::CandyContext(std::shared_ptr<CandyBody> body)
     if (!WholeBody) return;
     WholeBody->Owner = this;
     if (auto bulb = LightBulb()) bulb->SetCandyOwner(this);
+}
+
+// A body's view reads its owner's capabilities, so it is made here, where the whole candy is known.
+CandyView CandyBody::ToView() const {
+    return CandyView{Point ? Point->pos : Vector{}, Owner ? Owner->Capabilities : nullptr};
 }
 
 float CandyContext::DefaultCandyCollisionRadius() {

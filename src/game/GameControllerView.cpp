@@ -164,7 +164,7 @@ void GameController::CreateScene(View& view) {
         }
     };
     // The bursts of a chain cut by an axe and of a broken candy, from the same pictures.
-    if (!scene->ports.effects) scene->ports.effects = std::make_shared<ScenePieceEffects>(scene->textures);
+    if (!scene->effects) scene->effects = std::make_shared<ScenePieceEffects>(scene->textures);
     scene->packIndex = CurrentPack();
     if (scene->gravity)
         scene->gravity->ShowPackEarth(PackConfig::GetEarthBg(CurrentPack()),

@@ -38,9 +38,9 @@
 #include "game/SceneBodies.h"
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
+#include "game/SceneEffects.h"
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
-#include "game/SceneMechanismPorts.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
 #include "game/tutorials/TutorialEvent.h"
@@ -175,7 +175,8 @@ public:
     void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
                             float mapOffsetX, float mapOffsetY);
     LevelObjectFactory& Factory() { return factory; }
-    // Receives the tutorial elements, in document order, after every other element was built.
+    // Receives the tutorial elements, in document order, after every other element was built; none: the
+    // services' loadTutorials.
     std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
 
     // --- anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
@@ -341,39 +342,20 @@ public:
     // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
-    // --- the ants' hold on the ropes, bombs, axes and bubbles (GameSceneMechanismInteractions.cpp) ---
-    // The scene step runs the ropes through UpdateRopeWithAntCarryOverride, DetonateBombsOnContact,
-    // the spikes' DetonateBombsTouchedBySpike and BreakCandyTouchedByAxes after the hazards, then
-    // RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants).
+    // --- the ants' hold on the ropes, bubbles and the bursts (GameSceneMechanismInteractions.cpp) ---
+    // The scene step runs the ropes through UpdateRopeWithAntCarryOverride and, after the hazard
+    // contacts, RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants);
+    // the bombs' and axes' contacts are the bombs' (mechanisms/bombs/BombContacts.h).
     void UpdateRopeWithAntCarryOverride(Bungee* rope, float delta);
     // The candy conveyors (ICandyConveyor) let go of the candy: the ants drop it when they carried it.
     void DetachCandyFromConveyor(CandyContext* candy);
-    // Whether a bomb keeper of the registry says the bomb has gone off.
-    static bool BombDetonated(const MechanismRegistry& registry, const ICandyBomb& bomb);
-    void DetonateBombsOnContact(float delta);
-    // `edges`: the spikes' two collision edges.
-    void DetonateBombsTouchedBySpike(const std::array<std::pair<Vector, Vector>, 2>& edges, float delta);
-    bool DetonateOnTouchingBody(CandyContext& bomb, float delta);
-    bool DetonateOnTouchingBomb(CandyContext& bomb, float delta);
-    static bool SpikeEdgeCrossesBomb(Vector start, Vector end, Vector bombPoint);
-    void BoomBoomBomb(CandyContext& bomb, float delta);
-    void ApplyBlastAt(float x, float y, float delta, const CandyContext& bomb);
-    // The blast's push on an offset `d` away; zero at and beyond the blast radius and at the centre.
-    static Vector BlastImpulseFor(Vector offset);
-    static void StopBodyAtImpact(ConstrainedPoint& point);
-    void ExhaustBoundRocket(CandyContext& bomb);
+    // The one-shot bursts: an exploded bomb's debris, an axe's chain cut, a broken candy's pieces.
     void SpawnBombDebrisAtXY(float x, float y);
-    // The delayed debris call of an exploded bomb: its debris, then its body leaves play.
-    void Selector_bombDebris(const std::weak_ptr<CandyContext>& bomb);
-    bool BreakCandyTouchedByAxes();
     static float GetChainCutSwingAngleDegrees(const ConstrainedPoint* point);
     void SpawnChainCutEffectAtXY(float x, float y, float angle);
     void SpawnChainFlashLight(float x, float y, float angle);
     void SpawnChainCutDebris(float x, float y, float angle);
     void SpawnCandyBreakParticles(float x, float y);
-    // How a candy touched by an axe breaks; none: the outcome's BreakCandyBody (it leaves play with its
-    // break particles and the level is lost).
-    std::function<void(const std::shared_ptr<CandyBody>&)> breakCandyBody;
     // A body's bubble bursts, where the body's picture is (else its point) or at (x, y); a free pop
     // at (x, y). The bubble keepers do it (MechanismRoles.h); nothing without a keeper or a bubble.
     void PopCandyBubble(CandyBody* body);
@@ -406,7 +388,7 @@ public:
     bool AnyCandyInLantern() const;
     std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
     bool MouseCarries(const CandyContext& candy) const;
-    // The point a mouth carries (the mice, else the per-type port); none.
+    // The point a mouth carries (the mice, ICandyMouth); none.
     const ConstrainedPoint* MouseCarriedPoint() const;
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
     int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
@@ -421,16 +403,6 @@ public:
     static float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
     // A candy's rocket through the rocket owners (the scene's hand-offs).
     void ExhaustRocket(Rocket& rocket);
-
-    // --- spikes and ghosts (GameSceneMechanismControls.cpp) ---
-    // Every spike of the toggle group turns.
-    void RotateAllSpikesWithID(int id);
-    // The ghost whose ghost-bubble form is this bubble; none.
-    std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
-    void ReleaseGhostForBubble(ICandyBubble* bubble);
-    // Where a ghost's grab form hangs its rope: the nearest active split half, else the main candy's
-    // point; none without candies.
-    std::shared_ptr<ConstrainedPoint> GetGhostRopeAnchor(float x, float y) const;
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
@@ -447,7 +419,9 @@ public:
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
     std::vector<std::shared_ptr<IBouncerBody>> bouncers;
-    SceneMechanismPorts ports;
+    // The sounds and bursts the scene and its mechanisms spawn; none: the defaults (DefaultSceneEffects).
+    std::shared_ptr<ISceneEffects> effects;
+    ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
     float ropePhysicsSpeed = 0;
     int32_t mouthCloseCount = 0;
     bool timeFrozen = false;

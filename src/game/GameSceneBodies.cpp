@@ -44,7 +44,7 @@ bool GameScene::PointOutOfScreen(Vector point) const {
 }
 
 bool GameScene::TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
-    if (!SceneBodies::TryRetire(body, reason, ropes.get(), context)) return false;
+    if (!SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context)) return false;
     // Losing an edible candy breaks every formation; off screen without feathers or sound.
     if (body->Owner && body->Owner->Capabilities && body->Owner->Capabilities->CanBeEaten)
         BreakAllFlyingCandyWings(reason != CandyRemovalReason::OffScreen);
@@ -58,11 +58,11 @@ bool GameScene::TryCommitCandyRemoval(const CandyBody& body, CandyRemovalReason 
 
 void GameScene::ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReason reason,
                                         const std::optional<CandyAttachmentSnapshot>& snapshot) {
-    SceneBodies::ReleaseOwnership(body, reason, snapshot, ropes.get(), context);
+    SceneBodies::ReleaseOwnership(body, reason, snapshot, ropes.get(), mechanisms, context);
 }
 
 void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason) {
-    SceneBodies::ReleaseBubbleForRemoval(context, body, reason);
+    SceneBodies::ReleaseBubbleForRemoval(mechanisms, context, body, reason);
 }
 
 void GameScene::ReleaseRopesForPoint(const ConstrainedPoint* point) {
@@ -96,7 +96,7 @@ void GameScene::ResolveCandyCollisions(float delta) {
 
 void GameScene::LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
                              CandyLetGo why) {
-    SceneBodies::LetHoldersGo(context, point, detached, why);
+    SceneBodies::LetHoldersGo(mechanisms, context, point, detached, why);
 }
 
 void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot,

@@ -15,7 +15,6 @@
 #include "game/SplitCandyState.h"
 #include "game/Star.h"
 #include "game/TargetIdleListener.h"
-#include "game/tutorials/SceneTutorials.h"
 #include "graphics/Texture2D.h"
 #include "levels/LevelAttributes.h"
 #include "levels/MonsterSupport.h"
@@ -308,8 +307,8 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
 void GameScene::LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement) {
     if (tutorialLoader)
         tutorialLoader(elements, placement);
-    else
-        SceneTutorials::Load(context, elements, placement, twoParts);
+    else if (services.loadTutorials)
+        services.loadTutorials(context, elements, placement, twoParts);
 }
 
 void GameScene::FireTutorial(TutorialEvent event, const CandyBody* body) {

@@ -8,7 +8,7 @@
 #include "game/CandyFlight.h"
 #include "game/FlyingCandyWings.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPortsAccess.h"
+#include "game/SceneEffects.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -56,7 +56,7 @@ void GameScene::InstallFlyingCandies() {
             continue;
         auto flight = std::make_shared<CandyFlight>();
         flight->offset = MathHelper::VectSub(body->Point->pos, leader->WholeBody->Point->pos);
-        flight->wings = ScenePorts::Effects(ports).CreateWings(*body->Visual);
+        flight->wings = Effects().CreateWings(*body->Visual);
         if (!flight->wings)
             flight->wings =
                 FlyingCandyWings::Create(*body->Visual, textures ? textures("obj_candy_orlenwy") : nullptr);
@@ -65,7 +65,7 @@ void GameScene::InstallFlyingCandies() {
         if (flight->wings) flight->wings->updateable = false;
         flight->isFlying = true;
         flight->leader = leader;
-        flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");
+        flight->flapSound = Effects().PlayLooped("synchro_idle");
         candy->Flight = std::move(flight);
     }
     sceneBodies.drivenCandies.clear();
@@ -197,12 +197,12 @@ void GameScene::BreakAllFlyingCandyWings(bool withEffect) {
 void GameScene::BreakFlyingCandyWings(CandyContext& candy, bool withEffect) {
     if (!candy.Flight || !candy.Flight->TryBreak()) return;
     CandyFlight& flight = *candy.Flight;
-    if (flight.flapSound) ScenePorts::Effects(ports).StopTracked(flight.flapSound);
+    if (flight.flapSound) Effects().StopTracked(flight.flapSound);
     flight.flapSound.reset();
     if (flight.wings) flight.wings->visible = false;
     const auto& body = candy.WholeBody;
     if (withEffect && body) {
-        ScenePorts::Effects(ports).PlaySound("wings_bomb");
+        Effects().PlaySound("wings_bomb");
         if (body->Visual && body->Point) {
             const float x = body->Visual->x, y = body->Visual->y;
             const float s = body->Point->v.X / 5;
@@ -210,7 +210,7 @@ void GameScene::BreakFlyingCandyWings(CandyContext& candy, bool withEffect) {
             SpawnWingsBreak(x + 45, y - 45, -45, s);
         }
     }
-    if (candy.Lifecycle.Attachments.Rocket && body && body->Point) StopBodyAtImpact(*body->Point);
+    if (candy.Lifecycle.Attachments.Rocket && body && body->Point) StopPointAtImpact(*body->Point);
 }
 
 void GameScene::SyncFlyingCandyWingsToFreeze(float delta) {
@@ -222,7 +222,7 @@ void GameScene::SyncFlyingCandyWingsToFreeze(float delta) {
 void GameScene::StopFlyingCandyFlapSounds() {
     for (const auto& candy : sceneBodies.candies) {
         if (!candy->Flight || !candy->Flight->flapSound) continue;
-        ScenePorts::Effects(ports).StopTracked(candy->Flight->flapSound);
+        Effects().StopTracked(candy->Flight->flapSound);
         candy->Flight->flapSound.reset();
     }
 }
@@ -230,7 +230,7 @@ void GameScene::StopFlyingCandyFlapSounds() {
 void GameScene::RestartFlyingCandyFlapSounds() {
     for (const auto& candy : sceneBodies.candies)
         if (candy->IsFlying() && !candy->Flight->flapSound)
-            candy->Flight->flapSound = ScenePorts::Effects(ports).PlayLooped("synchro_idle");
+            candy->Flight->flapSound = Effects().PlayLooped("synchro_idle");
 }
 
 }  // namespace corvx

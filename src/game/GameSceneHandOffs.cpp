@@ -9,7 +9,6 @@
 #include "core/MathHelper.h"
 #include "game/CandyTransportSession.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPortsAccess.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
@@ -34,7 +33,7 @@ std::shared_ptr<CandyContext> GameScene::RocketBoundCandy(const Rocket* rocket) 
 const ConstrainedPoint* GameScene::MouseCarriedPoint() const {
     for (const auto& mouth : mechanisms.InRole<ICandyMouth>())
         if (const ConstrainedPoint* carried = mouth->CarriedPoint()) return carried;
-    return ScenePorts::Mechanisms(ports).MouseCarriedPoint();
+    return nullptr;
 }
 
 bool GameScene::MouseCarries(const CandyContext& candy) const {
@@ -55,10 +54,7 @@ int GameScene::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
 
 void GameScene::DropMouseCandyForPoint(ConstrainedPoint* point) {
     if (!point || MouseCarriedPoint() != point) return;
-    bool dropped = false;
-    for (const auto& mouth : mechanisms.InRole<ICandyMouth>())
-        dropped = mouth->DropCandy(context, *point) || dropped;
-    if (!dropped) ScenePorts::Mechanisms(ports).ForceMouseDrop();
+    for (const auto& mouth : mechanisms.InRole<ICandyMouth>()) mouth->DropCandy(context, *point);
     if (const auto candy = CandyForPointOrNull(point))
         point->disableGravity = IsCandyGravitySuppressed(*candy);
 }
@@ -90,7 +86,6 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
     if (!candy || !candy->Lifecycle.TryCompleteTransport(transport.get())) return;
     if (!candy->WholeBody || !candy->WholeBody->Point) return;
     ConstrainedPoint& p = *candy->WholeBody->Point;
-    ISceneMechanisms& mechanisms = ScenePorts::Mechanisms(ports);
     const auto& rocket = candy->Lifecycle.Attachments.Rocket;
     if (transport->Kind == CandyTransportSession::BambooTubeKind) {
         RestoreCandyProperties(*candy);
@@ -104,7 +99,7 @@ void GameScene::Teleport(const std::shared_ptr<CandyTransportSession>& transport
         if (rocket && transport->Tube) {
             const auto& picture = candy->WholeBody->Main ? candy->WholeBody->Main : candy->WholeBody->Visual;
             if (picture) picture->rotation = 0;
-            for (const auto& owner : this->mechanisms.InRole<IRocketOwner>())
+            for (const auto& owner : mechanisms.InRole<IRocketOwner>())
                 owner->ShowRocketAfterTransport(*rocket, transport->Tube->ExitAngle(), p);
         }
     }

@@ -8,7 +8,7 @@
 #include "game/CandySkinHelper.h"
 #include "game/GameScene.h"
 #include "game/QuennetHandIntro.h"
-#include "game/SceneMechanismPortsAccess.h"
+#include "game/SceneEffects.h"
 #include "graphics/Camera2D.h"
 #include "platform/ICursorService.h"
 #include "platform/IRichPresence.h"

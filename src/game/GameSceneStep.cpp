@@ -1,6 +1,6 @@
 // One fixed step of a level (0.016 s whatever the host passes): the camera and the level clock, the
 // flying candies, the anchors and their ropes, then the candies' own points, then the candy contacts;
-// the mechanisms in their fixed phases with the scene's own part in them (bouncers, bombs, axes);
+// the mechanisms in their fixed phases with the scene's own part in them (flying candies and bouncers);
 // the stars, the monsters' mouths, eating and winning, losing off screen, the click-to-cut highlight
 // and the restart fade. A level without those mechanisms steps as if they were not there.
 #include "game/CandyDecisions.h"
@@ -133,11 +133,7 @@ void GameScene::StepRope(Bungee& rope, float delta) {
 
 void GameScene::StepHazardContacts(float delta) {
     PushFlyingCandiesOutOfBouncers(delta);
-    DetonateBombsOnContact(delta);
-    // A copy: an explosion may change the level's objects.
-    for (const auto& hazard : mechanisms.InRole<IEdgeHazard>())
-        DetonateBombsTouchedBySpike(hazard->CollisionEdges(), delta);
-    BreakCandyTouchedByAxes();
+    StepMechanisms(MechanismPhase::HazardContacts, delta);
 }
 
 void GameScene::StepCandies(float delta) {

@@ -20,7 +20,6 @@ namespace corvx {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBeeTiltDegrees = 10.0f;
 constexpr float kBeeTiltSpeed = 60.0f;  // degrees per second
 constexpr float kBeeTiltThreshold = 15.0f;
@@ -130,7 +129,7 @@ void Grab::Update(float delta) {
         gun->cup->Update(delta);
     }
     if (isDrawnByTransporter) SyncRopeAnchor();
-    if (wheel) wheel->UpdateArmScale(*this);
+    if (wheel) wheel->UpdateArmScale(Rope().get());
     if (bee && bee->updateable && mover && mover->pathLen > 0) {
         const int target = std::clamp(mover->targetPoint, 0, mover->pathLen - 1);
         const float d = mover->path[target].X - mover->pos.X;
@@ -159,9 +158,7 @@ void Grab::UpdateKickState() {
 }
 
 float Grab::GetRotateAngleForStartEndCenter(Vector start, Vector end, Vector centre) {
-    return (std::atan2(end.Y - centre.Y, end.X - centre.X) -
-            std::atan2(start.Y - centre.Y, start.X - centre.X)) *
-           180.0f / kPi;
+    return WheelControl::TurnAngle(start, end, centre);
 }
 
 void Grab::SetHookPictures(const std::shared_ptr<Texture2D>& texture, int backQuad, int frontQuad) {

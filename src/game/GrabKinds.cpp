@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "audio/SoundMgr.h"
 #include "core/FrameworkTypes.h"
-#include "game/Grab.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -37,9 +37,9 @@ float WheelControl::MaxRollStep() {
     return ActivePhysicsConstants::UseMobilePhysicsModel() ? 6.0f : 4.5f;
 }
 
-bool WheelControl::TryBeginOperating(const Grab& anchor, int pointer, float px, float py) {
-    if (px < anchor.x - GripHalfSize || px >= anchor.x + GripHalfSize || py < anchor.y - GripHalfSize ||
-        py >= anchor.y + GripHalfSize)
+bool WheelControl::TryBeginOperating(Vector anchor, int pointer, float px, float py) {
+    if (px < anchor.X - GripHalfSize || px >= anchor.X + GripHalfSize || py < anchor.Y - GripHalfSize ||
+        py >= anchor.Y + GripHalfSize)
         return false;
     lastTouch = {px, py};
     operatingTouch = pointer;
@@ -51,17 +51,23 @@ float WheelControl::RollStep(float degrees) {
     return std::max(std::min(degrees, -MinRollStep()), -MaxRollStep());
 }
 
-void WheelControl::HandleRotate(Grab& anchor, float px, float py) {
+float WheelControl::TurnAngle(Vector start, Vector end, Vector centre) {
+    return (std::atan2(end.Y - centre.Y, end.X - centre.X) -
+            std::atan2(start.Y - centre.Y, start.X - centre.X)) *
+           180.0f / std::numbers::pi_v<float>;
+}
+
+void WheelControl::HandleRotate(Vector anchor, Bungee* rope, float px, float py) {
     const Vector now{px, py};
     if (now.X == lastTouch.X && now.Y == lastTouch.Y) return;
     SoundMgr::PlaySound("wheel");
-    float angle = Grab::GetRotateAngleForStartEndCenter(lastTouch, now, anchor.Position());
+    float angle = TurnAngle(lastTouch, now, anchor);
     if (angle > 180) angle -= 360;
     if (angle < -180) angle += 360;
     for (const auto& image : {body, idle, operated})
         if (image) image->rotation += angle;
     const float step = RollStep(angle);
-    if (const std::shared_ptr<Bungee> rope = anchor.Rope()) {
+    if (rope) {
         if (step > 0 && static_cast<float>(rope->GetLength()) < MaxRopeLength())
             rope->Roll(step);
         else if (step < 0 && rope->parts.size() > 3)
@@ -71,9 +77,8 @@ void WheelControl::HandleRotate(Grab& anchor, float px, float py) {
     lastTouch = now;
 }
 
-void WheelControl::UpdateArmScale(const Grab& anchor) {
+void WheelControl::UpdateArmScale(const Bungee* rope) {
     if (!scaleFollowsRope || !body) return;
-    const std::shared_ptr<Bungee> rope = anchor.Rope();
     const float f = 0.7f * (rope ? static_cast<float>(rope->GetLength()) : 0.0f);
     const float scale =
         f == 0 ? 0.0f : std::clamp(1 - f / (FrameworkTypes::RetinaFlag ? 1400.0f : 700.0f), 0.0f, 1.2f);
@@ -133,18 +138,19 @@ RailMotion::RailMotion(bool isVertical, float railLength, float railOffset, floa
     rangeMax = c - offset + length;
 }
 
-bool RailMotion::TryBeginDrag(const Grab& anchor, int touchIndex, float x, float y) {
-    const bool inside = x >= anchor.x - GripHalfSize && x < anchor.x + GripHalfSize &&
-                        y >= anchor.y - GripHalfSize && y < anchor.y + GripHalfSize;
+bool RailMotion::TryBeginDrag(Vector anchor, int touchIndex, float x, float y) {
+    const bool inside = x >= anchor.X - GripHalfSize && x < anchor.X + GripHalfSize &&
+                        y >= anchor.Y - GripHalfSize && y < anchor.Y + GripHalfSize;
     if (inside) draggingTouch = touchIndex;
     return inside;
 }
 
-void RailMotion::DragTo(Grab& anchor, float x, float y) const {
+Vector RailMotion::DragTo(Vector anchor, float x, float y) const {
     if (vertical)
-        anchor.y = std::clamp(y, rangeMin, rangeMax);
+        anchor.Y = std::clamp(y, rangeMin, rangeMax);
     else
-        anchor.x = std::clamp(x, rangeMin, rangeMax);
+        anchor.X = std::clamp(x, rangeMin, rangeMax);
+    return anchor;
 }
 
 GrabAxes GrabAxisResolver::Resolve(const GrabSetup& setup, bool kicked) {

@@ -16,7 +16,6 @@ namespace corvx {
 class Animation;
 class BaseElement;
 class Bungee;
-class Grab;
 class Image;
 class HorizontallyTiledImage;
 
@@ -70,11 +69,11 @@ public:
     RailMotion(bool vertical, float length, float offset, float x, float y);
 
     // Starts a drag when (x, y) lies in [anchor - 65, anchor + 65) on both axes.
-    bool TryBeginDrag(const Grab& anchor, int touchIndex, float x, float y);
+    bool TryBeginDrag(Vector anchor, int touchIndex, float x, float y);
     int DraggingTouch() const { return draggingTouch; }
     void EndDrag() { draggingTouch = -1; }
-    // Moves the anchor along the rail to the touch, clamped to the range.
-    void DragTo(Grab& anchor, float x, float y) const;
+    // Where the anchor at `anchor` moves along the rail for the touch, clamped to the range.
+    Vector DragTo(Vector anchor, float x, float y) const;
 
     float length = 0, offset = 0;
     float rangeMin = 0, rangeMax = 0;
@@ -129,17 +128,19 @@ public:
     static float MaxRollStep();
 
     // A press in [anchor - 110, anchor + 110) on both axes starts turning the wheel. True then.
-    bool TryBeginOperating(const Grab& anchor, int pointer, float x, float y);
+    bool TryBeginOperating(Vector anchor, int pointer, float x, float y);
     // A move of the turning finger: the wheel turns by the finger's angle about the anchor and the rope
     // rolls out (turned one way) or in (the other way, and when the finger moves straight at the
     // centre) by that angle, bounded per move. Nothing when the point did not move.
-    void HandleRotate(Grab& anchor, float x, float y);
+    void HandleRotate(Vector anchor, Bungee* rope, float x, float y);
     void EndOperating() { operatingTouch = -1; }
     // The reel shrinks as the rope grows: scale clamp(1 - 0.7 L / 700, 0, 1.2) for a rope of length L,
     // 0 without a rope.
-    void UpdateArmScale(const Grab& anchor);
+    void UpdateArmScale(const Bungee* rope);
     // The roll of one move that turned the wheel by `degrees` (already in [-180, 180]).
     static float RollStep(float degrees);
+    // Degrees the line from `centre` turned moving its end from `start` to `end`, in (-360, 360).
+    static float TurnAngle(Vector start, Vector end, Vector centre);
 
     int operatingTouch = -1;
     bool first = true;

@@ -102,10 +102,12 @@ bool RailAnchors::TryBeginDrag(Vector world, int slot, const std::vector<std::sh
         if (!grab) continue;
         // An anchor's wheel takes the press before its rail.
         WheelControl* wheel = grab->wheel.get();
-        if (wheel && wheel->operatingTouch == -1 && wheel->TryBeginOperating(*grab, slot, world.X, world.Y))
+        if (wheel && wheel->operatingTouch == -1 &&
+            wheel->TryBeginOperating(grab->Position(), slot, world.X, world.Y))
             return true;
         RailMotion* rail = grab->Rail();
-        if (rail && rail->DraggingTouch() == -1 && rail->TryBeginDrag(*grab, slot, world.X, world.Y))
+        if (rail && rail->DraggingTouch() == -1 &&
+            rail->TryBeginDrag(grab->Position(), slot, world.X, world.Y))
             return true;
     }
     return false;
@@ -114,12 +116,14 @@ bool RailAnchors::TryBeginDrag(Vector world, int slot, const std::vector<std::sh
 bool RailAnchors::DragTo(Vector world, int slot, const std::vector<std::shared_ptr<Grab>>& grabs) {
     for (const auto& grab : grabs) {
         if (grab && grab->wheel && grab->wheel->operatingTouch == slot) {
-            grab->wheel->HandleRotate(*grab, world.X, world.Y);
+            grab->wheel->HandleRotate(grab->Position(), grab->Rope().get(), world.X, world.Y);
             return true;
         }
         RailMotion* rail = grab ? grab->Rail() : nullptr;
         if (!rail || rail->DraggingTouch() != slot) continue;
-        rail->DragTo(*grab, world.X, world.Y);
+        const Vector to = rail->DragTo(grab->Position(), world.X, world.Y);
+        grab->x = to.X;
+        grab->y = to.Y;
         grab->SyncRopeAnchor();
         grab->ReCalcCircle();
         return true;

@@ -34,6 +34,9 @@ enum class MechanismPhase : int32_t {
     RopeRiders = 13,    // right after the anchors and their ropes: spiders crawl, suction mounts stick
     AntTrails = 14,     // right after the conveyors: the ants walk and take, hand on or drop candies
     AntCarry = 15,      // right after the carriers: the ants place the candies they carry
+    // Right after the hazards and the scene's push of flying candies out of the bouncers: the bombs'
+    // and axes' contacts.
+    HazardContacts = 16,
 };
 
 // What a touch did to a mechanism.

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <pugixml.hpp>
 
 #include "core/ValueTypes.h"
 #include "game/LevelObjectFactory.h"
@@ -16,6 +19,7 @@ namespace corvx {
 
 class BaseElement;
 class MechanismContext;
+struct LevelPlacement;
 
 class IWaterElement {
 public:
@@ -65,6 +69,11 @@ struct LevelMechanismServices {
     // Run once the level's objects are loaded: mechanisms every level has whatever its elements (the
     // night lighting and the monsters' sleep); none: nothing more.
     std::function<void(MechanismContext& context)> levelBuilt;
+    // Receives the level's tutorial elements, in document order, after every other element was built
+    // (the level's tutorials, game/tutorials/SceneTutorials.h); none: the level plays without them.
+    std::function<void(MechanismContext& context, const std::vector<pugi::xml_node>& elements,
+                       const LevelPlacement& placement, bool twoParts)>
+        loadTutorials;
 };
 
 }  // namespace corvx

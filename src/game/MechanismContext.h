@@ -23,9 +23,6 @@ namespace corvx {
 
 class AnimationsPool;
 class Bungee;
-class IBouncerBody;
-class IGhostBody;
-class ISceneMechanisms;
 class Camera2D;
 class CandyBody;
 class CandyContext;
@@ -34,6 +31,7 @@ struct CandyAttachmentSnapshot;
 class ConstrainedPoint;
 struct CandyAttachmentSnapshot;
 class DelayedDispatcher;
+class IBouncerBody;
 class ICandyBubble;
 class GameScene;
 class Grab;
@@ -88,8 +86,8 @@ public:
     // An axe's chain cut at the world point: the cut effect, debris, flash and sound, thrown along the
     // motion of `swinging` (the axe's point).
     void SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging);
-    // Every live bomb whose touch square either edge crosses goes off (spikes, electrodes while on).
-    void DetonateBombsTouchedByEdges(const std::array<std::pair<Vector, Vector>, 2>& edges);
+    // An exploded bomb's debris at the world point.
+    void SpawnBombDebrisAt(Vector at);
     // The pools one-shot effects play in, under and over the candies; none before the scene is built.
     AnimationsPool* EffectsPool();
     AnimationsPool* FrontEffectsPool();
@@ -131,11 +129,6 @@ public:
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
     // --- scene-side code of mechanisms that still lives in game/ (it moves next to its family) ---
-    // The per-type operations of the mechanisms that are not families yet (ghosts, hands, gravity).
-    ISceneMechanisms& MechanismPorts();
-    // The ghost whose ghost-bubble form is this bubble; none.
-    std::shared_ptr<IGhostBody> GhostForBubble(const ICandyBubble* bubble) const;
-    void ReleaseGhostForBubble(ICandyBubble* bubble);
     // The mechanical hands holding the point let go of it; for a bouncer's hit, only those whose catch
     // is more than 0.1 s old.
     void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
@@ -150,8 +143,6 @@ public:
     // A bouncer the flying candies are pushed out of.
     void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
     void RemoveFlyingCandyBouncer(const IBouncerBody* bouncer);
-    // Where a ghost's anchor ties its rope: the nearest split half, else the main candy; none.
-    std::shared_ptr<ConstrainedPoint> GhostRopeAnchor(Vector world) const;
 
     // --- hand-offs: a teleport hat or a lantern takes a candy ---
     // Every rope holding the point lets go.

@@ -121,6 +121,18 @@ public:
     virtual std::array<Edge, 2> CollisionEdges() const = 0;
 };
 
+// A bouncer as the flying candies see it: its two edges push a flying candy out. The bouncers hand
+// theirs to the scene through the context (AddFlyingCandyBouncer), in the order they were made.
+class IBouncerBody {
+public:
+    using Edge = std::pair<Vector, Vector>;
+    virtual ~IBouncerBody() = default;
+    virtual std::array<Edge, 2> CollisionEdges() const = 0;
+    virtual float Rotation() const = 0;  // degrees
+    // Its regular update once: frozen flag, element update, mover, rotation and its own timer.
+    virtual void UpdateOnce(float delta, bool frozen) = 0;
+};
+
 // Bomb keeper: the mechanism of the level's bombs. The scene's bomb contacts ask it whether a bomb has
 // gone off and tell it when one does; a keeper answers only for its own bombs (false for the others).
 class IBombKeeper {

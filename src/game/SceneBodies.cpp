@@ -13,7 +13,7 @@
 #include "game/CandyDecisions.h"
 #include "game/GameSceneLog.h"
 #include "game/Grab.h"
-#include "game/MechanismContext.h"
+#include "game/MechanismRegistry.h"
 #include "game/RopeRegistry.h"
 #include "game/SplitCandyState.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -143,11 +143,12 @@ void SceneBodies::ResolveCollisions(float delta) {
 }
 
 bool SceneBodies::TryRetire(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason,
-                            RopeRegistry* ropes, MechanismContext& context) {
+                            RopeRegistry* ropes, const MechanismRegistry& mechanisms,
+                            MechanismContext& context) {
     if (!body || !body->Owner) return false;
     std::optional<CandyAttachmentSnapshot> snapshot;
     if (!TryCommitRemoval(*body, reason, snapshot)) return false;
-    ReleaseOwnership(*body, reason, snapshot, ropes, context);
+    ReleaseOwnership(*body, reason, snapshot, ropes, mechanisms, context);
     return true;
 }
 
@@ -165,29 +166,31 @@ bool SceneBodies::TryCommitRemoval(const CandyBody& body, CandyRemovalReason rea
 
 void SceneBodies::ReleaseOwnership(const CandyBody& body, CandyRemovalReason reason,
                                    const std::optional<CandyAttachmentSnapshot>& snapshot,
-                                   RopeRegistry* ropes, MechanismContext& context) {
+                                   RopeRegistry* ropes, const MechanismRegistry& mechanisms,
+                                   MechanismContext& context) {
     ReleaseRopesForBody(ropes, body);
     DetachRopeConstraintsForPoint(ropes, body.Point.get());
     const bool whole = body.Role == CandyBody::WholeRole;
     if (!whole && body.Owner && body.Owner->WholeBody)
         DetachRopeConstraintsForPoint(ropes, body.Owner->WholeBody->Point.get());
-    ReleaseBubbleForRemoval(context, const_cast<CandyBody&>(body), reason);
+    ReleaseBubbleForRemoval(mechanisms, context, const_cast<CandyBody&>(body), reason);
     if (whole && body.Point)
-        LetHoldersGo(context, *body.Point, snapshot.value_or(CandyAttachmentSnapshot{}),
+        LetHoldersGo(mechanisms, context, *body.Point, snapshot.value_or(CandyAttachmentSnapshot{}),
                      CandyLetGo::LeftPlay);
     if (body.Point) body.Point->disableGravity = false;
 }
 
-void SceneBodies::ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
-                                          CandyRemovalReason reason) {
+void SceneBodies::ReleaseBubbleForRemoval(const MechanismRegistry& mechanisms, MechanismContext& context,
+                                          CandyBody& body, CandyRemovalReason reason) {
     if (!body.Bubble) return;
-    for (const auto& keeper : context.InRole<IBubbleKeeper>())
+    for (const auto& keeper : mechanisms.InRole<IBubbleKeeper>())
         if (keeper->ReleaseBubbleForRemoval(context, body, reason)) return;
 }
 
-void SceneBodies::LetHoldersGo(MechanismContext& context, ConstrainedPoint& point,
-                               const CandyAttachmentSnapshot& detached, CandyLetGo why) {
-    for (const auto& holder : context.InRole<ICandyHolder>())
+void SceneBodies::LetHoldersGo(const MechanismRegistry& mechanisms, MechanismContext& context,
+                               ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
+                               CandyLetGo why) {
+    for (const auto& holder : mechanisms.InRole<ICandyHolder>())
         holder->LetGoOfCandy(context, point, detached, why);
 }
 

@@ -24,6 +24,7 @@ class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
 class MechanismContext;
+class MechanismRegistry;
 class RopeRegistry;
 
 class SceneBodies {
@@ -56,26 +57,29 @@ public:
     // Commits the body's removal once, then lets go of everything that held it (ReleaseOwnership);
     // false for a body that has no candy or was removed before.
     static bool TryRetire(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason,
-                          RopeRegistry* ropes, MechanismContext& context);
+                          RopeRegistry* ropes, const MechanismRegistry& mechanisms,
+                          MechanismContext& context);
     static bool TryCommitRemoval(const CandyBody& body, CandyRemovalReason reason,
                                  std::optional<CandyAttachmentSnapshot>& snapshot);
     // The ropes let go of the body (and of its whole body, for a half), its bubble bursts or lets go, the
     // candy holders let go of a whole body, and its point falls again.
     static void ReleaseOwnership(const CandyBody& body, CandyRemovalReason reason,
                                  const std::optional<CandyAttachmentSnapshot>& snapshot, RopeRegistry* ropes,
-                                 MechanismContext& context);
+                                 const MechanismRegistry& mechanisms, MechanismContext& context);
     // Every rope hanging from the point is cut at that link (a second cut hides its lower part), and its
     // anchor hears it.
     static void ReleaseRopesForPoint(RopeRegistry* ropes, const ConstrainedPoint* point);
     static void ReleaseRopesForBody(RopeRegistry* ropes, const CandyBody& body);
     // The rope links that tie the point to the rope's part above it are removed.
     static void DetachRopeConstraintsForPoint(RopeRegistry* ropes, const ConstrainedPoint* point);
-    // The body's bubble bursts or lets go as its bubble keeper decides.
-    static void ReleaseBubbleForRemoval(MechanismContext& context, CandyBody& body,
-                                        CandyRemovalReason reason);
+    // The body's bubble bursts or lets go as its bubble keeper decides. The roles are found in
+    // `mechanisms` and hear `context`.
+    static void ReleaseBubbleForRemoval(const MechanismRegistry& mechanisms, MechanismContext& context,
+                                        CandyBody& body, CandyRemovalReason reason);
     // Every candy holder hears that the candy at `point` is taken away.
-    static void LetHoldersGo(MechanismContext& context, ConstrainedPoint& point,
-                             const CandyAttachmentSnapshot& detached, CandyLetGo why);
+    static void LetHoldersGo(const MechanismRegistry& mechanisms, MechanismContext& context,
+                             ConstrainedPoint& point, const CandyAttachmentSnapshot& detached,
+                             CandyLetGo why);
 
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
     std::shared_ptr<CandyBody> leftHalf, rightHalf;      // a split candy's halves while the level builds

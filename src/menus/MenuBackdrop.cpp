@@ -17,6 +17,7 @@ namespace corvx {
 
 using MenuParts::AnchorBoth;
 using MenuParts::MakeImage;
+using MenuParts::MakeUntrimmed;
 using MenuParts::TurningShadow;
 
 std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
@@ -45,7 +46,7 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
     if (SpecialEvents::IsHalloween() && classic) AddHalloweenDecorations(*root, logo);
     if (logo) {
         if (classic) {
-            backdrop.Front = MakeImage(texture, 1);
+            backdrop.Front = MakeUntrimmed(texture, 1);  // the ground strip, in the backdrop's frame
             placeBackground(*backdrop.Front);
             backdrop.Backdrop->AddChild(backdrop.Front);
         }

@@ -188,10 +188,11 @@ void MenuController::OpenFixedLink(int32_t id) {
             return;
         case MenuButtonId::AboutProjectLink:
             OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_PROJECT_WEBSITE", false),
-                     MenuLinks::GameHost);
+                     MenuLinks::AboutFirstHost);
             return;
         case MenuButtonId::AboutQvrhLink:
-            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_QVRH_WEBSITE", false), MenuLinks::GameHost);
+            OpenLink(id, ResourceLookup::GetString("ABOUT_FANWORK_QVRH_WEBSITE", false),
+                     MenuLinks::AboutSecondHost);
             return;
         default:
             return;

@@ -203,8 +203,11 @@ std::shared_ptr<ScrollableContainer> CandySelectionView::CreateCandySelection(
                                                                    {"ROPE_SKINS_BTN", MenuButtonId::RopeTab},
                                                                    {"MIMBO_BTN", MenuButtonId::MimboTab},
                                                                    {"TRACES_BTN", MenuButtonId::TraceTab}}};
+    // One label size for the row: the scale that fits the longest label into its pill serves all four.
+    float labelScale = 1;
+    for (const auto& [key, id] : tabSpecs) labelScale = std::min(labelScale, TabLabelScale(key, "big_font"));
     for (size_t i = 0; i < tabSpecs.size(); ++i) {
-        tabs[i] = CreateTabButton(tabSpecs[i].first, tabSpecs[i].second, "big_font");
+        tabs[i] = CreateTabButton(tabSpecs[i].first, tabSpecs[i].second, "big_font", labelScale);
         root->AddChild(tabs[i]);
     }
     const SkinSelectionLayout layout = LayoutFor(snapshot);
@@ -279,16 +282,23 @@ void CandySelectionView::CoverBackground(const Rectangle& visible) {
     background->scaleX = background->scaleY = cover;
 }
 
+float CandySelectionView::TabLabelScale(const std::string& labelKey, const std::string& font) const {
+    const auto look = MakeImage(FrameTexture, TabUp);
+    const auto label = MakeText(font, Localized(labelKey));
+    // A word longer than the pill is shrunk into it rather than run into the next tab.
+    const float room = static_cast<float>(look->width) - 2 * TabLabelMargin;
+    if (label->width > 0 && static_cast<float>(label->width) > room && room > 0)
+        return room / static_cast<float>(label->width);
+    return 1;
+}
+
 std::shared_ptr<Button> CandySelectionView::CreateTabButton(const std::string& labelKey, int32_t id,
-                                                            const std::string& font) {
+                                                            const std::string& font, float labelScale) {
     const auto state = [&](int32_t quad) {
         auto look = MakeImage(FrameTexture, quad);
         auto label = MakeText(font, Localized(labelKey));
         AnchorBoth(*label, Anchor::Center);
-        // A word longer than the pill is shrunk into it rather than run into the next tab.
-        const float room = static_cast<float>(look->width) - 2 * TabLabelMargin;
-        if (label->width > 0 && static_cast<float>(label->width) > room && room > 0)
-            label->scaleX = label->scaleY = room / static_cast<float>(label->width);
+        label->scaleX = label->scaleY = labelScale;
         look->AddChild(label);
         return look;
     };

@@ -226,7 +226,10 @@ private:
     void PlaceTabs(const SkinSelectionLayout& layout);
     void PlaceWindow(const SkinSelectionLayout& layout);
     void CoverBackground(const Rectangle& visible);
-    std::shared_ptr<Button> CreateTabButton(const std::string& labelKey, int32_t id, const std::string& font);
+    // The scale that fits a tab label into the pill (1 when it fits as it is).
+    float TabLabelScale(const std::string& labelKey, const std::string& font) const;
+    std::shared_ptr<Button> CreateTabButton(const std::string& labelKey, int32_t id, const std::string& font,
+                                            float labelScale);
     std::shared_ptr<VBox> CreateGrid(CandySelectionMode mode);
     std::shared_ptr<Button> CreateSlotButton(int32_t index, int32_t selected, const std::string& texture,
                                              int32_t quad, const SkinSelectionLayout& layout, int32_t id,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <cerrno>
 #include <stdexcept>
@@ -118,10 +119,23 @@ float SdlFontFace::Advance100(unsigned glyph) {
     return static_cast<float>(Face(face_)->glyph->linearHoriAdvance) / 65536.0f;
 }
 
+bool SdlFontFace::Emboldened() const {
+    return (Face(face_)->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+}
+
 bool SdlFontFace::Render(unsigned glyph, int pixelSize, Bitmap& out) {
     SetPixelSize(pixelSize);
     FT_Face face = Face(face_);
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT) != 0) return false;
+    // The game's text is bold: a face without a bold cut (the CJK fallback) has its outlines thickened by
+    // a 24th of the em, so its strokes weigh what the bold Latin letters beside them weigh. The advance
+    // stays, so the text measures as laid out.
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && Emboldened()) {
+        const FT_Pos strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+        FT_Outline_Embolden(&face->glyph->outline, strength);
+        FT_Outline_Translate(&face->glyph->outline, -strength / 2, -strength / 2);
+    }
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) return false;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
     out.width = static_cast<int>(bitmap.width);

@@ -35,6 +35,8 @@ public:
         std::vector<unsigned char> coverage;
     };
     bool Render(unsigned glyph, int pixelSize, Bitmap& out);
+    // True for a face without a bold cut, whose strokes Render thickens to the weight of the bold faces.
+    bool Emboldened() const;
     const std::string& Path() const { return path_; }
 
 private:

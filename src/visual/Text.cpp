@@ -136,9 +136,18 @@ void Text::FormatText() {
                 lineStart = lastBreak = nextLineStart = i + 1;
                 wordWidth = 0;
             } else {
-                emit(lineStart, i);
-                lineStart = lastBreak = nextLineStart = i;
-                wordWidth = font->GetCharWidth(c) + spacing;
+                // An address breaks after its last '/' or '.' that fits, so that its parts stay whole.
+                std::size_t cut = i;
+                for (std::size_t k = i - 1; k > lineStart; --k) {
+                    if (s[k - 1] == U'/' || s[k - 1] == U'.') {
+                        cut = k;
+                        break;
+                    }
+                }
+                emit(lineStart, cut);
+                lineStart = lastBreak = nextLineStart = cut;
+                wordWidth = 0;
+                for (std::size_t k = cut; k <= i; ++k) wordWidth += font->GetCharWidth(s[k]) + spacing;
             }
             lineWidth = 0;
             continue;

@@ -37,7 +37,6 @@ const std::map<std::string, std::string> kNoReset = {
     {"graphics/DrawHelper.h", "scratch buffers: nothing they hold outlives the call that wrote it"},
     {"graphics/QuadVertexCache.h", "a scratch quad, rewritten by every call"},
     {"host/CrashHandlers.h", "set once when the program installs its crash handlers"},
-    {"game/SceneMechanismPortsAccess.h", "stateless default ports"},
     {"game/ResultsBox.h", "the factory slot is registered by app/ResultsBoxInstall.cpp, which fills it"},
     {"platform/PlatformServices.h", "registered by app/ProcessState.cpp: platform/ holds headers only"},
     {"platform/IAssetPlatform.h", "registered by app/ProcessState.cpp: platform/ holds headers only"},

@@ -34,7 +34,7 @@ protected:
         scene = std::make_shared<GameScene>();
         scene->textures = [](std::string_view name) { return ResourceLookup::GetTexture(name); };
         effects = std::make_shared<SceneFlashEffects>(scene->textures);
-        scene->ports.effects = effects;
+        scene->effects = effects;
     }
     std::shared_ptr<FlashXmlStageRoot> Effect(int id) {
         return std::dynamic_pointer_cast<FlashXmlStageRoot>(scene->effectsPool->GetChild(id));

@@ -145,7 +145,7 @@ TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) 
     EXPECT_FALSE(game->Scene()->greetingRequested);
     EXPECT_EQ(game->Scene()->dispatcher->PendingCount(), 2);
     // Explosions and chain cuts play as the game's Flash-XML effects.
-    EXPECT_NE(std::dynamic_pointer_cast<SceneFlashEffects>(game->Scene()->ports.effects), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SceneFlashEffects>(game->Scene()->effects), nullptr);
     EXPECT_EQ(Root()->activeController, Root()->GetChild(RootController::GameChild).get());
 }
 

@@ -3,6 +3,8 @@
 // and every level, table and animation file is readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Resources.h"
 #include "content/TexturePackerAtlasParser.h"
@@ -114,6 +118,74 @@ TEST(ContentCheck, NoTwoSoundEffectsAreTheSameFile) {
         auto [it, added] = firstNameOf.emplace(std::move(wav), std::string(row.Name));
         EXPECT_TRUE(added) << row.Name << " is the same file as " << it->second;
     }
+}
+
+// A 16-bit PCM mono WAV file's rate and samples, read chunk by chunk; rate 0 when the file is no such WAV.
+struct Pcm {
+    uint32_t rate = 0;
+    std::vector<int16_t> samples;
+};
+
+Pcm ReadPcm(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    auto le = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    Pcm pcm;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return pcm;
+    uint32_t rate = 0, channels = 0, bits = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = le(at + 4, 4);
+        if (at + 8 + size > bytes.size()) break;
+        if (id == "fmt " && size >= 16) {
+            channels = le(at + 10, 2);
+            rate = le(at + 12, 4);
+            bits = le(at + 22, 2);
+        } else if (id == "data" && channels == 1 && bits == 16) {
+            pcm.rate = rate;
+            pcm.samples.resize(size / 2);
+            for (size_t i = 0; i < pcm.samples.size(); ++i)
+                pcm.samples[i] = static_cast<int16_t>(le(at + 8 + 2 * i, 2));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return pcm;
+}
+
+// Effects and music are heard whole at the rate the game plays (44.1 kHz): at 22.05 kHz nothing above 11 kHz
+// is left for bells, sparkles, hats and hiss. Music loops never fall into digital silence for 5 ms or more (a
+// drop-out the ear hears), over their loop point too, and sit within 1 dB of one loudness, menus and levels
+// alike.
+TEST(ContentCheck, SoundsKeepTheirRatesAndMusicLoopsTheirLevelWithoutSilences) {
+    for (const ResourceRow& row : Resources::Snd::Rows) {
+        const Pcm pcm = ReadPcm(kContent / "sounds/sfx" / (std::string(row.Name) + ".wav"));
+        EXPECT_EQ(pcm.rate, 44100u) << row.Name;
+    }
+    std::vector<std::pair<std::string, double>> loudness;
+    for (const ResourceRow& row : Resources::Music::Rows) {
+        const fs::path wav = kContent / "sounds" / (std::string(row.Name) + ".wav");
+        if (!fs::exists(wav)) continue;
+        const Pcm pcm = ReadPcm(wav);
+        EXPECT_EQ(pcm.rate, 44100u) << row.Name;
+        ASSERT_FALSE(pcm.samples.empty()) << row.Name;
+        const size_t n = pcm.samples.size();
+        size_t longest = 0, run = 0;
+        for (size_t i = 0; i < 2 * n; ++i) {  // round the loop point once
+            run = pcm.samples[i % n] == 0 ? run + 1 : 0;
+            longest = std::max(longest, std::min(run, n));
+        }
+        EXPECT_LT(static_cast<double>(longest) * 1000 / pcm.rate, 5.0) << row.Name;
+        double sum = 0;
+        for (const int16_t v : pcm.samples) sum += static_cast<double>(v) * v;
+        loudness.emplace_back(std::string(row.Name),
+                              10 * std::log10(sum / static_cast<double>(n) / (32768.0 * 32768.0)));
+    }
+    ASSERT_FALSE(loudness.empty());
+    for (const auto& [name, db] : loudness) EXPECT_NEAR(db, loudness.front().second, 1.0) << name;
 }
 
 TEST(ContentCheck, EveryLevelOfEveryPackIsALevelDocument) {

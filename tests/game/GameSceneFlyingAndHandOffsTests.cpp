@@ -167,7 +167,7 @@ std::vector<std::string> Holders(const CandyContext& candy, const test::FakeMech
     if (a.InLantern) holders.push_back("lantern");
     if (a.Rocket && !a.AntCarrier) holders.push_back("rocket");
     if (candy.WholeBody->Bubble) holders.push_back("bubble");
-    if (mechanisms.MouseCarriedPoint() == candy.WholeBody->Point.get()) holders.push_back("mouse");
+    if (mechanisms.CarriedPoint() == candy.WholeBody->Point.get()) holders.push_back("mouse");
     if (holders.empty()) holders.push_back("free");
     return holders;
 }

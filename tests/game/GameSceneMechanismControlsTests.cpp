@@ -1,7 +1,6 @@
-// The scene's side of the level controls and of a few holders, with the mechanisms' fakes: spike
-// rotation groups, ghosts and their bubbles, the rope a ghost hangs, a
-// rocket turning across its rope, a removed candy's bubble, and a rope that leaves an ant-carried
-// candy where the ants put it.
+// The scene's side of a few holders, with the mechanisms' fakes: a rocket turning across its rope and a
+// rope that leaves an ant-carried candy where the ants put it; and the flying candies' flap loop over
+// the default effects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,72 +17,7 @@
 namespace corvx {
 namespace {
 
-using test::FakeGhost;
-using test::FakeSpikes;
-using test::MechanismToken;
-
 using SceneControls = test::SceneMechanismTest;
-
-TEST_F(SceneControls, ASpikeButtonTurnsEverySpikeOfItsGroupAndNoOther) {
-    std::vector<std::shared_ptr<FakeSpikes>> groups;
-    for (int id : {1, 2, 1, 3}) {
-        groups.push_back(std::make_shared<FakeSpikes>());
-        groups.back()->group = id;
-        scene->AddMechanism(groups.back());
-    }
-    scene->RotateAllSpikesWithID(1);
-    scene->RotateAllSpikesWithID(1);
-    scene->RotateAllSpikesWithID(4);
-    EXPECT_EQ(groups[0]->turns, 2);
-    EXPECT_EQ(groups[1]->turns, 0);
-    EXPECT_EQ(groups[2]->turns, 2);
-    EXPECT_EQ(groups[3]->turns, 0);
-}
-
-TEST_F(SceneControls, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {
-    const auto mine = MechanismToken<ICandyBubble>();
-    const auto other = MechanismToken<ICandyBubble>();
-    auto idle = std::make_shared<FakeGhost>();
-    auto wrapsOther = std::make_shared<FakeGhost>();
-    wrapsOther->bubble = other.get();
-    auto wrapsMine = std::make_shared<FakeGhost>();
-    wrapsMine->bubble = mine.get();
-    for (const auto& ghost : {idle, wrapsOther, wrapsMine}) scene->AddMechanism(ghost);
-
-    EXPECT_EQ(scene->GhostForBubble(mine.get()), wrapsMine);
-    EXPECT_EQ(scene->GhostForBubble(other.get()), wrapsOther);
-    EXPECT_EQ(scene->GhostForBubble(nullptr), nullptr);
-    EXPECT_EQ(scene->GhostForBubble(MechanismToken<ICandyBubble>().get()), nullptr);
-
-    // Through the context, the ghost of the bubble lets go of it; the other ghost keeps its own.
-    scene->Context().ReleaseGhostForBubble(mine.get());
-    EXPECT_EQ(wrapsMine->releases, 1);
-    EXPECT_EQ(wrapsMine->bubble, nullptr);
-    EXPECT_EQ(wrapsOther->releases, 0);
-}
-
-TEST_F(SceneControls, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
-    EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), scene->Bodies().candies[0]->WholeBody->Point);
-
-    scene->twoParts = true;
-    scene->Bodies().leftHalf = scene->CreateSplitHalfBody(100, 100, CandyBody::LeftHalfRole);
-    scene->Bodies().rightHalf = scene->CreateSplitHalfBody(300, 100, CandyBody::RightHalfRole);
-    scene->InstallSplitCandyState();
-    const auto split = scene->Bodies().candies[0]->Lifecycle.Split();
-    ASSERT_TRUE(split);
-    const auto left = split->leftHalf->body;
-    const auto right = split->rightHalf->body;
-    EXPECT_EQ(scene->GetGhostRopeAnchor(120, 90), left->Point);
-    EXPECT_EQ(scene->GetGhostRopeAnchor(280, 500), right->Point);
-    EXPECT_EQ(scene->GetGhostRopeAnchor(200, 100), left->Point);  // first of equals
-
-    // Only halves still in play count.
-    scene->TryRetireCandyBody(right, CandyRemovalReason::Hazard);
-    EXPECT_EQ(scene->GetGhostRopeAnchor(300, 100), left->Point);
-
-    scene->Bodies().candies.clear();
-    EXPECT_EQ(scene->GetGhostRopeAnchor(0, 0), nullptr);
-}
 
 TEST_F(SceneControls, ARocketTurnsAcrossItsRopeTowardTheNearerSideAtNinetyDegreesASecond) {
     // The rope hangs straight down from its anchor, so the two sides across it are 0 and 180 degrees
@@ -130,7 +64,7 @@ TEST_F(SceneControls, ARopeDoesNotPullACandyTheAntsCarry) {
     EXPECT_LT(point.pos.Y, 399);
 }
 
-// The default ports over the real sound manager: the flap loop of a flying candy stops and leaves the
+// The default effects over the real sound manager: the flap loop of a flying candy stops and leaves the
 // manager's loop list when its wings break, and when the scene stops its looping sounds.
 class DefaultPortSounds : public ::testing::Test {
 protected:

@@ -1,14 +1,15 @@
 // The scene's part in the mechanisms as the scene step runs it, played through the level harness on
-// small levels with the mechanisms' fakes in the scene's ports: driven candies fly in formation and
-// hover when blocked, bombs go off on contact and on spikes, an
-// axe breaks the candy and the level is lost, spent bursts leave the pool, and a level without any of
-// these mechanisms leaves the ports silent.
+// small levels with the mechanisms' fakes in the scene's effects and roles: driven candies fly in formation
+// and hover when blocked, bombs go off on contact and on spikes, an axe breaks the candy and the level is
+// lost, spent bursts leave the pool, and a level without any of these mechanisms leaves the effects silent.
 #include <gtest/gtest.h>
 
 #include "SceneMechanismFakes.h"
 #include "game/CandyFlight.h"
 #include "game/GameScene.h"
 #include "game/LevelPlacement.h"
+#include "mechanisms/bombs/BombContacts.h"
+#include "mechanisms/bombs/BombMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -23,6 +24,15 @@ using testing::LevelPlayer;
 
 using testing::Level;
 
+// Runs the bombs' and axes' contacts in their phase as the bombs' mechanism does, for an axe that is only
+// a token (the real mechanism's blade step would look into it).
+class ContactsPhase : public ILevelMechanism {
+public:
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override {
+        if (phase == MechanismPhase::HazardContacts) BombContacts::Step(context, delta);
+    }
+};
+
 class SceneStepMechanisms : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -30,12 +40,9 @@ protected:
         Bungee::Reset();
     }
 
-    // A level played with the fakes in the ports.
+    // A level played with the fake effects.
     std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
-        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
-            scene.ports.effects = effects;
-            scene.ports.mechanisms = mechanisms;
-        });
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) { scene.effects = effects; });
         EXPECT_TRUE(player->LoadText(Level(objects)));
         return player;
     }
@@ -46,8 +53,11 @@ protected:
         auto bomb = scene.CreateCandyContext(at.X, at.Y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
         bomb->Bomb = test::MechanismToken<ICandyBomb>();
-        // The fake keeps the bombs' state as their keeper.
-        if (scene.Mechanisms().InRole<IBombKeeper>().empty()) scene.AddMechanism(mechanisms);
+        // The fake keeps the bombs' state as their keeper; the bombs' mechanism runs their contacts, as
+        // a level's bomb element registers it.
+        if (!scene.Mechanisms().InRole<test::FakeMechanisms>().empty()) return bomb;
+        scene.AddMechanism(mechanisms);
+        BombMechanism::Of(scene.Context());
         return bomb;
     }
 
@@ -55,7 +65,7 @@ protected:
     std::shared_ptr<test::FakeMechanisms> mechanisms = std::make_shared<test::FakeMechanisms>();
 };
 
-TEST_F(SceneStepMechanisms, ALevelWithoutMechanismsLeavesThePortsSilent) {
+TEST_F(SceneStepMechanisms, ALevelWithoutMechanismsLeavesTheEffectsSilent) {
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)");
     player->Swipe(60, {300, 90}, {550, 90});  // cut the rope: the candy falls off the map
     const testing::PlayResult result = player->Run(300);
@@ -167,6 +177,7 @@ TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
     axe->Capabilities = CandyCapabilities::AxeAndBomb();
     axe->Axe = test::MechanismToken<ICandyAxe>();
     PointOf(axe).disableGravity = true;
+    scene.AddMechanism(std::make_shared<ContactsPhase>());
 
     const testing::PlayResult result = player->Run(120);
     EXPECT_EQ(candy->Lifecycle.Presence(), CandyPresence::Removed);

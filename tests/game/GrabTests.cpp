@@ -114,23 +114,23 @@ TEST(RailMotion, DragStartsOnlyNearTheHandleAndClampsToTheRail) {
     auto grab = GrabAt(1000, 500, {.radius = -1, .railLength = 300, .railOffset = 100});
     RailMotion* rail = grab->Rail();
     ASSERT_NE(rail, nullptr);
-    EXPECT_FALSE(rail->TryBeginDrag(*grab, 3, 1065, 500));  // the right edge is outside
-    EXPECT_FALSE(rail->TryBeginDrag(*grab, 3, 1000, 434));
+    EXPECT_FALSE(rail->TryBeginDrag(grab->Position(), 3, 1065, 500));  // the right edge is outside
+    EXPECT_FALSE(rail->TryBeginDrag(grab->Position(), 3, 1000, 434));
     EXPECT_EQ(rail->DraggingTouch(), -1);
-    EXPECT_TRUE(rail->TryBeginDrag(*grab, 3, 935, 564.9f));
+    EXPECT_TRUE(rail->TryBeginDrag(grab->Position(), 3, 935, 564.9f));
     EXPECT_EQ(rail->DraggingTouch(), 3);
 
     const std::pair<float, float> drags[] = {{1100, 1100}, {2000, 1200}, {0, 900}, {899.5f, 900}};
     for (const auto& [to, expected] : drags) {
-        rail->DragTo(*grab, to, 9999);
-        EXPECT_EQ(grab->x, expected) << to;
-        EXPECT_EQ(grab->y, 500);  // the other axis never moves
+        const Vector moved = rail->DragTo(grab->Position(), to, 9999);
+        EXPECT_EQ(moved.X, expected) << to;
+        EXPECT_EQ(moved.Y, 500);  // the other axis never moves
     }
 
     auto vertical = GrabAt(1000, 500, {.radius = -1, .railLength = 300, .vertical = true, .railOffset = 100});
-    vertical->Rail()->DragTo(*vertical, 5, 10000);
-    EXPECT_EQ(vertical->y, 700);
-    EXPECT_EQ(vertical->x, 1000);
+    const Vector moved = vertical->Rail()->DragTo(vertical->Position(), 5, 10000);
+    EXPECT_EQ(moved.Y, 700);
+    EXPECT_EQ(moved.X, 1000);
 }
 
 TEST(GunSource, RopeLengthIsTheDistanceLessOneSegmentButAtLeastOne) {

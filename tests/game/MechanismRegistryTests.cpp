@@ -97,10 +97,12 @@ TEST_F(MechanismRegistryTest, EachStepRunsThePhasesInOrderAndAMechanismAddedMidS
         if (phase > static_cast<int>(MechanismPhase::Hands))
             expected.push_back("late:" + std::to_string(phase));
         // The rope riders step right after the anchors, which follow the water; the ants walk right
-        // after the conveyors and place what they carry right after the carriers.
+        // after the conveyors and place what they carry right after the carriers; the hazard contacts
+        // come right after the hazards.
         if (phase == static_cast<int>(MechanismPhase::Water))
             expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::RopeRiders)));
         for (const auto [after, next] : {std::pair{MechanismPhase::Conveyors, MechanismPhase::AntTrails},
+                                         std::pair{MechanismPhase::Hazards, MechanismPhase::HazardContacts},
                                          std::pair{MechanismPhase::Carriers, MechanismPhase::AntCarry}}) {
             if (phase != static_cast<int>(after)) continue;
             expected.push_back("a:" + std::to_string(static_cast<int>(next)));

@@ -35,10 +35,11 @@ TEST(SceneBodies, AnEmptyComponentAnswersNoneAndRetiresNothing) {
     EXPECT_TRUE(bodies.candyPairDistances.empty());
 
     GameScene scene;
-    EXPECT_FALSE(SceneBodies::TryRetire(nullptr, CandyRemovalReason::Hazard, nullptr, scene.Context()));
+    EXPECT_FALSE(SceneBodies::TryRetire(nullptr, CandyRemovalReason::Hazard, nullptr, scene.Mechanisms(),
+                                        scene.Context()));
     // A body of no candy is refused, and no rope registry means no rope to let go.
     EXPECT_FALSE(SceneBodies::TryRetire(std::make_shared<CandyBody>(), CandyRemovalReason::Hazard, nullptr,
-                                        scene.Context()));
+                                        scene.Mechanisms(), scene.Context()));
     SceneBodies::ReleaseRopesForPoint(nullptr, &point);
     SceneBodies::DetachRopeConstraintsForPoint(nullptr, &point);
 }
@@ -81,15 +82,15 @@ TEST(SceneBodiesProtocol, ARemovalCutsTheRopesThenAsksTheKeeperThenTheHoldersAnd
     body->Bubble = std::make_shared<ICandyBubble>();
     body->Point->disableGravity = true;
 
-    ASSERT_TRUE(
-        SceneBodies::TryRetire(body, CandyRemovalReason::Spider, scene->ropes.get(), scene->Context()));
+    ASSERT_TRUE(SceneBodies::TryRetire(body, CandyRemovalReason::Spider, scene->ropes.get(),
+                                       scene->Mechanisms(), scene->Context()));
     EXPECT_NE(rope->cutIndex, -1);
     EXPECT_EQ(log, (std::vector<std::string>{"bubble (gravity off)", "holder: left play"}));
     EXPECT_FALSE(body->Point->disableGravity);
     EXPECT_EQ(scene->Bodies().candies[0]->Lifecycle.Presence(), CandyPresence::Removed);
 
-    EXPECT_FALSE(
-        SceneBodies::TryRetire(body, CandyRemovalReason::Spider, scene->ropes.get(), scene->Context()));
+    EXPECT_FALSE(SceneBodies::TryRetire(body, CandyRemovalReason::Spider, scene->ropes.get(),
+                                        scene->Mechanisms(), scene->Context()));
     EXPECT_EQ(log.size(), 2u);
 }
 

@@ -1,4 +1,4 @@
-// Small stand-ins for the mechanisms and effects the scene's interactions reach through its ports.
+// Small stand-ins for the mechanisms (in their roles) and the effects the scene's interactions reach.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "mechanisms/ants/AntTrailSegment.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -73,13 +73,13 @@ public:
     std::vector<std::shared_ptr<CountingWings>> wings;
 };
 
-class FakeMechanisms : public ISceneMechanisms,
-                       public ILevelMechanism,
+class FakeMechanisms : public ILevelMechanism,
                        public ICandyHolder,
                        public IRocketOwner,
                        public IBombKeeper,
                        public IHandKeeper,
-                       public ISnailKeeper {
+                       public ISnailKeeper,
+                       public ICandyMouth {
 public:
     // As the removal protocol and the transports reach the holders: the hand that held the candy lets
     // go, the snails fall off only when it leaves play, the mouse drops it, and its rocket flies off
@@ -117,8 +117,12 @@ public:
     void DetachSnails(MechanismContext&, ConstrainedPoint& point) override {
         if (&point == snailPoint) snails = 0;
     }
-    const ConstrainedPoint* MouseCarriedPoint() const override { return mousePoint; }
-    void ForceMouseDrop() override { mousePoint = nullptr; }
+    const ConstrainedPoint* CarriedPoint() const override { return mousePoint; }
+    bool DropCandy(MechanismContext&, const ConstrainedPoint& point) override {
+        if (&point != mousePoint) return false;
+        mousePoint = nullptr;
+        return true;
+    }
 
     std::set<const ICandyBomb*> exploded;
     std::vector<Rocket*> exhausted;
@@ -128,15 +132,11 @@ public:
     const ConstrainedPoint* mousePoint = nullptr;
 };
 
-// A group of spikes with two fixed edges.
-class FakeSpikes : public ILevelMechanism, public ISpikesBody {
+// A hazard with two fixed edges, as spikes are.
+class FakeSpikes : public ILevelMechanism, public IEdgeHazard {
 public:
     std::array<Edge, 2> CollisionEdges() const override { return edges; }
-    int ToggleGroupId() const override { return group; }
-    void RotateSpikes() override { ++turns; }
     std::array<Edge, 2> edges{{{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}};
-    int group = 0;
-    int turns = 0;
 };
 
 // A ghost that wraps the given bubble (none: another form) and lets go of it when asked; the scene
@@ -170,7 +170,7 @@ public:
     bool active = true;
 };
 
-// A scene with the main candy far away and the fakes in its ports.
+// A scene with the main candy far away, the fake effects and the fake mechanisms in their roles.
 // The level's gravity turned or not, as a switch would leave it.
 class FakeGravity : public IGravityState {
 public:
@@ -195,8 +195,7 @@ protected:
         scene->InitializeGameState();
         scene->InitializeCandyObjects();
         scene->AddMechanism(mechanisms);
-        scene->ports.effects = effects;
-        scene->ports.mechanisms = mechanisms;
+        scene->effects = effects;
         Main().pos = Main().prevPos = {5000, 5000};  // out of every test's way
     }
     void TearDown() override {

@@ -13,7 +13,7 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "support/LevelPlayer.h"
@@ -40,8 +40,7 @@ protected:
     std::unique_ptr<LevelPlayer> Play(const std::string& objects) {
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
-            if (mechanisms) scene.ports.mechanisms = mechanisms;
+            scene.effects = effects;
         });
         EXPECT_TRUE(player->LoadText(Level(objects)));
         return player;
@@ -50,7 +49,6 @@ protected:
     static CandyBody& MainBody(GameScene& scene) { return *scene.Bodies().candies.at(0)->WholeBody; }
 
     std::shared_ptr<RecordingEffects> effects = std::make_shared<RecordingEffects>();
-    std::shared_ptr<ISceneMechanisms> mechanisms;  // none: the scene's own
 };
 
 }  // namespace corvx::testing

@@ -495,8 +495,7 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
     menu->OnButtonPressed(MenuButtonId::AboutProjectLink);
     menu->OnButtonPressed(MenuButtonId::AboutQvrhLink);
     menu->OnButtonPressed(MenuButtonId::MakerPageLink);
-    EXPECT_EQ(*opened, (std::vector<std::string>{"https://corvanta.example.org",
-                                                 "https://corvanta.example.org/community",
+    EXPECT_EQ(*opened, (std::vector<std::string>{"https://www.libsdl.org/", "https://ffmpeg.org/legal.html",
                                                  std::string(MenuLinks::MakerPage)}));
     ScopedLogCapture log;
     menu->updatePage = "https://evil.test/release";

@@ -57,6 +57,41 @@ TEST_F(SdlFontFile, TheFaceReadsTheGlyphsOutlinesFromItsFileWhenTheyAreDrawn) {
     EXPECT_GT(face->Ascender100(), 0);
 }
 
+// The ink of a glyph: its summed coverage.
+double Ink(SdlFontFace& face, char32_t c, int pixelSize) {
+    SdlFontFace::Bitmap bitmap;
+    if (!face.Render(face.GlyphIndex(c), pixelSize, bitmap)) return 0;
+    double sum = 0;
+    for (const unsigned char v : bitmap.coverage) sum += v;
+    return sum;
+}
+
+// The game's text is bold; a face without a bold cut (the CJK fallback, the regular Latin face) is drawn with
+// its strokes thickened, so its letters weigh about what the bold face's letters weigh.
+TEST_F(SdlFontFile, AFaceWithoutABoldCutIsDrawnAsHeavyAsTheBoldFace) {
+    const fs::path shipped(CORVX_CONTENT_DIR);
+    for (const char* file : {Resources::FontConfig::LatinFontFile,
+                             Resources::FontConfig::LatinRegularFontFile, Resources::FontConfig::CjkFontFile})
+        fs::copy_file(shipped / "fonts" / file, content.Root() / "fonts" / file);
+    const auto bold = cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::LatinFontFile);
+    const auto regular =
+        cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::LatinRegularFontFile);
+    const auto cjk = cache->GetTypeface(std::string("fonts/") + Resources::FontConfig::CjkFontFile);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(cjk, nullptr);
+    EXPECT_FALSE(bold->Emboldened());
+    EXPECT_TRUE(regular->Emboldened());
+    EXPECT_TRUE(cjk->Emboldened());
+    // Plain, the regular letters carry about two thirds of the bold ones' ink; thickened, four fifths or
+    // more.
+    for (const char32_t c : {U'A', U'e', U'M', U'8'}) {
+        const double ratio = Ink(*regular, c, 48) / Ink(*bold, c, 48);
+        EXPECT_GT(ratio, 0.8) << static_cast<uint32_t>(c);
+        EXPECT_LT(ratio, 1.25) << static_cast<uint32_t>(c);
+    }
+}
+
 TEST_F(SdlFontFile, OneFileOpensOneFaceSharedByEveryFontThatUsesIt) {
     CopyLatinFont("latin.ttf");
     EXPECT_EQ(cache->GetTypeface("fonts/latin.ttf"), cache->GetTypeface("fonts/latin.ttf"));

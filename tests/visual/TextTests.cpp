@@ -67,6 +67,10 @@ TEST(TextLayoutTest, WrapsAParagraphIntoLinesThatFitTheWidth) {
         {"long word split where it stops fitting", "abcdefghij", 30, true, {U"abcde", U"fghij"}},
         {"long word after a short one", "ab abcdefgh", 30, true, {U"ab", U"abcde", U"fgh"}},
         {"a glyph wider than the box alone", "abc", 4, true, {U"a", U"b", U"c"}},
+        // An address breaks after its last '/' or '.' that fits, never inside a part.
+        {"address at its slashes", "ab.cd/community", 60, true, {U"ab.cd/", U"community"}},
+        {"address at its dots", "www.abc.example", 60, true, {U"www.abc.", U"example"}},
+        {"address part wider than the box", "a/abcdefghijkl", 30, true, {U"a/", U"abcde", U"fghij", U"kl"}},
         {"empty text", "", 100, false, {}},
     };
     for (const Case& c : cases) {

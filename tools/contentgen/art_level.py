@@ -340,15 +340,32 @@ def christmas_lights():
     return [Quad(light_bulb, 40, 44, color=col, label="bulb") for col in (RED, GREEN, GOLD, BLUE, (240, 110, 220))]
 
 
+SNOW_EDGE = (58, 96, 150)  # a cold blue rim: white flakes stay visible on the cream level backgrounds
+
+
 def snowflake(c, k=0):
+    """A six-armed crystal with side branches: white, rimmed in blue, so it shows on light and dark scenes."""
     s = c.w / 2
-    for a in range(3):
+    arm = s * 0.78
+    strokes = []
+    for a in range(6):
         ang = math.radians(a * 60 + k * 10)
-        dx, dy = math.cos(ang) * s * 0.9, math.sin(ang) * s * 0.9
-        c.line([(s - dx, s - dy), (s + dx, s + dy)], WHITE + (230,), 2 + k % 2)
-    c.circle(s, s, 3, fill=WHITE)
+        ux, uy = math.cos(ang), math.sin(ang)
+        strokes.append([(s, s), (s + ux * arm, s + uy * arm)])
+        for t, b in ((0.5, 0.32), (0.75, 0.2))[:1 + k // 2]:  # the larger flakes have two pairs of branches
+            bx, by = s + ux * arm * t, s + uy * arm * t
+            for side in (-1, 1):
+                bang = ang + side * math.radians(50)
+                strokes.append([(bx, by), (bx + math.cos(bang) * arm * b, by + math.sin(bang) * arm * b)])
+    width = 3 + k % 2
+    for pts in strokes:
+        c.line(pts, SNOW_EDGE + (235,), width + 4)
+    c.circle(s, s, 5 + k, fill=SNOW_EDGE)
+    for pts in strokes:
+        c.line(pts, WHITE, width)
+    c.circle(s, s, 3 + k, fill=WHITE)
 
 
 @atlas("snowflakes")
 def snowflakes():
-    return [Quad(snowflake, 24 + 8 * k, 24 + 8 * k, k=k, label="flake") for k in range(4)]
+    return [Quad(snowflake, 32 + 10 * k, 32 + 10 * k, k=k, label="flake") for k in range(4)]

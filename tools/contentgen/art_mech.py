@@ -1,6 +1,7 @@
 """Mechanism art: guns, suckers, bees, spiders, bouncers, bubbles, ghosts, lanterns, belts, ants, mice, hands,
 rockets, snails, axes, bombs, spikes, pumps, pipes, discs, water, time switches, fireflies and effects."""
 import math
+import random
 
 import art_candy
 from atlas import Quad, atlas, seq
@@ -240,17 +241,42 @@ def obj_bubble():
 
 
 # Ghost -----------------------------------------------------------------------------------------------
+GHOST_BODY, GHOST_SHADE, GHOST_RIM = (240, 245, 255), (196, 210, 242), (128, 150, 214)
+
+
+def _ghost_outline(cx, scale=1.0, sway=0.0):
+    """The ghost's silhouette: a round head, sides that widen a little, and a hem of four scallops that
+    sway to one side."""
+    top, r, hem = 84, 62 * scale, 176
+    pts = [(cx + r * math.cos(math.radians(a)), top + r * math.sin(math.radians(a))) for a in range(180, 361, 10)]
+    pts += [(cx + r * 1.08, 140), (cx + r * 1.12 + sway, hem)]
+    for k in range(8):  # the hem: four scallops from right to left
+        x = cx + r * 1.12 - (k + 1) * r * 2.24 / 8 + sway * (1 - k / 8)
+        pts.append((x, hem + (22 if k % 2 == 0 else 0) * scale))
+    pts += [(cx - r * 1.08, 140)]
+    return pts
+
+
 def ghost(c, part="body"):
+    """Layer 0 the body (a soft glow, the sheet shaded round and lit from the top left, a little arm on each
+    side), layer 1 the face (eyes with highlights, an open little mouth, blushing cheeks); the two bob apart.
+    The clouds are the puffs it turns into and appears from."""
     cx = c.w / 2
     if part == "body":
-        c.poly([(cx - 70, 190)] + [(cx + 70 * math.cos(math.radians(a)), 80 + 70 * math.sin(math.radians(a)))
-                                   for a in range(180, 361, 10)]
-               + [(cx + 70, 190), (cx + 40, 170), (cx + 15, 195), (cx - 15, 170), (cx - 40, 195)],
-               fill=(240, 245, 255, 220))
+        for k, a in ((1.16, 30), (1.08, 50)):  # the glow round the sheet
+            c.poly(_ghost_outline(cx, k), fill=(190, 215, 255, a))
+        c.poly(_ghost_outline(cx, 1.0, sway=6), fill=GHOST_BODY + (235,), outline=GHOST_RIM, width=4)
+        c.ellipse(cx + 22, 150, 44, 30, fill=GHOST_SHADE + (150,))  # the sheet's shaded lower right
+        c.ellipse(cx - 22, 62, 26, 18, fill=(255, 255, 255, 220))  # the light on its head
+        for sx in (-1, 1):  # little arms held out
+            c.ellipse(cx + sx * 74, 128, 16, 11, fill=GHOST_BODY + (235,), outline=GHOST_RIM, width=3)
     elif part == "face":
-        for s in (-1, 1):
-            c.ellipse(cx + s * 24, 80, 10, 15, fill=INK)
-        c.ellipse(cx, 125, 14, 10, fill=INK)
+        for sx in (-1, 1):
+            c.ellipse(cx + sx * 24, 82, 11, 16, fill=INK)
+            c.circle(cx + sx * 24 - 4, 76, 4, fill=WHITE)
+            c.ellipse(cx + sx * 42, 106, 11, 6, fill=(255, 150, 170, 150))
+        c.ellipse(cx, 118, 12, 10, fill=INK)
+        c.ellipse(cx, 122, 7, 4, fill=(230, 110, 130))
     else:
         puff(c, t=0.2, color=(235, 240, 255))
 
@@ -318,10 +344,23 @@ def conveyor(c, part="cap"):
         c.rect(0, 0, c.w, 4, fill=shade(METAL, 1.3))
         for x in (12, 44):
             c.circle(x, 7, 3, fill=METAL_DARK)
-    elif part == "tread":  # one ridge of the tread, tiled along the belt
-        c.rect(0, 0, c.w, c.h, fill=belt)
-        c.rect(4, 0, 13, c.h, fill=belt_light, radius=3)
-        c.rect(13, 0, 16, c.h, fill=belt_dark)
+    elif part == "tread":  # a length of the tread: across it (x, stretched to the belt's width) the chains at
+        # both edges and the slats between them; along it (y, tiled) two slats with a gap
+        c.rect(0, 0, c.w, c.h, fill=belt_dark)
+        edge = c.w * 0.12
+        for x0 in (0, c.w - edge):
+            c.rect(x0, 0, x0 + edge, c.h, fill=METAL_DARK)
+            for y in (c.h / 4, 3 * c.h / 4):
+                c.ellipse(x0 + edge / 2, y, edge * 0.32, c.h / 8, fill=shade(METAL, 1.1))
+                c.ellipse(x0 + edge / 2, y, edge * 0.14, c.h / 16, fill=belt_dark)
+        for k in range(2):
+            y0, y1 = k * c.h / 2 + 3, (k + 1) * c.h / 2 - 3
+            c.rect(edge + 2, y0, c.w - edge - 2, y1, fill=(92, 96, 110), radius=3)
+            c.rect(edge + 2, y0, c.w - edge - 2, y0 + 4, fill=(140, 146, 162))
+            c.rect(edge + 2, y1 - 4, c.w - edge - 2, y1, fill=(54, 56, 66))
+            c.rect(edge + 6, (y0 + y1) / 2 - 1.5, c.w - edge - 6, (y0 + y1) / 2 + 1.5, fill=(70, 72, 84))
+            for x in (edge + 10, c.w - edge - 10):
+                c.circle(x, (y0 + y1) / 2 - 6, 2.5, fill=shade(METAL, 1.2))
     elif part == "arrow":  # a double chevron on a round plate
         c.circle(25, 25, 23, fill=(250, 220, 90), outline=GOLD_DARK, width=3)
         for dx in (-7, 5):
@@ -330,9 +369,9 @@ def conveyor(c, part="cap"):
 
 @atlas("obj_conveyor")
 def obj_conveyor():
-    pieces = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 20, 72),
+    pieces = [("cap", 80, 80), ("corner", 80, 80), ("body", 64, 80), ("rail", 64, 12), ("tread", 80, 72),
             ("arrow", 50, 50), ("roller", 40, 40)]
-    return [Quad(conveyor, w, h, part=p, label=p) for p, w, h in pieces]
+    return [Quad(conveyor, w, h, part=p, bleed=1 if p == "tread" else 0, wrap="y", label=p) for p, w, h in pieces]
 
 
 # Ants -------------------------------------------------------------------------------------------------
@@ -681,15 +720,47 @@ def spike_button(c, down=False, color=RED):
     c.circle(36, 36 + (4 if down else 0), 28, fill=shade(color, 0.8) if down else color)
 
 
+COPPER, COPPER_DARK = (214, 130, 70), (140, 72, 34)
+INSULATOR, INSULATOR_DARK = (236, 232, 220), (170, 164, 150)
+
+
+def _electrode_post(c, x, facing):
+    """One electrode: a bolted steel foot, a ribbed white insulator and a copper tip pointing inward."""
+    c.rect(x - 22, 16, x + 22, 64, fill=METAL_DARK, outline=INK, width=3, radius=8)
+    for y in (26, 54):
+        c.circle(x, y, 4, fill=shade(METAL, 1.2))
+    for k in range(3):  # the insulator's ribs
+        rx = x + facing * (28 + 12 * k)
+        c.ellipse(rx, 40, 7, 20 - 3 * k, fill=INSULATOR, outline=INSULATOR_DARK, width=2)
+    tip = x + facing * 70
+    c.rect(min(x + facing * 22, tip), 34, max(x + facing * 22, tip), 46, fill=COPPER_DARK)
+    c.circle(tip, 40, 11, fill=COPPER, outline=COPPER_DARK, width=3)
+    c.circle(tip - 3, 36, 3.5, fill=(255, 210, 170))
+    return tip
+
+
 def electrodes(c, t=None, i=0):
-    c.rect(0, 24, 40, 56, fill=METAL_DARK, radius=8)
-    c.rect(c.w - 40, 24, c.w, 56, fill=METAL_DARK, radius=8)
-    if t is None:
-        c.line([(40, 40), (c.w - 40, 40)], (100, 100, 120), 4)
+    """Two electrodes facing each other across the gap; switched on, a crackling arc joins their tips and
+    they glow."""
+    left = _electrode_post(c, 24, 1)
+    right = _electrode_post(c, c.w - 24, -1)
+    if t is None:  # off: a faint dashed line marks where the arc will run
+        for k in range(int((right - left) / 24)):
+            x = left + 16 + 24 * k
+            c.line([(x, 40), (x + 10, 40)], (90, 100, 130, 140), 3)
         return
-    pts = [(40 + (c.w - 80) * k / 16, 40 + (18 if k % 2 else -18) * math.sin(k * 1.7 + i)) for k in range(17)]
-    c.line(pts, (150, 220, 255), 10)
-    c.line(pts, WHITE, 4)
+    rng = random.Random(i * 7 + 3)
+    n = 18
+    pts = [(left + (right - left) * k / n, 40 + (0 if k in (0, n) else rng.uniform(-16, 16))) for k in range(n + 1)]
+    c.line(pts, (120, 200, 255, 70), 26)  # the glow
+    c.line(pts, (150, 220, 255), 9)
+    c.line(pts, WHITE, 3)
+    for k in (4, 9, 14):  # short branches off the arc
+        x, y = pts[k]
+        c.line([(x, y), (x + rng.uniform(-14, 14), y + rng.choice((-1, 1)) * rng.uniform(12, 20))], (170, 230, 255), 3)
+    for x in (left, right):
+        c.circle(x, 40, 15, fill=(170, 230, 255, 120))
+        c.circle(x, 40, 7, fill=WHITE)
 
 
 @atlas("obj_spikes")

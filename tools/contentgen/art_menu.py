@@ -1,14 +1,22 @@
 """Menu art: start-up, buttons, options, popups, pack and level selection, results, pause and skins."""
 import math
+import random
 
 import art_candy
 from atlas import Quad, atlas, point, seq
+import canvas
 from canvas import FONT_CJK, shade
 from names import CANDY_SKIN_COUNT, FONT_FILES
 from palette import (BLUE, BUTTON, CARD, CARD_DARK, CREAM, GOLD, GOLD_DARK, GREEN, INK, METAL,
                      METAL_DARK, PANEL, PANEL_EDGE, PURPLE, RED, WHITE, WOOD, WOOD_DARK)
+import art_hats  # noqa: F401  (registers obj_hat, drawn on the Hats pack's box)
 import art_level
+import art_mech  # noqa: F401  (registers the mechanism atlases the boxes and covers show)
 import art_monster
+import art_rockets  # noqa: F401  (after art_mech: the rocket as the levels draw it)
+import backgrounds
+from atlas import ATLASES
+from PIL import Image
 
 W, H = 2560, 1440
 
@@ -228,31 +236,117 @@ def menu_options_packed():
 
 
 # Menu backgrounds -----------------------------------------------------------------------------------
+BACKDROP = {  # sky top, sky bottom, far hills, near hills, sky light
+    "day": ((104, 186, 246), (214, 242, 255), (150, 210, 140), (112, 190, 96), (255, 240, 150)),
+    "xmas": ((30, 44, 110), (120, 150, 214), (200, 214, 236), (232, 238, 250), (240, 240, 255)),
+    "halloween": ((30, 14, 48), (128, 64, 96), (70, 44, 84), (48, 30, 60), (255, 206, 110)),
+}
+
+
+def _cloud(c, x, y, s, col):
+    """A puffy cloud; a see-through one is drawn whole first, so its puffs do not show through each other."""
+    sub = c.sub(int(260 * s), int(180 * s))
+    for dx, dy, r in ((-60, 10, 50), (-10, -14, 66), (50, 6, 54), (0, 24, 60)):
+        sub.circle(sub.w / 2 + dx * s, sub.h / 2 + dy * s, r * s, fill=col[:3])
+    c.place(sub, x, y, alpha=(col[3] if len(col) > 3 else 255) / 255)
+
+
+def _lollipop_tree(c, x, base, h, col):
+    c.line([(x, base), (x, base - h)], (246, 236, 220), 14)
+    c.circle(x, base - h, h * 0.3, fill=col)
+    for k in range(3):  # the swirl
+        c.arc(x, base - h, h * 0.3 * (0.3 + 0.22 * k), 30 + 90 * k, 250 + 90 * k, shade(col, 1.35), 7)
+
+
+def _pine(c, x, base, h, snow):
+    c.rect(x - 10, base - h * 0.2, x + 10, base, fill=(110, 80, 60))
+    for k in range(3):
+        w, top = h * (0.42 - 0.1 * k), base - h * (0.2 + 0.27 * k)
+        c.poly([(x - w, top), (x + w, top), (x, top - h * 0.4)], fill=(60, 120, 90))
+        c.poly([(x - w * 0.5, top - h * 0.2), (x + w * 0.5, top - h * 0.2), (x, top - h * 0.4)], fill=snow)
+
+
+def _bare_tree(c, x, base, h, col):
+    c.line([(x, base), (x, base - h)], col, 18)
+    for k, (dx, dy) in enumerate(((-70, -60), (60, -90), (-40, -130), (50, -40))):
+        y = base - h * (0.45 + 0.14 * k)
+        c.line([(x, y), (x + dx, y + dy * 0.6), (x + dx * 1.4, y + dy)], col, 9 - k)
+
+
 def menu_backdrop(c, theme="day"):
-    top, bottom = {"day": ((120, 200, 250), (200, 240, 255)), "xmas": ((40, 60, 130), (130, 160, 220)),
-                   "halloween": ((40, 20, 60), (120, 60, 90))}[theme]
+    """The classic menu's backdrop: a sky with its light and clouds (sun, winter night, Halloween moon), two
+    rows of hills, and trees of the season on them: lollipops, snowy pines or bare trees. The middle stays
+    calm for the logo and the buttons drawn over it."""
+    top, bottom, far, near, light = BACKDROP[theme]
+    rng = random.Random(theme)
     c.vgradient(0, 0, W, H, top, bottom)
-    sun = {"day": (255, 240, 150), "xmas": (240, 240, 255), "halloween": (255, 200, 90)}[theme]
-    c.circle(2150, 260, 140, fill=sun)
-    hill = {"day": (120, 200, 100), "xmas": (235, 240, 250), "halloween": (60, 40, 70)}[theme]
-    for k, (x, r) in enumerate(((300, 700), (1300, 900), (2300, 750))):
-        c.ellipse(x, H + 350, r, 800, fill=shade(hill, 0.9 + 0.08 * k))
+    if theme == "day":
+        for k in range(12):  # the sun's rays
+            a = math.radians(k * 30 + 8)
+            c.poly([(2150, 260), (2150 + 700 * math.cos(a - 0.06), 260 + 700 * math.sin(a - 0.06)),
+                    (2150 + 700 * math.cos(a + 0.06), 260 + 700 * math.sin(a + 0.06))], fill=(255, 250, 210, 60))
+        c.circle(2150, 260, 170, fill=(255, 248, 200, 120))
+    else:
+        for k in range(70):  # stars
+            x, y, r = rng.uniform(0, W), rng.uniform(0, 760), rng.uniform(2, 6)
+            c.circle(x, y, r, fill=(255, 255, 240, rng.randint(120, 230)))
+        c.circle(2150, 260, 190, fill=light + (50,))
+    c.circle(2150, 260, 140, fill=light)
+    if theme == "halloween":
+        c.circle(2110, 230, 26, fill=shade(light, 0.9))
+        c.circle(2190, 300, 18, fill=shade(light, 0.9))
+        for k in range(5):
+            bat(c, 1900 + k * 90, 420 + (k % 2) * 50, 34)
+    cloud = {"day": (255, 255, 255, 230), "xmas": (210, 220, 245, 150), "halloween": (150, 110, 150, 90)}[theme]
+    for k, (x, y, sc) in enumerate(((260, 200, 1.3), (780, 120, 0.9), (1560, 230, 1.1), (2460, 520, 0.8))):
+        _cloud(c, x, y, sc, cloud)
+    for k, (x, r) in enumerate(((200, 760), (1100, 900), (2100, 820), (2800, 700))):  # far hills
+        c.ellipse(x, H + 60, r, 520, fill=far)
+    for k, (x, r) in enumerate(((-100, 900), (1000, 760), (1900, 980))):  # near hills
+        c.ellipse(x, H + 260, r, 520, fill=near)
+    for k, x in enumerate((120, 330, 560, 2030, 2260, 2470)):
+        base = 1160 + 30 * math.sin(k)
+        h = 240 + 50 * (k % 3)
+        if theme == "day":
+            _lollipop_tree(c, x, base, h, [RED, GOLD, PURPLE, BLUE, GREEN, (240, 110, 200)][k])
+        elif theme == "xmas":
+            _pine(c, x, base, h * 1.2, WHITE)
+        else:
+            _bare_tree(c, x, base, h, (26, 16, 32))
     for k in range(14):  # floating sweets in the sky
         x, y = 150 + k * 180, 160 + (k * 137) % 420
         c.circle(x, y, 16 + (k % 3) * 6, fill=[RED, GOLD, GREEN, BLUE, PURPLE][k % 5] + (110,))
 
 
 def menu_foreground(c, theme="day"):
+    """The ground along the bottom edge: grass with flowers, snow drifts with a snowman's hint, or dark earth
+    with pumpkins."""
     col = {"day": (70, 160, 60), "xmas": (250, 250, 255), "halloween": (40, 25, 45)}[theme]
     c.rect(0, H - 120, W, H, fill=col)
     for k in range(40):
         x = k * 66
         c.ellipse(x, H - 120, 60, 40 + (k * 17) % 30, fill=shade(col, 1.08 if theme != "xmas" else 0.97))
+    for k in range(12):
+        x = 90 + k * 220 + (k % 3) * 30
+        y = H - 70 + (k % 2) * 20
+        if theme == "day":  # flowers
+            for a in range(0, 360, 72):
+                c.circle(x + 14 * math.cos(math.radians(a)), y + 14 * math.sin(math.radians(a)), 11,
+                         fill=[WHITE, GOLD, (250, 160, 200)][k % 3])
+            c.circle(x, y, 8, fill=GOLD_DARK)
+        elif theme == "xmas":  # snow glints
+            c.star(x, y - 10, 12, 4, n=4, fill=(200, 220, 255))
+        elif k % 2 == 0:  # pumpkins
+            for dx in (-16, 16, 0):
+                c.ellipse(x + dx, y - 6, 24, 28, fill=(230, 120, 30))
+            c.rect(x - 4, y - 44, x + 4, y - 30, fill=(80, 110, 40))
 
 
+# The front layer is only the ground along the bottom: trimmed, it takes a strip of the sheet instead of a
+# second whole picture, and the game places it in its untrimmed frame.
 for _name, _theme in (("menu_bgr", "day"), ("menu_bgr_xmas", "xmas"), ("menu_bgr_halloween", "halloween")):
     atlas(_name)(lambda t=_theme: [Quad(menu_backdrop, W, H, ss=1, theme=t, label="back"),
-                                   Quad(menu_foreground, W, H, ss=1, theme=t, label="front")])
+                                   Quad(menu_foreground, W, H, ss=1, theme=t, trim=True, label="front")])
 
 
 def rays(c):
@@ -453,8 +547,51 @@ PACK_COLOURS = [(236, 160, 70), (90, 170, 230), (120, 190, 90), (220, 100, 140),
                 (90, 200, 190), (200, 90, 70)]
 
 
+# What each pack is about, shown on its box, its cover's flap and its vantrel picture: the atlas and the quads
+# of the level sprite (composited in their frame), in pack order; the box after the last playable pack is the
+# "coming soon" one.
+PACK_SPRITES = [("candy", ()), ("obj_hook", (0, 1)), ("obj_bubble", (1, 4)), ("obj_conveyor", (6, 5)),
+                ("obj_star_idle", (21,)), ("obj_rocket", (10,)), ("obj_hat", (0,)), ("obj_pump", (0,)),
+                ("obj_ghost", (0, 1)), ("obj_ant", (0,)), ("obj_robohand", (5,)), ("obj_bomb", (0,)), ("soon", ())]
+BOX_PICTURES = len(PACK_SPRITES)
+
+
+def pack_colour(k):
+    """Pack k's colour: its level scene's accent, so box, cover and level board belong together."""
+    return backgrounds.PALETTES[k % len(backgrounds.PALETTES)][1]
+
+
+def sprite_image(name, quads):
+    """The quads of a level atlas composited in their shared frame, cropped to what they cover (1 px per unit)."""
+    frames = ATLASES[name]()
+    size = frames[quads[0]].frame
+    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    for q in quads:
+        im, ox, oy, _w, _h = frames[q].render()
+        out.alpha_composite(im, (ox, oy))
+    box = out.getchannel("A").getbbox()
+    return out.crop(box) if box else out
+
+
+def pack_sprite(c, k, cx, cy, size):
+    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy)."""
+    name, quads = PACK_SPRITES[k % len(PACK_SPRITES)]
+    if name == "soon":
+        c.circle(cx, cy, size * 0.45, fill=WHITE, outline=INK, width=max(3, size // 30))
+        c.text(cx, cy + size * 0.02, "?", int(size * 0.6), fill=INK)
+        return
+    if name == "candy":
+        sub = c.sub(160, 160)
+        art_candy.candy_whole(sub, k=0, scale=1.2)
+    else:
+        im = sprite_image(name, quads)
+        sub = c.sub(im.width, im.height)
+        sub.im = im.resize((im.width * c.ss, im.height * c.ss), Image.LANCZOS)
+    c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
+
+
 def box_picture(c, k=0, style=1):
-    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    col = pack_colour(k)
     # The front is centred on the window the strip reveals (HOLE), which is the frame's middle.
     hx, hy, hw, hh = HOLE
     x0, y0, y1 = hx + hw // 2 - 300, 60, BOX[1] - 30  # 40 units clear of the strip's edges
@@ -466,6 +603,11 @@ def box_picture(c, k=0, style=1):
     c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
     c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
     c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))
+    # The pack's mechanism on a round plate on each side of the window, so the box says what it holds.
+    for side in (-1, 1):
+        px = hx + hw / 2 + side * (hw / 2 + 90)
+        c.circle(px, hy + hh / 2, 74, fill=shade(col, 1.35), outline=shade(col, 0.55), width=6)
+        pack_sprite(c, k, px, hy + hh / 2, 118)
     for j in range(5):  # decoration: sweets along the lower edge, below the ribbon and the badge
         x = x0 + 80 + j * (x1 - x0 - 160) / 4
         c.circle(x, y1 - 38, 20, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
@@ -474,7 +616,11 @@ def box_picture(c, k=0, style=1):
 
 
 for _name, _style in (("menu_pack_selection", 1), ("menu_pack_selection2", 2)):
-    atlas(_name)(lambda s=_style: [Quad(box_picture, *BOX, k=k, style=s, label=f"box{k}") for k in range(8)])
+    atlas(_name)(lambda s=_style: [Quad(box_picture, *BOX, k=k, style=s, label=f"box{k}")
+                                   for k in range(BOX_PICTURES)])
+
+
+ARROW = (104, 108)  # the pack strips' arrows
 
 
 def peeking_monster(c):
@@ -513,11 +659,12 @@ def menu_pack_ui():
             Quad(strip_edge, 40, 700, frame=f, at=(0, 30), label="outer_edge"),
             Quad(strip_edge, 30, 700, inner=True, frame=f, at=(650, 30), label="inner_edge"),
             # The strip's arrows point left: the previous arrow uses them as drawn, the next one flipped.
-            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK), 150, 156, frame=f, at=(10, 300),
+            # They stand 10 units in from the screen's edges: small enough to stay clear of the vantrel
+            # strip's neighbouring boxes.
+            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK), *ARROW, frame=f, at=(10, 300),
                  label="arrow"),
-            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK, pressed=True), 150, 156, frame=f,
-                 at=(10, 300),
-                 label="arrow_down"),
+            Quad(lambda c: round_icon_button(c, "step_left", GOLD_DARK, pressed=True), *ARROW, frame=f,
+                 at=(10, 300), label="arrow_down"),
             Quad(badge, 180, 180, frame=f, at=(60, 520), label="perfect"),
             Quad(ribbon, 300, 90, frame=f, at=(370, 600), label="ribbon")]
 
@@ -594,6 +741,9 @@ VTL = (937, 937)
 # A box's front is centred 110 units right of the frame's middle, under the title and the unlock hint the
 # pack view places there; the box's shaded side fills those units on the left.
 VTL_BOX_SIDE = 110
+# The box's front is narrower than the frame leaves room for, so that a neighbouring box half in view stops
+# short of the strip's arrow at the screen's edge.
+VTL_BOX_W, VTL_BOX_PAD = 560, 60
 
 
 def vtl_piece(c, kind="floor", k=0):
@@ -606,25 +756,32 @@ def vtl_piece(c, kind="floor", k=0):
     elif kind in ("box", "box_sel"):
         # Seen a little from the left: the side in shade on the left, the front (where the title, the
         # picture, the lock and the hint sit) on the right.
+        # The quad keeps VTL_BOX_PAD clear units on its right: the strip centres the quad, so the box stands
+        # a little left of the middle and its neighbours stop short of the arrows at the screen's edges.
         col = (250, 220, 120) if kind == "box_sel" else (230, 190, 120)
         side = VTL_BOX_SIDE
+        w = c.w - VTL_BOX_PAD
         c.poly([(10, 74), (side + 16, 40), (side + 16, c.h - 10), (10, c.h - 44)], fill=shade(col, 0.45))
         c.poly([(10, 74), (54, 30), (side + 60, 6), (side + 16, 60)], fill=shade(col, 0.95))
-        c.rect(side + 10, 40, c.w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
-        c.rect(side + 24, 54, c.w - 24, c.h - 24, fill=col, radius=24)
-        c.poly([(side + 10, 60), (side + 60, 6), (c.w - 60, 6), (c.w - 10, 60)], fill=shade(col, 1.15))
-    elif kind == "picture":
-        col = PACK_COLOURS[k % len(PACK_COLOURS)]
+        c.rect(side + 10, 40, w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
+        c.rect(side + 24, 54, w - 24, c.h - 24, fill=col, radius=24)
+        c.poly([(side + 10, 60), (side + 60, 6), (w - 60, 6), (w - 10, 60)], fill=shade(col, 1.15))
+    elif kind == "picture":  # pack k's mechanism on its scene's colour
+        col = pack_colour(k)
         c.rect(0, 0, c.w, c.h, fill=col, radius=30)
-        c.circle(cx, cy, min(cx, cy) * 0.6, fill=shade(col, 1.3))
-        sub = c.sub(160, 160)
-        art_candy.candy_whole(sub, k=k * 3, scale=1.2)
-        c.place(sub, cx, cy)
-    elif kind == "cage":
-        for x in range(20, c.w, 60):
-            c.line([(x, 10), (x, c.h - 10)], (120, 160, 60), 16)
-        c.line([(10, 30), (c.w - 10, 30)], (90, 130, 40), 20)
-        c.line([(10, c.h - 30), (c.w - 10, c.h - 30)], (90, 130, 40), 20)
+        c.circle(cx, cy, min(cx, cy) * 0.8, fill=shade(col, 1.3))
+        pack_sprite(c, k, cx, cy, min(c.w, c.h) * 0.75)
+    elif kind == "cage":  # a bamboo gate over the box's picture, under its title
+        bamboo, joint = (132, 172, 70), (92, 128, 44)
+        for x in range(28, c.w, 64):
+            c.line([(x, 12), (x, c.h - 12)], shade(bamboo, 0.7), 20)
+            c.line([(x, 12), (x, c.h - 12)], bamboo, 14)
+            c.line([(x - 3, 14), (x - 3, c.h - 14)], shade(bamboo, 1.25), 4)
+            for y in range(60 + (x // 64) % 2 * 40, c.h - 30, 130):  # the bamboo's joints
+                c.line([(x - 9, y), (x + 9, y)], joint, 5)
+        for y in (30, c.h - 30):
+            c.line([(10, y), (c.w - 10, y)], shade(joint, 0.8), 24)
+            c.line([(10, y), (c.w - 10, y)], joint, 16)
     elif kind == "butterfly":  # seen from above, head to the right: a segmented body, a round head, feelers
         c.line([(c.w - 14, cy - 2), (c.w - 2, cy - 9)], INK, 2)
         c.line([(c.w - 14, cy + 2), (c.w - 2, cy + 9)], INK, 2)
@@ -659,14 +816,14 @@ def menu_pack_selection_vtl():
     side = VTL_BOX_SIDE
     floor_at = (567, 670)
     quads = [Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="highlight",
-                  label="floor_light"), q("box", 620 + side, 620, 158, 160, "box"),
-             q("box_sel", 620 + side, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
+                  label="floor_light"), q("box", VTL_BOX_W + VTL_BOX_PAD + side, 620, 158, 160, "box"),
+             q("box_sel", VTL_BOX_W + VTL_BOX_PAD + side, 620, 158, 160, "box_sel"), q("highlight", 4, 4, 0, 0, "unused"),
              q("highlight", 4, 4, 0, 0, "unused")]
-    quads += [q("picture", 440, 360, 248 + side, 300, f"pic{k}", k=k) for k in range(8)]
+    quads += [q("picture", 440, 360, 223 + side, 300, f"pic{k}", k=k) for k in range(8)]
     quads += [Quad(lambda c: icon(c, "star", 40, 40, 36), 80, 80, frame=f, at=(428, 90), label="star"),
               Quad(badge, 180, 180, frame=f, at=(640, 560), label="perfect"),
               q("highlight", 4, 4, 0, 0, "unused"), q("highlight", 4, 4, 0, 0, "unused"),
-              q("cage", 640, 640, 148 + side, 150, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
+              q("cage", 560, 490, 163 + side, 300, "cage"), q("butterfly", 90, 24, 424, 133, "body"),
               q("wing", 110, 90, 414, 43, "wing_l"), q("wing", 110, 90, 414, 43, "wing_r"),
               Quad(vtl_piece, 900, 260, frame=floor_frame, at=floor_at, trim=False, kind="floor", label="floor")]
     return quads
@@ -758,14 +915,52 @@ def menu_loading_vtl_scroll():
 COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
 
 
+def _motif(c, scene, x, y, r, col):
+    """A small picture of a scene, looking right either way up (the other door shows it turned round)."""
+    dark, light = shade(col, 0.62), canvas.mix(col, WHITE, 0.55)
+    if scene in ("kitchen", "playroom"):  # tiles / building blocks
+        c.rect(x - r, y - r, x + r, y + r, fill=light, outline=dark, width=6, radius=r * 0.25)
+        c.circle(x, y, r * 0.35, fill=dark)
+    elif scene in ("park", "forest", "garden"):  # a flower of petals round a heart
+        for a in range(0, 360, 60):
+            c.circle(x + r * 0.55 * math.cos(math.radians(a)), y + r * 0.55 * math.sin(math.radians(a)), r * 0.45,
+                     fill=light)
+        c.circle(x, y, r * 0.38, fill=dark)
+    elif scene in ("workshop", "factory"):  # a gear
+        c.star(x, y, r, r * 0.78, n=10, fill=dark)
+        c.circle(x, y, r * 0.62, fill=light)
+        c.circle(x, y, r * 0.26, fill=dark)
+    elif scene in ("night", "space", "bedroom", "circus"):  # a star with a ring
+        c.circle(x, y, r, outline=light, width=6)
+        c.star(x, y, r * 0.8, r * 0.36, fill=light)
+    elif scene == "winter":  # a snowflake
+        for a in range(0, 180, 60):
+            dx, dy = r * math.cos(math.radians(a)), r * math.sin(math.radians(a))
+            c.line([(x - dx, y - dy), (x + dx, y + dy)], light, 10)
+        c.circle(x, y, r * 0.2, fill=light)
+    elif scene in ("beach", "underwater", "desert"):  # bubbles / shells: rings within rings
+        c.circle(x, y, r, fill=light)
+        c.circle(x, y, r * 0.66, fill=dark)
+        c.circle(x, y, r * 0.33, fill=light)
+    else:  # shelf, attic: a book seen end on, square to either way up
+        c.rect(x - r * 0.7, y - r, x + r * 0.7, y + r, fill=light, outline=dark, width=6, radius=8)
+        c.line([(x - r * 0.7, y), (x + r * 0.7, y)], dark, 6)
+
+
 def cover_door(c, k=0):
-    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    """The left door of box k in its level scene's colours, strewn with a motif of that scene, with the round
+    emblem (a pinwheel whole when turned round the seam) the results box writes its rows on."""
+    col = pack_colour(k)
+    scene = backgrounds.SCENES[k % len(backgrounds.SCENES)]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
     c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
-    for y in range(120, c.h - 60, 240):
-        c.line([(60, y), (c.w - 60, y + 40)], shade(col, 0.9), 12)
-    c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
+    for row in range(5):
+        for j in range(4):
+            x, y = 150 + j * 280 + (140 if row % 2 else 0), 160 + row * 280
+            if math.hypot(x - cx, y - cy) > COVER_EMBLEM_RADIUS + 130 and x < c.w - 170:
+                _motif(c, scene, x, y, 86, col)
+    c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     c.circle(cx, cy, COVER_EMBLEM_RADIUS, fill=WHITE)
     # Light tints only: the results box writes its rows in black across the emblem.
     for j in range(12):  # slices j and j + 6 alike: the pinwheel looks the same turned by 180 degrees
@@ -775,11 +970,17 @@ def cover_door(c, k=0):
 
 
 def cover_flap(c, k=0):
-    col = PACK_COLOURS[k % len(PACK_COLOURS)]
+    """The flap over the doors (never turned): the pack's number with its mechanism on either side."""
+    col = pack_colour(k)
     c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
     c.poly([(20, 10), (c.w - 20, 10), (c.w - 90, c.h - 16), (90, c.h - 16)], fill=shade(col, 1.1))
     c.rect(c.w / 2 - 150, 30, c.w / 2 + 150, c.h - 40, fill=WHITE, outline=shade(col, 0.6), width=8, radius=40)
     c.text(c.w / 2, c.h / 2 - 5, str(k + 1), 170, fill=shade(col, 0.55), stroke=4, stroke_fill=WHITE)
+    if k < BOX_PICTURES - 1:
+        for side in (-1, 1):
+            x = c.w / 2 + side * 300
+            c.circle(x, c.h / 2 - 8, 92, fill=shade(col, 1.35), outline=shade(col, 0.6), width=6)
+            pack_sprite(c, k, x, c.h / 2 - 8, 150)
 
 
 for _k in range(17):
@@ -884,67 +1085,127 @@ def fx_halloween():
         Quad(lambda c, s: bat(c, c.w / 2, c.h / 2, s), 150, 90, s=30 + 6 * k, label=f"bat{k}") for k in range(3)]
 
 
+# The results box shrinks a sticker to the room beside its panel, never enlarges it, and drops it when the
+# room takes less than 0.3 of its tilted box: in a 16:9 window the room left or right of the panel is 152
+# units wide, and a 360 disc tilted 15 degrees needs 441, a fit of 0.34 (440 failed at the larger tilts).
+STICKER_SIZE = 360
+
+
 def sticker(c, k=0):
-    c.circle(c.w / 2, c.h / 2, c.w / 2 - 4, fill=WHITE)
-    if k == 0:
-        c.ellipse(c.w / 2, c.h / 2 + 8, 60, 50, fill=(245, 130, 30))
-        c.rect(c.w / 2 - 6, c.h / 2 - 56, c.w / 2 + 6, c.h / 2 - 36, fill=(80, 120, 40))
-    elif k == 1:
-        c.ellipse(c.w / 2, c.h / 2, 50, 64, fill=(240, 240, 250), outline=INK, width=4)
-        c.circle(c.w / 2 - 18, c.h / 2 - 14, 8, fill=INK)
-        c.circle(c.w / 2 + 18, c.h / 2 - 14, 8, fill=INK)
-    elif k == 2:
-        bat(c, c.w / 2, c.h / 2, 50)
-    elif k == 3:
-        c.poly([(c.w / 2, c.h / 2 + 70), (c.w / 2 - 50, c.h / 2 - 50), (c.w / 2 + 50, c.h / 2 - 50)], fill=GOLD)
-        c.poly([(c.w / 2 - 34, c.h / 2 - 10), (c.w / 2 + 34, c.h / 2 - 10), (c.w / 2, c.h / 2 + 70)],
-               fill=(245, 130, 30))
-    else:
-        for r in (20, 40, 60):
-            c.circle(c.w / 2, c.h / 2, r, outline=INK, width=3)
+    """A round costume sticker: a white die-cut disc with a coloured ring and a Halloween picture (pumpkin,
+    ghost, bat, candy corn, spider on its web), drawn in units of a 160-wide sticker scaled to the canvas."""
+    u = c.w / 160
+    cx, cy = c.w / 2, c.h / 2
+    ring = [(245, 130, 30), (150, 120, 220), (90, 60, 110), (250, 190, 40), (110, 180, 90)][k % 5]
+    c.circle(cx + 3 * u, cy + 4 * u, c.w / 2 - 6 * u, fill=(0, 0, 0, 70))  # the sticker's shadow
+    c.circle(cx, cy, c.w / 2 - 6 * u, fill=WHITE, outline=INK, width=2.5 * u)
+    c.circle(cx, cy, c.w / 2 - 16 * u, fill=canvas.mix(ring, WHITE, 0.78), outline=ring, width=6 * u)
+    if k == 0:  # a carved pumpkin
+        for dx, rx in ((-26, 30), (26, 30), (0, 34)):
+            c.ellipse(cx + dx * u, cy + 10 * u, rx * u, 46 * u, fill=(245, 130, 30), outline=(190, 90, 20),
+                      width=3 * u)
+        c.rect(cx - 6 * u, cy - 48 * u, cx + 6 * u, cy - 30 * u, fill=(80, 120, 40), radius=3 * u)
+        for sx in (-1, 1):
+            c.poly([(cx + sx * 26 * u, cy - 12 * u), (cx + sx * 12 * u, cy + 4 * u), (cx + sx * 38 * u, cy + 4 * u)],
+                   fill=INK)
+        c.poly([(cx - 30 * u, cy + 22 * u), (cx + 30 * u, cy + 22 * u), (cx + 18 * u, cy + 38 * u),
+                (cx - 18 * u, cy + 38 * u)], fill=INK)
+    elif k == 1:  # a ghost
+        c.ellipse(cx, cy - 6 * u, 40 * u, 46 * u, fill=(244, 246, 255), outline=INK, width=3 * u)
+        c.poly([(cx - 40 * u, cy - 6 * u), (cx + 40 * u, cy - 6 * u), (cx + 40 * u, cy + 46 * u),
+                (cx + 20 * u, cy + 34 * u), (cx, cy + 48 * u), (cx - 20 * u, cy + 34 * u), (cx - 40 * u, cy + 46 * u)],
+               fill=(244, 246, 255))
+        for sx in (-1, 1):
+            c.ellipse(cx + sx * 15 * u, cy - 12 * u, 6 * u, 9 * u, fill=INK)
+            c.ellipse(cx + sx * 26 * u, cy + 4 * u, 7 * u, 4 * u, fill=(255, 160, 180))
+        c.ellipse(cx, cy + 10 * u, 7 * u, 8 * u, fill=INK)
+    elif k == 2:  # a bat before the moon
+        c.circle(cx + 14 * u, cy - 14 * u, 34 * u, fill=(255, 236, 150))
+        bat(c, cx, cy + 6 * u, 36 * u)
+    elif k == 3:  # a candy corn
+        c.poly([(cx, cy - 56 * u), (cx + 40 * u, cy + 44 * u), (cx - 40 * u, cy + 44 * u)], fill=(250, 250, 240),
+               outline=INK, width=3 * u)
+        c.poly([(cx - 12 * u, cy - 26 * u), (cx + 12 * u, cy - 26 * u), (cx + 30 * u, cy + 18 * u),
+                (cx - 30 * u, cy + 18 * u)], fill=(245, 130, 30))
+        c.poly([(cx - 30 * u, cy + 18 * u), (cx + 30 * u, cy + 18 * u), (cx + 40 * u, cy + 44 * u),
+                (cx - 40 * u, cy + 44 * u)], fill=GOLD)
+    else:  # a spider hanging in its web
+        for r in (18, 34, 50):
+            c.circle(cx, cy, r * u, outline=INK + (160,), width=2 * u)
         for a in range(0, 360, 45):
-            c.line([(c.w / 2, c.h / 2), (c.w / 2 + 66 * math.cos(math.radians(a)),
-                                         c.h / 2 + 66 * math.sin(math.radians(a)))], INK, 3)
+            c.line([(cx, cy), (cx + 56 * u * math.cos(math.radians(a)), cy + 56 * u * math.sin(math.radians(a)))],
+                   INK + (160,), 2 * u)
+        c.line([(cx, cy - 56 * u), (cx, cy + 8 * u)], INK, 2 * u)
+        for sx in (-1, 1):
+            for j in range(4):
+                y = cy + (6 + 7 * j) * u
+                c.line([(cx + sx * 8 * u, y), (cx + sx * 22 * u, y - 8 * u), (cx + sx * 30 * u, y + 6 * u)], INK, 3 * u)
+        c.circle(cx, cy + 18 * u, 14 * u, fill=INK)
+        for sx in (-1, 1):
+            c.circle(cx + sx * 5 * u, cy + 14 * u, 3 * u, fill=WHITE)
 
 
 @atlas("menu_result_screen_halloween")
 def menu_result_screen_halloween():
-    return [Quad(sticker, 160, 160, k=k, label=f"sticker{k}") for k in range(5)]
+    return [Quad(sticker, STICKER_SIZE, STICKER_SIZE, k=k, label=f"sticker{k}") for k in range(5)]
 
 
 # Guiding hand that brings the candy in ----------------------------------------------------------------
 HAND = (320, 520)
+HAND_SIZE = (320, 300)
+SLEEVE_X, SLEEVE_W = 98, 124  # the sleeve comes down from the top of the view into the glove's cuff
+CANDY_SPOT = (105, 150, 110, 110)  # where the candy hangs in the hand: x, y, w, h in the frame
+SLEEVE = (80, 90, 200)
+GLOVE_SHADE = (214, 218, 236)
 
 
 def glove(c):
-    """An open gloved hand from below, palm up, thumb and fingers curled round where the candy sits: a
-    rolled cuff, four fingers with their knuckle creases and the three stitched lines of a cartoon glove."""
+    """A gloved hand reaching down from its sleeve and holding the candy from above: the cuff at the top,
+    where the sleeve joins it, the back of the hand with the three stitched lines of a cartoon glove, the
+    thumb down the left side and four fingers curled round the right side and under the candy."""
     def finger(pts, w):
-        c.line(pts, INK, w + 10)
+        c.line(pts, INK, w + 12)
         c.line(pts, WHITE, w)
-    finger([(112, 150), (82, 112), (78, 76)], 40)  # thumb
-    for pts in ([(196, 140), (236, 112), (250, 78)], [(206, 160), (252, 140), (276, 110)],
-                [(204, 178), (254, 172), (280, 150)], [(196, 196), (240, 198), (262, 186)]):
-        finger(pts, 34)
-    c.ellipse(160, 160, 84, 62, fill=WHITE, outline=INK, width=6)  # the palm
+        c.line(pts[-2:], GLOVE_SHADE, w * 0.45)  # the finger's underside
+    cx, cy = CANDY_SPOT[0] + CANDY_SPOT[2] / 2, CANDY_SPOT[1] + CANDY_SPOT[3] / 2
+    finger([(112, 96), (84, 150), (88, 196), (108, 226)], 34)  # thumb, along the candy's left side
+    for k in (2, 1, 0):  # three fingers round the right side and under the candy, the lowest drawn first
+        tip_angle, knuckle_angle = math.radians(50 + 32 * k), math.radians(8 + 34 * k)
+        tip = (cx + 60 * math.cos(tip_angle), cy + 60 * math.sin(tip_angle))
+        knuckle = (cx + 84 * math.cos(knuckle_angle), cy + 84 * math.sin(knuckle_angle))
+        finger([(210 - 10 * k, 120 + 12 * k), knuckle, tip], 26)
+    c.ellipse(160, 104, 80, 58, fill=WHITE, outline=INK, width=6)  # the back of the hand
+    c.ellipse(160, 118, 62, 30, fill=GLOVE_SHADE)
+    c.ellipse(160, 100, 66, 40, fill=WHITE)
     for k in range(3):
-        c.line([(132 + 28 * k, 150), (136 + 28 * k, 186)], (170, 170, 190), 5)
-    c.rect(104, 196, 216, 238, fill=(236, 236, 246), outline=INK, width=6, radius=16)  # the cuff
-    c.line([(112, 214), (208, 214)], (190, 190, 210), 4)
+        c.line([(134 + 26 * k, 72), (132 + 26 * k, 120)], (170, 170, 190), 5)
+    # The cuff: a rolled band as wide as the sleeve and a little more, open at the top where the sleeve goes in.
+    c.rect(SLEEVE_X - 10, 0, SLEEVE_X + SLEEVE_W + 10, 58, fill=(236, 236, 246), outline=INK, width=6, radius=14)
+    c.rect(SLEEVE_X - 4, 0, SLEEVE_X + SLEEVE_W + 4, 10, fill=shade(SLEEVE, 0.7))  # the sleeve's end inside
+    c.line([(SLEEVE_X - 4, 34), (SLEEVE_X + SLEEVE_W + 4, 34)], (190, 190, 210), 4)
 
 
 def sleeve(c):
-    c.rect(0, 0, c.w, c.h, fill=(80, 90, 200))
-    c.line([(0, c.h / 2), (c.w, c.h / 2)], (60, 70, 170), 4)
+    """One tile of the sleeve, repeated upward: shaded across like a round arm and with nothing that changes
+    along its length, so the tiles join without a seam."""
+    for x in range(c.w):
+        t = (x + 0.5) / c.w
+        light = 0.62 + 0.5 * math.sin(math.pi * t) ** 0.7  # dark at both edges, lit along the middle
+        c.rect(x, 0, x + 1, c.h, fill=shade(SLEEVE, min(1.25, light)))
+    c.rect(0, 0, 5, c.h, fill=INK)  # the outline of the arm
+    c.rect(c.w - 5, 0, c.w, c.h, fill=INK)
+    c.rect(c.w * 0.3, 0, c.w * 0.3 + 3, c.h, fill=shade(SLEEVE, 0.75))  # a stitched seam down the sleeve
 
 
 @atlas("quennet_hand")
 def quennet_hand():
     f = HAND
-    return [Quad(glove, 320, 240, frame=f, at=(0, 0), label="hand"),
-            Quad(lambda c: c.circle(c.w / 2, c.h / 2, 10, fill=(255, 255, 255, 30)), 110, 110, frame=f, at=(105, 20),
+    x, y, w, h = CANDY_SPOT
+    return [Quad(glove, *HAND_SIZE, frame=f, at=(0, 0), label="hand"),
+            Quad(lambda c: c.circle(c.w / 2, c.h / 2, 10, fill=(255, 255, 255, 30)), w, h, frame=f, at=(x, y),
                  label="candy_spot"),
-            Quad(sleeve, 124, 60, frame=f, at=(98, 230), label="sleeve")]
+            Quad(sleeve, SLEEVE_W, 64, frame=f, at=(SLEEVE_X, HAND_SIZE[1]), bleed=1, wrap="y",
+                 label="sleeve")]
 
 
 # Tutorial signs -----------------------------------------------------------------------------------

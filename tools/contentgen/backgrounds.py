@@ -525,12 +525,40 @@ def menu_background(c, name):
                    "skin_bg": ((110, 90, 170), (200, 180, 240)),
                    "brennix_no_link": ((240, 240, 240), (255, 255, 255))}[name]
     c.vgradient(0, 0, W, H, top, bottom)
-    for k in range(9):
-        x = 140 + k * 290
-        c.ellipse(x, H - 60, 260, 160, fill=shade(bottom, 0.85))
-    if name == "menu_main_bgr_horiz":  # the logo is drawn over it by the menu: soft sunbeams behind it
-        for k in range(7):
-            c.ellipse(W / 2 - 900 + k * 300, 300, 90, 90, fill=shade(top, 1.12))
+    if name == "brennix_no_link":
+        return
+    rng = random.Random(name)
+    for k in range(9):  # light falling in from above the middle
+        a = math.radians(55 + k * 8.75)
+        c.poly([(W / 2, -200), (W / 2 + 2400 * math.cos(a - 0.025), -200 + 2400 * math.sin(a - 0.025)),
+                (W / 2 + 2400 * math.cos(a + 0.025), -200 + 2400 * math.sin(a + 0.025))],
+               fill=_soft(top, 1.25) + (40 if k % 2 else 24,))
+    for k in range(26):  # soft blurred lights drifting
+        x, y, r = rng.uniform(0, W), rng.uniform(40, 900), rng.uniform(20, 70)
+        c.circle(x, y, r * 1.4, fill=_soft(bottom, 1.1) + (30,))
+        c.circle(x, y, r, fill=_soft(bottom, 1.15) + (60,))
+    if name == "skin_bg":  # the wardrobe: a wallpaper of little candies and stars
+        for row in range(7):
+            for j in range(12):
+                x, y = 110 + j * 220 + (110 if row % 2 else 0), 100 + row * 190
+                if (row + j) % 2:
+                    c.star(x, y, 26, 11, fill=_soft(top, 1.3) + (120,))
+                else:
+                    c.circle(x, y, 20, fill=_soft(bottom, 1.12) + (140,))
+                    c.circle(x, y, 9, fill=_soft(top, 1.2) + (140,))
+    for k, (x, r) in enumerate(((200, 800), (1280, 1000), (2400, 820))):  # far hills
+        c.ellipse(x, H + 120, r, 420, fill=_soft(bottom, 0.9))
+    for k in range(11):  # round bushes along the near ground
+        x = 40 + k * 250
+        c.ellipse(x, H - 60, 230, 170, fill=_soft(bottom, 0.8))
+        c.ellipse(x - 40, H - 110, 90, 60, fill=_soft(bottom, 0.86))
+    for k in range(10):  # flowers in the bushes
+        x, y = 120 + k * 250 + (k % 3) * 40, H - 140 + (k % 2) * 50
+        for a in range(0, 360, 72):
+            c.circle(x + 13 * math.cos(math.radians(a)), y + 13 * math.sin(math.radians(a)), 10,
+                     fill=[(255, 250, 240), GOLD, (250, 170, 200)][k % 3])
+        c.circle(x, y, 7, fill=_soft(MONSTER, 1.0))
+
 
 
 def write(name, out):

@@ -17,12 +17,14 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fontcover  # noqa: E402
 from names import BACKGROUNDS, FONT_FILES, IMAGE_MIN_QUADS, LANGUAGES, MUSIC, SOUNDS  # noqa: E402
-from sounds import ROLE_DB, TRACKS, role  # noqa: E402
+from sounds import EFFECT_RATE, MUSIC_DB, MUSIC_RATE, ROLE_DB, TRACKS, role  # noqa: E402
 from PIL import ImageFont  # noqa: E402
 
 # Loudness of an effect (the RMS of its loudest 100 ms) may stray this far from its role's level.
 LOUDNESS_TOLERANCE_DB = 1.5
 MUSIC_MIN_SECONDS = 40.0  # a loop short enough to be recognised as one gets tiring within a level
+MUSIC_LOUDNESS_TOLERANCE_DB = 1.0  # every loop's RMS from the music's one level (menu and level tracks alike)
+SILENCE_RUN_MS = 5.0  # no run of digital silence this long inside a music loop (a gap the ear hears as a drop-out)
 MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this far below the track's average
 # Two effects are one sound told twice when their loudness over time and their spectra (over four quarters of
 # the sound, allowing for a transposition) both correlate this well.
@@ -105,10 +107,10 @@ def check_images(root, problems):
             problems.append(f"images/{cursor}.png missing")
 
 
-def loudness_db(frames: bytes) -> float:
+def loudness_db(frames: bytes, rate: int = EFFECT_RATE) -> float:
     """RMS of the loudest 100 ms window of 16-bit mono samples (in steps of 25 ms), in dBFS."""
     samples = array("h", frames)
-    step = int(0.025 * 22050)
+    step = int(0.025 * rate)
     chunks = [sum(v * v for v in samples[o:o + step]) for o in range(0, len(samples), step)]
     best = max((sum(chunks[k:k + 4]) / (min(len(samples), (k + 4) * step) - k * step)
                 for k in range(max(1, len(chunks) - 3))), default=0)
@@ -190,8 +192,11 @@ def check_sounds(root, problems):
         if digest in same_file:
             problems.append(f"sounds/sfx/{name}.wav is the same sound as {same_file[digest]}.wav")
         same_file.setdefault(digest, name)
+        if wav[0] != EFFECT_RATE:
+            problems.append(f"sounds/sfx/{name}.wav: {wav[0]} Hz, effects are {EFFECT_RATE} Hz (nothing above half "
+                            f"the rate is heard)")
         if wav[1] == 2:
-            db, want = loudness_db(wav[2]), ROLE_DB[role(name)]
+            db, want = loudness_db(wav[2], wav[0]), ROLE_DB[role(name)]
             if abs(db - want) > LOUDNESS_TOLERANCE_DB:
                 problems.append(f"sounds/sfx/{name}.wav: loudness {db:.1f} dBFS, its role ({role(name)}) wants "
                                 f"{want:.1f}")
@@ -211,6 +216,24 @@ def onset_pattern(x, rate):
     n = len(x) // hop
     onset = np.maximum(0.0, np.diff(np.sqrt((x[:n * hop].reshape(n, hop) ** 2).mean(axis=1))))
     return np.interp(np.linspace(0, len(onset) - 1, 4096), np.arange(len(onset)), onset)
+
+
+def silence_runs(x, rate, shortest_ms=SILENCE_RUN_MS):
+    """The lengths in ms of the runs of exact zeros at least `shortest_ms` long in a loop played round (a run over
+    the loop point counts once)."""
+    zero = np.concatenate([x, x]) == 0
+    if zero.all():
+        return [len(x) * 1000 / rate]
+    start = int(np.argmin(zero))  # begin at a sound so no run is cut in two
+    zero = np.concatenate([zero[start:start + len(x)], [False]])
+    edges = np.diff(np.concatenate([[0], zero.astype(int)]))
+    lengths = (np.where(edges == -1)[0] - np.where(edges == 1)[0]) * 1000 / rate
+    return [float(v) for v in lengths if v >= shortest_ms]
+
+
+def music_loudness_db(x):
+    """A loop's RMS over its whole length, in dBFS."""
+    return 20 * math.log10(max(1e-9, math.sqrt(float(np.mean(np.asarray(x) ** 2)))))
 
 
 def loop_dip_db(x, rate):
@@ -234,6 +257,15 @@ def check_music(root, problems):
         rate, _width, frames = wav
         x = _samples(frames)
         seconds = len(x) / rate
+        if rate < MUSIC_RATE:
+            problems.append(f"sounds/{name}.wav: {rate} Hz, music is at least {MUSIC_RATE} Hz")
+        runs = silence_runs(x, rate)
+        if runs:
+            problems.append(f"sounds/{name}.wav: {len(runs)} runs of digital silence of {SILENCE_RUN_MS:.0f} ms or "
+                            f"more, the longest {max(runs):.0f} ms")
+        db = music_loudness_db(x)
+        if abs(db - MUSIC_DB) > MUSIC_LOUDNESS_TOLERANCE_DB:
+            problems.append(f"sounds/{name}.wav: loudness {db:.1f} dBFS, the music's level is {MUSIC_DB:.1f}")
         if seconds < MUSIC_MIN_SECONDS:
             problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
         dip = loop_dip_db(x, rate)
@@ -376,6 +408,58 @@ def text_width(text, lang, fonts_dir, height):
             _faces[key] = ImageFont.truetype(path, max(1, round(100 * height / (ascent + descent))))
         width += _faces[key].getlength(piece)
     return width
+
+
+# The menu popups' wrapped texts: key, font line height, the width the popup wraps it to, the most lines that
+# leave the panel's other rows clear (the cannot-unlock body sits over the star count, the game-finished title
+# under the panel's top).
+POPUP_TEXTS = [("CANT_UNLOCK_TEXT3", SMALL_FONT, 600, 2), ("GAME_FINISHED_TEXT", BIG_FONT, 600, 2),
+               ("GAME_FINISHED_THANKS", SMALL_FONT, 700, 3)]
+POPUP_ROOM = 1240 * 1.2 - 2 * 120  # the widest line a popup's panel (drawn at 1.2) holds inside its border
+
+
+def wrap_lines(text, lang, fonts_dir, height, width):
+    """The lines the game's text layout makes of `text` at `width`: breaks at spaces and at '*' (a silent
+    break, for languages written without spaces), a word that does not fit starting the next line."""
+    words = [w for w in re.split(r"[ *]", text) if w]
+    lines, line = [], ""
+    for word in words:
+        wider = (line + (" " if line and not _cjk(word) else "") + word) if line else word
+        if line and text_width(wider, lang, fonts_dir, height) > width:
+            lines.append(line)
+            line = word
+        else:
+            line = wider
+    return lines + [line] if line else lines
+
+
+def _cjk(text):
+    return any(ord(ch) >= 0x2E80 for ch in text)
+
+
+def check_popup_texts(root, tables, problems):
+    """The popups' texts wrap into the lines their panels have room for, in every language, without a lone
+    word on the last line and without a line wider than the panel."""
+    fonts = os.path.join(root, "fonts")
+    for lang, flat in tables.items():
+        if not flat:
+            continue
+        scale = SMALL_FONT_SCALE.get(lang, 1.0)
+        for key, height, width, most in POPUP_TEXTS:
+            text = flat.get(key)
+            if not text:
+                continue
+            lines = wrap_lines(text, lang, fonts, height * scale, width)
+            widest = max(text_width(line, lang, fonts, height * scale) for line in lines)
+            if len(lines) > most:
+                problems.append(f"locales/{lang}.json: {key} wraps to {len(lines)} lines in its popup, room for "
+                                f"{most}: {lines}")
+            if widest > POPUP_ROOM:
+                problems.append(f"locales/{lang}.json: {key} has a line {widest:.0f} wide, the popup holds "
+                                f"{POPUP_ROOM:.0f}: {lines}")
+            last = text_width(lines[-1], lang, fonts, height * scale)
+            if len(lines) >= 2 and " " not in lines[-1].strip() and last < width / 4:
+                problems.append(f"locales/{lang}.json: {key} leaves '{lines[-1]}' alone on its last line: {lines}")
 
 
 def check_captions(root, tables, problems):
@@ -604,6 +688,7 @@ def check_packs(root, problems, tutorials=None):
     entries = packlist.get("entries", [packlist]) if isinstance(packlist, dict) else packlist or []
     known = set(IMAGE_MIN_QUADS) | set(BACKGROUNDS) | set(SOUNDS) | set(MUSIC)
     pack_no = 0
+    pictures, covers = {}, {}
     for entry in entries:
         name = entry["boxDataName"].strip()
         name = name if name.lower().endswith(".json") else name + ".json"
@@ -621,6 +706,17 @@ def check_packs(root, problems, tutorials=None):
                         problems.append(f"{name}: unknown resource name '{n}' in {k}")
             if count > 0 and not (pack.get("boxBackground") and pack.get("boxCover")):
                 problems.append(f"{name}: pack {pack_no} has levels but no boxBackground or boxCover")
+            # Each pack's box and cover are its own: two packs with one picture look like one pack twice.
+            sheet = "menu_pack_selection2" if str(pack.get("packSpritesheet", "")) == "2" else "menu_pack_selection"
+            picture = (sheet, int(pack.get("packQuadIndex", 0)))
+            if picture in pictures:
+                problems.append(f"{name}: packs {pictures[picture]} and {pack_no} show one box picture {picture}")
+            pictures.setdefault(picture, pack_no)
+            cover = str(pack.get("boxCover", "")).strip() if isinstance(pack.get("boxCover"), str) else \
+                ",".join(pack.get("boxCover") or [])
+            if cover and cover in covers:
+                problems.append(f"{name}: packs {covers[cover]} and {pack_no} share the cover {cover}")
+            covers.setdefault(cover, pack_no)
             for level in range(1, count + 1):
                 keys |= check_level(root, f"maps/{pack_no}_{level}.xml", problems, tutorials)
     return keys
@@ -702,6 +798,7 @@ def run(root):
     tables = check_locales(root, keys, problems)
     check_tutorials(root, tutorials, tables, problems)
     check_captions(root, tables, problems)
+    check_popup_texts(root, tables, problems)
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
     return problems

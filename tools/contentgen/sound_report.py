@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Prints the numbers of a content folder's sounds, to review them without listening to each one: length,
-peak and loudness (dBFS), the largest step between two samples (a click stands out as a step far above
-what the sound's pitch makes), and for loops the step over the loop point (last sample to first)."""
+"""Prints the numbers of a content folder's sounds, to review them without listening to each one: sample rate,
+length, peak and loudness (dBFS), the largest step between two samples (a click stands out as a step far above
+what the sound's pitch makes), the step over the loop point (last sample to first), and the runs of digital
+silence of 5 ms or more. `--summary` prints instead the figures per group: sample rates, silence runs, and
+loudness by role (effects: RMS of the loudest 100 ms against the role's level; music: RMS over the loop)."""
 import math
 import os
 import sys
 import wave
 from array import array
 
+import numpy as np
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check import loudness_db  # noqa: E402
+from check import loudness_db, music_loudness_db, silence_runs  # noqa: E402
+from sounds import MUSIC_DB, ROLE_DB, role  # noqa: E402
 
 
 def stats(path):
@@ -20,19 +25,54 @@ def stats(path):
     jumps = [abs(b - a) for a, b in zip(x, x[1:])]
     worst = max(jumps, default=0)
     at = jumps.index(worst) / rate if jumps else 0.0
-    return (len(x) / rate, 20 * math.log10(peak / 32768), loudness_db(frames), worst / 32768, at,
-            abs(x[0] - x[-1]) / 32768)
+    runs = silence_runs(np.asarray(x, dtype=float), rate)
+    return (rate, len(x) / rate, 20 * math.log10(peak / 32768), loudness_db(frames, rate), worst / 32768, at,
+            abs(x[0] - x[-1]) / 32768, len(runs), max(runs, default=0.0))
+
+
+def summary(root):
+    music = sorted(f for f in os.listdir(os.path.join(root, "sounds")) if f.endswith(".wav"))
+    effects = sorted(f for f in os.listdir(os.path.join(root, "sounds", "sfx")) if f.endswith(".wav"))
+    rates, by_role = {}, {}
+    for f in effects:
+        with wave.open(os.path.join(root, "sounds", "sfx", f)) as w:
+            rate, frames = w.getframerate(), w.readframes(w.getnframes())
+        rates.setdefault(("effects", rate), 0)
+        rates[("effects", rate)] += 1
+        by_role.setdefault(role(f[:-4]), []).append(loudness_db(frames, rate))
+    print(f"{'group':8} {'rate Hz':>8} {'files':>6}")
+    for f in music:
+        with wave.open(os.path.join(root, "sounds", f)) as w:
+            rates[("music", w.getframerate())] = rates.get(("music", w.getframerate()), 0) + 1
+    for (group, rate), count in sorted(rates.items()):
+        print(f"{group:8} {rate:8} {count:6}")
+    print(f"\n{'role':10} {'want':>6} {'files':>6} {'min':>6} {'mean':>6} {'max':>6}")
+    for name, values in sorted(by_role.items(), key=lambda kv: ROLE_DB[kv[0]]):
+        print(f"{name:10} {ROLE_DB[name]:6.1f} {len(values):6} {min(values):6.1f} {np.mean(values):6.1f} "
+              f"{max(values):6.1f}")
+    print(f"\n{'music loop':26} {'rate':>6} {'RMS dB':>7} {'want':>6} {'peak':>6} {'silences':>8} {'longest ms':>10}")
+    for f in music:
+        with wave.open(os.path.join(root, "sounds", f)) as w:
+            rate, x = w.getframerate(), np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float) / 32768
+        runs = silence_runs(x, rate)
+        print(f"{f:26} {rate:6} {music_loudness_db(x):7.1f} {MUSIC_DB:6.1f} "
+              f"{20 * math.log10(max(1e-9, np.abs(x).max())):6.1f} {len(runs):8} {max(runs, default=0.0):10.1f}")
 
 
 def main():
     root = sys.argv[1]
+    if "--summary" in sys.argv:
+        summary(root)
+        return
     files = [os.path.join("sounds", f) for f in sorted(os.listdir(os.path.join(root, "sounds"))) if f.endswith(".wav")]
     if "--music" not in sys.argv:
         files += [os.path.join("sounds", "sfx", f) for f in sorted(os.listdir(os.path.join(root, "sounds", "sfx")))]
-    print(f"{'file':44} {'sec':>6} {'peak':>6} {'loud':>6} {'step':>6} {'at s':>6} {'loop':>6}")
+    print(f"{'file':44} {'rate':>6} {'sec':>6} {'peak':>6} {'loud':>6} {'step':>6} {'at s':>6} {'loop':>6} "
+          f"{'gaps':>5} {'ms':>5}")
     for f in files:
         s = stats(os.path.join(root, f))
-        print(f"{f:44} {s[0]:6.2f} {s[1]:6.1f} {s[2]:6.1f} {s[3]:6.3f} {s[4]:6.2f} {s[5]:6.3f}")
+        print(f"{f:44} {s[0]:6} {s[1]:6.2f} {s[2]:6.1f} {s[3]:6.1f} {s[4]:6.3f} {s[5]:6.2f} {s[6]:6.3f} {s[7]:5} "
+              f"{s[8]:5.1f}")
 
 
 if __name__ == "__main__":

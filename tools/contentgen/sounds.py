@@ -1,4 +1,6 @@
-"""Synthesised sound effects and music loops, 22050 Hz mono 16-bit WAV (the engine converts the rate)."""
+"""Synthesised sound effects and music loops, mono 16-bit WAV at 44100 Hz, the rate the game plays at, so
+bells, sparkles and hiss keep their top: the effects' sleigh bells and sparkles, and the loops' hats, shakers
+and sleigh bells, which reach 14 kHz."""
 import math
 import os
 import random
@@ -9,8 +11,12 @@ import numpy as np
 
 from names import MUSIC, SKINS, SOUNDS
 
-RATE = 22050
+EFFECT_RATE = 44100
+MUSIC_RATE = 44100
+RATE = EFFECT_RATE  # the rate the drawing functions below work at; `write` sets it for the file at hand
 NAMES = SOUNDS + ["music:" + m for m in MUSIC]
+MUSIC_DB = -22.0  # every music loop's RMS over the whole loop, in dBFS: menus and levels alike
+MUSIC_PEAK = 0.7
 LOOPED = {"electric", "rocket_fly", "synchro_idle"}
 RELEASE = 0.012  # seconds over which every note and noise burst fades to zero: a cut-off note clicks
 PEAK = 0.95
@@ -148,11 +154,16 @@ def note(semitones, base=261.63):
 
 
 def sparkle(dur, rng, count, lo=3000, hi=7000, amp=0.12):
-    """Twinkles: short high glints scattered over `dur`."""
+    """Twinkles: short high glints scattered over `dur`, each with a glassy overtone up to 18 kHz."""
     parts, at = [], []
     for _ in range(count):
         f = rng.uniform(lo, hi)
-        parts.append(tone(f, f * rng.uniform(1.0, 1.08), 0.07, "sine", amp * rng.uniform(0.5, 1), 0.001, 0.02))
+        glide = rng.uniform(1.0, 1.08)
+        a = amp * rng.uniform(0.5, 1)
+        glint = tone(f, f * glide, 0.07, "sine", a, 0.001, 0.02)
+        if f * 2.7 < 18000:
+            glint = mix(glint, tone(f * 2.7, f * 2.7 * glide, 0.05, "sine", a * 0.4, 0.001, 0.012))
+        parts.append(glint)
         at.append(rng.uniform(0, dur))
     return mix(*parts, at=at)
 
@@ -313,7 +324,8 @@ def voice_sound(who, event, rng):
         k = int(event[-1]) if event[-1].isdigit() else 1
         breath_in = (0.45 + 0.1 * k) * jit[0]
         inhale = hiss(breath_in, rng, 300, 1500, 0.3, swell=1 + 2 * jit[1])
-        snore = syl(0.45, 0.4, (0.5 + 0.1 * k) * jit[2], "o", 0.35, to_vowel="u", attack=0.1 * jit[3], fall=0.5)
+        # the rumble is sung on the character's own open vowel, so every skin snores in its own voice
+        snore = syl(0.45, 0.4, (0.5 + 0.1 * k) * jit[2], open_v, 0.35, to_vowel="u", attack=0.1 * jit[3], fall=0.5)
         parts, at = [inhale, snore], [0, breath_in * rng.uniform(0.8, 1.3)]
         if rng.random() < 0.5:  # and a second, shorter snore
             parts.append(syl(0.5, 0.42, 0.3 * jit[4], "u", 0.25, attack=0.05))
@@ -426,7 +438,7 @@ def recipe(name, rng):
         bell = mix(*[tone(f * r, f * r, 0.9, "sine", 0.3 / (j + 1), decay=0.3) for j, r in enumerate((1, 2.4, 4.1))])
         if name == "ring":
             return mix(bell, bell, at=[0, 0.12])
-        return mix(bell, *[hiss(0.06, rng, 4000, 9000, 0.3, 0.001, 0.02) for _ in range(5)],  # with sleigh bells
+        return mix(bell, *[hiss(0.06, rng, 5000, 15000, 0.3, 0.001, 0.02) for _ in range(5)],  # with sleigh bells
                    at=[0] + [0.05 + 0.09 * k for k in range(5)])
     if name == "win":  # the fanfare
         return mix(seq_notes([note(s) for s in (0, 4, 7, 12, 16, 19, 24)], 0.1, wave_="triangle", amp=0.4, decay=0.2),
@@ -479,8 +491,14 @@ def recipe(name, rng):
     if name == "rocket_start":  # ignition: a crack, then the roar taking off
         return mix(hiss(0.08, rng, 1000, 8000, 0.6, 0.0005, 0.02), hiss(0.6, rng, 80, 1500, 0.5, 0.05, 0.3),
                    tone(150, 600, 0.6, "saw", 0.15, decay=0.4))
-    if name == "bouncer":  # a drum skin: a low boing
-        return tone(180, 180, 0.4, "sine", 0.6, decay=0.15, vibrato=18)
+    if name == "bouncer":  # a rubber pad: the thump of the hit, then a boing that springs up and settles
+        boing = _n(0.45)
+        t = _times(boing)
+        f = 140 + 260 * np.exp(-t / 0.05) * (1 + 0.35 * np.cos(2 * np.pi * 11 * t)) + 60 * np.exp(-t / 0.2)
+        spring = _release(np.sin(2 * np.pi * np.cumsum(f) / RATE) * np.minimum(1.0, t / 0.002)
+                          * np.exp(-t / 0.14) * (0.75 + 0.25 * np.cos(2 * np.pi * 9 * t)) * 0.55)
+        return mix(hiss(0.05, rng, 150, 1200, 0.45, 0.0005, 0.012), spring, tone(90, 60, 0.1, "sine", 0.35, 0.001, 0.03),
+                   at=[0, 0.004, 0])
     # Air and water
     if name.startswith("pump"):  # a bellows' puff of air, each pump a different size
         k = int(name[-1])
@@ -667,8 +685,8 @@ def music(name, rng):
     lengths = [rng.choice((1, 1, 2, 3)) for _ in range(eighths)]
     kick = _release(0.5 * np.sin(2 * np.pi * (120 * _times(_n(0.18)) - 35 * _times(_n(0.18)) ** 2))
                     * np.exp(-_times(_n(0.18)) / 0.06))
-    hat = hiss(0.05, rng, 5000, 10000, 0.12, 0.001, 0.015)
-    jingle = hiss(0.09, rng, 4000, 10000, 0.12, 0.002, 0.03)
+    hat = hiss(0.05, rng, 5000, 14000, 0.12, 0.001, 0.015)
+    jingle = hiss(0.09, rng, 4000, 14000, 0.12, 0.002, 0.03)
     snare = mix(hiss(0.12, rng, 800, 6000, 0.2, 0.001, 0.04), tone(190, 160, 0.1, "sine", 0.15))
     for bar, c in enumerate(chords):
         t0 = bar * bar_len
@@ -676,19 +694,19 @@ def music(name, rng):
         triad = [c, c + 2, c + 4]
         # bass
         if bass_style == "root":
-            add(get(pitch(c, -2), bar_len * 0.95, "triangle", 0.24, bar_len * 0.5), t0)
+            add(get(pitch(c, -2), bar_len * 1.05, "triangle", 0.24, bar_len * 0.5), t0)
         elif bass_style == "rootfifth":
             for b in range(0, meter, 2):
                 add(get(pitch(c + (4 if b else 0), -2), beat * 1.8, "triangle", 0.24, beat * 0.9), t0 + b * beat)
         elif bass_style == "walk":
             for b in range(meter):
-                add(get(pitch((c, c + 2, c + 4, c + 5)[b], -2), beat * 0.95, "triangle", 0.22, beat * 0.6), t0 + b * beat)
+                add(get(pitch((c, c + 2, c + 4, c + 5)[b], -2), beat * 1.1, "triangle", 0.22, beat * 0.6), t0 + b * beat)
         elif bass_style == "pedal":
             for b in range(meter):
-                add(get(pitch(0, -2), beat * 0.9, "sine", 0.26, beat * 0.5), t0 + b * beat)
+                add(get(pitch(0, -2), beat * 1.1, "sine", 0.26, beat * 0.5), t0 + b * beat)
         else:  # octave eighths
             for k in range(eighths):
-                add(get(pitch(c, -2 + k % 2), beat * 0.45, "square", 0.09, beat * 0.25), t0 + k * beat / 2)
+                add(get(pitch(c, -2 + k % 2), beat * 0.56, "square", 0.09, beat * 0.25), t0 + k * beat / 2)
         # accompaniment
         if comp == "arp":
             order = (0, 1, 2, 3, 2, 1, 0, 1)
@@ -761,13 +779,27 @@ def level(data, name):
     return PEAK * np.tanh(data * gain / PEAK)
 
 
+def level_music(data):
+    """Brings a loop to the music's loudness (RMS over the whole loop), so menu and level tracks sit at one level
+    under the effects; a peak that would pass MUSIC_PEAK is rounded off."""
+    data = np.asarray(data, dtype=float)
+    target = 10 ** (MUSIC_DB / 20)
+    gain = target / max(1e-9, float(np.sqrt(np.mean(data * data))))
+    for _ in range(6):
+        shaped = MUSIC_PEAK * np.tanh(data * gain / MUSIC_PEAK)
+        gain *= target / max(1e-9, float(np.sqrt(np.mean(shaped * shaped))))
+    return MUSIC_PEAK * np.tanh(data * gain / MUSIC_PEAK)
+
+
 def write(name, out):
+    global RATE
     rng = random.Random(zlib.crc32(name.encode()))
+    RATE = MUSIC_RATE if name.startswith("music:") else EFFECT_RATE
     if name.startswith("music:"):
         name = name[6:]
         data = np.asarray(music(name, rng))
         path = os.path.join(out, "sounds", name + ".wav")
-        gain = 0.5 / max(1e-6, np.abs(data).max())  # below the effects, which play over it
+        data, gain = level_music(data), 1.0
     else:
         data = level(recipe(name, rng), name)
         path = os.path.join(out, "sounds", "sfx", name + ".wav")

@@ -10,7 +10,7 @@
 #include "game/CandyContext.h"
 #include "game/LevelMechanismServices.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "game/tutorials/TutorialPromptLoader.h"
 #include "graphics/FontGeneric.h"
 

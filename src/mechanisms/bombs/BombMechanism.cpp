@@ -14,6 +14,7 @@
 #include "game/RopeRegistry.h"
 #include "mechanisms/bombs/Axe.h"
 #include "mechanisms/bombs/Bomb.h"
+#include "mechanisms/bombs/BombContacts.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 
@@ -120,7 +121,11 @@ void BombMechanism::CutAxeOnlyChainsWithAxes(MechanismContext& context) {
     }
 }
 
-void BombMechanism::Step(MechanismContext& context, MechanismPhase phase, float) {
+void BombMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
+    if (phase == MechanismPhase::HazardContacts) {
+        BombContacts::Step(context, delta);
+        return;
+    }
     if (phase != MechanismPhase::Hazards) return;
     if (!context.TimeFrozen())
         for (const auto& candy : context.Candies())

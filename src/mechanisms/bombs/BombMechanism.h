@@ -1,6 +1,6 @@
-// The level's axes and bombs as one mechanism: it keeps the bombs' detonated state for the scene's bomb
-// contacts, spins the axes' blades (not while time is frozen) and lets every axe cut the chains within
-// its reach, one chain an axe a step. Loads the "axe" and "bomb" elements.
+// The level's axes and bombs as one mechanism: it keeps the bombs' detonated state, runs the bombs' and
+// axes' contacts (BombContacts) in their phase, spins the axes' blades (not while time is frozen) and lets
+// every axe cut the chains within its reach, one chain an axe a step. Loads the "axe" and "bomb" elements.
 #pragma once
 
 #include <memory>

@@ -7,7 +7,8 @@
 
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/MechanismRoles.h"
+#include "game/SceneEffects.h"
 #include "levels/LevelAttributes.h"
 #include "mechanisms/bouncers/Bouncer.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"

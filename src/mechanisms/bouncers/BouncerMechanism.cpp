@@ -4,7 +4,8 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/MechanismRoles.h"
+#include "game/SceneEffects.h"
 #include "mechanisms/bouncers/Bouncer.h"
 #include "physics/ConstrainedPoint.h"
 

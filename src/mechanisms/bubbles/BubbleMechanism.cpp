@@ -11,6 +11,7 @@
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/bubbles/BubbleCapture.h"
+#include "mechanisms/ghosts/GhostLookups.h"
 #include "physics/ConstrainedPoint.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -68,11 +69,11 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
             if (body->Bubble && body->Bubble != bubble) {
                 // Taken over from another bubble: that one bursts here.
                 PopBubbleAt(context, {bubble->x, bubble->y});
-                context.ReleaseGhostForBubble(body->Bubble.get());
+                ReleaseGhostForBubble(context, body->Bubble.get());
                 CancelParked(context, body.get());
             }
             body->Bubble = bubble;
-            body->BubbleIsGhost = context.GhostForBubble(bubble.get()) != nullptr;
+            body->BubbleIsGhost = GhostForBubble(context, bubble.get()) != nullptr;
             if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, *bubble, texture);
             context.PlaySound("bubble");
             bubble->MarkCaught();
@@ -111,7 +112,7 @@ bool BubbleMechanism::Holds(const CandyBody& body) const {
 }
 
 void BubbleMechanism::ReleaseGhosts(MechanismContext& context, CandyBody& body) {
-    context.ReleaseGhostForBubble(body.Bubble.get());
+    ReleaseGhostForBubble(context, body.Bubble.get());
     CancelParked(context, &body);
 }
 
@@ -119,7 +120,7 @@ void BubbleMechanism::CancelParked(MechanismContext& context, const CandyBody* o
     if (!parked || (owner && parked->Owner().get() != owner)) return;
     const ParkedGhostBubble record = *parked;
     parked.reset();
-    record.Cancel([&context](ICandyBubble* bubble) { context.ReleaseGhostForBubble(bubble); });
+    record.Cancel([&context](ICandyBubble* bubble) { ReleaseGhostForBubble(context, bubble); });
 }
 
 bool BubbleMechanism::IsParked(const ICandyBubble* bubble) const {
@@ -130,8 +131,8 @@ void BubbleMechanism::HalvesJoined(MechanismContext& context, const std::shared_
                                    CandyBody& first, CandyBody& second) {
     CancelParked(context, nullptr);
     if (!whole || !Holds(first) || !Holds(second)) return;
-    const auto firstGhost = context.GhostForBubble(first.Bubble.get());
-    const auto secondGhost = context.GhostForBubble(second.Bubble.get());
+    const auto firstGhost = GhostForBubble(context, first.Bubble.get());
+    const auto secondGhost = GhostForBubble(context, second.Bubble.get());
     if (!firstGhost || !secondGhost || firstGhost == secondGhost) return;
     const auto kept = std::dynamic_pointer_cast<Bubble>(first.Bubble);
     if (!kept) return;

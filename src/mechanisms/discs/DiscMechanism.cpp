@@ -9,7 +9,7 @@
 #include "game/GrabKinds.h"
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "game/Star.h"
 #include "levels/LevelAttributes.h"
 #include "levels/LevelElementLog.h"
@@ -17,6 +17,7 @@
 #include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/discs/RotatedCircle.h"
 #include "mechanisms/ghosts/GhostForm.h"
+#include "mechanisms/ghosts/GhostLookups.h"
 #include "mechanisms/pumps/Pump.h"
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "visual/KeyFrame.h"
@@ -129,7 +130,7 @@ void DiscMechanism::UpdateRiders(MechanismContext& context, RotatedCircle& disc)
                 // The record shows through: only the floating bubble is drawn.
                 bubble->baseHidden = true;
                 // A ghost's bubble stays with its ghost.
-                if (context.GhostForBubble(bubble.get())) {
+                if (GhostForBubble(context, bubble.get())) {
                     disc.RemoveRider(bubble.get());
                 } else if (!disc.FindRider(bubble.get())) {
                     disc.AddRider(DiscRider::Kind::Bubble, bubble.get(), at);

@@ -23,6 +23,7 @@
 #include "mechanisms/ghosts/GhostBouncer.h"
 #include "mechanisms/ghosts/GhostBubble.h"
 #include "mechanisms/ghosts/GhostGrab.h"
+#include "mechanisms/ghosts/GhostLookups.h"
 #include "mechanisms/ghosts/GhostMorphingParticles.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -293,7 +294,7 @@ void Ghost::Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn) {
             grab->discBindingPosition = home;
             grab->CreateAxisVisuals(context->Textures());
             if (grabRadius == TiedAtOnce) {
-                if (const std::shared_ptr<ConstrainedPoint> end = context->GhostRopeAnchor(home)) {
+                if (const std::shared_ptr<ConstrainedPoint> end = GhostRopeAnchor(*context, home)) {
                     const float distance = MathHelper::VectDistance(home, end->pos);
                     auto rope = std::make_shared<Bungee>();
                     rope->InitWithHeadAtXYTailAtTXTYandLength(

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "graphics/Camera2D.h"
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"

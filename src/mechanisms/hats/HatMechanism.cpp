@@ -12,7 +12,7 @@
 #include "game/CandyTransportSession.h"
 #include "game/MechanismContext.h"
 #include "game/MechanismRoles.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/hats/Sock.h"
 #include "physics/ActivePhysicsConstants.h"

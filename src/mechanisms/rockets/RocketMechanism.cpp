@@ -12,7 +12,7 @@
 #include "game/CandyContext.h"
 #include "game/MechanismContext.h"
 #include "game/RopeRegistry.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "mechanisms/rockets/Rocket.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/MathHelper.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Mover.h"

@@ -7,7 +7,7 @@
 #include "game/LevelMechanismServices.h"
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "game/tutorials/TutorialEvent.h"
 #include "mechanisms/LevelAngle.h"
 #include "mechanisms/steam/SteamTube.h"

@@ -10,7 +10,7 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
-#include "game/SceneMechanismPorts.h"
+#include "game/SceneEffects.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/bouncers/BouncerLoader.h"
 #include "mechanisms/bubbles/Bubble.h"

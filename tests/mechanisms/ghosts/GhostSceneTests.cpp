@@ -25,6 +25,7 @@
 #include "mechanisms/ghosts/GhostBouncer.h"
 #include "mechanisms/ghosts/GhostBubble.h"
 #include "mechanisms/ghosts/GhostGrab.h"
+#include "mechanisms/ghosts/GhostLookups.h"
 #include "mechanisms/ghosts/GhostMorphingParticles.h"
 #include "mechanisms/ghosts/ParkedGhostBubble.h"
 #include "physics/ConstrainedPoint.h"
@@ -177,7 +178,7 @@ TEST_F(GhostScene, ACandyInTheGhostsBubbleShutsItsTapsUntilTheBubblePops) {
     ASSERT_EQ(body.Bubble.get(), ghost.BubbleForm());
     EXPECT_TRUE(body.BubbleIsGhost);
     EXPECT_TRUE(ghost.IsBubbleCaptured());
-    EXPECT_EQ(scene.GhostForBubble(body.Bubble.get()).get(), static_cast<IGhostBody*>(&ghost));
+    EXPECT_EQ(GhostForBubble(scene.Context(), body.Bubble.get()).get(), static_cast<IGhostBody*>(&ghost));
     ASSERT_TRUE(body.GhostBubblePicture);
     EXPECT_TRUE(body.GhostBubblePicture->visible);
     EXPECT_TRUE(std::dynamic_pointer_cast<CandyInGhostBubbleAnimation>(body.GhostBubblePicture));
@@ -378,7 +379,7 @@ TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondU
     // bubbles at once; the bubbled halves float up round the anchor and meet above it.
     auto player = std::make_unique<testing::LevelPlayer>([this](GameScene& scene) {
         scene.textures = testing::LevelPlayer::ShippedTextures();
-        scene.ports.effects = effects;
+        scene.effects = effects;
     });
     ASSERT_TRUE(
         player->LoadText("<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/><gameDesign "

@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<LevelPlayer> PlayText(const std::string& xml) {
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
+            scene.effects = effects;
         });
         EXPECT_TRUE(player->LoadText(xml));
         return player;
@@ -277,7 +277,7 @@ TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity
         SCOPED_TRACE(c.what);
         auto player = std::make_unique<LevelPlayer>([this, &c](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
+            scene.effects = effects;
             scene.gravity->ShowPackEarth(c.shown, c.place);
         });
         ASSERT_TRUE(player->LoadText(std::string("<level><layer name=\"settings\"><map width=\"") + c.width +

@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<LevelPlayer> PlayNight(const std::string& objects, bool night = true) {
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
+            scene.effects = effects;
         });
         EXPECT_TRUE(player->LoadText(Night(objects, night)));
         return player;

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<LevelPlayer> PlayWith(const std::string& objects, bool skinned, bool night = false) {
         auto player = std::make_unique<LevelPlayer>([this, skinned](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
+            scene.effects = effects;
             scene.createTargetBackend = [this, skinned](int32_t, bool, bool, bool, bool, bool) {
                 auto backend =
                     std::make_shared<RecordingTargetBackend>(std::make_shared<GameObject>(), skinned);

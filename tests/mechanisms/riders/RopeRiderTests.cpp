@@ -101,7 +101,7 @@ TEST_F(RiderScene, ASpiderWaitsOnItsAnchorWhileTheLevelsOpeningCameraPanRuns) {
     // A map three design widths wide: the camera pans over it before play follows the candy.
     auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
         scene.textures = LevelPlayer::ShippedTextures();
-        scene.ports.effects = effects;
+        scene.effects = effects;
     });
     ASSERT_TRUE(player->LoadText(
         "<level><layer name=\"settings\"><map width=\"2559\" height=\"480\"/>"

@@ -166,6 +166,24 @@ TEST_F(SpikesScene, TheButtonTurnsItsWholeGroupAQuarterAndTheNextPressBack) {
     EXPECT_EQ(effects->Count("spike_rotate_out"), 1);
 }
 
+TEST_F(SpikesScene, RotatingAGroupTurnsEverySpikeOfItAndNoOther) {
+    auto player = Play(R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>
+        <spike1 x="300" y="300" size="1" toggled="1"/><spike1 x="400" y="300" size="1" toggled="2"/>
+        <spike1 x="500" y="300" size="1" toggled="1"/><spike1 x="600" y="300" size="1" toggled="3"/>)");
+    GameScene& scene = player->Scene();
+    const auto spikes = List(scene);
+    ASSERT_EQ(spikes.size(), 4u);
+    const auto mechanism = scene.Mechanisms().InRole<SpikesMechanism>();
+    ASSERT_EQ(mechanism.size(), 1u);
+    mechanism[0]->RotateAllSpikesWithID(scene.Context(), 1);
+    mechanism[0]->RotateAllSpikesWithID(scene.Context(), 4);  // no spike is in group 4
+    player->Run(40, false);
+    EXPECT_FLOAT_EQ(spikes[0]->rotation, 90);
+    EXPECT_FLOAT_EQ(spikes[1]->rotation, 0);
+    EXPECT_FLOAT_EQ(spikes[2]->rotation, 90);
+    EXPECT_FLOAT_EQ(spikes[3]->rotation, 0);
+}
+
 TEST_F(SpikesScene, APressDuringATurnHeadsBackFromWhereTheSpikeStands) {
     auto player = Play(R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/>
         <spike1 x="600" y="300" size="1" toggled="1"/>)");

@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<LevelPlayer> PlayIn(const std::string& water, const std::string& objects) {
         auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
-            scene.ports.effects = effects;
+            scene.effects = effects;
         });
         EXPECT_TRUE(player->LoadText(WaterLevel(water, objects)));
         return player;

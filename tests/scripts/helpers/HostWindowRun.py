@@ -137,7 +137,7 @@ try:
         if not near(top, SKY, 40) or not near(bottom, GRASS, 40):
             fail(f"frame 780 does not show the intro: top {top}, bottom {bottom}")
         packs = image("packs.png")
-        if not near(packs.getpixel((520, 500)), (236, 160, 70)):  # pack 1's orange box in the middle
+        if not near(packs.getpixel((520, 500)), (236, 120, 90)):  # pack 1's coral box in the middle
             fail(f"Escape did not leave the intro for the pack strip: {packs.getpixel((520, 500))}")
     elif mode == "crash":
         child = subprocess.Popen([binary, "--renderer", "software"], cwd=work, env=env, stdout=subprocess.PIPE,

@@ -254,7 +254,7 @@ FEET = lambda r, g, b: r > 170 and 70 < g < 130 and b < 90 and r - g > 80  # the
 # The first screenshots of every run that goes from the main menu to the pack strip.
 MENU_TO_STRIP_STEPS = [
     (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-    (1250, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+    (1250, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
 ]
 
 
@@ -400,7 +400,7 @@ try:
         # several seconds to settle on a loaded machine. Positions are fractions of the 1280x720 window.
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (890, "2-packs.png", [((520, 500), (236, 160, 70))]),  # pack 1's orange box in the middle
+            (890, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
             (1090, "3-levels.png", [((490, 230), (236, 196, 132))]),  # level 1's open button
             # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
             (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
@@ -436,8 +436,9 @@ try:
         # first tap waits longer.
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1400, "3-pack3.png", [((520, 500), (120, 190, 90))]),  # pack 3's green box in the middle
-            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((900, 600), (141, 200, 115))]),  # level 1
+            (1400, "3-pack3.png", [((520, 500), (150, 110, 200))]),  # pack 3's purple box in the middle
+            # Level 1's button, on pack 3's purple board (between the wall's pale windows, lit or not by a ray).
+            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((1000, 580), (158, 122, 204))]),
             # The rope hangs from its anchor to the candy under the monster; the bubble waits below the stars.
             (2100, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10)),
@@ -743,7 +744,7 @@ try:
         (gx, gy), (_, cy), (mx, my) = where["grab"], where["candy"], where["monster"]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1680, "2-pack7.png", [((520, 500), (88, 198, 188))]),  # pack 7's teal box in the middle
+            (1680, "2-pack7.png", [((520, 500), (250, 210, 120))]),  # pack 7's yellow box in the middle
             (1830, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's button
             # The rope hangs from its anchor to the candy; the monster waits under the exit hat.
             (2390, "4-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),

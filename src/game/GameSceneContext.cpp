@@ -1,10 +1,10 @@
-// The mechanism context's reads and changes, each handed to the scene part that owns it.
-#include "game/MechanismContext.h"
-
-#include "game/GameSceneLimits.h"
-
+// The scene's answers to its mechanisms: each read and change of the mechanism context (the narrow view
+// of the scene that MechanismContext.h declares) handed to the scene part that owns it. The context's
+// code is the scene's, so it lives with the scene's files and MechanismContext.h stays below the scene.
 #include "game/GameScene.h"
-#include "game/SceneMechanismPortsAccess.h"
+#include "game/GameSceneLimits.h"
+#include "game/MechanismContext.h"
+#include "game/SceneEffects.h"
 #include "visual/AnimationsPool.h"
 
 namespace corvx {
@@ -62,7 +62,7 @@ void MechanismContext::CutRope(const RopeEntry& entry, int segment, bool immedia
 }
 
 ISceneEffects& MechanismContext::Effects() {
-    return ScenePorts::Effects(scene.ports);
+    return scene.Effects();
 }
 void MechanismContext::PlaySound(std::string_view name) {
     Effects().PlaySound(name);
@@ -70,8 +70,8 @@ void MechanismContext::PlaySound(std::string_view name) {
 void MechanismContext::SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging) {
     scene.SpawnChainCutEffectAtXY(at.X, at.Y, GameScene::GetChainCutSwingAngleDegrees(swinging));
 }
-void MechanismContext::DetonateBombsTouchedByEdges(const std::array<std::pair<Vector, Vector>, 2>& edges) {
-    scene.DetonateBombsTouchedBySpike(edges, GameScene::StepSeconds);
+void MechanismContext::SpawnBombDebrisAt(Vector at) {
+    scene.SpawnBombDebrisAtXY(at.X, at.Y);
 }
 AnimationsPool* MechanismContext::EffectsPool() {
     return scene.effectsPool.get();
@@ -148,9 +148,6 @@ std::string MechanismContext::LevelFileName() const {
                                                    : scene.Outcome().loadedLevelName;
 }
 
-ISceneMechanisms& MechanismContext::MechanismPorts() {
-    return ScenePorts::Mechanisms(scene.ports);
-}
 void MechanismContext::ExhaustRocketForCandy(CandyContext& candy) {
     scene.ExhaustRocketForCandy(candy);
 }
@@ -164,12 +161,6 @@ void MechanismContext::PopCandyBubble(CandyBody* body) {
 void MechanismContext::PopCandyBubbleAt(CandyBody* body, Vector world) {
     scene.PopCandyBubbleAt(body, world.X, world.Y);
 }
-std::shared_ptr<IGhostBody> MechanismContext::GhostForBubble(const ICandyBubble* bubble) const {
-    return scene.GhostForBubble(bubble);
-}
-void MechanismContext::ReleaseGhostForBubble(ICandyBubble* bubble) {
-    scene.ReleaseGhostForBubble(bubble);
-}
 void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit) {
     scene.DetachHandsForPoint(point, bouncerHit);
 }
@@ -179,9 +170,6 @@ void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bounc
 void MechanismContext::RemoveFlyingCandyBouncer(const IBouncerBody* bouncer) {
     std::erase_if(scene.bouncers,
                   [bouncer](const std::shared_ptr<IBouncerBody>& known) { return known.get() == bouncer; });
-}
-std::shared_ptr<ConstrainedPoint> MechanismContext::GhostRopeAnchor(Vector world) const {
-    return scene.GetGhostRopeAnchor(world.X, world.Y);
 }
 int32_t MechanismContext::PackIndex() const {
     return scene.packIndex;

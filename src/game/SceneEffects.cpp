@@ -1,9 +1,7 @@
-// The defaults of the scene's mechanism ports: sounds go to the sound manager, and a mechanism that is
-// not there holds nothing and does nothing.
-#include "game/SceneMechanismPorts.h"
+// The defaults of the scene's effects: sounds go to the sound manager, bursts are not made.
+#include "game/SceneEffects.h"
 
 #include "audio/SoundMgr.h"
-#include "physics/ConstrainedPoint.h"
 #include "visual/particles/Particles.h"
 
 namespace corvx {
@@ -30,9 +28,9 @@ std::shared_ptr<Animation> ISceneEffects::CreateWings(BaseElement&) {
     return nullptr;
 }
 
-const ConstrainedPoint* ISceneMechanisms::MouseCarriedPoint() const {
-    return nullptr;
+ISceneEffects& DefaultSceneEffects() {
+    static ISceneEffects defaults;  // stateless
+    return defaults;
 }
-void ISceneMechanisms::ForceMouseDrop() {}
 
 }  // namespace corvx

@@ -1,0 +1,43 @@
+#include "mechanisms/ghosts/GhostLookups.h"
+
+#include <limits>
+
+#include "core/MathHelper.h"
+#include "game/CandyBody.h"
+#include "game/CandyContext.h"
+#include "game/MechanismContext.h"
+#include "game/MechanismRoles.h"
+#include "physics/ConstrainedPoint.h"
+
+namespace corvx {
+
+std::shared_ptr<IGhostBody> GhostForBubble(const MechanismContext& context, const ICandyBubble* bubble) {
+    if (!bubble) return nullptr;
+    for (const auto& ghost : context.InRole<IGhostBody>())
+        if (ghost->BubbleForm() == bubble) return ghost;
+    return nullptr;
+}
+
+void ReleaseGhostForBubble(MechanismContext& context, ICandyBubble* bubble) {
+    if (const auto ghost = GhostForBubble(context, bubble)) ghost->ReleaseBubble(*bubble);
+}
+
+std::shared_ptr<ConstrainedPoint> GhostRopeAnchor(const MechanismContext& context, Vector world) {
+    std::shared_ptr<ConstrainedPoint> nearest;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& body : context.ActiveCandyBodies()) {
+        if (body->Role == CandyBody::WholeRole || !body->Point) continue;
+        const float d = MathHelper::VectDistance(body->Point->pos, world);
+        if (d < best) {
+            best = d;
+            nearest = body->Point;
+        }
+    }
+    if (nearest) return nearest;
+    // A level without candies has nothing to hang the rope on.
+    const auto& candies = context.Candies();
+    if (candies.empty() || !candies.front()->WholeBody) return nullptr;
+    return candies.front()->WholeBody->Point;
+}
+
+}  // namespace corvx
