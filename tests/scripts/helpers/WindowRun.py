@@ -861,7 +861,7 @@ try:
             (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         inputs = strip_to_pack(11)  # pack 12 tapped on frame 1910
-        inputs += ["--sdl-tap", "2060:0.362,0.403",  # level 1, the grid's first button
+        inputs += ["--sdl-tap", "2060:0.362,0.306",  # level 1, the first button of the eight-level grid
                    "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
                    "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
         play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
