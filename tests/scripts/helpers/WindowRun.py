@@ -776,7 +776,8 @@ try:
             (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
             (1250, "2-packs.png", []),
             (1700, "3-pack6.png", []),
-            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            # Pack 6's seven levels take three rows: level 1's open button is the first of the top row.
+            (1850, "4-levels.png", [((490, 215), (236, 196, 132))]),
             (2400, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30)),
                                    ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
             (3300, "6-results.png", []),
@@ -789,7 +790,7 @@ try:
         inputs += ["--sdl-swipe", "1260:0.75,0.5,0.25,0.5", "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
                    "--sdl-swipe", "1460:0.625,0.5,0.375,0.5"]
         inputs += ["--sdl-tap", "1710:0.5,0.5",      # pack 6, now the middle box
-                   "--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-tap", "1860:0.362,0.300",  # level 1, the first button of the grid's top row
                    "--sdl-swipe", "2410:" + cut]
         play_steps(steps, inputs, [(2460, "5b-flying.png")])  # kept to look at: the rocket flying the candy
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
@@ -839,7 +840,8 @@ try:
             (2300, "5-level.png", [("candy", (300 * scale - 24, 235 * scale - 24, 300 * scale + 24, 235 * scale + 24))]),
             (3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        pump = f"{180 * 3 / 2560:.4f},{200 * 3 / 1440:.4f}"
+        pump = objects_layer(os.path.join(content, "maps", "8_1.xml")).find("pump")
+        pump = frac(float(pump.get("x")), float(pump.get("y")))
         inputs = strip_to_pack(7)  # pack 8 tapped on frame 1710
         play_steps(steps, inputs + ["--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
                                     "--sdl-tap", "2310:" + pump])
@@ -859,7 +861,7 @@ try:
             (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         inputs = strip_to_pack(11)  # pack 12 tapped on frame 1910
-        inputs += ["--sdl-tap", "2060:0.362,0.403",  # level 1, the grid's first button
+        inputs += ["--sdl-tap", "2060:0.362,0.306",  # level 1, the first button of the eight-level grid
                    "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
                    "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
         play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned

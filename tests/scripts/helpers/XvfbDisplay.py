@@ -12,9 +12,12 @@ def fail(message):
 
 
 def start_display():
-    """A new Xvfb server on a free display number (1920x1080, 24 bits); the server and ":N"."""
+    """A new Xvfb server on a free display number (1920x1080, 24 bits); the server and ":N". The server
+    never resets: by default it starts over when its last client leaves, and a run started in that moment
+    (the next start after a crash, say) finds no display."""
     read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                               "-noreset"],
                               pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
