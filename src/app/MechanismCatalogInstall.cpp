@@ -10,6 +10,7 @@
 #include "mechanisms/bubbles/BubbleLoader.h"
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 #include "mechanisms/discs/DiscMechanism.h"
+#include "mechanisms/flying/FlyingCandies.h"
 #include "mechanisms/ghosts/Ghost.h"
 #include "mechanisms/gravity/GravityLoader.h"
 #include "mechanisms/gravity/GravityState.h"
@@ -37,6 +38,7 @@ LevelMechanismServices MechanismServices() {
     BubbleLoader::Register(services.catalog);
     BouncerLoader::Register(services.catalog);
     SockLoader::Register(services.catalog);
+    services.candiesPlaced = &FlyingCandies::JoinLevel;
     LanternLoader::Register(services.catalog);
     GravityLoader::Register(services.catalog);
     services.gravity = std::make_shared<GravityState>();

@@ -93,23 +93,7 @@ public:
         float mapOffsetY = 0;
     };
 
-    // Collision boxes in the local coordinates of an object's picture.
-    static Rectangle GetCandyBoundingBox();
-    // The candy box kept at its offset from the centre of a picture of another size.
-    static Rectangle GetCandyBoundingBox(const BaseElement* element);
-    static Rectangle GetSplitCandyBoundingBox();
-    static Rectangle GetBubbleBoundingBox();
     static Rectangle GetStarBoundingBox();
-
-    // Angle helpers (GameSceneAngles.cpp).
-    static float MaxOf4(float a, float b, float c, float d);
-    static float MinOf4(float a, float b, float c, float d);
-    // Radians: one wrap of 2π toward (-π, π].
-    static float FBOUND_PI(float angle);
-    // Degrees: `from` moved by whole turns to lie nearest `to`.
-    static float NearestAngleTofrom(float to, float from);
-    // Degrees, 0 to 180.
-    static float MinAngleBetweenAandB(float a, float b);
 
     explicit GameScene(LevelMechanismServices services = {});
     ~GameScene() override;
@@ -120,18 +104,15 @@ public:
     // the pack; a pack without one raises InvalidDataError.
     static std::string BackgroundNameForPack(int32_t pack);
     void InitializeBackground(int32_t pack);
-    // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
-    // background's corner and one more beyond each side where the map outgrows the first screen.
-    void CreateEarthPictures();
     void SetBackgroundTexture(std::shared_ptr<Texture2D> texture);
     void InitializeGameState();
     void InitializeCandyObjects();
+    // Gives a candy picture the chosen skin's whole candy, when the scene has pictures.
+    void ApplyCandySkin(GameObject& picture) const;
     // Builds the level from a document: the per-level reset, the level-wide settings, the objects. A
     // document without a root, or a level that leaves the main candy unplaced, is refused: logged with
     // the level's name, false, and the scene keeps no half-built candy state that code could play.
     bool BuildLevel(const pugi::xml_node& root, const std::string& levelName);
-    // Gives a candy picture the chosen skin's whole candy, when the scene has pictures.
-    void ApplyCandySkin(GameObject& picture) const;
     std::shared_ptr<CandyContext> CreateCandyContext(float x, float y,
                                                      std::optional<std::string> candyNumber);
     // side 1 left, 2 right.
@@ -172,22 +153,12 @@ public:
 
     // --- the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
-    void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
-                            float mapOffsetX, float mapOffsetY);
     LevelObjectFactory& Factory() { return factory; }
     // Receives the tutorial elements, in document order, after every other element was built; none: the
     // services' loadTutorials.
     std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
 
     // --- anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
-    // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
-    void RegisterElementLoaders();
-    void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
-    // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
-    // number unlogged.
-    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
-    void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
-    void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
     // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
     // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
     // None, or one that raises (logged), leaves the monster a still picture.
@@ -195,18 +166,9 @@ public:
         createTargetBackend;
     // The first level after the menu greets: the loader of the first monster reads and clears it.
     bool greetingRequested = false;
-    // Hands the collected tutorial elements to `tutorialLoader`.
-    void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
     // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
-    // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
-    std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
-    static bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
     static bool IsTruthy(std::string_view text);
-    static MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme);
-    static int32_t ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme);
-    // Disposes the anchors (with their ropes) and the stars of the previous level.
-    void ClearElementObjects();
 
     // --- bodies (SceneBodies; the forwards in GameSceneBodies.cpp) ---
     // The candies, split halves, link rope, driven candies and candy-pair distances.
@@ -215,19 +177,8 @@ public:
     // Active bodies of every candy in list order; with a purpose only those that may take part in it.
     std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies() const;
     std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(int purpose) const;
-    // Walks the same sequence until `visit` answers false; looks at no body after that.
-    void ForEachActiveCandyBody(std::optional<int> purpose,
-                                const std::function<bool(const std::shared_ptr<CandyBody>&)>& visit) const;
-    // The whole body of a flying candy takes no push from pumps (2) or steam (3).
-    static bool FlyingCandyIgnores(const CandyBody& body, int purpose);
-    std::shared_ptr<CandyContext> CandyForPointOrNull(const ConstrainedPoint* point) const;
-    std::shared_ptr<CandyBody> CandyBodyForPointOrNull(const ConstrainedPoint* point) const;
     // The removal protocol: commits the body's removal once, then lets go of everything that held it.
     bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
-    bool TryCommitCandyRemoval(const CandyBody& body, CandyRemovalReason reason,
-                               std::optional<CandyAttachmentSnapshot>& snapshot);
-    void ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReason reason,
-                                 const std::optional<CandyAttachmentSnapshot>& snapshot);
     void ReleaseRopesForPoint(const ConstrainedPoint* point);
     void ReleaseRopesForBody(const CandyBody& body);
     void DetachRopeConstraintsForPoint(const ConstrainedPoint* point);
@@ -241,7 +192,6 @@ public:
     void LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnapshot& detached, CandyLetGo why);
     // After a hand or a teleport changed the candy's looks.
     void RestoreCandyProperties(CandyContext& candy);
-    std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
     // The point of the first active body of the main candy, else its whole-body point; none without
     // candies.
     std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
@@ -270,16 +220,11 @@ public:
     // (blink and idle cadence), the per-step upkeep of the classic backend's hat and "Z"s, and the
     // overlays drawn over the monsters.
     void TargetIdleKeyFrame(Timeline* timeline, int index);
-    void StepTargetAnimations(float delta);
     // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
     void SetTargetSleepOverlay(TargetContext& target, bool visible);
-    void DrawTargetOverlays();
     // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).
     bool TryPlayVantrelTapIdle();
     static constexpr float VantrelTapIdleChance = 0.5f;
-    // The easter egg belongs to the classic monster: false without a monster picture or for a monster
-    // drawn by a skin.
-    bool EasterEggMatchesTarget() const;
     // A playing easter egg starts its fade-out (true, whatever the fade answered); otherwise false.
     bool DismissEasterEgg();
     // Whether the world point lies on the first monster's drawn picture.
@@ -296,27 +241,8 @@ public:
     bool TouchUpXYIndex(float x, float y, int32_t index);
     // Cuts the first rope, in cutting order, that the line from start to end crosses; 0 or 1.
     int CutWithRazorOrLine1Line2Immediate(Vector start, Vector end, bool razor, bool immediate);
-    // Cuts the rope of `entry` at its link `segment` (parts segment and segment + 1), as a swipe does.
-    void CutBungeeSegment(const RopeEntry& entry, int segment, bool immediate);
-    // The ropes with an anchor in registry order, then those without.
-    std::vector<RopeEntry> OrderedForCutting() const;
-    // The anchored rope whose drawn curve passes nearest to (x, y), within 60; `point` gets that drawn
-    // point. None when no rope is that near.
-    std::optional<RopeEntry> GetNearestBungeeSegmentByBeziersPointsatXYgrab(float x, float y,
-                                                                            Vector& point) const;
-    // The link (parts i and i + 1) whose upper point lies nearest to `point` on an uncut rope, and moves
-    // `point` onto it; the tail is never chosen. None for a cut rope or one without links.
-    std::optional<int> GetNearestBungeeSegmentByConstraintsforGrab(Vector& point,
-                                                                   const RopeEntry& entry) const;
     void UpdatePointerGestureVisuals(float delta);
     void EndActiveFingerTraces();
-    void CancelTouchesForLevelEnd();
-    // Clears the highlight of every uncut anchored rope.
-    void ResetBungeeHighlight();
-    // The scene is true once the level has an outcome: pointers then only draw.
-    bool AcceptsVisualOnlyPointerInput() const {
-        return outcome.levelFlow.outcome != LevelFlowState::Playing;
-    }
 
     // --- the outcome and greetings (GameSceneOutcome.cpp) ---
     static constexpr float WinReportDelay = 2.0f;
@@ -325,23 +251,14 @@ public:
     static constexpr float GreetingDelay = 1.3f;
     void GameWon();
     void GameLost();
-    // The level is lost `delay` seconds from now unless it already has an outcome.
-    void ScheduleGameLost(float delay);
     // A hazard destroyed the body: it leaves play and the level is lost 0.3 s later.
     void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
     void ShowGreeting();
-    // The delayed calls the scene's dispatcher runs.
-    void Selector_gameWon();
-    void Selector_animateLevelRestart();
-    void Selector_showSecondChatGreeting();
-    bool TryShowChatGreeting();
-    bool TryStartChatReaction();
-    // Plays a monster sound for the skin of the target's backend.
-    static void PlayTargetSound(const TargetContext& target, std::string_view name);
 
     // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
+
     // --- the ants' hold on the ropes, bubbles and the bursts (GameSceneMechanismInteractions.cpp) ---
     // The scene step runs the ropes through UpdateRopeWithAntCarryOverride and, after the hazard
     // contacts, RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants);
@@ -360,49 +277,9 @@ public:
     // at (x, y). The bubble keepers do it (MechanismRoles.h); nothing without a keeper or a bubble.
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, float x, float y);
-    void PopBubbleAtXY(float x, float y);
     // A burst that emits nothing by itself and has no particles left is ended so that the pool drops
     // it; without this it would stay in the pool for the rest of the level.
     void RetireEmptyParticleBursts();
-
-    // --- flying candies (GameSceneFlyingCandies.cpp) ---
-    // StepFlyingCandies runs per step before the physics; PushFlyingCandiesOutOfBouncers after the
-    // bouncer collisions of the other bodies.
-    void InstallFlyingCandies();
-    std::shared_ptr<CandyContext> FlyingCandyLeaderFor(const CandyContext& candy) const;
-    void StepFlyingCandies();
-    void PushFlyingCandiesOutOfBouncers(float delta);
-    bool FlyingCandyRopeWouldOverstretch(Vector target, const ConstrainedPoint& point) const;
-    bool PointIntersectsBouncer(Vector point) const;
-    static void PushOffBouncerEdge(ConstrainedPoint& point, Vector start, Vector end, Vector normal);
-    const ConstrainedPoint* HoveringFlyingCandyPoint(const ConstrainedPoint* point) const;
-    static bool IsHoveringFlyingCandy(const CandyBody& body);
-    void BreakAllFlyingCandyWings(bool withEffect);
-    void BreakFlyingCandyWings(CandyContext& candy, bool withEffect);
-    void SpawnWingsBreak(float x, float y, float angle, float speed);
-    void SyncFlyingCandyWingsToFreeze(float delta);
-    void StopFlyingCandyFlapSounds();
-    void RestartFlyingCandyFlapSounds();
-
-    // --- who holds a candy, letting go, transport exits (GameSceneHandOffs.cpp) ---
-    bool AnyCandyInLantern() const;
-    std::shared_ptr<CandyContext> RocketBoundCandy(const Rocket* rocket) const;
-    bool MouseCarries(const CandyContext& candy) const;
-    // The point a mouth carries (the mice, ICandyMouth); none.
-    const ConstrainedPoint* MouseCarriedPoint() const;
-    bool IsCandyGravitySuppressed(const CandyContext& candy) const;
-    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
-    void DropMouseCandyForPoint(ConstrainedPoint* point);
-    void DetachSnailsForPoint(ConstrainedPoint* point);
-    void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
-    void ExhaustRocketForCandy(CandyContext& candy);
-    // The end of a transport: the candy comes back out of the tube or the hat.
-    void Teleport(const std::shared_ptr<CandyTransportSession>& transport);
-    // A rocket's turn offset (degrees) moved toward the nearer perpendicular of its rope at 90 degrees
-    // per second, for a rocket turned `rotation` degrees (its step calls it for each taut rope).
-    static float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
-    // A candy's rocket through the rocket owners (the scene's hand-offs).
-    void ExhaustRocket(Rocket& rocket);
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
@@ -418,7 +295,6 @@ public:
     std::shared_ptr<RopeRegistry> ropes;
     std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
-    std::vector<std::shared_ptr<IBouncerBody>> bouncers;
     // The sounds and bursts the scene and its mechanisms spawn; none: the defaults (DefaultSceneEffects).
     std::shared_ptr<ISceneEffects> effects;
     ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
@@ -443,25 +319,6 @@ public:
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
     void Draw() override;
-    // The finger traces of the pointer gestures; none until the gestures are built.
-    void DrawCuts();
-    // Every registered mechanism's part of one layer, in registration order.
-    void DrawMechanismLayer(SceneDrawLayer layer);
-    // The anchors' back pictures (a gun first learns whether the main candy can be reached).
-    void DrawAnchorsBack();
-    // The cups that fired guns shot onto the candy.
-    void DrawFiredGunCups();
-    // Whole bodies (with their highlight while it plays), or the halves of split candies.
-    void DrawCandyBodies(bool wholeBodies);
-    // The parts of the frame, in the order Draw calls them: the background with its extension panels and
-    // the gravity switch's earth pictures; the monsters with the layers around them and the mechanisms
-    // under the ropes; the anchors with their ropes; the candies with what holds them; the effects and
-    // finger traces in the world.
-    void DrawBackgroundLayers();
-    void DrawMonstersAndMechanisms();
-    void DrawAnchorsAndRopes();
-    void DrawCandiesAndHolders();
-    void DrawWorldEffects();
     // The HUD (SceneHud): its stars and the level title.
     SceneHud& Hud() { return hud; }
     const SceneHud& Hud() const { return hud; }
@@ -469,9 +326,6 @@ public:
     void RelayoutHud();
     void RelayoutCamera();
     void PlaceLevelLabel();
-    // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
-    float GetBackgroundCoverScale(const Texture2D* texture) const;
-    void UpdateBackgroundScale();
     // The three HUD stars (quad 1 of "hud_ui", filling over 11 frames); nothing when they exist.
     void CreateHudStars();
     // Each HUD star stops its filling and shows the empty star again.
@@ -483,16 +337,8 @@ public:
     // --- camera (SceneCamera; the forwards in GameSceneCamera.cpp) ---
     SceneCamera& CameraState() { return sceneCamera; }
     const SceneCamera& CameraState() const { return sceneCamera; }
-    Rectangle CameraTrackingRange() const;
-    Vector BoundedCameraPosition(float x, float y) const;
-    Vector CameraSlack(const ViewportLayoutSnapshot& layout) const;
-    Vector CameraScrollable() const;
-    bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
     void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
-    // Hands what the window shows to the mechanisms that lay themselves out over it (the water, the
-    // time-freeze frame); run after every camera fit.
-    void PassVisibleArea();
     // Places the camera when a level is shown: onto the candy, or at the far end for the intro pan.
     void StartCamera();
     // One step of following the candy (or of the intro pan); the level time grows while following.
@@ -514,19 +360,10 @@ public:
         bool playtest = false;
         bool mapPicker = false;
     };
-    // Starts the hand intro when the level allows it (the first level of a pack in the vantrel theme,
-    // one candy, not opened from the map picker or a playtest, no restart dim running).
-    void StartQuennetHand();
     // While the hand holds the main candy, the candy itself is not drawn.
     bool QuennetHandHolding() const;
     // The hand intro's own timeline ended: it let go, or it is gone. False for any other timeline.
     bool TryAdvanceQuennetHand(Timeline* timeline);
-    // Each candy's highlight plays its first blink; run 1.0 s after the level starts.
-    void DoCandyBlink();
-    void Selector_doCandyBlink();
-    // The candy's highlight ("candies/obj_candy_fx"): an invisible child of its picture that the frame
-    // draws additively while it plays; given to each whole candy body that has none.
-    void AttachCandyHighlights();
     // The scene as the delegate of its elements' timelines.
     std::shared_ptr<ITimelineDelegate> SceneTimelineDelegate();
     // The hand intro's end steps; the main candy's appearance restores its looks.
@@ -545,6 +382,126 @@ protected:
 
 private:
     friend class MechanismContext;  // the narrow view of the scene that mechanisms get
+    // --- the scene's own ---
+    // Collision boxes in the local coordinates of an object's picture.
+    static Rectangle GetCandyBoundingBox();
+    // The candy box kept at its offset from the centre of a picture of another size.
+    static Rectangle GetCandyBoundingBox(const BaseElement* element);
+    static Rectangle GetSplitCandyBoundingBox();
+    static Rectangle GetBubbleBoundingBox();
+
+    // --- the scene's own: set-up and level start ---
+    // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
+    // background's corner and one more beyond each side where the map outgrows the first screen.
+    void CreateEarthPictures();
+
+    // --- the scene's own: the level document ---
+    void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
+                            float mapOffsetX, float mapOffsetY);
+
+    // --- the scene's own: anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
+    // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
+    void RegisterElementLoaders();
+    void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
+    // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
+    // number unlogged.
+    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
+    void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
+    void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
+    // Hands the collected tutorial elements to `tutorialLoader`.
+    void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
+    // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
+    std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
+    static bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
+    static MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme);
+    static int32_t ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme);
+    // Disposes the anchors (with their ropes) and the stars of the previous level.
+    void ClearElementObjects();
+
+    // --- the scene's own: the step (GameSceneStep.cpp) ---
+    void StepTargetAnimations(float delta);
+    void DrawTargetOverlays();
+    // The easter egg belongs to the classic monster: false without a monster picture or for a monster
+    // drawn by a skin.
+    bool EasterEggMatchesTarget() const;
+
+    // --- the scene's own: touches and cutting (GameSceneTouch.cpp) ---
+    // Cuts the rope of `entry` at its link `segment` (parts segment and segment + 1), as a swipe does.
+    void CutBungeeSegment(const RopeEntry& entry, int segment, bool immediate);
+    // The ropes with an anchor in registry order, then those without.
+    std::vector<RopeEntry> OrderedForCutting() const;
+    // The anchored rope whose drawn curve passes nearest to (x, y), within 60; `point` gets that drawn
+    // point. None when no rope is that near.
+    std::optional<RopeEntry> GetNearestBungeeSegmentByBeziersPointsatXYgrab(float x, float y,
+                                                                            Vector& point) const;
+    // The link (parts i and i + 1) whose upper point lies nearest to `point` on an uncut rope, and moves
+    // `point` onto it; the tail is never chosen. None for a cut rope or one without links.
+    std::optional<int> GetNearestBungeeSegmentByConstraintsforGrab(Vector& point,
+                                                                   const RopeEntry& entry) const;
+    void CancelTouchesForLevelEnd();
+    // Clears the highlight of every uncut anchored rope.
+    void ResetBungeeHighlight();
+    // The scene is true once the level has an outcome: pointers then only draw.
+    bool AcceptsVisualOnlyPointerInput() const {
+        return outcome.levelFlow.outcome != LevelFlowState::Playing;
+    }
+
+    // --- the scene's own: the outcome and greetings (GameSceneOutcome.cpp) ---
+    // The level is lost `delay` seconds from now unless it already has an outcome.
+    void ScheduleGameLost(float delay);
+    // The delayed calls the scene's dispatcher runs.
+    void Selector_gameWon();
+    void Selector_animateLevelRestart();
+    void Selector_showSecondChatGreeting();
+    bool TryShowChatGreeting();
+    bool TryStartChatReaction();
+    // Plays a monster sound for the skin of the target's backend.
+    static void PlayTargetSound(const TargetContext& target, std::string_view name);
+
+    // --- the scene's own: the ants' hold on the ropes, bubbles and the bursts
+    // (GameSceneMechanismInteractions.cpp) ---
+    void PopBubbleAtXY(float x, float y);
+
+    // --- the scene's own: drawing and layout (GameSceneDraw.cpp) ---
+    // The finger traces of the pointer gestures; none until the gestures are built.
+    void DrawCuts();
+    // Every registered mechanism's part of one layer, in registration order.
+    void DrawMechanismLayer(SceneDrawLayer layer);
+    // The anchors' back pictures (a gun first learns whether the main candy can be reached).
+    void DrawAnchorsBack();
+    // The cups that fired guns shot onto the candy.
+    void DrawFiredGunCups();
+    // Whole bodies (with their highlight while it plays), or the halves of split candies.
+    void DrawCandyBodies(bool wholeBodies);
+    // The parts of the frame, in the order Draw calls them: the background with its extension panels and
+    // the gravity switch's earth pictures; the monsters with the layers around them and the mechanisms
+    // under the ropes; the anchors with their ropes; the candies with what holds them; the effects and
+    // finger traces in the world.
+    void DrawBackgroundLayers();
+    void DrawMonstersAndMechanisms();
+    void DrawAnchorsAndRopes();
+    void DrawCandiesAndHolders();
+    void DrawWorldEffects();
+    // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
+    float GetBackgroundCoverScale(const Texture2D* texture) const;
+    void UpdateBackgroundScale();
+
+    // --- the scene's own: camera (SceneCamera; the forwards in GameSceneCamera.cpp) ---
+    // Hands what the window shows to the mechanisms that lay themselves out over it (the water, the
+    // time-freeze frame); run after every camera fit.
+    void PassVisibleArea();
+
+    // --- the scene's own: level start (GameSceneStart.cpp) ---
+    // Starts the hand intro when the level allows it (the first level of a pack in the vantrel theme,
+    // one candy, not opened from the map picker or a playtest, no restart dim running).
+    void StartQuennetHand();
+    // Each candy's highlight plays its first blink; run 1.0 s after the level starts.
+    void DoCandyBlink();
+    void Selector_doCandyBlink();
+    // The candy's highlight ("candies/obj_candy_fx"): an invisible child of its picture that the frame
+    // draws additively while it plays; given to each whole candy body that has none.
+    void AttachCandyHighlights();
+
     // A burst of the kind in the effects pool at (x, y), kept in `particleBursts` until it has played.
     std::shared_ptr<Particles> SpawnParticleBurst(ParticleBurstKind kind, int count, float x, float y,
                                                   std::optional<float> angle, float speed,
@@ -563,8 +520,6 @@ private:
     void StepCandies(float delta);
     // One rope's physics: a candy the ants carry or a hovering flying candy keeps its place at the tail.
     void StepRope(Bungee& rope, float delta);
-    // Bouncers pushing flying candies out, bombs going off, axes breaking candies.
-    void StepHazardContacts(float delta);
     void StepStars(float delta);
     // The burst a collected star leaves at its place, in the effects pool until it has played.
     void ShowStarBurst(const BaseElement& star);

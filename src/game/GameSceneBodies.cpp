@@ -9,29 +9,12 @@
 
 namespace corvx {
 
-bool GameScene::FlyingCandyIgnores(const CandyBody& body, int purpose) {
-    return SceneBodies::FlyingCandyIgnores(body, purpose);
-}
-
-void GameScene::ForEachActiveCandyBody(
-    std::optional<int> purpose, const std::function<bool(const std::shared_ptr<CandyBody>&)>& visit) const {
-    sceneBodies.ForEachActiveBody(purpose, visit);
-}
-
 std::vector<std::shared_ptr<CandyBody>> GameScene::ActiveCandyBodies() const {
     return sceneBodies.ActiveBodies();
 }
 
 std::vector<std::shared_ptr<CandyBody>> GameScene::ActiveCandyBodies(int purpose) const {
     return sceneBodies.ActiveBodies(purpose);
-}
-
-std::shared_ptr<CandyContext> GameScene::CandyForPointOrNull(const ConstrainedPoint* point) const {
-    return sceneBodies.CandyForPoint(point);
-}
-
-std::shared_ptr<CandyBody> GameScene::CandyBodyForPointOrNull(const ConstrainedPoint* point) const {
-    return sceneBodies.BodyForPoint(point);
 }
 
 bool GameScene::PointOutOfScreen(Vector point) const {
@@ -47,18 +30,9 @@ bool GameScene::TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, Candy
     if (!SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context)) return false;
     // Losing an edible candy breaks every formation; off screen without feathers or sound.
     if (body->Owner && body->Owner->Capabilities && body->Owner->Capabilities->CanBeEaten)
-        BreakAllFlyingCandyWings(reason != CandyRemovalReason::OffScreen);
+        for (const auto& wings : mechanisms.InRole<IWingKeeper>())
+            wings->BreakAllWings(context, reason != CandyRemovalReason::OffScreen);
     return true;
-}
-
-bool GameScene::TryCommitCandyRemoval(const CandyBody& body, CandyRemovalReason reason,
-                                      std::optional<CandyAttachmentSnapshot>& snapshot) {
-    return SceneBodies::TryCommitRemoval(body, reason, snapshot);
-}
-
-void GameScene::ReleaseRemovalOwnership(const CandyBody& body, CandyRemovalReason reason,
-                                        const std::optional<CandyAttachmentSnapshot>& snapshot) {
-    SceneBodies::ReleaseOwnership(body, reason, snapshot, ropes.get(), mechanisms, context);
 }
 
 void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason) {
@@ -75,10 +49,6 @@ void GameScene::ReleaseRopesForBody(const CandyBody& body) {
 
 void GameScene::DetachRopeConstraintsForPoint(const ConstrainedPoint* point) {
     SceneBodies::DetachRopeConstraintsForPoint(ropes.get(), point);
-}
-
-std::shared_ptr<CandyBody> GameScene::BodyCarryingRocket(const Rocket* rocket) const {
-    return sceneBodies.BodyCarryingRocket(rocket);
 }
 
 std::shared_ptr<ConstrainedPoint> GameScene::CameraFocusPoint() const {
@@ -102,14 +72,14 @@ void GameScene::LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnaps
 void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot,
                                             ConstrainedPoint& point) {
     LetHoldersGo(point, snapshot, CandyLetGo::EnteredTransport);
-    if (const auto candy = CandyForPointOrNull(&point))
+    if (const auto candy = sceneBodies.CandyForPoint(&point))
         point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }
 
 void GameScene::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot,
                                                  ConstrainedPoint& point) {
     LetHoldersGo(point, snapshot, CandyLetGo::EnteredLantern);
-    if (const auto candy = CandyForPointOrNull(&point))
+    if (const auto candy = sceneBodies.CandyForPoint(&point))
         point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }
 

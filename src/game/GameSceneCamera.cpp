@@ -5,26 +5,6 @@
 
 namespace corvx {
 
-Rectangle GameScene::CameraTrackingRange() const {
-    return sceneCamera.CameraTrackingRange(mapWidth, mapHeight);
-}
-
-Vector GameScene::BoundedCameraPosition(float x, float y) const {
-    return sceneCamera.BoundedCameraPosition(x, y, mapWidth, mapHeight);
-}
-
-Vector GameScene::CameraSlack(const ViewportLayoutSnapshot& layout) const {
-    return sceneCamera.CameraSlack(layout);
-}
-
-Vector GameScene::CameraScrollable() const {
-    return sceneCamera.CameraScrollable();
-}
-
-bool GameScene::CameraCanTravel(const ViewportLayoutSnapshot& layout) const {
-    return sceneCamera.CameraCanTravel(layout);
-}
-
 void GameScene::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
     sceneCamera.ApplyCameraFit(layout);
     PassVisibleArea();

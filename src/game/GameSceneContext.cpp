@@ -1,10 +1,12 @@
 // The scene's answers to its mechanisms: each read and change of the mechanism context (the narrow view
 // of the scene that MechanismContext.h declares) handed to the scene part that owns it. The context's
 // code is the scene's, so it lives with the scene's files and MechanismContext.h stays below the scene.
+#include "game/CandyTransportSession.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/MechanismContext.h"
 #include "game/SceneEffects.h"
+#include "physics/ConstrainedPoint.h"
 #include "visual/AnimationsPool.h"
 
 namespace corvx {
@@ -17,10 +19,10 @@ std::vector<std::shared_ptr<CandyBody>> MechanismContext::ActiveCandyBodies(
     return purpose ? scene.ActiveCandyBodies(*purpose) : scene.ActiveCandyBodies();
 }
 std::shared_ptr<CandyContext> MechanismContext::CandyForPoint(const ConstrainedPoint* point) const {
-    return scene.CandyForPointOrNull(point);
+    return scene.sceneBodies.CandyForPoint(point);
 }
 std::shared_ptr<CandyBody> MechanismContext::CandyBodyForPoint(const ConstrainedPoint* point) const {
-    return scene.CandyBodyForPointOrNull(point);
+    return scene.sceneBodies.BodyForPoint(point);
 }
 std::shared_ptr<CandyContext> MechanismContext::CreateCandy(float x, float y,
                                                             std::optional<std::string> number) {
@@ -39,7 +41,30 @@ void MechanismContext::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
     scene.BreakCandyBody(body);
 }
 void MechanismContext::CompleteTransport(const std::shared_ptr<CandyTransportSession>& trip) {
-    scene.Teleport(trip);
+    if (!trip) return;
+    const auto candy = trip->Candy.lock();
+    if (!candy || !candy->Lifecycle.TryCompleteTransport(trip.get())) return;
+    if (!candy->WholeBody || !candy->WholeBody->Point) return;
+    ConstrainedPoint& p = *candy->WholeBody->Point;
+    const auto& rocket = candy->Lifecycle.Attachments.Rocket;
+    // A bamboo tube lets its candy out itself; a teleport hat has placed it already.
+    if (trip->Kind == CandyTransportSession::BambooTubeKind) {
+        scene.RestoreCandyProperties(*candy);
+        if (trip->Tube) {
+            if (scene.frontEffectsPool)
+                trip->Tube->ThrowCandyOut(p, *scene.frontEffectsPool);
+            else
+                trip->Tube->ThrowCandyOut(p, scene);
+        }
+        if (candy->WholeBody->Visual) candy->WholeBody->Visual->PlayTimeline(2);
+        if (rocket && trip->Tube) {
+            const auto& picture = candy->WholeBody->Main ? candy->WholeBody->Main : candy->WholeBody->Visual;
+            if (picture) picture->rotation = 0;
+            for (const auto& owner : InRole<IRocketOwner>())
+                owner->ShowRocketAfterTransport(*rocket, trip->Tube->ExitAngle(), p);
+        }
+    }
+    p.disableGravity = IsCandyGravitySuppressed(*candy);
 }
 
 RopeRegistry& MechanismContext::Ropes() {
@@ -72,6 +97,9 @@ void MechanismContext::SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* 
 }
 void MechanismContext::SpawnBombDebrisAt(Vector at) {
     scene.SpawnBombDebrisAtXY(at.X, at.Y);
+}
+void MechanismContext::SpawnWingsBreakAt(Vector at, float angle, float speed) {
+    scene.SpawnParticleBurst(ParticleBurstKind::WingsBreak, 3, at.X, at.Y, angle, speed, false);
 }
 AnimationsPool* MechanismContext::EffectsPool() {
     return scene.effectsPool.get();
@@ -148,28 +176,11 @@ std::string MechanismContext::LevelFileName() const {
                                                    : scene.Outcome().loadedLevelName;
 }
 
-void MechanismContext::ExhaustRocketForCandy(CandyContext& candy) {
-    scene.ExhaustRocketForCandy(candy);
-}
-float MechanismContext::AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope,
-                                               float delta) {
-    return GameScene::AlignRocketAngleToRope(rotation, turnOffset, rope, delta);
-}
 void MechanismContext::PopCandyBubble(CandyBody* body) {
     scene.PopCandyBubble(body);
 }
 void MechanismContext::PopCandyBubbleAt(CandyBody* body, Vector world) {
     scene.PopCandyBubbleAt(body, world.X, world.Y);
-}
-void MechanismContext::DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit) {
-    scene.DetachHandsForPoint(point, bouncerHit);
-}
-void MechanismContext::AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer) {
-    if (bouncer) scene.bouncers.push_back(std::move(bouncer));
-}
-void MechanismContext::RemoveFlyingCandyBouncer(const IBouncerBody* bouncer) {
-    std::erase_if(scene.bouncers,
-                  [bouncer](const std::shared_ptr<IBouncerBody>& known) { return known.get() == bouncer; });
 }
 int32_t MechanismContext::PackIndex() const {
     return scene.packIndex;
@@ -187,31 +198,13 @@ void MechanismContext::ReleaseLanternCaptureAttachments(const CandyAttachmentSna
     scene.ReleaseLanternCaptureAttachments(detached, point);
 }
 void MechanismContext::BreakFlyingCandyWings(CandyContext& candy) {
-    scene.BreakFlyingCandyWings(candy, true);
-}
-int MechanismContext::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
-    return scene.ActiveSnailCountForPoint(point);
-}
-void MechanismContext::DetachSnailsForPoint(ConstrainedPoint* point) {
-    scene.DetachSnailsForPoint(point);
-}
-bool MechanismContext::IsCandyGravitySuppressed(const CandyContext& candy) const {
-    return scene.IsCandyGravitySuppressed(candy);
-}
-const ConstrainedPoint* MechanismContext::MouseCarriedPoint() const {
-    return scene.MouseCarriedPoint();
-}
-void MechanismContext::DropMouseCandyForPoint(ConstrainedPoint* point) {
-    scene.DropMouseCandyForPoint(point);
+    for (const auto& wings : InRole<IWingKeeper>()) wings->BreakWings(*this, candy, true);
 }
 void MechanismContext::RestoreCandyProperties(CandyContext& candy) {
     scene.RestoreCandyProperties(candy);
 }
 void MechanismContext::DetachCandyFromConveyor(CandyContext& candy) {
     scene.DetachCandyFromConveyor(&candy);
-}
-bool MechanismContext::AnyCandyInLantern() const {
-    return scene.AnyCandyInLantern();
 }
 
 }  // namespace corvx

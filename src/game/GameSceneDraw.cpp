@@ -122,7 +122,9 @@ void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {
 void GameScene::DrawAnchorsBack() {
     // The main candy in a lantern or in a mouse's mouth cannot be reached by a gun's rope.
     const CandyContext* main = sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0].get();
-    const bool gunsDisabled = main && (main->Lifecycle.Attachments.InLantern || MouseCarries(*main));
+    const ConstrainedPoint* carried = context.MouseCarriedPoint();
+    const bool inMouth = main && carried && main->WholeBody && main->WholeBody->Point.get() == carried;
+    const bool gunsDisabled = main && (main->Lifecycle.Attachments.InLantern || inMouth);
     for (const auto& grab : grabs) {
         if (!grab) continue;
         SetBlend(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);

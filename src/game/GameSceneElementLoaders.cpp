@@ -203,7 +203,7 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
     const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(*this, g.part);
     if (!g.gun && g.radius == -1.0f && !sceneBodies.candies.empty()) {
         const std::shared_ptr<ConstrainedPoint> end = RopeEndOf(g, false);
-        const std::shared_ptr<CandyContext> holder = CandyForPointOrNull(end.get());
+        const std::shared_ptr<CandyContext> holder = sceneBodies.CandyForPoint(end.get());
         const bool inLantern = holder && holder->Lifecycle.Attachments.InLantern;
         if (end && !inLantern) {
             auto rope = std::make_shared<Bungee>();

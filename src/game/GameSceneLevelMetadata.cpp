@@ -154,7 +154,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
         }
     }
     InstallSplitCandyState();
-    InstallFlyingCandies();
+    if (services.candiesPlaced) services.candiesPlaced(context, sceneBodies.drivenCandies);
+    sceneBodies.drivenCandies.clear();
 
     if (!sceneBodies.candies.empty())
         SetPictureBox(sceneBodies.candies[0]->WholeBody,

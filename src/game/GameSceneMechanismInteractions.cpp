@@ -80,15 +80,11 @@ void GameScene::SpawnCandyBreakParticles(float x, float y) {
     Effects().PlaySound("candy_break");
 }
 
-void GameScene::SpawnWingsBreak(float x, float y, float angle, float speed) {
-    SpawnParticleBurst(ParticleBurstKind::WingsBreak, 3, x, y, angle, speed, false);
-}
-
 // ---- the ants' hold on the ropes and the conveyors' let-go ----
 
 void GameScene::UpdateRopeWithAntCarryOverride(Bungee* rope, float delta) {
     if (!rope) return;
-    const auto candy = rope->tail ? CandyForPointOrNull(rope->tail.get()) : nullptr;
+    const auto candy = rope->tail ? sceneBodies.CandyForPoint(rope->tail.get()) : nullptr;
     const bool carried = candy && candy->WholeBody && candy->WholeBody->Point == rope->tail &&
                          candy->Lifecycle.Attachments.AntCarrier;
     if (!carried) {

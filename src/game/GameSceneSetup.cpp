@@ -139,7 +139,6 @@ void GameScene::InitializeCandyObjects() {
     sceneBodies.candyPairDistances.clear();
     sceneBodies.candies.clear();
     sceneBodies.drivenCandies.clear();
-    bouncers.clear();
     particleBursts.clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;

@@ -72,7 +72,7 @@ void GameScene::StepStars(float delta) {
         }
         if (!star->CanBeCollected()) continue;
         std::shared_ptr<CandyBody> collector;
-        ForEachActiveCandyBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
+        sceneBodies.ForEachActiveBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
             const bool collects =
                 body->Owner && body->Owner->Capabilities && body->Owner->Capabilities->CanCollectStars;
             const auto visual = std::dynamic_pointer_cast<GameObject>(body->Visual);

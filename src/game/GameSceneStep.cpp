@@ -1,6 +1,6 @@
 // One fixed step of a level (0.016 s whatever the host passes): the camera and the level clock, the
 // flying candies, the anchors and their ropes, then the candies' own points, then the candy contacts;
-// the mechanisms in their fixed phases with the scene's own part in them (flying candies and bouncers);
+// the mechanisms in their fixed phases;
 // the stars, the monsters' mouths, eating and winning, losing off screen, the click-to-cut highlight
 // and the restart fade. A level without those mechanisms steps as if they were not there.
 #include "game/CandyDecisions.h"
@@ -71,7 +71,7 @@ void GameScene::Update(float) {
 
     BaseElement::Update(dt);
     StepMechanisms(MechanismPhase::TimeFreezeVisuals, dt);
-    SyncFlyingCandyWingsToFreeze(dt);
+    StepMechanisms(MechanismPhase::FlyingCandyWings, dt);
     // Held here: a call may empty the scene's dispatcher by replacing it.
     if (const std::shared_ptr<DelayedDispatcher> calls = dispatcher) calls->Update(dt);
     UpdatePointerGestureVisuals(dt);
@@ -80,7 +80,7 @@ void GameScene::Update(float) {
     StepCameraAndClock(dt);
 
     // Before the ropes and the points: a flying candy whose step is blocked hovers through them.
-    StepFlyingCandies();
+    StepMechanisms(MechanismPhase::FlyingCandies, dt);
     StepAnchors(dt);
     StepMechanisms(MechanismPhase::RopeRiders, dt);
     if (sceneBodies.connectorRope && RopeSteps(*sceneBodies.connectorRope))
@@ -100,8 +100,10 @@ void GameScene::Update(float) {
          {MechanismPhase::Bubbles, MechanismPhase::Ghosts, MechanismPhase::PumpsAndTubes,
           MechanismPhase::Hands, MechanismPhase::Movers, MechanismPhase::Hazards})
         StepMechanisms(phase, dt);
-    // After the bouncers' own collisions with the other bodies.
-    StepHazardContacts(dt);
+    // After the bouncers' own collisions with the other bodies: the bouncers push flying candies out,
+    // then bombs go off and axes break candies.
+    StepMechanisms(MechanismPhase::BouncerPush, dt);
+    StepMechanisms(MechanismPhase::HazardContacts, dt);
     StepMechanisms(MechanismPhase::Buoyancy, dt);
     StepMechanisms(MechanismPhase::Carriers, dt);
     // The ants, not the physics, place the candies they carry.
@@ -125,15 +127,10 @@ void GameScene::StepCameraAndClock(float delta) {
 void GameScene::StepRope(Bungee& rope, float delta) {
     // A rope never integrates its tail, but its links pull on it; a hovering flying candy stays put.
     const std::shared_ptr<ConstrainedPoint> tail = rope.tail;
-    const bool hovering = HoveringFlyingCandyPoint(tail.get()) != nullptr;
+    const bool hovering = sceneBodies.HoveringFlyingCandyPoint(tail.get()) != nullptr;
     const Vector kept = hovering ? tail->pos : Vector{};
     UpdateRopeWithAntCarryOverride(&rope, delta);
     if (hovering) tail->pos = kept;
-}
-
-void GameScene::StepHazardContacts(float delta) {
-    PushFlyingCandiesOutOfBouncers(delta);
-    StepMechanisms(MechanismPhase::HazardContacts, delta);
 }
 
 void GameScene::StepCandies(float delta) {
@@ -149,7 +146,8 @@ void GameScene::StepCandies(float delta) {
             body->Visual->CalculateTopLeft();
             body->RocketCollisionDrawPosition = {body->Visual->drawX, body->Visual->drawY};
         }
-        if (!timeFrozen && !IsHoveringFlyingCandy(*body)) body->Point->Update(delta * ropePhysicsSpeed);
+        if (!timeFrozen && !SceneBodies::IsHoveringFlyingCandy(*body))
+            body->Point->Update(delta * ropePhysicsSpeed);
         if (rocketPhysics) body->Point->SatisfyConstraints();
         if (!body->Visual) continue;
         body->Visual->x = body->Point->pos.X;

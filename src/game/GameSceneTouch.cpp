@@ -196,7 +196,7 @@ void GameScene::CutBungeeSegment(const RopeEntry& entry, int segment, bool immed
         rope.RemovePart(segment);
     }
     OnAnchorRopeCut(entry);
-    FireTutorial(TutorialEvent::RopeCut, CandyBodyForPointOrNull(rope.tail.get()).get());
+    FireTutorial(TutorialEvent::RopeCut, sceneBodies.BodyForPoint(rope.tail.get()).get());
 }
 
 std::optional<RopeEntry> GameScene::GetNearestBungeeSegmentByBeziersPointsatXYgrab(float x, float y,

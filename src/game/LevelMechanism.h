@@ -34,9 +34,15 @@ enum class MechanismPhase : int32_t {
     RopeRiders = 13,    // right after the anchors and their ropes: spiders crawl, suction mounts stick
     AntTrails = 14,     // right after the conveyors: the ants walk and take, hand on or drop candies
     AntCarry = 15,      // right after the carriers: the ants place the candies they carry
-    // Right after the hazards and the scene's push of flying candies out of the bouncers: the bombs'
-    // and axes' contacts.
+    // Right after the bouncers pushed the flying candies out (BouncerPush): the bombs' and axes'
+    // contacts.
     HazardContacts = 16,
+    // Right after the time freeze's pictures: the flying candies' wings flap unless time is frozen.
+    FlyingCandyWings = 17,
+    // Before the anchors and their ropes: the flying candies keep formation with their leaders.
+    FlyingCandies = 18,
+    // Right after the hazards, before their contacts: the bouncers push flying candies out.
+    BouncerPush = 19,
 };
 
 // What a touch did to a mechanism.

@@ -18,6 +18,7 @@
 namespace corvx {
 
 class BaseElement;
+class CandyContext;
 class MechanismContext;
 struct LevelPlacement;
 
@@ -69,6 +70,10 @@ struct LevelMechanismServices {
     // Run once the level's objects are loaded: mechanisms every level has whatever its elements (the
     // night lighting and the monsters' sleep); none: nothing more.
     std::function<void(MechanismContext& context)> levelBuilt;
+    // Run once the level's settings placed the candies, with those the level marks as driven: they fly
+    // in formation (mechanisms/flying); none: they stay ordinary candies.
+    std::function<void(MechanismContext& context, const std::vector<std::shared_ptr<CandyContext>>& driven)>
+        candiesPlaced;
     // Receives the level's tutorial elements, in document order, after every other element was built
     // (the level's tutorials, game/tutorials/SceneTutorials.h); none: the level plays without them.
     std::function<void(MechanismContext& context, const std::vector<pugi::xml_node>& elements,

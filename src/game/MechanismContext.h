@@ -88,6 +88,8 @@ public:
     void SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging);
     // An exploded bomb's debris at the world point.
     void SpawnBombDebrisAt(Vector at);
+    // Feathers of broken wings at the world point, flying off at `angle` degrees and `speed`.
+    void SpawnWingsBreakAt(Vector at, float angle, float speed);
     // The pools one-shot effects play in, under and over the candies; none before the scene is built.
     AnimationsPool* EffectsPool();
     AnimationsPool* FrontEffectsPool();
@@ -128,21 +130,19 @@ public:
     // The level's tutorials hear that the event happened to the body (none: to no body in particular).
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
-    // --- scene-side code of mechanisms that still lives in game/ (it moves next to its family) ---
+    // --- the holders, through their roles (MechanismRoles.h; MechanismContextRoles.cpp) ---
     // The mechanical hands holding the point let go of it; for a bouncer's hit, only those whose catch
     // is more than 0.1 s old.
     void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
-    // A bubbled candy's bubble bursts (the candy falls again), where its picture is or at a world
+    // The snails riding the point, and making them let go.
+    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
+    void DetachSnailsForPoint(ConstrainedPoint* point);
+    // A mouse carrying the point drops it; the candy's gravity is set by what still holds it.
+    void DropMouseCandyForPoint(ConstrainedPoint* point);  // A bubbled candy's bubble bursts (the candy falls
+                                                           // again), where its picture is or at a world
     // point; the bubble keepers (MechanismRoles.h) burst it. Nothing for a body without a bubble.
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, Vector world);
-    // The candy's rocket is spent and lets go of it; the candy falls again unless something else holds it.
-    void ExhaustRocketForCandy(CandyContext& candy);
-    // A rocket's turn offset moved toward standing across the taut rope (see GameScene).
-    float AlignRocketAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
-    // A bouncer the flying candies are pushed out of.
-    void AddFlyingCandyBouncer(std::shared_ptr<IBouncerBody> bouncer);
-    void RemoveFlyingCandyBouncer(const IBouncerBody* bouncer);
 
     // --- hand-offs: a teleport hat or a lantern takes a candy ---
     // Every rope holding the point lets go.
@@ -150,17 +150,12 @@ public:
     // What a transport or a lantern detached from the candy lets go (`detached` from its lifecycle).
     void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
     void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    // The candy's wings break (the wing keepers, MechanismRoles.h), with feathers and sound.
     void BreakFlyingCandyWings(CandyContext& candy);
-    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
-    void DetachSnailsForPoint(ConstrainedPoint* point);
-    // A mouse carrying the point drops it; the candy's pictures take their normal size again (what a
-    // hand does when it catches a candy).
-    void DropMouseCandyForPoint(ConstrainedPoint* point);
+    // The candy's pictures take their normal size again (what a hand does when it catches a candy).
     void RestoreCandyProperties(CandyContext& candy);
     // The candy conveyors (the ants) let go of the candy; a carried one drops.
     void DetachCandyFromConveyor(CandyContext& candy);
-    // Whether some candy of the level is held by the lanterns.
-    bool AnyCandyInLantern() const;
 
     // Whether the candy's gravity stays off: something holds it (a carrier, a rocket, a lantern, a mouth).
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/ValueTypes.h"
 #include "game/CandyAttachments.h"
@@ -121,8 +123,8 @@ public:
     virtual std::array<Edge, 2> CollisionEdges() const = 0;
 };
 
-// A bouncer as the flying candies see it: its two edges push a flying candy out. The bouncers hand
-// theirs to the scene through the context (AddFlyingCandyBouncer), in the order they were made.
+// A bouncer as the flying candies see it: its two edges push a flying candy out. The bouncer keepers
+// (below) hand theirs to the flying candies, in the order they were made.
 class IBouncerBody {
 public:
     using Edge = std::pair<Vector, Vector>;
@@ -131,6 +133,23 @@ public:
     virtual float Rotation() const = 0;  // degrees
     // Its regular update once: frozen flag, element update, mover, rotation and its own timer.
     virtual void UpdateOnce(float delta, bool frozen) = 0;
+};
+
+// Bouncer keeper: the mechanism of the level's bouncers, as the flying candies ask for them.
+class IBouncerKeeper {
+public:
+    virtual ~IBouncerKeeper() = default;
+    virtual std::vector<std::shared_ptr<IBouncerBody>> BouncerBodies() const = 0;
+};
+
+// Wing keeper: the mechanism of the flying candies. What takes a candy out of its formation (a hand, a
+// lantern, a mouse, the ants) breaks its wings through it; a lost edible candy breaks them all, with
+// feathers and sound unless it was lost off screen.
+class IWingKeeper {
+public:
+    virtual ~IWingKeeper() = default;
+    virtual void BreakWings(MechanismContext& context, CandyContext& candy, bool withEffect) = 0;
+    virtual void BreakAllWings(MechanismContext& context, bool withEffect) = 0;
 };
 
 // Bomb keeper: the mechanism of the level's bombs. The scene's bomb contacts ask it whether a bomb has

@@ -27,6 +27,20 @@ bool SceneBodies::FlyingCandyIgnores(const CandyBody& body, int purpose) {
     return body.Role == CandyBody::WholeRole && body.Owner && body.Owner->IsFlying();
 }
 
+bool SceneBodies::IsHoveringFlyingCandy(const CandyBody& body) {
+    return body.Role == CandyBody::WholeRole && body.Owner && body.Owner->Flight &&
+           body.Owner->Flight->blocked;
+}
+
+const ConstrainedPoint* SceneBodies::HoveringFlyingCandyPoint(const ConstrainedPoint* point) const {
+    if (!point) return nullptr;
+    for (const auto& candy : candies)
+        if (candy->WholeBody && candy->WholeBody->Point.get() == point && candy->Flight &&
+            candy->Flight->blocked)
+            return point;
+    return nullptr;
+}
+
 void SceneBodies::ForEachActiveBody(std::optional<int> purpose, const BodyVisit& visit) const {
     // Read once: the list is not changed during a walk.
     const size_t count = candies.size();

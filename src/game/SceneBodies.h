@@ -38,6 +38,11 @@ public:
     std::vector<std::shared_ptr<CandyBody>> ActiveBodies(std::optional<int> purpose = std::nullopt) const;
     // The whole body of a flying candy takes no push from pumps or steam.
     static bool FlyingCandyIgnores(const CandyBody& body, int purpose);
+    // A flying candy's whole body hovers while its formation is blocked: it neither falls nor is pulled
+    // by its ropes.
+    static bool IsHoveringFlyingCandy(const CandyBody& body);
+    // The point when it is the whole-body point of a hovering flying candy; none.
+    const ConstrainedPoint* HoveringFlyingCandyPoint(const ConstrainedPoint* point) const;
     // The candy whose whole body or either split half has the point (removed ones too); none.
     std::shared_ptr<CandyContext> CandyForPoint(const ConstrainedPoint* point) const;
     // The active body with the point; none.

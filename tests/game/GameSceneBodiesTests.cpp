@@ -79,8 +79,8 @@ TEST_F(GameSceneBodies, AWalkThatStopsEarlyLooksAtNoFurtherBody) {
     scene->CreateCandyContext(0, 0, "2");
     scene->CreateCandyContext(0, 0, "3");
     int visited = 0;
-    scene->ForEachActiveCandyBody(std::nullopt,
-                                  [&](const std::shared_ptr<CandyBody>&) { return ++visited < 2; });
+    scene->Bodies().ForEachActiveBody(std::nullopt,
+                                      [&](const std::shared_ptr<CandyBody>&) { return ++visited < 2; });
     EXPECT_EQ(visited, 2);
 }
 
@@ -88,13 +88,13 @@ TEST_F(GameSceneBodies, LookupsFindCandiesByWholeAndHalfPoints) {
     Split();
     const auto& split = scene->Bodies().candies[0]->Lifecycle.Split();
     const auto halfPoint = split->rightHalf->body->Point;
-    EXPECT_EQ(scene->CandyForPointOrNull(halfPoint.get()), scene->Bodies().candies[0]);
-    EXPECT_EQ(scene->CandyForPointOrNull(scene->Bodies().candies[0]->WholeBody->Point.get()),
+    EXPECT_EQ(scene->Bodies().CandyForPoint(halfPoint.get()), scene->Bodies().candies[0]);
+    EXPECT_EQ(scene->Bodies().CandyForPoint(scene->Bodies().candies[0]->WholeBody->Point.get()),
               scene->Bodies().candies[0]);
-    EXPECT_EQ(scene->CandyBodyForPointOrNull(halfPoint.get()), split->rightHalf->body);
+    EXPECT_EQ(scene->Bodies().BodyForPoint(halfPoint.get()), split->rightHalf->body);
     // The whole body is not active while the candy is split.
-    EXPECT_FALSE(scene->CandyBodyForPointOrNull(scene->Bodies().candies[0]->WholeBody->Point.get()));
-    EXPECT_FALSE(scene->CandyForPointOrNull(nullptr));
+    EXPECT_FALSE(scene->Bodies().BodyForPoint(scene->Bodies().candies[0]->WholeBody->Point.get()));
+    EXPECT_FALSE(scene->Bodies().CandyForPoint(nullptr));
 }
 
 struct ScreenCase {

@@ -256,7 +256,8 @@ TEST_F(GameSceneDrawTest, AMapOfTheViewsSizeCannotTravelAndTheCameraJumpsOntoThe
     EXPECT_FALSE(scene->CameraState().cameraPanning);
     EXPECT_EQ(scene->CameraState().camera->type, Camera2D::ProportionalSpeed);
     EXPECT_EQ(scene->CameraState().camera->pos,
-              scene->BoundedCameraPosition(1200 + scene->CameraState().mapRect.x - 1280, 600 - 720));
+              scene->CameraState().BoundedCameraPosition(1200 + scene->CameraState().mapRect.x - 1280,
+                                                         600 - 720, scene->MapSize().X, scene->MapSize().Y));
 }
 
 struct PanCase {
@@ -273,7 +274,7 @@ TEST_P(IntroPanSide, ThePanStartsAtTheEndOppositeTheCandy) {
     ASSERT_TRUE(scene->CameraState().cameraPanning);
     EXPECT_EQ(scene->CameraState().camera->type, Camera2D::ConstantSpeed);
     EXPECT_FLOAT_EQ(scene->CameraState().camera->speed, 20);
-    const Rectangle range = scene->CameraTrackingRange();
+    const Rectangle range = scene->CameraState().CameraTrackingRange(scene->MapSize().X, scene->MapSize().Y);
     EXPECT_FLOAT_EQ(scene->CameraState().camera->pos.X, range.x + range.w * GetParam().expectX);
     EXPECT_FLOAT_EQ(scene->CameraState().camera->pos.Y, range.y + range.h * GetParam().expectY);
     EXPECT_GT(scene->CameraState().cameraPanDistance, 0);
@@ -336,7 +337,7 @@ TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
     scene->CameraState().camera->MoveToXYImmediate(scene->CameraState().camera->pos.X, 0, true);
     auto& point = *scene->Bodies().candies[0]->WholeBody->Point;
     float lastY = scene->CameraState().camera->pos.Y;
-    const Rectangle range = scene->CameraTrackingRange();
+    const Rectangle range = scene->CameraState().CameraTrackingRange(scene->MapSize().X, scene->MapSize().Y);
     for (int i = 0; i < 300; ++i) {
         point.pos.Y += 15;  // falling
         scene->UpdateCameraTracking(0.016f);

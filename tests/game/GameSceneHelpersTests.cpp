@@ -17,34 +17,6 @@
 namespace corvx {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
-TEST(GameSceneAngles, Examples) {
-    EXPECT_FLOAT_EQ(GameScene::MinAngleBetweenAandB(350, 10), 20);
-    EXPECT_FLOAT_EQ(GameScene::MinAngleBetweenAandB(10, 730), 0);
-    EXPECT_FLOAT_EQ(GameScene::MinAngleBetweenAandB(0, 540), 180);
-    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(7), 7 - 2 * kPi);
-    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(10), 10 - 2 * kPi);  // one wrap only: still above π
-    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(-4), -4 + 2 * kPi);
-    EXPECT_FLOAT_EQ(GameScene::FBOUND_PI(1), 1);
-    EXPECT_FLOAT_EQ(GameScene::MaxOf4(1, 9, -3, 4), 9);
-    EXPECT_FLOAT_EQ(GameScene::MinOf4(1, 9, -3, 4), -3);
-}
-
-TEST(GameSceneAngles, NearestEquivalentAngle) {
-    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(10, 350), -10);
-    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(350, 10), 370);
-    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(0, -1000), 80);
-    // From far above only one turn is taken off.
-    EXPECT_FLOAT_EQ(GameScene::NearestAngleTofrom(0, 1000), 640);
-}
-
-TEST(GameSceneAngles, HugeAnglesAnswerWithoutHanging) {
-    EXPECT_TRUE(std::isfinite(GameScene::NearestAngleTofrom(1e30f, -1e30f)));
-    EXPECT_LE(GameScene::MinAngleBetweenAandB(1e30f, 0), 180);
-    EXPECT_EQ(GameScene::MinAngleBetweenAandB(INFINITY, 0), 0);
-}
-
 class GameSceneCandyPairs : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -14,6 +14,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelMetadataLayerSelection.h"
+#include "mechanisms/flying/FlyingCandies.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "support/CapturingLog.h"
@@ -49,6 +50,7 @@ struct SceneFixture {
     SceneFixture() {
         LevelMechanismServices services;
         services.createWater = [this](float w, float h) { return water = std::make_shared<FakeWater>(w, h); };
+        services.candiesPlaced = &FlyingCandies::JoinLevel;
         scene = std::make_shared<GameScene>(services);
     }
     bool Build(const LevelDoc& level) { return scene->BuildLevel(level.root(), "maps/test.xml"); }

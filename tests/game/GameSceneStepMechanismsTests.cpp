@@ -105,7 +105,7 @@ TEST_F(SceneStepMechanisms, ADrivenCandyFliesWithItsHangingLeaderAndHoversWhenBl
     player->Run(1);
     const Vector held = PointOf(follower).pos;
     player->Run(60);
-    EXPECT_TRUE(GameScene::IsHoveringFlyingCandy(*follower->WholeBody));
+    EXPECT_TRUE(SceneBodies::IsHoveringFlyingCandy(*follower->WholeBody));
     EXPECT_EQ(PointOf(follower).pos.X, held.X);
     EXPECT_EQ(PointOf(follower).pos.Y, held.Y);
 
@@ -131,7 +131,8 @@ TEST_F(SceneStepMechanisms, AHoveringFlyingCandyIsNotPulledByItsRope) {
     EXPECT_EQ(PointOf(follower).pos.Y, held.Y);
 
     // Its wings broken, the same rope pulls it up at once.
-    scene.BreakFlyingCandyWings(*follower, false);
+    for (const auto& wings : scene.Mechanisms().InRole<IWingKeeper>())
+        wings->BreakWings(scene.Context(), *follower, false);
     player->Run(5);
     EXPECT_LT(PointOf(follower).pos.Y, held.Y - 10);
 }

@@ -96,18 +96,28 @@ TEST_F(MechanismRegistryTest, EachStepRunsThePhasesInOrderAndAMechanismAddedMidS
         expected.push_back("a:" + std::to_string(phase));
         if (phase > static_cast<int>(MechanismPhase::Hands))
             expected.push_back("late:" + std::to_string(phase));
-        // The rope riders step right after the anchors, which follow the water; the ants walk right
-        // after the conveyors and place what they carry right after the carriers; the hazard contacts
-        // come right after the hazards.
-        if (phase == static_cast<int>(MechanismPhase::Water))
+        // The flying candies' wings flap right after the time freeze's pictures; the flying candies
+        // keep formation before the anchors, which follow the water, and the rope riders step right
+        // after the anchors; the ants walk right after the conveyors and place what they carry right
+        // after the carriers; the bouncers push flying candies out right after the hazards, and the
+        // hazard contacts come next.
+        if (phase == static_cast<int>(MechanismPhase::TimeFreezeVisuals))
+            expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::FlyingCandyWings)));
+        if (phase == static_cast<int>(MechanismPhase::Water)) {
+            expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::FlyingCandies)));
             expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::RopeRiders)));
-        for (const auto [after, next] : {std::pair{MechanismPhase::Conveyors, MechanismPhase::AntTrails},
-                                         std::pair{MechanismPhase::Hazards, MechanismPhase::HazardContacts},
-                                         std::pair{MechanismPhase::Carriers, MechanismPhase::AntCarry}}) {
+        }
+        const std::vector<std::pair<MechanismPhase, std::vector<MechanismPhase>>> following{
+            {MechanismPhase::Conveyors, {MechanismPhase::AntTrails}},
+            {MechanismPhase::Hazards, {MechanismPhase::BouncerPush, MechanismPhase::HazardContacts}},
+            {MechanismPhase::Carriers, {MechanismPhase::AntCarry}}};
+        for (const auto& [after, nexts] : following) {
             if (phase != static_cast<int>(after)) continue;
-            expected.push_back("a:" + std::to_string(static_cast<int>(next)));
-            if (phase > static_cast<int>(MechanismPhase::Hands))
-                expected.push_back("late:" + std::to_string(static_cast<int>(next)));
+            for (const MechanismPhase next : nexts) {
+                expected.push_back("a:" + std::to_string(static_cast<int>(next)));
+                if (phase > static_cast<int>(MechanismPhase::Hands))
+                    expected.push_back("late:" + std::to_string(static_cast<int>(next)));
+            }
         }
     }
     EXPECT_EQ(log, expected);

@@ -69,7 +69,7 @@ void BouncerLoader::Register(LevelObjectFactory& catalog) {
         auto bouncer = Load(element, placement.Place(element), textures ? textures("obj_bouncer") : nullptr,
                             context.LevelFileName());
         if (!bouncer) return;
-        BouncerMechanism::ForLevel(context)->Join(context, std::move(bouncer));
+        BouncerMechanism::ForLevel(context)->Join(std::move(bouncer));
     };
     catalog.Register("bouncer1", load);
     catalog.Register("bouncer2", load);

@@ -41,21 +41,24 @@ void BouncerMechanism::Add(std::shared_ptr<Bouncer> bouncer) {
     if (bouncer) bouncers.push_back(std::move(bouncer));
 }
 
-void BouncerMechanism::Join(MechanismContext& context, std::shared_ptr<Bouncer> bouncer) {
+void BouncerMechanism::Join(std::shared_ptr<Bouncer> bouncer) {
     if (!bouncer) return;
-    auto view = std::make_shared<FlyingCandyBouncerView>(bouncer);
-    flyingViews[bouncer.get()] = view;
-    context.AddFlyingCandyBouncer(view);
+    flyingViews[bouncer.get()] = std::make_shared<FlyingCandyBouncerView>(bouncer);
     Add(std::move(bouncer));
 }
 
-void BouncerMechanism::Leave(MechanismContext& context, const Bouncer* bouncer) {
-    if (const auto view = flyingViews.find(bouncer); view != flyingViews.end()) {
-        context.RemoveFlyingCandyBouncer(view->second.get());
-        flyingViews.erase(view);
-    }
+void BouncerMechanism::Leave(const Bouncer* bouncer) {
+    flyingViews.erase(bouncer);
     std::erase_if(bouncers,
                   [bouncer](const std::shared_ptr<Bouncer>& known) { return known.get() == bouncer; });
+}
+
+std::vector<std::shared_ptr<IBouncerBody>> BouncerMechanism::BouncerBodies() const {
+    std::vector<std::shared_ptr<IBouncerBody>> bodies;
+    for (const auto& bouncer : bouncers)
+        if (const auto view = flyingViews.find(bouncer.get()); view != flyingViews.end())
+            bodies.push_back(view->second);
+    return bodies;
 }
 
 void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {

@@ -7,23 +7,25 @@
 #include <vector>
 
 #include "game/LevelMechanism.h"
+#include "game/MechanismRoles.h"
 
 namespace corvx {
 
 class Bouncer;
-class IBouncerBody;
 class MechanismContext;
 
-class BouncerMechanism : public ILevelMechanism {
+class BouncerMechanism : public ILevelMechanism, public IBouncerKeeper {
 public:
     // The level's bouncer mechanism, made and registered with the first bouncer.
     static std::shared_ptr<BouncerMechanism> ForLevel(MechanismContext& context);
     // Appends a bouncer; bouncers act in the order they were added.
     void Add(std::shared_ptr<Bouncer> bouncer);
     // Appends a bouncer that the flying candies are pushed out of too; Leave takes it out of both.
-    void Join(MechanismContext& context, std::shared_ptr<Bouncer> bouncer);
-    void Leave(MechanismContext& context, const Bouncer* bouncer);
+    void Join(std::shared_ptr<Bouncer> bouncer);
+    void Leave(const Bouncer* bouncer);
     const std::vector<std::shared_ptr<Bouncer>>& Bouncers() const { return bouncers; }
+    // The joined bouncers as the flying candies see them, in the order they were added.
+    std::vector<std::shared_ptr<IBouncerBody>> BouncerBodies() const override;
 
     // Hazards phase.
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;

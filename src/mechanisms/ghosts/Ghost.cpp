@@ -316,7 +316,7 @@ void Ghost::Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn) {
             bouncer->transporterScale = 1;
             bouncer->InitWithPosXYWidthAndAngle(1, home.X, home.Y, bouncerAngle, Pictures("obj_bouncer"),
                                                 pictures);
-            BouncerMechanism::ForLevel(*context)->Join(*context, bouncer);
+            BouncerMechanism::ForLevel(*context)->Join(bouncer);
             apparition = bouncer;
             bouncer->AddTimelinewithID(fadeIn, FadeInTimeline);
             bouncer->PlayTimeline(FadeInTimeline);
@@ -364,7 +364,7 @@ void Ghost::RetireApparition(const std::shared_ptr<IGhostApparition>& leaving) {
         grab->ropeAttachment.Release();
         context->RemoveAnchor(grab.get());
     } else if (const auto bouncer = std::dynamic_pointer_cast<GhostBouncer>(leaving)) {
-        BouncerMechanism::ForLevel(*context)->Leave(*context, bouncer.get());
+        BouncerMechanism::ForLevel(*context)->Leave(bouncer.get());
     } else {
         throw std::logic_error(std::string("Unsupported ghost apparition ") + typeid(*leaving).name() + ".");
     }

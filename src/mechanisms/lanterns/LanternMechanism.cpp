@@ -21,6 +21,12 @@ namespace corvx {
 
 namespace {
 
+bool AnyCandyInLantern(const MechanismContext& context) {
+    for (const auto& candy : context.Candies())
+        if (candy->Lifecycle.Attachments.InLantern) return true;
+    return false;
+}
+
 float UnitRandom() {
     return static_cast<float>(static_cast<uint32_t>(MathHelper::Arc4random()) / 4294967296.0);
 }
@@ -73,7 +79,7 @@ void LanternMechanism::Step(MechanismContext& context, MechanismPhase phase, flo
         }
         if (frozen) continue;
         const bool dark = lantern->state == Lantern::Dark;
-        const bool anyInside = context.AnyCandyInLantern();
+        const bool anyInside = AnyCandyInLantern(context);
         for (const auto& body : context.ActiveCandyBodies(PurposeLantern)) {
             if (!body->Point) continue;
             const auto owner = context.CandyForPoint(body->Point.get());

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
+#include "core/AngleMath.h"
 #include "core/MathHelper.h"
 #include "game/CandyBody.h"
 #include "game/CandyCapabilities.h"
@@ -198,8 +200,7 @@ void RocketMechanism::Fly(MechanismContext& context, Rocket& rocket, CandyContex
         for (const RopeEntry& entry : context.Ropes().Entries()) {
             if (!entry.anchor || !entry.rope || entry.rope->tail.get() != &candyPoint) continue;
             if (entry.rope->cutIndex != -1 || !RopeTaut(*entry.rope)) continue;
-            rocket.turnOffset =
-                context.AlignRocketAngleToRope(rocket.rotation, rocket.turnOffset, *entry.rope, kStep);
+            rocket.turnOffset = AlignAngleToRope(rocket.rotation, rocket.turnOffset, *entry.rope, kStep);
             aligned = true;
         }
     }
@@ -212,7 +213,7 @@ void RocketMechanism::Fly(MechanismContext& context, Rocket& rocket, CandyContex
     rocket.point->pos = candyPoint.pos;
     if (rocket.fuel != -1 && rocket.fuel != 0) {
         if (Mover::MoveVariableToTarget(rocket.fuel, 0, 1.0f, kStep)) {
-            context.ExhaustRocketForCandy(candy);
+            ExhaustRocketForCandy(context, candy);
         }
     }
 }
@@ -261,7 +262,7 @@ void RocketMechanism::Bind(MechanismContext& context, Rocket& rocket, CandyConte
             MathHelper::VectDiv(MathHelper::VectSub(candyPoint.pos, candyPoint.prevPos), k));
     }
     // The candy's other rocket is spent first: letting go of it gives the candy its gravity back.
-    if (candy.Lifecycle.Attachments.Rocket) context.ExhaustRocketForCandy(candy);
+    if (candy.Lifecycle.Attachments.Rocket) ExhaustRocketForCandy(context, candy);
     candyPoint.disableGravity = true;
     context.PlaySound("rocket_start");
     rocket.flySound = context.Effects().PlayLooped("rocket_fly");
@@ -343,6 +344,36 @@ void RocketMechanism::LetGoOfCandy(MechanismContext&, ConstrainedPoint& point,
     if (!detached.Rocket || why == CandyLetGo::EnteredTransport || !Owns(*detached.Rocket)) return;
     detached.Rocket->point->RemoveConstraint(&point);
     ExhaustRocket(*detached.Rocket);
+}
+
+void RocketMechanism::ExhaustRocketForCandy(MechanismContext& context, CandyContext& candy) {
+    const auto rocket = candy.Lifecycle.Attachments.Rocket;
+    if (!rocket) return;
+    for (const auto& owner : context.InRole<IRocketOwner>()) owner->ExhaustRocket(*rocket);
+    candy.Lifecycle.Attachments.TryReleaseRocket(rocket.get());
+    // Back to physics: without this the candy would keep floating with its gravity off.
+    if (candy.WholeBody && candy.WholeBody->Point)
+        candy.WholeBody->Point->disableGravity = context.IsCandyGravitySuppressed(candy);
+}
+
+float RocketMechanism::AlignAngleToRope(float rotationDegrees, float turnOffset, const Bungee& rope,
+                                        float delta) {
+    if (!rope.bungeeAnchor || rope.parts.empty() || !rope.parts.back()) return turnOffset;
+    constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
+    const Vector along = MathHelper::VectSub(rope.bungeeAnchor->pos, rope.parts.back()->pos);
+    const float rotation = rotationDegrees / degreesPerRadian;
+    float angle = MathHelper::AngleTo0_360(turnOffset);
+    // The rocket stands across its rope, on whichever side is nearer to where it points now.
+    const float across1 = AngleMath::NearestAngleTofrom(
+        angle, (MathHelper::VectAngleNormalized(MathHelper::VectPerp(along)) - rotation) * degreesPerRadian);
+    const float across2 = AngleMath::NearestAngleTofrom(
+        angle, (MathHelper::VectAngleNormalized(MathHelper::VectRperp(along)) - rotation) * degreesPerRadian);
+    const float target =
+        AngleMath::MinAngleBetweenAandB(angle, across1) < AngleMath::MinAngleBetweenAandB(angle, across2)
+            ? across1
+            : across2;
+    Mover::MoveVariableToTarget(angle, target, 90.0f, delta);
+    return angle;
 }
 
 void RocketMechanism::ExhaustRocket(Rocket& rocket) {

@@ -11,6 +11,7 @@
 
 namespace corvx {
 
+class Bungee;
 class CandyContext;
 class MechanismContext;
 class Rocket;
@@ -48,6 +49,13 @@ public:
     void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) override;
     void ShowRocketAfterTransport(Rocket& rocket, float degrees, const ConstrainedPoint& candyPoint) override;
     bool DouseRocket(Rocket& rocket) override;
+
+    // The candy's rocket is spent (every rocket owner, MechanismRoles.h) and lets go of it; the candy
+    // falls again unless something else holds it.
+    static void ExhaustRocketForCandy(MechanismContext& context, CandyContext& candy);
+    // A rocket's turn offset (degrees) moved toward the nearer perpendicular of its rope at 90 degrees
+    // per second, for a rocket turned `rotation` degrees (its step calls it for each taut rope).
+    static float AlignAngleToRope(float rotation, float turnOffset, const Bungee& rope, float delta);
 
     // The brake divisor of a rocket-carried candy in water (the water's damping times its multiplier).
     static float WaterBrakeDivisor();

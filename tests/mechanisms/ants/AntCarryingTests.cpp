@@ -10,6 +10,7 @@
 #include "game/GameScene.h"
 #include "game/SceneMechanismFakes.h"
 #include "mechanisms/ants/AntTrailsMechanism.h"
+#include "mechanisms/flying/FlyingCandies.h"
 #include "physics/ConstrainedPoint.h"
 
 namespace corvx {
@@ -114,9 +115,10 @@ TEST_F(AntCarrying, AntsTakingACandyShakeOffItsSnailsAndBreakItsWings) {
     mechanisms->snails = 2;
     candy->Flight = std::make_shared<CandyFlight>();
     candy->Flight->isFlying = true;
+    scene->AddMechanism(std::make_shared<FlyingCandies>());
     ASSERT_TRUE(ants->TryStartAntInteraction(Context(), first, *candy, false));
     EXPECT_EQ(p.weight, 1);
-    EXPECT_EQ(scene->ActiveSnailCountForPoint(&p), 0);
+    EXPECT_EQ(scene->Context().ActiveSnailCountForPoint(&p), 0);
     EXPECT_FALSE(candy->IsFlying());
     EXPECT_EQ(effects->Count("wings_bomb"), 1);
 }

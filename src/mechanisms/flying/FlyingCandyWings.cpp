@@ -1,5 +1,5 @@
 // A flying candy's wings: a looping flap of the wing picture with the wings' body on top.
-#include "game/FlyingCandyWings.h"
+#include "mechanisms/flying/FlyingCandyWings.h"
 
 #include "graphics/Texture2D.h"
 #include "visual/Animation.h"

@@ -1,4 +1,4 @@
-// Flying candies in formation and the hand-offs of a candy between the mechanisms that hold it.
+// The hand-offs of a candy between the mechanisms that hold it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
+#include "mechanisms/rockets/RocketMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -21,134 +22,6 @@ namespace {
 
 using test::FakeAntSegment;
 using test::MechanismToken;
-
-// ---- flying candies ----
-
-class FakeBouncer : public IBouncerBody {
-public:
-    std::array<Edge, 2> CollisionEdges() const override { return edges; }
-    float Rotation() const override { return 0; }
-    void UpdateOnce(float, bool) override { ++updates; }
-    std::array<Edge, 2> edges{{{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}};
-    int updates = 0;
-};
-
-class FlyingCandies : public test::SceneMechanismTest {
-protected:
-    void SetUp() override {
-        SceneMechanismTest::SetUp();
-        Main().pos = Main().prevPos = {100, 100};
-        follower = AddCandy(200, 150);
-        scene->Bodies().drivenCandies = {follower};
-        scene->InstallFlyingCandies();
-    }
-    std::shared_ptr<CandyContext> follower;
-};
-
-TEST_F(FlyingCandies, ADrivenCandyFollowsTheEdibleLeaderAtItsOffset) {
-    ASSERT_TRUE(follower->IsFlying());
-    EXPECT_TRUE(scene->Bodies().drivenCandies.empty());
-    EXPECT_EQ(effects->loops, std::vector<std::string>{"synchro_idle"});
-    Main().pos = {130, 90};
-    scene->StepFlyingCandies();
-    EXPECT_EQ(PointOf(follower).pos.X, 230);
-    EXPECT_EQ(PointOf(follower).pos.Y, 140);
-    EXPECT_FALSE(follower->Flight->blocked);
-}
-
-TEST(FlyingCandiesInstall, TwoDrivenCandiesWithoutAnOrdinaryOneNeverFly) {
-    GameScene scene;
-    scene.InitializeGameState();
-    scene.InitializeCandyObjects();
-    auto second = scene.CreateCandyContext(10, 10, "2");
-    scene.Bodies().drivenCandies = {scene.Bodies().candies[0], second};
-    scene.InstallFlyingCandies();
-    EXPECT_FALSE(scene.Bodies().candies[0]->Flight);
-    EXPECT_FALSE(second->Flight);
-}
-
-TEST_F(FlyingCandies, AGoneLeaderBlocksTheFollowerAndItsRemovalBreaksTheWings) {
-    ASSERT_TRUE(
-        scene->TryRetireCandyBody(scene->Bodies().candies[0]->WholeBody, CandyRemovalReason::OffScreen));
-    // Lost off screen: the wings break without feathers or sound.
-    EXPECT_FALSE(follower->IsFlying());
-    EXPECT_EQ(effects->Count("wings_bomb"), 0);
-    EXPECT_TRUE(effects->bursts.empty());
-}
-
-TEST_F(FlyingCandies, ALeaderInALanternHoldsTheFormationWhereItIs) {
-    scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
-    Main().pos = {500, 500};
-    scene->StepFlyingCandies();
-    EXPECT_TRUE(follower->Flight->blocked);
-    EXPECT_EQ(scene->HoveringFlyingCandyPoint(&PointOf(follower)), &PointOf(follower));
-    EXPECT_TRUE(GameScene::IsHoveringFlyingCandy(*follower->WholeBody));
-    EXPECT_EQ(PointOf(follower).pos.X, 200);
-    EXPECT_EQ(follower->Flight->offset.X, -300);  // re-measured
-}
-
-TEST_F(FlyingCandies, AMoveThatWouldOverstretchItsRopeIsRefused) {
-    auto rope = std::make_shared<Bungee>();
-    for (int i = 0; i < 5; ++i) rope->parts.push_back(std::make_shared<ConstrainedPoint>());
-    rope->bungeeAnchor = rope->parts.front();
-    rope->bungeeAnchor->pos = {200, 150 - 400};
-    rope->tail = follower->WholeBody->Point;
-    rope->cutIndex = -1;
-    scene->ropes->Register(rope, MechanismToken<Grab>());
-    // 4 × 105 × 1.1 = 462 from the anchor at most.
-    Main().pos = {100, 100 + 61};  // target 461 from the anchor: within reach
-    scene->StepFlyingCandies();
-    EXPECT_FALSE(follower->Flight->blocked);
-    EXPECT_EQ(PointOf(follower).pos.Y, 211);
-    Main().pos = {100, 100 + 113};  // target 463 from the anchor
-    scene->StepFlyingCandies();
-    EXPECT_TRUE(follower->Flight->blocked);
-    EXPECT_EQ(PointOf(follower).pos.Y, 211);
-    rope->cutIndex = 2;  // a cut rope holds nothing back
-    Main().pos = {100, 300};
-    scene->StepFlyingCandies();
-    EXPECT_EQ(PointOf(follower).pos.Y, 298);
-}
-
-TEST_F(FlyingCandies, BouncersHoldTheFollowerBackAndPushItOutAtRest) {
-    auto bouncer = std::make_shared<FakeBouncer>();
-    bouncer->edges[0] = {{150, 250}, {350, 250}};
-    scene->bouncers = {bouncer};
-    Main().pos = {100, 200};  // target (200, 250) lies on the edge
-    scene->StepFlyingCandies();
-    EXPECT_EQ(PointOf(follower).pos.Y, 150);
-    // Pressed into the edge from above: set 60 above it with no velocity.
-    PointOf(follower).pos = {200, 230};
-    PointOf(follower).prevPos = {200, 220};
-    scene->PushFlyingCandiesOutOfBouncers(0.016f);
-    EXPECT_EQ(PointOf(follower).pos.Y, 190);
-    EXPECT_EQ(PointOf(follower).prevPos.Y, 190);
-    EXPECT_EQ(bouncer->updates, 1);  // once more per flying candy and step
-    auto second = AddCandy(900, 900);
-    second->Flight = std::make_shared<CandyFlight>();
-    second->Flight->isFlying = true;
-    scene->PushFlyingCandiesOutOfBouncers(0.016f);
-    EXPECT_EQ(bouncer->updates, 3);
-}
-
-TEST_F(FlyingCandies, BreakingTheWingsOfARocketCandyStopsItDeadWithFeathers) {
-    follower->Lifecycle.Attachments.BindRocket(MechanismToken<Rocket>());
-    PointOf(follower).v = {50, 0};
-    PointOf(follower).prevPos = {190, 150};
-    scene->BreakFlyingCandyWings(*follower, true);
-    EXPECT_FALSE(follower->IsFlying());
-    EXPECT_EQ(effects->Count("wings_bomb"), 1);
-    ASSERT_EQ(effects->bursts.size(), 2u);
-    EXPECT_EQ(effects->bursts[0].kind, ParticleBurstKind::WingsBreak);
-    EXPECT_EQ(effects->bursts[0].angle, -135);
-    EXPECT_EQ(effects->bursts[1].angle, -45);
-    EXPECT_EQ(effects->bursts[0].speed, 10);
-    EXPECT_EQ(effects->bursts[0].system->particleCount, 3);
-    EXPECT_EQ(PointOf(follower).v.X, 0);
-    EXPECT_EQ(PointOf(follower).prevPos.X, PointOf(follower).pos.X);
-    scene->BreakFlyingCandyWings(*follower, true);  // once only
-    EXPECT_EQ(effects->Count("wings_bomb"), 1);
-}
 
 // ---- hand-offs ----
 
@@ -192,26 +65,27 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"handTakes",
          [&] {
              if (candy->Lifecycle.Presence() != CandyPresence::Present ||
-                 candy->Lifecycle.Attachments.InLantern || scene->MouseCarries(*candy))
+                 candy->Lifecycle.Attachments.InLantern ||
+                 scene->Context().MouseCarriedPoint() == candy->WholeBody->Point.get())
                  return;
              scene->DetachCandyFromConveyor(candy.get());
              candy->Lifecycle.Attachments.Hand = hand;
              mechanisms->holding.insert(hand.get());
          }},
-        {"handDrops", [&] { scene->DetachHandsForPoint(p); }},
+        {"handDrops", [&] { scene->Context().DetachHandsForPoint(p); }},
         {"mouseTakes",
          [&] {
              if (Holders(*candy, *mechanisms) != std::vector<std::string>{"free"}) return;
              mechanisms->mousePoint = p;  // as the mouse does
              p->disableGravity = true;
          }},
-        {"mouseDrops", [&] { scene->DropMouseCandyForPoint(p); }},
+        {"mouseDrops", [&] { scene->Context().DropMouseCandyForPoint(p); }},
         {"rocketBinds",
          [&] {
              if (Holders(*candy, *mechanisms) == std::vector<std::string>{"free"})
                  candy->Lifecycle.Attachments.BindRocket(MechanismToken<Rocket>());
          }},
-        {"rocketSpent", [&] { scene->ExhaustRocketForCandy(*candy); }},
+        {"rocketSpent", [&] { RocketMechanism::ExhaustRocketForCandy(scene->Context(), *candy); }},
         {"lantern",
          [&] {
              if (candy->Lifecycle.Presence() != CandyPresence::Present) return;
@@ -221,18 +95,18 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"lanternLets",
          [&] {
              candy->Lifecycle.Attachments.InLantern = false;  // as the lantern's release does
-             p->disableGravity = scene->IsCandyGravitySuppressed(*candy);
+             p->disableGravity = scene->Context().IsCandyGravitySuppressed(*candy);
          }},
         {"enterHat",
          [&] {
              std::optional<CandyAttachmentSnapshot> snapshot;
              trip = CandyTransportSession::ForSock(candy, MechanismToken<ITeleportHat>(), 100);
              if (candy->Lifecycle.TryHide(trip, snapshot) && snapshot) {
-                 scene->DropMouseCandyForPoint(p);
+                 scene->Context().DropMouseCandyForPoint(p);
                  scene->ReleaseTransportAttachments(*snapshot, *p);
              }
          }},
-        {"leaveHat", [&] { scene->Teleport(trip); }},
+        {"leaveHat", [&] { scene->Context().CompleteTransport(trip); }},
         {"broken", [&] { scene->TryRetireCandyBody(candy->WholeBody, CandyRemovalReason::Hazard); }},
         {"ghostWraps",
          [&] {

@@ -7,8 +7,8 @@
 
 #include "game/CandyContext.h"
 #include "game/CandyFlight.h"
-#include "game/FlyingCandyWings.h"
 #include "game/GameScene.h"
+#include "mechanisms/flying/FlyingCandyWings.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "support/LevelPlayer.h"

@@ -1,28 +1,28 @@
-// The scene's small angle and extremum helpers.
+// Small angle and extremum helpers.
+#include "core/AngleMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "game/GameScene.h"
-
 namespace corvx {
 
-float GameScene::MaxOf4(float a, float b, float c, float d) {
+float AngleMath::MaxOf4(float a, float b, float c, float d) {
     return std::max(std::max(a, b), std::max(c, d));
 }
 
-float GameScene::MinOf4(float a, float b, float c, float d) {
+float AngleMath::MinOf4(float a, float b, float c, float d) {
     return std::min(std::min(a, b), std::min(c, d));
 }
 
-float GameScene::FBOUND_PI(float angle) {
+float AngleMath::FBOUND_PI(float angle) {
     constexpr float pi = std::numbers::pi_v<float>;
     if (angle > pi) return angle - 2 * pi;
     if (angle < -pi) return angle + 2 * pi;
     return angle;
 }
 
-float GameScene::NearestAngleTofrom(float to, float from) {
+float AngleMath::NearestAngleTofrom(float to, float from) {
     if (!std::isfinite(to) || !std::isfinite(from)) return from;
     // Far below `to`, the turns the stepping below would add one by one are added at once, so a huge
     // angle cannot keep it busy; the last steps keep their rule.
@@ -40,7 +40,7 @@ float GameScene::NearestAngleTofrom(float to, float from) {
     return from;
 }
 
-float GameScene::MinAngleBetweenAandB(float a, float b) {
+float AngleMath::MinAngleBetweenAandB(float a, float b) {
     float d = std::fabs(a - b);
     if (!std::isfinite(d)) return 0;
     // Whole turns off at once instead of one by one (a huge angle would hang); the same value.
