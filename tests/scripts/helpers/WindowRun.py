@@ -916,9 +916,11 @@ try:
         ]
         inputs = strip_to_pack(8)  # pack 9 tapped on frame 1710
         inputs += ["--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
-                   "--sdl-tap", "2310:" + frac(430, 60),  # the ghost: its anchor ties a rope to the candy
-                   "--sdl-swipe", "2420:" + frac(130, 140) + "," + frac(170, 140)]  # the first rope
-        play_steps(steps, inputs, [(2360, "5b-ghost-anchor.png")])
+                   # The side rope that holds the candy off the ghost's swing, cut down its length.
+                   "--sdl-swipe", "2302:" + frac(105, 170) + "," + frac(105, 280),
+                   "--sdl-tap", "2330:" + frac(430, 60),  # the ghost: its anchor ties a rope to the candy
+                   "--sdl-swipe", "2440:" + frac(130, 140) + "," + frac(170, 140)]  # the first rope
+        play_steps(steps, inputs, [(2380, "5b-ghost-anchor.png")])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_8_2") != 3 or slot.get("UNLOCKED_8_3") is not True:
             fail(f"the win was not stored as three stars with level 4 of pack 9 open: {slot}")
