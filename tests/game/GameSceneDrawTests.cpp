@@ -225,11 +225,8 @@ TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
     scene->CameraState().camera->offset = {0, 0};
     const auto panelDraws = [&] {
         int count = 0;
-        bool bound = false;
-        for (const auto& call : backend->calls) {
-            if (call.name == "BindTexture") bound = call.texture == panel;
-            if (bound && call.name == "DrawTriangleStrip" && !call.texturedVertices.empty()) ++count;
-        }
+        for (const testing::RenderCall* call : backend->TexturedDrawsOf(panel))
+            count += call->name == "DrawTriangleStrip" ? 1 : 0;
         return count;
     };
     backend->ClearCalls();

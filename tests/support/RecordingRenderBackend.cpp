@@ -45,6 +45,17 @@ std::vector<const RenderCall*> RecordingRenderBackend::Find(const std::string& n
     return found;
 }
 
+std::vector<const RenderCall*> RecordingRenderBackend::TexturedDrawsOf(
+    const std::shared_ptr<Texture2D>& texture) const {
+    std::vector<const RenderCall*> found;
+    bool bound = false;
+    for (const RenderCall& call : calls) {
+        if (call.name == "BindTexture") bound = call.texture == texture;
+        if (bound && !call.texturedVertices.empty()) found.push_back(&call);
+    }
+    return found;
+}
+
 int RecordingRenderBackend::Count(const std::string& name) const {
     return static_cast<int>(Find(name).size());
 }

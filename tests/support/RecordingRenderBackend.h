@@ -52,6 +52,8 @@ public:
     std::vector<std::string> Names() const;
     // Every call whose name is `name`.
     std::vector<const RenderCall*> Find(const std::string& name) const;
+    // The textured draws made while `texture` was the bound texture, in order.
+    std::vector<const RenderCall*> TexturedDrawsOf(const std::shared_ptr<Texture2D>& texture) const;
     int Count(const std::string& name) const;
     // The last call named `name`; fails the current test and returns an empty call when there is none.
     const RenderCall& Last(const std::string& name) const;

@@ -108,16 +108,13 @@ std::vector<Vector> MouseDrawCentres(GameScene& scene) {
     testing::ScopedRecordingBackend backend;
     scene.Draw();
     std::vector<Vector> centres;
-    bool bound = false;
-    for (const testing::RenderCall& call : backend->calls) {
-        if (call.name == "BindTexture") bound = call.texture == texture;
-        if (!bound || call.texturedVertices.empty()) continue;
+    for (const testing::RenderCall* call : backend->TexturedDrawsOf(texture)) {
         Vector sum{0, 0};
-        for (const auto& vertex : call.texturedVertices) {
+        for (const auto& vertex : call->texturedVertices) {
             sum.X += vertex.position.X;
             sum.Y += vertex.position.Y;
         }
-        const float n = static_cast<float>(call.texturedVertices.size());
+        const float n = static_cast<float>(call->texturedVertices.size());
         centres.push_back({sum.X / n, sum.Y / n});
     }
     return centres;

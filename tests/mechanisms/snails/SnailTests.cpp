@@ -147,12 +147,9 @@ std::vector<int> SnailQuadsDrawn(GameScene& scene) {
     testing::ScopedRecordingBackend backend;
     scene.Draw();
     std::vector<int> drawn;
-    bool bound = false;
-    for (const testing::RenderCall& call : backend->calls) {
-        if (call.name == "BindTexture") bound = call.texture == texture;
-        if (!bound || call.texturedVertices.empty()) continue;
+    for (const testing::RenderCall* call : backend->TexturedDrawsOf(texture)) {
         float left = 2, top = 2;
-        for (const auto& vertex : call.texturedVertices) {
+        for (const auto& vertex : call->texturedVertices) {
             left = std::min(left, vertex.textureCoordinate.X);
             top = std::min(top, vertex.textureCoordinate.Y);
         }
