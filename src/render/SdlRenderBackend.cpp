@@ -591,8 +591,8 @@ bool SdlRenderBackend::TexelForPixel(const QuadShape& shape) const {
 }
 
 bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
-    // The picture may be mirrored left to right (u falling as x grows), not upside down.
-    if (!TexelForPixel(shape) || shape.u1 == shape.u0 || !(shape.v1 > shape.v0)) return false;
+    // The picture may be mirrored (u falling as x grows, v as y grows: a half turn is both).
+    if (!TexelForPixel(shape) || shape.u1 == shape.u0 || shape.v1 == shape.v0) return false;
     if (batchTexture_->Opaque()) return true;
     // The texels under the centres of the first and last pixels covered in the window, a hair wider where
     // a centre falls on a texel's edge (`first` the lower of the two where the picture is mirrored).
@@ -618,19 +618,19 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
     constexpr int kMaxEdge = 2;  // texels of see-through edge on the left and right
     QuadShape shape;
     if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || shape.u1 == shape.u0 ||
-        !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kOpaqueBlockMinArea ||
+        shape.v1 == shape.v0 || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kOpaqueBlockMinArea ||
         OpaqueTexelForPixel(shape))
         return false;
-    // A picture mirrored left to right (the far half of a symmetric backdrop) has its lowest texel column
-    // at its right edge.
-    const bool mirrored = shape.u1 < shape.u0;
+    // A picture mirrored left to right (or turned half round: the far half of a symmetric backdrop) has
+    // its lowest texel column at its right edge; one upside down its lowest texel row at its bottom.
+    const bool mirrored = shape.u1 < shape.u0, upsideDown = shape.v1 < shape.v0;
     const AlphaCoverage& alpha = batchTexture_->Alpha();
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
                 th = static_cast<float>(batchTexture_->TexelHeight());
     const int tx0 = static_cast<int>(std::floor(std::min(shape.u0, shape.u1) * tw + 0.01f)),
               tx1 = static_cast<int>(std::ceil(std::max(shape.u0, shape.u1) * tw - 0.01f)),
-              ty0 = static_cast<int>(std::floor(shape.v0 * th + 0.01f)),
-              ty1 = static_cast<int>(std::ceil(shape.v1 * th - 0.01f));
+              ty0 = static_cast<int>(std::floor(std::min(shape.v0, shape.v1) * th + 0.01f)),
+              ty1 = static_cast<int>(std::ceil(std::max(shape.v0, shape.v1) * th - 0.01f));
     // The largest block of whole texel rows that is opaque but for at most kMaxEdge texels on each side
     // (an atlas frame's edge, or a layer opaque only at the bottom).
     int edge = 0, top = 0, bottom = 0;
@@ -662,11 +662,15 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
             line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(mirrored ? low : high) / tw,
                  xs[2], us[2]);
         }
-        if (top > ty0 || inset > 0)
-            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(top + inset) / th, ys[1], vs[1]);
-        if (bottom < ty1 || inset > 0)
-            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(bottom - inset) / th, ys[2],
-                 vs[2]);
+        // The block's first and last texel rows, each where the block stops short of the picture's edge.
+        const bool low = top > ty0 || inset > 0, high = bottom < ty1 || inset > 0;
+        const int lowRow = top + inset, highRow = bottom - inset;
+        if (upsideDown ? high : low)
+            line(shape.y0, shape.y1, shape.v0, shape.v1,
+                 static_cast<float>(upsideDown ? highRow : lowRow) / th, ys[1], vs[1]);
+        if (upsideDown ? low : high)
+            line(shape.y0, shape.y1, shape.v0, shape.v1,
+                 static_cast<float>(upsideDown ? lowRow : highRow) / th, ys[2], vs[2]);
         if (xs[1] < shape.x0 || xs[2] > shape.x1 || ys[1] < shape.y0 || ys[2] > shape.y1) return false;
         if (!(xs[2] > xs[1]) || !(ys[2] > ys[1])) return false;
         const QuadShape core{xs[1], ys[1], xs[2], ys[2], us[1], vs[1], us[2], vs[2], true};
