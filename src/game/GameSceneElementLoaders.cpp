@@ -114,14 +114,6 @@ void GameScene::ClearElementObjects() {
     targetSupport.reset();
 }
 
-bool GameScene::GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback) {
-    return LevelAttributes::Flag(element, name, fallback);
-}
-
-bool GameScene::IsTruthy(std::string_view text) {
-    return LevelAttributes::IsTruthy(text);
-}
-
 MonsterSupportChoice GameScene::ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
     return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
 }
@@ -236,7 +228,7 @@ void GameScene::LoadStar(const pugi::xml_node& element, const LevelPlacement& pl
     star->y = at.Y;
     star->timeout = LevelAttributes::Float(element, "timeout");
     star->CreateAnimations(textures);
-    star->boundingBox = GetStarBoundingBox();
+    star->boundingBox = Star::BoundingBox();
     star->ParseMover(element);
     star->Update(0.0f);
     stars.push_back(std::move(star));

@@ -77,7 +77,7 @@ std::shared_ptr<GameObject> GameScene::TargetObject() const {
 }
 
 void GameScene::GameWon() {
-    if (!outcome.BeginWin(LevelResultCalculator::Calculate(starsCollected, levelTime))) return;
+    if (!outcome.BeginWin(LevelResultCalculator::Calculate(level.starsCollected, level.levelTime))) return;
     FireTutorial(TutorialEvent::GameWon);
     CancelTouchesForLevelEnd();
     dispatcher = std::make_shared<DelayedDispatcher>();
@@ -114,7 +114,7 @@ void GameScene::GameWon() {
 
     dispatcher->CallObjectSelectorParamafterDelay(
         [this](const DelayedDispatcher::DispatchParam&) { Selector_gameWon(); }, {}, WinReportDelay);
-    if (body) ReleaseRopesForBody(*body);
+    if (body) SceneBodies::ReleaseRopesForBody(ropes.get(), *body);
 }
 
 void GameScene::Selector_gameWon() {
@@ -161,7 +161,7 @@ void GameScene::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
         body->Visual->x = at.X;
         body->Visual->y = at.Y;
     }
-    SpawnCandyBreakParticles(at.X, at.Y);
+    bursts.CandyBreak(BurstSite(), at);
     if (outcome.levelFlow.CanTriggerOutcome()) ScheduleGameLost(LossAfterBreakDelay);
 }
 

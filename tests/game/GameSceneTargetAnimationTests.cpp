@@ -305,9 +305,9 @@ TEST_F(MonsterTaps, APressWhileTheEasterEggPlaysOnlyDismissesItAndAReloadStopsIt
     const testing::PlayResult result = player.Run(20, false);
     EXPECT_EQ(egg->cancels, 1);
     EXPECT_EQ(egg->triggers, 0);
-    EXPECT_EQ(player.Scene().CutWithRazorOrLine1Line2Immediate(player.ToWorld({150, 100}),
-                                                               player.ToWorld({250, 100}), false, false),
-              1);  // the rope was still whole
+    EXPECT_EQ(
+        player.Scene().Cutting().CutAlong(player.ToWorld({150, 100}), player.ToWorld({250, 100}), false),
+        1);  // the rope was still whole
     EXPECT_EQ(result.outcome, LevelOutcome::Playing);
 
     egg->playing = true;
