@@ -43,6 +43,7 @@
 #include "game/SceneEffects.h"
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
+#include "game/SceneMonsters.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
 #include "game/tutorials/TutorialEvent.h"
@@ -190,21 +191,11 @@ public:
     const MechanismRegistry& Mechanisms() const { return mechanisms; }
     // What the mechanisms see of the scene; the scene hands it to every loader and mechanism call.
     MechanismContext& Context() { return context; }
-    // The first monster's picture; none without a monster.
-    std::shared_ptr<GameObject> TargetObject() const;
-    // The monsters' animations (GameSceneTargetAnimation.cpp): a key frame of a monster's idle loop
-    // (blink and idle cadence), the per-step upkeep of the classic backend's hat and "Z"s, and the
-    // overlays drawn over the monsters.
-    void TargetIdleKeyFrame(Timeline* timeline, int index);
-    // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
-    void SetTargetSleepOverlay(TargetContext& target, bool visible);
-    // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).
-    bool TryPlayVantrelTapIdle();
-    static constexpr float VantrelTapIdleChance = 0.5f;
+    // The monsters' animations, greetings and where the main one is (SceneMonsters).
+    SceneMonsters& Monsters() { return monsters; }
+    const SceneMonsters& Monsters() const { return monsters; }
     // A playing easter egg starts its fade-out (true, whatever the fade answered); otherwise false.
     bool DismissEasterEgg();
-    // Whether the world point lies on the first monster's drawn picture.
-    bool PointOnTarget(Vector world) const;
 
     // --- touches and cutting (GameSceneTouch.cpp) ---
     static constexpr int PointerSlots = SceneInput::PointerSlots;
@@ -223,7 +214,6 @@ public:
     static constexpr float RestartAfterLossDelay = 1.0f;
     static constexpr float LossAfterBreakDelay = 0.3f;
     static constexpr float GreetingDelay = 1.3f;
-    void ShowGreeting();
 
     // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
@@ -254,7 +244,6 @@ public:
     const std::shared_ptr<TileMap>& Background() const { return background; }
     // The particle bursts still playing (SceneEffects.h).
     const SceneBursts& Bursts() const { return bursts; }
-    const std::shared_ptr<ITimelineDelegate>& IdleListener() const { return targetIdleListener; }
     const SceneLevelState& Level() const { return level; }
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
@@ -364,11 +353,6 @@ private:
     void ClearElementObjects();
 
     // --- the scene's own: the step (GameSceneStep.cpp) ---
-    void StepTargetAnimations(float delta);
-    void DrawTargetOverlays();
-    // The easter egg belongs to the classic monster: false without a monster picture or for a monster
-    // drawn by a skin.
-    bool EasterEggMatchesTarget() const;
 
     // --- the scene's own: touches and cutting (GameSceneTouch.cpp) ---
     void CancelTouchesForLevelEnd();
@@ -383,11 +367,6 @@ private:
     // The delayed calls the scene's dispatcher runs.
     void Selector_gameWon();
     void Selector_animateLevelRestart();
-    void Selector_showSecondChatGreeting();
-    bool TryShowChatGreeting();
-    bool TryStartChatReaction();
-    // Plays a monster sound for the skin of the target's backend.
-    static void PlayTargetSound(const TargetContext& target, std::string_view name);
 
     // --- the scene's own: drawing and layout (GameSceneDraw.cpp) ---
     // The finger traces of the pointer gestures; none until the gestures are built.
@@ -455,8 +434,6 @@ private:
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
     // Level state that only the scene's own steps change (the mechanism context reads it as a friend).
-    // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
-    std::shared_ptr<ITimelineDelegate> targetIdleListener;
     std::shared_ptr<TileMap> background;  // one tile repeated both ways
     SceneLevelState level;
     SceneBodies sceneBodies;
@@ -466,6 +443,7 @@ private:
     SceneOutcome outcome;
     SceneBursts bursts;
     RopeCutting cutting{ropes, grabs};
+    SceneMonsters monsters{targets, dispatcher};
     // State only the scene's own operations use.
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;

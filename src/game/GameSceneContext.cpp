@@ -149,7 +149,7 @@ const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() c
     return scene.targets;
 }
 void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
-    scene.SetTargetSleepOverlay(target, visible);
+    SceneMonsters::SetSleepOverlay(target, visible);
 }
 Vector MechanismContext::MapSize() const {
     return {scene.level.mapWidth, scene.level.mapHeight};

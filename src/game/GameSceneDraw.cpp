@@ -274,7 +274,7 @@ void GameScene::DrawMonstersAndMechanisms() {
         if (i > 0 && target->support) target->support->Draw();
         if (target->element) target->element->Draw();
     }
-    DrawTargetOverlays();
+    monsters.DrawOverlays();
 
     for (const SceneDrawLayer layer :
          {SceneDrawLayer::TutorialTexts, SceneDrawLayer::Tutorials, SceneDrawLayer::AntPaths,

@@ -272,8 +272,9 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
 
     auto target = std::make_shared<TargetContext>(3, MathHelper::RND_RANGE(5, 20));
     if (backend && backend->Element() == monster) {
-        if (!targetIdleListener) targetIdleListener = std::make_shared<TargetIdleListener>(*this);
-        backend->Initialize(targetIdleListener);
+        if (!monsters.idleListener)
+            monsters.idleListener = std::make_shared<TargetIdleListener>(monsters, nightLevel);
+        backend->Initialize(monsters.idleListener);
         target->backend = backend;
     }
     target->element = monster;
@@ -286,7 +287,8 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
             target->backend ? target->backend->SkinDefinition() : nullptr;
         if (!nightLevel && !(skinDefinition && skinDefinition->StartWithGreeting))
             dispatcher->CallObjectSelectorParamafterDelay(
-                [this](const DelayedDispatcher::DispatchParam&) { ShowGreeting(); }, {}, GreetingDelay);
+                [this](const DelayedDispatcher::DispatchParam&) { monsters.ShowGreeting(); }, {},
+                GreetingDelay);
         greetingRequested = false;
     }
     if (targets.size() == 1) {

@@ -100,7 +100,7 @@ void GameScene::StepStars(float delta) {
                     !target->backend->IsPlaying(TargetAnimationState::IdleLoop))
                     continue;
                 target->backend->Play(TargetAnimationState::Excited);
-                PlayTargetSound(*target, "monster_excited");
+                SceneMonsters::PlaySound(*target, "monster_excited");
             }
         }
         return;

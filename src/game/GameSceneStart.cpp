@@ -110,7 +110,7 @@ void GameScene::TimelineFinished(Timeline* timeline) {
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
     // A monster's idle loop that reports to the scene keeps the same cadence as one that reports to its
     // own listener.
-    TargetIdleKeyFrame(timeline, index);
+    monsters.IdleKeyFrame(timeline, index, nightLevel);
 }
 
 bool GameScene::QuennetHandHolding() const {

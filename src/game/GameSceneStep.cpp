@@ -90,7 +90,7 @@ void GameScene::Update(float) {
     if (!timeFrozen) {
         for (const auto& target : targets)
             if (target && target->element) target->element->Update(dt);
-        StepTargetAnimations(dt);
+        monsters.Step(dt);
     }
     StepMechanisms(MechanismPhase::NightLighting, dt);
     StepMechanisms(MechanismPhase::Conveyors, dt);
@@ -193,12 +193,12 @@ void GameScene::StepMouths(float delta) {
         if (feeding.Phase() == TargetFeedingState::Closed) {
             if (near && feeding.TryOpenMouth(1.0f)) {
                 if (target->backend) target->backend->Play(TargetAnimationState::MouthOpening);
-                PlayTargetSound(*target, "monster_open");
+                SceneMonsters::PlaySound(*target, "monster_open");
             }
         } else if (feeding.Phase() == TargetFeedingState::MouthOpen) {
             if (feeding.AdvanceMouthClose(delta, near, 1.0f)) {
                 if (target->backend) target->backend->Play(TargetAnimationState::MouthClosing);
-                PlayTargetSound(*target, "monster_close");
+                SceneMonsters::PlaySound(*target, "monster_close");
             }
         }
     }
@@ -228,7 +228,7 @@ bool GameScene::StepEating() {
             // mouth must show it shrinking.
             feeding.TryBeginChewing();
             if (target->backend) target->backend->Play(TargetAnimationState::Chewing);
-            PlayTargetSound(*target, "monster_chewing");
+            SceneMonsters::PlaySound(*target, "monster_chewing");
             break;
         }
     }

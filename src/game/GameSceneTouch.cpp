@@ -49,7 +49,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int32_t index) {
         cutting.CutNearestHighlighted(world);
     }
     // The release decides whether this was a tap on the monster.
-    if (EasterEggMatchesTarget() && PointOnTarget(world)) input.easterEggPressed = true;
+    if (monsters.EasterEggMatches() && monsters.PointOnMain(world)) input.easterEggPressed = true;
     return true;
 }
 
@@ -100,13 +100,19 @@ bool GameScene::TouchUpXYIndex(float x, float y, int32_t index) {
     RailAnchors::EndDrag(index, grabs);
     if (input.easterEggPressed) {
         input.easterEggPressed = false;
-        if (EasterEggMatchesTarget() && PointOnTarget(world)) {
+        if (monsters.EasterEggMatches() && monsters.PointOnMain(world)) {
             if (MenuTheme::IsVantrel())
-                TryPlayVantrelTapIdle();
+                monsters.TryPlayVantrelTapIdle();
             else if (easterEgg)
                 easterEgg->TryTrigger();
         }
     }
+    return true;
+}
+
+bool GameScene::DismissEasterEgg() {
+    if (!easterEgg || !easterEgg->IsPlaying()) return false;
+    easterEgg->Cancel();
     return true;
 }
 

@@ -167,7 +167,7 @@ TEST_P(GreetingBell, TheGreetingRingsTheChristmasBellOnlyForTheClassicMonsterInI
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="200"/>)")));
     const auto backend = AddMonster(player.Scene(), player.ToWorld({426, 400}));
-    player.Scene().ShowGreeting();
+    player.Scene().Monsters().ShowGreeting();
     EXPECT_NE(std::find(backend->played.begin(), backend->played.end(), TargetAnimationState::Greeting),
               backend->played.end());
     EXPECT_EQ(Loaded("xmas_bell"), c.rings);
