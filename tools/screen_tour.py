@@ -33,7 +33,7 @@ STEPS = [
     (2010, ("tap", BACK), None),
     (2200, ("tap", BACK), None),             # back on the main menu
     (2400, ("tap", "0.5,0.67"), None),       # Play
-    (2550, ("key", "Escape"), None),         # skips the intro movie of the first Play
+    (2550, ("tap", "0.5,0.04"), None),       # empty sky: ends the first Play's intro movie, if it still plays
     (2800, None, "5-packs"),
     (2810, ("tap", "0.5,0.5"), None),        # pack 1
     (3100, None, "6-levels"),
