@@ -95,7 +95,7 @@ struct SceneLevelState {
 
 class GameScene : public BaseElement, public ITimelineDelegate {
 public:
-    // Interaction purposes of ActiveCandyBodies that the scene itself passes.
+    // Interaction purposes of SceneBodies::ActiveBodies that the scene itself passes.
     static constexpr int PurposeBombBlast = CandyPurpose::BombBlast;
     static constexpr int PurposePump = CandyPurpose::Pump;
     static constexpr int PurposeSteam = CandyPurpose::Steam;
@@ -209,7 +209,7 @@ public:
     bool TouchMoveXYIndex(float x, float y, int32_t index);
     bool TouchUpXYIndex(float x, float y, int32_t index);
 
-    // --- the outcome and greetings (GameSceneOutcome.cpp) ---
+    // --- the outcome (GameSceneOutcome.cpp) and the greeting's delay ---
     static constexpr float WinReportDelay = 2.0f;
     static constexpr float RestartAfterLossDelay = 1.0f;
     static constexpr float LossAfterBreakDelay = 0.3f;
@@ -281,8 +281,8 @@ public:
     };
     // The hand intro's end steps; the main candy's appearance restores its looks.
     void TimelineFinished(Timeline* timeline) override;
-    // The idle cadence of an awake monster on the second key frame of its idle loop: a blink every third
-    // cycle, an idle variant (or a chat reaction of two monsters) every 5 to 20.
+    // A key frame of a monster's idle loop that reports to the scene: the monsters' idle cadence
+    // (SceneMonsters::IdleKeyFrame).
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
     LevelStartInfo levelStart;
 
@@ -295,34 +295,27 @@ protected:
 
 private:
     friend class MechanismContext;  // the narrow view of the scene that mechanisms get
-    // --- the scene's own: set-up and level start ---
 
     // --- the scene's own: anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
     // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
-    // --- the scene's own: the outcome and greetings (GameSceneOutcome.cpp) ---
+    // --- the scene's own: the outcome (GameSceneOutcome.cpp) ---
     void GameWon();
     void GameLost();
     // A hazard destroyed the body: it leaves play and the level is lost 0.3 s later.
     void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
 
-    // --- the scene's own: state (each level build resets it; see InitializeGameState) ---
+    // --- the scene's own: effects ---
     ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
 
-    // --- the scene's own ---
+    // --- the scene's own: bodies ---
     // The removal protocol (SceneBodies::TryRetire) over the scene's ropes and mechanisms.
     bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
         return SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context);
     }
     // Whether a point is far enough outside the map to count as lost.
     bool PointOutOfScreen(Vector point) const;
-    // Collision boxes in the local coordinates of an object's picture.
-    static Rectangle GetCandyBoundingBox();
-    // The candy box kept at its offset from the centre of a picture of another size.
-    static Rectangle GetCandyBoundingBox(const BaseElement* element);
-    static Rectangle GetSplitCandyBoundingBox();
-    static Rectangle GetBubbleBoundingBox();
 
     // --- the scene's own: set-up and level start ---
     // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
@@ -347,21 +340,18 @@ private:
     void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
     // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
     std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
-    static MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme);
-    static int32_t ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme);
     // Disposes the anchors (with their ropes) and the stars of the previous level.
     void ClearElementObjects();
 
-    // --- the scene's own: the step (GameSceneStep.cpp) ---
-
-    // --- the scene's own: touches and cutting (GameSceneTouch.cpp) ---
+    // --- the scene's own: touches (GameSceneTouch.cpp) ---
+    // At the level's end: the finger traces end and every mechanism drops the touches it holds.
     void CancelTouchesForLevelEnd();
     // The scene is true once the level has an outcome: pointers then only draw.
     bool AcceptsVisualOnlyPointerInput() const {
         return outcome.levelFlow.outcome != LevelFlowState::Playing;
     }
 
-    // --- the scene's own: the outcome and greetings (GameSceneOutcome.cpp) ---
+    // --- the scene's own: the outcome (GameSceneOutcome.cpp) ---
     // The level is lost `delay` seconds from now unless it already has an outcome.
     void ScheduleGameLost(float delay);
     // The delayed calls the scene's dispatcher runs.

@@ -67,6 +67,10 @@ float RailValue(const char* name, float value, float low) {
     return used;
 }
 
+MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
+    return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
+}
+
 // The Flash-XML skins are drawn at this scale; the classic monster at 1.
 constexpr float FlashSkinScale = 1.73f;
 
@@ -112,14 +116,6 @@ void GameScene::ClearElementObjects() {
         if (star) star->Dispose();
     stars.clear();
     targetSupport.reset();
-}
-
-MonsterSupportChoice GameScene::ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
-    return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
-}
-
-int32_t GameScene::ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme) {
-    return MonsterSupport::ResolveTheme(theme, vantrelTheme);
 }
 
 std::shared_ptr<CandyContext> GameScene::FindCandyByNumber(const std::optional<std::string>& number) const {

@@ -161,11 +161,11 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
 
     if (!sceneBodies.candies.empty())
         SetPictureBox(sceneBodies.candies[0]->WholeBody,
-                      GetCandyBoundingBox(sceneBodies.candies[0]->WholeBody->Visual.get()));
+                      CandyBoundingBox::Get(sceneBodies.candies[0]->WholeBody->Visual.get()));
     for (const auto& body : sceneBodies.ActiveBodies())
         if (body->Role != CandyBody::WholeRole)
             SetPictureBox(body,
-                          SplitCandyMerge::PlacedHalfBox(GetSplitCandyBoundingBox(), body->Visual.get()));
+                          SplitCandyMerge::PlacedHalfBox(CandyBoundingBox::SplitHalf(), body->Visual.get()));
 
     if (candiesConnected && sceneBodies.candies.size() >= 2) {
         const auto& a = sceneBodies.candies[0]->WholeBody->Point;

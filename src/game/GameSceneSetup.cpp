@@ -179,7 +179,7 @@ std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
 
 std::shared_ptr<CandyBody> GameScene::CreateSplitHalfBody(float x, float y, int side) {
     const int role = side == CandyBody::LeftHalfRole ? CandyBody::LeftHalfRole : CandyBody::RightHalfRole;
-    auto picture = NewBodyPicture(x, y, GetSplitCandyBoundingBox());
+    auto picture = NewBodyPicture(x, y, CandyBoundingBox::SplitHalf());
     const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
     SplitCandyMerge::ApplyHalfPicture(
         *picture, textures ? textures(CandySkinHelper::GetCandyResource(skin)) : nullptr, role);
@@ -248,24 +248,6 @@ void GameScene::Dispose(bool disposing) {
         ClearElementObjects();
     }
     BaseElement::Dispose(disposing);
-}
-
-Rectangle GameScene::GetCandyBoundingBox() {
-    return CandyBoundingBox::Get();
-}
-
-Rectangle GameScene::GetCandyBoundingBox(const BaseElement* element) {
-    return CandyBoundingBox::Get(element);
-}
-
-Rectangle GameScene::GetSplitCandyBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{156, 168, 69, 72}
-                                                           : Rectangle{155, 176, 88, 76};
-}
-
-Rectangle GameScene::GetBubbleBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{0, 0, 171, 171}
-                                                           : Rectangle{48, 48, 152, 152};
 }
 
 }  // namespace corvx
