@@ -41,6 +41,7 @@
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneEffects.h"
+#include "game/SceneElementLoaders.h"
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
 #include "game/SceneMonsters.h"
@@ -166,7 +167,7 @@ public:
     // services' loadTutorials.
     std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
 
-    // --- anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
+    // --- anchors, stars, the monster and tutorials (SceneElementLoaders) ---
     // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
     // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
     // None, or one that raises (logged), leaves the monster a still picture.
@@ -294,9 +295,10 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
-    friend class MechanismContext;  // the narrow view of the scene that mechanisms get
+    friend class MechanismContext;     // the narrow view of the scene that mechanisms get
+    friend class SceneElementLoaders;  // builds the level's objects into the scene's lists
 
-    // --- the scene's own: anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
+    // --- the scene's own: tutorials ---
     // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
@@ -324,24 +326,6 @@ private:
 
     // --- the scene's own: the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
-    void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
-                            float mapOffsetX, float mapOffsetY);
-
-    // --- the scene's own: anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
-    // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
-    void RegisterElementLoaders();
-    void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
-    // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
-    // number unlogged.
-    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
-    void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
-    void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
-    // Hands the collected tutorial elements to `tutorialLoader`.
-    void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
-    // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
-    std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
-    // Disposes the anchors (with their ropes) and the stars of the previous level.
-    void ClearElementObjects();
 
     // --- the scene's own: touches (GameSceneTouch.cpp) ---
     // At the level's end: the finger traces end and every mechanism drops the touches it holds.
@@ -434,6 +418,7 @@ private:
     SceneBursts bursts;
     RopeCutting cutting{ropes, grabs};
     SceneMonsters monsters{targets, dispatcher};
+    SceneElementLoaders loaders{*this};
     // State only the scene's own operations use.
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;

@@ -113,7 +113,7 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
     input.InstallSelectedTraces();
     input.clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
-    RegisterElementLoaders();
+    loaders.Register();
     easterEgg = std::make_shared<MimboSceneEasterEgg>(std::mt19937{std::random_device{}()});
 }
 
@@ -142,7 +142,7 @@ void GameScene::InitializeGameState() {
     candiesConnectedBreakable = true;
     timeFrozen = false;
     targets.clear();
-    ClearElementObjects();
+    loaders.Clear();
     targetScaleX = targetScaleY = 1;
     outcome.ResetForBuild();  // a running restart dim carries on
     level.name.reset();
@@ -219,8 +219,8 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
         level.waterLevel = level.waterSpeed = 0;
         return false;
     }
-    LoadObjectsFromMap(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
-                       offsets.mapOffsetY);
+    loaders.LoadObjects(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
+                        offsets.mapOffsetY);
     level.mapOriginX = offsets.xOffset + offsets.mapOffsetX;
     level.mapOriginY = offsets.mapOffsetY;
     if (services.levelBuilt) services.levelBuilt(context);
@@ -245,7 +245,7 @@ void GameScene::Dispose(bool disposing) {
         if (background) background->Dispose();
         background.reset();
         EndWater();
-        ClearElementObjects();
+        loaders.Clear();
     }
     BaseElement::Dispose(disposing);
 }

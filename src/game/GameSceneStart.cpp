@@ -154,4 +154,9 @@ void GameScene::ShowLevelLabel() {
                                            ResourceLookup::GetString("LEVEL", false), numberText));
 }
 
+void GameScene::FireTutorial(TutorialEvent event, const CandyBody* body) {
+    for (const auto& tutorials : mechanisms.InRole<ITutorialEventSink>())
+        tutorials->FireTutorialEvent(event, body);
+}
+
 }  // namespace corvx
