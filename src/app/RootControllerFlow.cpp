@@ -65,14 +65,20 @@ const std::vector<std::string>& RootController::PackStartup() {
 
 const std::vector<std::string>& RootController::PackMenuClassic() {
     static const std::vector<std::string> pack = [] {
-        std::vector<std::string> names{
-            "menu_bgr",     "menu_popup",         "menu_logo",           "menu_logo_new",
-            "CorvantaLogo", "menu_level_ui",      "menu_pack_selection", "menu_pack_selection2",
-            "menu_pack_ui", "menu_extra_buttons", "menu_bgr_shadow",     "menu_bgr_xmas"};
-        if (SpecialEvents::IsHalloween()) {
-            names.push_back("menu_bgr_halloween");
-            names.push_back("menu_bgr_halloween_decorations");
-        }
+        // Only the season's backdrop: the others are full-window atlases no view of this run shows (a
+        // season that turns while the game runs has its backdrop loaded when first shown).
+        std::vector<std::string> names{MenuController::ClassicBackdrop(),
+                                       "menu_popup",
+                                       "menu_logo",
+                                       "menu_logo_new",
+                                       "CorvantaLogo",
+                                       "menu_level_ui",
+                                       "menu_pack_selection",
+                                       "menu_pack_selection2",
+                                       "menu_pack_ui",
+                                       "menu_extra_buttons",
+                                       "menu_bgr_shadow"};
+        if (SpecialEvents::IsHalloween()) names.push_back("menu_bgr_halloween_decorations");
         for (const char* name : {"skin_bg", "skin_selection", "candy_selection_fx", "fingertrace_skin", ""})
             names.push_back(name);
         return names;

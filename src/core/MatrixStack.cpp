@@ -65,9 +65,18 @@ void MatrixStack::Pop() {
 void MatrixStack::RotateDegrees(float degrees, float ax, float ay, float az) {
     Matrix t;
     if (ax == 0 && ay == 0) {
-        float radians = DegreesToRadians(az < 0 ? -degrees : degrees);
+        const float turn = az < 0 ? -degrees : degrees;
+        float radians = DegreesToRadians(turn);
         float s = std::sin(radians);
         float c = std::cos(radians);
+        // A whole number of quarter turns exactly: sin(pi) in floats is not 0, and the few
+        // hundred-thousandths of a pixel it tilts a picture by keep it from being drawn as the rectangle it
+        // is.
+        if (std::fmod(turn, 90.0f) == 0) {
+            const int quarter = ((static_cast<int>(std::fmod(turn, 360.0f)) / 90) % 4 + 4) % 4;
+            s = quarter == 1 ? 1.0f : quarter == 3 ? -1.0f : 0.0f;
+            c = quarter == 0 ? 1.0f : quarter == 2 ? -1.0f : 0.0f;
+        }
         t = Matrix::FromRows({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     } else {
         float length = std::sqrt(ax * ax + ay * ay + az * az);

@@ -20,6 +20,12 @@ using MenuParts::MakeImage;
 using MenuParts::MakeUntrimmed;
 using MenuParts::TurningShadow;
 
+std::string MenuController::ClassicBackdrop() {
+    return SpecialEvents::IsXmas()        ? "menu_bgr_xmas"
+           : SpecialEvents::IsHalloween() ? "menu_bgr_halloween"
+                                          : "menu_bgr";
+}
+
 std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
     bool logo, bool shadow, int32_t viewId, const std::shared_ptr<BaseElement>& holder) {
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
@@ -27,10 +33,7 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
     root->width = static_cast<int>(visible.w);
     root->height = static_cast<int>(visible.h);
     const bool classic = !MenuTheme::IsVantrel();
-    const std::string texture = !classic                       ? VantrelBackdropFor(logo, viewId)
-                                : SpecialEvents::IsXmas()      ? "menu_bgr_xmas"
-                                : SpecialEvents::IsHalloween() ? "menu_bgr_halloween"
-                                                               : "menu_bgr";
+    const std::string texture = classic ? ClassicBackdrop() : VantrelBackdropFor(logo, viewId);
     MenuBackdrop backdrop;
     backdrop.Root = root;
     // The vantrel backdrops are whole pictures, the classic ones atlases.

@@ -192,6 +192,9 @@ public:
     void PrepareCoverFor(int32_t pack);
     static void PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY);
 
+    // The classic look's backdrop atlas for the season: Christmas's, Halloween's or the everyday one.
+    static std::string ClassicBackdrop();
+
     // ---- The vantrel look of the pack view
     static std::string VantrelBackdropFor(bool logo, int32_t viewId);
     // The centre of the box picture in the 937-unit box frame.

@@ -591,17 +591,19 @@ bool SdlRenderBackend::TexelForPixel(const QuadShape& shape) const {
 }
 
 bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
-    if (!TexelForPixel(shape) || !(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return false;
+    // The picture may be mirrored (u falling as x grows, v as y grows: a half turn is both).
+    if (!TexelForPixel(shape) || shape.u1 == shape.u0 || shape.v1 == shape.v0) return false;
     if (batchTexture_->Opaque()) return true;
     // The texels under the centres of the first and last pixels covered in the window, a hair wider where
-    // a centre falls on a texel's edge.
+    // a centre falls on a texel's edge (`first` the lower of the two where the picture is mirrored).
     const auto texels = [](float p0, float p1, float t0, float t1, int pixels, int& first, int& last) {
         const float perPixel = (t1 - t0) / (p1 - p0);
         const float firstPixel = std::max(0.0f, std::ceil(p0 - 0.5f)),
                     lastPixel = std::min(static_cast<float>(pixels - 1), std::ceil(p1 - 0.5f) - 1);
         if (lastPixel < firstPixel) return false;
-        first = static_cast<int>(std::floor(t0 + (firstPixel + 0.5f - p0) * perPixel - 0.01f));
-        last = static_cast<int>(std::floor(t0 + (lastPixel + 0.5f - p0) * perPixel + 0.01f));
+        const float a = t0 + (firstPixel + 0.5f - p0) * perPixel, b = t0 + (lastPixel + 0.5f - p0) * perPixel;
+        first = static_cast<int>(std::floor(std::min(a, b) - 0.01f));
+        last = static_cast<int>(std::floor(std::max(a, b) + 0.01f));
         return true;
     };
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -615,17 +617,20 @@ bool SdlRenderBackend::OpaqueTexelForPixel(const QuadShape& shape) const {
 bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<BatchVertex>& out) const {
     constexpr int kMaxEdge = 2;  // texels of see-through edge on the left and right
     QuadShape shape;
-    if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || !(shape.u1 > shape.u0) ||
-        !(shape.v1 > shape.v0) || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kOpaqueBlockMinArea ||
+    if (!QuadRect(six, shape) || !TexelForPixel(shape) || six[0].a != 255 || shape.u1 == shape.u0 ||
+        shape.v1 == shape.v0 || (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kOpaqueBlockMinArea ||
         OpaqueTexelForPixel(shape))
         return false;
+    // A picture mirrored left to right (or turned half round: the far half of a symmetric backdrop) has
+    // its lowest texel column at its right edge; one upside down its lowest texel row at its bottom.
+    const bool mirrored = shape.u1 < shape.u0, upsideDown = shape.v1 < shape.v0;
     const AlphaCoverage& alpha = batchTexture_->Alpha();
     const float tw = static_cast<float>(batchTexture_->TexelWidth()),
                 th = static_cast<float>(batchTexture_->TexelHeight());
-    const int tx0 = static_cast<int>(std::floor(shape.u0 * tw + 0.01f)),
-              tx1 = static_cast<int>(std::ceil(shape.u1 * tw - 0.01f)),
-              ty0 = static_cast<int>(std::floor(shape.v0 * th + 0.01f)),
-              ty1 = static_cast<int>(std::ceil(shape.v1 * th - 0.01f));
+    const int tx0 = static_cast<int>(std::floor(std::min(shape.u0, shape.u1) * tw + 0.01f)),
+              tx1 = static_cast<int>(std::ceil(std::max(shape.u0, shape.u1) * tw - 0.01f)),
+              ty0 = static_cast<int>(std::floor(std::min(shape.v0, shape.v1) * th + 0.01f)),
+              ty1 = static_cast<int>(std::ceil(std::max(shape.v0, shape.v1) * th - 0.01f));
     // The largest block of whole texel rows that is opaque but for at most kMaxEdge texels on each side
     // (an atlas frame's edge, or a layer opaque only at the bottom).
     int edge = 0, top = 0, bottom = 0;
@@ -651,16 +656,21 @@ bool SdlRenderBackend::SplitOpaqueCore(const BatchVertex* six, std::vector<Batch
     // A pixel more in, where the pixel on the line turns out to take a texel outside the block.
     for (int inset = 0; inset < 2; ++inset) {
         if (edge > 0 || inset > 0) {
-            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(tx0 + edge + inset) / tw, xs[1],
-                 us[1]);
-            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(tx1 - edge - inset) / tw, xs[2],
-                 us[2]);
+            const int low = tx0 + edge + inset, high = tx1 - edge - inset;
+            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(mirrored ? high : low) / tw,
+                 xs[1], us[1]);
+            line(shape.x0, shape.x1, shape.u0, shape.u1, static_cast<float>(mirrored ? low : high) / tw,
+                 xs[2], us[2]);
         }
-        if (top > ty0 || inset > 0)
-            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(top + inset) / th, ys[1], vs[1]);
-        if (bottom < ty1 || inset > 0)
-            line(shape.y0, shape.y1, shape.v0, shape.v1, static_cast<float>(bottom - inset) / th, ys[2],
-                 vs[2]);
+        // The block's first and last texel rows, each where the block stops short of the picture's edge.
+        const bool low = top > ty0 || inset > 0, high = bottom < ty1 || inset > 0;
+        const int lowRow = top + inset, highRow = bottom - inset;
+        if (upsideDown ? high : low)
+            line(shape.y0, shape.y1, shape.v0, shape.v1,
+                 static_cast<float>(upsideDown ? highRow : lowRow) / th, ys[1], vs[1]);
+        if (upsideDown ? low : high)
+            line(shape.y0, shape.y1, shape.v0, shape.v1,
+                 static_cast<float>(upsideDown ? lowRow : highRow) / th, ys[2], vs[2]);
         if (xs[1] < shape.x0 || xs[2] > shape.x1 || ys[1] < shape.y0 || ys[2] > shape.y1) return false;
         if (!(xs[2] > xs[1]) || !(ys[2] > ys[1])) return false;
         const QuadShape core{xs[1], ys[1], xs[2], ys[2], us[1], vs[1], us[2], vs[2], true};

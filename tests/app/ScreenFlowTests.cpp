@@ -262,6 +262,18 @@ TEST_F(ScreenFlow, TheGamePackLoadsTheCandyChosenNowNotTheOneAtStartup) {
     EXPECT_FALSE(log->Contains("Loading resource 'candies/obj_candy_01_new'", "ResourceLoading"));
 }
 
+TEST_F(ScreenFlow, TheMenuLoadsOnlyTheBackdropOfTheSeasonItShows) {
+    // Each backdrop is a full-window atlas: one not shown is memory for nothing.
+    ScopedLogCapture log;
+    ToMenu();
+    int loaded = 0;
+    for (const std::string name : {"menu_bgr", "menu_bgr_xmas", "menu_bgr_halloween"})
+        loaded += log->Contains("Loading resource '" + name + "'", "ResourceLoading") ? 1 : 0;
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(
+        log->Contains("Loading resource '" + MenuController::ClassicBackdrop() + "'", "ResourceLoading"));
+}
+
 TEST_F(ScreenFlow, WhileALevelIsPlayedTheRestOfThePacksResourcesArePrefetchedOneATick) {
     ToMenu();  // the menu's pictures come from the real content
     TempContentFolder content;

@@ -61,6 +61,26 @@ TEST(MatrixStack, RotationAxes) {
     ExpectPointNear(rotated(90, 0, 2, 0).TransformPoint({0, 0, 1}), {1, 0, 0});
 }
 
+// Quarter turns about z are exact: a picture turned half round still lies on the pixel grid as the
+// rectangle it is (a tilt of a ten-thousandth of a pixel would keep it from being drawn as one).
+TEST(MatrixStack, QuarterTurnsAreExact) {
+    struct Case {
+        float degrees, az;
+        Vector3 point;  // where (300, 100) goes
+    };
+    for (const Case& c :
+         {Case{90, 1, {-100, 300, 0}}, Case{180, 1, {-300, -100, 0}}, Case{270, 1, {100, -300, 0}},
+          Case{-90, 1, {100, -300, 0}}, Case{90, -1, {100, -300, 0}}, Case{360, 1, {300, 100, 0}},
+          Case{540, 1, {-300, -100, 0}}, Case{-180, 1, {-300, -100, 0}}}) {
+        MatrixStack stack;
+        stack.Translate(1000, 500, 0);
+        stack.RotateDegrees(c.degrees, 0, 0, c.az);
+        const Vector3 got = stack.ModelView.TransformPoint({300, 100, 0});
+        EXPECT_EQ(got.X, 1000 + c.point.X) << c.degrees << " about " << c.az;
+        EXPECT_EQ(got.Y, 500 + c.point.Y) << c.degrees << " about " << c.az;
+    }
+}
+
 TEST(MatrixStack, SkewSlantsTheAxes) {
     MatrixStack equal;
     equal.Skew(25, 25);

@@ -256,6 +256,7 @@ TEST(ContentCheck, EveryLevelAfterAPacksFirstTakesMoreThanOneAction) {
         if (id.level > 1) EXPECT_GE(actions, 2) << "only a pack's first level may be won by one action";
     }
     std::cout << "[content] actions of each level's solution, per pack\n";
+    double previousMean = 0;
     for (const auto& [pack, levels] : packs) {
         double sum = 0;
         std::ostringstream row;
@@ -266,6 +267,12 @@ TEST(ContentCheck, EveryLevelAfterAPacksFirstTakesMoreThanOneAction) {
         std::cout << "[content] pack " << std::setw(2) << pack << ": " << levels.size() << " levels, mean "
                   << std::fixed << std::setprecision(2) << sum / static_cast<double>(levels.size()) << " |"
                   << row.str() << "\n";
+        // Difficulty rises across the packs: each pack asks more of the player, on the mean, than the one
+        // before it (its first level is still the easy breather).
+        const double mean = sum / static_cast<double>(levels.size());
+        EXPECT_GT(mean, previousMean) << "pack " << pack << "'s levels take fewer actions on the mean ("
+                                      << mean << ") than the pack before it (" << previousMean << ")";
+        previousMean = mean;
     }
 }
 

@@ -54,11 +54,14 @@ std::vector<uint8_t> RenderDeviceTest::Screen() const {
     return device->ReadPixels(0, 0, surfaceWidth, surfaceHeight);
 }
 
-void RenderDeviceTest::DrawTexturedRect(float x0, float y0, float x1, float y1) {
-    const VertexPositionNormalTexture vertices[4] = {{{x0, y0, 0}, {0, 0, 1}, {0, 0}},
-                                                     {{x1, y0, 0}, {0, 0, 1}, {1, 0}},
-                                                     {{x0, y1, 0}, {0, 0, 1}, {0, 1}},
-                                                     {{x1, y1, 0}, {0, 0, 1}, {1, 1}}};
+void RenderDeviceTest::DrawTexturedRect(float x0, float y0, float x1, float y1, bool mirrored,
+                                        bool upsideDown) {
+    const float left = mirrored ? 1.0f : 0.0f, right = 1 - left;
+    const float top = upsideDown ? 1.0f : 0.0f, bottom = 1 - top;
+    const VertexPositionNormalTexture vertices[4] = {{{x0, y0, 0}, {0, 0, 1}, {left, top}},
+                                                     {{x1, y0, 0}, {0, 0, 1}, {right, top}},
+                                                     {{x0, y1, 0}, {0, 0, 1}, {left, bottom}},
+                                                     {{x1, y1, 0}, {0, 0, 1}, {right, bottom}}};
     backend->DrawTriangleStrip(std::span<const VertexPositionNormalTexture>(vertices), 4);
 }
 

@@ -44,7 +44,10 @@ protected:
 
     // Draws an axis-aligned rectangle in design units with the bound texture (whole texture) in
     // CurrentColor.
-    void DrawTexturedRect(float x0, float y0, float x1, float y1);
+    // The whole texture in the rectangle; `mirrored` turns it left to right, `upsideDown` top to bottom
+    // (both: a half turn).
+    void DrawTexturedRect(float x0, float y0, float x1, float y1, bool mirrored = false,
+                          bool upsideDown = false);
     void FillRect(float x0, float y0, float x1, float y1, Color color);
 
     std::unique_ptr<SdlRenderDevice> device;

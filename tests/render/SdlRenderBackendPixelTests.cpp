@@ -666,9 +666,10 @@ TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
         EXPECT_TRUE(Near(Probe(x, y), {0, 200, 0})) << x << "," << y;
 }
 
-// Large pictures drawn texel for pixel that are opaque but for part of them: on OpenGL their opaque block
-// is drawn without blending, and every pixel, on the lines where the parts meet too, is what blending the
-// whole picture gives.
+// Large pictures drawn texel for pixel that are opaque but for part of them, upright, mirrored left to
+// right or turned half round (the far half of a symmetric backdrop): on OpenGL their opaque block is drawn
+// without blending, and every pixel, on the lines where the parts meet too, is what blending the whole
+// picture gives.
 struct OpaqueBlockCase {
     const char* name;
     int alphaAt(int x, int y) const {
@@ -685,8 +686,18 @@ struct OpaqueBlockCase {
 
 TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlending) {
     constexpr int kWide = OpaqueBlockCase::kWide, kHigh = OpaqueBlockCase::kHigh, kLeft = 100, kTop = 60;
-    for (const OpaqueBlockCase& picture : {OpaqueBlockCase{"frame", 0}, OpaqueBlockCase{"layer", 1}}) {
-        SCOPED_TRACE(picture.name);
+    struct Placing {
+        const char* name;
+        bool mirrored, upsideDown;
+    };
+    for (const auto& [picture, placing] :
+         {std::pair{OpaqueBlockCase{"frame", 0}, Placing{"upright", false, false}},
+          {OpaqueBlockCase{"layer", 1}, Placing{"upright", false, false}},
+          {OpaqueBlockCase{"frame", 0}, Placing{"mirrored", true, false}},
+          {OpaqueBlockCase{"layer", 1}, Placing{"mirrored", true, false}},
+          {OpaqueBlockCase{"frame", 0}, Placing{"turned", true, true}},
+          {OpaqueBlockCase{"layer", 1}, Placing{"turned", true, true}}}) {
+        SCOPED_TRACE(std::string(picture.name) + ", " + placing.name);
         DecodedImage image{kWide, kHigh, {}};
         const auto texel = [&](int x, int y) {
             return Color{static_cast<uint8_t>(x * 7 % 256), static_cast<uint8_t>(y * 5 % 256),
@@ -697,14 +708,15 @@ TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlend
                 const Color c = texel(x, y);
                 image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
             }
-        auto texture = Loaded(picture.name, image);
+        auto texture = Loaded(std::string(picture.name) + "_" + placing.name, image);
         const Rgba clear{20, 40, 200};
         backend->ResetStats();
         BeginFrame({20, 40, 200, 255});
         backend->SetBlendFunc(1, 771);
         backend->BindTexture(texture);
         const float scale = ScreenPresentation::Current().PixelScale;
-        DrawTexturedRect(kLeft / scale, kTop / scale, (kLeft + kWide) / scale, (kTop + kHigh) / scale);
+        DrawTexturedRect(kLeft / scale, kTop / scale, (kLeft + kWide) / scale, (kTop + kHigh) / scale,
+                         placing.mirrored, placing.upsideDown);
         FinishFrame();
         if (GetParam() == "opengl") {
             EXPECT_EQ(backend->Stats().opaqueFlushes, 1);
@@ -714,7 +726,8 @@ TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlend
             for (int x = kLeft - 2; x < kLeft + kWide + 2; ++x) {
                 Rgba expected = clear;
                 if (x >= kLeft && x < kLeft + kWide && y >= kTop && y < kTop + kHigh) {
-                    const Color c = texel(x - kLeft, y - kTop);
+                    const Color c = texel(placing.mirrored ? kLeft + kWide - 1 - x : x - kLeft,
+                                          placing.upsideDown ? kTop + kHigh - 1 - y : y - kTop);
                     const auto mix = [&](int value, int under) {
                         return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
                     };

@@ -910,17 +910,20 @@ try:
             *MENU_TO_STRIP_STEPS,
             (1750, "3-pack9.png", []),
             (1900, "4-levels.png", []),
-            # The candy hangs under its anchor, lower than its place in the file: the rope stretches.
-            (2300, "5-level.png", [("candy", (cx - 30, cy - 10, cx + 30, cy + 60))]),
+            # The candy hangs between its two ropes, lower and to the right of its place in the file: the
+            # ropes stretch.
+            (2300, "5-level.png", [("candy", (cx, cy + 20, cx + 50, cy + 80))]),
             (3100, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         inputs = strip_to_pack(8)  # pack 9 tapped on frame 1710
         inputs += ["--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
-                   # The side rope that holds the candy off the ghost's swing, cut down its length.
+                   # The side rope, cut down its length: the candy swings out under its first rope.
                    "--sdl-swipe", "2302:" + frac(105, 170) + "," + frac(105, 280),
-                   "--sdl-tap", "2330:" + frac(430, 60),  # the ghost: its anchor ties a rope to the candy
-                   "--sdl-swipe", "2440:" + frac(130, 140) + "," + frac(170, 140)]  # the first rope
-        play_steps(steps, inputs, [(2380, "5b-ghost-anchor.png")])
+                   # The ghost, with the candy out at the right of its swing: its anchor ties a rope short
+                   # enough for the stars.
+                   "--sdl-tap", "2422:" + frac(430, 60),
+                   "--sdl-swipe", "2434:" + frac(200, 140) + "," + frac(300, 140)]  # the first rope
+        play_steps(steps, inputs, [(2430, "5b-ghost-anchor.png")])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_8_2") != 3 or slot.get("UNLOCKED_8_3") is not True:
             fail(f"the win was not stored as three stars with level 4 of pack 9 open: {slot}")
