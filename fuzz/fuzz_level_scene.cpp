@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!document->load_buffer(data, size)) return 0;
     QuietDelegate delegate;
     auto scene = std::make_shared<GameScene>(MechanismServices());
-    scene->gameSceneDelegate = &delegate;
+    scene->Link(&delegate);
     try {
         scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(document), "maps/fuzz.xml", true);
         if (scene->LevelBuilt()) {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         // A refused document is a fine outcome; a crash or a hang is not.
     }
-    scene->gameSceneDelegate = nullptr;
+    scene->Link(nullptr);
     scene->Dispose();
     ActivePhysicsConstants::Reset();
     Bungee::Reset();

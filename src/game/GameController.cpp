@@ -39,8 +39,7 @@ void GameController::Dispose(bool disposing) {
         if (watchingPlaytest && session != nullptr) session->StopPlaytestWatch();
         watchingPlaytest = false;
         if (scene) {
-            scene->gameSceneDelegate = nullptr;
-            scene->levelSession = nullptr;
+            scene->Link(nullptr, nullptr);
         }
     }
     ViewController::Dispose(disposing);
@@ -229,7 +228,7 @@ bool GameController::TryDismissEasterEgg() {
 bool GameController::EnsurePaused() {
     if (ResolveInput(SourceFocusLoss) != CommandPause) return false;
     if (scene) {
-        if (scene->easterEgg) scene->easterEgg->Stop();
+        if (scene->EasterEgg()) scene->EasterEgg()->Stop();
         scene->Input().easterEggPressed = false;
     }
     OpenPauseMenu();

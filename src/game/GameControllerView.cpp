@@ -122,7 +122,7 @@ void GameController::CreateGameView() {
     view->scene = scene;
     view->drawEasterEgg = [weak = std::weak_ptr<GameScene>(scene)] {
         const std::shared_ptr<GameScene> owner = weak.lock();
-        if (owner && owner->easterEgg) owner->easterEgg->Draw(FrameworkTypes::VisibleBounds());
+        if (owner && owner->EasterEgg()) owner->EasterEgg()->Draw(FrameworkTypes::VisibleBounds());
     };
     const std::weak_ptr<IButtonDelegation> delegate = buttons;
     CreateHudButtons(*view, delegate);
@@ -148,8 +148,7 @@ void GameController::CreateGameView() {
 
 void GameController::CreateScene(View& view) {
     scene = std::make_shared<GameScene>(mechanismServices);
-    scene->gameSceneDelegate = this;
-    scene->levelSession = session;
+    scene->Link(this, session);
     if (session != nullptr) {
         scene->Outcome().loadedLevel = session->CurrentLevelDocument();
         scene->Outcome().loadedLevelName = session->CurrentMapName().value_or("");
@@ -165,15 +164,15 @@ void GameController::CreateScene(View& view) {
     };
     // The bursts of a chain cut by an axe and of a broken candy, from the same pictures.
     if (!scene->effects) scene->effects = std::make_shared<ScenePieceEffects>(scene->textures);
-    scene->packIndex = CurrentPack();
+    scene->SetPackIndex(CurrentPack());
     if (scene->gravity)
         scene->gravity->ShowPackEarth(PackConfig::GetEarthBg(CurrentPack()),
                                       PackConfig::GetEarthBgPosition(CurrentPack()));
-    scene->createTargetBackend = &TargetAnimationBackendFactory::CreateForTarget;
-    scene->greetingRequested = session != nullptr && session->TakeGreetingRequest();
+    scene->Monsters().createTargetBackend = &TargetAnimationBackendFactory::CreateForTarget;
+    scene->Monsters().greetingRequested = session != nullptr && session->TakeGreetingRequest();
     if (session != nullptr) {
-        scene->levelStart = {session->CurrentPack(), session->CurrentLevel(), session->PlaytestActive(),
-                             session->MapPickerMode()};
+        scene->SetLevelStart({session->CurrentPack(), session->CurrentLevel(), session->PlaytestActive(),
+                              session->MapPickerMode()});
     }
     try {
         scene->InitializeBackground(CurrentPack());
@@ -185,14 +184,15 @@ void GameController::CreateScene(View& view) {
     for (const std::string& name : PackConfig::GetBoxBackgrounds(CurrentPack()))
         if (!ParsingHelpers::IsBlank(name)) backgrounds.push_back(name);
     if (backgrounds.size() > 1) {
-        scene->extensionPanelTexture = [name = backgrounds[1]]() -> std::shared_ptr<Texture2D> {
-            try {
-                return ResourceLookup::GetTexture(name);
-            } catch (const std::exception&) {
-                return nullptr;
-            }
-        };
-        scene->extensionPanelOffsetY = static_cast<float>(PackConfig::GetBoxBackgroundP2Y(CurrentPack()));
+        scene->SetExtensionPanel(
+            [name = backgrounds[1]]() -> std::shared_ptr<Texture2D> {
+                try {
+                    return ResourceLookup::GetTexture(name);
+                } catch (const std::exception&) {
+                    return nullptr;
+                }
+            },
+            static_cast<float>(PackConfig::GetBoxBackgroundP2Y(CurrentPack())));
     }
     try {
         scene->Hud().CreateHudStars(*scene);

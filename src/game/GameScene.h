@@ -159,22 +159,11 @@ public:
     // Taps waiting on a touch slot (every tap target, MechanismRoles.h) are dropped when the game screen
     // lets go of every touch.
     void CancelPendingRocketTaps();
-    ILevelSession* levelSession = nullptr;  // the root's level; never owned
 
     // --- the level document ---
     LevelObjectFactory& Factory() { return factory; }
-    // Receives the tutorial elements, in document order, after every other element was built; none: the
-    // services' loadTutorials.
-    std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
 
     // --- anchors, stars, the monster and tutorials (SceneElementLoaders) ---
-    // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
-    // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
-    // None, or one that raises (logged), leaves the monster a still picture.
-    std::function<std::shared_ptr<ITargetAnimationBackend>(int32_t, bool, bool, bool, bool, bool)>
-        createTargetBackend;
-    // The first level after the menu greets: the loader of the first monster reads and clears it.
-    bool greetingRequested = false;
 
     // --- bodies (SceneBodies) ---
     // The candies, split halves, link rope, driven candies and candy-pair distances.
@@ -217,35 +206,36 @@ public:
     static constexpr float GreetingDelay = 1.3f;
 
     // --- the game screen's link and the easter egg ---
-    IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
-    std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
+    // The game screen that hears the level's outcome and the root's level session that loads levels;
+    // neither is owned, and either may be none (a scene played on its own).
+    void Link(IGameSceneDelegate* delegate, ILevelSession* session = nullptr) {
+        gameSceneDelegate = delegate;
+        levelSession = session;
+    }
+    // The monster's easter egg, started by taps on the monster; none: taps on the monster start nothing.
+    ISceneEasterEgg* EasterEgg() const { return easterEgg.get(); }
+    void SetEasterEgg(std::shared_ptr<ISceneEasterEgg> egg) { easterEgg = std::move(egg); }
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
     std::shared_ptr<DelayedDispatcher> dispatcher = std::make_shared<DelayedDispatcher>();
     std::shared_ptr<AnimationsPool> effectsPool;
-    std::shared_ptr<AnimationsPool> frontEffectsPool;
     std::vector<std::shared_ptr<TargetContext>> targets;
     std::vector<std::shared_ptr<Grab>> grabs;    // the rope anchors in load order
     std::vector<std::shared_ptr<Star>> stars;    // the stars still in play, in load order
     std::shared_ptr<BaseElement> targetSupport;  // the first monster's support
     LevelTextureSource textures;  // the pictures of anchors, stars and monsters; none: no pictures
-    int32_t packIndex = 0;        // the pack of the level, for the monster's support
     std::shared_ptr<RopeRegistry> ropes;
-    std::shared_ptr<IWaterElement> water;
     std::shared_ptr<IGravityState> gravity;
     // The sounds and bursts the scene and its mechanisms spawn; none: the defaults (DefaultSceneEffects).
     std::shared_ptr<ISceneEffects> effects;
-    float ropePhysicsSpeed = 0;
-    int32_t mouthCloseCount = 0;
-    bool timeFrozen = false;
-    bool nightLevel = false;
-    bool twoParts = false;
     // What the level holds now, read by the game screen, mechanisms and tests.
     const std::shared_ptr<TileMap>& Background() const { return background; }
     // The particle bursts still playing (SceneEffects.h).
     const SceneBursts& Bursts() const { return bursts; }
     const SceneLevelState& Level() const { return level; }
+    // The level's water, made by the services' createWater when the level has some; none otherwise.
+    const IWaterElement* Water() const { return water.get(); }
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
@@ -256,9 +246,6 @@ public:
     // The level fitted to the current window, then the HUD stars and level title, then the background
     // scale.
     void Relayout();
-    // The second background picture of the pack's list drawn under a tall level, or none.
-    std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
-    float extensionPanelOffsetY = 0;  // the pack's P2Y
 
     // --- camera (SceneCamera) ---
     SceneCamera& CameraState() { return sceneCamera; }
@@ -285,10 +272,19 @@ public:
     // A key frame of a monster's idle loop that reports to the scene: the monsters' idle cadence
     // (SceneMonsters::IdleKeyFrame).
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
-    LevelStartInfo levelStart;
-
+    // The game screen tells where the level sits and how it was opened before the level is built.
+    void SetLevelStart(const LevelStartInfo& start) { levelStart = start; }
+    const LevelStartInfo& LevelStart() const { return levelStart; }
+    // The pack of the level, for the monster's support; the game screen sets it.
+    void SetPackIndex(int32_t pack) { packIndex = pack; }
+    // The second background picture of the pack's list drawn under a tall level, `offsetY` (the pack's
+    // P2Y) below the first; the game screen sets it for a pack that has one.
+    void SetExtensionPanel(std::function<std::shared_ptr<Texture2D>()> texture, float offsetY) {
+        extensionPanelTexture = std::move(texture);
+        extensionPanelOffsetY = offsetY;
+    }
     // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
-    std::shared_ptr<QuennetHandIntro> handIntro;
+    const QuennetHandIntro* HandIntro() const { return handIntro.get(); }
 
 protected:
     // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
@@ -432,6 +428,22 @@ private:
     LevelMechanismServices services;
     MechanismContext context{*this};
     bool candyElementPlaced = false;
+    // Read from the level's settings (GameSceneLevelMetadata.cpp).
+    float ropePhysicsSpeed = 0;
+    bool nightLevel = false;
+    // Set by a time-freeze mechanism through the context (MechanismContext::SetTimeFrozen).
+    bool timeFrozen = false;
+    std::shared_ptr<IWaterElement> water;
+    IGameSceneDelegate* gameSceneDelegate = nullptr;  // Link's; never owned
+    ILevelSession* levelSession = nullptr;
+    std::shared_ptr<ISceneEasterEgg> easterEgg;
+    // Set by the game screen before the level is built.
+    LevelStartInfo levelStart;
+    int32_t packIndex = 0;
+    std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
+    float extensionPanelOffsetY = 0;
+    std::shared_ptr<AnimationsPool> frontEffectsPool;  // the effects drawn in front of the stars
+    std::shared_ptr<QuennetHandIntro> handIntro;
 };
 
 }  // namespace corvx

@@ -193,8 +193,8 @@ void MechanismContext::ReleaseTransportAttachments(const CandyAttachmentSnapshot
                                                    ConstrainedPoint& point) {
     LetHoldersGo(detached, point, CandyLetGo::EnteredTransport);
 }
-void MechanismContext::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached,
-                                                        ConstrainedPoint& point) {
+void MechanismContext::ReleaseCaptureAttachments(const CandyAttachmentSnapshot& detached,
+                                                 ConstrainedPoint& point) {
     LetHoldersGo(detached, point, CandyLetGo::EnteredLantern);
 }
 void MechanismContext::RestoreCandyProperties(CandyContext& candy) {

@@ -18,13 +18,12 @@ public:
 
 namespace {
 
-// A document and its name go to the root first (its resources are loaded at once), then into the
-// level build.
-void HandOn(GameScene& scene, XmlContent document, const std::string& name) {
-    if (scene.levelSession != nullptr && document) {
-        const std::string current = scene.levelSession->CurrentMapName().value_or("");
-        scene.levelSession->PrepareMapAndEnsureResources(document,
-                                                         SceneOutcome::ResolveMapName(name, current));
+// A document and its name go to the root's level session first (its resources are loaded at once),
+// then into the level build.
+void HandOn(GameScene& scene, ILevelSession* session, XmlContent document, const std::string& name) {
+    if (session != nullptr && document) {
+        const std::string current = session->CurrentMapName().value_or("");
+        session->PrepareMapAndEnsureResources(document, SceneOutcome::ResolveMapName(name, current));
     }
     const bool success = static_cast<bool>(document);
     scene.XmlLoaderFinishedWithfromwithSuccess(std::move(document), name, success);
@@ -38,23 +37,23 @@ void GameScene::Reload() {
     dispatcher = std::make_shared<DelayedDispatcher>();
     outcome.levelFlow.Reset();
     if (levelSession == nullptr) {
-        HandOn(*this, outcome.loadedLevel, outcome.loadedLevelName);
+        HandOn(*this, levelSession, outcome.loadedLevel, outcome.loadedLevelName);
         return;
     }
     if (levelSession->MapPickerMode()) {
         const std::string name = "mappicker://reload";
-        HandOn(*this, ContentPaths::LoadXml(name), name);
+        HandOn(*this, levelSession, ContentPaths::LoadXml(name), name);
         return;
     }
     if (levelSession->PlaytestActive()) {
         XmlContent document;
         if (!levelSession->TryLoadPlaytestLevel(document)) return;  // the running level stays
-        HandOn(*this, std::move(document), levelSession->CurrentMapName().value_or(""));
+        HandOn(*this, levelSession, std::move(document), levelSession->CurrentMapName().value_or(""));
         return;
     }
     const std::string path = ContentPaths::Join(
         {"maps", LevelsList::Get(levelSession->CurrentPack(), levelSession->CurrentLevel())});
-    HandOn(*this, ContentPaths::LoadXml(path), path);
+    HandOn(*this, levelSession, ContentPaths::LoadXml(path), path);
 }
 
 GameScene::NextMapResult GameScene::LoadNextMap() {
@@ -64,7 +63,7 @@ GameScene::NextMapResult GameScene::LoadNextMap() {
     if (levelSession == nullptr) return NextMapResult::LastLevel;
     if (levelSession->MapPickerMode()) {
         const std::string name = "mappicker://next";
-        HandOn(*this, ContentPaths::LoadXml(name), name);
+        HandOn(*this, levelSession, ContentPaths::LoadXml(name), name);
         return NextMapResult::Loaded;
     }
     const int32_t pack = levelSession->CurrentPack();
@@ -80,7 +79,7 @@ GameScene::NextMapResult GameScene::LoadNextMap() {
         return NextMapResult::Missing;
     }
     levelSession->MoveToLevel(next, mapName);
-    HandOn(*this, std::move(document), path);
+    HandOn(*this, levelSession, std::move(document), path);
     return NextMapResult::Loaded;
 }
 

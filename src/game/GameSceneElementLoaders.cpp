@@ -81,14 +81,15 @@ MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool va
 // The Flash-XML skins are drawn at this scale; the classic monster at 1.
 constexpr float FlashSkinScale = 1.73f;
 
-// The monster's animation from the scene's maker; none when there is no maker or it failed (logged).
-std::shared_ptr<ITargetAnimationBackend> CreateTargetBackend(const GameScene& scene, int32_t targetType,
-                                                             bool xmas, bool winterDecoration, bool greeting,
+// The monster's animation from the monsters' maker; none when there is no maker or it failed (logged).
+std::shared_ptr<ITargetAnimationBackend> CreateTargetBackend(const SceneMonsters& monsters,
+                                                             int32_t targetType, bool nightLevel, bool xmas,
+                                                             bool winterDecoration, bool greeting,
                                                              bool vantrel) {
-    if (!scene.createTargetBackend) return nullptr;
+    if (!monsters.createTargetBackend) return nullptr;
     try {
-        return scene.createTargetBackend(targetType, scene.nightLevel, xmas, winterDecoration, greeting,
-                                         vantrel);
+        return monsters.createTargetBackend(targetType, nightLevel, xmas, winterDecoration, greeting,
+                                            vantrel);
     } catch (const std::exception& ex) {
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TargetAnimationUnavailable, ex.what());
         return nullptr;
@@ -248,7 +249,7 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     const bool winterDecoration = SpecialEvents::IsJanuary() && skin == 0;
     const bool vantrel = MenuTheme::IsVantrel();
     const bool greeting =
-        winterDecoration && scene.targets.empty() && !scene.nightLevel && scene.greetingRequested;
+        winterDecoration && scene.targets.empty() && !scene.nightLevel && scene.monsters.greetingRequested;
     const Vector at = placement.Place(element);
 
     const MonsterSupportChoice choice = ResolveSupport(scene.packIndex, winterDecoration, vantrel);
@@ -262,7 +263,8 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     support->y = at.Y + (winterDecoration ? 100.0f : 0.0f);
 
     const std::shared_ptr<ITargetAnimationBackend> backend =
-        CreateTargetBackend(scene, targetType, SpecialEvents::IsXmas(), winterDecoration, greeting, vantrel);
+        CreateTargetBackend(scene.monsters, targetType, scene.nightLevel, SpecialEvents::IsXmas(),
+                            winterDecoration, greeting, vantrel);
     std::shared_ptr<GameObject> monster =
         backend ? std::dynamic_pointer_cast<GameObject>(backend->Element()) : nullptr;
     if (!monster) {
@@ -291,14 +293,14 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     target->scaleX = target->scaleY = scale;
     scene.targets.push_back(target);
 
-    if (scene.greetingRequested) {
+    if (scene.monsters.greetingRequested) {
         const MimboSkinDefinition* skinDefinition =
             target->backend ? target->backend->SkinDefinition() : nullptr;
         if (!scene.nightLevel && !(skinDefinition && skinDefinition->StartWithGreeting))
             scene.dispatcher->CallObjectSelectorParamafterDelay(
                 [this](const DelayedDispatcher::DispatchParam&) { scene.monsters.ShowGreeting(); }, {},
                 GameScene::GreetingDelay);
-        scene.greetingRequested = false;
+        scene.monsters.greetingRequested = false;
     }
     if (scene.targets.size() == 1) {
         scene.targetSupport = support;
@@ -309,10 +311,8 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
 
 void SceneElementLoaders::LoadTutorials(const std::vector<pugi::xml_node>& elements,
                                         const LevelPlacement& placement) {
-    if (scene.tutorialLoader)
-        scene.tutorialLoader(elements, placement);
-    else if (scene.services.loadTutorials)
-        scene.services.loadTutorials(scene.context, elements, placement, scene.twoParts);
+    if (scene.services.loadTutorials)
+        scene.services.loadTutorials(scene.context, elements, placement, scene.sceneBodies.twoParts);
 }
 
 void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, float xOffset, float offsetY,

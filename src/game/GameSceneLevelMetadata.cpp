@@ -108,8 +108,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 Bungee::UseModelSegmentLength();
                 const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
                 nightLevel = LevelAttributes::PlainBool(element, "nightLevel");
-                twoParts = LevelAttributes::PlainBool(element, "twoParts");
-                if (twoParts) firstCandyPlaced = true;
+                sceneBodies.twoParts = LevelAttributes::PlainBool(element, "twoParts");
+                if (sceneBodies.twoParts) firstCandyPlaced = true;
                 level.waterLevel = LevelAttributes::Float(element, "water");
                 if (level.waterLevel != 0) level.waterLevel *= scale;
                 level.waterSpeed = LevelAttributes::Float(element, "waterSpeed") * scale;

@@ -187,7 +187,9 @@ std::shared_ptr<CandyBody> GameScene::CreateSplitHalfBody(float x, float y, int 
 }
 
 void GameScene::InstallSplitCandyState() {
-    if (!twoParts || !sceneBodies.leftHalf || !sceneBodies.rightHalf || sceneBodies.candies.empty()) return;
+    if (!sceneBodies.twoParts || !sceneBodies.leftHalf || !sceneBodies.rightHalf ||
+        sceneBodies.candies.empty())
+        return;
     auto split = std::make_shared<SplitCandyState>(std::make_shared<CandyHalf>(sceneBodies.leftHalf),
                                                    std::make_shared<CandyHalf>(sceneBodies.rightHalf));
     sceneBodies.leftHalf.reset();
@@ -226,7 +228,6 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
     if (services.levelBuilt) services.levelBuilt(context);
     level.starsCollected = 0;
     level.levelTime = 0;
-    mouthCloseCount = 0;
     return true;
 }
 

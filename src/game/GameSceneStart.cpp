@@ -35,7 +35,6 @@ void GameScene::StartLevel() {
     hud.InitializeHUDStars();
     AttachCandyHighlights();
     sceneCamera.StartCamera(sceneBodies.CameraFocusPoint().get(), level.mapWidth, level.mapHeight);
-    mouthCloseCount = 0;
     level.starsCollected = 0;
     if (PlatformServices::RichPresence)
         PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level, 0, false,
@@ -121,7 +120,7 @@ void GameScene::StartQuennetHand() {
     handIntro.reset();
     QuennetHandIntro::Conditions conditions;
     conditions.vantrelTheme = MenuTheme::IsVantrel();
-    conditions.twoParts = twoParts;
+    conditions.twoParts = sceneBodies.twoParts;
     conditions.candyCount = static_cast<int>(sceneBodies.candies.size());
     conditions.level = levelStart.level;
     conditions.mapPicker = levelStart.mapPicker;

@@ -145,12 +145,13 @@ public:
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, Vector world);
 
-    // --- hand-offs: a teleport hat or a lantern takes a candy ---
+    // --- hand-offs: a transport (a teleport hat, a bamboo tube) or a capture (a lantern) takes a candy ---
     // Every rope holding the point lets go.
     void ReleaseRopesForPoint(const ConstrainedPoint* point);
-    // What a transport or a lantern detached from the candy lets go (`detached` from its lifecycle).
+    // What a transport or a capture detached from the candy lets go (`detached` from its lifecycle): after
+    // a transport the rocket and a capturing holder keep it; after a capture everything else lets go.
     void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
-    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
+    void ReleaseCaptureAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
     // The candy's wings break (the wing keepers, MechanismRoles.h), with feathers and sound.
     void WingKeepersBreak(CandyContext& candy);
     // The candy's pictures take their normal size again (what a hand does when it catches a candy).

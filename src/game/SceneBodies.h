@@ -92,7 +92,8 @@ public:
 
     std::vector<std::shared_ptr<CandyContext>> candies;  // the first is the main candy
     std::shared_ptr<CandyBody> leftHalf, rightHalf;      // a split candy's halves while the level builds
-    std::shared_ptr<Bungee> connectorRope;               // joins the first two candies
+    bool twoParts = false;                  // the level's candy starts as two halves (its settings say so)
+    std::shared_ptr<Bungee> connectorRope;  // joins the first two candies
     std::vector<std::shared_ptr<CandyContext>> drivenCandies;
     // The last distance of each candy pair (list indices) for the desktop nudge.
     std::map<std::pair<int, int>, float> candyPairDistances;

@@ -38,7 +38,7 @@ private:
     std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
     void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
     void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
-    // Hands the collected tutorial elements to the scene's `tutorialLoader`, else the services' one.
+    // Hands the collected tutorial elements to the services' `loadTutorials`, when there is one.
     void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
     // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
     std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;

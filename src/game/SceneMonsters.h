@@ -6,6 +6,8 @@
 // scene's "target" loader.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@ namespace corvx {
 
 class DelayedDispatcher;
 class GameObject;
+class ITargetAnimationBackend;
 class ITimelineDelegate;
 class TargetContext;
 class Timeline;
@@ -56,6 +59,13 @@ public:
 
     // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
     std::shared_ptr<ITimelineDelegate> idleListener;
+    // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
+    // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
+    // None, or one that raises (logged), leaves the monster a still picture.
+    std::function<std::shared_ptr<ITargetAnimationBackend>(int32_t, bool, bool, bool, bool, bool)>
+        createTargetBackend;
+    // The first level after the menu greets: the scene's loader of the first monster reads and clears it.
+    bool greetingRequested = false;
 
 private:
     bool TryShowChatGreeting();

@@ -142,7 +142,7 @@ TEST_F(ScreenFlow, AChosenLevelLoadsBehindTheLoadingScreenAndThenBuildsTheGame) 
     const auto game = Screen<GameController>(RootController::GameChild);
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->Scene(), nullptr);
-    EXPECT_FALSE(game->Scene()->greetingRequested);
+    EXPECT_FALSE(game->Scene()->Monsters().greetingRequested);
     EXPECT_EQ(game->Scene()->dispatcher->PendingCount(), 2);
     // Explosions and chain cuts play as the game's Flash-XML effects.
     EXPECT_NE(std::dynamic_pointer_cast<SceneFlashEffects>(game->Scene()->effects), nullptr);

@@ -229,7 +229,7 @@ TEST_F(GameScreen, WhileTheEasterEggPlaysBackPauseAndRestartOnlyDismissItAndFocu
     StartLevel(0, 0);
     const auto game = Game();
     auto egg = std::make_shared<corvx::testing::RecordingEasterEgg>();
-    game->Scene()->easterEgg = egg;
+    game->Scene()->SetEasterEgg(egg);
     egg->playing = true;
     EXPECT_TRUE(game->BackButtonPressed());
     for (const int32_t button : {GameController::PauseButton, GameController::RestartButton}) {

@@ -31,7 +31,7 @@ protected:
 
     // Splits the main candy into two halves.
     void Split() {
-        scene->twoParts = true;
+        scene->Bodies().twoParts = true;
         scene->Bodies().leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
         scene->Bodies().rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
         scene->InstallSplitCandyState();
@@ -231,7 +231,7 @@ TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
 }
 
 TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
-    scene->twoParts = true;
+    scene->Bodies().twoParts = true;
     scene->Bodies().leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
     scene->Bodies().rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
     scene->InstallSplitCandyState();
@@ -249,7 +249,7 @@ TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHel
     EXPECT_EQ(holders[0]->heard,
               (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport}}));
     scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = false;
-    scene->Context().ReleaseLanternCaptureAttachments({}, point);
+    scene->Context().ReleaseCaptureAttachments({}, point);
     EXPECT_FALSE(point.disableGravity);
     EXPECT_EQ(holders[1]->heard,
               (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport},

@@ -183,7 +183,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
     scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     scene->grabs.push_back(Mark<Grab>("grab"));
     scene->stars.push_back(Mark<Star>("star"));
-    scene->frontEffectsPool->AddChild(Mark("front effect"));
+    scene->Context().FrontEffectsPool()->AddChild(Mark("front effect"));
     scene->effectsPool->AddChild(Mark("effect"));
     auto label = Mark("label");
     scene->Hud().labelPool->AddChild(label);
@@ -218,21 +218,18 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
 TEST_F(GameSceneDrawTest, TheCarryingHandHidesTheMainCandy) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
-    EXPECT_FALSE((scene->handIntro && scene->handIntro->Holding()));
+    EXPECT_FALSE((scene->HandIntro() && scene->HandIntro()->Holding()));
     scene->Draw();
     EXPECT_EQ(log, std::vector<std::string>{"candy"});
     log.clear();
-    scene->handIntro = std::make_shared<QuennetHandIntro>();
-    EXPECT_FALSE(
-        (scene->handIntro && scene->handIntro->Holding()));  // a hand that never started holds nothing
+    EXPECT_FALSE(QuennetHandIntro{}.Holding());  // a hand that never started holds nothing
 }
 
 TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
     auto tile = MakeTexture(512, 512);
     auto panel = MakeTexture(512, 512);
     scene->SetBackgroundTexture(tile);
-    scene->extensionPanelTexture = [&] { return panel; };
-    scene->extensionPanelOffsetY = 512;
+    scene->SetExtensionPanel([&] { return panel; }, 512);
     Build(R"(<map width="853" height="4800"/><candy x="100" y="100"/>)");  // 14400 high: nine panels
     scene->CameraState().camera->offset = {0, 0};
     const auto panelDraws = [&] {
@@ -364,7 +361,7 @@ TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
 
 TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->levelStart = {1, 4, false};
+    scene->SetLevelStart({1, 4, false});
     scene->ShowLevelLabel();
     auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     ASSERT_TRUE(label);
@@ -382,7 +379,7 @@ TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
 
 TEST_F(GameSceneDrawTest, APlaytestLevelWithoutANameHasNoTitle) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->levelStart = {0, 0, true};
+    scene->SetLevelStart({0, 0, true});
     scene->ShowLevelLabel();
     EXPECT_FALSE(scene->Hud().labelPool->GetChildWithName("levelLabel"));
 }

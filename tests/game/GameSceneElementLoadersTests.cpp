@@ -40,8 +40,9 @@ struct LevelDoc {
 // A scene whose texture source records every name and hands out a texture with plenty of quads.
 struct RecordingScene {
     std::set<std::string> asked;
-    std::shared_ptr<GameScene> scene = std::make_shared<GameScene>();
-    RecordingScene() {
+    std::shared_ptr<GameScene> scene;
+    explicit RecordingScene(LevelMechanismServices services = {})
+        : scene(std::make_shared<GameScene>(std::move(services))) {
         scene->textures = [this](std::string_view name) {
             asked.insert(std::string(name));
             return testing::MakeTexture(1024, 1024, std::vector<Rectangle>(40, Rectangle{0, 0, 60, 50}));
@@ -217,10 +218,13 @@ TEST_F(ElementLoaders, ARebuildDropsThePreviousAnchorsAndStars) {
 
 TEST_F(ElementLoaders, TutorialsAreHandedOverTogether) {
     std::vector<std::string> got;
-    r.scene->tutorialLoader = [&](const std::vector<pugi::xml_node>& elements, const LevelPlacement&) {
+    LevelMechanismServices services;
+    services.loadTutorials = [&](MechanismContext&, const std::vector<pugi::xml_node>& elements,
+                                 const LevelPlacement&, bool) {
         for (const auto& e : elements) got.emplace_back(e.name());
     };
-    ASSERT_TRUE(r.Build(LevelDoc("<candy/>", "<tutorial01/><grab/><tutorialText/>").root()));
+    RecordingScene withTutorials(std::move(services));
+    ASSERT_TRUE(withTutorials.Build(LevelDoc("<candy/>", "<tutorial01/><grab/><tutorialText/>").root()));
     EXPECT_EQ(got, (std::vector<std::string>{"tutorial01", "tutorialText"}));
 }
 

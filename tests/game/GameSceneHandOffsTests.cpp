@@ -90,7 +90,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
          [&] {
              if (candy->Lifecycle.Presence() != CandyPresence::Present) return;
              const auto snapshot = candy->Lifecycle.Attachments.CaptureInLantern();
-             scene->Context().ReleaseLanternCaptureAttachments(snapshot, *p);
+             scene->Context().ReleaseCaptureAttachments(snapshot, *p);
          }},
         {"lanternLets",
          [&] {

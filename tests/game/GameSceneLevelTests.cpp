@@ -47,11 +47,18 @@ public:
 struct SceneFixture {
     std::shared_ptr<FakeWater> water;
     std::shared_ptr<GameScene> scene;
-    SceneFixture() {
+    SceneFixture() { scene = std::make_shared<GameScene>(Services()); }
+    LevelMechanismServices Services() {
         LevelMechanismServices services;
         services.createWater = [this](float w, float h) { return water = std::make_shared<FakeWater>(w, h); };
         services.candiesPlaced = &FlyingCandies::JoinLevel;
-        scene = std::make_shared<GameScene>(services);
+        return services;
+    }
+    // A new scene whose services hand the level's tutorial elements to `loadTutorials`.
+    void HandTutorialsTo(decltype(LevelMechanismServices::loadTutorials) loadTutorials) {
+        LevelMechanismServices services = Services();
+        services.loadTutorials = std::move(loadTutorials);
+        scene = std::make_shared<GameScene>(std::move(services));
     }
     bool Build(const LevelDoc& level) { return scene->BuildLevel(level.root(), "maps/test.xml"); }
 };
@@ -98,7 +105,7 @@ TEST_F(GameSceneLevel, ASecondSettingsLayerIsNotReadForSettingsButItsObjectsAreB
     f.scene->Factory().Register("star", [&](MechanismContext&, const pugi::xml_node& e,
                                             const LevelPlacement& p) { stars.push_back(p.Place(e)); });
     ASSERT_TRUE(f.scene->BuildLevel(doc.document_element(), "maps/test.xml"));
-    EXPECT_FALSE(f.scene->nightLevel);
+    EXPECT_FALSE(f.scene->Context().NightLevel());
     EXPECT_EQ(f.scene->Bodies().candies.size(), 1u);
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars[0], (Vector{12, 15}));
@@ -191,7 +198,7 @@ TEST_F(GameSceneLevel, WaterThatCannotBeMadeLeavesNoWaterLevel) {
     SceneFixture plain;
     plain.scene = std::make_shared<GameScene>();
     ASSERT_TRUE(plain.Build(LevelDoc(R"(<gameDesign water="50" waterSpeed="3"/><candy/>)")));
-    EXPECT_FALSE(plain.scene->water);
+    EXPECT_FALSE(plain.scene->Water());
     EXPECT_EQ(plain.scene->Level().waterLevel, 0);
     EXPECT_EQ(plain.scene->Level().waterSpeed, 0);
 }
@@ -201,7 +208,7 @@ TEST_F(GameSceneLevel, RebuildingEndsThePreviousWater) {
     const auto first = f.water;
     ASSERT_TRUE(f.Build(LevelDoc(R"(<candy/>)")));
     EXPECT_TRUE(first->ended);
-    EXPECT_FALSE(f.scene->water);
+    EXPECT_FALSE(f.scene->Water());
 }
 
 TEST_F(GameSceneLevel, DisposingTheSceneEndsTheWaterAndMayBeRepeated) {
@@ -210,7 +217,7 @@ TEST_F(GameSceneLevel, DisposingTheSceneEndsTheWaterAndMayBeRepeated) {
     f.scene->Dispose();
     f.scene->Dispose();
     EXPECT_TRUE(water->ended);
-    EXPECT_FALSE(f.scene->water);
+    EXPECT_FALSE(f.scene->Water());
     EXPECT_FALSE(f.scene->dispatcher);
 }
 
@@ -265,7 +272,7 @@ TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     EXPECT_TRUE(log->Contains("maps/test.xml", "LevelWithoutCandy"));
     ASSERT_TRUE(f.water);
     EXPECT_TRUE(f.water->ended);
-    EXPECT_FALSE(f.scene->water);
+    EXPECT_FALSE(f.scene->Water());
     EXPECT_TRUE(f.scene->Bodies().candies.empty());
     EXPECT_TRUE(f.scene->Bodies().ActiveBodies().empty());
     EXPECT_FALSE(starBuilt);
@@ -317,15 +324,16 @@ TEST_F(GameSceneLevel, TooManyElementsStopTheWalkWithAnError) {
 
 TEST_F(GameSceneLevel, BodiesOthersReferToAreBuiltFirstAndTutorialsLast) {
     std::vector<std::string> order;
+    f.HandTutorialsTo(
+        [&](MechanismContext&, const std::vector<pugi::xml_node>& tutorials, const LevelPlacement&, bool) {
+            for (const auto& t : tutorials) order.push_back(t.name());
+        });
     auto record = [&](MechanismContext&, const pugi::xml_node& e, const LevelPlacement& p) {
         order.push_back(std::string(e.name()) + "@" + std::to_string(static_cast<int>(p.offsetX)) + "," +
                         std::to_string(static_cast<int>(p.offsetY)));
     };
     for (const char* name : {"grab", "bomb", "lightbulb", "star", "electro", "map"})
         f.scene->Factory().Register(name, record);
-    f.scene->tutorialLoader = [&](const std::vector<pugi::xml_node>& tutorials, const LevelPlacement&) {
-        for (const auto& t : tutorials) order.push_back(t.name());
-    };
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<map width="400" height="300"/><gameDesign mapOffsetX="2" mapOffsetY="3"/><candy/>)",
         R"(<tutorial03/><grab/><tutorialText/><bomb/><star/><tutorial12/><lightbulb/><unknown/><electro/>)")));

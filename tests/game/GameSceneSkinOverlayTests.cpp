@@ -45,7 +45,7 @@ protected:
     }
     static std::function<void(GameScene&)> PirateMonster() {
         return [](GameScene& scene) {
-            scene.createTargetBackend = [](int32_t, bool, bool, bool, bool, bool) {
+            scene.Monsters().createTargetBackend = [](int32_t, bool, bool, bool, bool, bool) {
                 MimboSkinDefinition skin;
                 skin.Id = FlashXmlTargetAnimationBackend::PirateSkinId;
                 skin.AnimationXmlPath = "images/animations/pirate.xml";
@@ -95,7 +95,7 @@ TEST_F(SkinOverlaysInScene, BubblesAndTheSleepOverlayFollowTheMonsterWhileTimeRu
     EXPECT_NEAR(sleep->currentTimeline->time, 10 * 0.016f, 0.02f);
 
     // Frozen time holds the overlay where it is.
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const float frozenAt = sleep->currentTimeline->time;
     player.Run(10, false);
     EXPECT_FLOAT_EQ(sleep->currentTimeline->time, frozenAt);

@@ -97,11 +97,9 @@ TEST_F(GameSceneStartTest, TheStartTellsThePresenceAndDropsHeldInputAndGestures)
     PlatformServices::Cursor = cursor;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->Input().pointerGestures[2].Begin(10, 10, 10, 10);
-    scene->mouthCloseCount = 4;
     scene->StartLevel();
     EXPECT_EQ(presence->levelCalls, 1);
     EXPECT_EQ(cursor->resets, 1);
-    EXPECT_EQ(scene->mouthCloseCount, 0);
     EXPECT_FLOAT_EQ(scene->Input().pointerGestures[2].start.X, 0);
 }
 
@@ -122,7 +120,7 @@ TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {
     scene->TimelineFinished(appearance.get());
     EXPECT_FLOAT_EQ(visual.color.a, 1);
     EXPECT_FALSE(visual.passTransformationsToChildren);
-    EXPECT_EQ(scene->handIntro, nullptr);  // no hand intro runs
+    EXPECT_EQ(scene->HandIntro(), nullptr);  // no hand intro runs
 }
 
 TEST_F(GameSceneStartTest, TheSceneAsDelegateHearsTheEndOfItsElementsTimelines) {
@@ -161,14 +159,14 @@ TEST_F(GameSceneStartTest, AnAwakeMonsterFidgetsOnTheSecondKeyFrameOfItsIdleLoop
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
     EXPECT_EQ(target->idle.BlinkCountdown(), 3);
 
-    // A sleeping monster on a night level does not count its cycles.
-    scene->nightLevel = true;
+    // A sleeping monster on a night level does not count its cycles (the monsters' cadence, told that
+    // the level is a night level as the scene tells it).
     auto sleeping = std::make_shared<TargetContext>(3, 1);
     sleeping->element = monster;
     sleeping->backend = recorder;
     sleeping->nightSleep = std::make_shared<Asleep>();
     scene->targets = {sleeping};
-    scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
+    scene->Monsters().IdleKeyFrame(idleLoop.get(), 1, true);
     EXPECT_EQ(sleeping->idle.IdleCountdown(), 1);
     EXPECT_EQ(recorder->idleVariants, 1);
 }

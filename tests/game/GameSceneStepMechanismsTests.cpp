@@ -110,7 +110,7 @@ TEST_F(SceneStepMechanisms, ADrivenCandyFliesWithItsHangingLeaderAndHoversWhenBl
     EXPECT_EQ(PointOf(follower).pos.Y, held.Y);
 
     // A time freeze stops the wings but not the formation.
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const int flaps = effects->wings[0]->updates;
     player->Run(10);
     EXPECT_EQ(effects->wings[0]->updates, flaps);

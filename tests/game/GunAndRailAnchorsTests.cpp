@@ -192,13 +192,13 @@ TEST_F(AnchorHands, FrozenTimeStopsABeeAndTheAnchorItCarries) {
     ASSERT_TRUE(grab->bee);
     player->Run(10, false);
     // What the time-freeze switch sets.
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     player->Run(1, false);
     const Vector frozenAt = grab->Position();
     player->Run(30, false);
     EXPECT_EQ(grab->Position(), frozenAt);
     EXPECT_FALSE(grab->bee->updateable);
-    scene.timeFrozen = false;
+    scene.Context().SetTimeFrozen(false);
     player->Run(30, false);
     EXPECT_NE(grab->Position(), frozenAt);
     EXPECT_TRUE(grab->bee->updateable);

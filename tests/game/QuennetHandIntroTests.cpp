@@ -115,23 +115,23 @@ protected:
 TEST_F(HandIntroInScene, TheLevelWaitsWhileTheHandBringsTheCandyAndPlaysOnceItHasLeft) {
     MenuTheme::Value = MenuTheme::Vantrel;
     Start();
-    ASSERT_TRUE(scene->handIntro && scene->handIntro->Running());
+    ASSERT_TRUE(scene->HandIntro() && scene->HandIntro()->Running());
     const float startY = CandyY();
     for (int step = 0; step < 60; ++step) scene->Update(0);  // about 1 s: the hand still comes down
-    EXPECT_TRUE((scene->handIntro && scene->handIntro->Holding()));
+    EXPECT_TRUE((scene->HandIntro() && scene->HandIntro()->Holding()));
     EXPECT_FLOAT_EQ(CandyY(), startY);  // a free candy would have fallen
-    for (int step = 0; step < 90 && scene->handIntro->Running(); ++step) scene->Update(0);
-    EXPECT_FALSE((scene->handIntro && scene->handIntro->Holding()));
+    for (int step = 0; step < 90 && scene->HandIntro()->Running(); ++step) scene->Update(0);
+    EXPECT_FALSE((scene->HandIntro() && scene->HandIntro()->Holding()));
     EXPECT_FLOAT_EQ(CandyY(), startY);  // let go, but the hand is still in view
-    for (int step = 0; step < 120 && scene->handIntro->Running(); ++step) scene->Update(0);
-    ASSERT_FALSE(scene->handIntro->Running());
+    for (int step = 0; step < 120 && scene->HandIntro()->Running(); ++step) scene->Update(0);
+    ASSERT_FALSE(scene->HandIntro()->Running());
     for (int step = 0; step < 10; ++step) scene->Update(0);
     EXPECT_GT(CandyY(), startY);
 }
 
 TEST_F(HandIntroInScene, InTheClassicLookTheCandyFallsAtOnce) {
     Start();
-    EXPECT_FALSE(scene->handIntro && scene->handIntro->Running());
+    EXPECT_FALSE(scene->HandIntro() && scene->HandIntro()->Running());
     const float startY = CandyY();
     for (int step = 0; step < 10; ++step) scene->Update(0);
     EXPECT_GT(CandyY(), startY);

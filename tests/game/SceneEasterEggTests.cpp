@@ -31,9 +31,9 @@ protected:
     // The classic monster at (600, 400); the candy swings on its rope far from it.
     static std::unique_ptr<LevelPlayer> Load() {
         auto player = std::make_unique<LevelPlayer>([](GameScene& scene) {
-            scene.levelStart.level = 1;
-            scene.createTargetBackend = [](int32_t type, bool night, bool xmas, bool hat, bool greeting,
-                                           bool vantrel) {
+            scene.SetLevelStart({0, 1});
+            scene.Monsters().createTargetBackend = [](int32_t type, bool night, bool xmas, bool hat,
+                                                      bool greeting, bool vantrel) {
                 return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
                                                                       vantrel);
             };
@@ -51,7 +51,7 @@ protected:
             player.Tap(tick, {600, 400});
             player.Run(4, false);
             tick += 4;
-            if (player.Scene().easterEgg->IsPlaying()) return tap;
+            if (player.Scene().EasterEgg()->IsPlaying()) return tap;
         }
         return -1;
     }
@@ -62,7 +62,7 @@ protected:
 TEST_F(SceneEasterEgg, TheSceneHasTheGiantMonsterAndTapsOnItSetItOff) {
     auto player = Load();
     ASSERT_TRUE(player);
-    ASSERT_TRUE(std::dynamic_pointer_cast<MimboSceneEasterEgg>(player->Scene().easterEgg));
+    ASSERT_TRUE(dynamic_cast<MimboSceneEasterEgg*>(player->Scene().EasterEgg()));
     player->Run(2, false);
     int tick = 2;
     EXPECT_GT(TapUntilPlaying(*player, tick), 0);
@@ -79,9 +79,9 @@ TEST_F(SceneEasterEgg, TheLevelStandsStillWhileItPlaysAndMovesOnAfterFourSeconds
         player->Run(60, false);
         EXPECT_EQ(CandyAt(*player), frozen) << "after " << second + 1 << " s";
     }
-    EXPECT_TRUE(player->Scene().easterEgg->IsPlaying());
+    EXPECT_TRUE(player->Scene().EasterEgg()->IsPlaying());
     player->Run(75, false);
-    EXPECT_FALSE(player->Scene().easterEgg->IsPlaying());
+    EXPECT_FALSE(player->Scene().EasterEgg()->IsPlaying());
     player->Run(10, false);
     EXPECT_NE(CandyAt(*player), frozen);
 }
@@ -94,7 +94,7 @@ TEST_F(SceneEasterEgg, ASwipeWhileItPlaysOnlyFadesItOutAndCutsNothing) {
     ASSERT_GT(TapUntilPlaying(*player, tick), 0);
     player->Run(30, false);  // past the first 150 ms, in which a press is swallowed
     tick += 30;
-    const auto egg = std::dynamic_pointer_cast<MimboSceneEasterEgg>(player->Scene().easterEgg);
+    const auto egg = dynamic_cast<MimboSceneEasterEgg*>(player->Scene().EasterEgg());
     ASSERT_TRUE(egg);
     // Across the rope from the hook at (200, 40) to the candy.
     player->Swipe(tick, {150, 90}, {350, 90});

@@ -55,7 +55,7 @@ struct MadeBackend {
 
 // The scene's maker replaced by one that hands out recording backends and remembers what it was asked.
 void InstallRecordingMaker(GameScene& scene, std::vector<MadeBackend>& made) {
-    scene.createTargetBackend = [&made](int32_t targetType, bool night, bool, bool, bool, bool) {
+    scene.Monsters().createTargetBackend = [&made](int32_t targetType, bool night, bool, bool, bool, bool) {
         auto backend = std::make_shared<RecordingTargetBackend>(std::make_shared<GameObject>());
         made.push_back({targetType, night, backend});
         return std::shared_ptr<ITargetAnimationBackend>(backend);
@@ -74,7 +74,7 @@ TEST_F(GameSceneTargetAnimation, AWonLevelGreetsThenOpensTheMouthAsTheCandyNears
     std::vector<MadeBackend> made;
     LevelPlayer player([&](GameScene& scene) {
         InstallRecordingMaker(scene, made);
-        scene.greetingRequested = true;
+        scene.Monsters().greetingRequested = true;
     });
     ASSERT_TRUE(player.LoadText(Level(HangingOverMonster)));
     ASSERT_EQ(made.size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(GameSceneTargetAnimation, AWonLevelGreetsThenOpensTheMouthAsTheCandyNears
     EXPECT_EQ(backend->initializeCount, 1);
     EXPECT_EQ(backend->owner.lock(), player.Scene().Monsters().idleListener);
     EXPECT_EQ(player.Scene().Monsters().MainPicture(), backend->Element());
-    EXPECT_FALSE(player.Scene().greetingRequested);  // the first monster took it
+    EXPECT_FALSE(player.Scene().Monsters().greetingRequested);  // the first monster took it
 
     // The greeting comes 1.3 s after the load; the rope is cut after it.
     player.Swipe(2 * TicksPerSecond, {380, 80}, {470, 80}, 3);
@@ -151,8 +151,8 @@ TEST_F(GameSceneTargetAnimation, EachFrameDrawsTheMonstersOverlaysOnce) {
 
 TEST_F(GameSceneTargetAnimation, AMakerThatFailsLeavesAStillMonsterThatIsLoggedAndStillEats) {
     LevelPlayer player([](GameScene& scene) {
-        scene.createTargetBackend = [](int32_t, bool, bool, bool, bool,
-                                       bool) -> std::shared_ptr<ITargetAnimationBackend> {
+        scene.Monsters().createTargetBackend = [](int32_t, bool, bool, bool, bool,
+                                                  bool) -> std::shared_ptr<ITargetAnimationBackend> {
             throw std::logic_error("Texture 'char_animations' could not be loaded.");
         };
     });
@@ -178,7 +178,8 @@ protected:
 TEST_F(ClassicMonsterInScene, IsTheMonsterBlinksEveryThirdIdleCycleAndItsZsSitAboveItWhileAsleep) {
     LevelPlayer player([](GameScene& scene) {
         // As on a night level: the classic monster then has its "Z"s.
-        scene.createTargetBackend = [](int32_t type, bool, bool xmas, bool hat, bool greeting, bool vantrel) {
+        scene.Monsters().createTargetBackend = [](int32_t type, bool, bool xmas, bool hat, bool greeting,
+                                                  bool vantrel) {
             return TargetAnimationBackendFactory::CreateForTarget(type, true, xmas, hat, greeting, vantrel);
         };
     });
@@ -221,8 +222,8 @@ TEST_F(ClassicMonsterInScene, ATapPlaysTheVantrelTapIdleOnlyOnTheIdleVantrelMons
     for (const bool vantrel : {false, true}) {
         SCOPED_TRACE(vantrel ? "vantrel idle" : "classic idle");
         LevelPlayer player([vantrel](GameScene& scene) {
-            scene.createTargetBackend = [vantrel](int32_t type, bool night, bool xmas, bool hat,
-                                                  bool greeting, bool) {
+            scene.Monsters().createTargetBackend = [vantrel](int32_t type, bool night, bool xmas, bool hat,
+                                                             bool greeting, bool) {
                 return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
                                                                       vantrel);
             };
@@ -249,9 +250,9 @@ protected:
     // its pack, so that the vantrel theme plays no hand intro.
     static std::function<void(GameScene&)> ClassicMonster(bool vantrelIdle = false) {
         return [vantrelIdle](GameScene& scene) {
-            scene.levelStart.level = 1;
-            scene.createTargetBackend = [vantrelIdle](int32_t type, bool night, bool xmas, bool hat,
-                                                      bool greeting, bool) {
+            scene.SetLevelStart({0, 1});
+            scene.Monsters().createTargetBackend = [vantrelIdle](int32_t type, bool night, bool xmas,
+                                                                 bool hat, bool greeting, bool) {
                 return TargetAnimationBackendFactory::CreateForTarget(type, night, xmas, hat, greeting,
                                                                       vantrelIdle);
             };
@@ -263,7 +264,7 @@ protected:
                 Level(R"(<candy x="200" y="150"/><grab x="200" y="40" length="110" radius="-1"/>)"
                       R"(<target x="600" y="400"/>)")))
             return false;
-        player.Scene().easterEgg = egg;
+        player.Scene().SetEasterEgg(egg);
         return true;
     }
     std::shared_ptr<RecordingEasterEgg> egg = std::make_shared<RecordingEasterEgg>();

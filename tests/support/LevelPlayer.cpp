@@ -78,12 +78,12 @@ LevelPlayer::LevelPlayer(const std::function<void(GameScene&)>& setUp)
 
 LevelPlayer::LevelPlayer(LevelMechanismServices services, const std::function<void(GameScene&)>& setUp)
     : scene(std::make_shared<GameScene>(std::move(services))) {
-    scene->gameSceneDelegate = this;
+    scene->Link(this);
     if (setUp) setUp(*scene);
 }
 
 LevelPlayer::~LevelPlayer() {
-    scene->gameSceneDelegate = nullptr;
+    scene->Link(nullptr);
     scene->Dispose();
 }
 

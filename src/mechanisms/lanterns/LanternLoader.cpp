@@ -82,7 +82,7 @@ void LanternLoader::Register(LevelObjectFactory& catalog) {
         }
         if (!candy->Lifecycle.Attachments.InLantern) {
             const CandyAttachmentSnapshot detached = candy->Lifecycle.Attachments.CaptureInLantern();
-            context.ReleaseLanternCaptureAttachments(detached, *candy->WholeBody->Point);
+            context.ReleaseCaptureAttachments(detached, *candy->WholeBody->Point);
             context.ReleaseRopesForPoint(candy->WholeBody->Point.get());
         }
         network->CaptureCandy(context, candy->WholeBody->Point, *lantern);

@@ -102,7 +102,7 @@ void LanternMechanism::Catch(MechanismContext& context, const std::shared_ptr<Ca
     const CandyAttachmentSnapshot detached = candy->Lifecycle.Attachments.CaptureInLantern();
     context.FireTutorial(TutorialEvent::LanternCatch, body.get());
     context.WingKeepersBreak(*candy);
-    context.ReleaseLanternCaptureAttachments(detached, *point);
+    context.ReleaseCaptureAttachments(detached, *point);
     if (body->Visual) {
         BaseElement& image = *body->Visual;
         image.passTransformationsToChildren = true;

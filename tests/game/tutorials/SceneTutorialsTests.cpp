@@ -198,7 +198,7 @@ TEST_F(SceneTutorialsTest, TheWorldAnswersOnlyTheSampledStates) {
                       .find("Only sampled tutorial states can be evaluated against a candy body."),
                   std::string::npos);
     }
-    player.Scene().timeFrozen = true;
+    player.Scene().Context().SetTimeFrozen(true);
     player.Run(1, false);
     EXPECT_EQ(tutorials->Director().All()[0]->State(), State::Playing);
 }

@@ -69,7 +69,7 @@ TEST_F(BambooScene, ATapInTheMiddleTurnsTheTubeAndARimDragTurnsItBack) {
 TEST_F(BambooScene, WhileTimeIsFrozenNoCandyIsCaught) {
     auto player = Play(R"(<candy x="300" y="160"/><pipe x="300" y="200"/>)");
     GameScene& scene = player->Scene();
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     player->Run(60, false);
     EXPECT_EQ(scene.Bodies().candies.at(0)->Lifecycle.Presence(), CandyPresence::Present);
     EXPECT_EQ(effects->Count("bamboo_chutes"), 0);

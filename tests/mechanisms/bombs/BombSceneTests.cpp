@@ -117,7 +117,7 @@ TEST_F(BombScene, TheBladeSpinsWithSpeedAtMostFortyDegreesAStepAndNotWhileTimeIs
     player->Run(30, false);
     const float spun = axe->Blade()->rotation;
     EXPECT_LT(spun, 0);  // falling turns the blade
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     player->Run(10, false);
     EXPECT_EQ(axe->Blade()->rotation, spun);
 }

@@ -57,14 +57,14 @@ TEST_F(BouncerScene, WhileTimeIsFrozenABarNeitherBouncesNorMoves) {
         Play(R"(<candy x="426" y="195"/><bouncer1 x="426" y="200" size="1" path="60,0" moveSpeed="10"/>)");
     GameScene& scene = player->Scene();
     const auto bouncer = Bouncers(scene).at(0);
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const Vector candyAt = MainBody(scene).Point->pos;
     const float barAt = bouncer->x;
     player->Run(30, false);
     EXPECT_EQ(effects->Count("bouncer"), 0);
     EXPECT_EQ(bouncer->x, barAt);
     EXPECT_EQ(MainBody(scene).Point->pos, candyAt);
-    scene.timeFrozen = false;
+    scene.Context().SetTimeFrozen(false);
     player->Run(30, false);
     EXPECT_GE(effects->Count("bouncer"), 1);
     EXPECT_NE(bouncer->x, barAt);

@@ -57,7 +57,7 @@ TEST_F(ConveyorScene, AStarOnAnAutomaticBeltRidesItAndStandsWhileTimeIsFrozen) {
     player->Run(10, false);
     EXPECT_NEAR(star->x, startX - 10 * 0.48f, 1e-2f);
     EXPECT_FLOAT_EQ(scene.stars[1]->x, startX);
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const float frozenAt = star->x;
     player->Run(10, false);
     EXPECT_FLOAT_EQ(star->x, frozenAt);

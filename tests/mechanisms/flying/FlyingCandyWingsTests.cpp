@@ -55,7 +55,7 @@ TEST_F(FlyingCandyWingsTest, ADrivenCandyFlapsItsWingsWhileTimeRuns) {
     EXPECT_EQ(shown, (std::set<int>{0, 1, 2, 3}));
 
     // What the time-freeze switch sets: the wings hold their frame.
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     player.Run(1, false);
     const int held = wings->quadToDraw;
     for (int tick = 0; tick < 6; ++tick) {

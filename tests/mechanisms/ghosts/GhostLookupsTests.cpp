@@ -41,7 +41,7 @@ TEST_F(GhostLookups, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
     const MechanismContext& context = scene->Context();
     EXPECT_EQ(GhostRopeAnchor(context, {0, 0}), scene->Bodies().candies[0]->WholeBody->Point);
 
-    scene->twoParts = true;
+    scene->Bodies().twoParts = true;
     scene->Bodies().leftHalf = scene->CreateSplitHalfBody(100, 100, CandyBody::LeftHalfRole);
     scene->Bodies().rightHalf = scene->CreateSplitHalfBody(300, 100, CandyBody::RightHalfRole);
     scene->InstallSplitCandyState();

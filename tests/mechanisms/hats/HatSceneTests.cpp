@@ -211,7 +211,7 @@ TEST_F(HatScene, WhileTimeIsFrozenAHatNeitherMovesNorSwallows) {
     GameScene& scene = player->Scene();
     const auto hat = Hats(scene).at(0);
     player->Run(1, false);  // the first update puts the hat on its path
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const float x = hat->x, y = hat->y;
     player->Run(30, false);
     EXPECT_EQ(hat->x, x);

@@ -139,7 +139,7 @@ TEST_F(LanternScene, WhileTimeIsFrozenNoLanternCatchesAndDarkOnesStandStill) {
     GameScene& scene = player->Scene();
     const auto lantern = Network(scene)->Lanterns().at(0);
     player->Run(1, false);  // the first update puts the lantern on its path
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const float x = lantern->x, y = lantern->y;
     ConstrainedPoint& p = *MainBody(scene).Point;
     p.pos = p.prevPos = {lantern->x, lantern->y};

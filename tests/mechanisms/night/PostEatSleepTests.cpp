@@ -45,7 +45,7 @@ protected:
         auto player = std::make_unique<LevelPlayer>([this, skinned](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
             scene.effects = effects;
-            scene.createTargetBackend = [this, skinned](int32_t, bool, bool, bool, bool, bool) {
+            scene.Monsters().createTargetBackend = [this, skinned](int32_t, bool, bool, bool, bool, bool) {
                 auto backend =
                     std::make_shared<RecordingTargetBackend>(std::make_shared<GameObject>(), skinned);
                 made.push_back(backend);

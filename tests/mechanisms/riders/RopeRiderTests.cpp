@@ -89,7 +89,7 @@ TEST_F(RiderScene, ASpiderCrawlsDownItsRopeStealsTheCandyAndTheLevelIsLostTwoSec
     const BaseElement* candyPicture = scene.Bodies().candies.at(0)->WholeBody->Visual.get();
     bool carried = false;
     for (int id = 0; id < 256; ++id)
-        if (const auto flying = scene.frontEffectsPool->GetChild(id))
+        if (const auto flying = scene.Context().FrontEffectsPool()->GetChild(id))
             carried = carried || flying->GetChildId(candyPicture) >= 0;
     EXPECT_TRUE(carried);
     const testing::PlayResult result = player->Run(200);
@@ -211,7 +211,7 @@ TEST_F(RiderScene, AKickedMountDoesNotStickWhileTimeIsFrozen) {
     ASSERT_FALSE(anchor.mount->mounted);
     player->Tap(2, {150, 400});
     player->Run(3, false);
-    ASSERT_TRUE(scene.timeFrozen);
+    ASSERT_TRUE(scene.Context().TimeFrozen());
     ASSERT_FALSE(anchor.mount->mounted);
     player->Tap(5, {100, 300});
     player->Run(10, false);
@@ -219,7 +219,7 @@ TEST_F(RiderScene, AKickedMountDoesNotStickWhileTimeIsFrozen) {
     EXPECT_EQ(effects->Count("sucker_land"), 0);
     player->Tap(15, {150, 400});
     player->Run(3, false);
-    ASSERT_FALSE(scene.timeFrozen);
+    ASSERT_FALSE(scene.Context().TimeFrozen());
     player->Tap(18, {100, 300});
     player->Run(10, false);
     EXPECT_TRUE(anchor.mount->mounted);

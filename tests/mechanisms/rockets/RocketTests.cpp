@@ -173,13 +173,13 @@ TEST_F(RocketScene, WhileTimeIsFrozenAFlyingRocketRidesItsCandyWithoutThrust) {
     GameScene& scene = player->Scene();
     const auto rocket = Rockets(scene).at(0);
     ASSERT_GT(RunUntil(*player, *rocket, Rocket::Flying, 60), 0);
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const Vector at = MainBody(scene).Point->pos;
     player->Run(30, false);
     EXPECT_EQ(MainBody(scene).Point->pos, at);
     EXPECT_EQ(rocket->point->pos, at);
     EXPECT_EQ(rocket->state, Rocket::Flying);
-    scene.timeFrozen = false;
+    scene.Context().SetTimeFrozen(false);
     player->Run(10, false);
     EXPECT_GT(MainBody(scene).Point->pos.X, at.X + 5);
 }

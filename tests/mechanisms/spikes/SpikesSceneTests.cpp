@@ -207,7 +207,7 @@ TEST_F(SpikesScene, FreezingTimeSilencesTheHumAndASwitchOnWhileFrozenHumsAgain) 
     EXPECT_EQ(loops->Playing(), 1);
     player->Tap(41, {300, 400});
     player->Run(3, false);
-    ASSERT_TRUE(player->Scene().timeFrozen);
+    ASSERT_TRUE(player->Scene().Context().TimeFrozen());
     EXPECT_EQ(loops->Playing(), 0);
     // The electrode's cycle runs on while frozen: off, then on again with a new loop.
     player->Run(70, false);

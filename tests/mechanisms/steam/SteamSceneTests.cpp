@@ -51,7 +51,7 @@ TEST_F(SteamScene, WhileTimeIsFrozenTheValveIgnoresTapsAndTheJetStands) {
     GameScene& scene = player->Scene();
     const auto tube = Tubes(scene).at(0);
     player->Run(2, false);
-    scene.timeFrozen = true;
+    scene.Context().SetTimeFrozen(true);
     const float steamTime = tube->steamTime;
     player->Tap(2, {426, 358});
     player->Run(10, false);

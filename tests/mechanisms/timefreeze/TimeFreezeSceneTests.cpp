@@ -44,7 +44,7 @@ TEST_F(TimeFreezeScene, ATapFreezesTheCandyWhereItIsAndTheNextLetsItGoOnFromRest
     player->Tap(20, {150, 400});
     // The tap's release lands on tick 21: the freeze holds from that step on.
     player->Run(22, false);
-    ASSERT_TRUE(scene.timeFrozen);
+    ASSERT_TRUE(scene.Context().TimeFrozen());
     EXPECT_EQ(effects->Count("pause_down"), 1);
     ConstrainedPoint& point = *MainBody(scene).Point;
     const Vector held = point.pos;
@@ -55,7 +55,7 @@ TEST_F(TimeFreezeScene, ATapFreezesTheCandyWhereItIsAndTheNextLetsItGoOnFromRest
     // Either switch lets time run again.
     player->Tap(90, {700, 400});
     player->Run(12, false);
-    EXPECT_FALSE(scene.timeFrozen);
+    EXPECT_FALSE(scene.Context().TimeFrozen());
     EXPECT_EQ(effects->Count("pause_up"), 1);
     player->Run(1, false);
     // From rest: one step of gravity (and the rope) moves it only a little.
@@ -76,7 +76,7 @@ TEST_F(TimeFreezeScene, APressReleasedOverTheOtherSwitchOrByAnotherPointerToggle
     player->Up(14, 2, {150, 400});
     player->Up(15, 1, {700, 400});
     player->Run(30, false);
-    EXPECT_FALSE(scene.timeFrozen);
+    EXPECT_FALSE(scene.Context().TimeFrozen());
     EXPECT_EQ(effects->Count("pause_down"), 0);
 }
 

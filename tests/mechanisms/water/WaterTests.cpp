@@ -202,7 +202,7 @@ TEST_F(WaterScene, ACandyUnderWaterRisesAndARocketCarriedOneGetsAFortyFifthOfThe
 TEST_F(WaterScene, ABodyHoveringAcrossTheSurfaceSplashesOncePerEntry) {
     // The candy stands still (time frozen) right on the surface line (480 - 200 = 280 level units).
     auto player = PlayIn(R"(water="200")", R"(<candy x="400" y="280"/><grab x="400" y="180" length="100"/>)");
-    player->Scene().timeFrozen = true;
+    player->Scene().Context().SetTimeFrozen(true);
     player->Run(60, false);
     EXPECT_EQ(effects->Count("water_splash"), 1);
     EXPECT_EQ(Water(player->Scene())->LiveDrops(), 10);
