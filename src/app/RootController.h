@@ -93,6 +93,8 @@ public:
     int32_t prefetchDrainTimer = -1;
     bool deactivationRequested = false;
     bool transitionFrameDrawn = false;
+    // A view was shown since the heap was last trimmed (see PerformTick).
+    bool heapTrimPending = false;
     bool suspended = false;
     bool mapPickerMode = false;
     bool greetingPending = false;
