@@ -198,7 +198,8 @@ void RootController::OnControllerViewShow(View*) {
     }
     transitionEndTime = transitionClock + transitionDuration;
     transitionFrameDrawn = false;
-    GrabView(activeController != nullptr ? activeController->ActiveView().get() : nullptr, incomingGrab);
+    ReleaseGrab(incomingGrab);
+    incomingGrabPending = true;
 }
 
 float RootController::TransitionProgress() const {
@@ -207,6 +208,11 @@ float RootController::TransitionProgress() const {
 
 void RootController::DrawViewTransition() {
     if (transitionType != FadeTransition) return;
+    if (TransitionProgress() >= 0.5f && incomingGrabPending) {
+        incomingGrabPending = false;
+        ReleaseGrab(outgoingGrab);
+        GrabView(activeController != nullptr ? activeController->ActiveView().get() : nullptr, incomingGrab);
+    }
     Renderer::SetColor(Color::White);
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::Enable(Renderer::BLEND);
@@ -230,6 +236,7 @@ void RootController::DrawViewTransition() {
 
 int RootController::DropTransitionCaptures() {
     const int count = (outgoingGrab ? 1 : 0) + (incomingGrab ? 1 : 0);
+    incomingGrabPending = false;
     ReleaseGrab(outgoingGrab);
     ReleaseGrab(incomingGrab);
     return count;
