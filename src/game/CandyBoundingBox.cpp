@@ -22,4 +22,9 @@ Rectangle CandyBoundingBox::Get(const BaseElement* element) {
     return box;
 }
 
+Rectangle CandyBoundingBox::SplitHalf() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{156, 168, 69, 72}
+                                                           : Rectangle{155, 176, 88, 76};
+}
+
 }  // namespace corvx

@@ -89,4 +89,13 @@ bool CandyContext::TryBeginSplit(std::shared_ptr<SplitCandyState> splitState) {
     return true;
 }
 
+void CandyContext::RestoreLooks() {
+    if (!WholeBody || !WholeBody->Visual) return;
+    BaseElement& visual = *WholeBody->Visual;
+    visual.passTransformationsToChildren = false;
+    const float scale = HandCatchScale();
+    for (const auto& picture : HandCatchVisuals()) picture->scaleX = picture->scaleY = scale;
+    visual.color = RGBAColor{1, 1, 1, 1};
+}
+
 }  // namespace corvx

@@ -40,6 +40,8 @@ public:
     std::vector<std::shared_ptr<BaseElement>> HandCatchVisuals() const;
     // 0.71 for a candy with both half pictures, 0.9 otherwise.
     float HandCatchScale() const;
+    // The candy's pictures take their normal looks again after a hand or a teleport changed them.
+    void RestoreLooks();
     // The main and right-half pictures that are not the visual itself, each once.
     std::vector<std::shared_ptr<BaseElement>> TransformChildVisuals() const;
     void AddDistinctChildVisual(std::vector<std::shared_ptr<BaseElement>>& list,

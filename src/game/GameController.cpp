@@ -103,7 +103,7 @@ void GameController::Update(float delta) {
     }
     ViewController::Update(delta);
     KeepPendingWin();
-    if (scene && OutcomeUnderWay() && !scene->updateable) scene->UpdatePointerGestureVisuals(delta);
+    if (scene && OutcomeUnderWay() && !scene->updateable) scene->Input().UpdatePointerGestureVisuals(delta);
     if (watchingPlaytest) ApplyCustomLevelChange();
 }
 

@@ -119,7 +119,7 @@ void GameController::LevelWon(const LevelResult& result) {
     if (PlatformServices::RichPresence) {
         const LevelResultRpcPayload payload = LevelResultRpcPayload::From(result);
         PlatformServices::RichPresence->SetLevelPresence(pack, level, payload.stars, true,
-                                                         scene ? scene->LevelName() : std::nullopt,
+                                                         scene ? scene->Level().name : std::nullopt,
                                                          payload.score, payload.seconds);
     }
 }

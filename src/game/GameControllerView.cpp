@@ -195,7 +195,7 @@ void GameController::CreateScene(View& view) {
         scene->extensionPanelOffsetY = static_cast<float>(PackConfig::GetBoxBackgroundP2Y(CurrentPack()));
     }
     try {
-        scene->CreateHudStars();
+        scene->Hud().CreateHudStars(*scene);
     } catch (const std::exception& ex) {
         Log::Write(*Log::For("Game"), GameViewLog::PieceUnavailable, "the HUD stars", ex.what());
     }
@@ -310,8 +310,7 @@ void GameController::Relayout(const ViewportLayoutSnapshot& snapshot) {
     PlaceBestScoreLabel(s);
     if (pauseMenuGroup) PlaceFittedGroup(pauseMenuGroup, s);
     if (scene) {
-        scene->RelayoutCamera();
-        scene->RelayoutHud();
+        scene->Relayout();
     }
     if (resultsBox) resultsBox->LayoutBox(snapshot.ViewRect.w, snapshot.ViewRect.h, s);
 }

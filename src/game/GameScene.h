@@ -1,7 +1,8 @@
-// The element that plays one level: it owns the level's objects, reads the level file into them and
-// keeps the bookkeeping of the candy-like bodies. Its operations are spread over files by concern:
-// set-up and level start (GameSceneSetup.cpp), the level-wide settings (GameSceneLevelMetadata.cpp),
-// the object walk (GameSceneLevelObjects.cpp), the bodies and their removal (GameSceneBodies.cpp).
+// The element that plays one level: it owns the level's objects and its components (bodies, camera,
+// HUD, input, cutting, outcome, bursts, mechanisms) and the order of a step (GameSceneStep.cpp), of a
+// frame (GameSceneDraw.cpp) and of a touch (GameSceneTouch.cpp); what a component does lives in the
+// component. Set-up (GameSceneSetup.cpp), the level-wide settings (GameSceneLevelMetadata.cpp) and the
+// object walk (GameSceneLevelObjects.cpp) read the level file into them.
 #pragma once
 
 #include <array>
@@ -34,13 +35,16 @@
 #include "game/MechanismContext.h"
 #include "game/MechanismRegistry.h"
 #include "game/MechanismRoles.h"
+#include "game/RopeCutting.h"
 #include "game/RopeRegistry.h"
 #include "game/SceneBodies.h"
 #include "game/SceneCamera.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneEffects.h"
+#include "game/SceneElementLoaders.h"
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
+#include "game/SceneMonsters.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
 #include "game/tutorials/TutorialEvent.h"
@@ -72,12 +76,27 @@ class Timeline;
 struct GameSceneButtonId {
     int32_t Value = 0;
     bool operator==(const GameSceneButtonId&) const = default;
-    std::string ToString() const;
+    std::string ToString() const { return "GameSceneButtonId { Value = " + std::to_string(Value) + " }"; }
+};
+
+// What the level holds now: set by the level build and the scene's own steps, read by the game screen,
+// the mechanisms (through the context) and the tests.
+struct SceneLevelState {
+    std::optional<std::string> name;       // the level's title key, when its map names one
+    float mapWidth = 0, mapHeight = 0;     // world units
+    float mapOriginX = 0, mapOriginY = 0;  // world position of the level's (0, 0)
+    float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
+    float candiesConnectedLength = 0;      // the link rope's length between the first two candies
+    int32_t starsCollected = 0;
+    float levelTime = 0;  // seconds the camera followed the candy
+
+    Vector MapSize() const { return {mapWidth, mapHeight}; }
+    Vector MapOrigin() const { return {mapOriginX, mapOriginY}; }
 };
 
 class GameScene : public BaseElement, public ITimelineDelegate {
 public:
-    // Interaction purposes of ActiveCandyBodies that the scene itself passes.
+    // Interaction purposes of SceneBodies::ActiveBodies that the scene itself passes.
     static constexpr int PurposeBombBlast = CandyPurpose::BombBlast;
     static constexpr int PurposePump = CandyPurpose::Pump;
     static constexpr int PurposeSteam = CandyPurpose::Steam;
@@ -93,22 +112,16 @@ public:
         float mapOffsetY = 0;
     };
 
-    static Rectangle GetStarBoundingBox();
-
     explicit GameScene(LevelMechanismServices services = {});
     ~GameScene() override;
     using BaseElement::Dispose;
 
     // --- set-up and level start ---
-    // The pack's background picture (GameSceneBackground.cpp): the first non-blank box background of
-    // the pack; a pack without one raises InvalidDataError.
-    static std::string BackgroundNameForPack(int32_t pack);
+    // The pack's background (GameSceneBackground.cpp).
     void InitializeBackground(int32_t pack);
     void SetBackgroundTexture(std::shared_ptr<Texture2D> texture);
     void InitializeGameState();
     void InitializeCandyObjects();
-    // Gives a candy picture the chosen skin's whole candy, when the scene has pictures.
-    void ApplyCandySkin(GameObject& picture) const;
     // Builds the level from a document: the per-level reset, the level-wide settings, the objects. A
     // document without a root, or a level that leaves the main candy unplaced, is refused: logged with
     // the level's name, false, and the scene keeps no half-built candy state that code could play.
@@ -130,9 +143,6 @@ public:
     // One scene step of the restart dim (dt in seconds); true when the level was rebuilt at the
     // midpoint.
     bool AdvanceRestartFlow(float dt);
-    // The map name to store for a level name: the current one for a blank name or a "://" source,
-    // otherwise the file name part of the path.
-    static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
     // Whether the last level build succeeded.
     bool LevelBuilt() const { return outcome.levelBuilt; }
     // The level's course (SceneOutcome): the loaded document, the level-flow record, the restart dim.
@@ -152,13 +162,12 @@ public:
     ILevelSession* levelSession = nullptr;  // the root's level; never owned
 
     // --- the level document ---
-    MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
     LevelObjectFactory& Factory() { return factory; }
     // Receives the tutorial elements, in document order, after every other element was built; none: the
     // services' loadTutorials.
     std::function<void(const std::vector<pugi::xml_node>&, const LevelPlacement&)> tutorialLoader;
 
-    // --- anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
+    // --- anchors, stars, the monster and tutorials (SceneElementLoaders) ---
     // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
     // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
     // None, or one that raises (logged), leaves the monster a still picture.
@@ -166,42 +175,11 @@ public:
         createTargetBackend;
     // The first level after the menu greets: the loader of the first monster reads and clears it.
     bool greetingRequested = false;
-    // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
-    void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
-    static bool IsTruthy(std::string_view text);
 
-    // --- bodies (SceneBodies; the forwards in GameSceneBodies.cpp) ---
+    // --- bodies (SceneBodies) ---
     // The candies, split halves, link rope, driven candies and candy-pair distances.
     SceneBodies& Bodies() { return sceneBodies; }
     const SceneBodies& Bodies() const { return sceneBodies; }
-    // Active bodies of every candy in list order; with a purpose only those that may take part in it.
-    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies() const;
-    std::vector<std::shared_ptr<CandyBody>> ActiveCandyBodies(int purpose) const;
-    // The removal protocol: commits the body's removal once, then lets go of everything that held it.
-    bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason);
-    void ReleaseRopesForPoint(const ConstrainedPoint* point);
-    void ReleaseRopesForBody(const CandyBody& body);
-    void DetachRopeConstraintsForPoint(const ConstrainedPoint* point);
-    // The body's bubble bursts or lets go of it as its bubble keeper decides (MechanismRoles.h).
-    void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
-    // Let go of what held a candy that enters a transport or a lantern; the snapshot is what the candy
-    // model detached. The lantern form also sends a rocket that carried the candy off on its own.
-    void ReleaseTransportAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
-    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& snapshot, ConstrainedPoint& point);
-    // Every candy holder (MechanismRoles.h) hears that the candy at `point` is taken away.
-    void LetHoldersGo(ConstrainedPoint& point, const CandyAttachmentSnapshot& detached, CandyLetGo why);
-    // After a hand or a teleport changed the candy's looks.
-    void RestoreCandyProperties(CandyContext& candy);
-    // The point of the first active body of the main candy, else its whole-body point; none without
-    // candies.
-    std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
-    // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
-    // or no match the last of them (a number that matches nothing is logged).
-    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number) const;
-    // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
-    void ResolveCandyCollisions(float delta);
-    // Whether a point is far enough outside the map to count as lost.
-    bool PointOutOfScreen(Vector point) const;
 
     // --- the step (GameSceneStep.cpp) ---
     // Every phase of the scene advances by this many seconds per step, whatever time the host passed.
@@ -214,72 +192,33 @@ public:
     const MechanismRegistry& Mechanisms() const { return mechanisms; }
     // What the mechanisms see of the scene; the scene hands it to every loader and mechanism call.
     MechanismContext& Context() { return context; }
-    // The first monster's picture; none without a monster.
-    std::shared_ptr<GameObject> TargetObject() const;
-    // The monsters' animations (GameSceneTargetAnimation.cpp): a key frame of a monster's idle loop
-    // (blink and idle cadence), the per-step upkeep of the classic backend's hat and "Z"s, and the
-    // overlays drawn over the monsters.
-    void TargetIdleKeyFrame(Timeline* timeline, int index);
-    // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
-    void SetTargetSleepOverlay(TargetContext& target, bool visible);
-    // A tap on the idle classic monster of the vantrel theme: half the time it plays its tap idle (true).
-    bool TryPlayVantrelTapIdle();
-    static constexpr float VantrelTapIdleChance = 0.5f;
+    // The monsters' animations, greetings and where the main one is (SceneMonsters).
+    SceneMonsters& Monsters() { return monsters; }
+    const SceneMonsters& Monsters() const { return monsters; }
     // A playing easter egg starts its fade-out (true, whatever the fade answered); otherwise false.
     bool DismissEasterEgg();
-    // Whether the world point lies on the first monster's drawn picture.
-    bool PointOnTarget(Vector world) const;
 
     // --- touches and cutting (GameSceneTouch.cpp) ---
     static constexpr int PointerSlots = SceneInput::PointerSlots;
     // The pointer state (SceneInput): the touch slots' gestures, click-to-cut, a press on the monster.
     SceneInput& Input() { return input; }
     const SceneInput& Input() const { return input; }
+    // Cutting the ropes: swipes, click-to-cut, the highlight (RopeCutting).
+    RopeCutting& Cutting() { return cutting; }
     // View units and a touch slot 0-4; every handler answers true, other slots are ignored.
     bool TouchDownXYIndex(float x, float y, int32_t index);
     bool TouchMoveXYIndex(float x, float y, int32_t index);
     bool TouchUpXYIndex(float x, float y, int32_t index);
-    // Cuts the first rope, in cutting order, that the line from start to end crosses; 0 or 1.
-    int CutWithRazorOrLine1Line2Immediate(Vector start, Vector end, bool razor, bool immediate);
-    void UpdatePointerGestureVisuals(float delta);
-    void EndActiveFingerTraces();
 
-    // --- the outcome and greetings (GameSceneOutcome.cpp) ---
+    // --- the outcome (GameSceneOutcome.cpp) and the greeting's delay ---
     static constexpr float WinReportDelay = 2.0f;
     static constexpr float RestartAfterLossDelay = 1.0f;
     static constexpr float LossAfterBreakDelay = 0.3f;
     static constexpr float GreetingDelay = 1.3f;
-    void GameWon();
-    void GameLost();
-    // A hazard destroyed the body: it leaves play and the level is lost 0.3 s later.
-    void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
-    void ShowGreeting();
 
     // --- the game screen's link and the easter egg ---
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // back-link; never owns
     std::shared_ptr<ISceneEasterEgg> easterEgg;       // none: taps on the monster start nothing
-
-    // --- the ants' hold on the ropes, bubbles and the bursts (GameSceneMechanismInteractions.cpp) ---
-    // The scene step runs the ropes through UpdateRopeWithAntCarryOverride and, after the hazard
-    // contacts, RetireEmptyParticleBursts. The ants themselves carry in their own phases (mechanisms/ants);
-    // the bombs' and axes' contacts are the bombs' (mechanisms/bombs/BombContacts.h).
-    void UpdateRopeWithAntCarryOverride(Bungee* rope, float delta);
-    // The candy conveyors (ICandyConveyor) let go of the candy: the ants drop it when they carried it.
-    void DetachCandyFromConveyor(CandyContext* candy);
-    // The one-shot bursts: an exploded bomb's debris, an axe's chain cut, a broken candy's pieces.
-    void SpawnBombDebrisAtXY(float x, float y);
-    static float GetChainCutSwingAngleDegrees(const ConstrainedPoint* point);
-    void SpawnChainCutEffectAtXY(float x, float y, float angle);
-    void SpawnChainFlashLight(float x, float y, float angle);
-    void SpawnChainCutDebris(float x, float y, float angle);
-    void SpawnCandyBreakParticles(float x, float y);
-    // A body's bubble bursts, where the body's picture is (else its point) or at (x, y); a free pop
-    // at (x, y). The bubble keepers do it (MechanismRoles.h); nothing without a keeper or a bubble.
-    void PopCandyBubble(CandyBody* body);
-    void PopCandyBubbleAt(CandyBody* body, float x, float y);
-    // A burst that emits nothing by itself and has no particles left is ended so that the pool drops
-    // it; without this it would stay in the pool for the rest of the level.
-    void RetireEmptyParticleBursts();
 
     // --- state (each level build resets it; see InitializeGameState) ---
     // The scene's own delayed calls, advanced by the scene step; emptied by a reload and the restart.
@@ -297,7 +236,6 @@ public:
     std::shared_ptr<IGravityState> gravity;
     // The sounds and bursts the scene and its mechanisms spawn; none: the defaults (DefaultSceneEffects).
     std::shared_ptr<ISceneEffects> effects;
-    ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
     float ropePhysicsSpeed = 0;
     int32_t mouthCloseCount = 0;
     bool timeFrozen = false;
@@ -305,16 +243,9 @@ public:
     bool twoParts = false;
     // What the level holds now, read by the game screen, mechanisms and tests.
     const std::shared_ptr<TileMap>& Background() const { return background; }
-    const std::optional<std::string>& LevelName() const { return levelName; }
-    const std::vector<std::weak_ptr<Particles>>& ParticleBursts() const { return particleBursts; }
-    const std::shared_ptr<ITimelineDelegate>& IdleListener() const { return targetIdleListener; }
-    float CandiesConnectedLength() const { return candiesConnectedLength; }
-    float WaterLevel() const { return waterLevel; }
-    float WaterSpeed() const { return waterSpeed; }
-    Vector MapSize() const { return {mapWidth, mapHeight}; }       // world units
-    Vector MapOrigin() const { return {mapOriginX, mapOriginY}; }  // world position of the level's (0, 0)
-    int32_t StarsCollected() const { return starsCollected; }
-    float LevelTime() const { return levelTime; }
+    // The particle bursts still playing (SceneEffects.h).
+    const SceneBursts& Bursts() const { return bursts; }
+    const SceneLevelState& Level() const { return level; }
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
@@ -322,27 +253,16 @@ public:
     // The HUD (SceneHud): its stars and the level title.
     SceneHud& Hud() { return hud; }
     const SceneHud& Hud() const { return hud; }
-    // HUD stars and level title for the current window, then the background scale.
-    void RelayoutHud();
-    void RelayoutCamera();
-    void PlaceLevelLabel();
-    // The three HUD stars (quad 1 of "hud_ui", filling over 11 frames); nothing when they exist.
-    void CreateHudStars();
-    // Each HUD star stops its filling and shows the empty star again.
-    void InitializeHUDStars();
+    // The level fitted to the current window, then the HUD stars and level title, then the background
+    // scale.
+    void Relayout();
     // The second background picture of the pack's list drawn under a tall level, or none.
     std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
     float extensionPanelOffsetY = 0;  // the pack's P2Y
 
-    // --- camera (SceneCamera; the forwards in GameSceneCamera.cpp) ---
+    // --- camera (SceneCamera) ---
     SceneCamera& CameraState() { return sceneCamera; }
     const SceneCamera& CameraState() const { return sceneCamera; }
-    void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
-    void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
-    // Places the camera when a level is shown: onto the candy, or at the far end for the intro pan.
-    void StartCamera();
-    // One step of following the candy (or of the intro pan); the level time grows while following.
-    void UpdateCameraTracking(float dt);
 
     // --- level start (GameSceneStart.cpp) ---
     // After a successful build: the HUD stars emptied, the camera started, the counters reset and the
@@ -360,16 +280,10 @@ public:
         bool playtest = false;
         bool mapPicker = false;
     };
-    // While the hand holds the main candy, the candy itself is not drawn.
-    bool QuennetHandHolding() const;
-    // The hand intro's own timeline ended: it let go, or it is gone. False for any other timeline.
-    bool TryAdvanceQuennetHand(Timeline* timeline);
-    // The scene as the delegate of its elements' timelines.
-    std::shared_ptr<ITimelineDelegate> SceneTimelineDelegate();
     // The hand intro's end steps; the main candy's appearance restores its looks.
     void TimelineFinished(Timeline* timeline) override;
-    // The idle cadence of an awake monster on the second key frame of its idle loop: a blink every third
-    // cycle, an idle variant (or a chat reaction of two monsters) every 5 to 20.
+    // A key frame of a monster's idle loop that reports to the scene: the monsters' idle cadence
+    // (SceneMonsters::IdleKeyFrame).
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
     LevelStartInfo levelStart;
 
@@ -381,14 +295,29 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
-    friend class MechanismContext;  // the narrow view of the scene that mechanisms get
-    // --- the scene's own ---
-    // Collision boxes in the local coordinates of an object's picture.
-    static Rectangle GetCandyBoundingBox();
-    // The candy box kept at its offset from the centre of a picture of another size.
-    static Rectangle GetCandyBoundingBox(const BaseElement* element);
-    static Rectangle GetSplitCandyBoundingBox();
-    static Rectangle GetBubbleBoundingBox();
+    friend class MechanismContext;     // the narrow view of the scene that mechanisms get
+    friend class SceneElementLoaders;  // builds the level's objects into the scene's lists
+
+    // --- the scene's own: tutorials ---
+    // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
+    void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
+
+    // --- the scene's own: the outcome (GameSceneOutcome.cpp) ---
+    void GameWon();
+    void GameLost();
+    // A hazard destroyed the body: it leaves play and the level is lost 0.3 s later.
+    void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
+
+    // --- the scene's own: effects ---
+    ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
+
+    // --- the scene's own: bodies ---
+    // The removal protocol (SceneBodies::TryRetire) over the scene's ropes and mechanisms.
+    bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
+        return SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context);
+    }
+    // Whether a point is far enough outside the map to count as lost.
+    bool PointOutOfScreen(Vector point) const;
 
     // --- the scene's own: set-up and level start ---
     // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
@@ -396,71 +325,22 @@ private:
     void CreateEarthPictures();
 
     // --- the scene's own: the level document ---
-    void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
-                            float mapOffsetX, float mapOffsetY);
+    MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
 
-    // --- the scene's own: anchors, stars, the monster and tutorials (GameSceneElementLoaders.cpp) ---
-    // Registers the loaders of "grab", "star" and "target" with the factory (the constructor does).
-    void RegisterElementLoaders();
-    void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
-    // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
-    // number unlogged.
-    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
-    void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
-    void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
-    // Hands the collected tutorial elements to `tutorialLoader`.
-    void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
-    // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
-    std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
-    static bool GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback);
-    static MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme);
-    static int32_t ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme);
-    // Disposes the anchors (with their ropes) and the stars of the previous level.
-    void ClearElementObjects();
-
-    // --- the scene's own: the step (GameSceneStep.cpp) ---
-    void StepTargetAnimations(float delta);
-    void DrawTargetOverlays();
-    // The easter egg belongs to the classic monster: false without a monster picture or for a monster
-    // drawn by a skin.
-    bool EasterEggMatchesTarget() const;
-
-    // --- the scene's own: touches and cutting (GameSceneTouch.cpp) ---
-    // Cuts the rope of `entry` at its link `segment` (parts segment and segment + 1), as a swipe does.
-    void CutBungeeSegment(const RopeEntry& entry, int segment, bool immediate);
-    // The ropes with an anchor in registry order, then those without.
-    std::vector<RopeEntry> OrderedForCutting() const;
-    // The anchored rope whose drawn curve passes nearest to (x, y), within 60; `point` gets that drawn
-    // point. None when no rope is that near.
-    std::optional<RopeEntry> GetNearestBungeeSegmentByBeziersPointsatXYgrab(float x, float y,
-                                                                            Vector& point) const;
-    // The link (parts i and i + 1) whose upper point lies nearest to `point` on an uncut rope, and moves
-    // `point` onto it; the tail is never chosen. None for a cut rope or one without links.
-    std::optional<int> GetNearestBungeeSegmentByConstraintsforGrab(Vector& point,
-                                                                   const RopeEntry& entry) const;
+    // --- the scene's own: touches (GameSceneTouch.cpp) ---
+    // At the level's end: the finger traces end and every mechanism drops the touches it holds.
     void CancelTouchesForLevelEnd();
-    // Clears the highlight of every uncut anchored rope.
-    void ResetBungeeHighlight();
     // The scene is true once the level has an outcome: pointers then only draw.
     bool AcceptsVisualOnlyPointerInput() const {
         return outcome.levelFlow.outcome != LevelFlowState::Playing;
     }
 
-    // --- the scene's own: the outcome and greetings (GameSceneOutcome.cpp) ---
+    // --- the scene's own: the outcome (GameSceneOutcome.cpp) ---
     // The level is lost `delay` seconds from now unless it already has an outcome.
     void ScheduleGameLost(float delay);
     // The delayed calls the scene's dispatcher runs.
     void Selector_gameWon();
     void Selector_animateLevelRestart();
-    void Selector_showSecondChatGreeting();
-    bool TryShowChatGreeting();
-    bool TryStartChatReaction();
-    // Plays a monster sound for the skin of the target's backend.
-    static void PlayTargetSound(const TargetContext& target, std::string_view name);
-
-    // --- the scene's own: the ants' hold on the ropes, bubbles and the bursts
-    // (GameSceneMechanismInteractions.cpp) ---
-    void PopBubbleAtXY(float x, float y);
 
     // --- the scene's own: drawing and layout (GameSceneDraw.cpp) ---
     // The finger traces of the pointer gestures; none until the gestures are built.
@@ -486,15 +366,14 @@ private:
     float GetBackgroundCoverScale(const Texture2D* texture) const;
     void UpdateBackgroundScale();
 
-    // --- the scene's own: camera (SceneCamera; the forwards in GameSceneCamera.cpp) ---
-    // Hands what the window shows to the mechanisms that lay themselves out over it (the water, the
-    // time-freeze frame); run after every camera fit.
-    void PassVisibleArea();
-
     // --- the scene's own: level start (GameSceneStart.cpp) ---
     // Starts the hand intro when the level allows it (the first level of a pack in the vantrel theme,
     // one candy, not opened from the map picker or a playtest, no restart dim running).
     void StartQuennetHand();
+    // While the hand holds the main candy, the candy itself is not drawn.
+    bool QuennetHandHolding() const;
+    // The hand intro's own timeline ended: it let go, or it is gone. False for any other timeline.
+    bool TryAdvanceQuennetHand(Timeline* timeline);
     // Each candy's highlight plays its first blink; run 1.0 s after the level starts.
     void DoCandyBlink();
     void Selector_doCandyBlink();
@@ -502,10 +381,8 @@ private:
     // draws additively while it plays; given to each whole candy body that has none.
     void AttachCandyHighlights();
 
-    // A burst of the kind in the effects pool at (x, y), kept in `particleBursts` until it has played.
-    std::shared_ptr<Particles> SpawnParticleBurst(ParticleBurstKind kind, int count, float x, float y,
-                                                  std::optional<float> angle, float speed,
-                                                  bool invertWithGravity);
+    // Where the scene's bursts go: its effects pool, its effects, its gravity.
+    SceneBursts::Site BurstSite() { return {effectsPool, &Effects(), gravity && gravity->IsInverted()}; }
     void CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY);
     void EndWater();
     // Whether a "candy", "candyL" or "candyR" element placed a candy: a level needs one to be played.
@@ -518,8 +395,6 @@ private:
     void TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_ptr<CandyBody>>& bodies,
                            std::unordered_set<const CandyBody*>& turned);
     void StepCandies(float delta);
-    // One rope's physics: a candy the ants carry or a hovering flying candy keeps its place at the tail.
-    void StepRope(Bungee& rope, float delta);
     void StepStars(float delta);
     // The burst a collected star leaves at its place, in the effects pool until it has played.
     void ShowStarBurst(const BaseElement& star);
@@ -529,34 +404,21 @@ private:
     // True when the level was lost and the step ends.
     bool StepOffScreen();
     void StepRopeHighlight();
-    // What an anchor adds to the cutting (GameSceneAnchors.cpp): the square no swipe may cut in, the
-    // notice of a cut rope, the parts click-to-cut skips and where the highlight is kept off.
-    std::optional<Rectangle> CutExclusionZoneOf(const RopeEntry& entry) const;
-    void OnAnchorRopeCut(const RopeEntry& entry);
-    bool CutSearchSkipsPart(const RopeEntry& entry, Vector part) const;
-    bool AnchorsSuppressRopeHighlight(Vector world) const;
-    // Each anchor that holds a rope, in anchor-list order, with that rope.
-    std::vector<RopeEntry> AnchoredRopes() const;
     // An auto-radius anchor gives its rope to the first candy-like body within its reach.
     bool TryAutoAttachGrab(const std::shared_ptr<Grab>& grab);
 
     // Level state that only the scene's own steps change (the mechanism context reads it as a friend).
-    // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
-    std::shared_ptr<ITimelineDelegate> targetIdleListener;
     std::shared_ptr<TileMap> background;  // one tile repeated both ways
-    std::optional<std::string> levelName;
-    std::vector<std::weak_ptr<Particles>> particleBursts;  // the bursts in the effect pools
-    float candiesConnectedLength = 0;
-    float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
-    float mapWidth = 0, mapHeight = 0;     // world units
-    float mapOriginX = 0, mapOriginY = 0;
-    int32_t starsCollected = 0;
-    float levelTime = 0;
+    SceneLevelState level;
     SceneBodies sceneBodies;
     SceneCamera sceneCamera;
     SceneHud hud;
     SceneInput input;
     SceneOutcome outcome;
+    SceneBursts bursts;
+    RopeCutting cutting{ropes, grabs};
+    SceneMonsters monsters{targets, dispatcher};
+    SceneElementLoaders loaders{*this};
     // State only the scene's own operations use.
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;

@@ -1,6 +1,6 @@
-// The anchors' part of the scene step and of the cutting: each anchor and its rope step before the
-// candies, a stretched rope turns the candy hanging from it, a candy no rope turns keeps spinning down,
-// and what an anchor's wheel, rail or gun takes away from the cutting and the click-to-cut highlight.
+// The anchors' part of the scene step: each anchor and its rope step before the candies, a stretched
+// rope turns the candy hanging from it, and a candy no rope turns keeps spinning down. What an anchor
+// takes away from the cutting is the cutter's (RopeCutting.cpp).
 #include <cmath>
 #include <unordered_set>
 
@@ -16,15 +16,6 @@ namespace {
 
 constexpr float kMaxResidualTurn = 5.0f;  // degrees per step
 constexpr float kResidualDecay = 0.98f;
-constexpr float kWheelSquare = 220.0f;  // around an anchor with a wheel
-constexpr float kRailSquare = 130.0f;   // around an anchor on a rail
-
-bool InSquare(Vector point, Vector centre, float side) {
-    const float half = side / 2;
-    return point.X >= centre.X - half && point.X < centre.X + half && point.Y >= centre.Y - half &&
-           point.Y < centre.Y + half;
-}
-
 bool TurnsWithRopes(const CandyContext* owner) {
     return owner && owner->Capabilities && owner->Capabilities->CanRotateWithRopes && !owner->IsFlying();
 }
@@ -33,7 +24,7 @@ bool TurnsWithRopes(const CandyContext* owner) {
 
 void GameScene::StepAnchors(float delta) {
     std::unordered_set<const CandyBody*> turned;
-    const std::vector<std::shared_ptr<CandyBody>> bodies = ActiveCandyBodies();
+    const std::vector<std::shared_ptr<CandyBody>> bodies = sceneBodies.ActiveBodies();
     // A copy: an anchor's update may change the list (a ghost's anchors).
     const std::vector<std::shared_ptr<Grab>> anchors = grabs;
     for (const auto& grab : anchors) {
@@ -47,7 +38,7 @@ void GameScene::StepAnchors(float delta) {
         }
         const int state = grab->ropeAttachment.State();
         if (state == RopeAttachment::Intact || state == RopeAttachment::Fading) {
-            StepRope(*grab->Rope(), delta);
+            sceneBodies.StepRope(*grab->Rope(), delta * ropePhysicsSpeed);
         } else if (state != RopeAttachment::NoRope) {
             continue;
         } else if (grab->AutoRadius() && grab->CanAttach()) {
@@ -73,7 +64,7 @@ void GameScene::StepAnchors(float delta) {
 bool GameScene::TryAutoAttachGrab(const std::shared_ptr<Grab>& grab) {
     AutoRadiusSource* reach = grab->AutoRadius();
     if (!reach) return false;
-    for (const auto& body : ActiveCandyBodies(PurposeRopeAttach)) {
+    for (const auto& body : sceneBodies.ActiveBodies(PurposeRopeAttach)) {
         if (!body->Point || !reach->InRange(grab->Position(), body->Point->pos)) continue;
         auto rope = std::make_shared<Bungee>();
         const Vector at = body->Point->pos;
@@ -123,34 +114,6 @@ void GameScene::TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_pt
     }
     turned.insert(body.get());
     rope.rotationLocked = true;
-}
-
-std::optional<Rectangle> GameScene::CutExclusionZoneOf(const RopeEntry& entry) const {
-    return entry.anchor ? entry.anchor->CutExclusionZone() : std::nullopt;
-}
-
-void GameScene::OnAnchorRopeCut(const RopeEntry& entry) {
-    if (entry.anchor) entry.anchor->OnRopeCut(false);
-}
-
-bool GameScene::CutSearchSkipsPart(const RopeEntry& entry, Vector part) const {
-    return entry.anchor && entry.anchor->wheel && InSquare(part, entry.anchor->Position(), kWheelSquare);
-}
-
-bool GameScene::AnchorsSuppressRopeHighlight(Vector world) const {
-    for (const auto& grab : grabs) {
-        if (!grab) continue;
-        if (grab->wheel && InSquare(world, grab->Position(), kWheelSquare)) return true;
-        if (grab->Rail() && InSquare(world, grab->Position(), kRailSquare)) return true;
-    }
-    return false;
-}
-
-std::vector<RopeEntry> GameScene::AnchoredRopes() const {
-    std::vector<RopeEntry> held;
-    for (const auto& grab : grabs)
-        if (grab && grab->Rope()) held.push_back(RopeEntry{grab->Rope(), grab});
-    return held;
 }
 
 }  // namespace corvx

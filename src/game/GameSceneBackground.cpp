@@ -6,20 +6,15 @@
 #include "content/TexturePackerAtlasParser.h"
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
+#include "game/LevelBackgrounds.h"
 #include "game/LevelPlacement.h"
 #include "graphics/Texture2D.h"
 #include "visual/TileMap.h"
 
 namespace corvx {
 
-std::string GameScene::BackgroundNameForPack(int32_t pack) {
-    for (const std::string& name : PackConfig::GetBoxBackgrounds(pack))
-        if (!ParsingHelpers::IsBlank(name)) return name;
-    throw InvalidDataError("Pack config is missing boxBackground for pack " + std::to_string(pack) + ".");
-}
-
 void GameScene::InitializeBackground(int32_t pack) {
-    SetBackgroundTexture(ResourceLookup::GetTexture(BackgroundNameForPack(pack)));
+    SetBackgroundTexture(ResourceLookup::GetTexture(LevelBackgrounds::BackgroundForPack(pack)));
 }
 
 void GameScene::SetBackgroundTexture(std::shared_ptr<Texture2D> texture) {
@@ -37,8 +32,8 @@ void GameScene::SetBackgroundTexture(std::shared_ptr<Texture2D> texture) {
 void GameScene::CreateEarthPictures() {
     const float tileW = backgroundTexture ? static_cast<float>(backgroundTexture->width) : 0.0f;
     const float tileH = backgroundTexture ? static_cast<float>(backgroundTexture->height) : 0.0f;
-    if (mapWidth > LevelPlacement::DesignWidth) gravity->AddEarthPicture(textures, {tileW, 0});
-    if (mapHeight > LevelPlacement::DesignHeight) gravity->AddEarthPicture(textures, {0, tileH});
+    if (level.mapWidth > LevelPlacement::DesignWidth) gravity->AddEarthPicture(textures, {tileW, 0});
+    if (level.mapHeight > LevelPlacement::DesignHeight) gravity->AddEarthPicture(textures, {0, tileH});
     gravity->AddEarthPicture(textures, {0, 0});
     if (background) gravity->RelayoutEarthPictures({background->x, background->y});
 }

@@ -16,7 +16,7 @@ const std::vector<std::shared_ptr<CandyContext>>& MechanismContext::Candies() co
 }
 std::vector<std::shared_ptr<CandyBody>> MechanismContext::ActiveCandyBodies(
     std::optional<int> purpose) const {
-    return purpose ? scene.ActiveCandyBodies(*purpose) : scene.ActiveCandyBodies();
+    return scene.sceneBodies.ActiveBodies(purpose);
 }
 std::shared_ptr<CandyContext> MechanismContext::CandyForPoint(const ConstrainedPoint* point) const {
     return scene.sceneBodies.CandyForPoint(point);
@@ -49,7 +49,7 @@ void MechanismContext::CompleteTransport(const std::shared_ptr<CandyTransportSes
     const auto& rocket = candy->Lifecycle.Attachments.Rocket;
     // A bamboo tube lets its candy out itself; a teleport hat has placed it already.
     if (trip->Kind == CandyTransportSession::BambooTubeKind) {
-        scene.RestoreCandyProperties(*candy);
+        candy->RestoreLooks();
         if (trip->Tube) {
             if (scene.frontEffectsPool)
                 trip->Tube->ThrowCandyOut(p, *scene.frontEffectsPool);
@@ -83,7 +83,7 @@ const std::vector<std::shared_ptr<Star>>& MechanismContext::Stars() const {
     return scene.stars;
 }
 void MechanismContext::CutRope(const RopeEntry& entry, int segment, bool immediate) {
-    scene.CutBungeeSegment(entry, segment, immediate);
+    scene.cutting.CutSegment(entry, segment, immediate);
 }
 
 ISceneEffects& MechanismContext::Effects() {
@@ -93,13 +93,13 @@ void MechanismContext::PlaySound(std::string_view name) {
     Effects().PlaySound(name);
 }
 void MechanismContext::SpawnChainCutEffectAt(Vector at, const ConstrainedPoint* swinging) {
-    scene.SpawnChainCutEffectAtXY(at.X, at.Y, GameScene::GetChainCutSwingAngleDegrees(swinging));
+    scene.bursts.ChainCut(scene.BurstSite(), at, SceneBursts::ChainCutSwingAngleDegrees(swinging));
 }
 void MechanismContext::SpawnBombDebrisAt(Vector at) {
-    scene.SpawnBombDebrisAtXY(at.X, at.Y);
+    scene.bursts.BombDebris(scene.BurstSite(), at);
 }
 void MechanismContext::SpawnWingsBreakAt(Vector at, float angle, float speed) {
-    scene.SpawnParticleBurst(ParticleBurstKind::WingsBreak, 3, at.X, at.Y, angle, speed, false);
+    scene.bursts.Spawn(scene.BurstSite(), ParticleBurstKind::WingsBreak, 3, at, angle, speed, false);
 }
 AnimationsPool* MechanismContext::EffectsPool() {
     return scene.effectsPool.get();
@@ -149,13 +149,13 @@ const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() c
     return scene.targets;
 }
 void MechanismContext::SetTargetSleepOverlay(TargetContext& target, bool visible) {
-    scene.SetTargetSleepOverlay(target, visible);
+    SceneMonsters::SetSleepOverlay(target, visible);
 }
 Vector MechanismContext::MapSize() const {
-    return {scene.mapWidth, scene.mapHeight};
+    return {scene.level.mapWidth, scene.level.mapHeight};
 }
 Rectangle MechanismContext::MapRectangle() const {
-    return {scene.mapOriginX, scene.mapOriginY, scene.mapWidth, scene.mapHeight};
+    return {scene.level.mapOriginX, scene.level.mapOriginY, scene.level.mapWidth, scene.level.mapHeight};
 }
 bool MechanismContext::PointOutOfScreen(Vector world) const {
     return scene.PointOutOfScreen(world);
@@ -172,39 +172,33 @@ void MechanismContext::FireTutorial(TutorialEvent event, const CandyBody* body) 
     scene.FireTutorial(event, body);
 }
 std::string MechanismContext::LevelFileName() const {
-    return scene.Outcome().loadedLevelName.empty() ? scene.levelName.value_or("")
+    return scene.Outcome().loadedLevelName.empty() ? scene.level.name.value_or("")
                                                    : scene.Outcome().loadedLevelName;
 }
 
-void MechanismContext::PopCandyBubble(CandyBody* body) {
-    scene.PopCandyBubble(body);
-}
-void MechanismContext::PopCandyBubbleAt(CandyBody* body, Vector world) {
-    scene.PopCandyBubbleAt(body, world.X, world.Y);
-}
 int32_t MechanismContext::PackIndex() const {
     return scene.packIndex;
 }
 
 void MechanismContext::ReleaseRopesForPoint(const ConstrainedPoint* point) {
-    scene.ReleaseRopesForPoint(point);
+    SceneBodies::ReleaseRopesForPoint(scene.ropes.get(), point);
+}
+void MechanismContext::LetHoldersGo(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point,
+                                    CandyLetGo why) {
+    SceneBodies::LetHoldersGo(scene.mechanisms, *this, point, detached, why);
+    if (const auto candy = CandyForPoint(&point))
+        point.disableGravity = candy->Lifecycle.IsGravitySuppressed();
 }
 void MechanismContext::ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached,
                                                    ConstrainedPoint& point) {
-    scene.ReleaseTransportAttachments(detached, point);
+    LetHoldersGo(detached, point, CandyLetGo::EnteredTransport);
 }
 void MechanismContext::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached,
                                                         ConstrainedPoint& point) {
-    scene.ReleaseLanternCaptureAttachments(detached, point);
-}
-void MechanismContext::BreakFlyingCandyWings(CandyContext& candy) {
-    for (const auto& wings : InRole<IWingKeeper>()) wings->BreakWings(*this, candy, true);
+    LetHoldersGo(detached, point, CandyLetGo::EnteredLantern);
 }
 void MechanismContext::RestoreCandyProperties(CandyContext& candy) {
-    scene.RestoreCandyProperties(candy);
-}
-void MechanismContext::DetachCandyFromConveyor(CandyContext& candy) {
-    scene.DetachCandyFromConveyor(&candy);
+    candy.RestoreLooks();
 }
 
 }  // namespace corvx

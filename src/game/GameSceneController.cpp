@@ -23,7 +23,8 @@ namespace {
 void HandOn(GameScene& scene, XmlContent document, const std::string& name) {
     if (scene.levelSession != nullptr && document) {
         const std::string current = scene.levelSession->CurrentMapName().value_or("");
-        scene.levelSession->PrepareMapAndEnsureResources(document, GameScene::ResolveMapName(name, current));
+        scene.levelSession->PrepareMapAndEnsureResources(document,
+                                                         SceneOutcome::ResolveMapName(name, current));
     }
     const bool success = static_cast<bool>(document);
     scene.XmlLoaderFinishedWithfromwithSuccess(std::move(document), name, success);

@@ -93,21 +93,10 @@ void GameScene::UpdateBackgroundScale() {
     if (gravity) gravity->RelayoutEarthPictures({background->x, background->y});
 }
 
-void GameScene::CreateHudStars() {
-    hud.CreateHudStars(*this);
-}
-
-void GameScene::InitializeHUDStars() {
-    hud.InitializeHUDStars();
-}
-
-void GameScene::RelayoutHud() {
+void GameScene::Relayout() {
+    sceneCamera.ApplyCameraFit(ScreenPresentation::Current());
     hud.RelayoutHud();
     UpdateBackgroundScale();
-}
-
-void GameScene::PlaceLevelLabel() {
-    hud.PlaceLevelLabel();
 }
 
 void GameScene::DrawCuts() {
@@ -122,7 +111,7 @@ void GameScene::DrawMechanismLayer(SceneDrawLayer layer) {
 void GameScene::DrawAnchorsBack() {
     // The main candy in a lantern or in a mouse's mouth cannot be reached by a gun's rope.
     const CandyContext* main = sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0].get();
-    const ConstrainedPoint* carried = context.MouseCarriedPoint();
+    const ConstrainedPoint* carried = context.MouthCarriedPoint();
     const bool inMouth = main && carried && main->WholeBody && main->WholeBody->Point.get() == carried;
     const bool gunsDisabled = main && (main->Lifecycle.Attachments.InLantern || inMouth);
     for (const auto& grab : grabs) {
@@ -145,7 +134,7 @@ void GameScene::DrawFiredGunCups() {
 void GameScene::DrawCandyBodies(bool wholeBodies) {
     const CandyContext* main = sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0].get();
     const bool handHolding = QuennetHandHolding();
-    for (const auto& body : ActiveCandyBodies()) {
+    for (const auto& body : sceneBodies.ActiveBodies()) {
         if (!body->Visual || (body->Role == CandyBody::WholeRole) != wholeBodies) continue;
         if (!wholeBodies) {
             body->Visual->Draw();
@@ -223,7 +212,7 @@ void GameScene::DrawBackgroundLayers() {
         std::tie(c0, c1) =
             BackgroundTiling::GetSectionRange(background->x, tileW, cameraOffset.X / s, kDesignWidth);
         // Panels of a tall level below the first screen: only the columns and rows the view touches.
-        const int32_t panels = BackgroundTiling::ExtraPanelCount(mapHeight);
+        const int32_t panels = BackgroundTiling::ExtraPanelCount(level.mapHeight);
         const std::shared_ptr<Texture2D> panel =
             panels > 0 && extensionPanelOffsetY > 0 && extensionPanelTexture ? extensionPanelTexture()
                                                                              : nullptr;
@@ -285,7 +274,7 @@ void GameScene::DrawMonstersAndMechanisms() {
         if (i > 0 && target->support) target->support->Draw();
         if (target->element) target->element->Draw();
     }
-    DrawTargetOverlays();
+    monsters.DrawOverlays();
 
     for (const SceneDrawLayer layer :
          {SceneDrawLayer::TutorialTexts, SceneDrawLayer::Tutorials, SceneDrawLayer::AntPaths,

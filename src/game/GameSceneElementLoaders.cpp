@@ -1,11 +1,16 @@
-// The loaders of the scene's own level elements: rope anchors ("grab") with the rope built at load,
-// stars, the monster ("target") and the tutorial elements. Attributes are read through
-// levels/LevelAttributes.h, the readers the resource scan uses too.
+// The loaders of the scene's own level elements (rope anchors with the rope built at load, stars, the
+// monster, the tutorial elements) and the object walk that hands every element of a level file to its
+// loader. Attributes are read through levels/LevelAttributes.h, the readers the resource scan uses too.
+#include "game/SceneElementLoaders.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Log.h"
-
 #include "core/MathHelper.h"
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
@@ -17,6 +22,8 @@
 #include "game/TargetIdleListener.h"
 #include "graphics/Texture2D.h"
 #include "levels/LevelAttributes.h"
+#include "levels/LevelCandyStart.h"
+#include "levels/LevelElementLog.h"
 #include "levels/MonsterSupport.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
@@ -67,6 +74,10 @@ float RailValue(const char* name, float value, float low) {
     return used;
 }
 
+MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
+    return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
+}
+
 // The Flash-XML skins are drawn at this scale; the classic monster at 1.
 constexpr float FlashSkinScale = 1.73f;
 
@@ -93,64 +104,51 @@ Rectangle MonsterBox(const BaseElement& monster, bool mobile) {
 
 }  // namespace
 
-void GameScene::RegisterElementLoaders() {
-    // The scene owns its factory, so the loaders' back-link never outlives it.
-    factory.Register("grab", [this](MechanismContext&, const pugi::xml_node& element,
-                                    const LevelPlacement& placement) { LoadGrab(element, placement); });
-    factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
-                                    const LevelPlacement& placement) { LoadStar(element, placement); });
-    factory.Limit("star", "stars", GameSceneLimits::MaxStars);
-    factory.Register("target", [this](MechanismContext&, const pugi::xml_node& element,
-                                      const LevelPlacement& placement) { LoadTarget(element, placement); });
+void SceneElementLoaders::Register() {
+    // The scene owns its factory and its loaders, so the loaders' back-link never outlives them.
+    scene.factory.Register("grab", [this](MechanismContext&, const pugi::xml_node& element,
+                                          const LevelPlacement& placement) { LoadGrab(element, placement); });
+    scene.factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
+                                          const LevelPlacement& placement) { LoadStar(element, placement); });
+    scene.factory.Limit("star", "stars", GameSceneLimits::MaxStars);
+    scene.factory.Register(
+        "target", [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+            LoadTarget(element, placement);
+        });
 }
 
-void GameScene::ClearElementObjects() {
-    for (const auto& grab : grabs)
+void SceneElementLoaders::Clear() {
+    for (const auto& grab : scene.grabs)
         if (grab) grab->Dispose();
-    grabs.clear();
-    for (const auto& star : stars)
+    scene.grabs.clear();
+    for (const auto& star : scene.stars)
         if (star) star->Dispose();
-    stars.clear();
-    targetSupport.reset();
+    scene.stars.clear();
+    scene.targetSupport.reset();
 }
 
-bool GameScene::GetBoolAttribute(const pugi::xml_node& element, const char* name, bool fallback) {
-    return LevelAttributes::Flag(element, name, fallback);
-}
-
-bool GameScene::IsTruthy(std::string_view text) {
-    return LevelAttributes::IsTruthy(text);
-}
-
-MonsterSupportChoice GameScene::ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
-    return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
-}
-
-int32_t GameScene::ResolveSupportTheme(std::optional<int32_t> theme, bool vantrelTheme) {
-    return MonsterSupport::ResolveTheme(theme, vantrelTheme);
-}
-
-std::shared_ptr<CandyContext> GameScene::FindCandyByNumber(const std::optional<std::string>& number) const {
+std::shared_ptr<CandyContext> SceneElementLoaders::FindCandyByNumber(
+    const std::optional<std::string>& number) const {
     if (!number) return nullptr;
-    for (const auto& candy : sceneBodies.candies)
+    for (const auto& candy : scene.sceneBodies.candies)
         if (candy && NumbersMatch(candy->candyNumber, number)) return candy;
     return nullptr;
 }
 
-std::shared_ptr<ConstrainedPoint> GameScene::RopeEndOf(const GrabElement& g, bool quiet) const {
-    if (sceneBodies.candies.empty()) return nullptr;
+std::shared_ptr<ConstrainedPoint> SceneElementLoaders::RopeEndOf(const GrabElement& g, bool quiet) const {
+    if (scene.sceneBodies.candies.empty()) return nullptr;
     // A bomb, else an axe, else a candy found by number; a light bulb when bound to one; the chosen half
     // of a split candy; else the first candy.
     std::shared_ptr<ConstrainedPoint> found;
     if (g.bombed && g.bombNumber) {
-        for (const auto& candy : sceneBodies.candies)
+        for (const auto& candy : scene.sceneBodies.candies)
             if (candy && NumbersMatch(candy->bombNumber, g.bombNumber)) {
                 found = PointOf(candy);
                 break;
             }
     }
     if (!found && g.axeNumber) {
-        for (const auto& candy : sceneBodies.candies)
+        for (const auto& candy : scene.sceneBodies.candies)
             if (candy && NumbersMatch(candy->axeNumber, g.axeNumber)) {
                 found = PointOf(candy);
                 break;
@@ -158,13 +156,13 @@ std::shared_ptr<ConstrainedPoint> GameScene::RopeEndOf(const GrabElement& g, boo
     }
     if (!found && g.candyNumber) found = PointOf(FindCandyByNumber(g.candyNumber));
     std::shared_ptr<ConstrainedPoint> end =
-        g.bindBulb ? PointOf(sceneBodies.FindLightEmitterByNumber(g.bulbNumber, quiet)) : found;
-    if (!end) end = SplitHalfPoint(*this, g.part);
-    if (!end) end = PointOf(sceneBodies.candies[0]);
+        g.bindBulb ? PointOf(scene.sceneBodies.FindLightEmitterByNumber(g.bulbNumber, quiet)) : found;
+    if (!end) end = SplitHalfPoint(scene, g.part);
+    if (!end) end = PointOf(scene.sceneBodies.candies[0]);
     return end;
 }
 
-void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement) {
+void SceneElementLoaders::LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement) {
     const GrabElement g = GrabElement::Read(element);
     const float scale = placement.scale;
 
@@ -179,11 +177,11 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
     grab->modifiers = (g.invisible ? HookModifiers::Invisible : HookModifiers::None) |
                       (g.IsChain() ? HookModifiers::ChainAnchor : HookModifiers::None);
 
-    if (g.spider) grab->SetSpider(textures);
+    if (g.spider) grab->SetSpider(scene.textures);
     grab->ParseMover(element);
     const bool hasMover = grab->mover != nullptr;
     // The pollen drawer lays its dots along the bee's path once the level is built.
-    if (hasMover) grab->SetBee(textures);
+    if (hasMover) grab->SetBee(scene.textures);
     grab->hidePath = g.hidePath;
     grab->pollenEveryThirdSegment = !g.path.empty() && g.path[0] == 'R';
 
@@ -200,10 +198,10 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
     setup.y = at.Y;
     grab->Install(GrabAxisResolver::Resolve(setup, g.kicked));
 
-    const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(*this, g.part);
-    if (!g.gun && g.radius == -1.0f && !sceneBodies.candies.empty()) {
+    const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(scene, g.part);
+    if (!g.gun && g.radius == -1.0f && !scene.sceneBodies.candies.empty()) {
         const std::shared_ptr<ConstrainedPoint> end = RopeEndOf(g, false);
-        const std::shared_ptr<CandyContext> holder = sceneBodies.CandyForPoint(end.get());
+        const std::shared_ptr<CandyContext> holder = scene.sceneBodies.CandyForPoint(end.get());
         const bool inLantern = holder && holder->Lifecycle.Attachments.InLantern;
         if (end && !inLantern) {
             auto rope = std::make_shared<Bungee>();
@@ -212,48 +210,50 @@ void GameScene::LoadGrab(const pugi::xml_node& element, const LevelPlacement& pl
             rope->bungeeAnchor->pin = rope->bungeeAnchor->pos;
             if (g.IsChain()) rope->isChain = rope->axeOnly = true;
             grab->SetRope(rope);
-            ropes->Register(rope, grab);
+            scene.ropes->Register(rope, grab);
             if (grab->mount && g.kicked) grab->mount->Kick(rope.get());
         }
     }
 
-    grab->CreateAxisVisuals(textures);
-    grab->CreateRailVisuals(textures);
+    grab->CreateAxisVisuals(scene.textures);
+    grab->CreateRailVisuals(scene.textures);
 
     if (GunSource* gun = grab->Gun()) {
         std::shared_ptr<ConstrainedPoint> aim =
-            splitHalf ? splitHalf : PointOf(sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0]);
+            splitHalf ? splitHalf
+                      : PointOf(scene.sceneBodies.candies.empty() ? nullptr : scene.sceneBodies.candies[0]);
         if (aim) gun->TrackAim(at, aim->pos);
     }
-    grabs.push_back(std::move(grab));
+    scene.grabs.push_back(std::move(grab));
 }
 
-void GameScene::LoadStar(const pugi::xml_node& element, const LevelPlacement& placement) {
+void SceneElementLoaders::LoadStar(const pugi::xml_node& element, const LevelPlacement& placement) {
     auto star = std::make_shared<Star>();
-    star->night = nightLevel;
+    star->night = scene.nightLevel;
     const Vector at = placement.Place(element);
     star->x = at.X;
     star->y = at.Y;
     star->timeout = LevelAttributes::Float(element, "timeout");
-    star->CreateAnimations(textures);
-    star->boundingBox = GetStarBoundingBox();
+    star->CreateAnimations(scene.textures);
+    star->boundingBox = Star::BoundingBox();
     star->ParseMover(element);
     star->Update(0.0f);
-    stars.push_back(std::move(star));
+    scene.stars.push_back(std::move(star));
 }
 
-void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement) {
+void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement) {
     // "targetType" 1 is the classic monster, 2.. a skin, anything else the player's choice.
     const int32_t targetType = LevelAttributes::Integer(element, "targetType");
     const int32_t skin = TargetAnimationBackendFactory::SkinIndexForTarget(targetType);
     const bool winterDecoration = SpecialEvents::IsJanuary() && skin == 0;
     const bool vantrel = MenuTheme::IsVantrel();
-    const bool greeting = winterDecoration && targets.empty() && !nightLevel && greetingRequested;
+    const bool greeting =
+        winterDecoration && scene.targets.empty() && !scene.nightLevel && scene.greetingRequested;
     const Vector at = placement.Place(element);
 
-    const MonsterSupportChoice choice = ResolveSupport(packIndex, winterDecoration, vantrel);
+    const MonsterSupportChoice choice = ResolveSupport(scene.packIndex, winterDecoration, vantrel);
     auto support = std::make_shared<Image>();
-    if (const std::shared_ptr<Texture2D> texture = SceneTexture(*this, choice.texture)) {
+    if (const std::shared_ptr<Texture2D> texture = SceneTexture(scene, choice.texture)) {
         support->InitWithTexture(texture);
         support->SetDrawQuad(texture->HasQuad(choice.quad) ? choice.quad : 0);
     }
@@ -262,13 +262,13 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
     support->y = at.Y + (winterDecoration ? 100.0f : 0.0f);
 
     const std::shared_ptr<ITargetAnimationBackend> backend =
-        CreateTargetBackend(*this, targetType, SpecialEvents::IsXmas(), winterDecoration, greeting, vantrel);
+        CreateTargetBackend(scene, targetType, SpecialEvents::IsXmas(), winterDecoration, greeting, vantrel);
     std::shared_ptr<GameObject> monster =
         backend ? std::dynamic_pointer_cast<GameObject>(backend->Element()) : nullptr;
     if (!monster) {
         // No animation: the monster is a still picture of its first frame.
         monster = std::make_shared<GameObject>();
-        if (const std::shared_ptr<Texture2D> texture = SceneTexture(*this, "char_animations"))
+        if (const std::shared_ptr<Texture2D> texture = SceneTexture(scene, "char_animations"))
             monster->InitWithTexture(texture);
         monster->anchor = Anchor::Center;
     }
@@ -280,40 +280,123 @@ void GameScene::LoadTarget(const pugi::xml_node& element, const LevelPlacement& 
 
     auto target = std::make_shared<TargetContext>(3, MathHelper::RND_RANGE(5, 20));
     if (backend && backend->Element() == monster) {
-        if (!targetIdleListener) targetIdleListener = std::make_shared<TargetIdleListener>(*this);
-        backend->Initialize(targetIdleListener);
+        if (!scene.monsters.idleListener)
+            scene.monsters.idleListener =
+                std::make_shared<TargetIdleListener>(scene.monsters, scene.nightLevel);
+        backend->Initialize(scene.monsters.idleListener);
         target->backend = backend;
     }
     target->element = monster;
     target->support = support;
     target->scaleX = target->scaleY = scale;
-    targets.push_back(target);
+    scene.targets.push_back(target);
 
-    if (greetingRequested) {
+    if (scene.greetingRequested) {
         const MimboSkinDefinition* skinDefinition =
             target->backend ? target->backend->SkinDefinition() : nullptr;
-        if (!nightLevel && !(skinDefinition && skinDefinition->StartWithGreeting))
-            dispatcher->CallObjectSelectorParamafterDelay(
-                [this](const DelayedDispatcher::DispatchParam&) { ShowGreeting(); }, {}, GreetingDelay);
-        greetingRequested = false;
+        if (!scene.nightLevel && !(skinDefinition && skinDefinition->StartWithGreeting))
+            scene.dispatcher->CallObjectSelectorParamafterDelay(
+                [this](const DelayedDispatcher::DispatchParam&) { scene.monsters.ShowGreeting(); }, {},
+                GameScene::GreetingDelay);
+        scene.greetingRequested = false;
     }
-    if (targets.size() == 1) {
-        targetSupport = support;
-        targetScaleX = target->scaleX;
-        targetScaleY = target->scaleY;
+    if (scene.targets.size() == 1) {
+        scene.targetSupport = support;
+        scene.targetScaleX = target->scaleX;
+        scene.targetScaleY = target->scaleY;
     }
 }
 
-void GameScene::LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement) {
-    if (tutorialLoader)
-        tutorialLoader(elements, placement);
-    else if (services.loadTutorials)
-        services.loadTutorials(context, elements, placement, twoParts);
+void SceneElementLoaders::LoadTutorials(const std::vector<pugi::xml_node>& elements,
+                                        const LevelPlacement& placement) {
+    if (scene.tutorialLoader)
+        scene.tutorialLoader(elements, placement);
+    else if (scene.services.loadTutorials)
+        scene.services.loadTutorials(scene.context, elements, placement, scene.twoParts);
 }
 
-void GameScene::FireTutorial(TutorialEvent event, const CandyBody* body) {
-    for (const auto& tutorials : mechanisms.InRole<ITutorialEventSink>())
-        tutorials->FireTutorialEvent(event, body);
+void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
+                                      float mapOffsetX, float mapOffsetY) {
+    const LevelPlacement placement{scale, xOffset + mapOffsetX, offsetY + mapOffsetY};
+
+    // Every element of every layer in document order, up to the element limit; each capped family
+    // (LevelObjectFactory::Limit) keeps its first elements up to its cap.
+    std::vector<pugi::xml_node> elements;
+    std::map<std::string, size_t, std::less<>> perFamily;
+    for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
+        if (layer.type() != pugi::node_element) continue;
+        for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
+            if (element.type() != pugi::node_element) continue;
+            if (elements.size() >= GameSceneLimits::MaxLevelElements) {
+                Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyElements,
+                           GameSceneLimits::MaxLevelElements);
+                break;
+            }
+            if (const LevelObjectFactory::Cap* cap = scene.factory.CapFor(element.name())) {
+                size_t& count = perFamily[cap->family];
+                if (count >= cap->limit) {
+                    if (count++ == cap->limit)
+                        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyOfFamily,
+                                               scene.context.LevelFileName(), element, cap->limit,
+                                               cap->family);
+                    continue;
+                }
+                ++count;
+            }
+            elements.push_back(element);
+        }
+        if (elements.size() >= GameSceneLimits::MaxLevelElements) break;
+    }
+
+    // A candy that starts in a lantern gets no rope from the anchors; the lantern's loader takes it in.
+    if (!scene.sceneBodies.candies.empty() && LevelCandyStart::InLantern(root))
+        scene.sceneBodies.candies.front()->Lifecycle.Attachments.CaptureInLantern();
+
+    // Bombs, axes and light bulbs join the candy list: together with the candies they stay within its
+    // limit, since the candies' collision pass pairs every one with every other.
+    bool candyLimitLogged = false;
+    for (const pugi::xml_node& element : elements) {
+        if (!LevelObjectFactory::IsFirstPassElement(element.name())) continue;
+        if (scene.sceneBodies.candies.size() >= GameSceneLimits::MaxCandyBodies) {
+            if (!candyLimitLogged)
+                LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyCandyBodies,
+                                       scene.context.LevelFileName(), element,
+                                       GameSceneLimits::MaxCandyBodies);
+            candyLimitLogged = true;
+            continue;
+        }
+        scene.factory.Load(scene.context, element, placement);
+    }
+
+    // Each anchor ("grab") ties at most one rope, so capping the anchors caps the ropes: in all, and on
+    // the one body a rope ends on (once the bombs, axes and bulbs are built), however the file spells
+    // that body's number.
+    size_t anchors = 0;
+    std::map<const ConstrainedPoint*, size_t> anchorsPerCandy;
+    bool ropeLimitLogged = false;
+    std::vector<pugi::xml_node> tutorials;
+    for (const pugi::xml_node& element : elements) {
+        const std::string_view name = element.name();
+        if (LevelObjectFactory::IsFirstPassElement(name)) continue;
+        if (name == "grab") {
+            size_t& onCandy = anchorsPerCandy[RopeEndOf(GrabElement::Read(element), true).get()];
+            if (anchors >= GameSceneLimits::MaxRopes || onCandy >= GameSceneLimits::MaxRopesPerCandy) {
+                if (!ropeLimitLogged)
+                    Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyRopes,
+                               GameSceneLimits::MaxRopes, GameSceneLimits::MaxRopesPerCandy);
+                ropeLimitLogged = true;
+                continue;
+            }
+            ++anchors;
+            ++onCandy;
+        }
+        if (LevelObjectFactory::IsTutorialElement(name)) {
+            tutorials.push_back(element);
+            continue;
+        }
+        if (LevelObjectFactory::IsObjectElement(name)) scene.factory.Load(scene.context, element, placement);
+    }
+    LoadTutorials(tutorials, placement);
 }
 
 }  // namespace corvx

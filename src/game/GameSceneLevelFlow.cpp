@@ -31,10 +31,4 @@ bool GameScene::AdvanceRestartFlow(float dt) {
     return true;
 }
 
-std::string GameScene::ResolveMapName(const std::string& name, const std::string& currentMapName) {
-    if (ParsingHelpers::IsBlank(name) || name.find("://") != std::string::npos) return currentMapName;
-    const size_t slash = name.find_last_of("/\\");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 }  // namespace corvx

@@ -88,14 +88,15 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
             const LevelPlacement placement{scale, result.xOffset + result.mapOffsetX,
                                            offsetY + result.mapOffsetY};
             if (Is(element, "map")) {
-                mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
-                mapHeight = ClampMapDimension("height", LevelAttributes::Float(element, "height") * scale);
-                sceneCamera.cameraFitRect = {0, 0, std::min(mapWidth, LevelPlacement::DesignWidth),
-                                             std::min(mapHeight, LevelPlacement::DesignHeight)};
-                result.xOffset = (LevelPlacement::DesignWidth - mapWidth) / 2;
-                sceneCamera.mapRect = {result.xOffset, 0, mapWidth, mapHeight};
+                level.mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
+                level.mapHeight =
+                    ClampMapDimension("height", LevelAttributes::Float(element, "height") * scale);
+                sceneCamera.cameraFitRect = {0, 0, std::min(level.mapWidth, LevelPlacement::DesignWidth),
+                                             std::min(level.mapHeight, LevelPlacement::DesignHeight)};
+                result.xOffset = (LevelPlacement::DesignWidth - level.mapWidth) / 2;
+                sceneCamera.mapRect = {result.xOffset, 0, level.mapWidth, level.mapHeight};
                 const pugi::xml_attribute title = element.attribute("levelName");
-                levelName = title ? std::optional<std::string>(title.value()) : std::nullopt;
+                level.name = title ? std::optional<std::string>(title.value()) : std::nullopt;
                 CreateEarthPictures();
             } else if (Is(element, "gameDesign")) {
                 result.mapOffsetX = LevelAttributes::Coordinate(element, "mapOffsetX");
@@ -109,17 +110,18 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 nightLevel = LevelAttributes::PlainBool(element, "nightLevel");
                 twoParts = LevelAttributes::PlainBool(element, "twoParts");
                 if (twoParts) firstCandyPlaced = true;
-                waterLevel = LevelAttributes::Float(element, "water");
-                if (waterLevel != 0) waterLevel *= scale;
-                waterSpeed = LevelAttributes::Float(element, "waterSpeed") * scale;
-                if (waterLevel > 0)
+                level.waterLevel = LevelAttributes::Float(element, "water");
+                if (level.waterLevel != 0) level.waterLevel *= scale;
+                level.waterSpeed = LevelAttributes::Float(element, "waterSpeed") * scale;
+                if (level.waterLevel > 0)
                     CreateWater(result.xOffset, result.mapOffsetX, offsetY, result.mapOffsetY);
                 if (!mobile) ropePhysicsSpeed *= kDesktopRopeSpeedFactor;
                 gravity->SetLevelGravity({GravityComponent(element, "globalGravityX", 0),
                                           GravityComponent(element, "globalGravityY",
                                                            mobile ? kMobileGravityY : kDesktopGravityY)});
                 candiesConnected = LevelAttributes::PlainBool(element, "candiesConnected");
-                candiesConnectedLength = LevelAttributes::Float(element, "candiesConnectedLength") * scale;
+                level.candiesConnectedLength =
+                    LevelAttributes::Float(element, "candiesConnectedLength") * scale;
                 candiesConnectedBreakable = LevelAttributes::Flag(element, "candiesConnectedBreakable", true);
             } else if (Is(element, "candyL") || Is(element, "candyR")) {
                 candyElementPlaced = true;
@@ -159,18 +161,18 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
 
     if (!sceneBodies.candies.empty())
         SetPictureBox(sceneBodies.candies[0]->WholeBody,
-                      GetCandyBoundingBox(sceneBodies.candies[0]->WholeBody->Visual.get()));
-    for (const auto& body : ActiveCandyBodies())
+                      CandyBoundingBox::Get(sceneBodies.candies[0]->WholeBody->Visual.get()));
+    for (const auto& body : sceneBodies.ActiveBodies())
         if (body->Role != CandyBody::WholeRole)
             SetPictureBox(body,
-                          SplitCandyMerge::PlacedHalfBox(GetSplitCandyBoundingBox(), body->Visual.get()));
+                          SplitCandyMerge::PlacedHalfBox(CandyBoundingBox::SplitHalf(), body->Visual.get()));
 
     if (candiesConnected && sceneBodies.candies.size() >= 2) {
         const auto& a = sceneBodies.candies[0]->WholeBody->Point;
         const auto& b = sceneBodies.candies[1]->WholeBody->Point;
         sceneBodies.connectorRope = std::make_shared<Bungee>();
-        sceneBodies.connectorRope->InitWithHeadAtXYTailAtTXTYandLength(a, a->pos.X, a->pos.Y, b, b->pos.X,
-                                                                       b->pos.Y, candiesConnectedLength);
+        sceneBodies.connectorRope->InitWithHeadAtXYTailAtTXTYandLength(
+            a, a->pos.X, a->pos.Y, b, b->pos.X, b->pos.Y, level.candiesConnectedLength);
         if (!candiesConnectedBreakable)
             sceneBodies.connectorRope->isChain = sceneBodies.connectorRope->axeOnly = true;
         ropes->RegisterConnector(sceneBodies.connectorRope);
@@ -180,25 +182,25 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
 
 void GameScene::CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY) {
     float x = xOffset + mapOffsetX;
-    float width = mapWidth;
-    if (mapWidth < LevelPlacement::DesignWidth) {
+    float width = level.mapWidth;
+    if (level.mapWidth < LevelPlacement::DesignWidth) {
         x = 0;
         width = LevelPlacement::DesignWidth;
     }
-    if (!(waterLevel <= GameSceneLimits::MaxMapSize)) {
+    if (!(level.waterLevel <= GameSceneLimits::MaxMapSize)) {
         const float used = GameSceneLimits::MaxMapSize;
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, "water", waterLevel, 0.0f,
-                   GameSceneLimits::MaxMapSize, used);
-        waterLevel = used;
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, "water", level.waterLevel,
+                   0.0f, GameSceneLimits::MaxMapSize, used);
+        level.waterLevel = used;
     }
     EndWater();
-    if (services.createWater) water = services.createWater(width, waterLevel);
+    if (services.createWater) water = services.createWater(width, level.waterLevel);
     if (!water) {
-        waterLevel = waterSpeed = 0;
+        level.waterLevel = level.waterSpeed = 0;
         return;
     }
-    water->SetPosition(x, offsetY + mapOffsetY + mapHeight - waterLevel);
-    water->SetSinkSpeed(waterSpeed);
+    water->SetPosition(x, offsetY + mapOffsetY + level.mapHeight - level.waterLevel);
+    water->SetSinkSpeed(level.waterSpeed);
     // Water that acts (the water family's) steps and draws with the level's mechanisms.
     if (auto acting = std::dynamic_pointer_cast<ILevelMechanism>(water)) mechanisms.Add(std::move(acting));
 }

@@ -1,7 +1,6 @@
-// How a level ends and how the monster greets: the win and its report 2 s later, the loss (now, or
-// 0.3 s after a candy broke) and the restart fade 1 s after it, the reload, the greeting at the first
-// level after the menu and the two monsters' chat. Every end goes through the level-flow record first,
-// so a level is won or lost once.
+// How a level ends: the win and its report 2 s later, the loss (now, or 0.3 s after a candy broke) and
+// the restart fade 1 s after it, the reload. Every end goes through the level-flow record first, so a
+// level is won or lost once.
 #include <cmath>
 
 #include "audio/SoundMgr.h"
@@ -24,28 +23,6 @@ namespace corvx {
 
 namespace {
 
-// The monster's answer in a chat: which greeting looks at the other monster. Side by side when the
-// horizontal distance is at least 2.5 times the vertical one, one above the other in the opposite case.
-bool ResolveChatStates(Vector first, Vector second, TargetAnimationState& firstState,
-                       TargetAnimationState& secondState) {
-    const float dx = std::fabs(first.X - second.X);
-    const float dy = std::fabs(first.Y - second.Y);
-    if (dx == 0.0f && dy == 0.0f) return false;
-    if (dx >= 2.5f * dy) {
-        const bool firstOnRight = first.X > second.X;
-        firstState = firstOnRight ? TargetAnimationState::GreetLeft : TargetAnimationState::GreetRight;
-        secondState = firstOnRight ? TargetAnimationState::GreetRight : TargetAnimationState::GreetLeft;
-        return true;
-    }
-    if (dy >= 2.5f * dx) {
-        const bool firstLower = first.Y > second.Y;
-        firstState = firstLower ? TargetAnimationState::GreetUp : TargetAnimationState::GreetDown;
-        secondState = firstLower ? TargetAnimationState::GreetDown : TargetAnimationState::GreetUp;
-        return true;
-    }
-    return false;
-}
-
 void PlayState(const TargetContext& target, TargetAnimationState state) {
     if (target.backend) target.backend->Play(state);
 }
@@ -66,18 +43,8 @@ void ClearSleepPresentation(TargetContext& target) {
 
 }  // namespace
 
-void GameScene::PlayTargetSound(const TargetContext& target, std::string_view name) {
-    const MimboSkinDefinition* skin = target.backend ? target.backend->SkinDefinition() : nullptr;
-    SoundMgr::PlayMimboSound(name, MimboSoundResolver::For(skin));
-}
-
-std::shared_ptr<GameObject> GameScene::TargetObject() const {
-    if (targets.empty() || !targets[0]) return nullptr;
-    return std::dynamic_pointer_cast<GameObject>(targets[0]->element);
-}
-
 void GameScene::GameWon() {
-    if (!outcome.BeginWin(LevelResultCalculator::Calculate(starsCollected, levelTime))) return;
+    if (!outcome.BeginWin(LevelResultCalculator::Calculate(level.starsCollected, level.levelTime))) return;
     FireTutorial(TutorialEvent::GameWon);
     CancelTouchesForLevelEnd();
     dispatcher = std::make_shared<DelayedDispatcher>();
@@ -95,7 +62,7 @@ void GameScene::GameWon() {
         }
         const float fromX = std::trunc(candy.x), fromY = std::trunc(candy.y);
         float toX = fromX, toY = fromY;
-        if (const auto target = TargetObject()) {
+        if (const auto target = monsters.MainPicture()) {
             toX = std::trunc(target->x);
             toY = std::trunc(target->y + 10);
         }
@@ -114,7 +81,7 @@ void GameScene::GameWon() {
 
     dispatcher->CallObjectSelectorParamafterDelay(
         [this](const DelayedDispatcher::DispatchParam&) { Selector_gameWon(); }, {}, WinReportDelay);
-    if (body) ReleaseRopesForBody(*body);
+    if (body) SceneBodies::ReleaseRopesForBody(ropes.get(), *body);
 }
 
 void GameScene::Selector_gameWon() {
@@ -135,7 +102,7 @@ void GameScene::GameLost() {
     for (const auto& target : targets) {
         if (!target || target->Feeding().Phase() == TargetFeedingState::AsleepAfterEating) continue;
         PlayState(*target, TargetAnimationState::Sad);
-        PlayTargetSound(*target, "monster_sad");
+        SceneMonsters::PlaySound(*target, "monster_sad");
     }
     dispatcher->CallObjectSelectorParamafterDelay(
         [this](const DelayedDispatcher::DispatchParam&) { Selector_animateLevelRestart(); }, {},
@@ -161,63 +128,8 @@ void GameScene::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
         body->Visual->x = at.X;
         body->Visual->y = at.Y;
     }
-    SpawnCandyBreakParticles(at.X, at.Y);
+    bursts.CandyBreak(BurstSite(), at);
     if (outcome.levelFlow.CanTriggerOutcome()) ScheduleGameLost(LossAfterBreakDelay);
-}
-
-void GameScene::ShowGreeting() {
-    if (targets.empty() || !targets[0]) return;
-    // The January hat greets in its own way, without a chat or a voice.
-    const auto* classic = dynamic_cast<const OriginalTargetAnimationBackend*>(targets[0]->backend.get());
-    const bool hat = classic && classic->HatEnabled;
-    if (!hat && targets.size() == 2 && MathHelper::RND_RANGE(0, 1) == 0 && TryShowChatGreeting()) return;
-    PlayState(*targets[0], TargetAnimationState::Greeting);
-    if (hat) return;
-    PlayTargetSound(*targets[0], "monster_greeting");
-    if (SpecialEvents::IsXmas() && Preferences::GetIntForKey(PreferenceKeys::SelectedMimbo) == 0)
-        SoundMgr::PlaySound("xmas_bell");
-}
-
-bool GameScene::TryShowChatGreeting() {
-    if (targets.size() != 2 || !targets[0] || !targets[1] || !targets[0]->element || !targets[1]->element)
-        return false;
-    TargetAnimationState states[2];
-    const BaseElement& first = *targets[0]->element;
-    const BaseElement& second = *targets[1]->element;
-    if (!ResolveChatStates({first.x, first.y}, {second.x, second.y}, states[0], states[1])) return false;
-    const int speaker = MathHelper::RND_RANGE(0, 1);
-    const int listener = 1 - speaker;
-    if (!targets[static_cast<size_t>(listener)]->idle.TryScheduleChat(static_cast<int32_t>(states[listener])))
-        return false;
-    PlayState(*targets[static_cast<size_t>(speaker)], states[speaker]);
-    PlayTargetSound(*targets[static_cast<size_t>(speaker)], "monster_greeting");
-    dispatcher->CallObjectSelectorParamafterDelay(
-        [this](const DelayedDispatcher::DispatchParam&) { Selector_showSecondChatGreeting(); }, {}, 1.0f);
-    return true;
-}
-
-void GameScene::Selector_showSecondChatGreeting() {
-    if (targets.size() != 2) return;
-    for (const auto& target : targets) {
-        int32_t state = 0;
-        if (!target || !target->idle.TryConsumeChat(state)) continue;
-        if (target->element) {
-            PlayState(*target, static_cast<TargetAnimationState>(state));
-            PlayTargetSound(*target, "monster_greeting");
-        }
-        return;
-    }
-}
-
-bool GameScene::TryStartChatReaction() {
-    if (targets.size() != 2 || !targets[0] || !targets[1]) return false;
-    for (const auto& target : targets) {
-        if (target->Feeding().IsFed() || target->idle.ChatPending()) return false;
-    }
-    if (MathHelper::RND_RANGE(0, 2) != 0) return false;
-    if (!TryShowChatGreeting()) return false;
-    for (const auto& target : targets) target->idle.SetIdleCountdown(MathHelper::RND_RANGE(5, 20));
-    return true;
 }
 
 }  // namespace corvx

@@ -71,9 +71,20 @@ std::shared_ptr<GameObject> NewCandyPicture(float x, float y) {
     return picture;
 }
 
+// The chosen candy skin's whole candy; without the picture the candy plays unseen.
+void ApplyCandySkin(const LevelTextureSource& textures, GameObject& picture) {
+    if (!textures) return;
+    const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
+    const std::shared_ptr<Texture2D> texture = textures(CandySkinHelper::GetCandyResource(skin));
+    if (!texture) return;
+    picture.InitWithTexture(texture);
+    picture.SetDrawQuad(0);
+    picture.boundingBox = CandyBoundingBox::Get(&picture);
+}
+
 // The whole candy's skin with its main and top pictures, and its appearance, whose end the scene hears.
 void DressCandy(GameScene& scene, CandyBody& body, GameObject& picture) {
-    scene.ApplyCandySkin(picture);
+    ApplyCandySkin(scene.textures, picture);
     std::weak_ptr<ITimelineDelegate> delegate;
     if (const auto self = scene.weak_from_this().lock()) delegate = std::static_pointer_cast<GameScene>(self);
     CandyPictures::Dress(body, picture, delegate);
@@ -94,11 +105,15 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     effectsPool = NewPool(*this);
     frontEffectsPool = NewPool(*this);
     hud.labelPool = NewPool(*this);
+    sceneCamera.listeners = &mechanisms;
+    cutting.ropeCut = [this](const Bungee& rope) {
+        FireTutorial(TutorialEvent::RopeCut, sceneBodies.BodyForPoint(rope.tail.get()).get());
+    };
     ropeDrawer = std::make_shared<RopeDrawer>();
     gravity = services.gravity ? services.gravity : std::make_shared<RecordedGravity>();
     input.InstallSelectedTraces();
     input.clickToCut = Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut);
-    RegisterElementLoaders();
+    loaders.Register();
     easterEgg = std::make_shared<MimboSceneEasterEgg>(std::mt19937{std::random_device{}()});
 }
 
@@ -119,7 +134,7 @@ void GameScene::InitializeGameState() {
     RemoveAllChildren(*hud.labelPool);
     gravity->BeginLoad();
     EndWater();
-    waterLevel = waterSpeed = 0;
+    level.waterLevel = level.waterSpeed = 0;
     SoundMgr::StopLoopedSounds();
     ropes = std::make_shared<RopeRegistry>();
     sceneBodies.connectorRope.reset();
@@ -127,10 +142,10 @@ void GameScene::InitializeGameState() {
     candiesConnectedBreakable = true;
     timeFrozen = false;
     targets.clear();
-    ClearElementObjects();
+    loaders.Clear();
     targetScaleX = targetScaleY = 1;
     outcome.ResetForBuild();  // a running restart dim carries on
-    levelName.reset();
+    level.name.reset();
     mechanisms.Clear();
     input.ResetGestures();
 }
@@ -139,7 +154,7 @@ void GameScene::InitializeCandyObjects() {
     sceneBodies.candyPairDistances.clear();
     sceneBodies.candies.clear();
     sceneBodies.drivenCandies.clear();
-    particleBursts.clear();
+    bursts.Clear();
     firstCandyPlaced = false;
     candyElementPlaced = false;
     auto picture = NewCandyPicture(0, 0);
@@ -148,17 +163,6 @@ void GameScene::InitializeCandyObjects() {
     auto candy = std::make_shared<CandyContext>(body);
     candy->Capabilities = CandyCapabilities::Candy();
     sceneBodies.candies.push_back(candy);
-}
-
-void GameScene::ApplyCandySkin(GameObject& picture) const {
-    // The chosen candy skin's whole candy; without the picture the candy plays unseen.
-    if (!textures) return;
-    const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
-    const std::shared_ptr<Texture2D> texture = textures(CandySkinHelper::GetCandyResource(skin));
-    if (!texture) return;
-    picture.InitWithTexture(texture);
-    picture.SetDrawQuad(0);
-    picture.boundingBox = CandyBoundingBox::Get(&picture);
 }
 
 std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
@@ -175,7 +179,7 @@ std::shared_ptr<CandyContext> GameScene::CreateCandyContext(float x, float y,
 
 std::shared_ptr<CandyBody> GameScene::CreateSplitHalfBody(float x, float y, int side) {
     const int role = side == CandyBody::LeftHalfRole ? CandyBody::LeftHalfRole : CandyBody::RightHalfRole;
-    auto picture = NewBodyPicture(x, y, GetSplitCandyBoundingBox());
+    auto picture = NewBodyPicture(x, y, CandyBoundingBox::SplitHalf());
     const int32_t skin = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
     SplitCandyMerge::ApplyHalfPicture(
         *picture, textures ? textures(CandySkinHelper::GetCandyResource(skin)) : nullptr, role);
@@ -212,16 +216,16 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
         sceneBodies.connectorRope.reset();
         ropes->Clear();
         EndWater();
-        waterLevel = waterSpeed = 0;
+        level.waterLevel = level.waterSpeed = 0;
         return false;
     }
-    LoadObjectsFromMap(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
-                       offsets.mapOffsetY);
-    mapOriginX = offsets.xOffset + offsets.mapOffsetX;
-    mapOriginY = offsets.mapOffsetY;
+    loaders.LoadObjects(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
+                        offsets.mapOffsetY);
+    level.mapOriginX = offsets.xOffset + offsets.mapOffsetX;
+    level.mapOriginY = offsets.mapOffsetY;
     if (services.levelBuilt) services.levelBuilt(context);
-    starsCollected = 0;
-    levelTime = 0;
+    level.starsCollected = 0;
+    level.levelTime = 0;
     mouthCloseCount = 0;
     return true;
 }
@@ -241,32 +245,9 @@ void GameScene::Dispose(bool disposing) {
         if (background) background->Dispose();
         background.reset();
         EndWater();
-        ClearElementObjects();
+        loaders.Clear();
     }
     BaseElement::Dispose(disposing);
-}
-
-Rectangle GameScene::GetCandyBoundingBox() {
-    return CandyBoundingBox::Get();
-}
-
-Rectangle GameScene::GetCandyBoundingBox(const BaseElement* element) {
-    return CandyBoundingBox::Get(element);
-}
-
-Rectangle GameScene::GetSplitCandyBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{156, 168, 69, 72}
-                                                           : Rectangle{155, 176, 88, 76};
-}
-
-Rectangle GameScene::GetBubbleBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{0, 0, 171, 171}
-                                                           : Rectangle{48, 48, 152, 152};
-}
-
-Rectangle GameScene::GetStarBoundingBox() {
-    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{66, 60, 90, 90}
-                                                           : Rectangle{70, 64, 82, 82};
 }
 
 }  // namespace corvx

@@ -84,23 +84,23 @@ void GameScene::StepStars(float delta) {
         // One star per step: a second star touched in the same step is collected in the next one.
         if (collector->Highlight) collector->Highlight->PlayTimeline(CandyStarBlinkTimeline);
         FireTutorial(TutorialEvent::StarCollected, collector.get());
-        ++starsCollected;
+        ++level.starsCollected;
         if (PlatformServices::RichPresence)
             PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level,
-                                                             starsCollected, false, levelName, std::nullopt,
-                                                             std::nullopt);
+                                                             level.starsCollected, false, level.name,
+                                                             std::nullopt, std::nullopt);
         // The corner counter fills the star of this number.
-        hud.FillHudStar(starsCollected);
+        hud.FillHudStar(level.starsCollected);
         ShowStarBurst(*star);
         std::erase(stars, star);
-        SoundMgr::PlaySoundTracked(StarSound(starsCollected));
+        SoundMgr::PlaySoundTracked(StarSound(level.starsCollected));
         if (!timeFrozen) {
             for (const auto& target : targets) {
                 if (!target || !target->backend ||
                     !target->backend->IsPlaying(TargetAnimationState::IdleLoop))
                     continue;
                 target->backend->Play(TargetAnimationState::Excited);
-                PlayTargetSound(*target, "monster_excited");
+                SceneMonsters::PlaySound(*target, "monster_excited");
             }
         }
         return;

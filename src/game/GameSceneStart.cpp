@@ -32,15 +32,15 @@ constexpr float CandyBlinkDelay = 1.0f;
 
 void GameScene::StartLevel() {
     for (const auto& listener : mechanisms.InRole<ILevelStartListener>()) listener->LevelLoaded(context);
-    InitializeHUDStars();
+    hud.InitializeHUDStars();
     AttachCandyHighlights();
-    StartCamera();
+    sceneCamera.StartCamera(sceneBodies.CameraFocusPoint().get(), level.mapWidth, level.mapHeight);
     mouthCloseCount = 0;
-    starsCollected = 0;
+    level.starsCollected = 0;
     if (PlatformServices::RichPresence)
         PlatformServices::RichPresence->SetLevelPresence(levelStart.pack, levelStart.level, 0, false,
-                                                         levelName, std::nullopt, std::nullopt);
-    levelTime = 0;
+                                                         level.name, std::nullopt, std::nullopt);
+    level.levelTime = 0;
     gravity->StartLevel();
     dispatcher->CallObjectSelectorParamafterDelay(
         [weak = std::weak_ptr<BaseElement>(shared_from_this())](const DelayedDispatcher::DispatchParam&) {
@@ -49,7 +49,7 @@ void GameScene::StartLevel() {
         {}, CandyBlinkDelay);
     ShowLevelLabel();
     input.ResetGestures();
-    if (input.clickToCut) ResetBungeeHighlight();
+    if (input.clickToCut) cutting.ResetHighlight();
     // A press held over from the previous screen must not act on the new level.
     if (PlatformServices::Cursor) PlatformServices::Cursor->ResetInput();
     StartQuennetHand();
@@ -91,10 +91,6 @@ void GameScene::Selector_doCandyBlink() {
     DoCandyBlink();
 }
 
-std::shared_ptr<ITimelineDelegate> GameScene::SceneTimelineDelegate() {
-    return std::static_pointer_cast<GameScene>(shared_from_this());
-}
-
 bool GameScene::TryAdvanceQuennetHand(Timeline* timeline) {
     if (!handIntro || !handIntro->Container() || !timeline ||
         timeline->element != handIntro->Container().get())
@@ -108,13 +104,13 @@ void GameScene::TimelineFinished(Timeline* timeline) {
     if (!sceneBodies.candies.empty() && sceneBodies.candies[0] && sceneBodies.candies[0]->WholeBody &&
         sceneBodies.candies[0]->WholeBody->Visual &&
         timeline->element == sceneBodies.candies[0]->WholeBody->Visual.get())
-        RestoreCandyProperties(*sceneBodies.candies[0]);
+        sceneBodies.candies[0]->RestoreLooks();
 }
 
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
     // A monster's idle loop that reports to the scene keeps the same cadence as one that reports to its
     // own listener.
-    TargetIdleKeyFrame(timeline, index);
+    monsters.IdleKeyFrame(timeline, index, nightLevel);
 }
 
 bool GameScene::QuennetHandHolding() const {
@@ -141,11 +137,11 @@ void GameScene::StartQuennetHand() {
 }
 
 std::optional<std::string> GameScene::ResolveLevelDisplayName() const {
-    if (levelName && !ParsingHelpers::IsBlank(*levelName))
-        return ResourceLookup::GetString(*levelName, false);
+    if (level.name && !ParsingHelpers::IsBlank(*level.name))
+        return ResourceLookup::GetString(*level.name, false);
     // A playtest level without a title is named by its file.
     if (!levelStart.playtest) return std::nullopt;
-    const std::string name = ResolveMapName(outcome.loadedLevelName, "");
+    const std::string name = SceneOutcome::ResolveMapName(outcome.loadedLevelName, "");
     if (ParsingHelpers::IsBlank(name)) return std::nullopt;
     return name;
 }
@@ -156,6 +152,11 @@ void GameScene::ShowLevelLabel() {
         std::to_string(levelStart.pack + 1) + " - " + std::to_string(levelStart.level + 1);
     hud.ShowLevelLabel(LevelLabel::Resolve(levelStart.playtest, ResolveLevelDisplayName().value_or(""),
                                            ResourceLookup::GetString("LEVEL", false), numberText));
+}
+
+void GameScene::FireTutorial(TutorialEvent event, const CandyBody* body) {
+    for (const auto& tutorials : mechanisms.InRole<ITutorialEventSink>())
+        tutorials->FireTutorialEvent(event, body);
 }
 
 }  // namespace corvx

@@ -74,7 +74,7 @@ void GameScene::Update(float) {
     StepMechanisms(MechanismPhase::FlyingCandyWings, dt);
     // Held here: a call may empty the scene's dispatcher by replacing it.
     if (const std::shared_ptr<DelayedDispatcher> calls = dispatcher) calls->Update(dt);
-    UpdatePointerGestureVisuals(dt);
+    input.UpdatePointerGestureVisuals(dt);
     StepMechanisms(MechanismPhase::Effects, dt);
     StepMechanisms(MechanismPhase::Water, dt);
     StepCameraAndClock(dt);
@@ -84,13 +84,13 @@ void GameScene::Update(float) {
     StepAnchors(dt);
     StepMechanisms(MechanismPhase::RopeRiders, dt);
     if (sceneBodies.connectorRope && RopeSteps(*sceneBodies.connectorRope))
-        StepRope(*sceneBodies.connectorRope, dt);
+        sceneBodies.StepRope(*sceneBodies.connectorRope, dt * ropePhysicsSpeed);
     StepCandies(dt);
 
     if (!timeFrozen) {
         for (const auto& target : targets)
             if (target && target->element) target->element->Update(dt);
-        StepTargetAnimations(dt);
+        monsters.Step(dt);
     }
     StepMechanisms(MechanismPhase::NightLighting, dt);
     StepMechanisms(MechanismPhase::Conveyors, dt);
@@ -108,7 +108,7 @@ void GameScene::Update(float) {
     StepMechanisms(MechanismPhase::Carriers, dt);
     // The ants, not the physics, place the candies they carry.
     StepMechanisms(MechanismPhase::AntCarry, dt);
-    RetireEmptyParticleBursts();
+    bursts.RetireEmpty();
 
     StepMouths(dt);
     // Eating runs before the off-screen test: a candy eaten in the step it leaves the map wins.
@@ -120,17 +120,19 @@ void GameScene::Update(float) {
 
 void GameScene::StepCameraAndClock(float delta) {
     // The camera follows the candy (or runs the intro pan); the level clock runs only while it follows.
-    UpdateCameraTracking(delta);
+    if (sceneCamera.UpdateCameraTracking(delta, sceneBodies.CameraFocusPoint().get(), level.mapWidth,
+                                         level.mapHeight))
+        level.levelTime += delta;
     if (handIntro && handIntro->Running()) handIntro->StretchSleeve(sceneCamera.camera->offset.Y);
 }
 
-void GameScene::StepRope(Bungee& rope, float delta) {
-    // A rope never integrates its tail, but its links pull on it; a hovering flying candy stays put.
-    const std::shared_ptr<ConstrainedPoint> tail = rope.tail;
-    const bool hovering = sceneBodies.HoveringFlyingCandyPoint(tail.get()) != nullptr;
-    const Vector kept = hovering ? tail->pos : Vector{};
-    UpdateRopeWithAntCarryOverride(&rope, delta);
-    if (hovering) tail->pos = kept;
+bool GameScene::PointOutOfScreen(Vector point) const {
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const float top = mobile ? 150.0f : 400.0f;
+    const float bottom = mobile ? 300.0f : 400.0f;
+    const bool onScreen = point.Y >= -top && point.Y <= level.mapHeight + bottom && point.X >= -2560.0f &&
+                          point.X <= level.mapWidth + 2560.0f;
+    return !onScreen;
 }
 
 void GameScene::StepCandies(float delta) {
@@ -138,7 +140,7 @@ void GameScene::StepCandies(float delta) {
     const bool rocketPhysics = ActivePhysicsConstants::UseOrlenwyRocketPhysics();
     const bool halvesTouch =
         !sceneBodies.candies.empty() && SplitCandyMerge::HalvesTouch(*sceneBodies.candies[0]);
-    for (const auto& body : ActiveCandyBodies()) {
+    for (const auto& body : sceneBodies.ActiveBodies()) {
         if (!body->Point) continue;
         if (mobile && body->Visual) {
             body->Visual->x = body->Point->pos.X;
@@ -160,7 +162,7 @@ void GameScene::StepCandies(float delta) {
         sceneBodies.connectorRope->bungeeAnchor->SatisfyConstraints();
         sceneBodies.connectorRope->tail->SatisfyConstraints();
     }
-    ResolveCandyCollisions(delta);
+    sceneBodies.ResolveCollisions(delta);
     if (sceneBodies.candies.empty()) return;
     CandyContext& candy = *sceneBodies.candies[0];
     const std::shared_ptr<SplitCandyState> split = candy.Lifecycle.Split();
@@ -175,7 +177,7 @@ void GameScene::StepCandies(float delta) {
 void GameScene::StepMouths(float delta) {
     if (timeFrozen) return;
     std::vector<CandyView> views;
-    for (const auto& body : ActiveCandyBodies()) {
+    for (const auto& body : sceneBodies.ActiveBodies()) {
         if (body->Owner && body->Owner->Lifecycle.Attachments.InLantern) continue;
         views.push_back(body->ToView());
     }
@@ -191,12 +193,12 @@ void GameScene::StepMouths(float delta) {
         if (feeding.Phase() == TargetFeedingState::Closed) {
             if (near && feeding.TryOpenMouth(1.0f)) {
                 if (target->backend) target->backend->Play(TargetAnimationState::MouthOpening);
-                PlayTargetSound(*target, "monster_open");
+                SceneMonsters::PlaySound(*target, "monster_open");
             }
         } else if (feeding.Phase() == TargetFeedingState::MouthOpen) {
             if (feeding.AdvanceMouthClose(delta, near, 1.0f)) {
                 if (target->backend) target->backend->Play(TargetAnimationState::MouthClosing);
-                PlayTargetSound(*target, "monster_close");
+                SceneMonsters::PlaySound(*target, "monster_close");
             }
         }
     }
@@ -212,7 +214,7 @@ bool GameScene::StepEating() {
         if (feeding.IsFed() || feeding.Phase() != TargetFeedingState::MouthOpen) continue;
         const auto mouth = std::dynamic_pointer_cast<GameObject>(target->element);
         if (!mouth) continue;
-        for (const auto& body : ActiveCandyBodies()) {
+        for (const auto& body : sceneBodies.ActiveBodies()) {
             if (!CapabilitiesOf(*body).CanBeEaten || !body->Point) continue;
             const auto visual = std::dynamic_pointer_cast<GameObject>(body->Visual);
             if (!visual) continue;
@@ -226,7 +228,7 @@ bool GameScene::StepEating() {
             // mouth must show it shrinking.
             feeding.TryBeginChewing();
             if (target->backend) target->backend->Play(TargetAnimationState::Chewing);
-            PlayTargetSound(*target, "monster_chewing");
+            SceneMonsters::PlaySound(*target, "monster_chewing");
             break;
         }
     }
@@ -242,7 +244,7 @@ bool GameScene::StepOffScreen() {
     if (!outcome.levelFlow.CanTriggerOutcome()) return false;
     bool lost = false;
     // A snapshot: retiring a body changes the active lists.
-    for (const auto& body : ActiveCandyBodies()) {
+    for (const auto& body : sceneBodies.ActiveBodies()) {
         if (!body->Point || !PointOutOfScreen(body->Point->pos)) continue;
         if (!TryRetireCandyBody(body, CandyRemovalReason::OffScreen)) continue;
         // Any half of a split candy loses the level; a bulb, axe or bomb only when its kind says so.
@@ -257,22 +259,19 @@ bool GameScene::StepOffScreen() {
 
 void GameScene::StepRopeHighlight() {
     if (!input.clickToCut || AcceptsVisualOnlyPointerInput()) return;
-    ResetBungeeHighlight();
+    cutting.ResetHighlight();
     const Vector world =
         sceneCamera.camera->ScreenToWorld(input.lastPointerPosition.X, input.lastPointerPosition.Y);
-    if (AnchorsSuppressRopeHighlight(world)) return;
+    if (cutting.AnchorsSuppressHighlight(world)) return;
     for (const auto& mechanism : mechanisms)
         if (mechanism->SuppressesRopeHighlight(context, world)) return;
-    for (const auto& body : ActiveCandyBodies()) {
+    for (const auto& body : sceneBodies.ActiveBodies()) {
         // A candy held in a bubble: a click there pops the bubble.
         if (!body->Bubble || !body->Point) continue;
         const Vector p = body->Point->pos;
         if (world.X >= p.X - 60 && world.X < p.X + 60 && world.Y >= p.Y - 60 && world.Y < p.Y + 60) return;
     }
-    Vector point;
-    if (const std::optional<RopeEntry> entry =
-            GetNearestBungeeSegmentByBeziersPointsatXYgrab(world.X, world.Y, point))
-        entry->rope->highlighted = true;
+    cutting.HighlightNearest(world);
 }
 
 }  // namespace corvx

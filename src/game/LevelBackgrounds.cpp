@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "content/PackConfig.h"
+#include "content/TexturePackerAtlasParser.h"
 #include "core/ParsingHelpers.h"
 #include "game/BackgroundTiling.h"
 #include "game/GameSceneLimits.h"
@@ -14,6 +15,12 @@
 #include "levels/LevelAttributes.h"
 
 namespace corvx {
+
+std::string LevelBackgrounds::BackgroundForPack(int32_t pack) {
+    for (const std::string& name : PackConfig::GetBoxBackgrounds(pack))
+        if (!ParsingHelpers::IsBlank(name)) return name;
+    throw InvalidDataError("Pack config is missing boxBackground for pack " + std::to_string(pack) + ".");
+}
 
 float LevelBackgrounds::MapHeight(const pugi::xml_node& levelRoot) {
     float height = 0;

@@ -12,6 +12,9 @@ namespace corvx {
 
 class LevelBackgrounds {
 public:
+    // The pack's background picture, the tile behind its levels: the first non-blank box background of
+    // the pack; a pack without one raises InvalidDataError.
+    static std::string BackgroundForPack(int32_t pack);
     // The map's height in scene units, read as the scene reads it: the last "map" element of the
     // settings, its "height" times the level scale, kept within the scene's map limits. 0 without one.
     static float MapHeight(const pugi::xml_node& levelRoot);

@@ -31,6 +31,7 @@ struct CandyAttachmentSnapshot;
 class ConstrainedPoint;
 struct CandyAttachmentSnapshot;
 class DelayedDispatcher;
+enum class CandyLetGo;
 class IBouncerBody;
 class ICandyBubble;
 class GameScene;
@@ -131,15 +132,15 @@ public:
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
 
     // --- the holders, through their roles (MechanismRoles.h; MechanismContextRoles.cpp) ---
-    // The mechanical hands holding the point let go of it; for a bouncer's hit, only those whose catch
-    // is more than 0.1 s old.
-    void DetachHandsForPoint(ConstrainedPoint* point, bool bouncerHit = false);
-    // The snails riding the point, and making them let go.
-    int ActiveSnailCountForPoint(const ConstrainedPoint* point) const;
-    void DetachSnailsForPoint(ConstrainedPoint* point);
-    // A mouse carrying the point drops it; the candy's gravity is set by what still holds it.
-    void DropMouseCandyForPoint(ConstrainedPoint* point);  // A bubbled candy's bubble bursts (the candy falls
-                                                           // again), where its picture is or at a world
+    // Every hand keeper's hands holding the point let go of it; for a bouncer's hit, only those whose
+    // catch is more than 0.1 s old.
+    void HandKeepersLetGo(ConstrainedPoint* point, bool bouncerHit = false);
+    // How many the snail keepers have clinging to the point, and making them let go.
+    int SnailKeepersCount(const ConstrainedPoint* point) const;
+    void SnailKeepersLetGo(ConstrainedPoint* point);
+    // A candy mouth carrying the point drops it; the candy's gravity is set by what still holds it.
+    void MouthsDrop(ConstrainedPoint* point);
+    // A bubbled candy's bubble bursts (the candy falls again), where its picture is or at a world
     // point; the bubble keepers (MechanismRoles.h) burst it. Nothing for a body without a bubble.
     void PopCandyBubble(CandyBody* body);
     void PopCandyBubbleAt(CandyBody* body, Vector world);
@@ -151,7 +152,7 @@ public:
     void ReleaseTransportAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
     void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point);
     // The candy's wings break (the wing keepers, MechanismRoles.h), with feathers and sound.
-    void BreakFlyingCandyWings(CandyContext& candy);
+    void WingKeepersBreak(CandyContext& candy);
     // The candy's pictures take their normal size again (what a hand does when it catches a candy).
     void RestoreCandyProperties(CandyContext& candy);
     // The candy conveyors (the ants) let go of the candy; a carried one drops.
@@ -159,8 +160,8 @@ public:
 
     // Whether the candy's gravity stays off: something holds it (a carrier, a rocket, a lantern, a mouth).
     bool IsCandyGravitySuppressed(const CandyContext& candy) const;
-    // The point a mouse carries in its mouth; none.
-    const ConstrainedPoint* MouseCarriedPoint() const;
+    // The point a candy mouth carries; none.
+    const ConstrainedPoint* MouthCarriedPoint() const;
 
     // --- the other mechanisms ---
     void AddMechanism(std::shared_ptr<ILevelMechanism> mechanism);
@@ -171,6 +172,10 @@ public:
     }
 
 private:
+    // Every candy holder hears that the candy at `point` is taken away; its gravity is then what still
+    // holds it.
+    void LetHoldersGo(const CandyAttachmentSnapshot& detached, ConstrainedPoint& point, CandyLetGo why);
+
     GameScene& scene;
 };
 

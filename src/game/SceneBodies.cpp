@@ -32,6 +32,18 @@ bool SceneBodies::IsHoveringFlyingCandy(const CandyBody& body) {
            body.Owner->Flight->blocked;
 }
 
+void SceneBodies::StepRope(Bungee& rope, float delta) const {
+    // A rope never integrates its tail, but its links pull on it.
+    const std::shared_ptr<ConstrainedPoint> tail = rope.tail;
+    const auto candy = tail ? CandyForPoint(tail.get()) : nullptr;
+    const bool carried = candy && candy->WholeBody && candy->WholeBody->Point == tail &&
+                         candy->Lifecycle.Attachments.AntCarrier;
+    const bool kept = carried || HoveringFlyingCandyPoint(tail.get()) != nullptr;
+    const Vector before = kept ? tail->pos : Vector{};
+    rope.Update(delta);
+    if (kept) tail->pos = before;
+}
+
 const ConstrainedPoint* SceneBodies::HoveringFlyingCandyPoint(const ConstrainedPoint* point) const {
     if (!point) return nullptr;
     for (const auto& candy : candies)
@@ -163,6 +175,10 @@ bool SceneBodies::TryRetire(const std::shared_ptr<CandyBody>& body, CandyRemoval
     std::optional<CandyAttachmentSnapshot> snapshot;
     if (!TryCommitRemoval(*body, reason, snapshot)) return false;
     ReleaseOwnership(*body, reason, snapshot, ropes, mechanisms, context);
+    // Losing an edible candy breaks every formation; off screen without feathers or sound.
+    if (body->Owner && body->Owner->Capabilities && body->Owner->Capabilities->CanBeEaten)
+        for (const auto& wings : mechanisms.InRole<IWingKeeper>())
+            wings->BreakAllWings(context, reason != CandyRemovalReason::OffScreen);
     return true;
 }
 

@@ -57,10 +57,14 @@ public:
                                                            bool quiet = false) const;
     // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
     void ResolveCollisions(float delta);
+    // One rope's physics for `delta` seconds (already scaled by the level's rope speed): a candy the ants
+    // carry or a hovering flying candy keeps its place at the tail, which the links would pull.
+    void StepRope(Bungee& rope, float delta) const;
 
     // --- the removal protocol ---
-    // Commits the body's removal once, then lets go of everything that held it (ReleaseOwnership);
-    // false for a body that has no candy or was removed before.
+    // Commits the body's removal once, then lets go of everything that held it (ReleaseOwnership); an
+    // edible candy's loss breaks every flying formation. False for a body that has no candy or was
+    // removed before.
     static bool TryRetire(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason,
                           RopeRegistry* ropes, const MechanismRegistry& mechanisms,
                           MechanismContext& context);

@@ -8,6 +8,7 @@
 #include "core/LayoutMath.h"
 #include "core/MathHelper.h"
 #include "game/LevelPlacement.h"
+#include "game/MechanismRegistry.h"
 #include "graphics/Camera2D.h"
 #include "physics/ConstrainedPoint.h"
 
@@ -67,6 +68,22 @@ bool SceneCamera::CameraCanTravel(const ViewportLayoutSnapshot& layout) const {
 }
 
 void SceneCamera::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
+    Fit(layout);
+    PassVisibleArea();
+}
+
+void SceneCamera::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
+    Cover(layout);
+    PassVisibleArea();
+}
+
+void SceneCamera::PassVisibleArea() const {
+    if (!listeners) return;
+    for (const auto& listener : listeners->InRole<IVisibleAreaListener>())
+        listener->VisibleAreaChanged(visibleArea);
+}
+
+void SceneCamera::Fit(const ViewportLayoutSnapshot& layout) {
     if (!camera || !(mapRect.w > 0) || !(mapRect.h > 0) || !(cameraFitRect.w > 0) || !(cameraFitRect.h > 0))
         return;
     const Vector slack = CameraSlack(layout);
@@ -77,10 +94,10 @@ void SceneCamera::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
     const float baseY = mapRect.y + scroll.Y * ay;
     camera->ApplyFit(
         LayoutMath::FitCamera(baseX, baseY, cameraFitRect.w, cameraFitRect.h, layout.ViewRect, ax, ay));
-    RelayoutWaterCoverage(layout);
+    Cover(layout);
 }
 
-void SceneCamera::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
+void SceneCamera::Cover(const ViewportLayoutSnapshot& layout) {
     if (!camera || !(camera->zoom > 0)) return;
     const float viewLeft = camera->offset.X;
     const float viewRight = viewLeft + layout.ViewRect.w / camera->zoom;
@@ -100,6 +117,11 @@ void SceneCamera::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
 }
 
 void SceneCamera::StartCamera(const ConstrainedPoint* focus, float mapWidth, float mapHeight) {
+    Start(focus, mapWidth, mapHeight);
+    PassVisibleArea();
+}
+
+void SceneCamera::Start(const ConstrainedPoint* focus, float mapWidth, float mapHeight) {
     if (!camera) return;
     const Vector focusAt = focus ? focus->pos : Vector{mapRect.x, mapRect.y};
     const Vector target =
@@ -110,7 +132,7 @@ void SceneCamera::StartCamera(const ConstrainedPoint* focus, float mapWidth, flo
         camera->type = Camera2D::ProportionalSpeed;
         camera->speed = kFollowSpeed;
         camera->MoveToXYImmediate(target.X, target.Y, true);
-        ApplyCameraFit(layout);
+        Fit(layout);
         return;
     }
     cameraPanning = true;
@@ -126,12 +148,18 @@ void SceneCamera::StartCamera(const ConstrainedPoint* focus, float mapWidth, flo
         start = {range.x, focusAt.Y > range.y + mapHeight / 2 ? range.y : range.y + range.h};
     }
     camera->MoveToXYImmediate(start.X, start.Y, true);
-    ApplyCameraFit(layout);
+    Fit(layout);
     cameraPanDistance = MathHelper::VectDistance(camera->pos, target);
 }
 
 bool SceneCamera::UpdateCameraTracking(float dt, const ConstrainedPoint* focus, float mapWidth,
                                        float mapHeight) {
+    const bool following = Track(dt, focus, mapWidth, mapHeight);
+    PassVisibleArea();
+    return following;
+}
+
+bool SceneCamera::Track(float dt, const ConstrainedPoint* focus, float mapWidth, float mapHeight) {
     if (!camera) return false;
     if (focus) {
         const Vector target = BoundedCameraPosition(focus->pos.X - kHalfViewWidth,
@@ -156,7 +184,7 @@ bool SceneCamera::UpdateCameraTracking(float dt, const ConstrainedPoint* focus, 
             camera->speed = kFollowSpeed;
         }
     }
-    ApplyCameraFit(ScreenPresentation::Current());
+    Fit(ScreenPresentation::Current());
     return following;
 }
 

@@ -1,5 +1,6 @@
 // The scene's camera: where the map lies, how the level fits the window, the intro pan over a large
-// level and following the candy. The scene owns one and passes it the map's size and the focus point.
+// level and following the candy. The scene owns one and passes it the map's size and the focus point;
+// after each fit, start or step the camera tells the mechanisms that follow the view what it shows.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@ namespace corvx {
 
 class Camera2D;
 class ConstrainedPoint;
+class MechanismRegistry;
 
 class SceneCamera {
 public:
@@ -26,6 +28,7 @@ public:
     // How far the map extends beyond the fitted area.
     Vector CameraScrollable() const;
     bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
+    // The level fitted to the window (the game screen asks on every relayout).
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
     // What the window shows after a fit (`visibleArea`, `waterCoverageRect`).
     void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
@@ -43,6 +46,16 @@ public:
     float cameraPanDistance = -1;
     bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end
     bool skipCameraPan = false;  // a tap asked the intro pan to hurry
+    // The mechanisms told what the window shows (IVisibleAreaListener: the water, the time-freeze frame);
+    // none: nobody is told. Never owned.
+    const MechanismRegistry* listeners = nullptr;
+
+private:
+    void Fit(const ViewportLayoutSnapshot& layout);
+    void Cover(const ViewportLayoutSnapshot& layout);
+    void Start(const ConstrainedPoint* focus, float mapWidth, float mapHeight);
+    bool Track(float dt, const ConstrainedPoint* focus, float mapWidth, float mapHeight);
+    void PassVisibleArea() const;
 };
 
 }  // namespace corvx

@@ -1,6 +1,8 @@
 // The level's course: the loaded document, the per-build reset and a win's result waiting for its report.
 #include "game/SceneOutcome.h"
 
+#include "core/ParsingHelpers.h"
+
 namespace corvx {
 
 void SceneOutcome::Load(XmlContent level, const std::string& name) {
@@ -24,6 +26,12 @@ std::optional<LevelResult> SceneOutcome::TakeWinReport() {
     const LevelResult result = pendingWin.second;
     pendingWin = {false, {}};
     return result;
+}
+
+std::string SceneOutcome::ResolveMapName(const std::string& name, const std::string& currentMapName) {
+    if (ParsingHelpers::IsBlank(name) || name.find("://") != std::string::npos) return currentMapName;
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace corvx

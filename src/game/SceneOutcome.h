@@ -29,6 +29,10 @@ public:
         return pendingWin.first ? std::optional<LevelResult>(pendingWin.second) : std::nullopt;
     }
 
+    // The map name to store for a level name: the current one for a blank name or a "://" source,
+    // otherwise the file name part of the path.
+    static std::string ResolveMapName(const std::string& name, const std::string& currentMapName);
+
     LevelFlowState levelFlow;
     XmlContent loadedLevel;  // the document the level build reads
     std::string loadedLevelName;

@@ -1,6 +1,8 @@
 // The star: its pictures, countdown, night looks and drawing.
 #include "game/Star.h"
 
+#include "physics/ActivePhysicsConstants.h"
+
 #include <algorithm>
 
 #include "audio/SoundMgr.h"
@@ -236,6 +238,11 @@ void Star::WillBind() {
     currentTimeline.reset();
     currentTimelineId = -1;
     isDrawnByTransporter = true;
+}
+
+Rectangle Star::BoundingBox() {
+    return ActivePhysicsConstants::UseMobilePhysicsModel() ? Rectangle{66, 60, 90, 90}
+                                                           : Rectangle{70, 64, 82, 82};
 }
 
 }  // namespace corvx

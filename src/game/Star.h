@@ -31,6 +31,8 @@ public:
     static constexpr float TransporterCollisionRadius = 60.0f;
     static constexpr float TransporterMinScale = 0.5f;
     static constexpr float TransporterMaxScale = 1.0f;
+    // The collision box in the local coordinates of the star's picture.
+    static Rectangle BoundingBox();
     // Alpha the night layers change by per update.
     static constexpr float NightFadeStep = 0.1f;
     // Timeline ids.

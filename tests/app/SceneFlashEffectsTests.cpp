@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SceneEffects, AChainCutPlaysAtItsStageAnchorAndRetiresItself) {
     sheets.content.Write("images/animations/fx_cut_chain.xml", ChainCut);
-    scene->SpawnChainCutEffectAtXY(400, 500, 0);
+    scene->Context().SpawnChainCutEffectAt({400, 500}, nullptr);
     std::shared_ptr<FlashXmlStageRoot> cut;
     for (int id = 0; id < 8 && !cut; ++id) cut = Effect(id);
     ASSERT_NE(cut, nullptr);

@@ -126,8 +126,8 @@ protected:
     // A level point (level units) in design units on the screen, through the scene's camera.
     static Vector OnScreen(Vector levelPoint) {
         const GameScene& scene = *Game()->Scene();
-        const Vector world{levelPoint.X * LevelPlacement::LevelScale + scene.MapOrigin().X,
-                           levelPoint.Y * LevelPlacement::LevelScale + scene.MapOrigin().Y};
+        const Vector world{levelPoint.X * LevelPlacement::LevelScale + scene.Level().MapOrigin().X,
+                           levelPoint.Y * LevelPlacement::LevelScale + scene.Level().MapOrigin().Y};
         const Camera2D& camera = *scene.CameraState().camera;
         return {(world.X - camera.offset.X) * camera.zoom, (world.Y - camera.offset.Y) * camera.zoom};
     }

@@ -56,12 +56,12 @@ protected:
 TEST_F(GameSceneBodies, ASplitCandyOffersTwoBodiesButNoneForMainBodyPurposes) {
     Split();
     scene->CreateCandyContext(0, 0, "2");
-    EXPECT_EQ(scene->ActiveCandyBodies().size(), 3u);
+    EXPECT_EQ(scene->Bodies().ActiveBodies().size(), 3u);
     for (int purpose : {GameScene::PurposeBombBlast, GameScene::PurposePump, GameScene::PurposeBubblePop,
                         GameScene::PurposeRopeAttach})
-        EXPECT_EQ(scene->ActiveCandyBodies(purpose).size(), 3u) << purpose;
+        EXPECT_EQ(scene->Bodies().ActiveBodies(purpose).size(), 3u) << purpose;
     for (int purpose : {12, GameScene::PurposeAntCarrier, GameScene::PurposeSnailTap, 20}) {
-        const auto bodies = scene->ActiveCandyBodies(purpose);
+        const auto bodies = scene->Bodies().ActiveBodies(purpose);
         ASSERT_EQ(bodies.size(), 1u) << purpose;
         EXPECT_EQ(bodies[0], scene->Bodies().candies[1]->WholeBody);
     }
@@ -70,9 +70,9 @@ TEST_F(GameSceneBodies, ASplitCandyOffersTwoBodiesButNoneForMainBodyPurposes) {
 TEST_F(GameSceneBodies, AFlyingCandyIsNotPushedByPumpsOrSteam) {
     scene->Bodies().candies[0]->Flight = std::make_shared<CandyFlight>();
     scene->Bodies().candies[0]->Flight->isFlying = true;
-    EXPECT_TRUE(scene->ActiveCandyBodies(GameScene::PurposePump).empty());
-    EXPECT_TRUE(scene->ActiveCandyBodies(GameScene::PurposeSteam).empty());
-    EXPECT_EQ(scene->ActiveCandyBodies(GameScene::PurposeBubblePop).size(), 1u);
+    EXPECT_TRUE(scene->Bodies().ActiveBodies(GameScene::PurposePump).empty());
+    EXPECT_TRUE(scene->Bodies().ActiveBodies(GameScene::PurposeSteam).empty());
+    EXPECT_EQ(scene->Bodies().ActiveBodies(GameScene::PurposeBubblePop).size(), 1u);
 }
 
 TEST_F(GameSceneBodies, AWalkThatStopsEarlyLooksAtNoFurtherBody) {
@@ -107,24 +107,25 @@ class OffScreen : public GameSceneBodies, public ::testing::WithParamInterface<S
 
 TEST_P(OffScreen, MarginsFollowTheLevelModel) {
     const ScreenCase& c = GetParam();
-    // A 1000 x 1000 level: its map element read as a level build reads it (which also resets the
-    // physics constants, so the model is chosen after).
+    // A level of 1000 x 1000 level units, 3000 x 3000 in the world, built as the game builds it (which
+    // also resets the physics constants, so the model is chosen after).
     pugi::xml_document level;
-    ASSERT_TRUE(level.load_string(R"(<level><layer><map width="1000" height="1000"/></layer></level>)"));
-    scene->LoadAllLevelMetadata(level.first_child(), 1, 0);
-    ASSERT_EQ(scene->MapSize(), (Vector{1000, 1000}));
+    ASSERT_TRUE(level.load_string(R"(<level><layer name="settings"><map width="1000" height="1000"/></layer>)"
+                                  R"(<layer name="objects"><candy x="500" y="100"/></layer></level>)"));
+    ASSERT_TRUE(scene->BuildLevel(level.first_child(), "maps/test.xml"));
+    ASSERT_EQ(scene->Level().MapSize(), (Vector{3000, 3000}));
     ActivePhysicsConstants::Configure(c.mobile, false);
-    EXPECT_EQ(scene->PointOutOfScreen(c.point), c.out);
+    EXPECT_EQ(scene->Context().PointOutOfScreen(c.point), c.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OffScreen,
     ::testing::Values(ScreenCase{false, {-2560, 0}, false}, ScreenCase{false, {-2560.5f, 0}, true},
-                      ScreenCase{false, {3560, 0}, false}, ScreenCase{false, {3561, 0}, true},
+                      ScreenCase{false, {5560, 0}, false}, ScreenCase{false, {5561, 0}, true},
                       ScreenCase{false, {0, -400}, false}, ScreenCase{false, {0, -401}, true},
-                      ScreenCase{false, {0, 1400}, false}, ScreenCase{false, {0, 1401}, true},
-                      ScreenCase{true, {0, -151}, true}, ScreenCase{true, {0, 1299}, false},
-                      ScreenCase{true, {0, 1301}, true}));
+                      ScreenCase{false, {0, 3400}, false}, ScreenCase{false, {0, 3401}, true},
+                      ScreenCase{true, {0, -151}, true}, ScreenCase{true, {0, 3299}, false},
+                      ScreenCase{true, {0, 3301}, true}));
 
 TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
     const auto& body = scene->Bodies().candies[0]->WholeBody;
@@ -134,7 +135,7 @@ TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
     const auto above = hanging->parts[static_cast<size_t>(lastLink)];
     body->Point->disableGravity = true;
 
-    EXPECT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::OffScreen));
+    EXPECT_TRUE(scene->Context().RetireCandyBody(body, CandyRemovalReason::OffScreen));
     EXPECT_EQ(scene->Bodies().candies[0]->Lifecycle.Presence(), CandyPresence::Removed);
     EXPECT_EQ(hanging->cutIndex, lastLink);
     EXPECT_FLOAT_EQ(hanging->cutTime, 2.0f);
@@ -142,18 +143,18 @@ TEST_F(GameSceneBodies, RetiringABodyHappensOnceAndCutsItsRopes) {
     EXPECT_FALSE(body->Point->HasConstraintTo(above.get()));
     EXPECT_FALSE(hanging->removePending);
     EXPECT_FALSE(body->Point->disableGravity);
-    EXPECT_TRUE(scene->ActiveCandyBodies().empty());
+    EXPECT_TRUE(scene->Bodies().ActiveBodies().empty());
 
-    EXPECT_FALSE(scene->TryRetireCandyBody(body, CandyRemovalReason::OffScreen));
+    EXPECT_FALSE(scene->Context().RetireCandyBody(body, CandyRemovalReason::OffScreen));
     EXPECT_FALSE(hanging->lowerPartHidden);  // the second call changed nothing
-    EXPECT_FALSE(scene->TryRetireCandyBody(nullptr, CandyRemovalReason::Hazard));
+    EXPECT_FALSE(scene->Context().RetireCandyBody(nullptr, CandyRemovalReason::Hazard));
 }
 
 TEST_F(GameSceneBodies, AnAlreadyCutRopeOnlyHidesItsLowerPart) {
     const auto& body = scene->Bodies().candies[0]->WholeBody;
     auto hanging = HangFrom(body->Point, false);
     hanging->cutIndex = 0;
-    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    ASSERT_TRUE(scene->Context().RetireCandyBody(body, CandyRemovalReason::Hazard));
     EXPECT_EQ(hanging->cutIndex, 0);
     EXPECT_TRUE(hanging->lowerPartHidden);
 }
@@ -161,7 +162,7 @@ TEST_F(GameSceneBodies, AnAlreadyCutRopeOnlyHidesItsLowerPart) {
 TEST_F(GameSceneBodies, ALinkRopeWhoseHeadIsTheCandyIsCutAtItsFirstLink) {
     const auto& body = scene->Bodies().candies[0]->WholeBody;
     auto link = HangFrom(body->Point, true);
-    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Spider));
+    ASSERT_TRUE(scene->Context().RetireCandyBody(body, CandyRemovalReason::Spider));
     EXPECT_EQ(link->cutIndex, 0);
 }
 
@@ -169,10 +170,10 @@ TEST_F(GameSceneBodies, HalvesAreNeverEatenButLeaveForOtherReasons) {
     Split();
     const auto& split = scene->Bodies().candies[0]->Lifecycle.Split();
     const auto left = split->leftHalf->body;
-    EXPECT_FALSE(scene->TryRetireCandyBody(left, CandyRemovalReason::Eaten));
-    EXPECT_TRUE(scene->TryRetireCandyBody(left, CandyRemovalReason::Hazard));
-    EXPECT_FALSE(scene->TryRetireCandyBody(left, CandyRemovalReason::Hazard));
-    const auto bodies = scene->ActiveCandyBodies();
+    EXPECT_FALSE(scene->Context().RetireCandyBody(left, CandyRemovalReason::Eaten));
+    EXPECT_TRUE(scene->Context().RetireCandyBody(left, CandyRemovalReason::Hazard));
+    EXPECT_FALSE(scene->Context().RetireCandyBody(left, CandyRemovalReason::Hazard));
+    const auto bodies = scene->Bodies().ActiveBodies();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0], split->rightHalf->body);
 }
@@ -219,13 +220,13 @@ protected:
 TEST_F(GameSceneHolders, ARetiredWholeCandyIsLetGoByEveryHolder) {
     const auto& body = scene->Bodies().candies[0]->WholeBody;
     scene->Bodies().candies[0]->Lifecycle.Attachments.AntCarrier = std::make_shared<CountingAntCarrier>();
-    ASSERT_TRUE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    ASSERT_TRUE(scene->Context().RetireCandyBody(body, CandyRemovalReason::Hazard));
     using Heard = RecordingHolder::Heard;
     const std::vector<Heard> expected{{body->Point.get(), false, true, false, CandyLetGo::LeftPlay}};
     for (const auto& holder : holders) EXPECT_EQ(holder->heard, expected);
     EXPECT_FALSE(scene->Bodies().candies[0]->Lifecycle.Attachments.AntCarrier);
     // Only once: a second retirement is refused and asks nobody.
-    EXPECT_FALSE(scene->TryRetireCandyBody(body, CandyRemovalReason::Hazard));
+    EXPECT_FALSE(scene->Context().RetireCandyBody(body, CandyRemovalReason::Hazard));
     EXPECT_EQ(holders[0]->heard.size(), 1u);
 }
 
@@ -234,21 +235,21 @@ TEST_F(GameSceneHolders, ARetiredHalfAsksNoHolder) {
     scene->Bodies().leftHalf = scene->CreateSplitHalfBody(10, 0, CandyBody::LeftHalfRole);
     scene->Bodies().rightHalf = scene->CreateSplitHalfBody(20, 0, CandyBody::RightHalfRole);
     scene->InstallSplitCandyState();
-    ASSERT_TRUE(scene->TryRetireCandyBody(scene->Bodies().candies[0]->Lifecycle.Split()->leftHalf->body,
-                                          CandyRemovalReason::OffScreen));
+    ASSERT_TRUE(scene->Context().RetireCandyBody(
+        scene->Bodies().candies[0]->Lifecycle.Split()->leftHalf->body, CandyRemovalReason::OffScreen));
     for (const auto& holder : holders) EXPECT_TRUE(holder->heard.empty());
 }
 
 TEST_F(GameSceneHolders, ATransportReleaseKeepsGravityOffWhileTheCandyIsStillHeld) {
     ConstrainedPoint& point = *scene->Bodies().candies[0]->WholeBody->Point;
     scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
-    scene->ReleaseTransportAttachments({}, point);
+    scene->Context().ReleaseTransportAttachments({}, point);
     EXPECT_TRUE(point.disableGravity);
     using Heard = RecordingHolder::Heard;
     EXPECT_EQ(holders[0]->heard,
               (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport}}));
     scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = false;
-    scene->ReleaseLanternCaptureAttachments({}, point);
+    scene->Context().ReleaseLanternCaptureAttachments({}, point);
     EXPECT_FALSE(point.disableGravity);
     EXPECT_EQ(holders[1]->heard,
               (std::vector<Heard>{{&point, false, false, false, CandyLetGo::EnteredTransport},

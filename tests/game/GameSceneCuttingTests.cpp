@@ -93,11 +93,11 @@ TEST_F(GameSceneCutting, AnAnchoredRopeIsCutBeforeOneWithoutAnchorAndChainsNever
     scene.ropes->Register(anchored.rope, anchored.anchor);
 
     const Vector from = player.ToWorld({380, 90}), to = player.ToWorld({470, 90});
-    EXPECT_EQ(scene.CutWithRazorOrLine1Line2Immediate(from, to, false, false), 1);
+    EXPECT_EQ(scene.Cutting().CutAlong(from, to, false), 1);
     EXPECT_NE(anchored.rope->cutIndex, -1);
     EXPECT_EQ(loose->cutIndex, -1);
     loose->axeOnly = true;
-    EXPECT_EQ(scene.CutWithRazorOrLine1Line2Immediate(from, to, false, false), 0);
+    EXPECT_EQ(scene.Cutting().CutAlong(from, to, false), 0);
     EXPECT_EQ(loose->cutIndex, -1);
 }
 
@@ -147,9 +147,9 @@ TEST_F(GameSceneCutting, TwoStarsTouchedTogetherAreCollectedInTwoSteps) {
     GameScene& scene = player.Scene();
     ASSERT_EQ(scene.stars.size(), 2u);
     scene.Update(0);
-    EXPECT_EQ(scene.StarsCollected(), 1);
+    EXPECT_EQ(scene.Level().starsCollected, 1);
     scene.Update(0);
-    EXPECT_EQ(scene.StarsCollected(), 2);
+    EXPECT_EQ(scene.Level().starsCollected, 2);
     EXPECT_TRUE(scene.stars.empty());
 }
 
@@ -171,11 +171,11 @@ TEST_F(GameSceneCutting, EachCollectedStarFillsItsCornerStar) {
         return timeline && timeline->state == Timeline::PLAYING;
     };
     scene.Update(0);
-    ASSERT_EQ(scene.StarsCollected(), 1);
+    ASSERT_EQ(scene.Level().starsCollected, 1);
     EXPECT_TRUE(playing(0));
     EXPECT_FALSE(playing(1));
     scene.Update(0);
-    ASSERT_EQ(scene.StarsCollected(), 2);
+    ASSERT_EQ(scene.Level().starsCollected, 2);
     EXPECT_TRUE(playing(1));
     EXPECT_FALSE(playing(2));
 }
@@ -203,7 +203,7 @@ TEST_F(GameSceneCutting, ACollectedStarBurstsWhereItWasFlashesTheCandyAndTellsTh
     ASSERT_TRUE(bursts().empty());
 
     scene.Update(0);
-    ASSERT_EQ(scene.StarsCollected(), 1);
+    ASSERT_EQ(scene.Level().starsCollected, 1);
     ASSERT_EQ(bursts().size(), 1u);
     const auto burst = bursts()[0];
     // Where the star was when it was taken (it bobs a little in its last step).

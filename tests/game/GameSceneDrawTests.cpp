@@ -109,6 +109,17 @@ protected:
     void Build(const std::string& settings) {
         ASSERT_TRUE(scene->BuildLevel(LevelDoc(settings).root(), "maps/test.xml"));
     }
+    // The camera as the level start and the step drive it: onto the main candy, then one step of
+    // following it (true while it follows, which is when the level clock runs).
+    void StartCamera() {
+        scene->CameraState().StartCamera(scene->Bodies().CameraFocusPoint().get(), scene->Level().MapSize().X,
+                                         scene->Level().MapSize().Y);
+    }
+    bool FollowStep() {
+        return scene->CameraState().UpdateCameraTracking(0.016f, scene->Bodies().CameraFocusPoint().get(),
+                                                         scene->Level().MapSize().X,
+                                                         scene->Level().MapSize().Y);
+    }
     template <typename Base = BaseElement>
     std::shared_ptr<MarkerOf<Base>> Mark(const std::string& label) {
         return std::make_shared<MarkerOf<Base>>(label, backend.get().get(), &log);
@@ -207,12 +218,13 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
 TEST_F(GameSceneDrawTest, TheCarryingHandHidesTheMainCandy) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
-    EXPECT_FALSE(scene->QuennetHandHolding());
+    EXPECT_FALSE((scene->handIntro && scene->handIntro->Holding()));
     scene->Draw();
     EXPECT_EQ(log, std::vector<std::string>{"candy"});
     log.clear();
     scene->handIntro = std::make_shared<QuennetHandIntro>();
-    EXPECT_FALSE(scene->QuennetHandHolding());  // a hand that never started holds nothing
+    EXPECT_FALSE(
+        (scene->handIntro && scene->handIntro->Holding()));  // a hand that never started holds nothing
 }
 
 TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
@@ -249,12 +261,12 @@ TEST_F(GameSceneDrawTest, ExtensionPanelsAreDrawnOnlyWhereTheViewIs) {
 
 TEST_F(GameSceneDrawTest, AMapOfTheViewsSizeCannotTravelAndTheCameraJumpsOntoTheCandy) {
     Build(R"(<map width="853" height="480"/><candy x="400" y="200"/>)");
-    scene->StartCamera();
+    StartCamera();
     EXPECT_FALSE(scene->CameraState().cameraPanning);
     EXPECT_EQ(scene->CameraState().camera->type, Camera2D::ProportionalSpeed);
-    EXPECT_EQ(scene->CameraState().camera->pos,
-              scene->CameraState().BoundedCameraPosition(1200 + scene->CameraState().mapRect.x - 1280,
-                                                         600 - 720, scene->MapSize().X, scene->MapSize().Y));
+    EXPECT_EQ(scene->CameraState().camera->pos, scene->CameraState().BoundedCameraPosition(
+                                                    1200 + scene->CameraState().mapRect.x - 1280, 600 - 720,
+                                                    scene->Level().MapSize().X, scene->Level().MapSize().Y));
 }
 
 struct PanCase {
@@ -267,11 +279,12 @@ class IntroPanSide : public GameSceneDrawTest, public ::testing::WithParamInterf
 
 TEST_P(IntroPanSide, ThePanStartsAtTheEndOppositeTheCandy) {
     Build(GetParam().level);
-    scene->StartCamera();
+    StartCamera();
     ASSERT_TRUE(scene->CameraState().cameraPanning);
     EXPECT_EQ(scene->CameraState().camera->type, Camera2D::ConstantSpeed);
     EXPECT_FLOAT_EQ(scene->CameraState().camera->speed, 20);
-    const Rectangle range = scene->CameraState().CameraTrackingRange(scene->MapSize().X, scene->MapSize().Y);
+    const Rectangle range =
+        scene->CameraState().CameraTrackingRange(scene->Level().MapSize().X, scene->Level().MapSize().Y);
     EXPECT_FLOAT_EQ(scene->CameraState().camera->pos.X, range.x + range.w * GetParam().expectX);
     EXPECT_FLOAT_EQ(scene->CameraState().camera->pos.Y, range.y + range.h * GetParam().expectY);
     EXPECT_GT(scene->CameraState().cameraPanDistance, 0);
@@ -287,13 +300,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameSceneDrawTest, ThePanSpeedsUpThenSlowsDownAndEndsFollowing) {
     Build(R"(<map width="3000" height="480"/><candy x="2900" y="200"/>)");
-    scene->StartCamera();
+    StartCamera();
     float top = 0;
     float previous = scene->CameraState().camera->speed;
     bool slowedDown = false;
     int steps = 0;
     while (scene->CameraState().camera->type == Camera2D::ConstantSpeed && steps < 5000) {
-        scene->UpdateCameraTracking(0.016f);
+        const bool following = FollowStep();
         ++steps;
         if (steps == 1) {
             EXPECT_NEAR(scene->CameraState().camera->speed, 20 + 800 * 0.016f, 1e-3);
@@ -304,47 +317,48 @@ TEST_F(GameSceneDrawTest, ThePanSpeedsUpThenSlowsDownAndEndsFollowing) {
             EXPECT_GE(scene->CameraState().camera->speed, 20);
         }
         previous = scene->CameraState().camera->speed;
-        EXPECT_FLOAT_EQ(scene->LevelTime(), 0);  // no level time during the pan
+        EXPECT_FALSE(following);  // no level time during the pan
     }
     EXPECT_FLOAT_EQ(top, 1000);
     EXPECT_TRUE(slowedDown);
     EXPECT_FALSE(scene->CameraState().cameraPanning);
     EXPECT_EQ(scene->CameraState().camera->speed, 14);
-    scene->UpdateCameraTracking(0.016f);
-    EXPECT_FLOAT_EQ(scene->LevelTime(), 0.016f);
+    EXPECT_TRUE(FollowStep());  // the level clock runs again
 }
 
 TEST_F(GameSceneDrawTest, ASkippedPanMultipliesItsSpeedUpTo5500AndMore) {
     Build(R"(<map width="8000" height="480"/><candy x="7900" y="200"/>)");
-    scene->StartCamera();
+    StartCamera();
     scene->CameraState().camera->speed = 300;
     scene->CameraState().skipCameraPan = true;
-    for (int i = 0; i < 8; ++i) scene->UpdateCameraTracking(0.016f);
+    for (int i = 0; i < 8; ++i) FollowStep();
     EXPECT_NEAR(scene->CameraState().camera->speed, 300 * std::pow(1.5f, 8), 1);  // about 7689
-    scene->UpdateCameraTracking(0.016f);
+    FollowStep();
     EXPECT_NEAR(scene->CameraState().camera->speed, 300 * std::pow(1.5f, 8),
                 1);  // stays once at 5500 or more
 }
 
 TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
     Build(R"(<map width="853" height="1200"/><candy x="400" y="100"/>)");  // 3600 high
-    scene->StartCamera();
+    StartCamera();
     scene->CameraState().camera->type = Camera2D::ProportionalSpeed;
     scene->CameraState().camera->speed = 14;
     scene->CameraState().camera->MoveToXYImmediate(scene->CameraState().camera->pos.X, 0, true);
     auto& point = *scene->Bodies().candies[0]->WholeBody->Point;
     float lastY = scene->CameraState().camera->pos.Y;
-    const Rectangle range = scene->CameraState().CameraTrackingRange(scene->MapSize().X, scene->MapSize().Y);
+    const Rectangle range =
+        scene->CameraState().CameraTrackingRange(scene->Level().MapSize().X, scene->Level().MapSize().Y);
+    int followed = 0;
     for (int i = 0; i < 300; ++i) {
         point.pos.Y += 15;  // falling
-        scene->UpdateCameraTracking(0.016f);
+        if (FollowStep()) ++followed;
         EXPECT_GE(scene->CameraState().camera->pos.Y, lastY);
         EXPECT_LE(scene->CameraState().camera->pos.Y, range.y + range.h);
         lastY = scene->CameraState().camera->pos.Y;
     }
     // The delay: the camera trails the candy's target by (speed x dt)-steps, then rests on the range's end.
     EXPECT_NEAR(scene->CameraState().camera->pos.Y, range.y + range.h, 0.01);
-    EXPECT_NEAR(scene->LevelTime(), 300 * 0.016f, 1e-3);
+    EXPECT_EQ(followed, 300);  // the level clock ran on every step
     EXPECT_NEAR(scene->CameraState().camera->offset.Y, range.y + range.h, 0.01);
 }
 

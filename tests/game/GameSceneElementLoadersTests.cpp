@@ -171,7 +171,7 @@ TEST_F(ElementLoaders, StarsAreTimedAndNightStarsStartUnlit) {
     ASSERT_EQ(r.scene->stars.size(), 2u);
     EXPECT_EQ(r.scene->stars[0]->timeout, 3.5f);
     EXPECT_EQ(r.scene->stars[0]->timeLeft, 3.5f);
-    EXPECT_EQ(r.scene->stars[0]->boundingBox, GameScene::GetStarBoundingBox());
+    EXPECT_EQ(r.scene->stars[0]->boundingBox, Star::BoundingBox());
     EXPECT_FALSE(r.scene->stars[1]->IsTimed());
     EXPECT_TRUE(r.scene->stars[1]->night);
     EXPECT_FALSE(r.scene->stars[1]->CanBeCollected());

@@ -66,20 +66,20 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
          [&] {
              if (candy->Lifecycle.Presence() != CandyPresence::Present ||
                  candy->Lifecycle.Attachments.InLantern ||
-                 scene->Context().MouseCarriedPoint() == candy->WholeBody->Point.get())
+                 scene->Context().MouthCarriedPoint() == candy->WholeBody->Point.get())
                  return;
-             scene->DetachCandyFromConveyor(candy.get());
+             scene->Context().DetachCandyFromConveyor(*candy);
              candy->Lifecycle.Attachments.Hand = hand;
              mechanisms->holding.insert(hand.get());
          }},
-        {"handDrops", [&] { scene->Context().DetachHandsForPoint(p); }},
+        {"handDrops", [&] { scene->Context().HandKeepersLetGo(p); }},
         {"mouseTakes",
          [&] {
              if (Holders(*candy, *mechanisms) != std::vector<std::string>{"free"}) return;
              mechanisms->mousePoint = p;  // as the mouse does
              p->disableGravity = true;
          }},
-        {"mouseDrops", [&] { scene->Context().DropMouseCandyForPoint(p); }},
+        {"mouseDrops", [&] { scene->Context().MouthsDrop(p); }},
         {"rocketBinds",
          [&] {
              if (Holders(*candy, *mechanisms) == std::vector<std::string>{"free"})
@@ -90,7 +90,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
          [&] {
              if (candy->Lifecycle.Presence() != CandyPresence::Present) return;
              const auto snapshot = candy->Lifecycle.Attachments.CaptureInLantern();
-             scene->ReleaseLanternCaptureAttachments(snapshot, *p);
+             scene->Context().ReleaseLanternCaptureAttachments(snapshot, *p);
          }},
         {"lanternLets",
          [&] {
@@ -102,12 +102,12 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
              std::optional<CandyAttachmentSnapshot> snapshot;
              trip = CandyTransportSession::ForSock(candy, MechanismToken<ITeleportHat>(), 100);
              if (candy->Lifecycle.TryHide(trip, snapshot) && snapshot) {
-                 scene->Context().DropMouseCandyForPoint(p);
-                 scene->ReleaseTransportAttachments(*snapshot, *p);
+                 scene->Context().MouthsDrop(p);
+                 scene->Context().ReleaseTransportAttachments(*snapshot, *p);
              }
          }},
         {"leaveHat", [&] { scene->Context().CompleteTransport(trip); }},
-        {"broken", [&] { scene->TryRetireCandyBody(candy->WholeBody, CandyRemovalReason::Hazard); }},
+        {"broken", [&] { scene->Context().RetireCandyBody(candy->WholeBody, CandyRemovalReason::Hazard); }},
         {"ghostWraps",
          [&] {
              if (Holders(*candy, *mechanisms) != std::vector<std::string>{"free"}) return;
@@ -117,7 +117,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
              candy->WholeBody->BubbleIsGhost = true;
              ghost->bubble = bubble.get();
          }},
-        {"bubblePop", [&] { scene->PopCandyBubble(candy->WholeBody.get()); }},
+        {"bubblePop", [&] { scene->Context().PopCandyBubble(candy->WholeBody.get()); }},
     };
     const std::vector<std::vector<std::string>> sequences{
         {"antsTake", "handTakes", "antsTake", "handDrops", "antsTake", "tap", "antsTake"},

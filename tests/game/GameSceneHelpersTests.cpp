@@ -8,6 +8,7 @@
 #include "content/TexturePackerAtlasParser.h"
 #include "game/CandyCapabilities.h"
 #include "game/GameScene.h"
+#include "game/LevelBackgrounds.h"
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/ConstrainedPoint.h"
@@ -33,14 +34,14 @@ protected:
 };
 
 TEST_F(GameSceneCandyPairs, DesktopCandiesAreNudgedOnlyWhileTheyComeCloser) {
-    scene->ResolveCandyCollisions(0.016f);  // first pass: nothing remembered, no nudge
+    scene->Bodies().ResolveCollisions(0.016f);  // first pass: nothing remembered, no nudge
     EXPECT_EQ(P(0).pos, (Vector{0, 0}));
     EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances[std::make_pair(0, 1)], 90);
 
     // Candy 1 moved 5 closer since the last pass: both are pushed apart.
     P(1).prevPos = {90, 0};
     P(1).pos = {85, 0};
-    scene->ResolveCandyCollisions(0.016f);
+    scene->Bodies().ResolveCollisions(0.016f);
     EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances[std::make_pair(0, 1)], 85);
     const Vector pushedA = P(0).pos;
     EXPECT_NE(pushedA, (Vector{0, 0}));
@@ -48,14 +49,14 @@ TEST_F(GameSceneCandyPairs, DesktopCandiesAreNudgedOnlyWhileTheyComeCloser) {
     // Standing still at the same distance: no further nudge.
     Place(0, {0, 0});
     Place(1, {85, 0});
-    scene->ResolveCandyCollisions(0.016f);
+    scene->Bodies().ResolveCollisions(0.016f);
     EXPECT_EQ(P(0).pos, (Vector{0, 0}));
     EXPECT_EQ(P(1).pos, (Vector{85, 0}));
 }
 
 TEST_F(GameSceneCandyPairs, MobileCandiesCollideInstead) {
     ActivePhysicsConstants::Configure(true, false);
-    scene->ResolveCandyCollisions(0.016f);
+    scene->Bodies().ResolveCollisions(0.016f);
     // Two candies 90 apart with radii of 48 each are pushed to 96 apart.
     EXPECT_NEAR(P(1).pos.X - P(0).pos.X, 96, 0.01f);
     EXPECT_TRUE(scene->Bodies().candyPairDistances.empty());
@@ -81,22 +82,22 @@ TEST(GameSceneLookups, LightEmitterByNumberFallsBackToTheLastAndWarns) {
         scene->Bodies().candies.push_back(bulb);
     }
     testing::ScopedLogCapture log;
-    EXPECT_EQ(scene->FindLightEmitterByNumber("A"), scene->Bodies().candies[1]);
-    EXPECT_EQ(scene->FindLightEmitterByNumber(""), scene->Bodies().candies[2]);
-    EXPECT_EQ(scene->FindLightEmitterByNumber(std::nullopt), scene->Bodies().candies[2]);
+    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber("A"), scene->Bodies().candies[1]);
+    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber(""), scene->Bodies().candies[2]);
+    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber(std::nullopt), scene->Bodies().candies[2]);
     EXPECT_TRUE(log->Entries().empty());
-    EXPECT_EQ(scene->FindLightEmitterByNumber("7"), scene->Bodies().candies[2]);
+    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber("7"), scene->Bodies().candies[2]);
     EXPECT_TRUE(log->Contains("7", "LightBulbNumberUnmatched"));
 }
 
 TEST(GameSceneLookups, CameraFollowsTheMainCandysFirstActiveBody) {
     auto scene = std::make_shared<GameScene>();
-    EXPECT_FALSE(scene->CameraFocusPoint());
+    EXPECT_FALSE(scene->Bodies().CameraFocusPoint());
     scene->InitializeCandyObjects();
-    EXPECT_EQ(scene->CameraFocusPoint(), scene->Bodies().candies[0]->WholeBody->Point);
+    EXPECT_EQ(scene->Bodies().CameraFocusPoint(), scene->Bodies().candies[0]->WholeBody->Point);
     std::optional<CandyAttachmentSnapshot> snapshot;
     ASSERT_TRUE(scene->Bodies().candies[0]->Lifecycle.TryRemove(CandyRemovalReason::Hazard, snapshot));
-    EXPECT_EQ(scene->CameraFocusPoint(), scene->Bodies().candies[0]->WholeBody->Point);
+    EXPECT_EQ(scene->Bodies().CameraFocusPoint(), scene->Bodies().candies[0]->WholeBody->Point);
 }
 
 TEST(GameSceneBackground, APictureWithoutQuadsIsShownWhole) {
@@ -114,7 +115,7 @@ TEST(GameSceneBackground, APictureWithoutQuadsIsShownWhole) {
 
 TEST(GameSceneBackground, APackWithoutABackgroundIsInvalidData) {
     try {
-        GameScene::BackgroundNameForPack(9999);
+        LevelBackgrounds::BackgroundForPack(9999);
         FAIL() << "no error";
     } catch (const InvalidDataError& error) {
         EXPECT_STREQ(error.what(), "Pack config is missing boxBackground for pack 9999.");

@@ -76,11 +76,11 @@ TEST_F(GameSceneLevelFlow, AFailedLoadIsHandedOnAndRefusedByTheBuild) {
 }
 
 TEST(GameSceneMapName, ResolvesToTheFileNameOrKeepsTheCurrentOne) {
-    EXPECT_EQ(GameScene::ResolveMapName("maps/1_2.xml", "1_1.xml"), "1_2.xml");
-    EXPECT_EQ(GameScene::ResolveMapName("C:\\levels\\mine.xml", "1_1.xml"), "mine.xml");
-    EXPECT_EQ(GameScene::ResolveMapName("mine.xml", "1_1.xml"), "mine.xml");
-    EXPECT_EQ(GameScene::ResolveMapName("  ", "1_1.xml"), "1_1.xml");
-    EXPECT_EQ(GameScene::ResolveMapName("mappicker://next", "1_1.xml"), "1_1.xml");
+    EXPECT_EQ(SceneOutcome::ResolveMapName("maps/1_2.xml", "1_1.xml"), "1_2.xml");
+    EXPECT_EQ(SceneOutcome::ResolveMapName("C:\\levels\\mine.xml", "1_1.xml"), "mine.xml");
+    EXPECT_EQ(SceneOutcome::ResolveMapName("mine.xml", "1_1.xml"), "mine.xml");
+    EXPECT_EQ(SceneOutcome::ResolveMapName("  ", "1_1.xml"), "1_1.xml");
+    EXPECT_EQ(SceneOutcome::ResolveMapName("mappicker://next", "1_1.xml"), "1_1.xml");
 }
 
 }  // namespace

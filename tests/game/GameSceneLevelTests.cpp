@@ -72,7 +72,7 @@ TEST_F(GameSceneLevel, MapBeforeTheCandyCentresIt) {
     EXPECT_FLOAT_EQ(pos.X, 10 * 3 + 680.0f);
     EXPECT_FLOAT_EQ(pos.Y, 60.0f);
     EXPECT_EQ(f.scene->Bodies().candies[0]->WholeBody->Point->prevPos, pos);
-    EXPECT_FLOAT_EQ(f.scene->MapOrigin().X, 680.0f);
+    EXPECT_FLOAT_EQ(f.scene->Level().MapOrigin().X, 680.0f);
 }
 
 TEST_F(GameSceneLevel, MapAfterTheCandyLeavesItUncentred) {
@@ -154,7 +154,7 @@ TEST_F(GameSceneLevel, ANewLevelStartsOnTheDesktopModelAgain) {
 
 TEST_F(GameSceneLevel, WideMapCentresLeftOfTheViewAndTheCameraFitsTheView) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1000" height="600"/><candy/>)")));
-    EXPECT_FLOAT_EQ(f.scene->MapSize().X, 3000);
+    EXPECT_FLOAT_EQ(f.scene->Level().MapSize().X, 3000);
     EXPECT_EQ(f.scene->CameraState().mapRect, (Rectangle{-220, 0, 3000, 1800}));
     EXPECT_EQ(f.scene->CameraState().cameraFitRect, (Rectangle{0, 0, 2560, 1440}));
 }
@@ -163,7 +163,7 @@ TEST_F(GameSceneLevel, NarrowMapFitsItself) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="320" height="480" levelName="Fall"/><candy/>)")));
     EXPECT_EQ(f.scene->CameraState().mapRect, (Rectangle{800, 0, 960, 1440}));
     EXPECT_EQ(f.scene->CameraState().cameraFitRect, (Rectangle{0, 0, 960, 1440}));
-    EXPECT_EQ(f.scene->LevelName(), "Fall");
+    EXPECT_EQ(f.scene->Level().name, "Fall");
 }
 
 TEST_F(GameSceneLevel, WaterOnANarrowMapSpansTheWholeDesignWidth) {
@@ -174,8 +174,8 @@ TEST_F(GameSceneLevel, WaterOnANarrowMapSpansTheWholeDesignWidth) {
     EXPECT_FLOAT_EQ(f.water->height, 300);
     EXPECT_FLOAT_EQ(f.water->x, 0);
     EXPECT_FLOAT_EQ(f.water->surfaceY, 1440 - 300);
-    EXPECT_FLOAT_EQ(f.scene->WaterLevel(), 300);
-    EXPECT_FLOAT_EQ(f.scene->WaterSpeed(), 6);
+    EXPECT_FLOAT_EQ(f.scene->Level().waterLevel, 300);
+    EXPECT_FLOAT_EQ(f.scene->Level().waterSpeed, 6);
 }
 
 TEST_F(GameSceneLevel, WaterOnAWideMapSpansTheMap) {
@@ -192,8 +192,8 @@ TEST_F(GameSceneLevel, WaterThatCannotBeMadeLeavesNoWaterLevel) {
     plain.scene = std::make_shared<GameScene>();
     ASSERT_TRUE(plain.Build(LevelDoc(R"(<gameDesign water="50" waterSpeed="3"/><candy/>)")));
     EXPECT_FALSE(plain.scene->water);
-    EXPECT_EQ(plain.scene->WaterLevel(), 0);
-    EXPECT_EQ(plain.scene->WaterSpeed(), 0);
+    EXPECT_EQ(plain.scene->Level().waterLevel, 0);
+    EXPECT_EQ(plain.scene->Level().waterSpeed, 0);
 }
 
 TEST_F(GameSceneLevel, RebuildingEndsThePreviousWater) {
@@ -227,7 +227,7 @@ TEST_F(GameSceneLevel, TwoPartsMakesEveryCandyElementAFurtherCandyAndSplitsTheMa
     EXPECT_EQ(f.scene->Bodies().candies[1]->Flight->leader.lock(), f.scene->Bodies().candies[0]);
     EXPECT_FALSE(f.scene->Bodies().leftHalf);
     // Three bodies: two halves of the main candy and the further candy.
-    EXPECT_EQ(f.scene->ActiveCandyBodies().size(), 3u);
+    EXPECT_EQ(f.scene->Bodies().ActiveBodies().size(), 3u);
 }
 
 TEST_F(GameSceneLevel, TwoPartsWithOneHalfKeepsTheMainCandyWhole) {
@@ -246,7 +246,7 @@ TEST_F(GameSceneLevel, CandiesConnectedJoinsTheFirstTwoWithAnUnbreakableChainWhe
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<gameDesign candiesConnected="true" candiesConnectedLength="50" candiesConnectedBreakable="no"/><candy x="0" y="0"/><candy x="40" y="0"/>)")));
     ASSERT_TRUE(f.scene->Bodies().connectorRope);
-    EXPECT_FLOAT_EQ(f.scene->CandiesConnectedLength(), 150);
+    EXPECT_FLOAT_EQ(f.scene->Level().candiesConnectedLength, 150);
     EXPECT_EQ(f.scene->Bodies().connectorRope->bungeeAnchor, f.scene->Bodies().candies[0]->WholeBody->Point);
     EXPECT_EQ(f.scene->Bodies().connectorRope->tail, f.scene->Bodies().candies[1]->WholeBody->Point);
     EXPECT_TRUE(f.scene->Bodies().connectorRope->isChain);
@@ -267,7 +267,7 @@ TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     EXPECT_TRUE(f.water->ended);
     EXPECT_FALSE(f.scene->water);
     EXPECT_TRUE(f.scene->Bodies().candies.empty());
-    EXPECT_TRUE(f.scene->ActiveCandyBodies().empty());
+    EXPECT_TRUE(f.scene->Bodies().ActiveBodies().empty());
     EXPECT_FALSE(starBuilt);
 }
 
@@ -281,8 +281,8 @@ TEST_F(GameSceneLevel, AMissingDocumentIsRefused) {
 TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
     ScopedLogCapture log;
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1e30" height="-50"/><gameDesign water="3e37"/><candy/>)")));
-    EXPECT_FLOAT_EQ(f.scene->MapSize().X, GameSceneLimits::MaxMapSize);
-    EXPECT_FLOAT_EQ(f.scene->MapSize().Y, 0);
+    EXPECT_FLOAT_EQ(f.scene->Level().MapSize().X, GameSceneLimits::MaxMapSize);
+    EXPECT_FLOAT_EQ(f.scene->Level().MapSize().Y, 0);
     EXPECT_TRUE(log->Contains("width", "MapSizeClamped"));
     EXPECT_TRUE(log->Contains("height", "MapSizeClamped"));
     ASSERT_TRUE(f.water);

@@ -167,7 +167,7 @@ TEST_P(GreetingBell, TheGreetingRingsTheChristmasBellOnlyForTheClassicMonsterInI
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="200"/>)")));
     const auto backend = AddMonster(player.Scene(), player.ToWorld({426, 400}));
-    player.Scene().ShowGreeting();
+    player.Scene().Monsters().ShowGreeting();
     EXPECT_NE(std::find(backend->played.begin(), backend->played.end(), TargetAnimationState::Greeting),
               backend->played.end());
     EXPECT_EQ(Loaded("xmas_bell"), c.rings);
@@ -181,9 +181,9 @@ TEST_F(GameSceneOutcome, ABrokenCandyLosesAfterThreeTenthsAndASecondBreakChanges
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><candy x="200" y="150"/>)")));
     GameScene& scene = player.Scene();
-    scene.BreakCandyBody(scene.Bodies().candies[0]->WholeBody);
+    scene.Context().BreakCandyBody(scene.Bodies().candies[0]->WholeBody);
     EXPECT_EQ(scene.Outcome().levelFlow.outcome, LevelFlowState::LossScheduled);
-    scene.BreakCandyBody(scene.Bodies().candies[1]->WholeBody);
+    scene.Context().BreakCandyBody(scene.Bodies().candies[1]->WholeBody);
     const testing::PlayResult lost = player.Run(TicksPerSecond);
     ASSERT_EQ(lost.outcome, LevelOutcome::Lost);
     EXPECT_NEAR(lost.endTick, 19, 1);  // 0.3 s

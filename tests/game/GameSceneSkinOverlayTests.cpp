@@ -85,7 +85,7 @@ TEST_F(SkinOverlaysInScene, BubblesAndTheSleepOverlayFollowTheMonsterWhileTimeRu
     EXPECT_GT(bubble->currentTimeline->time, risen);
 
     // Shown, the sleep overlay sits on the monster and plays; the bubbles are gone.
-    scene.SetTargetSleepOverlay(*scene.targets[0], true);
+    scene.Context().SetTargetSleepOverlay(*scene.targets[0], true);
     EXPECT_TRUE(skin->BubbleOverlays.empty());
     player.Run(10, false);
     const auto& sleep = skin->SleepOverlayRoot;

@@ -122,14 +122,14 @@ TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {
     scene->TimelineFinished(appearance.get());
     EXPECT_FLOAT_EQ(visual.color.a, 1);
     EXPECT_FALSE(visual.passTransformationsToChildren);
-    EXPECT_FALSE(scene->TryAdvanceQuennetHand(appearance.get()));  // no hand intro runs
+    EXPECT_EQ(scene->handIntro, nullptr);  // no hand intro runs
 }
 
 TEST_F(GameSceneStartTest, TheSceneAsDelegateHearsTheEndOfItsElementsTimelines) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     BaseElement& visual = *scene->Bodies().candies[0]->WholeBody->Visual;
     auto appearance = OneSecond();
-    appearance->delegate = scene->SceneTimelineDelegate();
+    appearance->delegate = scene;
     visual.AddTimelinewithID(appearance, 2);
     visual.color = {1, 1, 1, 0.5f};
     visual.PlayTimeline(2);

@@ -76,7 +76,7 @@ TEST_F(SceneStepMechanisms, ALevelWithoutMechanismsLeavesTheEffectsSilent) {
     EXPECT_TRUE(effects->bursts.empty());
     EXPECT_TRUE(effects->explosions.empty());
     EXPECT_TRUE(effects->wings.empty());
-    EXPECT_TRUE(player->Scene().ParticleBursts().empty());
+    EXPECT_TRUE(player->Scene().Bursts().Live().empty());
 }
 
 TEST_F(SceneStepMechanisms, ADrivenCandyFliesWithItsHangingLeaderAndHoversWhenBlocked) {
@@ -192,7 +192,7 @@ TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
 TEST_F(SceneStepMechanisms, ASpentBurstLeavesThePoolInTheNextStep) {
     auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1"/>)");
     GameScene& scene = player->Scene();
-    scene.SpawnBombDebrisAtXY(100, 100);
+    scene.Context().SpawnBombDebrisAt({100, 100});
     ASSERT_EQ(effects->bursts.size(), 1u);
     const auto burst = effects->bursts[0].system;
     player->Run(1);
@@ -200,7 +200,28 @@ TEST_F(SceneStepMechanisms, ASpentBurstLeavesThePoolInTheNextStep) {
     burst->particleCount = 0;    // the last one has died
     player->Run(1);
     EXPECT_FALSE(burst->active);
-    EXPECT_TRUE(scene.ParticleBursts().empty());
+    EXPECT_TRUE(scene.Bursts().Live().empty());
+}
+
+// The level clock runs on the steps in which the camera follows the candy; during the intro pan over a
+// wide level it waits.
+TEST(SceneLevelClock, RunsWhileTheCameraFollowsAndWaitsDuringTheIntroPan) {
+    struct Case {
+        const char* width;
+        bool pans;
+    };
+    for (const Case c : {Case{"853", false}, Case{"3000", true}}) {
+        SCOPED_TRACE(c.width);
+        LevelPlayer player;
+        ASSERT_TRUE(player.LoadText(std::string("<level><layer name=\"settings\"><map width=\"") + c.width +
+                                    "\" height=\"480\"/><gameDesign ropePhysicsSpeed=\"1\" "
+                                    "useMobilePhysics=\"false\"/></layer><layer name=\"objects\">"
+                                    "<grab x=\"400\" y=\"50\" length=\"100\"/><candy x=\"400\" y=\"150\"/>"
+                                    "</layer></level>"));
+        player.Run(10, false);
+        EXPECT_EQ(player.Scene().CameraState().cameraPanning, c.pans);
+        EXPECT_NEAR(player.Scene().Level().levelTime, c.pans ? 0.0f : 10 * GameScene::StepSeconds, 1e-4);
+    }
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ TEST_F(AnchorHands, ASwipeAfterTheShotCutsTheGunsRopeAndItsCupFadesWhereItIs) {
     const auto rope = scene.grabs[1]->Rope();
     ASSERT_TRUE(rope);
     const Vector middle = rope->parts[rope->parts.size() / 2]->pos;
-    const Vector level{(middle.X - scene.MapOrigin().X) / 3, (middle.Y - scene.MapOrigin().Y) / 3};
+    const Vector level{(middle.X - scene.Level().MapOrigin().X) / 3,
+                       (middle.Y - scene.Level().MapOrigin().Y) / 3};
     player->Swipe(20, {level.X - 30, level.Y + 30}, {level.X + 30, level.Y - 30}, 4, 1);
     player->Run(10, false);
     EXPECT_NE(rope->cutIndex, -1);

@@ -55,6 +55,8 @@ constexpr double kAdvance = 0.5;
 // units).
 constexpr double kStarHalf = 28;
 constexpr double kMonsterHalfWidth = 40, kMonsterAbove = 48, kMonsterBelow = 40;
+// How far the monster's picture reaches below its position, feet included.
+constexpr double kMonsterFeet = 47;
 // A sign picture is drawn centred on its position at its quad's size (220 design units).
 constexpr double kSignHalf = 220 / kLevelScale / 2;
 
@@ -355,6 +357,20 @@ TEST(ContentCheck, NoTutorialPromptCoversAStarOrTheMonsterAtTheStart) {
             for (const Box& monster : layout.monsters)
                 EXPECT_FALSE(prompt.box.Overlaps(monster)) << prompt.what << " " << Describe(prompt.box)
                                                            << " covers the monster " << Describe(monster);
+        }
+    }
+}
+
+// A monster placed low stands with its feet, or its mouth, below the window's bottom edge.
+TEST(ContentCheck, EveryMonsterStandsWholeInTheWindow) {
+    const std::map<std::string, std::string> english = LocaleTexts("en");
+    for (const std::string& file : PackLevels()) {
+        const LevelLayout layout = LayoutOf(file, english);
+        for (const Box& monster : layout.monsters) {
+            const double y = monster.bottom - kMonsterBelow;
+            EXPECT_LE(y + kMonsterFeet, layout.height)
+                << file << ": the monster at y " << y << " reaches below the window (" << layout.height
+                << ")";
         }
     }
 }

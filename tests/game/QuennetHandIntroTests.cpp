@@ -118,10 +118,10 @@ TEST_F(HandIntroInScene, TheLevelWaitsWhileTheHandBringsTheCandyAndPlaysOnceItHa
     ASSERT_TRUE(scene->handIntro && scene->handIntro->Running());
     const float startY = CandyY();
     for (int step = 0; step < 60; ++step) scene->Update(0);  // about 1 s: the hand still comes down
-    EXPECT_TRUE(scene->QuennetHandHolding());
+    EXPECT_TRUE((scene->handIntro && scene->handIntro->Holding()));
     EXPECT_FLOAT_EQ(CandyY(), startY);  // a free candy would have fallen
     for (int step = 0; step < 90 && scene->handIntro->Running(); ++step) scene->Update(0);
-    EXPECT_FALSE(scene->QuennetHandHolding());
+    EXPECT_FALSE((scene->handIntro && scene->handIntro->Holding()));
     EXPECT_FLOAT_EQ(CandyY(), startY);  // let go, but the hand is still in view
     for (int step = 0; step < 120 && scene->handIntro->Running(); ++step) scene->Update(0);
     ASSERT_FALSE(scene->handIntro->Running());

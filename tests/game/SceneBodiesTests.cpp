@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SceneMechanismFakes.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
@@ -118,6 +119,29 @@ TEST(SceneBodiesProtocol, TwoCandiesAreNudgedApartOnlyWhileTheyComeCloser) {
     bodies.ResolveCollisions(0.016f);  // no closer than last time: left alone
     EXPECT_EQ(a.pos, keptA);
     EXPECT_EQ(b.pos, keptB);
+}
+
+// ---- a rope's step ----
+
+using SceneBodiesRopes = test::SceneMechanismTest;
+
+TEST_F(SceneBodiesRopes, ARopeDoesNotPullACandyTheAntsCarry) {
+    auto candy = AddCandy(100, 400);
+    auto& point = PointOf(candy);
+    Bungee rope;
+    // Stretched: the anchor 300 above a rope of 100 pulls its tail up.
+    rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 100, 100, candy->WholeBody->Point, 100, 400, 100);
+    rope.bungeeAnchor->pin = rope.bungeeAnchor->pos;
+
+    candy->Lifecycle.Attachments.BeginAntCarry(std::make_shared<test::FakeAntSegment>(0, 400, 400), 100, 400,
+                                               CandyAttachments::AntCooldownSeconds,
+                                               CandyAttachments::AntFirstCarryTime);
+    scene->Bodies().StepRope(rope, GameScene::StepSeconds);
+    EXPECT_EQ(point.pos, (Vector{100, 400}));
+
+    candy->Lifecycle.Attachments.ResetAnts();
+    scene->Bodies().StepRope(rope, GameScene::StepSeconds);
+    EXPECT_LT(point.pos.Y, 399);
 }
 
 }  // namespace

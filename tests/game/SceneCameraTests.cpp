@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/ScreenPresentation.h"
+#include "game/MechanismRegistry.h"
 #include "game/SceneCamera.h"
 #include "graphics/Camera2D.h"
 #include "physics/ConstrainedPoint.h"
@@ -18,6 +19,13 @@ ViewportLayoutSnapshot View(float w, float h) {
     layout.ViewRect = {0, 0, w, h};
     return layout;
 }
+
+// A mechanism that follows the view: it keeps every area it was told.
+class AreaListener : public ILevelMechanism, public IVisibleAreaListener {
+public:
+    void VisibleAreaChanged(const VisibleArea& area) override { heard.push_back(area); }
+    std::vector<VisibleArea> heard;
+};
 
 // A camera over a map of the given size, laid out as the level's map element does.
 SceneCamera OverMap(float mapWidth, float mapHeight) {
@@ -111,6 +119,35 @@ TEST(SceneCamera, WithoutAFocusThePanHeadsForTheMapsCorner) {
     // The corner lies in the left half: the pan starts at the right end.
     ASSERT_TRUE(rig.cameraPanning);
     EXPECT_FLOAT_EQ(rig.camera->pos.X, range.x + range.w);
+}
+
+TEST(SceneCamera, EveryFitStartAndStepTellsTheListenersWhatTheWindowShowsOnce) {
+    SceneCamera rig = OverMap(5000, 1440);
+    MechanismRegistry registry;
+    auto listener = std::make_shared<AreaListener>();
+    registry.Add(listener);
+    rig.listeners = &registry;
+    ConstrainedPoint focus;
+    focus.pos = {4500, 700};
+
+    rig.ApplyCameraFit(View(5120, 1440));
+    ASSERT_EQ(listener->heard.size(), 1u);
+    EXPECT_EQ(listener->heard.back(), rig.visibleArea);
+    EXPECT_FLOAT_EQ(listener->heard.back().ViewWidth, 5120);
+    rig.StartCamera(&focus, 5000, 1440);  // fits inside: still one word per call
+    EXPECT_EQ(listener->heard.size(), 2u);
+    rig.UpdateCameraTracking(0.016f, &focus, 5000, 1440);
+    EXPECT_EQ(listener->heard.size(), 3u);
+    rig.RelayoutWaterCoverage(View(2560, 1440));
+    ASSERT_EQ(listener->heard.size(), 4u);
+    EXPECT_FLOAT_EQ(listener->heard.back().ViewWidth, 2560);
+    EXPECT_EQ(listener->heard.back(), rig.visibleArea);
+
+    // Without a map nothing is fitted, but the listeners still hear the area as it stands.
+    SceneCamera none;
+    none.listeners = &registry;
+    none.ApplyCameraFit(View(2560, 1440));
+    EXPECT_EQ(listener->heard.size(), 5u);
 }
 
 }  // namespace

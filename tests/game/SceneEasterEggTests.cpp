@@ -102,9 +102,9 @@ TEST_F(SceneEasterEgg, ASwipeWhileItPlaysOnlyFadesItOutAndCutsNothing) {
     EXPECT_TRUE(egg->Mimbo().Animation().Cancelling());
     player->Run(20, false);  // the 200 ms fade
     EXPECT_FALSE(egg->IsPlaying());
-    EXPECT_EQ(player->Scene().CutWithRazorOrLine1Line2Immediate(player->ToWorld({150, 90}),
-                                                                player->ToWorld({350, 90}), false, false),
-              1);  // the rope was still whole
+    EXPECT_EQ(
+        player->Scene().Cutting().CutAlong(player->ToWorld({150, 90}), player->ToWorld({350, 90}), false),
+        1);  // the rope was still whole
 }
 
 TEST_F(SceneEasterEgg, TheVantrelThemeNeverStartsIt) {

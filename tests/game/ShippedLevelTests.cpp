@@ -57,9 +57,9 @@ TEST_P(ShippedLevel, ASwipeThatMissesLeavesTheCandyHanging) {
     const auto& candy = *player.Scene().Bodies().candies[0];
     const CandyPresence presence = candy.Lifecycle.Presence();
     EXPECT_TRUE(presence == CandyPresence::Present || presence == CandyPresence::Split);
-    const auto bodies = player.Scene().ActiveCandyBodies();
+    const auto bodies = player.Scene().Bodies().ActiveBodies();
     EXPECT_FALSE(bodies.empty());
-    for (const auto& body : bodies) EXPECT_LT(body->Point->pos.Y, player.Scene().MapSize().Y);
+    for (const auto& body : bodies) EXPECT_LT(body->Point->pos.Y, player.Scene().Level().MapSize().Y);
 }
 
 TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {
@@ -68,7 +68,7 @@ TEST_P(ShippedLevel, NoStarIsCollectedBeforeAnyInput) {
     std::string error;
     ASSERT_TRUE(player.LoadFile(kMaps / GetParam(), &error)) << error;
     const testing::PlayResult result = player.Run(300);
-    EXPECT_EQ(player.Scene().StarsCollected(), 0) << result.ToString();
+    EXPECT_EQ(player.Scene().Level().starsCollected, 0) << result.ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),

@@ -86,7 +86,7 @@ TEST_F(SplitCandy, HalvesThatTouchMergeIntoTheWholeCandyAtTheirMiddleWithBothRop
     const auto whole = candy->WholeBody;
     EXPECT_NEAR(whole->Point->pos.X, middle.X, 20.0f);
     EXPECT_NEAR(whole->Point->pos.Y, middle.Y, 20.0f);
-    const auto bodies = scene.ActiveCandyBodies();
+    const auto bodies = scene.Bodies().ActiveBodies();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0], whole);
     for (const RopeEntry& entry : scene.ropes->Entries()) {
@@ -104,7 +104,7 @@ TEST_F(SplitCandy, HalvesApartStayApart) {
     player->Run(120, false);
     EXPECT_EQ(candy->Lifecycle.Presence(), CandyPresence::Split);
     EXPECT_EQ(candy->Lifecycle.Split()->mergePhase, SplitCandyState::NoMerge);
-    EXPECT_EQ(player->Scene().ActiveCandyBodies().size(), 2u);
+    EXPECT_EQ(player->Scene().Bodies().ActiveBodies().size(), 2u);
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ Play EachRopeInTurn(const std::string& level, int start) {
         if (!entry.anchor || parts.size() < 3) continue;
         const size_t m = parts.size() / 2;
         const Vector world = parts[m]->pos;
-        const Vector mid{(world.X - scene.MapOrigin().X) / LevelPlacement::LevelScale,
-                         (world.Y - scene.MapOrigin().Y) / LevelPlacement::LevelScale};
+        const Vector mid{(world.X - scene.Level().MapOrigin().X) / LevelPlacement::LevelScale,
+                         (world.Y - scene.Level().MapOrigin().Y) / LevelPlacement::LevelScale};
         // Across the rope: a stroke along it would cut nothing.
         const float dx = parts[m + 1]->pos.X - parts[m - 1]->pos.X,
                     dy = parts[m + 1]->pos.Y - parts[m - 1]->pos.Y;

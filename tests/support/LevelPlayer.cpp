@@ -172,8 +172,8 @@ void LevelPlayer::Queue(PointerEvent event) {
 }
 
 Vector LevelPlayer::ToWorld(Vector levelPoint) const {
-    return {levelPoint.X * LevelPlacement::LevelScale + scene->MapOrigin().X,
-            levelPoint.Y * LevelPlacement::LevelScale + scene->MapOrigin().Y};
+    return {levelPoint.X * LevelPlacement::LevelScale + scene->Level().MapOrigin().X,
+            levelPoint.Y * LevelPlacement::LevelScale + scene->Level().MapOrigin().Y};
 }
 
 Vector LevelPlayer::ToScreen(Vector levelPoint) const {
@@ -219,7 +219,7 @@ PlayResult LevelPlayer::Run(int ticks, bool stopAtEnd) {
             (after == LevelFlowState::WinBegun || after == LevelFlowState::LossBegun)) {
             result.endTick = tick;
             result.outcome = after == LevelFlowState::WinBegun ? LevelOutcome::Won : LevelOutcome::Lost;
-            result.stars = scene->StarsCollected();
+            result.stars = scene->Level().starsCollected;
             if (stopAtEnd) stopAt = tick + reportTicks;
         }
         if (stopAt != -1 && tick >= stopAt) {
@@ -228,7 +228,7 @@ PlayResult LevelPlayer::Run(int ticks, bool stopAtEnd) {
         }
     }
     events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(next));
-    if (result.endTick == -1) result.stars = scene->StarsCollected();
+    if (result.endTick == -1) result.stars = scene->Level().starsCollected;
     return result;
 }
 

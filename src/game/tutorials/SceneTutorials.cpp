@@ -86,7 +86,7 @@ bool SceneTutorials::Holds(TutorialEvent event, const CandyBody& body) const {
         case TutorialEvent::CarriedByAnt:
             return body.Owner && body.Owner->Lifecycle.Attachments.AntCarrier != nullptr;
         case TutorialEvent::CarriedBySnail:
-            return body.Point && context.ActiveSnailCountForPoint(body.Point.get()) > 0;
+            return body.Point && context.SnailKeepersCount(body.Point.get()) > 0;
         case TutorialEvent::TimeFrozen:
             return context.TimeFrozen();
         case TutorialEvent::GravityInverted:

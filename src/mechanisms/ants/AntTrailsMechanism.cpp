@@ -109,7 +109,7 @@ void AntTrailsMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
 namespace {
 
 bool MouseCarries(const MechanismContext& context, const CandyContext& candy) {
-    const ConstrainedPoint* carried = context.MouseCarriedPoint();
+    const ConstrainedPoint* carried = context.MouthCarriedPoint();
     return carried && candy.WholeBody && candy.WholeBody->Point.get() == carried;
 }
 
@@ -179,14 +179,14 @@ bool AntTrailsMechanism::TryStartAntInteraction(MechanismContext& context,
     const Vector velocity = segment->Velocity();
     attachments.BeginAntCarry(segment, nearest.X + velocity.X * 0.01f, nearest.Y + velocity.Y * 0.01f,
                               CandyAttachments::AntCooldownSeconds, CandyAttachments::AntFirstCarryTime);
-    context.BreakFlyingCandyWings(candy);
+    context.WingKeepersBreak(candy);
     point.disableGravity = context.IsCandyGravitySuppressed(candy);
     // Handed on from one stretch to the next, it is taken without a sound.
     if (freshPickUp) context.PlaySound("ants_take_candy");
     context.PopCandyBubble(body.get());
     if (point.weight > 1) {
         point.SetWeight(1);
-        context.DetachSnailsForPoint(&point);
+        context.SnailKeepersLetGo(&point);
     }
     return true;
 }

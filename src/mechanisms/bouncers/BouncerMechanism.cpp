@@ -70,7 +70,7 @@ void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, flo
             ConstrainedPoint& point = *body->Point;
             if (!bouncer->IsHitBy(point.pos, point.prevPos)) continue;
             if (context.TimeFrozen() || (body->Owner && body->Owner->IsFlying())) continue;
-            context.DetachHandsForPoint(&point, true);
+            context.HandKeepersLetGo(&point, true);
             Bouncer::HandleBouncePtDelta(*bouncer, point, delta);
             context.PlaySound("bouncer");
             context.FireTutorial(TutorialEvent::BouncerHit, body.get());

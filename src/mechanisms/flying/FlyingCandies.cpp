@@ -140,7 +140,7 @@ void FlyingCandies::Step(MechanismContext& context, MechanismPhase phase, float 
 }
 
 void FlyingCandies::KeepFormation(MechanismContext& context) {
-    const ConstrainedPoint* mouseCarried = context.MouseCarriedPoint();
+    const ConstrainedPoint* mouseCarried = context.MouthCarriedPoint();
     const auto bouncers = Bouncers(context);
     for (const auto& candy : context.Candies()) {
         CandyFlight* flight = candy->Flight.get();

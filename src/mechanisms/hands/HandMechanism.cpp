@@ -171,14 +171,14 @@ void HandMechanism::Catch(MechanismContext& context, MechanicalHand& hand, Candy
     context.FireTutorial(TutorialEvent::HandGrab, candy.WholeBody.get());
     context.DetachCandyFromConveyor(candy);
     context.PopCandyBubbleAt(candy.WholeBody.get(), hand.clawPoint->pos);
-    context.BreakFlyingCandyWings(candy);
+    context.WingKeepersBreak(candy);
     if (candy.Lifecycle.Attachments.Rocket) Preferences::CountOne(PreferenceKeys::RocketsGrabbed, false);
-    const int snails = context.ActiveSnailCountForPoint(point);
+    const int snails = context.SnailKeepersCount(point);
     if (snails > 0) {
-        context.DetachSnailsForPoint(point);
+        context.SnailKeepersLetGo(point);
         point->SetWeight(std::max(point->weight - 3.0f * snails, 1.0f));
     }
-    context.DropMouseCandyForPoint(point);
+    context.MouthsDrop(point);
     context.RestoreCandyProperties(candy);
     hand.PlayCatchBounces();
     BounceCandy(hand, candy);

@@ -101,7 +101,7 @@ void LanternMechanism::Catch(MechanismContext& context, const std::shared_ptr<Ca
     const std::shared_ptr<ConstrainedPoint> point = body->Point;
     const CandyAttachmentSnapshot detached = candy->Lifecycle.Attachments.CaptureInLantern();
     context.FireTutorial(TutorialEvent::LanternCatch, body.get());
-    context.BreakFlyingCandyWings(*candy);
+    context.WingKeepersBreak(*candy);
     context.ReleaseLanternCaptureAttachments(detached, *point);
     if (body->Visual) {
         BaseElement& image = *body->Visual;
@@ -121,8 +121,8 @@ void LanternMechanism::Catch(MechanismContext& context, const std::shared_ptr<Ca
         image.PlayTimeline(0);
     }
     context.ReleaseRopesForPoint(point.get());
-    const int snails = context.ActiveSnailCountForPoint(point.get());
-    context.DetachSnailsForPoint(point.get());
+    const int snails = context.SnailKeepersCount(point.get());
+    context.SnailKeepersLetGo(point.get());
     if (snails >= 1) point->SetWeight(std::max(point->weight - 3.0f * static_cast<float>(snails), 1.0f));
     context.PopCandyBubble(body.get());
     auto record = std::make_shared<PendingCapture>(PendingCapture{point, lantern});

@@ -113,11 +113,11 @@ void MiceMechanism::Step(MechanismContext& context, MechanismPhase phase, float 
             if (const auto owner = context.CandyForPoint(body->Point.get()))
                 context.DetachCandyFromConveyor(*owner);
             context.ReleaseRopesForPoint(body->Point.get());
-            context.DetachHandsForPoint(body->Point.get());
+            context.HandKeepersLetGo(body->Point.get());
             mice->GrabWithActiveMouse(body->Point, body->Visual);
             if (mice->CarriesCandy(body->Point.get())) {
                 if (const auto owner = context.CandyForPoint(body->Point.get()))
-                    context.BreakFlyingCandyWings(*owner);
+                    context.WingKeepersBreak(*owner);
                 context.FireTutorial(TutorialEvent::MouseGrab, body.get());
             }
             break;

@@ -51,7 +51,7 @@ bool HeldByHand(MechanismContext& context, const CandyContext& candy) {
 }
 
 bool CarriedByMouse(MechanismContext& context, const CandyContext& candy) {
-    const ConstrainedPoint* carried = context.MouseCarriedPoint();
+    const ConstrainedPoint* carried = context.MouthCarriedPoint();
     return carried && candy.WholeBody && candy.WholeBody->Point.get() == carried;
 }
 

@@ -109,7 +109,7 @@ MechanismTouch SnailMechanism::TouchDownBeforeGesture(MechanismContext& context,
         point.SetWeight(point.weight - SnailWeight);
         if (point.weight <= 1) {
             point.SetWeight(1);
-            context.DetachSnailsForPoint(&point);
+            context.SnailKeepersLetGo(&point);
         }
         return MechanismTouch::Consumed;
     }

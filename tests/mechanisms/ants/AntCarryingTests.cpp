@@ -118,7 +118,7 @@ TEST_F(AntCarrying, AntsTakingACandyShakeOffItsSnailsAndBreakItsWings) {
     scene->AddMechanism(std::make_shared<FlyingCandies>());
     ASSERT_TRUE(ants->TryStartAntInteraction(Context(), first, *candy, false));
     EXPECT_EQ(p.weight, 1);
-    EXPECT_EQ(scene->Context().ActiveSnailCountForPoint(&p), 0);
+    EXPECT_EQ(scene->Context().SnailKeepersCount(&p), 0);
     EXPECT_FALSE(candy->IsFlying());
     EXPECT_EQ(effects->Count("wings_bomb"), 1);
 }

@@ -162,14 +162,14 @@ TEST_F(AntScene, ACandyFallingOnTheTrailIsCarriedAlongAndDroppedOffItsOpenEnd) {
     player->Run(62, false);
     // One second on the trail: 180 world units to the right, held on the trail's line.
     EXPECT_NEAR(p.pos.X - startX, 180, 6);
-    EXPECT_NEAR(p.pos.Y, scene.MapOrigin().Y + 600, 3);
+    EXPECT_NEAR(p.pos.Y, scene.Level().MapOrigin().Y + 600, 3);
     // On past the end (world x 1350): dropped with the sound, falling again.
     player->Run(300, false);
     EXPECT_FALSE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
     EXPECT_EQ(effects->Count("ants_take_candy"), 1);
     EXPECT_FALSE(p.disableGravity);
-    EXPECT_GT(p.pos.Y, scene.MapOrigin().Y + 700);
+    EXPECT_GT(p.pos.Y, scene.Level().MapOrigin().Y + 700);
 }
 
 TEST_F(AntScene, ATapOnTheCarriedCandyKnocksItOffAndItFallsThroughTheTrail) {
@@ -179,20 +179,22 @@ TEST_F(AntScene, ATapOnTheCarriedCandyKnocksItOffAndItFallsThroughTheTrail) {
     ASSERT_TRUE(Attachments(scene).AntCarrier);
     // 40 world units to the right: outside the 60 by 60 square about the candy, the ants keep it.
     Vector at = MainBody(scene).Point->pos;
-    player->Tap(60, {(at.X + 40 - scene.MapOrigin().X) / 3, (at.Y - scene.MapOrigin().Y) / 3});
+    player->Tap(60,
+                {(at.X + 40 - scene.Level().MapOrigin().X) / 3, (at.Y - scene.Level().MapOrigin().Y) / 3});
     player->Run(3, false);
     ASSERT_TRUE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_drop_candy"), 0);
     // Within it, they drop it.
     at = MainBody(scene).Point->pos;
-    player->Tap(63, {(at.X + 25 - scene.MapOrigin().X) / 3, (at.Y - 25 - scene.MapOrigin().Y) / 3});
+    player->Tap(
+        63, {(at.X + 25 - scene.Level().MapOrigin().X) / 3, (at.Y - 25 - scene.Level().MapOrigin().Y) / 3});
     player->Run(3, false);
     EXPECT_FALSE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_drop_candy"), 1);
     player->Run(60, false);
     EXPECT_FALSE(Attachments(scene).AntCarrier);
     EXPECT_EQ(effects->Count("ants_take_candy"), 1);
-    EXPECT_GT(MainBody(scene).Point->pos.Y, scene.MapOrigin().Y + 700);
+    EXPECT_GT(MainBody(scene).Point->pos.Y, scene.Level().MapOrigin().Y + 700);
 }
 
 TEST_F(AntScene, WhileTimeIsFrozenTheAntsAndTheirCandyStandStill) {

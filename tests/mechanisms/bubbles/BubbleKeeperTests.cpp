@@ -85,7 +85,7 @@ TEST_F(BubbleKeeper, ARemovedCandysBubbleBurstsWhenEatenOrBrokenAndIsLetGoOfSile
         auto ghost = std::make_shared<test::FakeGhost>();
         Wrap(*body, ghost);
 
-        ASSERT_TRUE(scene->TryRetireCandyBody(body, c.reason));
+        ASSERT_TRUE(scene->Context().RetireCandyBody(body, c.reason));
         const std::string label = ::testing::PrintToString(static_cast<int>(c.reason));
         EXPECT_FALSE(body->Bubble) << label;
         EXPECT_FALSE(body->BubbleIsGhost) << label;
@@ -114,7 +114,7 @@ TEST_F(BubbleKeeper, PoppingFreesTheBodyOnceAndSendsItsGhostBackToIdle) {
     other->bubble = token.get();
     scene->AddMechanism(other);
 
-    scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);
+    scene->Context().PopCandyBubbleAt(candy->WholeBody.get(), {1, 2});
     EXPECT_FALSE(candy->WholeBody->Bubble);
     EXPECT_FALSE(candy->WholeBody->BubbleIsGhost);
     EXPECT_EQ(mine->releases, 1);
@@ -123,8 +123,8 @@ TEST_F(BubbleKeeper, PoppingFreesTheBodyOnceAndSendsItsGhostBackToIdle) {
     EXPECT_EQ(effects->Count("bubble_break"), 1);
     EXPECT_EQ(PopPictures(), (std::vector<Vector>{{1, 2}}));
 
-    scene->PopCandyBubbleAt(candy->WholeBody.get(), 1, 2);  // nothing left to pop
-    scene->PopCandyBubble(candy->WholeBody.get());
+    scene->Context().PopCandyBubbleAt(candy->WholeBody.get(), {1, 2});  // nothing left to pop
+    scene->Context().PopCandyBubble(candy->WholeBody.get());
     EXPECT_EQ(effects->Count("bubble_break"), 1);
     EXPECT_EQ(cues->heard.size(), 1u);
 }
@@ -134,7 +134,7 @@ TEST_F(BubbleKeeper, TheScenesPopBurstsWhereTheBodysPictureIsElseAtItsPoint) {
     drawn->WholeBody->Visual->x = 130;
     drawn->WholeBody->Visual->y = 140;
     Wrap(*drawn->WholeBody, std::make_shared<test::FakeGhost>());
-    scene->PopCandyBubble(drawn->WholeBody.get());
+    scene->Context().PopCandyBubble(drawn->WholeBody.get());
     EXPECT_EQ(PopPictures(), (std::vector<Vector>{{130, 140}}));
 
     // Through the context, as another mechanism pops it.
@@ -149,8 +149,8 @@ TEST_F(BubbleKeeper, ABubbleThatIsNotTheKeepersIsLeftAlone) {
     auto candy = AddCandy(100, 100);
     auto stranger = std::make_shared<Bubble>();  // never added to the keeper
     candy->WholeBody->Bubble = stranger;
-    scene->PopCandyBubble(candy->WholeBody.get());
-    ASSERT_TRUE(scene->TryRetireCandyBody(candy->WholeBody, CandyRemovalReason::Eaten));
+    scene->Context().PopCandyBubble(candy->WholeBody.get());
+    ASSERT_TRUE(scene->Context().RetireCandyBody(candy->WholeBody, CandyRemovalReason::Eaten));
     EXPECT_EQ(candy->WholeBody->Bubble, stranger);
     EXPECT_EQ(effects->Count("bubble_break"), 0);
     EXPECT_TRUE(PopPictures().empty());

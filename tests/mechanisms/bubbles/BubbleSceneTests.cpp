@@ -97,8 +97,8 @@ TEST_F(BubbleScene, ATapOnTheCandyPopsItsBubbleCountsItAndTheCandyFalls) {
     const int popsBefore = Preferences::GetIntForKey("PREFS_BUBBLES_POPPED");
     const int burstsBefore = scene.effectsPool->ChildsCount();
     // Level units of the candy's point, a little off its centre but within the tap square.
-    const Vector at{(body.Point->pos.X - scene.MapOrigin().X) / 3 + 5,
-                    (body.Point->pos.Y - scene.MapOrigin().Y) / 3 - 5};
+    const Vector at{(body.Point->pos.X - scene.Level().MapOrigin().X) / 3 + 5,
+                    (body.Point->pos.Y - scene.Level().MapOrigin().Y) / 3 - 5};
     player->Tap(caught + 62, at);
     player->Run(3, false);
     EXPECT_EQ(body.Bubble, nullptr);
@@ -116,8 +116,8 @@ TEST_F(BubbleScene, ATapBesideTheCandyLeavesTheBubble) {
     ASSERT_GT(caught, 0);
     GameScene& scene = player->Scene();
     CandyBody& body = MainBody(scene);
-    const Vector at{(body.Point->pos.X - scene.MapOrigin().X) / 3 + 40,
-                    (body.Point->pos.Y - scene.MapOrigin().Y) / 3};
+    const Vector at{(body.Point->pos.X - scene.Level().MapOrigin().X) / 3 + 40,
+                    (body.Point->pos.Y - scene.Level().MapOrigin().Y) / 3};
     player->Tap(caught + 2, at);
     player->Run(4, false);
     EXPECT_NE(body.Bubble, nullptr);

@@ -74,8 +74,8 @@ TEST(FlyingCandiesInstall, TwoDrivenCandiesWithoutAnOrdinaryOneNeverFly) {
 }
 
 TEST_F(FlyingCandiesTest, AGoneLeaderBlocksTheFollowerAndItsRemovalBreaksTheWings) {
-    ASSERT_TRUE(
-        scene->TryRetireCandyBody(scene->Bodies().candies[0]->WholeBody, CandyRemovalReason::OffScreen));
+    ASSERT_TRUE(scene->Context().RetireCandyBody(scene->Bodies().candies[0]->WholeBody,
+                                                 CandyRemovalReason::OffScreen));
     // Lost off screen: the wings break without feathers or sound.
     EXPECT_FALSE(follower->IsFlying());
     EXPECT_EQ(effects->Count("wings_bomb"), 0);

@@ -54,7 +54,7 @@ TEST_F(GhostLookups, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
     EXPECT_EQ(GhostRopeAnchor(context, {200, 100}), left->Point);  // first of equals
 
     // Only halves still in play count.
-    scene->TryRetireCandyBody(right, CandyRemovalReason::Hazard);
+    scene->Context().RetireCandyBody(right, CandyRemovalReason::Hazard);
     EXPECT_EQ(GhostRopeAnchor(context, {300, 100}), left->Point);
 
     scene->Bodies().candies.clear();

@@ -193,8 +193,8 @@ TEST_F(GhostScene, ACandyInTheGhostsBubbleShutsItsTapsUntilTheBubblePops) {
 
     // Popping the candy's bubble sends the ghost back to idle.
     const Vector candy = body.Point->pos;
-    const Vector level{(candy.X - scene.MapOrigin().X) / LevelPlacement::LevelScale,
-                       (candy.Y - scene.MapOrigin().Y) / LevelPlacement::LevelScale};
+    const Vector level{(candy.X - scene.Level().MapOrigin().X) / LevelPlacement::LevelScale,
+                       (candy.Y - scene.Level().MapOrigin().Y) / LevelPlacement::LevelScale};
     player->Tap(175, level);
     clock.To(200);
     EXPECT_FALSE(body.Bubble);
@@ -432,8 +432,8 @@ TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondU
 
     // Popping the joined candy's bubble sends both ghosts back to idle.
     const Vector at = whole.Point->pos;
-    player->Tap(tick + 40, {(at.X - scene.MapOrigin().X) / LevelPlacement::LevelScale,
-                            (at.Y - scene.MapOrigin().Y) / LevelPlacement::LevelScale});
+    player->Tap(tick + 40, {(at.X - scene.Level().MapOrigin().X) / LevelPlacement::LevelScale,
+                            (at.Y - scene.Level().MapOrigin().Y) / LevelPlacement::LevelScale});
     clock.To(tick + 60);
     EXPECT_FALSE(whole.Bubble);
     EXPECT_EQ(ghosts[0]->CurrentForm(), GhostForm::Idle);

@@ -126,10 +126,10 @@ TEST_F(HandScene, ABouncerHitFreesTheCandyOnlyFromAHandThatCaughtItMoreThanATent
     ConstrainedPoint* point = MainBody(scene).Point.get();
     // What a bouncer does when the candy hits it: 0.032 s after the catch, then 0.112 s after.
     player->Run(2, false);
-    scene.Context().DetachHandsForPoint(point, true);
+    scene.Context().HandKeepersLetGo(point, true);
     EXPECT_EQ(hand->state, MechanicalHand::Holding);
     player->Run(5, false);
-    scene.Context().DetachHandsForPoint(point, true);
+    scene.Context().HandKeepersLetGo(point, true);
     EXPECT_EQ(hand->state, MechanicalHand::Releasing);
     EXPECT_EQ(effects->Count("hand_drop"), 1);
 }

@@ -32,7 +32,7 @@ protected:
         return all.front()->Mice();
     }
     static Vector World(GameScene& scene, Vector level) {
-        return {level.X * 3 + scene.MapOrigin().X, level.Y * 3 + scene.MapOrigin().Y};
+        return {level.X * 3 + scene.Level().MapOrigin().X, level.Y * 3 + scene.Level().MapOrigin().Y};
     }
     // Steps until `done` holds, at most `limit` steps; the steps taken.
     static int RunUntil(testing::LevelPlayer& player, const std::function<bool()>& done, int limit) {

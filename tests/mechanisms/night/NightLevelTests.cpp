@@ -112,7 +112,7 @@ TEST_F(NightLevel, StarsShineOnlyInABulbsLightAndAnUnlitStarIsNotCollected) {
     player->Run(60, false);
     EXPECT_TRUE(nearStar->lit);
     EXPECT_FALSE(farStar->lit);
-    EXPECT_EQ(scene.StarsCollected(), 0);
+    EXPECT_EQ(scene.Level().starsCollected, 0);
     EXPECT_GT(MainBody(scene).Point->pos.Y, farStar->y + 200);  // it fell past the dark star
 }
 

@@ -61,7 +61,7 @@ TEST_F(SnailScene, ASnailClimbsOnAddingThreeAndATapTakesItOffToFallAndGo) {
     EXPECT_EQ(snails[0]->state, Snail::Attached);
     EXPECT_FLOAT_EQ(MainBody(scene).Point->weight, 4);
     EXPECT_EQ(effects->Count("snail_in"), 1);
-    EXPECT_EQ(scene.Context().ActiveSnailCountForPoint(MainBody(scene).Point.get()), 1);
+    EXPECT_EQ(scene.Context().SnailKeepersCount(MainBody(scene).Point.get()), 1);
 
     TapCandy(*player, 31);
     EXPECT_FLOAT_EQ(MainBody(scene).Point->weight, 1);

@@ -82,8 +82,8 @@ TEST_F(GameSceneTargetAnimation, AWonLevelGreetsThenOpensTheMouthAsTheCandyNears
     EXPECT_FALSE(made[0].night);
     const std::shared_ptr<RecordingTargetBackend> backend = made[0].backend;
     EXPECT_EQ(backend->initializeCount, 1);
-    EXPECT_EQ(backend->owner.lock(), player.Scene().IdleListener());
-    EXPECT_EQ(player.Scene().TargetObject(), backend->Element());
+    EXPECT_EQ(backend->owner.lock(), player.Scene().Monsters().idleListener);
+    EXPECT_EQ(player.Scene().Monsters().MainPicture(), backend->Element());
     EXPECT_FALSE(player.Scene().greetingRequested);  // the first monster took it
 
     // The greeting comes 1.3 s after the load; the rope is cut after it.
@@ -122,16 +122,16 @@ TEST_F(GameSceneTargetAnimation, OnlyTheIdleLoopsSecondKeyFrameCountsAndItBrings
 
     const int32_t idleBefore = target->idle.IdleCountdown();
     const int32_t blinkBefore = target->idle.BlinkCountdown();
-    scene.IdleListener()->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 0);
-    scene.IdleListener()->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 2);
-    scene.IdleListener()->TimelinereachedKeyFramewithIndex(elsewhere.get(), frame, 1);
+    scene.Monsters().idleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 0);
+    scene.Monsters().idleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 2);
+    scene.Monsters().idleListener->TimelinereachedKeyFramewithIndex(elsewhere.get(), frame, 1);
     EXPECT_EQ(target->idle.IdleCountdown(), idleBefore);
     EXPECT_EQ(target->idle.BlinkCountdown(), blinkBefore);
 
     // The idle countdown starts between 5 and 20 cycles: 20 cycles bring at least one variant, and each
     // variant sets a new countdown of 5 to 20.
     for (int cycle = 0; cycle < 20; ++cycle)
-        scene.IdleListener()->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
+        scene.Monsters().idleListener->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
     EXPECT_GE(made[0].backend->idleVariants, 1);
     EXPECT_GE(target->idle.IdleCountdown(), 1);
     EXPECT_LE(target->idle.IdleCountdown(), 20);
@@ -162,7 +162,7 @@ TEST_F(GameSceneTargetAnimation, AMakerThatFailsLeavesAStillMonsterThatIsLoggedA
         log->Contains("The monster's animation could not be made (Texture 'char_animations' could not be "
                       "loaded.)",
                       "TargetAnimationUnavailable"));
-    ASSERT_NE(player.Scene().TargetObject(), nullptr);
+    ASSERT_NE(player.Scene().Monsters().MainPicture(), nullptr);
     EXPECT_EQ(player.Scene().targets[0]->backend, nullptr);
     const testing::PlayResult won = player.Run(5 * TicksPerSecond);
     EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
@@ -187,31 +187,32 @@ TEST_F(ClassicMonsterInScene, IsTheMonsterBlinksEveryThirdIdleCycleAndItsZsSitAb
     const auto classic =
         std::dynamic_pointer_cast<OriginalTargetAnimationBackend>(scene.targets.at(0)->backend);
     ASSERT_NE(classic, nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<CharAnimations>(scene.TargetObject()), classic->Animations);
-    const Vector at =
-        scene.TargetObject() ? Vector{scene.TargetObject()->x, scene.TargetObject()->y} : Vector{};
+    EXPECT_EQ(std::dynamic_pointer_cast<CharAnimations>(scene.Monsters().MainPicture()), classic->Animations);
+    const Vector at = scene.Monsters().MainPicture()
+                          ? Vector{scene.Monsters().MainPicture()->x, scene.Monsters().MainPicture()->y}
+                          : Vector{};
 
     // The idle loop is the monster's timeline 0 and the scene hears it.
     const auto idle = classic->Animations->timelines.find(0);
     ASSERT_NE(idle, classic->Animations->timelines.end());
-    EXPECT_EQ(idle->second->delegate.lock(), scene.IdleListener());
+    EXPECT_EQ(idle->second->delegate.lock(), scene.Monsters().idleListener);
     const KeyFrame frame = KeyFrame::MakePos(0, 0, 0, 0);
     for (int cycle = 0; cycle < 2; ++cycle)
-        scene.IdleListener()->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
+        scene.Monsters().idleListener->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
     EXPECT_FALSE(classic->BlinkAnimation->visible);
-    scene.IdleListener()->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
+    scene.Monsters().idleListener->TimelinereachedKeyFramewithIndex(idle->second.get(), frame, 1);
     EXPECT_TRUE(classic->BlinkAnimation->visible);
 
     ASSERT_NE(classic->ZzzOverlayFirst, nullptr);
     player.Run(TicksPerSecond / 2, false);
     EXPECT_FALSE(classic->ZzzOverlayFirst->visible);  // not shown while awake
-    scene.SetTargetSleepOverlay(*scene.targets[0], true);
+    scene.Context().SetTargetSleepOverlay(*scene.targets[0], true);
     player.Run(32, false);  // 0.512 s: both "Z"s in their cycle
     EXPECT_TRUE(classic->ZzzOverlayFirst->visible);
     EXPECT_TRUE(classic->ZzzOverlaySecond->visible);
     EXPECT_FLOAT_EQ(classic->ZzzOverlayFirst->x, at.X + 120);
     EXPECT_FLOAT_EQ(classic->ZzzOverlayFirst->y, at.Y - 120);
-    scene.SetTargetSleepOverlay(*scene.targets[0], false);
+    scene.Context().SetTargetSleepOverlay(*scene.targets[0], false);
     EXPECT_FALSE(classic->ZzzOverlayFirst->visible);
     EXPECT_FALSE(classic->ZzzOverlaySecond->visible);
 }
@@ -229,11 +230,11 @@ TEST_F(ClassicMonsterInScene, ATapPlaysTheVantrelTapIdleOnlyOnTheIdleVantrelMons
         ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><target x="100" y="400"/>)")));
         GameScene& scene = player.Scene();
         bool played = false;
-        for (int tap = 0; tap < 40 && !played; ++tap) played = scene.TryPlayVantrelTapIdle();
+        for (int tap = 0; tap < 40 && !played; ++tap) played = scene.Monsters().TryPlayVantrelTapIdle();
         EXPECT_EQ(played, vantrel);
         // Once it plays, the monster no longer idles and a second tap does nothing.
         if (played) {
-            EXPECT_FALSE(scene.TryPlayVantrelTapIdle());
+            EXPECT_FALSE(scene.Monsters().TryPlayVantrelTapIdle());
         }
     }
 }
@@ -286,8 +287,8 @@ TEST_F(MonsterTaps, OnlyAPressAndReleaseBothOnTheClassicMonsterTriggerTheEasterE
         ASSERT_TRUE(Load(player));
         if (c.skinned)
             player.Scene().targets[0]->backend = std::make_shared<testing::RecordingTargetBackend>(
-                player.Scene().TargetObject(), /*skinned=*/true);
-        ASSERT_TRUE(player.Scene().PointOnTarget(player.ToWorld(on)));
+                player.Scene().Monsters().MainPicture(), /*skinned=*/true);
+        ASSERT_TRUE(player.Scene().Monsters().PointOnMain(player.ToWorld(on)));
         player.Down(2, 0, c.down);
         player.Up(4, 0, c.up);
         player.Run(6, false);
@@ -305,9 +306,9 @@ TEST_F(MonsterTaps, APressWhileTheEasterEggPlaysOnlyDismissesItAndAReloadStopsIt
     const testing::PlayResult result = player.Run(20, false);
     EXPECT_EQ(egg->cancels, 1);
     EXPECT_EQ(egg->triggers, 0);
-    EXPECT_EQ(player.Scene().CutWithRazorOrLine1Line2Immediate(player.ToWorld({150, 100}),
-                                                               player.ToWorld({250, 100}), false, false),
-              1);  // the rope was still whole
+    EXPECT_EQ(
+        player.Scene().Cutting().CutAlong(player.ToWorld({150, 100}), player.ToWorld({250, 100}), false),
+        1);  // the rope was still whole
     EXPECT_EQ(result.outcome, LevelOutcome::Playing);
 
     egg->playing = true;
