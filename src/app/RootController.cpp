@@ -1,6 +1,8 @@
 // The root controller: ticking, drawing, input routing and the fade between views.
 #include "app/RootController.h"
 
+#include "core/SystemEnvironment.h"
+
 #include "app/GameLifecycle.h"
 #include "core/ScreenPresentation.h"
 #include "graphics/DrawHelper.h"
@@ -91,6 +93,12 @@ void RootController::PerformTick(float delta) {
         if (activeController != nullptr) activeController->DeactivateImmediately();
     }
     DisposeRetiredControllers();
+    // Once the new screen shows and the fade into it has ended, the last screen's freed memory goes
+    // back to the system (the allocator keeps up to its trim threshold otherwise).
+    if (heapTrimPending && !TransitionRunning()) {
+        heapTrimPending = false;
+        SystemEnvironment::Current().ReturnFreedHeap();
+    }
 }
 
 void RootController::PerformDraw() {
@@ -181,6 +189,7 @@ void RootController::OnControllerViewHide(View* view) {
 }
 
 void RootController::OnControllerViewShow(View*) {
+    heapTrimPending = true;
     if (transitionType == NoTransition || lastHiddenView == nullptr) {
         // No fade will draw the picture grabbed when the last view was hidden (the game screen turns
         // the fade off as it starts): it would hold a full-window texture for the rest of the screen.
@@ -189,7 +198,8 @@ void RootController::OnControllerViewShow(View*) {
     }
     transitionEndTime = transitionClock + transitionDuration;
     transitionFrameDrawn = false;
-    GrabView(activeController != nullptr ? activeController->ActiveView().get() : nullptr, incomingGrab);
+    ReleaseGrab(incomingGrab);
+    incomingGrabPending = true;
 }
 
 float RootController::TransitionProgress() const {
@@ -198,6 +208,11 @@ float RootController::TransitionProgress() const {
 
 void RootController::DrawViewTransition() {
     if (transitionType != FadeTransition) return;
+    if (TransitionProgress() >= 0.5f && incomingGrabPending) {
+        incomingGrabPending = false;
+        ReleaseGrab(outgoingGrab);
+        GrabView(activeController != nullptr ? activeController->ActiveView().get() : nullptr, incomingGrab);
+    }
     Renderer::SetColor(Color::White);
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::Enable(Renderer::BLEND);
@@ -221,6 +236,7 @@ void RootController::DrawViewTransition() {
 
 int RootController::DropTransitionCaptures() {
     const int count = (outgoingGrab ? 1 : 0) + (incomingGrab ? 1 : 0);
+    incomingGrabPending = false;
     ReleaseGrab(outgoingGrab);
     ReleaseGrab(incomingGrab);
     return count;

@@ -74,6 +74,9 @@ public:
     View* lastHiddenView = nullptr;  // never owned; only compared and tested for presence
     std::shared_ptr<Texture2D> outgoingGrab;
     std::shared_ptr<Texture2D> incomingGrab;
+    // The view shown by the fade is grabbed at the fade's middle, when the outgoing picture goes: two
+    // full-window pictures are never held at once.
+    bool incomingGrabPending = false;
     ViewController* activeController = nullptr;  // never the root itself; never owned
     XmlContent currentMap;
     std::optional<std::string> currentMapName;
@@ -93,6 +96,8 @@ public:
     int32_t prefetchDrainTimer = -1;
     bool deactivationRequested = false;
     bool transitionFrameDrawn = false;
+    // A view was shown since the heap was last trimmed (see PerformTick).
+    bool heapTrimPending = false;
     bool suspended = false;
     bool mapPickerMode = false;
     bool greetingPending = false;

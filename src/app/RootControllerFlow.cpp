@@ -79,8 +79,8 @@ const std::vector<std::string>& RootController::PackMenuClassic() {
                                        "menu_extra_buttons",
                                        "menu_bgr_shadow"};
         if (SpecialEvents::IsHalloween()) names.push_back("menu_bgr_halloween_decorations");
-        for (const char* name : {"skin_bg", "skin_selection", "candy_selection_fx", "fingertrace_skin", ""})
-            names.push_back(name);
+        // The skin view's own pictures load when it opens (MenuController::SkinViewPictures).
+        for (const char* name : {"candy_selection_fx", ""}) names.push_back(name);
         return names;
     }();
     return pack;
@@ -88,7 +88,11 @@ const std::vector<std::string>& RootController::PackMenuClassic() {
 
 const std::vector<std::string>& RootController::PackMenuWide() {
     static const std::vector<std::string> pack = [] {
+        // The classic look's backdrop (and its Halloween decorations) never shows in this look.
         std::vector<std::string> names = WithoutTerminator(PackMenuClassic());
+        std::erase_if(names, [](const std::string& name) {
+            return name == MenuController::ClassicBackdrop() || name == "menu_bgr_halloween_decorations";
+        });
         for (const char* name : {"menu_main_bgr_horiz", "menu_bgr_default_horiz", "menu_campaign_bgr_horiz",
                                  "menu_pack_selection_vtl", "menu_lock_vtl", ""})
             names.push_back(name);

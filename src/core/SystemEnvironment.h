@@ -47,6 +47,9 @@ public:
     static bool IsFolderBusy(const std::system_error& error) {
         return error.code() == std::errc::resource_unavailable_try_again;
     }
+    // Hands the heap's free pages back to the system. Called once after each screen change, when the
+    // last screen's pictures and buffers are gone; never per frame.
+    virtual void ReturnFreedHeap() const {}
     // Hands a link or a folder to the desktop's default handler without waiting for it; false when it
     // could not be started. The caller has already checked that the target is one it may open.
     virtual bool OpenWithDefaultHandler(const std::string& target) const {

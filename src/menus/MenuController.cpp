@@ -60,7 +60,7 @@ MenuController::MenuController(ViewController* parentController)
     CreateReset();
     CreateLanguageSelection();
     CreateAbout();
-    CreateCandySelection();
+    // The skin view is built when it opens: its pictures are large and few players open it.
     CreateMovieView();
     CreatePackSelect();
     if (auto old = GetChild(MapPickerChild)) old->Dispose();
@@ -85,6 +85,7 @@ void MenuController::Dispose(bool disposing) {
         if (openPopup) openPopup.reset();
         // Waits for the skins' pre-parse, which must not outlive the menu.
         skinSelection.reset();
+        ReleaseCandySelection();
     }
     ViewController::Dispose(disposing);
 }

@@ -95,6 +95,8 @@ public:
     bool TouchesBeganwithEvent(const TouchList& touches) override;
     bool BackButtonPressed() override;
     bool HandleMouseWheel(int32_t delta) override;
+    // The skin view is built when it opens and let go, with its pictures, when another view shows.
+    void ShowView(int32_t viewId) override;
 
     // ---- Flow
     // What every menu button, the back key and the pack view's keys come to.
@@ -194,6 +196,8 @@ public:
 
     // The classic look's backdrop atlas for the season: Christmas's, Halloween's or the everyday one.
     static std::string ClassicBackdrop();
+    // The pictures only the skin view shows: loaded when it opens, freed when it closes.
+    static const std::vector<std::string>& SkinViewPictures();
 
     // ---- The vantrel look of the pack view
     static std::string VantrelBackdropFor(bool logo, int32_t viewId);
@@ -225,6 +229,8 @@ public:
     void PlaceLevelsSheet(const Rectangle& visible);
     void CreateMovieView();
     void CreateCandySelection();
+    // Drops the skin view and frees the pictures only it shows (SkinViewPictures).
+    void ReleaseCandySelection();
     void CreateLanguageSelection();
     int32_t LanguageColumns() const;
 

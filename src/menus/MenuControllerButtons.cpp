@@ -292,8 +292,10 @@ void MenuController::ChangeLanguage(int32_t index) {
     CreateLanguageSelection();
     DropView(AboutView);
     CreateAbout();
-    DropView(CandySelectionView);
-    CreateCandySelection();
+    if (views.count(CandySelectionView)) {
+        DropView(CandySelectionView);
+        CreateCandySelection();
+    }
     // The options view is rebuilt a moment later, while it already shows.
     std::weak_ptr<MenuControllerRelay> weakRelay = relay;
     menuDispatcher->CallObjectSelectorParamafterDelay(

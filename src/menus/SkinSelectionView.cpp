@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "content/ResourceMgr.h"
 #include "core/LayoutMath.h"
 #include "menus/MenuController.h"
 #include "menus/MenuControllerRelay.h"
@@ -142,6 +143,10 @@ CandySelectionView::CandySelectionView() : random(std::random_device{}()) {}
 
 CandySelectionView::~CandySelectionView() {
     WaitForPreparse();
+}
+
+void CandySelectionView::LeavePreparseRunning() {
+    preparse = {};
 }
 
 void CandySelectionView::WaitForPreparse() {
@@ -521,6 +526,31 @@ CandySelectionView::Flow CandySelectionView::FlowGrid(const SlotButtonList& slot
 }
 
 // ---- The menu's side
+
+const std::vector<std::string>& MenuController::SkinViewPictures() {
+    static const std::vector<std::string> names{corvx::CandySelectionView::BackgroundTexture,
+                                                corvx::CandySelectionView::FrameTexture,
+                                                corvx::CandySelectionView::TraceTexture};
+    return names;
+}
+
+void MenuController::ShowView(int32_t viewId) {
+    if (viewId == CandySelectionView && !views.count(CandySelectionView)) CreateCandySelection();
+    const bool leavingSkins = activeViewID == CandySelectionView && viewId != CandySelectionView;
+    ViewController::ShowView(viewId);
+    if (leavingSkins) ReleaseCandySelection();
+}
+
+void MenuController::ReleaseCandySelection() {
+    if (!views.count(CandySelectionView)) return;
+    DropView(CandySelectionView);
+    candyGrid.reset();
+    // A pre-parse still running only fills the importer's cache; it finishes on its own.
+    if (skinSelection) skinSelection->LeavePreparseRunning();
+    skinSelection.reset();
+    ResourceMgr& resources = *ResourceMgr::Shared();
+    resources.ReportFreed(resources.FreePackResources(SkinViewPictures()));
+}
 
 void MenuController::CreateCandySelection() {
     auto view = NewView();

@@ -163,6 +163,9 @@ public:
                                                               std::weak_ptr<IButtonDelegation> buttonDelegate,
                                                               std::shared_ptr<Button> backButton);
     void SwitchToMode(CandySelectionMode mode);
+    // Lets a running pre-parse finish without this view waiting for it (it only fills a cache and is
+    // waited for at exit).
+    void LeavePreparseRunning();
     // Frames the slot with the index as chosen, all others as not.
     void UpdateCandySlotButtons(int32_t selected);
     // After the choice was stored: the frames move and the chosen monster's preview plays.

@@ -64,7 +64,7 @@ public:
     void ActivateChild(int32_t childId);
     std::shared_ptr<ViewController> GetChild(int32_t childId) const;
     std::shared_ptr<View> ActiveView() const;
-    void ShowView(int32_t viewId);
+    virtual void ShowView(int32_t viewId);
     void HideActiveView();
     // Relayouts this controller and, down the active-child chain, every active descendant.
     void RelayoutTree(const ViewportLayoutSnapshot& snapshot);

@@ -125,15 +125,27 @@ TEST_F(RootControllerTest, WithoutAnActiveScreenOrWhileSuspendedInputIsNotHandle
 
 // ---- Fades
 
-TEST_F(RootControllerTest, SwitchingViewsWithTheFadeOnGrabsBothPicturesAndStartsTheFade) {
+TEST_F(RootControllerTest, SwitchingViewsWithTheFadeOnGrabsBothPicturesOneAtATimeAndStartsTheFade) {
     ScopedRecordingBackend backend;
     root->transitionType = RootController::FadeTransition;
     screen->ShowView(2);
     EXPECT_NE(root->outgoingGrab, nullptr);
-    EXPECT_NE(root->incomingGrab, nullptr);
-    EXPECT_EQ(backend->Count("DetachRenderTarget"), 2);
+    EXPECT_EQ(root->incomingGrab, nullptr);
+    EXPECT_EQ(backend->Count("DetachRenderTarget"), 1);
     EXPECT_TRUE(root->TransitionRunning());
     EXPECT_FLOAT_EQ(root->transitionEndTime, root->transitionClock + 0.4f);
+
+    // The first half darkens the old picture; at the middle it goes and the new view is grabbed.
+    FadeAt(0.25f);
+    root->PerformDraw();
+    EXPECT_NE(root->outgoingGrab, nullptr);
+    EXPECT_EQ(root->incomingGrab, nullptr);
+    FadeAt(0.5f);
+    root->PerformDraw();
+    EXPECT_EQ(root->outgoingGrab, nullptr);
+    EXPECT_NE(root->incomingGrab, nullptr);
+    EXPECT_EQ(backend->Count("DetachRenderTarget"), 2);
+    EXPECT_EQ(backend->Last("BindTexture").texture, root->incomingGrab);
 }
 
 TEST_F(RootControllerTest, AViewShownWithTheFadeOffGrabsNothingButTheNextShowFades) {
@@ -146,6 +158,8 @@ TEST_F(RootControllerTest, AViewShownWithTheFadeOffGrabsNothingButTheNextShowFad
     root->transitionType = RootController::FadeTransition;
     root->OnControllerViewShow(screen->views[2].get());
     EXPECT_TRUE(root->TransitionRunning());
+    FadeAt(0.75f);
+    root->PerformDraw();
     EXPECT_NE(root->incomingGrab, nullptr);
 }
 

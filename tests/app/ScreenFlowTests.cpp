@@ -14,12 +14,15 @@
 #include "app/playtest/CustomLevelSession.h"
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
+#include "core/SystemEnvironment.h"
 #include "game/GameController.h"
 #include "game/GameScene.h"
 #include "game/ResultsBox.h"
+#include "host/posix/PosixSystemEnvironment.h"
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
 #include "menus/LoadingController.h"
+#include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
@@ -272,6 +275,77 @@ TEST_F(ScreenFlow, TheMenuLoadsOnlyTheBackdropOfTheSeasonItShows) {
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(
         log->Contains("Loading resource '" + MenuController::ClassicBackdrop() + "'", "ResourceLoading"));
+}
+
+TEST(MenuPacks, TheVantrelLookLoadsNoneOfTheClassicBackdrops) {
+    for (const std::string name :
+         {"menu_bgr", "menu_bgr_xmas", "menu_bgr_halloween", "menu_bgr_halloween_decorations"})
+        EXPECT_EQ(
+            std::count(RootController::PackMenuWide().begin(), RootController::PackMenuWide().end(), name), 0)
+            << name;
+    EXPECT_EQ(std::count(RootController::PackMenuClassic().begin(), RootController::PackMenuClassic().end(),
+                         MenuController::ClassicBackdrop()),
+              1);
+}
+
+TEST_F(ScreenFlow, TheSkinViewsPicturesLoadWhenItOpensAndAreFreedWhenItCloses) {
+    const auto cached = [](const std::string& name) {
+        return ResourceMgr::Shared()->resources.count(name) > 0;
+    };
+    ToMenu();
+    Tick(5);
+    const auto menu = Screen<MenuController>(RootController::MenuChild);
+    for (const std::string& name : MenuController::SkinViewPictures()) EXPECT_FALSE(cached(name)) << name;
+
+    menu->OnButtonPressed(MenuButtonId::CandyTab);  // the candy on the logo
+    Tick();
+    menu->OnButtonPressed(MenuButtonId::TraceTab);  // the finger traces' pictures show on their tab
+    Tick();
+    ASSERT_EQ(menu->activeViewID, MenuController::CandySelectionView);
+    for (const std::string& name : MenuController::SkinViewPictures()) EXPECT_TRUE(cached(name)) << name;
+
+    menu->OnButtonPressed(MenuButtonId::SkinSelectBack);
+    Tick();
+    EXPECT_EQ(menu->activeViewID, MenuController::MainMenuView);
+    for (const std::string& name : MenuController::SkinViewPictures()) EXPECT_FALSE(cached(name)) << name;
+    EXPECT_EQ(menu->skinSelection, nullptr);
+}
+
+// Counts the heap trims the game asks for; everything else goes to the real environment.
+class TrimCountingEnvironment final : public ISystemEnvironment {
+public:
+    std::string GetVariable(std::string_view name) const override { return real.GetVariable(name); }
+    std::filesystem::path ExecutablePath() const override { return real.ExecutablePath(); }
+    std::string LoginName() const override { return real.LoginName(); }
+    std::string HomeFolder() const override { return real.HomeFolder(); }
+    int64_t HeapBytes() const override { return real.HeapBytes(); }
+    int64_t ResidentBytes() const override { return real.ResidentBytes(); }
+    void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const override {
+        real.ReplaceFile(target, bytes);
+    }
+    void ReturnFreedHeap() const override { ++*trims; }
+    PosixSystemEnvironment real;
+    std::shared_ptr<int> trims = std::make_shared<int>(0);
+};
+
+TEST_F(ScreenFlow, TheHeapIsTrimmedOnceAfterEachScreenChangeAndNeverWhileAScreenRuns) {
+    const auto environment = std::make_shared<TrimCountingEnvironment>();
+    SystemEnvironment::Install(environment);
+    ToMenu();
+    Tick(120);  // past the fade into the menu
+    const int atMenu = *environment->trims;
+    EXPECT_GE(atMenu, 1);
+    Tick(120);
+    EXPECT_EQ(*environment->trims, atMenu);
+
+    PressLevel(0, 0);
+    TickUntil("game");
+    Tick(120);
+    const int inGame = *environment->trims;
+    EXPECT_GT(inGame, atMenu);
+    Tick(120);
+    EXPECT_EQ(*environment->trims, inGame);
+    SystemEnvironment::Install(std::make_shared<PosixSystemEnvironment>());
 }
 
 TEST_F(ScreenFlow, WhileALevelIsPlayedTheRestOfThePacksResourcesArePrefetchedOneATick) {

@@ -55,10 +55,14 @@ TEST(ProcessMemoryChild, FreedSmallBlocksStayWithTheHeap) {
     ProcessMemory::ReturnLargeBlocksToSystem();
     malloc_trim(0);
     const size_t heapBefore = mallinfo2().arena;
+    // Blocks of 16 KiB until the heap has grown by 8 MiB: the test program's start-up leaves free space
+    // inside the heap that serves the first of them.
     std::vector<uint8_t*> blocks;
-    for (int i = 0; i < 512; ++i) blocks.push_back(Touched(16 << 10));  // 8 MiB in blocks of 16 KiB
+    while (mallinfo2().arena < heapBefore + (size_t{8} << 20) && blocks.size() < 4096)
+        blocks.push_back(Touched(16 << 10));
+    const size_t heapGrown = mallinfo2().arena;
     for (auto at = blocks.rbegin(); at != blocks.rend(); ++at) std::free(*at);
-    std::_Exit(mallinfo2().arena >= heapBefore + (size_t{7} << 20) ? 0 : 1);
+    std::_Exit(heapGrown >= heapBefore + (size_t{8} << 20) && mallinfo2().arena >= heapGrown ? 0 : 1);
 }
 
 // The exit status of this test program run with `filter` as the child of ProcessMemoryChild.

@@ -435,8 +435,10 @@ TEST_F(MenuTest, ChangingTheLanguageRebuildsTheViewsAndTheOptionsAMomentLater) {
     EXPECT_EQ(menu->activeViewID, MenuController::OptionsView);
     for (const int32_t id :
          {MenuController::PackSelectionView, MenuController::MainMenuView, MenuController::ResetView,
-          MenuController::LanguageView, MenuController::AboutView, MenuController::CandySelectionView})
+          MenuController::LanguageView, MenuController::AboutView})
         EXPECT_NE(ViewOf(id), before[id]) << "view " << id;
+    // The skin view is built only when it opens, in the language of that moment.
+    EXPECT_EQ(ViewOf(MenuController::CandySelectionView), nullptr);
     EXPECT_EQ(ViewOf(MenuController::OptionsView), before[MenuController::OptionsView]);
     EXPECT_EQ(ViewOf(MenuController::MovieView), before[MenuController::MovieView]);
     EXPECT_NE(root->GetChild(RootController::LoadingChild), loadingBefore);

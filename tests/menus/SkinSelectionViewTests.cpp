@@ -291,14 +291,17 @@ TEST_F(SkinSelection, TheWarmUpBuildsOneMonsterSlotPerUpdateOnlyWhileTheViewShow
     EXPECT_EQ(Skins().warmup->Built, 1);
     menu->Update(0.016f);
     EXPECT_EQ(Skins().warmup->Built, 2);
+    // Closed, the view goes with its half-built grid; opened again it starts over.
     menu->OnButtonPressed(MenuButtonId::SkinSelectBack);
     Run(0.1f);
-    ASSERT_NE(Skins().warmup, nullptr);
-    EXPECT_EQ(Skins().warmup->Built, 2);
+    EXPECT_EQ(menu->skinSelection, nullptr);
 
     menu->OnButtonPressed(MenuButtonId::CandyTab);
+    ASSERT_NE(Skins().warmup, nullptr);
+    EXPECT_EQ(Skins().warmup->Built, 0);
+    WaitForPreparse();
     const int32_t count = Skins().warmup->Count;
-    for (int i = 2; i < count; ++i) menu->Update(0.016f);
+    for (int i = 0; i < count; ++i) menu->Update(0.016f);
     EXPECT_EQ(Skins().warmup, nullptr);
     const auto grid = Skins().modeCache.State(CandySelectionMode::Mimbo).Grid;
     ASSERT_NE(grid, nullptr);

@@ -57,6 +57,10 @@ int64_t PosixSystemEnvironment::HeapBytes() const {
     return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
+void PosixSystemEnvironment::ReturnFreedHeap() const {
+    malloc_trim(0);
+}
+
 int64_t PosixSystemEnvironment::ResidentBytes() const {
     std::ifstream status("/proc/self/status");
     std::string line;

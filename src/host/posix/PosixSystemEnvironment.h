@@ -17,6 +17,8 @@ public:
     int64_t HeapBytes() const override;
     // VmRSS of /proc/self/status.
     int64_t ResidentBytes() const override;
+    // malloc_trim: free pages anywhere in the heap, not only above the trim threshold at its top.
+    void ReturnFreedHeap() const override;
     // Under an advisory lock (flock) on the target's folder, tried without waiting, so that two copies
     // of the game write one file at a time; leftovers of writes that were killed ("<name>.*.tmp") are
     // removed first.
