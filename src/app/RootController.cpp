@@ -1,10 +1,9 @@
 // The root controller: ticking, drawing, input routing and the fade between views.
 #include "app/RootController.h"
 
-#include "core/SystemEnvironment.h"
-
 #include "app/GameLifecycle.h"
 #include "core/ScreenPresentation.h"
+#include "core/SystemEnvironment.h"
 #include "graphics/DrawHelper.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/Grabber.h"
