@@ -120,6 +120,7 @@ public:
     void SetActiveController(ViewController* controller) override { activeController = controller; }
     void RequestDeactivation() override { deactivationRequested = true; }
     void SetTransitionType(int32_t type) override { transitionType = type; }
+    int32_t TransitionType() const override { return transitionType; }
     const std::vector<std::string>& MenuResourcePack() const override { return PackMenu(); }
     void SelectLevelToPlay(int32_t saveSlot, int32_t pack, int32_t level, std::string mapName,
                            XmlContent map) override;

@@ -1,7 +1,9 @@
 // The root controller's screen flow: the resource packs of each screen, start-up, level loading, and
 // what follows when each top-level screen finishes.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/MechanismCatalogInstall.h"
@@ -13,6 +15,7 @@
 #include "audio/MovieMgr.h"
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
+#include "core/ProcessSlots.h"
 #include "game/CandySkinHelper.h"
 #include "game/GameController.h"
 #include "game/LevelBackgrounds.h"
@@ -54,6 +57,37 @@ std::vector<std::string> WithoutTerminator(const std::vector<std::string>& pack)
 // Where the candy skin's texture sits in the game pack.
 constexpr size_t kGamePackCandyIndex = 2;
 
+// The classic strip's box sheets the pack list draws from: the first always (the strip's box size and the
+// fallback picture come from pack 0's look), the second only when a pack names it. Each is a large atlas
+// (about 17 MiB at 1080p). A sheet left out of the pack still loads when a box first asks for it.
+std::vector<std::string> BoxSheetsInUse() {
+    std::vector<std::string> sheets{"menu_pack_selection"};
+    try {
+        for (const PackDefinition& pack : PackConfig::Packs())
+            if (std::find(sheets.begin(), sheets.end(), pack.PackSpritesheet) == sheets.end())
+                sheets.push_back(pack.PackSpritesheet);
+    } catch (const std::exception&) {
+        // An unreadable pack list is reported where the packs are shown; the menu keeps both sheets.
+        sheets = {"menu_pack_selection", "menu_pack_selection2"};
+    }
+    return sheets;
+}
+
+// The menu's resource packs, worked out once (the season, the look and the pack list decide them) and
+// kept while they may be loaded; emptied with the process's other slots.
+struct MenuPackNames {
+    std::optional<std::vector<std::string>> classic;
+    std::optional<std::vector<std::string>> wide;
+};
+
+MenuPackNames& MenuPacks() {
+    static MenuPackNames packs;
+    return packs;
+}
+
+[[maybe_unused]] const bool menuPacksRegistered =
+    ProcessSlots::Register("MenuResourcePacks", ProcessSlots::Phase::State, [] { MenuPacks() = {}; });
+
 }  // namespace
 
 // ---- Resource packs
@@ -64,41 +98,47 @@ const std::vector<std::string>& RootController::PackStartup() {
 }
 
 const std::vector<std::string>& RootController::PackMenuClassic() {
-    static const std::vector<std::string> pack = [] {
-        // Only the season's backdrop: the others are full-window atlases no view of this run shows (a
-        // season that turns while the game runs has its backdrop loaded when first shown).
-        std::vector<std::string> names{MenuController::ClassicBackdrop(),
-                                       "menu_popup",
-                                       "menu_logo",
-                                       "menu_logo_new",
-                                       "CorvantaLogo",
-                                       "menu_level_ui",
-                                       "menu_pack_selection",
-                                       "menu_pack_selection2",
-                                       "menu_pack_ui",
-                                       "menu_extra_buttons",
-                                       "menu_bgr_shadow"};
-        if (SpecialEvents::IsHalloween()) names.push_back("menu_bgr_halloween_decorations");
-        // The skin view's own pictures load when it opens (MenuController::SkinViewPictures).
-        for (const char* name : {"candy_selection_fx", ""}) names.push_back(name);
-        return names;
-    }();
-    return pack;
+    std::optional<std::vector<std::string>>& pack = MenuPacks().classic;
+    if (!pack)
+        pack = [] {
+            // Only the season's backdrop: the others are full-window atlases no view of this run shows (a
+            // season that turns while the game runs has its backdrop loaded when first shown).
+            std::vector<std::string> names{MenuController::ClassicBackdrop(),
+                                           "menu_popup",
+                                           "menu_logo",
+                                           "menu_logo_new",
+                                           "CorvantaLogo",
+                                           "menu_level_ui",
+                                           "menu_pack_ui",
+                                           "menu_extra_buttons",
+                                           "menu_bgr_shadow"};
+            for (const std::string& sheet : BoxSheetsInUse()) names.push_back(sheet);
+            if (SpecialEvents::IsHalloween()) names.push_back("menu_bgr_halloween_decorations");
+            // The skin view's own pictures load when it opens (MenuController::SkinViewPictures).
+            for (const char* name : {"candy_selection_fx", ""}) names.push_back(name);
+            return names;
+        }();
+    return *pack;
 }
 
 const std::vector<std::string>& RootController::PackMenuWide() {
-    static const std::vector<std::string> pack = [] {
-        // The classic look's backdrop (and its Halloween decorations) never shows in this look.
-        std::vector<std::string> names = WithoutTerminator(PackMenuClassic());
-        std::erase_if(names, [](const std::string& name) {
-            return name == MenuController::ClassicBackdrop() || name == "menu_bgr_halloween_decorations";
-        });
-        for (const char* name : {"menu_main_bgr_horiz", "menu_bgr_default_horiz", "menu_campaign_bgr_horiz",
-                                 "menu_pack_selection_vtl", "menu_lock_vtl", ""})
-            names.push_back(name);
-        return names;
-    }();
-    return pack;
+    std::optional<std::vector<std::string>>& pack = MenuPacks().wide;
+    if (!pack)
+        pack = [] {
+            // The classic look's backdrop (and its Halloween decorations) and box sheets never show in this
+            // look: its strip draws its own boxes.
+            std::vector<std::string> names = WithoutTerminator(PackMenuClassic());
+            std::erase_if(names, [](const std::string& name) {
+                return name == MenuController::ClassicBackdrop() ||
+                       name == "menu_bgr_halloween_decorations" || name.starts_with("menu_pack_selection");
+            });
+            for (const char* name :
+                 {"menu_main_bgr_horiz", "menu_bgr_default_horiz", "menu_campaign_bgr_horiz",
+                  "menu_pack_selection_vtl", "menu_lock_vtl", ""})
+                names.push_back(name);
+            return names;
+        }();
+    return *pack;
 }
 
 std::vector<std::string> RootController::PackGame() {

@@ -288,7 +288,13 @@ void MenuController::PreLevelSelect() {
 // ---- Movies
 
 void MenuController::PlayMovie(const std::string& name) {
+    // The movie covers the whole window from its first frame, so a fade into it would not show; without
+    // one, no picture of the menu (a full-window texture) is held while the cut-scene's decoder loads.
+    ScreenNavigator* root = Root();
+    const int32_t transition = root ? root->TransitionType() : ScreenNavigator::NoTransition;
+    if (root) root->SetTransitionType(ScreenNavigator::NoTransition);
     ShowView(MovieView);
+    if (root) root->SetTransitionType(transition);
     SoundMgr::StopMusic();
     const auto movies = Movies();
     if (!movies) {

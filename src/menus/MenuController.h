@@ -191,7 +191,9 @@ public:
     // The last pack without levels, -1 when every pack has levels.
     static int32_t ComingSoonPackIndex();
     static std::string PackCoverOrDefault(int32_t pack);
+    // Decodes the cover of `pack`'s box ahead while the strip shows (opening the box is then quick).
     void PrepareCoverFor(int32_t pack);
+    void ReleasePreparedCover();
     static void PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY);
 
     // The classic look's backdrop atlas for the season: Christmas's, Halloween's or the everyday one.

@@ -493,6 +493,9 @@ void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) 
 }
 
 void MenuController::PrepareCoverFor(int32_t pack) {
+    // Only while the strip shows: a decoded cover is about 5 MiB at 1080p, held for a box the player can
+    // open from here; the main menu, a movie or the options would carry it for nothing.
+    if (activeViewID != PackSelectionView || pack < 0 || pack >= PackConfig::PackCount()) return;
     const std::string cover = PackCoverOrDefault(pack);
     const auto& manager = ResourceMgr::Shared();
     if (!manager) return;
@@ -500,6 +503,12 @@ void MenuController::PrepareCoverFor(int32_t pack) {
         manager->DiscardPreparedImageResource(preparedCover);
     preparedCover = cover;
     manager->PrepareImageResource(cover);
+}
+
+void MenuController::ReleasePreparedCover() {
+    if (preparedCover.empty()) return;
+    if (const auto& manager = ResourceMgr::Shared()) manager->DiscardPreparedImageResource(preparedCover);
+    preparedCover.clear();
 }
 
 std::string MenuController::PackCoverOrDefault(int32_t pack) {

@@ -539,6 +539,11 @@ void MenuController::ShowView(int32_t viewId) {
     const bool leavingSkins = activeViewID == CandySelectionView && viewId != CandySelectionView;
     ViewController::ShowView(viewId);
     if (leavingSkins) ReleaseCandySelection();
+    // The box's cover is decoded ahead on the strip and taken by the level view that opens from it.
+    if (viewId == PackSelectionView)
+        PrepareCoverFor(stripPack);
+    else if (viewId != LevelSelectionView)
+        ReleasePreparedCover();
 }
 
 void MenuController::ReleaseCandySelection() {

@@ -33,6 +33,7 @@ public:
     virtual void OnControllerViewShow(View* view) = 0;
     virtual void OnControllerViewHide(View* view) = 0;
     virtual void SetTransitionType(int32_t type) = 0;
+    virtual int32_t TransitionType() const = 0;
 
     // ---- Hand-overs between screens
     // The resource pack of the menu, which the start-up screen loads behind its splash.

@@ -42,8 +42,7 @@ class ScreenFlow : public FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
-                                  {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}});
+        PackConfig::ReplacePacks(packs);
         PlatformServices::RichPresence = presence;
         PlatformServices::UpdateService = updates;
         // The menus are built from the generated content's pictures, as in the headless run.
@@ -81,6 +80,9 @@ protected:
         return std::find(queue.begin(), queue.end(), name) != queue.end();
     }
 
+    // The pack list the run starts with.
+    std::vector<PackDefinition> packs{{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
+                                      {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}}};
     std::shared_ptr<RecordingRichPresence> presence = std::make_shared<RecordingRichPresence>();
     std::shared_ptr<RecordingUpdateService> updates = std::make_shared<RecordingUpdateService>();
 };
@@ -277,7 +279,34 @@ TEST_F(ScreenFlow, TheMenuLoadsOnlyTheBackdropOfTheSeasonItShows) {
         log->Contains("Loading resource '" + MenuController::ClassicBackdrop() + "'", "ResourceLoading"));
 }
 
-TEST(MenuPacks, TheVantrelLookLoadsNoneOfTheClassicBackdrops) {
+// Each box sheet is a large atlas: the second is loaded only when a pack's box is on it.
+class MenuBoxSheets : public ScreenFlow, public ::testing::WithParamInterface<bool> {
+protected:
+    MenuBoxSheets() {
+        if (GetParam()) packs[1].PackSpritesheet = "menu_pack_selection2";
+    }
+};
+
+TEST_P(MenuBoxSheets, TheMenuLoadsTheSheetsItsPacksDraw) {
+    const std::vector<std::string>& menuPack = RootController::PackMenuClassic();
+    EXPECT_EQ(std::count(menuPack.begin(), menuPack.end(), "menu_pack_selection"), 1);
+    EXPECT_EQ(std::count(menuPack.begin(), menuPack.end(), "menu_pack_selection2"), GetParam() ? 1 : 0);
+    ToMenu();
+    // The strip is built with the menu: each box's sheet is loaded, and no other.
+    ASSERT_NE(Screen<MenuController>(RootController::MenuChild)->packStrip, nullptr);
+    const auto& cached = ResourceMgr::Shared()->resources;
+    EXPECT_EQ(cached.count("menu_pack_selection"), 1u);
+    EXPECT_EQ(cached.count("menu_pack_selection2"), GetParam() ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondSheetUsed, MenuBoxSheets, ::testing::Bool());
+
+TEST(MenuPacks, TheVantrelLookLoadsNoneOfTheClassicBackdropsOrBoxSheets) {
+    for (const std::string name : {"menu_pack_selection", "menu_pack_selection2"})
+        EXPECT_EQ(
+            std::count(RootController::PackMenuWide().begin(), RootController::PackMenuWide().end(), name), 0)
+            << name;
+
     for (const std::string name :
          {"menu_bgr", "menu_bgr_xmas", "menu_bgr_halloween", "menu_bgr_halloween_decorations"})
         EXPECT_EQ(

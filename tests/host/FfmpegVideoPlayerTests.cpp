@@ -10,6 +10,7 @@
 #include "audio/MovieMgr.h"
 #include "host/MediaFiles.h"
 #include "host/input/SdlInputRouter.h"
+#include "host/video/FfmpegUse.h"
 #include "host/video/FfmpegVideoPlayer.h"
 #include "platform/PlatformServices.h"
 #include "render/RenderTestDevice.h"
@@ -41,18 +42,26 @@ void WriteAll(const std::filesystem::path& path, const std::vector<char>& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-::testing::AssertionResult CentreIs(const std::shared_ptr<IVideoFrameTexture>& handle, uint32_t rgb) {
+// The picture as the host draws it: the frame texture copied over the whole window, then the window's
+// centre read back.
+::testing::AssertionResult CentreIs(SDL_Renderer* renderer, const std::shared_ptr<IVideoFrameTexture>& handle,
+                                    uint32_t rgb) {
     const auto texture = std::dynamic_pointer_cast<SdlVideoFrameTexture>(handle);
-    if (!texture) return ::testing::AssertionFailure() << "no video frame texture";
-    const auto pixels = texture->Pixels();
-    const size_t at =
-        (static_cast<size_t>(texture->Height() / 2) * texture->Width() + texture->Width() / 2) * 4;
+    if (!texture || !texture->Texture()) return ::testing::AssertionFailure() << "no video frame texture";
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, texture->Texture(), nullptr, nullptr);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const SDL_Rect centre{width / 2, height / 2, 1, 1};
+    uint8_t pixel[4] = {};
+    if (SDL_RenderReadPixels(renderer, &centre, SDL_PIXELFORMAT_ABGR8888, pixel, 4) != 0)
+        return ::testing::AssertionFailure() << "could not read the window: " << SDL_GetError();
     const int expected[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
                              static_cast<int>(rgb & 0xFF)};
     for (int c = 0; c < 3; ++c)
-        if (std::abs(pixels[at + c] - expected[c]) > 12)
+        if (std::abs(pixel[c] - expected[c]) > 12)
             return ::testing::AssertionFailure()
-                   << "channel " << c << " is " << int(pixels[at + c]) << ", not " << expected[c];
+                   << "channel " << c << " is " << int(pixel[c]) << ", not " << expected[c];
     return ::testing::AssertionSuccess();
 }
 
@@ -99,7 +108,7 @@ TEST_P(FfmpegVideoPlayerTest, AMoviePlaysThroughTheFrameTextureAndEndsAfterItsLa
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Width(), VideoWidth);
     EXPECT_EQ(frame->Height(), VideoHeight);
-    EXPECT_TRUE(CentreIs(first, Red));
+    EXPECT_TRUE(CentreIs(device->Renderer(), first, Red));
 
     now += 0.25;
     player->Update();
@@ -107,11 +116,11 @@ TEST_P(FfmpegVideoPlayerTest, AMoviePlaysThroughTheFrameTextureAndEndsAfterItsLa
     player->Pause();
     now += 5;  // paused time does not count
     player->Update();
-    EXPECT_TRUE(CentreIs(player->GetTexture(), Red));
+    EXPECT_TRUE(CentreIs(device->Renderer(), player->GetTexture(), Red));
     player->Resume();
     now += 0.4;
     player->Update();
-    EXPECT_TRUE(CentreIs(player->GetTexture(), Blue));
+    EXPECT_TRUE(CentreIs(device->Renderer(), player->GetTexture(), Blue));
     EXPECT_GE(player->FramesCopied(), 2);
     EXPECT_EQ(finishes, 0);
 
@@ -120,6 +129,25 @@ TEST_P(FfmpegVideoPlayerTest, AMoviePlaysThroughTheFrameTextureAndEndsAfterItsLa
     EXPECT_EQ(finishes, 1);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(player->GetTexture(), nullptr);
+}
+
+TEST_P(FfmpegVideoPlayerTest, FfmpegIsLoadedOnlyWhileAMovieIsOpenAndLoadsAgainForTheNext) {
+    WriteIntro(content);
+    EXPECT_FALSE(FfmpegUse::Loaded());
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "skipped" : "played to its end");
+        player->Play("intro", false);
+        player->Start();
+        EXPECT_TRUE(FfmpegUse::Loaded());
+        // It decodes after the libraries were let go.
+        EXPECT_TRUE(CentreIs(device->Renderer(), player->GetTexture(), Red));
+        if (skipped) player->Stop();
+        now += skipped ? 0.1 : 2;
+        player->Update();
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_FALSE(FfmpegUse::Loaded());
+    }
+    EXPECT_EQ(finishes, 2);
 }
 
 TEST_P(FfmpegVideoPlayerTest, APressOnThePlayingMovieSkipsIt) {
@@ -196,8 +224,7 @@ TEST_P(FfmpegVideoPlayerTest, DamagedPicturesEndTheMovieWithoutACrash) {
     EXPECT_EQ(finishes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Software, FfmpegVideoPlayerTest, ::testing::Values(std::string("software")),
-                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, FfmpegVideoPlayerTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 TEST(FfmpegVideoPlayerHeadless, WithoutARenderBackendTheMoviePlaysUnseenAndFinishes) {
     TempContentFolder content;

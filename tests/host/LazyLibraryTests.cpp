@@ -18,6 +18,19 @@ TEST(LazyLibraryTest, TheFirstNameThatOpensIsKeptAndItsFunctionsAnswer) {
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
 }
 
+TEST(LazyLibraryTest, AClosedLibraryOpensAgainAtTheNextUse) {
+    LazyLibrary library({"libm.so.6"});
+    EXPECT_FALSE(library.IsOpen());  // nothing is opened before it is needed
+    for (int round = 0; round < 2; ++round) {
+        double (*cosine)(double) = nullptr;
+        library.Bind(cosine, "cos");
+        EXPECT_TRUE(library.IsOpen());
+        EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+        library.Close();
+        EXPECT_FALSE(library.IsOpen());
+    }
+}
+
 TEST(LazyLibraryTest, MissingLibrariesAndFunctionsAreNamedInTheError) {
     const struct {
         const char* library;

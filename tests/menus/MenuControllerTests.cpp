@@ -23,6 +23,7 @@
 #include "menus/Popup.h"
 #include "platform/IHostApp.h"
 #include "platform/IUpdateService.h"
+#include "platform/IVideoPlayer.h"
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -31,6 +32,7 @@
 #include "support/FakeAudioBackend.h"
 #include "support/FrameState.h"
 #include "support/MenuFixture.h"
+#include "support/RecordingRenderBackend.h"
 #include "visual/Button.h"
 #include "visual/DesignExtent.h"
 #include "visual/FittedGroup.h"
@@ -81,12 +83,15 @@ class MenuTest : public MenuFixture {
 protected:
     void SetUp() override {
         MenuFixture::SetUp();
+        BeforeStart();
         // Pack 0 claims ten levels; the content has eight, so levels 9 and 10 have no file.
         StartWithPacks({{0, 10, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}},
                         {10, 6, 1, true, {"bgr_02_p1", ""}, {"bgr_02_cover", ""}},
                         {20, 0, 2, true}});
     }
 
+    // What a case sets up before the engine starts.
+    virtual void BeforeStart() {}
     // How often the click sound has started.
     int Taps() const {
         int taps = 0;
@@ -285,6 +290,48 @@ TEST_F(MenuTest, PlayShowsTheIntroTheFirstTimeAndThePackStripAfterIt) {
     menu->OnButtonPressed(MenuButtonId::Play);
     EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
     EXPECT_FALSE(menu->movieBeforeLevel);
+}
+
+// A movie that plays until the test ends it.
+class PlayingMovie : public IVideoPlayer {
+public:
+    void Play(const std::string&, bool) override { playing = true; }
+    void Stop() override { playing = false; }
+    void Pause() override {}
+    void Resume() override {}
+    bool IsPlaying() const override { return playing; }
+    bool IsPaused() const override { return false; }
+    std::shared_ptr<IVideoFrameTexture> GetTexture() override { return nullptr; }
+    bool IsTextureReady() const override { return false; }
+    void Start() override {}
+    void Update() override {}
+    void Dispose() override {}
+    bool playing = false;
+};
+
+class MenuWithMovies : public MenuTest {
+protected:
+    void BeforeStart() override {
+        PlatformServices::VideoPlayerFactory = [this] { return player; };
+    }
+    std::shared_ptr<PlayingMovie> player = std::make_shared<PlayingMovie>();
+};
+
+TEST_F(MenuWithMovies, TheIntroCutsInWithoutAFadeAndHoldsNoPictureOfTheMenu) {
+    // The movie covers the window from its first frame: a fade into it would not show, and its grab of
+    // the menu (a full-window texture) would stay while the cut-scene's decoder loads.
+    ScopedRecordingBackend backend;
+    Open();
+    Run(1);  // the menu's own fade in, if any, is over
+    root->SetTransitionType(ScreenNavigator::FadeTransition);
+    menu->introVideo = "intro";
+    menu->OnButtonPressed(MenuButtonId::Play);
+    ASSERT_TRUE(player->playing);
+    EXPECT_EQ(menu->activeViewID, MenuController::MovieView);
+    EXPECT_EQ(root->outgoingGrab, nullptr);
+    EXPECT_FALSE(root->TransitionRunning());
+    // The screens after it fade as before.
+    EXPECT_EQ(root->TransitionType(), ScreenNavigator::FadeTransition);
 }
 
 TEST_F(MenuTest, TheIntroNamedByThePackListPlaysWhenPlayIsPressedBeforeTheFirstWin) {

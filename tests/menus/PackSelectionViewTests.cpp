@@ -4,6 +4,7 @@
 
 #include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
+#include "content/ResourceMgr.h"
 #include "core/FrameworkTypes.h"
 #include "core/LayoutMath.h"
 #include "core/ScreenPresentation.h"
@@ -163,6 +164,28 @@ TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
     ASSERT_EQ(menu->packStrip->scrollPoints.size(), 3u);
     EXPECT_FLOAT_EQ(menu->packStrip->container->x, menu->packStrip->scrollPoints[1].X);
     EXPECT_FALSE(menu->preparedCover.empty());  // the level view's cover is decoded ahead
+}
+
+TEST_F(PackStrip, TheCoverIsDecodedAheadOnlyWhileTheStripShows) {
+    StartWith({{0, 8, 0}, {0, 6, 1}});
+    const auto kept = [] { return ResourceMgr::Shared()->keptPreparedImages; };
+    Open(MenuController::MainMenuView);
+    EXPECT_TRUE(menu->preparedCover.empty());
+    EXPECT_TRUE(kept().empty());
+
+    Open(MenuController::PackSelectionView);
+    ASSERT_FALSE(menu->preparedCover.empty());
+    EXPECT_EQ(kept().count(menu->preparedCover), 1u);
+    const std::string cover = menu->preparedCover;
+
+    // Back on the main menu (or under a movie) the decoded cover is let go.
+    for (const int32_t away : {MenuController::MainMenuView, MenuController::MovieView}) {
+        menu->ShowView(MenuController::PackSelectionView);
+        EXPECT_EQ(kept().count(cover), 1u) << away;
+        menu->ShowView(away);
+        EXPECT_TRUE(menu->preparedCover.empty()) << away;
+        EXPECT_EQ(kept().count(cover), 0u) << away;
+    }
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ TEST(SdlResourceRegistryTest, InvalidateMakesOlderTexturesStaleAndTracksPathsAga
 }
 
 TEST(SdlVideoFrameTextureTest, FrameSizesFromAFileAreCheckedIn64Bits) {
-    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(1920, 1080), 1920 * 1080 * 4);
-    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(8192, 8192), int64_t{8192} * 8192 * 4);
+    // A luma plane and two colour planes of half the width and height, rounded up.
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(1920, 1080), 1920 * 1080 * 3 / 2);
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(5, 3), 15 + 2 * 3 * 2);
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(8192, 8192), int64_t{8192} * 8192 * 3 / 2);
     for (auto [w, h] : std::vector<std::pair<int, int>>{
              {0, 10}, {10, -1}, {8193, 2}, {46341, 46341}, {INT32_MAX, INT32_MAX}}) {
         EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(w, h), -1) << w << "x" << h;
@@ -51,19 +53,18 @@ class SdlSoftwareDeviceTest : public RenderDeviceTest {};
 
 TEST_P(SdlSoftwareDeviceTest, VideoFrameNeedsExactlyOneFrameOfBytes) {
     SdlVideoFrameTexture frame(device->Renderer(), 4, 2);
-    std::vector<uint8_t> pixels(32, 7);
-    frame.Update(pixels);
-    EXPECT_EQ(frame.Pixels()[31], 7);
-    pixels.pop_back();
+    std::vector<uint8_t> planes(12, 7);
+    frame.Update(planes);
+    planes.pop_back();
     try {
-        frame.Update(pixels);
+        frame.Update(planes);
         FAIL() << "a short frame was accepted";
     } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "pixels: A 4x2 frame needs exactly 32 bytes, not 31.");
+        EXPECT_STREQ(error.what(), "planes: A 4x2 frame needs exactly 12 bytes, not 11.");
     }
     frame.Dispose();
     frame.Dispose();
-    EXPECT_THROW(frame.Update(pixels), std::logic_error);
+    EXPECT_THROW(frame.Update(planes), std::logic_error);
 }
 
 TEST_P(SdlSoftwareDeviceTest, AssetPlatformLoadsCachesFreesAndReportsMissingImages) {

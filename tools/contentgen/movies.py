@@ -244,10 +244,13 @@ def write(name, out):
             w.setsampwidth(2)
             w.setframerate(RATE)
             w.writeframes(jingle(name).tobytes())
-        # One thread and bit-exact flags: the same frames give the same file on every machine.
+        # One thread and bit-exact flags: the same frames give the same file on every machine. No
+        # B-frames and one reference picture: the player decodes in order then and holds half the
+        # pictures (about 6 MiB less at 720p while a cut-scene plays over the menu's pictures).
         subprocess.run([ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-framerate", str(FPS),
                         "-i", os.path.join(work, "%04d.png"), "-i", sound,
-                        "-c:v", "libx264", "-preset", "medium", "-crf", "24", "-pix_fmt", "yuv420p",
+                        "-c:v", "libx264", "-preset", "medium", "-crf", "24", "-bf", "0", "-refs", "1",
+                        "-pix_fmt", "yuv420p",
                         "-threads", "1", "-c:a", "aac", "-b:a", "96k", "-ar", "44100", "-shortest",
                         "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
                         "-flags:a", "+bitexact", "-movflags", "+faststart", target], check=True)

@@ -27,9 +27,15 @@ public:
         slot = reinterpret_cast<Function>(Symbol(symbol));
     }
 
+    // Lets go of the library (the system unmaps it once nothing else uses it); the next Symbol opens it
+    // again. Every address it gave is invalid from here on: the caller makes sure none is still in use.
+    void Close();
+    bool IsOpen() const;
+
 private:
     std::vector<std::string> names_;
-    std::once_flag opened_;
+    mutable std::mutex lock_;
+    bool tried_ = false;  // opening was tried since the last Close (a failure is not retried)
     void* handle_ = nullptr;
     std::string error_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/posix/LazyLibrary.h"
+#include "host/video/FfmpegUse.h"
 
 namespace corvx {
 
@@ -23,8 +24,20 @@ struct FfmpegLibraries {
 
 #undef CORVX_SONAME
 
-FfmpegApi Bind() {
-    static FfmpegLibraries libraries;
+// The libraries, the functions bound from them and how many FfmpegUse are held, under one lock.
+struct FfmpegState {
+    std::mutex lock;
+    FfmpegLibraries libraries;
+    std::optional<FfmpegApi> bound;
+    int uses = 0;
+};
+
+FfmpegState& State() {
+    static FfmpegState state;
+    return state;
+}
+
+FfmpegApi Bind(FfmpegLibraries& libraries) {
     FfmpegApi api{};
 #define CORVX_BIND(library, name) libraries.library.Bind(api.name, #name)
     CORVX_BIND(util, av_channel_layout_check);
@@ -68,11 +81,33 @@ FfmpegApi Bind() {
 
 const FfmpegApi& Ffmpeg() {
     // A failed binding is tried again at the next cut-scene (and fails again with the same message).
-    static std::mutex lock;
-    static std::optional<FfmpegApi> bound;
-    std::lock_guard guard(lock);
-    if (!bound) bound = Bind();
-    return *bound;
+    FfmpegState& state = State();
+    std::lock_guard guard(state.lock);
+    if (!state.bound) state.bound = Bind(state.libraries);
+    return *state.bound;
+}
+
+FfmpegUse::FfmpegUse() {
+    FfmpegState& state = State();
+    std::lock_guard guard(state.lock);
+    ++state.uses;
+}
+
+FfmpegUse::~FfmpegUse() {
+    FfmpegState& state = State();
+    std::lock_guard guard(state.lock);
+    if (--state.uses > 0) return;
+    state.bound.reset();
+    // The reverse of the order they depend on each other.
+    for (LazyLibrary* library : {&state.libraries.scale, &state.libraries.resample, &state.libraries.format,
+                                 &state.libraries.codec, &state.libraries.util})
+        library->Close();
+}
+
+bool FfmpegUse::Loaded() {
+    FfmpegState& state = State();
+    std::lock_guard guard(state.lock);
+    return state.libraries.codec.IsOpen();
 }
 
 }  // namespace corvx

@@ -1,5 +1,5 @@
 // The FFmpeg functions the cut-scene decoders call, bound when the first cut-scene opens (LazyLibrary):
-// a run that plays no cut-scene never loads FFmpeg.
+// a run that plays no cut-scene never loads FFmpeg, and a run that played one lets it go again.
 #pragma once
 
 extern "C" {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/video/FfmpegUse.h"
+
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
@@ -52,6 +54,7 @@ private:
     void Convert(const AVFrame* frame, std::vector<float>& samples);
     [[noreturn]] void Fail(const std::string& what, int error) const;
 
+    FfmpegUse use_;  // first: let go after everything below is freed
     std::string path_;
     int outputRate_;
     int outputChannels_;

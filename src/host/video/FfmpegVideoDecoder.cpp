@@ -118,21 +118,31 @@ int FfmpegVideoDecoder::FrameHeight() const {
     return frame_ ? frame_->height : 0;
 }
 
-void FfmpegVideoDecoder::CopyRgba(std::vector<uint8_t>& pixels) {
+void FfmpegVideoDecoder::CopyPicture(std::vector<uint8_t>& planes) {
     const int width = frame_->width;
     const int height = frame_->height;
     const int64_t bytes = SdlVideoFrameTexture::FrameBytes(width, height);
     if (bytes < 0)
         throw std::length_error("The video '" + path_ + "' has a " + SizeText(width, height) + " frame.");
+    // The same format at the same size is a plain copy; anything else (full range, 4:2:2, 4:4:4, RGB) is
+    // converted to it.
     scaler_ = Ffmpeg().sws_getCachedContext(scaler_, width, height,
                                             static_cast<AVPixelFormat>(frame_->format), width, height,
-                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_)
         throw std::runtime_error("The video '" + path_ + "' has a picture format that cannot be converted.");
-    pixels.resize(static_cast<size_t>(bytes));
-    uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {width * 4, 0, 0, 0};
-    Ffmpeg().sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    planes.resize(static_cast<size_t>(bytes));
+    const int chromaWidth = (width + 1) / 2;
+    const size_t lumaBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const size_t chromaBytes = static_cast<size_t>(chromaWidth) * static_cast<size_t>((height + 1) / 2);
+    uint8_t* targets[4] = {planes.data(), planes.data() + lumaBytes, planes.data() + lumaBytes + chromaBytes,
+                           nullptr};
+    const int strides[4] = {width, chromaWidth, chromaWidth, 0};
+    Ffmpeg().sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, targets, strides);
+}
+
+bool FfmpegVideoDecoder::Bt709() const {
+    return frame_ && frame_->colorspace == AVCOL_SPC_BT709;
 }
 
 }  // namespace corvx

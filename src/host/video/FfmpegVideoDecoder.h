@@ -1,4 +1,4 @@
-// Reads the picture of a cut-scene file with FFmpeg, one frame at a time, as RGBA pixels. The file is
+// Reads the picture of a cut-scene file with FFmpeg, one frame at a time, as planar YUV. The file is
 // outside input: only the MP4 family of containers is opened, only from the file system, and stream
 // counts and frame sizes are checked before anything is allocated for them.
 #pragma once
@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/video/FfmpegUse.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -31,9 +33,12 @@ public:
     double FrameTime() const { return frameTime_; }
     int FrameWidth() const;
     int FrameHeight() const;
-    // Converts the picture Next decoded into `pixels` (width x height x 4 bytes, red first, rows without
-    // padding), resizing it when needed. A picture size outside the limits raises std::length_error.
-    void CopyRgba(std::vector<uint8_t>& pixels);
+    // Copies the picture Next decoded into `planes` in the form the video frame texture takes (planar
+    // YUV 4:2:0 in video range, Y then U then V, rows without padding; other pixel formats are converted),
+    // resizing it when needed. A picture size outside the limits raises std::length_error.
+    void CopyPicture(std::vector<uint8_t>& planes);
+    // Whether the file says its colours follow BT.709; otherwise BT.601 is meant.
+    bool Bt709() const;
 
 private:
     void Open();
@@ -41,6 +46,7 @@ private:
     bool ReceiveFrame();
     [[noreturn]] void Fail(const std::string& what, int error) const;
 
+    FfmpegUse use_;  // first: let go after everything below is freed
     std::string path_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;

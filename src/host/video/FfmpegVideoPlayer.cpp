@@ -166,7 +166,9 @@ void FfmpegVideoPlayer::AdvancePicture() {
                 decodedAhead_ = true;
             }
             if (decoder_->FrameTime() > position) return;
-            decoder_->CopyRgba(pixels_);
+            decoder_->CopyPicture(picture_);
+            pendingMatrix_ =
+                decoder_->Bt709() ? SdlVideoFrameTexture::Matrix::Bt709 : SdlVideoFrameTexture::Matrix::Bt601;
             pendingWidth_ = decoder_->FrameWidth();
             pendingHeight_ = decoder_->FrameHeight();
             pendingUpload_ = true;
@@ -227,10 +229,10 @@ std::shared_ptr<IVideoFrameTexture> FfmpegVideoPlayer::GetTexture() {
     Advance();
     if (!pendingUpload_) return texture_;
     pendingUpload_ = false;
-    EnsureTexture(pendingWidth_, pendingHeight_);
+    EnsureTexture(pendingWidth_, pendingHeight_, pendingMatrix_);
     if (texture_) {
         try {
-            texture_->Update(pixels_);
+            texture_->Update(picture_);
         } catch (const std::exception& ex) {
             FinishWithError(ex.what());
             return texture_;
@@ -244,16 +246,17 @@ std::shared_ptr<IVideoFrameTexture> FfmpegVideoPlayer::GetTexture() {
     return texture_;
 }
 
-void FfmpegVideoPlayer::EnsureTexture(int width, int height) {
-    if (texture_ && width_ == width && height_ == height) return;
+void FfmpegVideoPlayer::EnsureTexture(int width, int height, SdlVideoFrameTexture::Matrix matrix) {
+    if (texture_ && width_ == width && height_ == height && matrix_ == matrix) return;
     if (texture_) texture_->Dispose();
     texture_.reset();
     width_ = width;
     height_ = height;
+    matrix_ = matrix;
     const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
     if (!backend) return;  // headless: the movie plays and finishes unseen
     try {
-        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height);
+        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height, matrix);
     } catch (const std::exception& ex) {
         Log::Write(*Logger(), FfmpegVideoPlayerLog::TextureFailed, ex.what());
     }
@@ -264,8 +267,8 @@ void FfmpegVideoPlayer::Cleanup() {
     decoder_.reset();
     if (texture_) texture_->Dispose();
     texture_.reset();
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    picture_.clear();
+    picture_.shrink_to_fit();
     width_ = height_ = pendingWidth_ = pendingHeight_ = 0;
     pendingUpload_ = false;
     decodedAhead_ = false;

@@ -14,13 +14,13 @@
 
 #include "core/Log.h"
 #include "platform/IVideoPlayer.h"
+#include "render/SdlVideoFrameTexture.h"
 
 namespace corvx {
 
 class FfmpegSoundtrackDecoder;
 class FfmpegVideoDecoder;
 class SdlSoundtrackOutput;
-class SdlVideoFrameTexture;
 
 class FfmpegVideoPlayerLog {
 public:
@@ -107,7 +107,7 @@ private:
     void FeedSound();
     void StopSound();
     void Cleanup();
-    void EnsureTexture(int width, int height);
+    void EnsureTexture(int width, int height, SdlVideoFrameTexture::Matrix matrix);
     void FinishWithError(const std::string& reason);
     void RaiseFinished();
     double Now() const;
@@ -121,11 +121,13 @@ private:
     std::unique_ptr<SdlSoundtrackOutput> sound_;
     std::vector<float> samples_;     // the latest piece of sound, interleaved
     int64_t soundFramesQueued_ = 0;  // kept after the sound stops, for the counters
-    std::vector<uint8_t> pixels_;    // the latest picture, RGBA
+    std::vector<uint8_t> picture_;   // the latest picture, planar YUV as the texture takes it
     int width_ = 0;
     int height_ = 0;
-    int pendingWidth_ = 0;  // size of the picture in pixels_ not yet handed to the texture
+    int pendingWidth_ = 0;  // size of the picture in picture_ not yet handed to the texture
     int pendingHeight_ = 0;
+    SdlVideoFrameTexture::Matrix pendingMatrix_ = SdlVideoFrameTexture::Matrix::Bt601;
+    SdlVideoFrameTexture::Matrix matrix_ = SdlVideoFrameTexture::Matrix::Bt601;
     bool pendingUpload_ = false;
     bool decodedAhead_ = false;  // the decoder holds a picture whose time has not come
     int framesCopied_ = 0;

@@ -21,7 +21,6 @@ server, display = start_display()
 env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", NO_COLOR="1")
 env.pop("SDL_VIDEODRIVER", None)
 
-STAR = (255, 226, 135)     # the results box's middle star
 RIBBON = (120, 80, 180)    # the ribbon under the stars that names the level
 NEXT = "0.773,0.796"
 REPLAY = "0.226,0.796"
@@ -39,12 +38,19 @@ def image(name):
     return Image.open(os.path.join(work, name)).convert("RGB")
 
 
+def star_yellow(pixel):
+    """The results box's stars are shaded from light to deep yellow, and the middle one may still be settling
+    from its pop when a loaded machine takes the shot: any of its yellows counts."""
+    r, g, b = pixel
+    return r >= 235 and 190 <= g <= 240 and b <= 160
+
+
 def results_shown(name):
     """The middle star and the ribbon, probed where they stand in a 1280x720 window and scaled to the shot."""
     picture = image(name)
     scale = picture.size[0] / 1280
     at = lambda x, y: picture.getpixel((round(x * scale), round(y * scale)))
-    return near(at(640, 145), STAR, 12) and near(at(640, 318), RIBBON, 12)
+    return star_yellow(at(640, 145)) and near(at(640, 318), RIBBON, 12)
 
 
 # Frames, not seconds: a loaded machine only runs slower. The intro cut-scene that the first Play shows

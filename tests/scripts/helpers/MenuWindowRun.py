@@ -218,8 +218,10 @@ try:
 
         results = image("6-results.png")
         sheet_down(results, "6-results.png", "the results box")
-        if not near(results.getpixel((640, 145)), STAR, 12) or not near(results.getpixel((640, 318)),
-                                                                          (120, 80, 180), 12):
+        # The middle star is shaded from light to deep yellow and may still be settling from its pop.
+        r, g, b = results.getpixel((640, 145))
+        star = r >= 235 and 190 <= g <= 240 and b <= 160
+        if not star or not near(results.getpixel((640, 318)), (120, 80, 180), 12):
             fail("no middle star and ribbon of the results box in 6-results.png")
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_0_0") != 3:
