@@ -23,8 +23,10 @@ struct DesktopHostServices {
     // last reference and releases it only after the core has stopped and dropped every sound, so a
     // backend may close its device in its destructor.
     std::function<std::shared_ptr<IAudioBackend>(const std::string& contentRoot)> OpenAudio;
-    // Becomes the core's video player factory slot.
-    std::function<std::shared_ptr<IVideoPlayer>()> VideoPlayerFactory;
+    // Becomes the core's video player factory slot. `clock` is the game's clock in seconds that the
+    // player times the movie by in a stepped run ("--sdl-fixed-step"); empty: the player's own steady
+    // clock.
+    std::function<std::shared_ptr<IVideoPlayer>(std::function<double()> clock)> VideoPlayerFactory;
     // Gets every SDL event after the host's own handling, and an Update once a loop pass.
     std::shared_ptr<HostEventSink> EventSink;
     // Called with the window of the device in use, at start-up and after each device replacement, after

@@ -138,7 +138,9 @@ std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServic
     services.OpenAudio = [](const std::string& contentRoot) -> std::shared_ptr<IAudioBackend> {
         return SdlAudioBackend::TryOpen(contentRoot);
     };
-    services.VideoPlayerFactory = [] { return DesktopVideoPlayerFactory::Create(); };
+    services.VideoPlayerFactory = [](std::function<double()> clock) {
+        return DesktopVideoPlayerFactory::Create(std::move(clock));
+    };
     services.WindowAttached = [state](SDL_Window* window) { AttachWindow(*state, window); };
     services.SaveWindowState = [state] {
         if (state->window) state->window->SavePreferences();

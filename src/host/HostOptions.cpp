@@ -249,7 +249,16 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
         throw CommandLineError("Could not use the version '" + *options.PretendVersion +
                                "'; expected a version such as 1.4.0.");
     options.UpdateCheckUrl = ParseUpdateCheckUrl(args);
+    options.FixedStep = ParseFixedStep(args, options.FrameLimit);
     return options;
+}
+
+bool HostOptions::ParseFixedStep(const std::vector<std::string>& args, int32_t frameLimit) {
+    if (std::find(args.begin(), args.end(), "--sdl-fixed-step") == args.end()) return false;
+    if (frameLimit <= 0)
+        throw CommandLineError(
+            "--sdl-fixed-step needs --sdl-frames: without a last frame the game would run unpaced for ever.");
+    return true;
 }
 
 std::optional<std::string> HostOptions::ParseUpdateCheckUrl(const std::vector<std::string>& args) {

@@ -51,6 +51,10 @@ struct HostOptions {
     // "--sdl-update-url URL": where the update check asks; only a server on this machine
     // (http://127.0.0.1:PORT/...), so that a scripted run never reaches out.
     std::optional<std::string> UpdateCheckUrl;
+    // "--sdl-fixed-step": every pass of the main loop runs one game tick (1/60 s) and draws one frame,
+    // unpaced, so that frame N is game time N/60 s however loaded the machine is. Scripted runs only: it
+    // needs "--sdl-frames".
+    bool FixedStep = false;
 
     // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap, swipe
     // or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever the locale.
@@ -78,6 +82,9 @@ struct HostOptions {
     // Every "--sdl-shot FRAME:PATH" (the path is everything after the first ':').
     static std::vector<ScheduledShot> ScheduleShots(const std::vector<std::string>& args);
     static std::vector<int32_t> ScheduleLosses(const std::vector<std::string>& args);
+    // True with "--sdl-fixed-step"; throws CommandLineError when `frameLimit` is 0 (a run without an end
+    // would go on at the machine's full speed, the game running many times too fast).
+    static bool ParseFixedStep(const std::vector<std::string>& args, int32_t frameLimit);
     // The value of "--sdl-update-url"; throws CommandLineError for anything but a loopback http address.
     static std::optional<std::string> ParseUpdateCheckUrl(const std::vector<std::string>& args);
 

@@ -81,7 +81,8 @@ SdlDesktopHost::SdlDesktopHost(HostOptions options, std::ostream& out, DesktopHo
     : options_(std::move(options)),
       out_(out),
       services_(std::move(services)),
-      registry_(std::make_shared<SdlResourceRegistry>()) {
+      registry_(std::make_shared<SdlResourceRegistry>()),
+      loop_(options_.FixedStep) {
     scheduledTaps_.assign(options_.Taps.begin(), options_.Taps.end());
     scheduledLosses_.assign(options_.LossFrames.begin(), options_.LossFrames.end());
     scheduledShots_.assign(options_.Shots.begin(), options_.Shots.end());
@@ -347,7 +348,13 @@ void SdlDesktopHost::FillServiceSlots() {
     if (services_.MakeFileWatcherFactory)
         PlatformServices::FileWatcherFactory = services_.MakeFileWatcherFactory();
     if (services_.MakeRichPresence) PlatformServices::RichPresence = services_.MakeRichPresence();
-    if (services_.VideoPlayerFactory) PlatformServices::VideoPlayerFactory = services_.VideoPlayerFactory;
+    if (services_.VideoPlayerFactory) {
+        // A stepped run times cut-scenes by the game's ticks, so that a 4 s movie lasts 240 frames.
+        std::function<double()> clock = loop_.Stepped() ? loop_.GameClock() : std::function<double()>();
+        PlatformServices::VideoPlayerFactory = [factory = services_.VideoPlayerFactory, clock] {
+            return factory(clock);
+        };
+    }
     servicesFilled_ = true;
 }
 
@@ -405,11 +412,13 @@ void SdlDesktopHost::MainLoop() {
         InjectScheduledTaps();
         if (selection_ && selection_->DeviceInUse) InjectScheduledInputs();
         const auto now = std::chrono::steady_clock::now();
-        if (services_.EventSink)
-            services_.EventSink->Update(std::chrono::duration<double>(now - lastPass_).count());
+        const double passSeconds = loop_.Stepped() ? 1.0 / SdlHostLoop::TicksPerSecond
+                                                   : std::chrono::duration<double>(now - lastPass_).count();
+        if (services_.EventSink) services_.EventSink->Update(passSeconds);
         lastPass_ = now;
         loop_.Advance(ElapsedTicks(), update, draw);
-        SDL_Delay(1);
+        // A stepped run goes as fast as the machine draws; a paused one still waits, not to spin.
+        if (!loop_.Stepped() || loop_.paused) SDL_Delay(1);
     }
 }
 
@@ -512,7 +521,9 @@ void SdlDesktopHost::Update(float milliseconds) {
     GameLifecycle::Tick(milliseconds);
     // A key press the core did not take during this tick is dropped.
     pressedKeys_.clear();
-    const int64_t elapsed = ElapsedTicks();
+    // On the game's clock when stepped, so that a scripted run writes its preferences at the same frames
+    // whatever the machine's speed.
+    const int64_t elapsed = loop_.Stepped() ? loop_.TicksRun() * SdlHostLoop::TickLength : ElapsedTicks();
     if (elapsed >= nextPreferencesFlush_) {
         Preferences::Update(false);
         nextPreferencesFlush_ = elapsed + 10'000'000;

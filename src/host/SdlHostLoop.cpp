@@ -10,6 +10,7 @@ int32_t SdlHostLoop::Advance(int64_t now, const std::function<void(float)>& upda
                              const std::function<void()>& draw) {
     if (!update) throw std::invalid_argument("update");
     if (!draw) throw std::invalid_argument("draw");
+    if (stepped_) return Step(update, draw);
     if (!started_) {
         ResetClock(now);
         return 0;
@@ -25,11 +26,25 @@ int32_t SdlHostLoop::Advance(int64_t now, const std::function<void(float)>& upda
     while (accumulated_ >= TickLength) {
         accumulated_ -= TickLength;
         update(TickMilliseconds);
+        ticksRun_->fetch_add(1);
         ++ticks;
         if (paused) break;
     }
     if (ticks > 0 && !paused) draw();
     return ticks;
+}
+
+int32_t SdlHostLoop::Step(const std::function<void(float)>& update, const std::function<void()>& draw) {
+    started_ = true;
+    if (paused) return 0;
+    update(TickMilliseconds);
+    ticksRun_->fetch_add(1);
+    if (!paused) draw();
+    return 1;
+}
+
+std::function<double()> SdlHostLoop::GameClock() const {
+    return [ticks = ticksRun_] { return static_cast<double>(ticks->load()) / TicksPerSecond; };
 }
 
 void SdlHostLoop::ResetClock(int64_t now) {

@@ -214,6 +214,20 @@ TEST(HostOptions, FrameLimitIsAPositiveNumberOrARefusal) {
     EXPECT_THROW(HostOptions::ParseFrameLimit({"--sdl-frames"}), CommandLineError);
 }
 
+TEST(HostOptions, FixedStepIsTakenOnlyWithAFrameLimit) {
+    EXPECT_FALSE(HostOptions::Parse({"--sdl-frames", "3"}).FixedStep);
+    EXPECT_TRUE(HostOptions::Parse({"--sdl-fixed-step", "--sdl-frames", "3"}).FixedStep);
+    EXPECT_TRUE(HostOptions::Parse({"--sdl-frames", "3", "--sdl-fixed-step"}).FixedStep);
+    try {
+        HostOptions::Parse({"--sdl-fixed-step"});
+        ADD_FAILURE() << "a stepped run without a last frame was accepted";
+    } catch (const CommandLineError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "--sdl-fixed-step needs --sdl-frames: without a last frame the game would run unpaced for ever.");
+    }
+}
+
 }  // namespace
 
 TEST(HostOptions, ABlankVersionIsRefused) {

@@ -1,6 +1,9 @@
-// The fixed-step clock: ticks per wall-clock second, the catch-up bound, frames only after ticks, pause.
+// The fixed-step clock: ticks per wall-clock second, the catch-up bound, frames only after ticks, pause;
+// and the stepped loop of scripted runs, one tick and one frame a pass whatever the wall clock does.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -108,6 +111,66 @@ TEST(SdlHostLoop, MissingOperationsAreRefusedByName) {
     } catch (const std::invalid_argument& ex) {
         EXPECT_STREQ(ex.what(), "draw");
     }
+}
+
+TEST(SdlHostLoop, SteppedEveryPassRunsOneTickAndOneFrameWhateverTheWallClockSays) {
+    struct Case {
+        const char* name;
+        std::function<int64_t(int)> now;  // the wall clock at pass i
+    };
+    const Case cases[] = {
+        {"frozen", [](int) { return int64_t{0}; }},
+        {"below a tick a pass", [](int i) { return int64_t{i} * 1000; }},
+        {"a stall of ten seconds a pass", [](int i) { return int64_t{i} * 100'000'000; }},
+        {"running backwards", [](int i) { return int64_t{1'000'000'000} - int64_t{i} * 3'000'000; }},
+    };
+    for (const Case& c : cases) {
+        SdlHostLoop loop(true);
+        Counts counts;
+        const std::function<double()> clock = loop.GameClock();
+        for (int i = 0; i < 240; ++i)
+            EXPECT_EQ(AdvanceTo(loop, c.now(i), counts), 1) << c.name << " pass " << i;
+        EXPECT_EQ(counts.ticks, std::vector<float>(240, SdlHostLoop::TickMilliseconds)) << c.name;
+        EXPECT_EQ(counts.frames, 240) << c.name;
+        EXPECT_EQ(loop.TicksRun(), 240) << c.name;
+        EXPECT_DOUBLE_EQ(clock(), 4.0) << c.name << ": 240 frames are 4 s of game time";
+    }
+}
+
+TEST(SdlHostLoop, SteppedGameClockReadsTheTickStartDuringATickAndItsEndAtTheFrame) {
+    SdlHostLoop loop(true);
+    const std::function<double()> clock = loop.GameClock();
+    std::vector<double> duringTicks, atFrames;
+    for (int i = 0; i < 3; ++i)
+        loop.Advance(
+            0, [&](float) { duringTicks.push_back(clock()); }, [&] { atFrames.push_back(clock()); });
+    EXPECT_EQ(duringTicks, (std::vector<double>{0.0, 1.0 / 60, 2.0 / 60}));
+    EXPECT_EQ(atFrames, (std::vector<double>{1.0 / 60, 2.0 / 60, 3.0 / 60}));
+}
+
+TEST(SdlHostLoop, SteppedPausedRunsNothingAndStopsTheGameClock) {
+    SdlHostLoop loop(true);
+    Counts counts;
+    AdvanceTo(loop, 0, counts);
+    loop.paused = true;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(AdvanceTo(loop, 0, counts), 0);
+    EXPECT_EQ(counts.frames, 1);
+    EXPECT_DOUBLE_EQ(loop.GameClock()(), 1.0 / 60);
+    loop.paused = false;
+    EXPECT_EQ(AdvanceTo(loop, 0, counts), 1);
+    EXPECT_EQ(counts.frames, 2);
+}
+
+TEST(SdlHostLoop, TheGameClockCountsWallClockTicksTooAndOutlivesTheLoop) {
+    std::function<double()> clock;
+    {
+        SdlHostLoop loop;
+        clock = loop.GameClock();
+        Counts counts;
+        AdvanceTo(loop, 0, counts);
+        AdvanceTo(loop, 20'000'000, counts);  // a stall: half a second caught up
+    }
+    EXPECT_DOUBLE_EQ(clock(), 0.5);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ set(corvx_refusals
   "ResizeHuge" "--sdl-resize|10:100000x100000" "Could not read the window size '10:100000x100000'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
   "ResizeZero" "--sdl-resize|10:0x600" "Could not read the window size '10:0x600'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
   "ResizeOneSide" "--sdl-resize|10:800" "Could not read the window size '10:800'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
+  "FixedStepWithoutFrames" "--sdl-fixed-step" "--sdl-fixed-step needs --sdl-frames: without a last frame the game would run unpaced for ever."
   "UpdateUrlNotLoopbackHttp" "--sdl-update-url|https://127.0.0.1:8/x" "Could not use the update address 'https://127.0.0.1:8/x'@SEMI@ expected http://127.0.0.1:PORT/PATH."
   "RendererUnknown" "--renderer|directx" "Unknown SDL renderer 'directx'.")
 list(LENGTH corvx_refusals corvx_refusal_items)

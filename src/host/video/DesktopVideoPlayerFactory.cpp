@@ -6,8 +6,8 @@
 
 namespace corvx {
 
-std::shared_ptr<IVideoPlayer> DesktopVideoPlayerFactory::Create() {
-    return std::make_shared<FfmpegVideoPlayer>(ContentPaths::GetContentRootAbsolute());
+std::shared_ptr<IVideoPlayer> DesktopVideoPlayerFactory::Create(std::function<double()> clock) {
+    return std::make_shared<FfmpegVideoPlayer>(ContentPaths::GetContentRootAbsolute(), std::move(clock));
 }
 
 }  // namespace corvx
