@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display
+from XvfbDisplay import fail, private_folder, start_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -34,7 +34,7 @@ env.pop("SDL_VIDEODRIVER", None)
 
 
 def run(args, timeout=300, environment=None):
-    done = subprocess.run([binary] + args, cwd=work, env=environment or env, capture_output=True, text=True,
+    done = subprocess.run([binary] + stepped(args), cwd=work, env=environment or env, capture_output=True, text=True,
                           timeout=timeout)
     lines = done.stdout.splitlines(keepends=True)
     return done.returncode, (lines[-1] if lines else ""), done.stdout + done.stderr

@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display
+from XvfbDisplay import fail, private_folder, start_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -45,6 +45,15 @@ def star_yellow(pixel):
     return r >= 235 and 190 <= g <= 240 and b <= 160
 
 
+# The intro movie's sky and grass, in the window's corners.
+MOVIE_SKY, MOVIE_GRASS = (119, 188, 235), (108, 170, 79)
+
+
+def movie_shown(name):
+    picture = image(name)
+    return near(picture.getpixel((10, 10)), MOVIE_SKY, 8) and near(picture.getpixel((10, 700)), MOVIE_GRASS, 8)
+
+
 def results_shown(name):
     """The middle star and the ribbon, probed where they stand in a 1280x720 window and scaled to the shot."""
     picture = image(name)
@@ -53,8 +62,12 @@ def results_shown(name):
     return star_yellow(at(640, 145)) and near(at(640, 318), RIBBON, 12)
 
 
-# Frames, not seconds: a loaded machine only runs slower. The intro cut-scene that the first Play shows
-# is over long before the strip is tapped (4 s; 400 frames take at least 6.6 s).
+# Frames, not seconds: the run is stepped, frame N is game time N/60 s, so a loaded machine only runs
+# slower. The four-second intro cut-scene that the first Play (at frame 700) shows lasts 240 frames: it
+# is still on the screen 220 frames after Play and over 280 frames after, however loaded the machine
+# (a run paced to the wall clock ends it sooner in frames on a busy machine), and long over when the
+# strip is tapped 400 frames after Play.
+MOVIE_ON, MOVIE_OVER = 920, 980
 if mode == "classic":
     opening = ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "1100:0.5,0.5", "--sdl-tap", "1300:0.361,0.278"]
     first_cut = 1700
@@ -89,13 +102,19 @@ for name, frame in wins.items():
 # Kept to look at: each level just before its winning swipe.
 for frame in (first_cut - 10, first_cut + 690, first_cut + 1390, first_cut + 2140):
     args += ["--sdl-shot", f"{frame}:{os.path.join(work, f'before-{frame}.png')}"]
+for frame in (MOVIE_ON, MOVIE_OVER):
+    args += ["--sdl-shot", f"{frame}:{os.path.join(work, f'movie-{frame}.png')}"]
 
 try:
-    done = subprocess.run([binary] + args, cwd=work, env=env, capture_output=True, text=True, timeout=1200)
+    done = subprocess.run([binary] + stepped(args), cwd=work, env=env, capture_output=True, text=True, timeout=1200)
     lines = done.stdout.splitlines(keepends=True)
     last = lines[-1] if lines else ""
     if done.returncode != 0 or not last.startswith(f"[sdl] presented {frames} frames"):
         fail(f"exit {done.returncode}, standard output '{last}'\n{done.stdout + done.stderr}")
+    if not movie_shown(f"movie-{MOVIE_ON}.png"):
+        fail(f"the intro movie is not on the screen at frame {MOVIE_ON}, 220 frames (3.7 s) after Play")
+    if movie_shown(f"movie-{MOVIE_OVER}.png"):
+        fail(f"the intro movie is still on the screen at frame {MOVIE_OVER}, 280 frames (4.7 s) after Play")
     for name in wins:
         if not results_shown(name):
             fail(f"no results box in {name}: the level before it was not won")

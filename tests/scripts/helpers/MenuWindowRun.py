@@ -18,7 +18,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display
+from XvfbDisplay import fail, private_folder, start_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -29,8 +29,8 @@ env.pop("SDL_VIDEODRIVER", None)
 
 
 def run(args, frames, timeout=900):
-    done = subprocess.run([binary, "--renderer", "software", "--sdl-frames", str(frames)] + args, cwd=work, env=env,
-                          capture_output=True, text=True, timeout=timeout)
+    done = subprocess.run([binary] + stepped(["--renderer", "software", "--sdl-frames", str(frames)] + args),
+                          cwd=work, env=env, capture_output=True, text=True, timeout=timeout)
     lines = done.stdout.splitlines(keepends=True)
     last = lines[-1] if lines else ""
     if done.returncode != 0 or not last.startswith(f"[sdl] presented {frames} frames"):
@@ -50,10 +50,9 @@ def near(pixel, colour, tolerance):
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
 
 
-# To the pack strip, as the popup runs go: frames, not seconds, so a loaded machine only runs slower.
-# A press ends the intro movie of the first Play; where the movie has already ended (a loaded machine
-# runs fewer frames in its four seconds) the press lands on the strip's empty sky and does nothing, while
-# Escape would take the strip back to the main menu.
+# To the pack strip, as the popup runs go: the runs are stepped, so frame N is game time N/60 s and a
+# loaded machine only runs slower. The press at 800 ends the four-second intro movie that the first Play
+# at 700 starts (a press, not Escape, which would take the strip back to the main menu).
 TO_STRIP = ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "800:0.5,0.04"]
 HOLE = (45, 45, 53)  # the default colour of a box's window
 MONSTER = [(240, 124, 72), (178, 70, 40), (255, 196, 140)]  # body, dark parts, belly

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import threading
 
-from XvfbDisplay import fail, private_folder, start_display
+from XvfbDisplay import fail, private_folder, start_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)
@@ -32,7 +32,7 @@ env.pop("SDL_VIDEODRIVER", None)
 
 
 def run(args, timeout=600):
-    done = subprocess.run([binary] + args, cwd=work, env=env, capture_output=True, text=True, timeout=timeout)
+    done = subprocess.run([binary] + stepped(args), cwd=work, env=env, capture_output=True, text=True, timeout=timeout)
     lines = done.stdout.splitlines(keepends=True)
     return done.returncode, (lines[-1] if lines else ""), done.stdout + done.stderr
 

@@ -68,7 +68,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display
+from XvfbDisplay import fail, private_folder, start_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
@@ -87,7 +87,8 @@ env.pop("SDL_VIDEODRIVER", None)
 
 
 def run(args, timeout=120):
-    done = subprocess.run([binary] + args, cwd=work, env=env, capture_output=True, text=True, timeout=timeout)
+    done = subprocess.run([binary] + stepped(args), cwd=work, env=env, capture_output=True, text=True,
+                          timeout=timeout)
     return done.returncode, summary(done.stdout), done.stdout + done.stderr
 
 
@@ -410,7 +411,7 @@ try:
                                      ("title", (560, 280, 720, 310))]),
         ]
         play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
-                           "--sdl-tap", "800:0.5,0.04",            # ends the intro movie of the first Play (or lands on the strip's sky)
+                           "--sdl-tap", "800:0.5,0.04",          # ends the intro movie of the first Play (240 frames long)
                            "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
                            "--sdl-tap", "1100:0.362,0.306",      # level 1, the grid's first button
                            # Across the rope between its anchor and the candy, level (444,80) to (408,80).
@@ -516,7 +517,8 @@ try:
         peer.listen(4)
         env["XDG_RUNTIME_DIR"] = runtime
         try:
-            done = subprocess.run([binary, "--renderer", "software", "--sdl-frames", "3", "--log-level", "debug"],
+            done = subprocess.run([binary] + stepped(["--renderer", "software", "--sdl-frames", "3",
+                                                      "--log-level", "debug"]),
                                   cwd=work, env=env, capture_output=True, text=True, timeout=120)
         finally:
             peer.close()

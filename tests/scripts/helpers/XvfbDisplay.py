@@ -1,4 +1,5 @@
-"""What the window runs share: a private folder to run from, a private Xvfb display and the way a check fails."""
+"""What the window runs share: a private folder to run from, a private Xvfb display, the stepped clock of a
+scripted run and the way a check fails."""
 import os
 import shutil
 import subprocess
@@ -9,6 +10,14 @@ import time
 def fail(message):
     print("FAILED: " + message)
     sys.exit(1)
+
+
+def stepped(args):
+    """The arguments of a run with a last frame (--sdl-frames), stepped: one game tick of 1/60 s a drawn frame,
+    unpaced, so that frame N is game time N/60 s however loaded the machine is and the run goes as fast as it
+    draws. A run without a last frame (ended by a signal) stays paced to the wall clock."""
+    args = list(args)
+    return ["--sdl-fixed-step"] + args if "--sdl-frames" in args else args
 
 
 def start_display():
