@@ -119,7 +119,8 @@ void ResourceMgr::Rmgr_internalUpdate(const std::any& param) {
 void ResourceMgr::Update() {
     const double stepStart = clockMilliseconds();
     const auto platform = AssetPlatform::Current;
-    while (loadedCount < totalCount && clockMilliseconds() - stepStart < StepBudgetMs) {
+    while (loadedCount < totalCount &&
+           (wholeBatchPerTick || clockMilliseconds() - stepStart < StepBudgetMs)) {
         if (loadQueue.empty()) {
             ++loadedCount;
             continue;
@@ -127,7 +128,7 @@ void ResourceMgr::Update() {
         const std::string head = loadQueue.front();
         // The head always decodes, even when it fell outside an earlier window.
         if (platform && IsPendingImage(head)) platform->PrepareImage(ImageContentPath(head));
-        if (!IsResourceReady(head)) break;
+        if (!wholeBatchPerTick && !IsResourceReady(head)) break;
         loadQueue.pop_front();
         LoadResource(head);
         PrepareDecodeWindow();

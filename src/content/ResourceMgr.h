@@ -178,6 +178,10 @@ public:
     // a test steps time by hand, so that no outcome depends on the machine's speed.
     std::function<double()> clockMilliseconds = SteadyMilliseconds;
     double loadStartTime = 0;  // on clockMilliseconds
+    // Each tick loads the whole batch, waiting for the pictures still decoding, so that loading takes
+    // the same ticks on any machine (scripted stepped runs). Off: at most StepBudgetMs a tick, and a
+    // tick ends at a picture still decoding in the background.
+    bool wholeBatchPerTick = false;
     double longestStepMs = 0;
     int32_t loadedCount = 0;
     int32_t totalCount = 0;

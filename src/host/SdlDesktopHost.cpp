@@ -19,6 +19,7 @@
 #include "app/RootController.h"
 #include "audio/MovieMgr.h"
 #include "audio/SoundMgr.h"
+#include "content/ResourceMgr.h"
 #include "core/ScreenPresentation.h"
 #include "core/SystemEnvironment.h"
 #include "graphics/Renderer.h"
@@ -239,6 +240,8 @@ bool SdlDesktopHost::Startup() {
     // Before the first picture loads, so that none is uploaded larger than the window shows it.
     if (pixelWidth > 0 && pixelHeight > 0)
         assetPlatform_->SetUploadScale(ViewportLayout::Compute(pixelWidth, pixelHeight, 1.0f).PixelScale);
+    // A stepped run loads each batch within one tick, so that no frame of it depends on the machine.
+    if (loop_.Stepped()) ResourceMgr::Shared()->wholeBatchPerTick = true;
     GameBootstrap::Initialize(assetPlatform_, audio_, width, height, LanguageHelper::FromSystemCulture(),
                               width > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(width) : 1.0f);
     RefreshSurface();

@@ -102,6 +102,18 @@ protected:
         LanguageHelper::CurrentLanguage = Language::LANGEN;
     }
 
+    // Atlases of `names` loaded incrementally, each reading of the clock finding 3 ms gone.
+    void StartLoadingOnAHurriedClock(const std::vector<std::string>& names) {
+        for (const auto& name : names) AddAtlas(name);
+        mgr.clockMilliseconds = [this] { return nowMs += 3; };
+        mgr.resourcesDelegate = &delegate;
+        mgr.InitLoading();
+        std::vector<std::string> pack = names;
+        pack.emplace_back();
+        mgr.LoadPack(pack);
+        mgr.StartLoading();
+    }
+
     // An atlas image: its PNG known to the platform and a frame list of `frames` 10x20 quads in a row.
     void AddAtlas(const std::string& name, int frames = 2) {
         std::string json = R"({"frames":[)";
@@ -284,22 +296,30 @@ TEST_F(ResourceMgrTest, AnIncrementalLoadCountsUpToAHundredAndTellsTheDelegateOn
     EXPECT_EQ(delegate.notices, 1);
 }
 
+// Five atlases loaded incrementally on a clock that finds 3 ms gone at each reading: the third resource
+// of a budgeted step starts past the 8 ms.
+const std::vector<std::string> FiveAtlases{"menu_buttons", "hud_ui", "menu_pause", "menu_results",
+                                           "obj_bubble"};
+
 TEST_F(ResourceMgrTest, AStepStopsOnceItHasSpentItsTimeBudget) {
-    const std::vector<std::string> names{"menu_buttons", "hud_ui", "menu_pause", "menu_results",
-                                         "obj_bubble"};
-    for (const auto& name : names) AddAtlas(name);
-    // Each reading of the clock finds 3 ms gone: the third resource of a step starts past the 8 ms.
-    mgr.clockMilliseconds = [this] { return nowMs += 3; };
-    mgr.resourcesDelegate = &delegate;
-    mgr.InitLoading();
-    mgr.LoadPack({"menu_buttons", "hud_ui", "menu_pause", "menu_results", "obj_bubble", ""});
-    mgr.StartLoading();
+    StartLoadingOnAHurriedClock(FiveAtlases);
     Tick();
     EXPECT_EQ(mgr.GetPercentLoaded(), 40);
     EXPECT_EQ(delegate.notices, 0);
     Tick(2);
     EXPECT_EQ(mgr.GetPercentLoaded(), 100);
     EXPECT_EQ(delegate.notices, 1);
+}
+
+TEST_F(ResourceMgrTest, AWholeBatchTickLoadsEverythingPastTheBudgetAndASlowDecode) {
+    // A picture still decoding, which ends a budgeted step too.
+    platform->slow.insert("images/hud_ui");
+    mgr.wholeBatchPerTick = true;
+    StartLoadingOnAHurriedClock(FiveAtlases);
+    Tick();
+    EXPECT_EQ(mgr.GetPercentLoaded(), 100);
+    EXPECT_EQ(delegate.notices, 1);
+    for (const auto& name : FiveAtlases) EXPECT_TRUE(TextureOf(name)) << name;
 }
 
 TEST_F(ResourceMgrTest, TheDecodeWindowPreparesTheNextFourPendingImages) {
