@@ -4,9 +4,10 @@
 Reads the source list (one path a line) and prints "path<TAB>group" for each source, or
 "path<TAB>-" for a source that is compiled on its own. Sources are batched with others of the same
 first folder under the root. Two sources never share a batch when both define a name at namespace
-scope (a helper in an anonymous namespace, a static function, a constant, a class, a function), so
-that no helper of one file can clash with or silently overload one of another. A source that defines
-a macro is compiled on its own: the macro would reach the files after it.
+scope (a helper in an anonymous namespace, a static function, a constant, a class, a function, a
+name brought in by a using-declaration other than the same one), so that no helper of one file can
+clash with or silently overload one of another. A source that defines a macro is compiled on its own:
+the macro would reach the files after it.
 """
 import argparse
 import os
@@ -37,6 +38,7 @@ def declared_name(statement):
         return None
     if TEST_MACRO.match(st):
         return None
+    st = re.sub(r"\[\[.*?\]\]\s*", "", st)
     st = re.sub(r"^template\s*<.*?>\s*", "", st)
     m = re.match(r"(?:enum\s+class|enum\s+struct|struct|class|enum|union)\s+(?:\[\[.*?\]\]\s*)?(\w+)", st)
     if m:
@@ -44,6 +46,10 @@ def declared_name(statement):
     m = re.match(r"using\s+(\w+)\s*=", st)
     if m:
         return m.group(1)
+    m = re.match(r"using\s+(?:typename\s+)?([\w:]*::(\w+))$", st)
+    if m:
+        # A using-declaration brings the name into this namespace: the same one may be repeated.
+        return (m.group(2), m.group(1).lstrip(":"))
     m = re.match(r"typedef\s+.*?(\w+)\s*$", st)
     if m:
         return m.group(1)
@@ -99,6 +105,25 @@ def scan(path):
     return names, defines_macro
 
 
+def key(name):
+    """A name and what it stands for: None for a definition, the full name for a using-declaration."""
+    return name if isinstance(name, tuple) else (name, None)
+
+
+def clashes(taken, names):
+    for name in names:
+        last, full = key(name)
+        if last in taken and (full is None or taken[last] != {full}):
+            return True
+    return False
+
+
+def add(taken, names):
+    for name in names:
+        last, full = key(name)
+        taken.setdefault(last, set()).add(full)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
@@ -122,12 +147,13 @@ def main():
                 out.append((path, "-"))
                 continue
             for batch in batches:
-                if len(batch[1]) < args.batch and not (batch[0] & names):
-                    batch[0].update(names)
+                if len(batch[1]) < args.batch and not clashes(batch[0], names):
+                    add(batch[0], names)
                     batch[1].append(path)
                     break
             else:
-                batches.append([set(names), [path]])
+                batches.append([{}, [path]])
+                add(batches[-1][0], names)
         tag = re.sub(r"\W", "_", folder) or "top"
         for i, (_, members) in enumerate(batches):
             group = f"{args.prefix}_{tag}_{i}" if len(members) > 1 else "-"
