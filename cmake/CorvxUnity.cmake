@@ -3,7 +3,7 @@
 # cmake/unity_groups.py picks the batches: sources of the same first folder, never two that define
 # the same name at namespace scope (their helpers would clash or overload each other), and a source
 # that defines a macro on its own. The batches are chosen again whenever a source changes.
-option(CORVX_UNITY "Compile the engine, platform and test sources in batches" ON)
+option(CORVX_UNITY "Compile the engine, platform and test sources in batches" OFF)
 set(CORVX_UNITY_BATCH 8 CACHE STRING "Most sources in one batch")
 
 function(corvx_unity_batches target root)
