@@ -3,7 +3,13 @@
 # cmake/unity_groups.py picks the batches: sources of the same first folder, never two that define
 # the same name at namespace scope (their helpers would clash or overload each other), and a source
 # that defines a macro on its own. The batches are chosen again whenever a source changes.
-option(CORVX_UNITY "Compile the engine, platform and test sources in batches" OFF)
+# The sanitized build (CI) batches by default: it is the slow one to compile from scratch. The normal
+# build keeps compiling file by file, so an edit recompiles one file and errors name their own file.
+if(CORVX_SANITIZE)
+  option(CORVX_UNITY "Compile the engine, platform and test sources in batches" ON)
+else()
+  option(CORVX_UNITY "Compile the engine, platform and test sources in batches" OFF)
+endif()
 set(CORVX_UNITY_BATCH 8 CACHE STRING "Most sources in one batch")
 
 function(corvx_unity_batches target root)
