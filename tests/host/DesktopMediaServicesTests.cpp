@@ -17,6 +17,7 @@
 #include "platform/IVideoPlayer.h"
 #include "platform/PlatformServices.h"
 #include "support/FrameState.h"
+#include "support/PlayingMovie.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -37,24 +38,6 @@ public:
     }
     std::vector<Vector> moves;
     std::vector<int32_t> wheel;
-};
-
-// A cut-scene that plays until it is stopped.
-class PlayingMovie : public IVideoPlayer {
-public:
-    void Play(const std::string&, bool) override { playing = true; }
-    void Stop() override { ++stops; }
-    void Pause() override {}
-    void Resume() override {}
-    bool IsPlaying() const override { return playing; }
-    bool IsPaused() const override { return false; }
-    std::shared_ptr<IVideoFrameTexture> GetTexture() override { return nullptr; }
-    bool IsTextureReady() const override { return false; }
-    void Start() override {}
-    void Update() override {}
-    void Dispose() override {}
-    bool playing = false;
-    int stops = 0;
 };
 
 class HostSinkTest : public FrameTest {

@@ -32,6 +32,7 @@
 #include "support/FakeAudioBackend.h"
 #include "support/FrameState.h"
 #include "support/MenuFixture.h"
+#include "support/PlayingMovie.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/Button.h"
 #include "visual/DesignExtent.h"
@@ -291,23 +292,6 @@ TEST_F(MenuTest, PlayShowsTheIntroTheFirstTimeAndThePackStripAfterIt) {
     EXPECT_EQ(menu->activeViewID, MenuController::PackSelectionView);
     EXPECT_FALSE(menu->movieBeforeLevel);
 }
-
-// A movie that plays until the test ends it.
-class PlayingMovie : public IVideoPlayer {
-public:
-    void Play(const std::string&, bool) override { playing = true; }
-    void Stop() override { playing = false; }
-    void Pause() override {}
-    void Resume() override {}
-    bool IsPlaying() const override { return playing; }
-    bool IsPaused() const override { return false; }
-    std::shared_ptr<IVideoFrameTexture> GetTexture() override { return nullptr; }
-    bool IsTextureReady() const override { return false; }
-    void Start() override {}
-    void Update() override {}
-    void Dispose() override {}
-    bool playing = false;
-};
 
 class MenuWithMovies : public MenuTest {
 protected:
