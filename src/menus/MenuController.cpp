@@ -136,6 +136,20 @@ void MenuController::DisposeReplacedViews() {
         if (view && view != ActiveView()) view->Dispose();
 }
 
+// What a view holds only while it shows: the skin view's pictures are loaded when it opens and freed
+// when it closes; the strip's box cover is decoded ahead while the strip shows and taken by the level
+// view that opens from it.
+void MenuController::ShowView(int32_t viewId) {
+    if (viewId == CandySelectionView && !views.count(CandySelectionView)) CreateCandySelection();
+    const bool leavingSkins = activeViewID == CandySelectionView && viewId != CandySelectionView;
+    ViewController::ShowView(viewId);
+    if (leavingSkins) ReleaseCandySelection();
+    if (viewId == PackSelectionView)
+        PrepareCoverFor(stripPack);
+    else if (viewId != LevelSelectionView)
+        ReleasePreparedCover();
+}
+
 // ---- Activation and the tick
 
 void MenuController::Activate() {

@@ -499,8 +499,7 @@ void MenuController::PrepareCoverFor(int32_t pack) {
     const std::string cover = PackCoverOrDefault(pack);
     const auto& manager = ResourceMgr::Shared();
     if (!manager) return;
-    if (!preparedCover.empty() && preparedCover != cover)
-        manager->DiscardPreparedImageResource(preparedCover);
+    if (preparedCover != cover) ReleasePreparedCover();
     preparedCover = cover;
     manager->PrepareImageResource(cover);
 }

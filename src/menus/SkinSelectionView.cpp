@@ -534,18 +534,6 @@ const std::vector<std::string>& MenuController::SkinViewPictures() {
     return names;
 }
 
-void MenuController::ShowView(int32_t viewId) {
-    if (viewId == CandySelectionView && !views.count(CandySelectionView)) CreateCandySelection();
-    const bool leavingSkins = activeViewID == CandySelectionView && viewId != CandySelectionView;
-    ViewController::ShowView(viewId);
-    if (leavingSkins) ReleaseCandySelection();
-    // The box's cover is decoded ahead on the strip and taken by the level view that opens from it.
-    if (viewId == PackSelectionView)
-        PrepareCoverFor(stripPack);
-    else if (viewId != LevelSelectionView)
-        ReleasePreparedCover();
-}
-
 void MenuController::ReleaseCandySelection() {
     if (!views.count(CandySelectionView)) return;
     DropView(CandySelectionView);
