@@ -47,7 +47,7 @@ constexpr double kGoalFps = 60 * 0.98;
 constexpr double kGoalSlowestMs = 50;
 constexpr double kGoalPeakMiB = 200;
 // The slowest shipped level as last measured with CORVX_BENCH_ALL_LEVELS=1 (the most processor time a
-// frame on both drivers: its night shade and the bulb's glow over the backdrop).
+// frame on both drivers: the bulb's wide glow over the backdrop).
 constexpr const char* kSlowestLevel = "5_4";
 // The main menu's frame as the menu case found it, per driver: the strip and the grid are reached with
 // taps counted from there.

@@ -421,6 +421,8 @@ private:
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
     float targetScaleX = 1, targetScaleY = 1;
     float backgroundScale = 1;
+    // The colour of the background pass (a night level's dark); set through the mechanism context.
+    RGBAColor backgroundTint{1, 1, 1, 1};
     bool firstCandyPlaced = false;
     bool candiesConnected = false;
     bool candiesConnectedBreakable = false;

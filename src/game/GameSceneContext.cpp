@@ -136,6 +136,9 @@ bool MechanismContext::Playing() const {
 bool MechanismContext::NightLevel() const {
     return scene.nightLevel;
 }
+void MechanismContext::TintBackground(RGBAColor tint) {
+    scene.backgroundTint = tint;
+}
 bool MechanismContext::CanTriggerOutcome() const {
     return scene.Outcome().levelFlow.CanTriggerOutcome();
 }

@@ -197,6 +197,8 @@ void GameScene::DrawBackgroundLayers() {
     float s = background ? background->scaleX : backgroundScale;
     if (!Usable(s)) s = 1;
     const Vector cameraOffset = sceneCamera.camera ? sceneCamera.camera->offset : Vector{0, 0};
+    // The pictures of this pass keep their own colour white, so the pass's tint reaches all of them.
+    Renderer::SetColor(backgroundTint.ToColor());
     Renderer::PushMatrix();
     if (background) {
         background->UpdateWithCameraPos(cameraOffset.X / s, cameraOffset.Y / s);
@@ -251,6 +253,7 @@ void GameScene::DrawBackgroundLayers() {
             }
     }
     Renderer::PopMatrix();
+    Renderer::SetColor(Color::White);
     Renderer::Enable(Renderer::BLEND);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
 }

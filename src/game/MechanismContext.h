@@ -110,6 +110,9 @@ public:
     // Whether the level has no outcome yet (pointers still play, not only draw).
     bool Playing() const;
     bool NightLevel() const;
+    // The background pass (background, extension panels, earth pictures) is drawn in `tint` from now on
+    // (opaque white: as the pictures are).
+    void TintBackground(RGBAColor tint);
     // The level may still be won or lost (no outcome yet, no restart dim coming up).
     bool CanTriggerOutcome() const;
     void LoseLevel();

@@ -450,10 +450,10 @@ TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
                         for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
                     }
                     if (layout.night) {
-                        // The night's shade over the room behind the level (premultiplied).
-                        const RGBAColor& shade = NightLighting::NightShade;
-                        const double cover[3] = {shade.r, shade.g, shade.b};
-                        for (int c = 0; c < 3; ++c) rgb[c] = cover[c] * 255 + rgb[c] * (1 - shade.a);
+                        // The night's colour over the room behind the level.
+                        const RGBAColor& tint = NightLighting::NightTint;
+                        const double by[3] = {tint.r, tint.g, tint.b};
+                        for (int c = 0; c < 3; ++c) rgb[c] *= by[c];
                     }
                     contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
                 }

@@ -913,8 +913,10 @@ def obj_pause():
 def lighter(c, part="glow", t=0.0, i=0):
     cx, cy = c.w / 2, c.h / 2
     if part == "glow":
+        # The game draws the glow three times the bulb's lit radius across; the light shows only within
+        # the middle two thirds, so its edge is where stars light up, and the rest stays empty (not drawn).
         for r in range(8, 0, -1):
-            c.circle(cx, cy, cx / 8 * r, fill=(255, 240, 150, 22))
+            c.circle(cx, cy, cx * 2 / 3 / 8 * r, fill=(255, 240, 150, 22))
     elif part == "back":
         c.rect(10, 30, c.w - 10, c.h - 6, fill=(200, 230, 255, 90), radius=26)
     elif part == "front":

@@ -12,7 +12,6 @@
 #include "game/MechanismContext.h"
 #include "game/Star.h"
 #include "game/TargetStates.h"
-#include "graphics/DrawHelper.h"
 #include "mechanisms/night/LightBulb.h"
 #include "mechanisms/night/NightSleepState.h"
 #include "physics/ConstrainedPoint.h"
@@ -50,6 +49,7 @@ void NightLighting::JoinLevel(MechanismContext& context) {
     // Monsters of a day level sleep only after eating, and only when there are two or more of them.
     const bool sleepAfterEating = !night && context.Targets().size() >= 2;
     if (!night && !bulbs && !sleepAfterEating) return;
+    if (night) context.TintBackground(NightTint);
     if (night || sleepAfterEating)
         for (const auto& target : context.Targets())
             if (target) target->nightSleep = std::make_shared<NightSleepState>();
@@ -208,15 +208,6 @@ void NightLighting::UpdatePostEatSleep(MechanismContext& context, float delta) {
 }
 
 void NightLighting::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::Pollen) {
-        // The night: the room behind the level goes dark; what plays in it, and the bulbs' glow, stay
-        // bright. Premultiplied, as the scene blends.
-        if (!context.NightLevel()) return;
-        const Vector map = context.MapSize();
-        DrawHelper::DrawSolidRectWOBorder(-NightMargin, -NightMargin, map.X + 2 * NightMargin,
-                                          map.Y + 2 * NightMargin, NightShade);
-        return;
-    }
     if (layer != SceneDrawLayer::LightEmitterLights && layer != SceneDrawLayer::LightEmitterBottles) return;
     for (const auto& emitter : LightEmitters(context)) {
         const auto bulb = std::dynamic_pointer_cast<LightBulb>(emitter->WholeBody->Visual);

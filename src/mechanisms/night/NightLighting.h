@@ -25,9 +25,9 @@ public:
     // 105 % of its height.
     static constexpr float BreathPivotY = 86.0f;
     static constexpr float SleepPivotFraction = 0.90208334f;
-    // The shade over the room on a night level (premultiplied), reaching this far past the map.
-    static constexpr RGBAColor NightShade{0.02f, 0.03f, 0.1f, 0.62f};
-    static constexpr float NightMargin = 5000.0f;
+    // The room behind a night level goes dark and blue: its background, extension panels and earth
+    // pictures are drawn in this colour. What plays in it, and the bulbs' glow, stay bright.
+    static constexpr RGBAColor NightTint{0.41f, 0.43f, 0.55f, 1.0f};
     // On a day level with two or more skinned monsters, a monster falls asleep this long after it began
     // to chew, and snores at once.
     static constexpr float PostEatSleepDelay = 2.0f;

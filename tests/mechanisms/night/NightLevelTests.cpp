@@ -5,6 +5,7 @@
 // clamped with a log line naming the level and the element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "mechanisms/night/NightSleepState.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 #include "visual/Image.h"
+#include "visual/TextureKit.h"
 
 namespace corvx {
 namespace {
@@ -187,6 +190,36 @@ TEST_F(NightLevel, ALitRadiusScalesTheGlowToThreeTimesItAcross) {
     ASSERT_GT(bulb->Glow()->width, 0);
     EXPECT_NEAR(bulb->Glow()->scaleX * static_cast<float>(bulb->Glow()->width), 3 * 360, 0.01);
     EXPECT_GT(bulb->width, 0);
+}
+
+TEST_F(NightLevel, TheRoomBehindANightLevelIsDrawnInTheNightsColourAndWhatPlaysInItIsNot) {
+    for (const bool night : {true, false}) {
+        SCOPED_TRACE(night ? "night" : "day");
+        testing::ScopedRecordingBackend backend;
+        const auto room = testing::MakeTexture(512, 512);
+        LevelPlayer player([&](GameScene& scene) {
+            scene.textures = LevelPlayer::ShippedTextures();
+            scene.effects = effects;
+            scene.SetBackgroundTexture(room);
+        });
+        ASSERT_TRUE(player.LoadText(Night(kHungBulb + kHangingCandy, night)));
+        backend->ClearCalls();
+        player.Scene().Draw();
+        const Color roomColour = night ? NightLighting::NightTint.ToColor() : Color::White;
+        const auto roomDraws = backend->TexturedDrawsOf(room);
+        ASSERT_FALSE(roomDraws.empty());
+        for (const testing::RenderCall* call : roomDraws) EXPECT_EQ(call->currentColor, roomColour);
+        // Nothing else takes the night's colour: the bulb's glow, the candy, the monster keep their own.
+        int others = 0;
+        for (const testing::RenderCall& call : backend->calls) {
+            if (call.texturedVertices.empty() ||
+                std::find(roomDraws.begin(), roomDraws.end(), &call) != roomDraws.end())
+                continue;
+            ++others;
+            if (night) EXPECT_NE(call.currentColor, roomColour) << call.ToString();
+        }
+        EXPECT_GT(others, 0);
+    }
 }
 
 TEST_F(NightLevel, HostileLitRadiiAreClampedAndLogged) {
