@@ -580,6 +580,59 @@ void SdlRenderBackend::LeaveOutEmptyParts() {
     batch_.resize(kept);
 }
 
+bool SdlRenderBackend::CutToShowingBands(const BatchVertex* six, std::vector<BatchVertex>& out) const {
+    QuadShape shape;
+    if (!batchTexture_ || !batchTexture_->Alpha().Measured() || batchBlend_ == BatchBlend::Src ||
+        !QuadRect(six, shape) || !shape.straight || !(shape.u1 > shape.u0) || !(shape.v1 > shape.v0) ||
+        (shape.x1 - shape.x0) * (shape.y1 - shape.y0) < kShowingBandsMinArea)
+        return false;
+    const AlphaCoverage& alpha = batchTexture_->Alpha();
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    const TexelRect sampled{
+        static_cast<int>(std::floor(shape.u0 * tw)), static_cast<int>(std::floor(shape.v0 * th)),
+        static_cast<int>(std::ceil(shape.u1 * tw)), static_cast<int>(std::ceil(shape.v1 * th))};
+    const float pixelsPerRow = (shape.y1 - shape.y0) / ((shape.v1 - shape.v0) * th);
+    const int rows = std::max(1, static_cast<int>(std::lround(kShowingBandPixels / pixelsPerRow)));
+    if (sampled.y1 - sampled.y0 < 3 * rows) return false;
+    // Each band's columns: those that show in its rows or in the row on either side (filtering mixes
+    // neighbouring rows in).
+    struct Band {
+        int y0, y1, x0, x1;
+    };
+    std::vector<Band> bands;
+    int64_t kept = 0;
+    for (int y = sampled.y0; y < sampled.y1; y += rows) {
+        const int y1 = std::min(y + rows, sampled.y1);
+        const TexelRect near = alpha.Visible(
+            {sampled.x0, std::max(sampled.y0, y - 1), sampled.x1, std::min(sampled.y1, y1 + 1)});
+        if (near.Empty()) continue;
+        bands.push_back({y, y1, near.x0, near.x1});
+        kept += int64_t{near.x1 - near.x0} * (y1 - y);
+    }
+    const int64_t whole = int64_t{sampled.x1 - sampled.x0} * (sampled.y1 - sampled.y0);
+    if (static_cast<double>(kept) > kShowingBandsMaxShare * static_cast<double>(whole)) return false;
+    // The same picture at the same place: band edges where the texel lines fall, shared between bands.
+    const float sx = (shape.x1 - shape.x0) / (shape.u1 - shape.u0),
+                sy = (shape.y1 - shape.y0) / (shape.v1 - shape.v0);
+    for (const Band& band : bands) {
+        const float u0 = std::max(shape.u0, static_cast<float>(band.x0) / tw),
+                    u1 = std::min(shape.u1, static_cast<float>(band.x1) / tw),
+                    v0 = std::max(shape.v0, static_cast<float>(band.y0) / th),
+                    v1 = std::min(shape.v1, static_cast<float>(band.y1) / th);
+        const float x0 = shape.x0 + (u0 - shape.u0) * sx, x1 = shape.x0 + (u1 - shape.u0) * sx,
+                    y0 = shape.y0 + (v0 - shape.v0) * sy, y1 = shape.y0 + (v1 - shape.v0) * sy;
+        for (int k = 0; k < 6; ++k) {
+            BatchVertex v = six[k];
+            const bool right = v.x == shape.x1, bottom = v.y == shape.y1;
+            v.x = right ? x1 : x0, v.u = right ? u1 : u0;
+            v.y = bottom ? y1 : y0, v.v = bottom ? v1 : v0;
+            out.push_back(v);
+        }
+    }
+    return true;
+}
+
 bool SdlRenderBackend::TexelForPixel(const QuadShape& shape) const {
     if (!batchTexture_ || !shape.straight) return false;
     // A texel more or less over the whole width is still texel for pixel (as the software blit copies
@@ -873,6 +926,9 @@ void SdlRenderBackend::ApplyPendingClear() {
 void SdlRenderBackend::FlushBatch() {
     if (batch_.empty()) return;
     LeaveOutEmptyParts();
+    ReplaceQuads(bandBatch_, [this](const BatchVertex* six, std::vector<BatchVertex>& out) {
+        return CutToShowingBands(six, out);
+    });
     FanTurnedPictures();
     if (batch_.empty()) return;
     if (pendingClear_) {

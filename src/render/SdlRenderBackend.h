@@ -151,6 +151,15 @@ private:
     // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
     // drops those with none (blended batches only).
     void LeaveOutEmptyParts();
+    // A large upright picture that shows on a round or slanted part of its rectangle (a glow, a halo):
+    // appended to `out` as bands of whole texel rows about kShowingBandPixels high, each cut to the
+    // columns that show in it or next to it (nothing for a band where nothing shows), each pixel taking
+    // the texel it took before. False, with nothing appended, for any other quad or where the bands would
+    // leave out less than kShowingBandsMaxShare of it.
+    bool CutToShowingBands(const BatchVertex* six, std::vector<BatchVertex>& out) const;
+    static constexpr float kShowingBandsMinArea = 256 * 256;
+    static constexpr float kShowingBandPixels = 48;
+    static constexpr double kShowingBandsMaxShare = 0.92;
     // True when a rectangle of the batch is its texture drawn texel for pixel (upright, unscaled).
     bool TexelForPixel(const QuadShape& shape) const;
     // Samples the texture at its nearest texel or filtered from here on; true when it samples the nearest
@@ -265,6 +274,7 @@ private:
     std::optional<Color> pendingClear_;
     std::vector<BatchVertex> softwareRest_;
     std::vector<BatchVertex> filterRun_;
+    std::vector<BatchVertex> bandBatch_;   // the batch with large round pictures cut into bands
     std::vector<BatchVertex> splitBatch_;  // the batch with opaque cores apart from their edges
     std::vector<BatchVertex> fanBatch_;    // the batch with turned pictures as fans
     // The window's size in pixels, taken with the surface.

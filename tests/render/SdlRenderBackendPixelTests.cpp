@@ -838,6 +838,52 @@ TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
     EXPECT_GT(lit, 200000);  // the rays are there
 }
 
+// A large upright glow, round in its square picture and magnified: on OpenGL it is drawn in bands cut to
+// where it shows, about its disc, and on every driver every pixel, on the bands' edges too, is the picture
+// filtered and composed over the clear colour as the whole quad gave it.
+TEST_P(LargeSurfacePixelTest, ARoundGlowIsDrawnOnlyAboutItsDisc) {
+    constexpr int kSize = 160;
+    DecodedImage image{kSize, kSize, {}};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double r = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0) / (kSize / 2.0);
+            const int alpha = r < 1 ? static_cast<int>(std::lround(200 * (1 - r))) : 0;
+            image.rgba.insert(image.rgba.end(), {255, 230, 140, static_cast<uint8_t>(alpha)});
+        }
+    auto glow = Loaded("glow", image);
+    const Rgba clear{30, 40, 90};
+    backend->ResetStats();
+    BeginFrame({30, 40, 90, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(glow);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    const Matrix placed = backend->Matrices.ModelView;
+    // Five pixels a texel, reaching past the window's top edge.
+    const float left = 500 / scale, top = -100 / scale, side = 5.0f * kSize / scale;
+    DrawTexturedRect(left, top, left + side, top + side);
+    FinishFrame();
+    if (GetParam() == "opengl") {
+        const double square = 5.0 * kSize * 5.0 * kSize;
+        EXPECT_LT(backend->Stats().area, 0.88 * square);
+        EXPECT_GT(backend->Stats().area, 0.78 * square);  // the disc itself
+    }
+
+    const ExpectedTurnedPicture expected(image, placed, left, top, left + side, top + side);
+    const std::vector<uint8_t> screen = Screen();
+    int lit = 0;
+    for (int y = 0; y < surfaceHeight; ++y) {
+        for (int x = 0; x < surfaceWidth; ++x) {
+            const ExpectedTurnedPicture::Pixel pixel = expected.At(x, y, clear, 1.5 / kSize);
+            if (pixel.onEdge) continue;
+            if (pixel.alpha > 20) ++lit;
+            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+            ASSERT_TRUE(Near({got[0], got[1], got[2]}, pixel.colour, 3))
+                << "pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_GT(lit, 300000);  // the glow is there
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 }  // namespace
