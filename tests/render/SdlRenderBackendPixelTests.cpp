@@ -653,6 +653,27 @@ protected:
         surfaceWidth = 1920;
         surfaceHeight = 1080;
     }
+
+    // Fails at the first pixel of the window that is not `expected`'s within `tolerance` (the picture's
+    // own edge, within `edge` in texture coordinates, is left to the drivers: it is see-through there
+    // anyway); answers the pixels that show the picture (alpha above 20) up to there.
+    int ExpectWindowShows(const ExpectedTurnedPicture& expected, Rgba clear, double edge, int tolerance) {
+        const std::vector<uint8_t> screen = Screen();
+        int lit = 0;
+        for (int y = 0; y < surfaceHeight; ++y) {
+            for (int x = 0; x < surfaceWidth; ++x) {
+                const ExpectedTurnedPicture::Pixel pixel = expected.At(x, y, clear, edge);
+                if (pixel.onEdge) continue;
+                if (pixel.alpha > 20) ++lit;
+                const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+                if (!Near({got[0], got[1], got[2]}, pixel.colour, tolerance)) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+                    return lit;
+                }
+            }
+        }
+        return lit;
+    }
 };
 
 TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
@@ -822,20 +843,7 @@ TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
     }
 
     const ExpectedTurnedPicture expected(image, placed, -half, -half, half, half);
-    const std::vector<uint8_t> screen = Screen();
-    int lit = 0;
-    for (int y = 0; y < surfaceHeight; ++y) {
-        for (int x = 0; x < surfaceWidth; ++x) {
-            // The quad's own edge is left to the drivers (the picture is see-through there anyway).
-            const ExpectedTurnedPicture::Pixel pixel = expected.At(x, y, clear, 1.5 / (2 * kSize));
-            if (pixel.onEdge) continue;
-            if (pixel.alpha > 20) ++lit;
-            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
-            ASSERT_TRUE(Near({got[0], got[1], got[2]}, pixel.colour, 4))
-                << "pixel (" << x << ", " << y << ")";
-        }
-    }
-    EXPECT_GT(lit, 200000);  // the rays are there
+    EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / (2 * kSize), 4), 200000);  // the rays are there
 }
 
 // A large upright glow, round in its square picture and magnified: on OpenGL it is drawn in bands cut to
@@ -869,19 +877,7 @@ TEST_P(LargeSurfacePixelTest, ARoundGlowIsDrawnOnlyAboutItsDisc) {
     }
 
     const ExpectedTurnedPicture expected(image, placed, left, top, left + side, top + side);
-    const std::vector<uint8_t> screen = Screen();
-    int lit = 0;
-    for (int y = 0; y < surfaceHeight; ++y) {
-        for (int x = 0; x < surfaceWidth; ++x) {
-            const ExpectedTurnedPicture::Pixel pixel = expected.At(x, y, clear, 1.5 / kSize);
-            if (pixel.onEdge) continue;
-            if (pixel.alpha > 20) ++lit;
-            const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
-            ASSERT_TRUE(Near({got[0], got[1], got[2]}, pixel.colour, 3))
-                << "pixel (" << x << ", " << y << ")";
-        }
-    }
-    EXPECT_GT(lit, 300000);  // the glow is there
+    EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / kSize, 3), 300000);  // the glow is there
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
