@@ -410,12 +410,17 @@ bool SdlRenderBackend::BatchCoversOutput() const {
            (customBlend_ && shape.straight && OpaqueTexelForPixel(shape));
 }
 
-double SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
+double SdlRenderBackend::TriangleArea(std::span<const BatchVertex> vertices) {
     double area = 0;
     for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
         const BatchVertex &a = vertices[i], &b = vertices[i + 1], &c = vertices[i + 2];
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
     }
+    return area;
+}
+
+double SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
+    const double area = TriangleArea(vertices);
     stats_.area += area;
     return area;
 }
@@ -817,7 +822,7 @@ void SdlRenderBackend::ReplaceQuads(std::vector<BatchVertex>& scratch, const Qua
     batch_.swap(scratch);
 }
 
-bool SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
+bool SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest, double covers) {
     FilterUse& use = filterUse_[texture];
     if (!nearest) use.filteredFrame = frame_;
     const bool queued = use.queuedGeneration == flushGeneration_;
@@ -829,7 +834,8 @@ bool SdlRenderBackend::UseFiltering(SDL_Texture* texture, bool nearest) {
     // A picture drawn texel for pixel and put on the pixel grid looks the same filtered, only dearer to
     // sample: it keeps the filter where switching would flush the frame's draws so far, or where the
     // texture was filtered in this frame or the last (switching back would flush then).
-    if (nearest && (queued || use.filteredFrame + 1 >= frame_)) return false;
+    if (nearest && covers < kNearestRunWorthAFlush && (queued || use.filteredFrame + 1 >= frame_))
+        return false;
     // SDL changes a texture's filter at once, not in the order of its queued draws: what was queued
     // with this texture before is drawn first, with the filter it was queued with.
     if (queued) {
@@ -873,7 +879,9 @@ void SdlRenderBackend::DrawFilteredBatch(SDL_Texture* texture, int blendMode) {
     Kind kind = Filtered;
     const auto drawRun = [&](size_t end) {
         if (end <= start) return;
-        const bool nearest = UseFiltering(texture, kind != Filtered);
+        const bool nearest =
+            UseFiltering(texture, kind != Filtered,
+                         kind != Filtered ? TriangleArea(std::span(batch_).subspan(start, end - start)) : 0);
         const SDL_BlendMode runMode = kind == NearestOpaque ? SDL_BLENDMODE_NONE : mode;
         // SDL takes the blend mode with each queued draw.
         SDL_SetTextureBlendMode(texture, runMode);

@@ -146,6 +146,8 @@ private:
     void DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices);
     // Adds the pixels the triangles cover to the frame's figures, and returns them.
     double CountArea(std::span<const BatchVertex> vertices);
+    // The pixels the triangles cover (overlaps counted again).
+    static double TriangleArea(std::span<const BatchVertex> vertices);
     // The software driver's textured batch: straight rectangles blitted, the rest as triangles.
     void DrawSoftwareBatch(SDL_Texture* texture);
     // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
@@ -164,9 +166,11 @@ private:
     bool TexelForPixel(const QuadShape& shape) const;
     // Samples the texture at its nearest texel or filtered from here on; true when it samples the nearest
     // texel. A texture with draws queued since the renderer last drew them stays filtered for a run drawn
-    // texel for pixel (false: the run goes onto the pixel grid first, where filtering takes the same
-    // texels), so that a switch mid-frame flushes only where a filtered run needs it.
-    bool UseFiltering(SDL_Texture* texture, bool nearest);
+    // texels), so that a switch mid-frame flushes only where a filtered run needs it, unless the run
+    // `covers` at least kNearestRunWorthAFlush pixels: sampling that many nearest saves more than the
+    // flush costs.
+    bool UseFiltering(SDL_Texture* texture, bool nearest, double covers = 0);
+    static constexpr double kNearestRunWorthAFlush = 256 * 256;
     // Moves each rectangle drawn texel for pixel onto the pixel grid, covering the same pixels.
     static void OntoPixelGrid(std::span<BatchVertex> run);
     // The batch drawn by a driver with composed modes: rectangles drawn texel for pixel sample their

@@ -846,6 +846,36 @@ TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
     EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / (2 * kSize), 4), 200000);  // the rays are there
 }
 
+// A large picture drawn texel for pixel takes its nearest texels although the same texture was drawn
+// scaled, and so filtered, earlier in the frame: on OpenGL that costs one flush (a small one keeps the
+// filter and costs none, as above), and every pixel is the texel under it.
+TEST_P(LargeSurfacePixelTest, ALargePictureDrawnTexelForPixelSamplesNearestAfterAScaledOneOfItsTexture) {
+    constexpr int kWide = 400, kHigh = 200, kLeft = 300;
+    DecodedImage image{kWide, kHigh, {}};
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x)
+            image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(x % 2 ? 0 : 255), 0,
+                                                 static_cast<uint8_t>(x % 2 ? 255 : 0), 255});
+    auto stripes = Loaded("stripes", image);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    backend->ResetStats();
+    BeginFrame({0, 0, 0, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(stripes);
+    DrawTexturedRect(0, 0, 100 / scale, 50 / scale);  // a quarter of its size: filtered
+    // Texel for pixel, a quarter pixel off the grid: each pixel centre lies inside one texel.
+    DrawTexturedRect((kLeft + 0.25f) / scale, 400 / scale, (kLeft + 0.25f + kWide) / scale,
+                     (400.0f + kHigh) / scale);
+    FinishFrame();
+    if (GetParam() == "opengl") {
+        EXPECT_EQ(backend->Stats().filterFlushes, 1);
+    }
+    for (int x = kLeft + 1; x < kLeft + 40; ++x) {
+        const Rgba expected = (x - kLeft) % 2 ? Rgba{0, 0, 255} : Rgba{255, 0, 0};
+        EXPECT_TRUE(Near(Probe(x, 500), expected, 2)) << "pixel " << x;
+    }
+}
+
 // A large upright glow, round in its square picture and magnified: on OpenGL it is drawn in bands cut to
 // where it shows, about its disc, and on every driver every pixel, on the bands' edges too, is the picture
 // filtered and composed over the clear colour as the whole quad gave it.
