@@ -114,14 +114,17 @@ protected:
             const bool chosen = slot->UpFrame->quadToDraw == CandySelectionView::SelectedUp;
             EXPECT_EQ(slot->DownFrame->quadToDraw,
                       chosen ? CandySelectionView::SelectedDown : CandySelectionView::FrameDown);
-            if (!chosen) EXPECT_EQ(slot->UpFrame->quadToDraw, CandySelectionView::FrameUp);
+            if (!chosen) {
+                EXPECT_EQ(slot->UpFrame->quadToDraw, CandySelectionView::FrameUp);
+            }
             if (chosen) framed.push_back(slot->Index);
         }
         return framed;
     }
     void WaitForPreparse() {
-        if (Skins().preparse.valid())
+        if (Skins().preparse.valid()) {
             ASSERT_EQ(Skins().preparse.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        }
     }
 };
 
@@ -268,8 +271,9 @@ TEST_F(SkinSelection, OpeningTheMonsterTabAtOnceBuildsEverySlotWithOnlyTheChosen
         EXPECT_FLOAT_EQ(slot->UpPreview->scaleX, scale);
         EXPECT_FLOAT_EQ(slot->UpPreview->y, -10);
         EXPECT_EQ(slot->UpPreview == Skins().animatedPreview.Element, slot->Index == 2) << slot->Index;
-        if (slot->Index > 0)
+        if (slot->Index > 0) {
             EXPECT_NE(std::dynamic_pointer_cast<FlashXmlStageRoot>(slot->UpPreview), nullptr);
+        }
     }
     // Only the playing preview moves, and only while the monster tab shows.
     const auto playing = Skins().animatedPreview.Element;
