@@ -537,6 +537,24 @@ void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
     DrawGeometry(texture, rest);
 }
 
+void SdlRenderBackend::CutQuad(const QuadShape& shape, TexelRect texels, float tw, float th,
+                               BatchVertex* six) {
+    const float u0 = std::max(shape.u0, static_cast<float>(texels.x0) / tw),
+                u1 = std::min(shape.u1, static_cast<float>(texels.x1) / tw),
+                v0 = std::max(shape.v0, static_cast<float>(texels.y0) / th),
+                v1 = std::min(shape.v1, static_cast<float>(texels.y1) / th);
+    const float sx = (shape.x1 - shape.x0) / (shape.u1 - shape.u0),
+                sy = (shape.y1 - shape.y0) / (shape.v1 - shape.v0);
+    const float x0 = shape.x0 + (u0 - shape.u0) * sx, x1 = shape.x0 + (u1 - shape.u0) * sx,
+                y0 = shape.y0 + (v0 - shape.v0) * sy, y1 = shape.y0 + (v1 - shape.v0) * sy;
+    for (int k = 0; k < 6; ++k) {
+        BatchVertex& v = six[k];
+        const bool right = v.x == shape.x1, bottom = v.y == shape.y1;
+        v.x = right ? x1 : x0, v.u = right ? u1 : u0;
+        v.y = bottom ? y1 : y0, v.v = bottom ? v1 : v0;
+    }
+}
+
 void SdlRenderBackend::LeaveOutEmptyParts() {
     // Blending nothing over what is there changes nothing; replacing it with nothing would.
     if (!batchTexture_ || !batchTexture_->Alpha().Measured() || batchBlend_ == BatchBlend::Src) return;
@@ -559,22 +577,8 @@ void SdlRenderBackend::LeaveOutEmptyParts() {
                 keep = false;
             } else if (visible.x0 > sampled.x0 || visible.y0 > sampled.y0 || visible.x1 < sampled.x1 ||
                        visible.y1 < sampled.y1) {
-                // The same picture at the same place, cut to the tiles that show: the texel under each
-                // pixel stays where it was.
-                const float u0 = std::max(shape.u0, static_cast<float>(visible.x0) / tw),
-                            u1 = std::min(shape.u1, static_cast<float>(visible.x1) / tw),
-                            v0 = std::max(shape.v0, static_cast<float>(visible.y0) / th),
-                            v1 = std::min(shape.v1, static_cast<float>(visible.y1) / th);
-                const float sx = (shape.x1 - shape.x0) / (shape.u1 - shape.u0),
-                            sy = (shape.y1 - shape.y0) / (shape.v1 - shape.v0);
-                const float x0 = shape.x0 + (u0 - shape.u0) * sx, x1 = shape.x0 + (u1 - shape.u0) * sx,
-                            y0 = shape.y0 + (v0 - shape.v0) * sy, y1 = shape.y0 + (v1 - shape.v0) * sy;
-                for (int k = 0; k < 6; ++k) {
-                    BatchVertex& v = six[k];
-                    const bool right = v.x == shape.x1, bottom = v.y == shape.y1;
-                    v.x = right ? x1 : x0, v.u = right ? u1 : u0;
-                    v.y = bottom ? y1 : y0, v.v = bottom ? v1 : v0;
-                }
+                // The same picture at the same place, cut to the tiles that show.
+                CutQuad(shape, visible, tw, th, six);
             }
         }
         if (!keep) continue;
@@ -602,38 +606,22 @@ bool SdlRenderBackend::CutToShowingBands(const BatchVertex* six, std::vector<Bat
     if (sampled.y1 - sampled.y0 < 3 * rows) return false;
     // Each band's columns: those that show in its rows or in the row on either side (filtering mixes
     // neighbouring rows in).
-    struct Band {
-        int y0, y1, x0, x1;
-    };
-    std::vector<Band> bands;
+    std::vector<TexelRect> bands;
     int64_t kept = 0;
     for (int y = sampled.y0; y < sampled.y1; y += rows) {
         const int y1 = std::min(y + rows, sampled.y1);
         const TexelRect near = alpha.Visible(
             {sampled.x0, std::max(sampled.y0, y - 1), sampled.x1, std::min(sampled.y1, y1 + 1)});
         if (near.Empty()) continue;
-        bands.push_back({y, y1, near.x0, near.x1});
+        bands.push_back({near.x0, y, near.x1, y1});
         kept += int64_t{near.x1 - near.x0} * (y1 - y);
     }
     const int64_t whole = int64_t{sampled.x1 - sampled.x0} * (sampled.y1 - sampled.y0);
     if (static_cast<double>(kept) > kShowingBandsMaxShare * static_cast<double>(whole)) return false;
     // The same picture at the same place: band edges where the texel lines fall, shared between bands.
-    const float sx = (shape.x1 - shape.x0) / (shape.u1 - shape.u0),
-                sy = (shape.y1 - shape.y0) / (shape.v1 - shape.v0);
-    for (const Band& band : bands) {
-        const float u0 = std::max(shape.u0, static_cast<float>(band.x0) / tw),
-                    u1 = std::min(shape.u1, static_cast<float>(band.x1) / tw),
-                    v0 = std::max(shape.v0, static_cast<float>(band.y0) / th),
-                    v1 = std::min(shape.v1, static_cast<float>(band.y1) / th);
-        const float x0 = shape.x0 + (u0 - shape.u0) * sx, x1 = shape.x0 + (u1 - shape.u0) * sx,
-                    y0 = shape.y0 + (v0 - shape.v0) * sy, y1 = shape.y0 + (v1 - shape.v0) * sy;
-        for (int k = 0; k < 6; ++k) {
-            BatchVertex v = six[k];
-            const bool right = v.x == shape.x1, bottom = v.y == shape.y1;
-            v.x = right ? x1 : x0, v.u = right ? u1 : u0;
-            v.y = bottom ? y1 : y0, v.v = bottom ? v1 : v0;
-            out.push_back(v);
-        }
+    for (const TexelRect& band : bands) {
+        out.insert(out.end(), six, six + 6);
+        CutQuad(shape, band, tw, th, &out[out.size() - 6]);
     }
     return true;
 }

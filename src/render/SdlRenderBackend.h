@@ -21,6 +21,7 @@ struct SDL_Texture;
 
 namespace corvx {
 
+struct TexelRect;
 class RasterHelper;
 class SdlResourceRegistry;
 class SdlTexture;
@@ -153,6 +154,9 @@ private:
     // Cuts the batch's upright rectangles down to the tiles of their picture that are not see-through, and
     // drops those with none (blended batches only).
     void LeaveOutEmptyParts();
+    // Rewrites the six vertices of the rectangle `shape` to cover only the texels `texels` of it (of a
+    // texture `tw` × `th` texels), each pixel keeping the texel it took.
+    static void CutQuad(const QuadShape& shape, TexelRect texels, float tw, float th, BatchVertex* six);
     // A large upright picture that shows on a round or slanted part of its rectangle (a glow, a halo):
     // appended to `out` as bands of whole texel rows about kShowingBandPixels high, each cut to the
     // columns that show in it or next to it (nothing for a band where nothing shows), each pixel taking
@@ -166,6 +170,7 @@ private:
     bool TexelForPixel(const QuadShape& shape) const;
     // Samples the texture at its nearest texel or filtered from here on; true when it samples the nearest
     // texel. A texture with draws queued since the renderer last drew them stays filtered for a run drawn
+    // texel for pixel (false: the run goes onto the pixel grid first, where filtering takes the same
     // texels), so that a switch mid-frame flushes only where a filtered run needs it, unless the run
     // `covers` at least kNearestRunWorthAFlush pixels: sampling that many nearest saves more than the
     // flush costs.

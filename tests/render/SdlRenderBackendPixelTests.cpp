@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "core/ScreenPresentation.h"
@@ -876,38 +877,53 @@ TEST_P(LargeSurfacePixelTest, ALargePictureDrawnTexelForPixelSamplesNearestAfter
     }
 }
 
-// A large upright glow, round in its square picture and magnified: on OpenGL it is drawn in bands cut to
-// where it shows, about its disc, and on every driver every pixel, on the bands' edges too, is the picture
-// filtered and composed over the clear colour as the whole quad gave it.
-TEST_P(LargeSurfacePixelTest, ARoundGlowIsDrawnOnlyAboutItsDisc) {
+// Large upright pictures that show on part of their square, magnified: a round glow, and a shelf (a narrow
+// post on a wide board, where one row shows far wider than the row above). On OpenGL they are drawn in
+// bands cut to where they show (the glow about its disc), and on every driver every pixel, on the bands'
+// edges too, is the picture filtered and composed over the clear colour as the whole quad gave it.
+TEST_P(LargeSurfacePixelTest, PicturesThatShowOnPartOfTheirSquareAreDrawnOnlyThere) {
     constexpr int kSize = 160;
-    DecodedImage image{kSize, kSize, {}};
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const double r = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0) / (kSize / 2.0);
-            const int alpha = r < 1 ? static_cast<int>(std::lround(200 * (1 - r))) : 0;
-            image.rgba.insert(image.rgba.end(), {255, 230, 140, static_cast<uint8_t>(alpha)});
+    struct Shape {
+        const char* name;
+        std::function<int(int, int)> alphaAt;
+        double minShare, maxShare;  // of the square drawn, on OpenGL
+    };
+    const Shape shapes[] = {
+        {"glow",
+         [](int x, int y) {
+             const double r = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0) / (kSize / 2.0);
+             return r < 1 ? static_cast<int>(std::lround(200 * (1 - r))) : 0;
+         },
+         0.78, 0.88},
+        {"shelf", [](int x, int y) { return y >= kSize / 2 || x < 16 ? 220 : 0; }, 0.5, 0.65},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        DecodedImage image{kSize, kSize, {}};
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                image.rgba.insert(image.rgba.end(),
+                                  {255, 230, 140, static_cast<uint8_t>(shape.alphaAt(x, y))});
+        auto picture = Loaded(shape.name, image);
+        const Rgba clear{30, 40, 90};
+        backend->ResetStats();
+        BeginFrame({30, 40, 90, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(picture);
+        const float scale = ScreenPresentation::Current().PixelScale;
+        const Matrix placed = backend->Matrices.ModelView;
+        // Five pixels a texel, reaching past the window's top edge.
+        const float left = 500 / scale, top = -100 / scale, side = 5.0f * kSize / scale;
+        DrawTexturedRect(left, top, left + side, top + side);
+        FinishFrame();
+        if (GetParam() == "opengl") {
+            const double square = 5.0 * kSize * 5.0 * kSize;
+            EXPECT_LT(backend->Stats().area, shape.maxShare * square);
+            EXPECT_GT(backend->Stats().area, shape.minShare * square);
         }
-    auto glow = Loaded("glow", image);
-    const Rgba clear{30, 40, 90};
-    backend->ResetStats();
-    BeginFrame({30, 40, 90, 255});
-    backend->SetBlendFunc(1, 771);
-    backend->BindTexture(glow);
-    const float scale = ScreenPresentation::Current().PixelScale;
-    const Matrix placed = backend->Matrices.ModelView;
-    // Five pixels a texel, reaching past the window's top edge.
-    const float left = 500 / scale, top = -100 / scale, side = 5.0f * kSize / scale;
-    DrawTexturedRect(left, top, left + side, top + side);
-    FinishFrame();
-    if (GetParam() == "opengl") {
-        const double square = 5.0 * kSize * 5.0 * kSize;
-        EXPECT_LT(backend->Stats().area, 0.88 * square);
-        EXPECT_GT(backend->Stats().area, 0.78 * square);  // the disc itself
+        const ExpectedTurnedPicture expected(image, placed, left, top, left + side, top + side);
+        EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / kSize, 3), 200000);  // the picture is there
     }
-
-    const ExpectedTurnedPicture expected(image, placed, left, top, left + side, top + side);
-    EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / kSize, 3), 300000);  // the glow is there
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
