@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "render/SdlTexture.h"
@@ -37,17 +39,59 @@ bool SdlGlyphAtlas::Create(SDL_Renderer* renderer, bool premultiplied, int size)
     return true;
 }
 
+SdlFontFace::Bitmap SdlGlyphAtlas::Outlined(const SdlFontFace::Bitmap& glyph, GlyphOutline outline) {
+    const float radius = static_cast<float>(std::max(0, outline.QuarterPixels)) / 4;
+    const int pad = static_cast<int>(std::ceil(radius)) + 1;
+    SdlFontFace::Bitmap out;
+    out.width = glyph.width + 2 * pad;
+    out.height = glyph.height + 2 * pad;
+    out.left = glyph.left - pad;
+    out.top = glyph.top + pad;
+    out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+    const auto at = [&glyph](int x, int y) -> float {
+        if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height) return 0;
+        return glyph.coverage[static_cast<size_t>(y) * glyph.width + x] / 255.0f;
+    };
+    // Between pixels the coverage mixes the four around, as the filtered texture does.
+    const auto sample = [&at](float x, float y) {
+        const float fx = std::floor(x), fy = std::floor(y);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const float tx = x - fx, ty = y - fy;
+        return (at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx) * (1 - ty) +
+               (at(ix, iy + 1) * (1 - tx) + at(ix + 1, iy + 1) * tx) * ty;
+    };
+    std::vector<std::pair<float, float>> offsets;
+    for (int k = 0; k < 8; ++k) {
+        const float angle = static_cast<float>(k) * 0.785398f;
+        offsets.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    if (outline.WithGlyph) offsets.emplace_back(0.0f, 0.0f);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            float clear = 1;
+            for (const auto& [dx, dy] : offsets)
+                clear *= 1 - sample(static_cast<float>(x - pad) - dx, static_cast<float>(y - pad) - dy);
+            out.coverage[static_cast<size_t>(y) * out.width + x] =
+                static_cast<unsigned char>(std::lround(std::clamp(1 - clear, 0.0f, 1.0f) * 255));
+        }
+    return out;
+}
+
 const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph, int pixelSize,
                                                SDL_Renderer* renderer, bool premultiplied, bool& restarted,
-                                               const std::function<void()>& flushPending) {
+                                               const std::function<void()>& flushPending,
+                                               GlyphOutline outline) {
     if (renderer != renderer_ || premultiplied != premultiplied_ || !texture_ || !texture_->Texture()) {
         if (!Create(renderer, premultiplied, FirstSize)) return nullptr;
     }
-    const Key key{&face, glyph, pixelSize};
+    if (outline.QuarterPixels < 0) outline = {};
+    const Key key{&face, glyph, pixelSize, outline};
     if (auto it = slots_.find(key); it != slots_.end()) return &it->second;
 
     SdlFontFace::Bitmap bitmap;
     if (!face.Render(glyph, pixelSize, bitmap)) return nullptr;
+    if (outline.QuarterPixels >= 0 && bitmap.width > 0 && bitmap.height > 0)
+        bitmap = Outlined(bitmap, outline);
     const int w = bitmap.width + 2, h = bitmap.height + 2;
     if (w > MaxSize || h > MaxSize) return nullptr;
     if (shelfX_ + w > size_) {

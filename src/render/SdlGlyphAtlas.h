@@ -15,6 +15,17 @@ namespace corvx {
 
 class SdlTexture;
 
+// An outline around a glyph: what the glyph drawn at eight offsets `QuarterPixels` / 4 pixels around
+// its place covers together (and the glyph's own place too when `WithGlyph`). Drawn once in one
+// colour it looks as the eight (or nine) copies blended one over another, for an eighth of the pixels.
+struct GlyphOutline {
+    int QuarterPixels = -1;  // below 0: the glyph itself
+    bool WithGlyph = false;
+    bool operator<(const GlyphOutline& other) const {
+        return std::tie(QuarterPixels, WithGlyph) < std::tie(other.QuarterPixels, other.WithGlyph);
+    }
+};
+
 class SdlGlyphAtlas {
 public:
     // Pixels per side: a new atlas starts at FirstSize, which holds the text of most screens, and doubles
@@ -27,13 +38,19 @@ public:
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
 
-    // The slot of a glyph at a pixel size, rasterising it on first use. Null when the glyph cannot be
-    // rendered or is larger than MaxSize. When the atlas is full it starts over, twice as large while it
-    // is smaller than MaxSize: `restarted` is then set and every slot handed out earlier is void (the
-    // texture may be another one); `flushPending` runs first so that draws already batched with the old
-    // contents reach the screen.
+    // The slot of a glyph at a pixel size (or of its outline), rasterising it on first use. Null when the
+    // glyph cannot be rendered or is larger than MaxSize. When the atlas is full it starts over, twice as
+    // large while it is smaller than MaxSize: `restarted` is then set and every slot handed out earlier is
+    // void (the texture may be another one); `flushPending` runs first so that draws already batched with
+    // the old contents reach the screen.
     const Slot* Find(SdlFontFace& face, unsigned glyph, int pixelSize, SDL_Renderer* renderer,
-                     bool premultiplied, bool& restarted, const std::function<void()>& flushPending);
+                     bool premultiplied, bool& restarted, const std::function<void()>& flushPending,
+                     GlyphOutline outline = {});
+    // The coverage of `outline` around a glyph's bitmap: every pixel of the result takes
+    // 1 - (1 - c1)(1 - c2)...(1 - c8), ck the glyph's coverage (sampled between its pixels) at that pixel
+    // less the k-th offset, the offsets at eighths of a turn; the result is larger by the radius and a
+    // pixel on every side, its bearing moved to match.
+    static SdlFontFace::Bitmap Outlined(const SdlFontFace::Bitmap& glyph, GlyphOutline outline);
     // Null until the first glyph was placed.
     const std::shared_ptr<SdlTexture>& Texture() const { return texture_; }
     // Forgets the texture and every slot (device loss, disposal); the next atlas starts at FirstSize.
@@ -45,7 +62,7 @@ private:
     // Makes an empty texture of `size` pixels per side in place of the current one; false when SDL cannot.
     bool Create(SDL_Renderer* renderer, bool premultiplied, int size);
 
-    using Key = std::tuple<const SdlFontFace*, unsigned, int>;
+    using Key = std::tuple<const SdlFontFace*, unsigned, int, GlyphOutline>;
 
     std::shared_ptr<SdlTexture> texture_;
     SDL_Renderer* renderer_ = nullptr;

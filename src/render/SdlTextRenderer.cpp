@@ -18,10 +18,16 @@ struct PlacedGlyph {
     float u0, v0, u1, v1;
 };
 
-// Looks up (rasterising as needed) the glyphs of one line; positions relative to the line's start on its
-// baseline, in design units before the call's scale.
+// An outline to place instead of the glyphs: its radius in design units before the call's scale.
+struct OutlineUnits {
+    float Radius = -1;  // below 0: the glyphs themselves
+    bool WithGlyph = false;
+};
+
+// Looks up (rasterising as needed) the glyphs of one line, or their outlines; positions relative to the
+// line's start on its baseline, in design units before the call's scale.
 bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& line, float rasterScale,
-               std::vector<PlacedGlyph>& out) {
+               OutlineUnits outline, std::vector<PlacedGlyph>& out) {
     out.clear();
     bool restarted = false;
     const auto flush = [&backend] { backend.FlushQuads(); };
@@ -33,9 +39,13 @@ bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& l
             const float fitted = font.FittedSize(choice.face);
             const int pixelSize = std::max(1, static_cast<int>(std::lround(fitted * rasterScale)));
             const float pixelsPerUnit = static_cast<float>(pixelSize) / fitted;
-            const SdlGlyphAtlas::Slot* slot =
-                font.Atlas().Find(*font.Faces()[static_cast<size_t>(choice.face)], choice.glyph, pixelSize,
-                                  backend.Renderer(), backend.PremultipliedTextures(), restarted, flush);
+            GlyphOutline around;
+            if (outline.Radius >= 0)
+                around = {static_cast<int>(std::lround(outline.Radius * pixelsPerUnit * 4)),
+                          outline.WithGlyph};
+            const SdlGlyphAtlas::Slot* slot = font.Atlas().Find(
+                *font.Faces()[static_cast<size_t>(choice.face)], choice.glyph, pixelSize, backend.Renderer(),
+                backend.PremultipliedTextures(), restarted, flush, around);
             if (restarted) return false;
             if (slot && slot->width > 0 && slot->height > 0) {
                 const float x0 = pen + static_cast<float>(slot->left) / pixelsPerUnit;
@@ -97,7 +107,12 @@ void SdlTextRenderer::Draw(const TextDrawCall& call, SdlFont& font) {
     const Color shadowColor = shadow ? Modulate(effects.shadowColor, tint, fade) : Color{};
     const float strokeRadius = stroke ? static_cast<float>(effects.strokeWidth) * 3.0f * scale / 2.0f : 0.0f;
 
-    std::vector<PlacedGlyph> glyphs;
+    // The outline is the glyphs drawn at eight offsets around their place (the shadow's at nine, its own
+    // place too); the atlas keeps what those cover together, drawn in one pass.
+    const float outlineUnits = stroke ? static_cast<float>(effects.strokeWidth) * 3.0f / 2.0f : 0.0f;
+    const bool outlinePass = stroke && strokeRadius > 0;
+    const bool shadowOutline = shadow && stroke;
+    std::vector<PlacedGlyph> glyphs, outline, shadowShape;
     std::vector<TexturedRect> scratch;
     float top = call.y + font.extraHeight;
     for (const FormattedString& line : call.lines) {
@@ -109,29 +124,22 @@ void SdlTextRenderer::Draw(const TextDrawCall& call, SdlFont& font) {
             x += call.width - line.width * scale;
         if (call.clip) x = call.clipX - call.scrollOffset;
         const float baseline = top + font.BaselineOffset() * scale;
-        if (!PlaceLine(font, *backend, line.line, rasterScale, glyphs)) {
-            PlaceLine(font, *backend, line.line, rasterScale, glyphs);
-        }
+        // A full atlas starts over and voids what was placed before: then the line is placed once more.
+        const auto place = [&] {
+            return PlaceLine(font, *backend, line.line, rasterScale, {}, glyphs) &&
+                   (!outlinePass ||
+                    PlaceLine(font, *backend, line.line, rasterScale, {outlineUnits, false}, outline)) &&
+                   (!shadowOutline ||
+                    PlaceLine(font, *backend, line.line, rasterScale, {outlineUnits, true}, shadowShape));
+        };
+        if (!place()) place();
         if (shadow) {
             const float dx = static_cast<float>(effects.shadowOffsetX) * scale;
             const float dy = static_cast<float>(effects.shadowOffsetY) * scale;
-            DrawPass(*backend, font, glyphs, x + dx, baseline + dy, scale, shadowColor, scratch);
-            if (stroke) {
-                for (int k = 0; k < 8; ++k) {
-                    const float angle = static_cast<float>(k) * 0.785398f;
-                    DrawPass(*backend, font, glyphs, x + dx + strokeRadius * std::cos(angle),
-                             baseline + dy + strokeRadius * std::sin(angle), scale, shadowColor, scratch);
-                }
-            }
+            DrawPass(*backend, font, shadowOutline ? shadowShape : glyphs, x + dx, baseline + dy, scale,
+                     shadowColor, scratch);
         }
-        if (stroke && strokeRadius > 0) {
-            // An outline as the glyph drawn at eight offsets around its place.
-            for (int k = 0; k < 8; ++k) {
-                const float angle = static_cast<float>(k) * 0.785398f;
-                DrawPass(*backend, font, glyphs, x + strokeRadius * std::cos(angle),
-                         baseline + strokeRadius * std::sin(angle), scale, strokeColor, scratch);
-            }
-        }
+        if (outlinePass) DrawPass(*backend, font, outline, x, baseline, scale, strokeColor, scratch);
         DrawPass(*backend, font, glyphs, x, baseline, scale, textColor, scratch);
         top += advance;
     }

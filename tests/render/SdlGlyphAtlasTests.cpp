@@ -2,8 +2,11 @@
 // and text drawn after the atlas grew lands where it did before.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/FileContentStore.h"
 #include "content/Resources.h"
@@ -126,6 +129,113 @@ TEST_P(SdlGlyphAtlasTest, TextDrawnAfterTheAtlasGrewLooksAsBefore) {
     const auto after = Ink(*font, U"HIH");
     EXPECT_EQ(after.first, before.first);
     EXPECT_NEAR(after.second, before.second, before.second / 20);
+}
+
+// The outline of a glyph is what its copies at eight offsets cover together: a lone pixel's outline at a
+// radius of one pixel is the eight pixels around it (the diagonal ones shared between neighbours).
+TEST(GlyphOutlineTest, CoversWhatTheEightOffsetCopiesCoverTogether) {
+    SdlFontFace::Bitmap dot;
+    dot.width = dot.height = 1;
+    dot.left = 5;
+    dot.top = 7;
+    dot.coverage = {255};
+    const auto at = [](const SdlFontFace::Bitmap& b, int x, int y) {
+        return static_cast<int>(b.coverage[static_cast<size_t>(y) * b.width + x]);
+    };
+    const SdlFontFace::Bitmap ring = SdlGlyphAtlas::Outlined(dot, {4, false});
+    // A pixel of radius and one of margin on every side; the bearing moves with it.
+    EXPECT_EQ(ring.width, 5);
+    EXPECT_EQ(ring.height, 5);
+    EXPECT_EQ(ring.left, 3);
+    EXPECT_EQ(ring.top, 9);
+    // The glyph's own place is not an offset: only the diagonal copies' shares reach it.
+    EXPECT_LT(at(ring, 2, 2), 100);
+    for (const auto& [x, y] : {std::pair{3, 2}, {1, 2}, {2, 3}, {2, 1}}) EXPECT_EQ(at(ring, x, y), 255);
+    // A diagonal copy lands between pixels: each of the four around it takes a share, the one nearest
+    // the most; no copy reaches the ring's margin.
+    EXPECT_GT(at(ring, 3, 3), 100);
+    EXPECT_LT(at(ring, 3, 3), 255);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(at(ring, k, 0) + at(ring, 0, k) + at(ring, k, 4) + at(ring, 4, k), 0);
+    EXPECT_EQ(at(SdlGlyphAtlas::Outlined(dot, {4, true}), 2, 2), 255);
+
+    // At no radius the copies lie on the glyph and blend one over another: a half-covered pixel ends
+    // nearly covered, as eight (or nine, with the glyph) passes of it did.
+    SdlFontFace::Bitmap half = dot;
+    half.coverage = {128};
+    const double clear = 1 - 128 / 255.0;
+    const SdlFontFace::Bitmap eight = SdlGlyphAtlas::Outlined(half, {0, false});
+    const SdlFontFace::Bitmap nine = SdlGlyphAtlas::Outlined(half, {0, true});
+    ASSERT_EQ(eight.width, 3);
+    EXPECT_NEAR(at(eight, 1, 1), 255 * (1 - std::pow(clear, 8)), 1);
+    EXPECT_NEAR(at(nine, 1, 1), 255 * (1 - std::pow(clear, 9)), 1);
+    EXPECT_EQ(at(eight, 0, 1), 0);
+}
+
+// Outlined text (and its shadow) is drawn in one pass per effect, looking as the eight copies of each
+// line blended one over another did: the line drawn plain at the eight offsets in the outline's colour,
+// then in its own, is the reference.
+TEST_P(SdlGlyphAtlasTest, OutlinedTextIsOnePassForTheOutlineAndLooksAsItsEightCopies) {
+    FontConfiguration config;
+    config.fontFile = Resources::FontConfig::LatinFontFile;
+    config.fontHeight = 400;  // 40 pixels
+    config.textColor = Color::White;
+    config.effects = {};
+    config.effects.strokeEnabled = true;
+    config.effects.strokeWidth = 20;  // the copies three pixels out
+    config.effects.strokeColor = Color{20, 30, 160, 255};
+    const std::u32string text = U"Play 8";
+    const FormattedString line(text, 0);
+    const auto draw = [&](SdlFont& font, float x, float y) {
+        TextDrawCall call;
+        call.lines = std::span<const FormattedString>(&line, 1);
+        call.x = x;
+        call.y = y;
+        call.color = {1, 1, 1, 1};
+        font.DrawText(call);
+    };
+    auto outlined = cache->Load(config);
+    BeginFrame({90, 170, 60, 255});
+    backend->ResetStats();
+    draw(*outlined, 302.5f, 305);
+    backend->FlushQuads();
+    const int64_t outlinedVertices = backend->Stats().vertices;
+    FinishFrame();
+    const std::vector<uint8_t> drawn = Screen();
+
+    FontConfiguration plain = config;
+    plain.effects = {};
+    plain.textColor = config.effects.strokeColor;
+    auto copies = cache->Load(plain);
+    FontConfiguration white = plain;
+    white.textColor = Color::White;
+    auto fill = cache->Load(white);
+    BeginFrame({90, 170, 60, 255});
+    backend->ResetStats();
+    for (int k = 0; k < 8; ++k) {
+        const float angle = static_cast<float>(k) * 0.785398f;
+        draw(*copies, 302.5f + 30 * std::cos(angle), 305 + 30 * std::sin(angle));
+    }
+    draw(*fill, 302.5f, 305);
+    backend->FlushQuads();
+    const int64_t referenceVertices = backend->Stats().vertices;
+    FinishFrame();
+    const std::vector<uint8_t> reference = Screen();
+
+    EXPECT_LE(outlinedVertices * 4, referenceVertices);
+    int inked = 0, apart = 0, farApart = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(drawn[i + c] - reference[i + c]));
+        inked += reference[i + 2] > 120;  // the outline's blue or the white fill
+        apart += most > 24;
+        farApart += most > 96;
+    }
+    ASSERT_GT(inked, 1000);
+    // Only edge pixels differ: the outline is filtered twice where the copies were once, and it fades
+    // out past a glyph's last column where a copy stopped short at its square's edge.
+    EXPECT_LT(apart, inked / 25);
+    EXPECT_LT(farApart, inked / 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlGlyphAtlasTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
