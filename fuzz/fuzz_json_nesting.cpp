@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     };
     try {
-        (void)nlohmann::json::parse(text, count);
+        [[maybe_unused]] const nlohmann::json parsed = nlohmann::json::parse(text, count);
     } catch (const nlohmann::json::exception&) {
         return 0;
     }

@@ -99,8 +99,11 @@ protected:
     }
 };
 
+}  // namespace
+
 // Appends to the log file and rolls it at the size limit under a stable base name ("x.log" moves to
 // "x.1.log", "x.1.log" to "x.2.log", ...). When a file cannot be opened it asks once for another name.
+// Outside the file's unnamed namespace: the factory's shared state holds one.
 class FileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     using OpenErrorHandler = std::function<std::optional<fs::path>(const fs::path& failed)>;
@@ -171,6 +174,8 @@ private:
     std::FILE* file_ = nullptr;
     uintmax_t written_ = 0;
 };
+
+namespace {
 
 std::string LocalStamp(std::chrono::system_clock::time_point time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);

@@ -7,24 +7,24 @@
 
 namespace corvx {
 
-namespace {
-
 // The source texels one output texel covers along one axis, with the share of each.
-struct Taps {
+struct DownscaleTaps {
     int first = 0;
     int count = 0;
     size_t weights = 0;  // index of the first weight in the shared weight list
 };
 
+namespace {
+
 // For `outSize` texels covering `inSize` source texels: which source texels each covers and how much.
-std::vector<Taps> AxisTaps(int inSize, int outSize, std::vector<float>& weights) {
-    std::vector<Taps> taps(static_cast<size_t>(outSize));
+std::vector<DownscaleTaps> AxisTaps(int inSize, int outSize, std::vector<float>& weights) {
+    std::vector<DownscaleTaps> taps(static_cast<size_t>(outSize));
     const double span = static_cast<double>(inSize) / outSize;
     for (int i = 0; i < outSize; ++i) {
         const double from = i * span, to = std::min((i + 1) * span, static_cast<double>(inSize));
         const int first = std::clamp(static_cast<int>(std::floor(from)), 0, inSize - 1);
         const int last = std::clamp(static_cast<int>(std::ceil(to)) - 1, first, inSize - 1);
-        Taps& tap = taps[static_cast<size_t>(i)];
+        DownscaleTaps& tap = taps[static_cast<size_t>(i)];
         tap.first = first;
         tap.weights = weights.size();
         double total = 0;
@@ -81,7 +81,7 @@ DecodedImage ImageDownscale::Shrink(const uint8_t* pixels, int width, int height
 }
 
 struct RowShrinker::Axis {
-    std::vector<Taps> taps;
+    std::vector<DownscaleTaps> taps;
     std::vector<float> weights;
 };
 
@@ -118,7 +118,7 @@ void RowShrinker::AddRow(const uint8_t* row) {
     // Across first: each output texel's alpha-weighted sums over the source texels it covers.
     const int outWidth = out_.width;
     for (int ox = 0; ox < outWidth; ++ox) {
-        const Taps& horizontal = across_->taps[static_cast<size_t>(ox)];
+        const DownscaleTaps& horizontal = across_->taps[static_cast<size_t>(ox)];
         float r = 0, g = 0, b = 0, a = 0;
         const uint8_t* texel = row + static_cast<size_t>(horizontal.first) * 4;
         const float* w = across_->weights.data() + horizontal.weights;
@@ -141,7 +141,7 @@ void RowShrinker::AddRow(const uint8_t* row) {
         open_.push_back({nextOutput_++, std::vector<float>(rowValues, 0.0f)});
     }
     for (auto it = open_.begin(); it != open_.end();) {
-        const Taps& vertical = down_->taps[static_cast<size_t>(it->index)];
+        const DownscaleTaps& vertical = down_->taps[static_cast<size_t>(it->index)];
         const int k = y - vertical.first;
         if (k >= 0 && k < vertical.count) {
             const float wy = down_->weights[vertical.weights + static_cast<size_t>(k)];

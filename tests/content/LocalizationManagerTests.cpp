@@ -38,8 +38,6 @@ LocalizationManager::Table Read(std::string_view bytes) {
     return table;
 }
 
-}  // namespace
-
 TEST_F(LocalizationManagerTest, LooksUpTheLanguageThenEnglishThenTheKey) {
     EXPECT_EQ(LocalizationManager::GetString("PLAY", "ru"), "Играть");
     EXPECT_EQ(LocalizationManager::GetString("ONLY_EN", "ru"), "English only");
@@ -188,3 +186,5 @@ TEST_F(LocalizationManagerTest, ConcurrentLookupsAndClearsAgree) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+}  // namespace

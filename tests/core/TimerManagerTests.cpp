@@ -19,8 +19,6 @@ protected:
     void TearDown() override { TimerManager::Reset(); }
 };
 
-}  // namespace
-
 TEST_F(TimerManagerTest, ZeroIntervalFiresOncePerPass) {
     int fired = 0;
     int id = TimerManager::Schedule([&](const std::any&) { ++fired; }, {}, 0.0f);
@@ -114,3 +112,5 @@ TEST_F(TimerManagerTest, TimersFireBeforeDelayedCallsInOneTick) {
     TimerManager::StopTimer(id);
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "delayed"}));
 }
+
+}  // namespace

@@ -77,7 +77,9 @@ TEST(GrabAxisResolver, PicksSourceMotionMountAndWheelFromTheSetup) {
             EXPECT_EQ(axes.mount->restickTimer, -1);
         }
         EXPECT_EQ(axes.wheel != nullptr, c.wheel) << c.what;
-        if (axes.wheel) EXPECT_EQ(axes.wheel->operatingTouch, -1);
+        if (axes.wheel) {
+            EXPECT_EQ(axes.wheel->operatingTouch, -1);
+        }
     }
 }
 

@@ -255,7 +255,9 @@ TEST(ContentCheck, EveryLevelAfterAPacksFirstTakesMoreThanOneAction) {
         const int actions = ActionsOf(solution);
         packs[id.pack].emplace_back(id.level, actions);
         EXPECT_GE(actions, 1);
-        if (id.level > 1) EXPECT_GE(actions, 2) << "only a pack's first level may be won by one action";
+        if (id.level > 1) {
+            EXPECT_GE(actions, 2) << "only a pack's first level may be won by one action";
+        }
     }
     std::cout << "[content] actions of each level's solution, per pack\n";
     double previousMean = 0;

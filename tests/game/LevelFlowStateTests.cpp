@@ -55,7 +55,9 @@ TEST_P(LevelFlowTransitions, MovesOnlyAlongTheTable) {
     EXPECT_EQ(c.event(flow), c.accepted);
     EXPECT_EQ(flow.restartDimPhase, c.phaseAfter);
     EXPECT_EQ(flow.outcome, c.outcomeAfter);
-    if (!c.accepted) EXPECT_EQ(flow.restartDimTimer, timerBefore);
+    if (!c.accepted) {
+        EXPECT_EQ(flow.restartDimTimer, timerBefore);
+    }
 }
 
 constexpr int32_t N = Flow::NoDim, In = Flow::DimFadingIn, Out = Flow::DimFadingOut;

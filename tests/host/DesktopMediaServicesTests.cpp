@@ -70,8 +70,6 @@ protected:
     std::shared_ptr<DesktopMediaState> media;
 };
 
-}  // namespace
-
 TEST_F(HostSinkTest, HoverAndWheelReachTheActiveScreenInGameUnits) {
     ASSERT_EQ(root->activeController, screen.get());
     SDL_Event motion{};
@@ -118,3 +116,5 @@ TEST_F(HostSinkTest, APressHeldOnTheWindowIsWhatTheCutScenePressReads) {
     Send(press);
     EXPECT_FALSE(services.PointerDown());
 }
+
+}  // namespace

@@ -48,7 +48,7 @@ public:
         std::string Body;
         std::chrono::milliseconds Delay{0};  // before the answer; cut short when the server stops
         bool SendLength = true;              // false: no Content-Length, the body ends with the connection
-        std::string Headers;                 // more header lines, each ending in "\r\n"
+        std::string Headers{};               // more header lines, each ending in "\r\n"
     };
 
     explicit LocalHttpServer(Reply reply) : reply_(std::move(reply)) {

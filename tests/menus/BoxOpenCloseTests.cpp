@@ -376,7 +376,7 @@ TEST_F(Box, TheLevelsTitleGoesOnTheRibbonAndShrinksToFitBetweenItsEnds) {
     ASSERT_NE(ribbon, nullptr);
     const auto title = std::dynamic_pointer_cast<Text>(box->resultGroup->GetChildWithName("levelTitle"));
     ASSERT_NE(title, nullptr);
-    for (const std::string text : {std::string("Level 1-4: The Other Side"), std::string(60, 'W')}) {
+    for (const std::string& text : {std::string("Level 1-4: The Other Side"), std::string(60, 'W')}) {
         box->ShowLevelTitle(text);
         EXPECT_EQ(title->text, text);
         EXPECT_EQ(box->shownLevelTitle, text);

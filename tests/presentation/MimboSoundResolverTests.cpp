@@ -8,9 +8,10 @@ namespace corvx {
 namespace {
 
 TEST(MimboSoundResolver, ResolvesByKindOfSoundAndSkin) {
-    const MimboSkinDefinition plain{.Name = "NoSuchSkin"};
-    const MimboSkinDefinition own{.Name = "NoSuchSkin",
-                                  .UniqueSounds = {"monster_greeting", "monster_chewing"}};
+    MimboSkinDefinition plain;
+    plain.Name = "NoSuchSkin";
+    MimboSkinDefinition own = plain;
+    own.UniqueSounds = {"monster_greeting", "monster_chewing"};
     struct Case {
         const MimboSkinDefinition* skin;
         const char* sound;

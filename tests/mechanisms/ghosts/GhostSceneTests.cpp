@@ -227,7 +227,9 @@ TEST_F(GhostScene, TheTiedAnchorHangsTheCandyAtOnceAndTheWaitingOneOnlyWhenItCom
         EXPECT_EQ(scene.ropes->Entries().size(), ropes);
         ASSERT_EQ(GhostAnchors(scene), 1);
         for (const auto& grab : scene.grabs)
-            if (std::dynamic_pointer_cast<GhostGrab>(grab)) EXPECT_TRUE(grab->AutoRadius());
+            if (std::dynamic_pointer_cast<GhostGrab>(grab)) {
+                EXPECT_TRUE(grab->AutoRadius());
+            }
     }
 }
 

@@ -216,7 +216,9 @@ TEST_F(NightLevel, TheRoomBehindANightLevelIsDrawnInTheNightsColourAndWhatPlaysI
                 std::find(roomDraws.begin(), roomDraws.end(), &call) != roomDraws.end())
                 continue;
             ++others;
-            if (night) EXPECT_NE(call.currentColor, roomColour) << call.ToString();
+            if (night) {
+                EXPECT_NE(call.currentColor, roomColour) << call.ToString();
+            }
         }
         EXPECT_GT(others, 0);
     }
