@@ -90,8 +90,12 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
 
     SdlFontFace::Bitmap bitmap;
     if (!face.Render(glyph, pixelSize, bitmap)) return nullptr;
-    if (outline.QuarterPixels >= 0 && bitmap.width > 0 && bitmap.height > 0)
+    if (outline.QuarterPixels >= 0 && bitmap.width > 0 && bitmap.height > 0) {
+        // An outline wider than any atlas is not worked out only to be refused.
+        const int pad = (outline.QuarterPixels + 3) / 4 + 1;
+        if (bitmap.width + 2 * pad + 2 > MaxSize || bitmap.height + 2 * pad + 2 > MaxSize) return nullptr;
         bitmap = Outlined(bitmap, outline);
+    }
     const int w = bitmap.width + 2, h = bitmap.height + 2;
     if (w > MaxSize || h > MaxSize) return nullptr;
     if (shelfX_ + w > size_) {

@@ -41,8 +41,10 @@ bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& l
             const float pixelsPerUnit = static_cast<float>(pixelSize) / fitted;
             GlyphOutline around;
             if (outline.Radius >= 0)
-                around = {static_cast<int>(std::lround(outline.Radius * pixelsPerUnit * 4)),
-                          outline.WithGlyph};
+                around = {
+                    static_cast<int>(std::lround(std::min(outline.Radius * pixelsPerUnit * 4,
+                                                          static_cast<float>(4 * SdlGlyphAtlas::MaxSize)))),
+                    outline.WithGlyph};
             const SdlGlyphAtlas::Slot* slot = font.Atlas().Find(
                 *font.Faces()[static_cast<size_t>(choice.face)], choice.glyph, pixelSize, backend.Renderer(),
                 backend.PremultipliedTextures(), restarted, flush, around);
@@ -109,7 +111,9 @@ void SdlTextRenderer::Draw(const TextDrawCall& call, SdlFont& font) {
 
     // The outline is the glyphs drawn at eight offsets around their place (the shadow's at nine, its own
     // place too); the atlas keeps what those cover together, drawn in one pass.
-    const float outlineUnits = stroke ? static_cast<float>(effects.strokeWidth) * 3.0f / 2.0f : 0.0f;
+    // (Copies at a negative radius lie at the same eight places.)
+    const float outlineUnits =
+        stroke ? std::abs(static_cast<float>(effects.strokeWidth)) * 3.0f / 2.0f : 0.0f;
     const bool outlinePass = stroke && strokeRadius > 0;
     const bool shadowOutline = shadow && stroke;
     std::vector<PlacedGlyph> glyphs, outline, shadowShape;

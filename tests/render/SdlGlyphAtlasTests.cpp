@@ -106,8 +106,12 @@ TEST_P(SdlGlyphAtlasTest, AtItsLargestAFullAtlasStartsOverInPlace) {
     EXPECT_EQ(flushes, 1);
     EXPECT_EQ(atlas.Size(), SdlGlyphAtlas::MaxSize);
     EXPECT_EQ(atlas.Texture().get(), largest);
-    // A glyph that no atlas holds is not drawn.
+    // A glyph that no atlas holds is not drawn, nor an outline wider than any atlas around a small one.
     EXPECT_EQ(Find(U'W', 1500, restarted), nullptr);
+    EXPECT_EQ(
+        atlas.Find(*face, face->GlyphIndex(U'i'), 20, backend->Renderer(), backend->PremultipliedTextures(),
+                   restarted, [this] { ++flushes; }, {4 * SdlGlyphAtlas::MaxSize, false}),
+        nullptr);
 }
 
 TEST_P(SdlGlyphAtlasTest, TextDrawnAfterTheAtlasGrewLooksAsBefore) {
