@@ -39,9 +39,13 @@ bool SdlGlyphAtlas::Create(SDL_Renderer* renderer, bool premultiplied, int size)
     return true;
 }
 
+int SdlGlyphAtlas::OutlinePad(GlyphOutline outline) {
+    return (std::max(0, outline.QuarterPixels) + 3) / 4 + 1;
+}
+
 SdlFontFace::Bitmap SdlGlyphAtlas::Outlined(const SdlFontFace::Bitmap& glyph, GlyphOutline outline) {
     const float radius = static_cast<float>(std::max(0, outline.QuarterPixels)) / 4;
-    const int pad = static_cast<int>(std::ceil(radius)) + 1;
+    const int pad = OutlinePad(outline);
     SdlFontFace::Bitmap out;
     out.width = glyph.width + 2 * pad;
     out.height = glyph.height + 2 * pad;
@@ -92,7 +96,7 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
     if (!face.Render(glyph, pixelSize, bitmap)) return nullptr;
     if (outline.QuarterPixels >= 0 && bitmap.width > 0 && bitmap.height > 0) {
         // An outline wider than any atlas is not worked out only to be refused.
-        const int pad = (outline.QuarterPixels + 3) / 4 + 1;
+        const int pad = OutlinePad(outline);
         if (bitmap.width + 2 * pad + 2 > MaxSize || bitmap.height + 2 * pad + 2 > MaxSize) return nullptr;
         bitmap = Outlined(bitmap, outline);
     }

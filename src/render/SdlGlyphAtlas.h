@@ -61,6 +61,8 @@ public:
 private:
     // Makes an empty texture of `size` pixels per side in place of the current one; false when SDL cannot.
     bool Create(SDL_Renderer* renderer, bool premultiplied, int size);
+    // The pixels an outline adds on every side of its glyph: the radius, rounded up, and one more.
+    static int OutlinePad(GlyphOutline outline);
 
     using Key = std::tuple<const SdlFontFace*, unsigned, int, GlyphOutline>;
 
