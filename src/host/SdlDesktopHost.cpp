@@ -419,9 +419,9 @@ void SdlDesktopHost::MainLoop() {
                                                    : std::chrono::duration<double>(now - lastPass_).count();
         if (services_.EventSink) services_.EventSink->Update(passSeconds);
         lastPass_ = now;
-        loop_.Advance(ElapsedTicks(), update, draw);
-        // A stepped run goes as fast as the machine draws; a paused one still waits, not to spin.
-        if (!loop_.Stepped() || loop_.paused) SDL_Delay(1);
+        const int32_t ticks = loop_.Advance(ElapsedTicks(), update, draw);
+        // Waiting for the next tick, or paused: a millisecond's rest instead of spinning.
+        if (loop_.WaitsAfterPass(ticks)) SDL_Delay(1);
     }
 }
 

@@ -33,6 +33,11 @@ public:
     int64_t Accumulated() const { return accumulated_; }
     bool Started() const { return started_; }
     bool Stepped() const { return stepped_; }
+    // Whether the host waits a moment before its next pass, given the ticks this pass ran: only while no
+    // tick is due, or paused. After a drawn frame the next tick may be due already, and a wait there costs
+    // a machine that draws in a little under 1/60 s a frame every few (58 a second where it could draw 60).
+    // A stepped run waits only while paused.
+    bool WaitsAfterPass(int32_t ticksRun) const { return paused || (!stepped_ && ticksRun == 0); }
     // The ticks run since the loop was made (counted when each has run).
     int64_t TicksRun() const { return ticksRun_->load(); }
     // The game time of the ticks run, 1/60 s each, in seconds: a clock that may outlive the loop and be

@@ -113,6 +113,54 @@ TEST(SdlHostLoop, MissingOperationsAreRefusedByName) {
     }
 }
 
+// The host's passes on a machine simulated on a fake clock: each frame drawn costs `drawCost` of wall time,
+// each rest the host takes between passes 1.1 ms (what a 1 ms sleep takes). Returns the frames of 10 s.
+int FramesInTenSeconds(int64_t drawCost) {
+    constexpr int64_t kRest = 11'000;
+    SdlHostLoop loop;
+    int64_t now = 0;
+    int frames = 0;
+    while (now < 100'000'000) {
+        const int32_t ticks = loop.Advance(
+            now, [](float) {},
+            [&] {
+                ++frames;
+                now += drawCost;
+            });
+        if (loop.WaitsAfterPass(ticks)) now += kRest;
+    }
+    return frames;
+}
+
+TEST(SdlHostLoop, AMachineThatDrawsWithinATickKeepsSixtyFramesASecondAndASlowerOneItsOwnPace) {
+    // A rest after every frame held a machine that draws in 16 ms to 58 frames a second.
+    const struct {
+        int64_t drawCost;
+        int least, most;
+    } cases[] = {{20'000, 598, 600},
+                 {150'000, 598, 600},
+                 {160'000, 598, 600},
+                 {166'000, 598, 600},
+                 {200'000, 499, 500}};
+    for (const auto& c : cases) {
+        const int frames = FramesInTenSeconds(c.drawCost);
+        EXPECT_GE(frames, c.least) << "a frame of " << c.drawCost / 10'000.0 << " ms";
+        EXPECT_LE(frames, c.most) << "a frame of " << c.drawCost / 10'000.0 << " ms";
+    }
+}
+
+TEST(SdlHostLoop, TheHostRestsOnlyWhileNoTickIsDueOrWhilePaused) {
+    SdlHostLoop loop, stepped(true);
+    EXPECT_TRUE(loop.WaitsAfterPass(0));
+    EXPECT_FALSE(loop.WaitsAfterPass(1));
+    EXPECT_FALSE(loop.WaitsAfterPass(30));
+    EXPECT_FALSE(stepped.WaitsAfterPass(0));
+    EXPECT_FALSE(stepped.WaitsAfterPass(1));
+    loop.paused = stepped.paused = true;
+    EXPECT_TRUE(loop.WaitsAfterPass(1));
+    EXPECT_TRUE(stepped.WaitsAfterPass(0));
+}
+
 TEST(SdlHostLoop, SteppedEveryPassRunsOneTickAndOneFrameWhateverTheWallClockSays) {
     struct Case {
         const char* name;
