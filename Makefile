@@ -15,6 +15,10 @@ BUILD ?= build
 endif
 
 PACKAGES := $(shell grep -v '^\s*\#' tools/debian-packages.txt | grep -v '^\s*$$')
+# The configure and build stages, each said in one line (tools/build_steps.py).
+STEPS := /usr/bin/python3 tools/build_steps.py
+# Arguments for the game in `make run`, e.g. GAME_ARGS="--renderer software".
+GAME_ARGS ?=
 
 .PHONY: all deps configure build run test bench fuzz format clean contact-sheet
 
@@ -23,27 +27,35 @@ all: build
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing: $$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
-	  else \
-	    echo "Missing packages. Run as root:"; \
-	    echo "  apt-get install -y --no-install-recommends" $$missing; \
-	    exit 1; \
-	  fi; \
+	if [ -z "$$missing" ]; then \
+	  echo "corvx: the $(words $(PACKAGES)) Debian packages it needs are installed"; \
+	elif [ "$$(id -u)" = 0 ]; then \
+	  echo "corvx: installing packages:" $$missing; \
+	  out=$$( (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+	      --no-install-recommends $$missing) 2>&1) || { printf '%s\n' "$$out" | tail -n 20; \
+	    echo "corvx: installing packages failed: apt-get's last messages are above"; exit 1; }; \
+	else \
+	  echo "corvx: packages are missing; run as root:"; \
+	  echo "  apt-get install -y --no-install-recommends" $$missing; \
+	  exit 1; \
 	fi
 
+# Configures $(BUILD) when it has no build files, or again from scratch when CMAKE_FLAGS changed.
 configure: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@$(STEPS) configure $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@$(STEPS) build $(BUILD) $(JOBS)
 
-run: build
-	cd $(BUILD) && ./corvx
+# Only the game and its content: the tests and benchmarks are built by `make build` and `make test`.
+run: configure
+	@$(STEPS) build $(BUILD) $(JOBS) corvx corvx_content
+	@echo "corvx: starting the game ($(BUILD)/corvx $(GAME_ARGS))"
+	@cd $(BUILD) && ./corvx $(GAME_ARGS)
 
-test: build
+# What the tests run (corvx_test_programs: the test program, the game, its content, the fuzz replay).
+test: configure
+	@$(STEPS) build $(BUILD) $(JOBS) corvx_test_programs
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 bench: deps

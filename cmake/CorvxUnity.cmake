@@ -2,15 +2,14 @@
 # headers once and emits the templates and inline functions they share once, instead of once per file.
 # cmake/unity_groups.py picks the batches: sources of the same first folder, never two that define
 # the same name at namespace scope (their helpers would clash or overload each other), and a source
-# that defines a macro on its own. The batches are chosen again whenever a source changes.
-# The sanitized build (CI) batches by default: it is the slow one to compile from scratch. The normal
-# build keeps compiling file by file, so an edit recompiles one file and errors name their own file.
-if(CORVX_SANITIZE)
-  option(CORVX_UNITY "Compile the engine, platform and test sources in batches" ON)
-else()
-  option(CORVX_UNITY "Compile the engine, platform and test sources in batches" OFF)
-endif()
+# that defines a macro or brings in a namespace of its own at file scope on its own. A source's batch
+# follows from a hash of its path, so a new file moves few others. The batches are chosen again
+# whenever a source changes; tests/scripts/UnityBatches.cmake builds a clashing pair through them.
+# Every build batches by default: a clean build takes a fraction of the processor time. An edit
+# recompiles its batch (up to CORVX_UNITY_BATCH files); -DCORVX_UNITY=OFF compiles file by file.
+option(CORVX_UNITY "Compile the engine, platform and test sources in batches" ON)
 set(CORVX_UNITY_BATCH 8 CACHE STRING "Most sources in one batch")
+set(CORVX_UNITY_CHOOSER ${CMAKE_CURRENT_LIST_DIR}/unity_groups.py)
 
 function(corvx_unity_batches target root)
   if(NOT CORVX_UNITY)
@@ -22,9 +21,12 @@ function(corvx_unity_batches target root)
   string(REPLACE ";" "\n" text "${sources}")
   file(WRITE ${list_file} "${text}\n")
   execute_process(
-    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py --root ${root}
+    COMMAND /usr/bin/python3 ${CORVX_UNITY_CHOOSER} --root ${root}
             --batch ${CORVX_UNITY_BATCH} --prefix ${target} ${list_file}
-    OUTPUT_VARIABLE assignments RESULT_VARIABLE status)
+    OUTPUT_VARIABLE assignments RESULT_VARIABLE status ERROR_VARIABLE notes)
+  if(notes)
+    message(WARNING "${target}: ${notes}")
+  endif()
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake/unity_groups.py failed for ${target}")
   endif()
