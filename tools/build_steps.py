@@ -19,6 +19,7 @@ import sys
 
 PREFIX = "corvx: "
 FLAGS_FILE = "make-flags.txt"  # the CMAKE_FLAGS the folder was last configured with by make
+FAILED = "(configuring failed)"  # in FLAGS_FILE after a failed try
 STATUS = re.compile(r"^\[(\d+)/(\d+)\] (.*)$")
 CONTENT_STEP = "Generating game content"
 # Ninja's own steps before the build proper (CMake checking its globs, configuring again): not counted.
@@ -47,7 +48,10 @@ def configure(build, flags):
     command = ["cmake", "-S", ".", "-B", build, "-G", "Ninja"] + flags
     if configured and last is not None:
         command.insert(1, "--fresh")  # the old cache would keep a flag that is no longer given
-        say(f"configuring {build}/ again: the flags changed from '{last}' to '{wanted}'")
+        if last == FAILED:
+            say(f"configuring {build}/ again from scratch: the last try failed")
+        else:
+            say(f"configuring {build}/ again: the flags changed from '{last}' to '{wanted}'")
     else:
         say(f"configuring {build}/" + (f" with {wanted}" if flags else ""))
     os.makedirs(build, exist_ok=True)
@@ -59,8 +63,13 @@ def configure(build, flags):
             text = log.read()
         errors = text[text.find("CMake Error"):] if "CMake Error" in text else text[-3000:]
         sys.stdout.write(errors.rstrip() + "\n")
-        first = next((line for line in errors.splitlines() if line.strip()), "")
-        return fail(f"configuring {build}/ failed: {first.strip()} (the whole output: {log_path})")
+        # Whatever the flags, the next run configures from scratch: the cache is half made.
+        with open(record, "w", encoding="utf-8") as f:
+            f.write(FAILED + "\n")
+        lines = [line.strip() for line in errors.splitlines() if line.strip()]
+        where = lines[0].rstrip(":") if lines else ""
+        what = lines[1] if len(lines) > 1 and lines[0].startswith("CMake Error") else where
+        return fail(f"configuring {build}/ failed: {what} ({where}; the whole output: {log_path})")
     with open(record, "w", encoding="utf-8") as f:
         f.write(wanted + "\n")
     return 0
@@ -110,6 +119,7 @@ def build(build_dir, jobs, targets):
                                errors="replace", bufsize=1)
     progress = Progress(what)
     failed = None
+    first_error = None  # the first line of the failed step's messages that says "error"
     content_said = False
     counted = 0
     for line in process.stdout:
@@ -132,6 +142,8 @@ def build(build_dir, jobs, targets):
             continue
         if line.startswith("FAILED: ") and failed is None:
             failed = line[len("FAILED: "):].strip()
+        elif failed is not None and first_error is None and re.search(r"\berror\b|undefined reference", line):
+            first_error = line.strip()
         if line.startswith("ninja: build stopped"):
             continue
         progress.clear()
@@ -139,6 +151,8 @@ def build(build_dir, jobs, targets):
     status = process.wait()
     progress.end()
     if status != 0:
+        if first_error:
+            return fail(f"building {what} failed: {first_error}")
         if failed:
             return fail(f"building {what} failed at {failed} (the messages above say why)")
         return fail(f"building {what} failed (cmake --build {build_dir} exited with {status})")
