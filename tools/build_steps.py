@@ -138,8 +138,8 @@ def build(build_dir, jobs, targets):
             counted = max(counted, done)
             progress.update(done, total)
             continue
-        if line.startswith("ninja: no work to do"):
-            continue
+        if line.startswith("ninja: no work to do") or line.startswith("-- "):
+            continue  # CMake's own progress when it configures again before the build
         if line.startswith("FAILED: ") and failed is None:
             failed = line[len("FAILED: "):].strip()
         elif failed is not None and first_error is None and re.search(r"\berror\b|undefined reference", line):

@@ -88,8 +88,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // ---- Template scale
 
 struct ScaleCase {
@@ -379,8 +377,6 @@ TEST_F(PopupTest, TheLastPackWithoutAnOutroShowsTheGameFinishedPopupAtOnce) {
     EXPECT_TRUE(Shows(*popup, ResourceLookup::GetString("GAME_FINISHED_TEXT", false)));
 }
 
-namespace {
-
 class FoundUpdate : public IUpdateService {
 public:
     void StartIfNeeded() override {}
@@ -403,8 +399,6 @@ public:
     std::vector<std::string> opened;
     std::set<KeyCode> keys;
 };
-
-}  // namespace
 
 TEST_F(PopupTest, TheUpdatePopupNamesBothVersionsAndLaterClosesIt) {
     PlatformServices::UpdateService = std::make_shared<FoundUpdate>();
@@ -487,3 +481,5 @@ TEST_F(PopupTest, ThePreReleaseNoticeWaitsForAnotherPopupToGo) {
     EXPECT_NE(notice, question);
     EXPECT_TRUE(menu->prereleaseNoticeDone);
 }
+
+}  // namespace
