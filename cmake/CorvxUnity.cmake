@@ -2,7 +2,8 @@
 # headers once and emits the templates and inline functions they share once, instead of once per file.
 # cmake/unity_groups.py picks the batches: sources of the same first folder, never two that define
 # the same name at namespace scope (their helpers would clash or overload each other), and a source
-# that defines a macro or brings in a namespace of its own at file scope on its own. A source's batch
+# that defines a macro, brings in a namespace of its own at file scope or names a helper inside a
+# namespace like a name of the project's headers on its own. A source's batch
 # follows from a hash of its path, so a new file moves few others. The batches are chosen again
 # whenever a source changes; tests/scripts/UnityBatches.cmake builds a clashing pair through them.
 # Every build batches by default: a clean build takes a fraction of the processor time. An edit
@@ -10,6 +11,8 @@
 option(CORVX_UNITY "Compile the engine, platform and test sources in batches" ON)
 set(CORVX_UNITY_BATCH 8 CACHE STRING "Most sources in one batch")
 set(CORVX_UNITY_CHOOSER ${CMAKE_CURRENT_LIST_DIR}/unity_groups.py)
+# The headers whose names a source's own helpers must not take (see unity_groups.py).
+set(CORVX_UNITY_HEADERS ${CMAKE_SOURCE_DIR}/src CACHE PATH "Folder of the headers batched sources include")
 
 function(corvx_unity_batches target root)
   if(NOT CORVX_UNITY)
@@ -21,7 +24,7 @@ function(corvx_unity_batches target root)
   string(REPLACE ";" "\n" text "${sources}")
   file(WRITE ${list_file} "${text}\n")
   execute_process(
-    COMMAND /usr/bin/python3 ${CORVX_UNITY_CHOOSER} --root ${root}
+    COMMAND /usr/bin/python3 ${CORVX_UNITY_CHOOSER} --root ${root} --headers ${CORVX_UNITY_HEADERS}
             --batch ${CORVX_UNITY_BATCH} --prefix ${target} ${list_file}
     OUTPUT_VARIABLE assignments RESULT_VARIABLE status ERROR_VARIABLE notes)
   if(notes)

@@ -8,8 +8,9 @@ scope (a helper in an anonymous namespace, a static function, a constant, a clas
 enumerator of an unscoped enum, an operator for the same operand types, a name brought in by a
 using-declaration other than the same one), so that no helper of one file can clash with or silently
 overload one of another. A source is compiled on its own when something in it would reach the files
-after it in a batch: a macro it defines, or a file-scope `using namespace` other than the few every
-file may use (ALLOWED_DIRECTIVES).
+after it in a batch: a macro it defines, a file-scope `using namespace` other than the few every
+file may use (ALLOWED_DIRECTIVES), or a helper inside a namespace named like a name the project's
+headers declare (--headers): a header of that namespace included by a later file would find both.
 
 The batch a source lands in depends on its own path, not on its neighbours: each source has a home
 batch picked by a hash of its path within its folder, and only when that batch is full or holds a
@@ -143,35 +144,46 @@ def enumerators(body):
 
 
 def scan(path):
-    """Names the file defines at namespace scope, and why it must be compiled alone (None if it need not)."""
+    """Names the file defines at namespace scope, those of them that are its own helpers (in an unnamed
+    namespace or static), and why it must be compiled alone (None if it need not)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip_comments_and_strings(f.read())
     alone = None
     if re.search(r"^\s*#\s*define\b", text, re.M):
         alone = "it defines a macro"
     text = re.sub(r"^\s*#.*$", "", text, flags=re.M)
-    names = set()
-    stack = []  # "ns" for a namespace body, "enum" for an unscoped enum's, "other" for any other braces
+    names, helpers = set(), set()
+    # "ns" for a named namespace's body, "anon" for an unnamed one's, "enum" for an unscoped enum's,
+    # "other" for any other braces
+    stack = []
     statement = []
     enum_body = []
+
+    def found(new_names, st):
+        names.update(new_names)
+        # A helper inside a named namespace: code of that namespace that a later file of the batch
+        # includes finds it beside the namespace's own name and calls the two ambiguous.
+        if "ns" in stack and ("anon" in stack or st.startswith("static ")):
+            helpers.update(name for name in new_names if not isinstance(name, tuple))
+
     for c in text:
-        at_namespace_scope = all(s == "ns" for s in stack)
+        at_namespace_scope = all(s in ("ns", "anon") for s in stack)
         in_enum = stack and stack[-1] == "enum"
         if c == "{":
             st = " ".join("".join(statement).split())
             if at_namespace_scope:
                 if re.fullmatch(r"(?:inline\s+)?namespace(?:\s+[\w:]+)?", st) or st.startswith('extern ""'):
-                    stack.append("ns")
+                    stack.append("anon" if st == "namespace" else "ns")
                 else:
-                    names.update(declared_names(st))
+                    found(declared_names(st), st)
                     stack.append("enum" if UNSCOPED_ENUM.fullmatch(st) else "other")
                     enum_body = []
             else:
                 stack.append("other")
             statement = []
         elif c == "}":
-            if stack and stack[-1] == "enum" and all(s == "ns" for s in stack[:-1]):
-                names.update(enumerators("".join(enum_body)))
+            if stack and stack[-1] == "enum" and all(s in ("ns", "anon") for s in stack[:-1]):
+                found(enumerators("".join(enum_body)), "")
             if stack:
                 stack.pop()
             statement = []
@@ -181,13 +193,24 @@ def scan(path):
                 m = re.match(r"using\s+namespace\s+([\w:]+)$", st)
                 if m and m.group(1).lstrip(":") not in ALLOWED_DIRECTIVES and alone is None:
                     alone = f"its 'using namespace {m.group(1)}' would reach the files after it"
-                names.update(declared_names(st))
+                found(declared_names(st), st)
             statement = []
         else:
             statement.append(c)
             if in_enum:
                 enum_body.append(c)
-    return names, alone
+    return names, helpers, alone
+
+
+def header_names(folders):
+    """The names the headers under the folders declare at namespace scope."""
+    result = set()
+    for folder in folders:
+        for base, _, files in os.walk(folder):
+            for name in files:
+                if name.endswith((".h", ".hpp")):
+                    result.update(key(n)[0] for n in scan(os.path.join(base, name))[0])
+    return result
 
 
 def key(name):
@@ -255,16 +278,23 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--batch", type=int, default=8)
     parser.add_argument("--prefix", required=True)
+    parser.add_argument("--headers", action="append", default=[],
+                        help="a folder of the headers the sources include (repeatable)")
     parser.add_argument("--explain", action="store_true", help="say on standard error why each source is alone")
     parser.add_argument("sources")
     args = parser.parse_args()
     with open(args.sources, encoding="utf-8") as f:
         sources = sorted(line.strip() for line in f if line.strip().endswith((".cpp", ".cc", ".c")))
+    headers = header_names(args.headers)
     folders = {}
     out = []
     for path in sources:
         rel = os.path.relpath(path, args.root)
-        names, alone = scan(path)
+        names, helpers, alone = scan(path)
+        shadowing = sorted(helpers & headers)
+        if shadowing and not alone:
+            # A header a later file of the batch includes would find the helper beside its own name.
+            alone = f"its helper '{shadowing[0]}' is named like a name of the project's headers"
         if alone:
             # A directive is against the rule for sources (docs/architecture.md): said at every configure.
             if args.explain or "using namespace" in alone:

@@ -2,8 +2,9 @@
 # folders (which pairs share a batch, which files are compiled alone, how few files a new one moves),
 # and a small project built in batches from files that clash when batched together: an enumerator and
 # a constant of the same name, two operators for the same operands, a `using namespace std` before a
-# helper named like a standard function. It must build, with its two unrelated files in one batch, while
-# the enumerator and the constant in one batch by hand fail to compile.
+# helper named like a standard function, a helper in the project's namespace named like a class of its
+# headers. It must build, with the files that clash with nothing batched, while the enumerator and the
+# constant in one batch by hand fail to compile.
 add_test(NAME UnityBatches.Chooser
          COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/UnityGroupsTest.py ${CMAKE_SOURCE_DIR})
 set_tests_properties(UnityBatches.Chooser PROPERTIES PASS_REGULAR_EXPRESSION "^ok\n$")

@@ -18,6 +18,13 @@ endforeach()
 file(WRITE ${part}/Directive.cpp "#include <string>\nusing namespace std;\n"
      "int DirectiveSize() { return static_cast<int>(string(\"ab\").size()); }\n")
 file(WRITE ${part}/Helper.cpp "#include <iterator>\nnamespace {\nint size = 3;\n}\nint HelperSize() { return size; }\n")
+# A helper inside the project's namespace named like a class of its headers: the next file's header
+# would find both.
+file(WRITE ${WORK_DIR}/project/src/Scene.h "#pragma once\nnamespace corvx {\nclass Animation {};\n"
+     "struct Scene {\n    Animation* current = nullptr;\n};\n}  // namespace corvx\n")
+file(WRITE ${part}/Shadow.cpp "namespace corvx {\nnamespace {\nint Animation() { return 1; }\n}  // namespace\n"
+     "int ShadowFrames() { return Animation(); }\n}  // namespace corvx\n")
+file(WRITE ${part}/Uses.cpp "#include \"Scene.h\"\nbool UsesScene() { return corvx::Scene{}.current == nullptr; }\n")
 file(WRITE ${part}/Unrelated.cpp "namespace {\nint Twice(int x) { return 2 * x; }\n}\nint UnrelatedTwice() { return Twice(2); }\n")
 file(WRITE ${WORK_DIR}/project/ForcedBatch.cxx
      "#include \"${part}/Enumerator.cpp\"\n#include \"${part}/Constant.cpp\"\n")
@@ -25,10 +32,11 @@ file(WRITE ${WORK_DIR}/project/CMakeLists.txt "cmake_minimum_required(VERSION 3.
 project(clash CXX)
 set(CMAKE_CXX_STANDARD 20)
 include(${SOURCE_DIR}/cmake/CorvxUnity.cmake)
-set(sources Directive Helper Enumerator Constant OperatorA OperatorB Unrelated)
+set(sources Directive Helper Enumerator Constant OperatorA OperatorB Shadow Uses Unrelated)
 list(TRANSFORM sources PREPEND \${CMAKE_SOURCE_DIR}/src/part/)
 list(TRANSFORM sources APPEND .cpp)
 add_library(clash STATIC \${sources})
+target_include_directories(clash PRIVATE \${CMAKE_SOURCE_DIR}/src)
 corvx_unity_batches(clash \${CMAKE_SOURCE_DIR}/src)
 add_library(forced_batch STATIC EXCLUDE_FROM_ALL ForcedBatch.cxx)
 ")
@@ -67,6 +75,10 @@ foreach(expected Unrelated.cpp)
     message(FATAL_ERROR "${expected} was not batched with any other file")
   endif()
 endforeach()
+string(FIND "${batched_files}" "Shadow.cpp" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the helper named like a class of the headers was batched")
+endif()
 # The enumerator and the constant put in one batch by hand do not compile: the pair is a real clash.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target forced_batch
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

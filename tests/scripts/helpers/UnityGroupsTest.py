@@ -44,6 +44,9 @@ ALONE = [
     ("ProjectDirective", "using namespace corvx;\nusing namespace corvx::testing;\nint a;", False),
     ("ClockDirective", "using namespace std::chrono;\nusing namespace std::chrono_literals;\nint a;", False),
     ("DirectiveInAFunction", "int a() {\n    using namespace std;\n    return 1;\n}", False),
+    ("HelperNamedLikeAHeadersClass", "namespace corvx {\nnamespace {\nint Animation() { return 1; }\n}\n}", True),
+    ("HelperNamedLikeNothingOfTheHeaders", "namespace corvx {\nnamespace {\nint Frames() { return 1; }\n}\n}", False),
+    ("HeadersFunctionDefined", "namespace corvx {\nint Animation() { return 1; }\n}", False),
 ]
 
 
@@ -59,8 +62,12 @@ def groups(folder, files):
     listing = os.path.join(folder, "sources.txt")
     with open(listing, "w", encoding="utf-8") as f:
         f.write("".join(os.path.join(part, name) + "\n" for name in files))
-    out = subprocess.run([sys.executable, SCRIPT, "--root", folder, "--prefix", "t", listing], check=True,
-                         capture_output=True, text=True).stdout
+    headers = os.path.join(folder, "include")
+    os.makedirs(headers, exist_ok=True)
+    with open(os.path.join(headers, "Animation.h"), "w", encoding="utf-8") as f:
+        f.write("namespace corvx {\nclass Animation;\n}\n")
+    out = subprocess.run([sys.executable, SCRIPT, "--root", folder, "--headers", headers, "--prefix", "t", listing],
+                         check=True, capture_output=True, text=True).stdout
     result = {}
     for line in out.splitlines():
         path, group = line.split("\t")
