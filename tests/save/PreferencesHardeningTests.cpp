@@ -218,7 +218,8 @@ TEST(PreferencesConcurrentWriters, TwoProcessesWritingOneFolderNeverLeaveABroken
         std::error_code error;
         if (fs::exists(folder / "qvrsave_slot00.json", error)) {
             const std::string text = corvx::testing::ReadTextFile(folder / "qvrsave_slot00.json");
-            EXPECT_NO_THROW((void)json::parse(text)) << "size " << text.size();
+            EXPECT_NO_THROW({ [[maybe_unused]] const json parsed = json::parse(text); })
+                << "size " << text.size();
         }
     }
     for (pid_t child : children) {

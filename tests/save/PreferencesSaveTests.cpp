@@ -36,8 +36,6 @@ private:
     FilePreferenceStore files_;
 };
 
-}  // namespace
-
 class PreferencesSave : public PreferencesTest {
 protected:
     void SetUp() override {
@@ -188,3 +186,5 @@ TEST_F(PreferencesSave, SlotGettersDoNotGrowTheListAndReadOtherKindsAsDefaults) 
     EXPECT_EQ(Read("qvrsave_slot00.json"), "{}");
     EXPECT_EQ(Read("qvrsave_slot01.json"), "{}");
 }
+
+}  // namespace
