@@ -305,10 +305,9 @@ void Preferences::Update(bool force) {
             state.saveRetryCount = 0;
             state.saveFailing = true;
             // The popup's box is narrow and wraps at spaces only: the folder on short lines.
-            state.saveFailedNotice = "Progress cannot be saved in\n" +
+            state.saveFailedNotice = "Cannot save progress in\n" +
                                      BreakPathIntoLines(Store()->Directory(), NoticePathWidth) + "\n(" +
-                                     SaveFailureReason(ex) +
-                                     "). It is kept while the game runs and saved as soon as it can be.";
+                                     SaveFailureReason(ex) + ").\nIt is kept and saved as soon as it can be.";
         } else {
             state.nextSaveRetryTime = NowMilliseconds() + (FirstRetryWaitMs << (state.saveRetryCount - 1));
             Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,

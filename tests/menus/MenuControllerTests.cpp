@@ -241,10 +241,9 @@ TEST_F(MenuTest, SavesThatKeepFailingAreToldOnceInTheMenu) {
     ASSERT_NE(menu->openPopup, nullptr);
     std::vector<std::string> texts;
     CollectTexts(*menu->openPopup, texts);
-    const std::string notice = "Progress cannot be saved in\n" +
+    const std::string notice = "Cannot save progress in\n" +
                                BreakPathIntoLines(folder, Preferences::NoticePathWidth) +
-                               "\n(the disk is full). It is kept while the game runs and saved as soon as it "
-                               "can be.";
+                               "\n(the disk is full).\nIt is kept and saved as soon as it can be.";
     EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end()) << ::testing::PrintToString(texts);
     menu->OnButtonPressed(MenuButtonId::DismissPopup);
     EXPECT_EQ(menu->openPopup, nullptr);

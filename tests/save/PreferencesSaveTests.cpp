@@ -160,10 +160,9 @@ TEST_F(PreferencesSave, SavesThatKeepFailingKeepTheProgressTellOnceAndRecover) {
     ASSERT_TRUE(Preferences::SaveFailing());
     const std::optional<std::string> notice = Preferences::TakeSaveFailedNotice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(*notice,
-              "Progress cannot be saved in\n" +
-                  BreakPathIntoLines(Folder().string(), Preferences::NoticePathWidth) +
-                  "\n(the disk is full). It is kept while the game runs and saved as soon as it can be.");
+    EXPECT_EQ(*notice, "Cannot save progress in\n" +
+                           BreakPathIntoLines(Folder().string(), Preferences::NoticePathWidth) +
+                           "\n(the disk is full).\nIt is kept and saved as soon as it can be.");
     EXPECT_FALSE(Preferences::TakeSaveFailedNotice()) << "told once";
 
     // The next change tries once, without a new round of retries or log lines, and keeps everything.

@@ -4,8 +4,8 @@ namespace (unshare; the test is skipped with 77 where the system allows none). M
             disk with one free page the check passes and the picture fails when it is written at its
             frame: again one line and exit 1, never a crash
   save    - the save folder fills up while level 1 is played: the win cannot be saved, the saves are given
-            up and logged, the progress stays in memory, and once there is room again the last save at the
-            end writes the win
+            up and logged, back in the menu the player is told once where saving fails, the progress stays
+            in memory, and once there is room again the last save at the end writes the win
 usage: FullDiskRun.py CORVX CONTENT WORK MODE"""
 import json
 import os
@@ -71,8 +71,8 @@ elif mode == "save":
     signals = os.path.join(work, "signals")
     os.makedirs(signals)
     # The game writes fill.png at frame 1645, in the level just before the rope is cut: the disk is filled
-    # then. Once the saves were given up the space is freed again, and a second later the game is asked to
-    # end (as by the desktop), which makes the last save.
+    # then. Once the saves were given up and the menu told the player, the space is freed again, and a
+    # second later the game is asked to end (as by the desktop), which makes the last save.
     script = r'''
 saves=$1 signals=$2; shift 2
 mount -t tmpfs -o size=4m corvx-saves "$saves" || exit 77
@@ -86,8 +86,12 @@ done
 dd if=/dev/zero of="$saves/filler" bs=4096 >/dev/null 2>&1
 touch "$signals/filled"
 i=0
-until cat "$signals/out.txt" "$signals/err.txt" | grep -q SaveGaveUp; do
+until cat "$signals/out.txt" "$signals/err.txt" | grep -q "giving up after"; do
   kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 6000 ] && break; sleep 0.1
+done
+i=0
+until grep -q "Popup shown: notice" "$signals/out.txt"; do
+  kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 1200 ] && break; sleep 0.1
 done
 rm -f "$saves/filler"
 touch "$signals/freed"
@@ -106,7 +110,8 @@ exit $code
                     "--sdl-tap", "1100:0.362,0.306",  # level 1, the grid's first button
                     "--sdl-shot", "1645:" + os.path.join(signals, "fill.png"),
                     "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",  # across the rope
-                    "--sdl-shot", "2050:" + os.path.join(work, "results.png")])
+                    "--sdl-shot", "2050:" + os.path.join(work, "results.png"),
+                    "--sdl-tap", "2100:0.5,0.796"])  # the results' Menu button
     done = in_namespace(script, [saves, signals, binary] + args, env, 900)
     server.kill()
     out = open(os.path.join(signals, "out.txt")).read()
@@ -116,9 +121,12 @@ exit $code
     if done.returncode != 0 or "Unhandled" in out + err:
         fail(f"exit {done.returncode}\n{out}{err}")
     for piece, what in (("giving up after 5 attempts", "the saves given up"),
+                        ("Popup shown: notice.", "the notice in the menu"),
                         ("saved again in", "the save that got through at the end")):
         if piece not in out + err:
             fail(f"the log lacks {what} ('{piece}'):\n{out}{err}")
+    if out.count("Popup shown: notice.") != 1:
+        fail("the player was told more than once:\n" + out)
     slot = json.load(open(os.path.join(signals, "saves", "qvrsave_slot00.json")))
     if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True:
         fail(f"the win made while the disk was full was lost: {slot}")
