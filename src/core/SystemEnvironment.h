@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,15 @@ public:
     // only the clean-up of leftovers that needs the lock is skipped.
     virtual void ReplaceFileEvenIfLocked(const std::filesystem::path& target, std::string_view bytes) const {
         ReplaceFile(target, bytes);
+    }
+    // Removes what writes killed before their rename left in `folder`: "<name>.tmp" and
+    // "<name>.<anything>.tmp" for every name `isOwnFile` accepts. A temporary that another running copy
+    // of the game is writing now is kept, and nothing is removed while another copy holds the folder's
+    // lock. The stand-in knows no locks and removes nothing.
+    virtual void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                                           const std::function<bool(std::string_view)>& isOwnFile) const {
+        (void)folder;
+        (void)isOwnFile;
     }
     // True for ReplaceFile's failure while another process holds the folder's lock.
     static bool IsFolderBusy(const std::system_error& error) {

@@ -50,9 +50,23 @@ std::optional<std::string> CommandLine::ParseMenu(const std::vector<std::string>
     return std::nullopt;
 }
 
+std::optional<std::string> CommandLine::OptionTakenAsValue(const std::vector<std::string>& args) {
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        const bool takesValue =
+            std::find(ValueOptions.begin(), ValueOptions.end(), args[i]) != ValueOptions.end();
+        if (takesValue && args[i + 1].starts_with("--"))
+            return args[i] + " needs a value, but the next argument is the option '" + args[i + 1] + "'.";
+    }
+    return std::nullopt;
+}
+
 CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLineResult result;
     result.Headless = Has(args, "--headless");
+    if (auto error = OptionTakenAsValue(args)) {
+        result.Error = std::move(error);
+        return result;
+    }
     if (auto error = ParseMenu(args, result.MenuTheme)) {
         result.Error = std::move(error);
         return result;

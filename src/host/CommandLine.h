@@ -2,9 +2,11 @@
 // notes written once logging stands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Log.h"
@@ -24,9 +26,17 @@ class CommandLine {
 public:
     static constexpr const char* MenuError = "--menu expects \"classic\" or \"vantrel\".";
     static constexpr const char* LevelError = "--level requires a path to a level XML file.";
+    // Every option, of the entry and of the host, that takes the next argument as its value.
+    static constexpr std::array<std::string_view, 15> ValueOptions = {
+        "--level",          "--menu",     "--log-level",  "--renderer",    "--sdl-frames",
+        "--sdl-screenshot", "--sdl-shot", "--sdl-tap",    "--sdl-swipe",   "--sdl-lose-device",
+        "--sdl-wheel",      "--sdl-key",  "--sdl-resize", "--sdl-version", "--sdl-update-url"};
 
     // Never fails and writes nothing; options it does not know are left to their own readers.
     static CommandLineResult Parse(const std::vector<std::string>& args);
+    // The refusal of an option whose value is another option ("--sdl-screenshot --sdl-frames 5"): a
+    // value that starts with "--" is a forgotten value, never a file or version named so.
+    static std::optional<std::string> OptionTakenAsValue(const std::vector<std::string>& args);
     // The "--menu" rule: the error text, or none with the theme set.
     static std::optional<std::string> ParseMenu(const std::vector<std::string>& args, int32_t& theme);
     // True for an argument that names a level file by itself: not blank, no leading "-", at least four

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace corvx {
@@ -43,23 +46,55 @@ std::vector<std::string_view> SplitAtColonsAndCommas(std::string_view text) {
     return parts;
 }
 
-// Where a picture cannot go: the reason, or none when the path can be written.
+// Why creating a file failed, in the words of the refusal.
+std::string CreateFailureReason(int error, const std::string& folder) {
+    switch (error) {
+        case ENAMETOOLONG:
+            return "the name is too long for the file system";
+        case ENOSPC:
+        case EDQUOT:
+            return "the file system is full";
+        case EROFS:
+            return "the file system is read-only";
+        // No right to write there, or a folder of the kernel's (/proc) that takes no new files.
+        case EACCES:
+        case EPERM:
+        case ENOENT:
+            return "its folder " + folder + " cannot be written";
+        default:
+            return std::strerror(error);
+    }
+}
+
+// Where a picture cannot go: the reason, or none when the path can be written. A file that does not
+// exist yet is made, given a page of bytes and removed again, so that a name the file system refuses,
+// a folder of the kernel's (/proc, /sys) or a full disk is found before the run rather than at its frame.
 std::optional<std::string> UnwritablePictureReason(const std::string& path) {
     namespace fs = std::filesystem;
     if (path.empty()) return "the path is empty";
     std::error_code error;
     const fs::path target(path);
-    const fs::file_status status = fs::status(target, error);
-    if (fs::is_directory(status)) return "it is a folder";
-    if (fs::exists(status)) {
-        if (!fs::is_regular_file(status)) return "it is not a regular file";
+    const fs::file_status status = fs::symlink_status(target, error);
+    const fs::file_status followed = fs::status(target, error);
+    if (fs::is_directory(followed)) return "it is a folder";
+    if (fs::exists(followed) || fs::is_symlink(status)) {
+        if (!fs::is_regular_file(followed)) return "it is not a regular file";
         if (::access(target.c_str(), W_OK) != 0) return "the file cannot be written";
         return std::nullopt;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, error)) return "its folder " + folder.string() + " does not exist";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return "its folder " + folder.string() + " cannot be written";
+    const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0) return CreateFailureReason(errno, folder.string());
+    // A page of the picture's bytes: a file system without room for it refuses it now.
+    const std::string page(4096, '\0');
+    const ssize_t written = ::write(file, page.data(), page.size());
+    const int writeError = written < 0 ? errno : (written == static_cast<ssize_t>(page.size()) ? 0 : ENOSPC);
+    const bool closed = ::close(file) == 0;
+    const int closeError = closed ? 0 : errno;
+    ::unlink(target.c_str());
+    if (writeError != 0) return CreateFailureReason(writeError, folder.string());
+    if (closeError != 0) return CreateFailureReason(closeError, folder.string());
     return std::nullopt;
 }
 
@@ -235,9 +270,27 @@ std::vector<int32_t> HostOptions::ScheduleLosses(const std::vector<std::string>&
     return frames;
 }
 
+std::optional<std::string> HostOptions::UnavailableRendererMessage(RendererRequest request) {
+#if defined(__linux__)
+    // This build draws with OpenGL or in software only; a kind of another system is named, not tried.
+    const char* kind = request == RendererRequest::Vulkan  ? "Vulkan"
+                       : request == RendererRequest::Metal ? "Metal"
+                       : request == RendererRequest::Angle ? "ANGLE"
+                                                           : nullptr;
+    if (kind)
+        return std::string("The ") + kind +
+               " renderer is not available on Linux; use --renderer auto, opengl or software.";
+#else
+    (void)request;
+#endif
+    return std::nullopt;
+}
+
 HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     HostOptions options;
     options.Renderer = ParseRenderer(args);
+    if (const std::optional<std::string> unavailable = UnavailableRendererMessage(options.Renderer))
+        throw CommandLineError(*unavailable);
     options.FrameLimit = ParseFrameLimit(args);
     options.ScreenshotPath = ParseScreenshotPath(args);
     options.Taps = ScheduleTaps(args);

@@ -56,19 +56,24 @@ struct HostOptions {
     // needs "--sdl-frames".
     bool FixedStep = false;
 
-    // Reads every host option; throws CommandLineError for an unknown renderer, a malformed tap, swipe
-    // or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever the locale.
+    // Reads every host option; throws CommandLineError for an unknown or unavailable renderer, a malformed
+    // tap, swipe or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever
+    // the locale.
     static HostOptions Parse(const std::vector<std::string>& args);
 
     static RendererRequest ParseRenderer(const std::vector<std::string>& args);
+    // The refusal of a renderer this system has no driver for (Vulkan, Metal and ANGLE on Linux),
+    // naming the kind; none for a renderer that may be tried.
+    static std::optional<std::string> UnavailableRendererMessage(RendererRequest request);
     // The number after "--sdl-frames", 0 without the option; throws CommandLineError for a missing,
     // malformed, non-positive or out-of-range value, which would leave the run going for ever.
     static int32_t ParseFrameLimit(const std::vector<std::string>& args);
     // The path after "--sdl-screenshot"; throws CommandLineError when it is missing or cannot be written.
     static std::optional<std::string> ParseScreenshotPath(const std::vector<std::string>& args);
     // Throws CommandLineError naming the path and why a picture cannot be written there (no folder, a
-    // folder in its place, no right to write), so that the run is refused before it starts rather than
-    // failing at the frame.
+    // folder in its place, no right to write, a name too long, a full or read-only file system), so that
+    // the run is refused before it starts rather than failing at the frame. A new file is made and
+    // removed again to find out.
     static void CheckPicturePath(const std::string& path);
     // The largest distance from 0 of a scripted pointer's fraction of the window (a place outside the
     // window may be meant; one a billion windows away is a typing error).

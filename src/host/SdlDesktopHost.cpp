@@ -170,6 +170,10 @@ int SdlDesktopHost::Run(const std::vector<std::string>&) {
     }
     if (!Startup()) return NoDisplayExitCode;
     MainLoop();
+    if (pictureFailure_) {
+        std::cerr << *pictureFailure_ << std::endl;
+        return PictureFailedExitCode;
+    }
     // One write: the log's console lines come from another thread and must not land inside it.
     const std::string summary = "[sdl] presented " + std::to_string(presentedFrames_) +
                                 " frames; active controller = " + HeadlessHost::ActiveControllerName() + "\n";
@@ -583,7 +587,15 @@ void SdlDesktopHost::WriteScreenshot(const std::string& path) {
     DecodedImage image = selection_->DeviceInUse->ReadPixels();
     // The window's surface is opaque; what a driver leaves in the alpha channel is not the picture.
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    SdlAssetPlatform::SavePng(image, path);
+    // The path was tried before the window opened; what fails now (the disk filled up meanwhile) ends
+    // the run as a refusal of the command line, not as a crash.
+    try {
+        SdlAssetPlatform::SavePng(image, path);
+    } catch (const std::runtime_error& failure) {
+        Log::WriteException(*HostLog(), SdlDesktopHostLog::ScreenshotFailed, failure, path);
+        if (!pictureFailure_) pictureFailure_ = std::string(failure.what());
+        exitRequested_ = true;
+    }
 }
 
 bool SdlDesktopHost::AnyPointerDown() const {

@@ -60,6 +60,10 @@ public:
         "Recovered on {Renderer} at frame {Frame}: {ReloadedAssets} assets reloaded, {RebuiltTextures} "
         "textures rebuilt, {DroppedCaptures} captures dropped"};
     static constexpr LogEvent Abandoning{13003, "Abandoning", LogLevel::Error, "{Reason}"};
+    // Warning, not Error: the console copy of an error would be a second line on standard error beside
+    // the run's own refusal.
+    static constexpr LogEvent ScreenshotFailed{4706, "ScreenshotFailed", LogLevel::Warning,
+                                               "Could not write the screenshot {Path}; the run ends"};
 };
 
 enum class MoviePressAction { Ignore, Resume, Skip };
@@ -73,6 +77,8 @@ public:
     static constexpr int MaxReplacementsWithoutFrame = 4;
     // A windowed run with no display to open its window on.
     static constexpr int NoDisplayExitCode = 69;
+    // A picture asked for with --sdl-screenshot or --sdl-shot could not be written.
+    static constexpr int PictureFailedExitCode = 1;
     static constexpr const char* NoDisplayMessage =
         "No display found (DISPLAY and WAYLAND_DISPLAY are not set): start the game from a desktop session, "
         "or run it without a window with --headless.";
@@ -189,6 +195,8 @@ private:
     int32_t presentedFrames_ = 0;
     int32_t replacementsWithoutFrame_ = 0;
     bool exitRequested_ = false;
+    // A picture asked for on the command line could not be written: the run ends with this line.
+    std::optional<std::string> pictureFailure_;
     bool sdlInitialised_ = false;
     bool movieDrawnThisFrame_ = false;
     bool moviePressArmed_ = false;

@@ -189,6 +189,7 @@ void MenuController::Update(float delta) {
         }
     }
     TryShowCantUnlockPopup();
+    TryShowSaveFailedPopup();
     TryShowPrereleasePopup();
     TryShowUpdatePopup();
     if (activeViewID == AboutView && aboutView && aboutView->UpdateAutoScroll()) return;

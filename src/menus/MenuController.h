@@ -286,6 +286,8 @@ public:
     std::optional<UpdateInfo> availableUpdate;
     bool updateNoticeShown = false;
     void TryShowUpdatePopup();
+    // Saves that keep failing (a full disk): the player is told once where, over whatever view is up.
+    void TryShowSaveFailedPopup();
 
     std::shared_ptr<DelayedDispatcher> menuDispatcher = std::make_shared<DelayedDispatcher>();
     std::shared_ptr<DelayedDispatcher> packDispatcher = std::make_shared<DelayedDispatcher>();

@@ -1,5 +1,6 @@
 // The popups the menu opens from its tick: the pre-release notice and the newer release the update
-// check found (once per visit, on the main menu), and the cannot-unlock popup of a pressed locked box.
+// check found (once per visit, on the main menu), the cannot-unlock popup of a pressed locked box, and
+// the notice of saves that keep failing.
 #include "menus/MenuController.h"
 #include "menus/PopUpMenu.h"
 
@@ -34,6 +35,14 @@ void MenuController::TryShowPrereleasePopup() {
     if (!view || view->GetChildWithName(Popup::ChildName)) return;
     prereleaseNoticeDone = true;
     PrereleaseNotice::Show(*popUpMenu->Builder(), appVersion);
+}
+
+void MenuController::TryShowSaveFailedPopup() {
+    // Another popup first; the notice waits for the tick after it closes.
+    const std::shared_ptr<View> view = ActiveView();
+    if (!view || view->GetChildWithName(Popup::ChildName) || !Preferences::SaveFailing()) return;
+    if (const std::optional<std::string> notice = Preferences::TakeSaveFailedNotice())
+        openPopup = popUpMenu->ShowNoticePopup(*notice, MenuButtonId::DismissPopup);
 }
 
 void MenuController::TryShowCantUnlockPopup() {

@@ -110,7 +110,9 @@ std::shared_ptr<Popup> PopUpMenu::ShowUpdateAvailablePopup(const std::string& cu
 std::shared_ptr<Popup> PopUpMenu::ShowNoticePopup(const std::string& text, int32_t okId) {
     Logged("notice");
     PopupTemplate popup = MenuTemplate(1);
-    popup.AddScrollableText(text, "small_font", 900, 3, 400, 0, -100);
+    // Room for seven lines of the small font above the button: a path broken over three lines and the
+    // sentences around it are read without scrolling.
+    popup.AddScrollableText(text, "small_font", 900, 3, 640, 0, -120);
     popup.AddButton(Localized("OK"), okId, false);
     return builder_->Show(popup);
 }

@@ -128,13 +128,19 @@ void PngCodec::Write(const DecodedImage& image, const std::string& file) {
     if (!state.file) throw std::runtime_error("Cannot write '" + file + "': " + std::strerror(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state.error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
+    errno = 0;
     const bool written = info && WriteRows(png, info, image, state);
+    const int writeError = written ? 0 : errno;
     png_destroy_write_struct(&png, info ? &info : nullptr);
     const bool closed = std::fclose(state.file) == 0;
+    const int closeError = closed ? 0 : errno;
     if (!written || !closed) {
         std::remove(file.c_str());
-        throw std::runtime_error("Cannot write '" + file +
-                                 "': " + (state.error[0] ? state.error : "write failed"));
+        // The system's reason (a full disk) says more than the library's "Write Error".
+        const int systemError = writeError != 0 ? writeError : closeError;
+        throw std::runtime_error("Cannot write '" + file + "': " +
+                                 (systemError != 0 ? std::strerror(systemError)
+                                                   : (state.error[0] ? state.error : "write failed")));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -256,16 +257,57 @@ void Preferences::WritePreferenceFiles() {
     }
 }
 
+namespace {
+
+// Why a save failed, in the player's words; the log keeps the system's own.
+std::string SaveFailureReason(const std::exception& failure) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&failure)) {
+        const std::error_code code = system->code();
+        if (code == std::errc::no_space_on_device) return "the disk is full";
+        if (code == std::errc::read_only_file_system) return "the disk is read-only";
+        if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted)
+            return "the folder cannot be written";
+    }
+    return "the files cannot be written";
+}
+
+}  // namespace
+
+std::optional<std::string> Preferences::TakeSaveFailedNotice() {
+    return std::exchange(PreferencesState::Get().saveFailedNotice, std::nullopt);
+}
+
+bool Preferences::SaveFailing() {
+    return PreferencesState::Get().saveFailing;
+}
+
 void Preferences::Update(bool force) {
     if (!GameSaveRequested) return;
     PreferencesState& state = PreferencesState::Get();
     if (!force && state.saveRetryCount > 0 && NowMilliseconds() < state.nextSaveRetryTime) return;
-    const auto failed = [&state](const std::exception& ex) {
+    const auto failed = [&state, force](const std::exception& ex) {
+        if (force) {
+            // The last save: nothing comes after it to try again.
+            Log::WriteException(*Logger(), PreferencesLog::SaveLostAtExit, ex, Store()->Directory());
+            GameSaveRequested = false;
+            state.saveRetryCount = 0;
+            return;
+        }
+        if (state.saveFailing) {
+            // Already told and logged: the progress stays in memory and the next change tries again.
+            GameSaveRequested = false;
+            return;
+        }
         state.saveRetryCount += 1;
         if (state.saveRetryCount >= MaxSaveAttempts) {
             Log::WriteException(*Logger(), PreferencesLog::SaveGaveUp, ex, state.saveRetryCount);
             GameSaveRequested = false;
             state.saveRetryCount = 0;
+            state.saveFailing = true;
+            // The popup's box is narrow and wraps at spaces only: the folder on short lines.
+            state.saveFailedNotice = "Cannot save progress in\n" +
+                                     BreakPathIntoLines(Store()->Directory(), NoticePathWidth) + "\n(" +
+                                     SaveFailureReason(ex) + ").\nIt is kept and saved as soon as it can be.";
         } else {
             state.nextSaveRetryTime = NowMilliseconds() + (FirstRetryWaitMs << (state.saveRetryCount - 1));
             Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,
@@ -280,6 +322,11 @@ void Preferences::Update(bool force) {
         GameSaveRequested = false;
         state.saveRetryCount = 0;
         state.folderBusyLogged = false;
+        if (state.saveFailing) {
+            Log::Write(*Logger(), PreferencesLog::SaveRecovered, Store()->Directory());
+            state.saveFailing = false;
+            state.saveFailedNotice.reset();
+        }
     } catch (const std::system_error& ex) {
         if (ISystemEnvironment::IsFolderBusy(ex)) {
             // Another program holds the folder's lock: nothing was written and nothing is lost; the
@@ -508,6 +555,11 @@ void Preferences::LoadPreferences() {
 
     const std::shared_ptr<IPreferenceStore> store = Store();
     const fs::path folder(store->Directory());
+    // Every start, whatever kind (windowed, headless, playtest), first clears what a killed save left.
+    SystemEnvironment::Current().RemoveLeftoverTemporaries(folder, [](std::string_view name) {
+        int32_t slot = 0;
+        return name == GlobalFileName || TryParseBoxSlotFromFileName(name, slot);
+    });
     bool needsRewrite = false;
     std::error_code error;
     if (fs::exists(folder / GlobalFileName, error)) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,11 @@ public:
     static constexpr LogEvent SaveRetrying{
         1032, "SaveRetrying", LogLevel::Warning,
         "Cannot save preferences (attempt {Attempt} of {MaxAttempts}), retrying shortly"};
+    static constexpr LogEvent SaveRecovered{1056, "SaveRecovered", LogLevel::Information,
+                                            "Preferences saved again in {Folder} after failed saves"};
+    static constexpr LogEvent SaveLostAtExit{
+        1057, "SaveLostAtExit", LogLevel::Error,
+        "Cannot save preferences in {Folder} before the game ends; the changes since the last save are lost"};
     static constexpr LogEvent GlobalLoadFailed{1033, "GlobalLoadFailed", LogLevel::Error,
                                                "Cannot load the global preferences file"};
     static constexpr LogEvent SlotLoadFailed{1034, "SlotLoadFailed", LogLevel::Error,
@@ -138,8 +144,16 @@ public:
     // Saving and loading.
     static void RequestSave();
     // Carries out a requested save; failures are retried after 250, 500, 1000 and 2000 ms (a forced
-    // update does not wait) and dropped after the fifth, keeping the changed marks.
+    // update does not wait) and dropped after the fifth, keeping the changed marks: the progress stays in
+    // memory, each later request tries once more (quietly), and the player is told once where saving
+    // fails (TakeSaveFailedNotice) until a save gets through again. A forced update is the last save: its
+    // failure is logged as lost.
     static void Update(bool force);
+    // The sentence for the player once saves were given up: where and why; none otherwise, and none
+    // again until a save has got through and another spell of failures began.
+    static std::optional<std::string> TakeSaveFailedNotice();
+    // True from a given-up save until the next one that gets through.
+    static bool SaveFailing();
     // Writes the files whose table changed; a failure stops the pass and is thrown.
     static void WritePreferenceFiles();
     // Replaces every table with the files' contents. A file that cannot be read or parsed is logged

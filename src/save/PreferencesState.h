@@ -26,6 +26,11 @@ struct PreferencesState {
     // The write under way is the last one (a forced update): it goes ahead while another program holds
     // the folder's lock.
     bool writeEvenIfLocked = false;
+    // The last save was given up and nothing has been written since: the progress lives in memory only.
+    // Each later change (and the last save at the end) tries once more; a success ends it.
+    bool saveFailing = false;
+    // What the player is told once a failing spell: where saving fails and why; taken by the menu.
+    std::optional<std::string> saveFailedNotice;
     // Milliseconds of the monotonic clock before which an unforced retry waits.
     int64_t nextSaveRetryTime = 0;
     // Slot files read under a name other than their slot's own, removed once the own file is written.

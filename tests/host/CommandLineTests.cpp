@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "host/CommandLine.h"
 #include "host/HostOptions.h"
 #include "host/LoggingSetup.h"
@@ -34,7 +36,29 @@ TEST(CommandLine, ParsesEachCombinationOfOptions) {
         {{"--level", "a.xml", "b.xml"}, Abs("a.xml"), std::nullopt, true, false, 0},
         {{"b.xml", "--level"}, std::nullopt, CommandLine::LevelError, true, false, 0},
         {{"--level", "  "}, std::nullopt, CommandLine::LevelError, true, false, 0},
-        {{"--level", "--headless"}, Abs("--headless"), std::nullopt, true, true, 0},
+        // An option is never taken as the value of the one before it.
+        {{"--level", "--headless"},
+         std::nullopt,
+         "--level needs a value, but the next argument is the option '--headless'.",
+         false,
+         true,
+         0},
+        {{"--sdl-version", "--sdl-frames", "5"},
+         std::nullopt,
+         "--sdl-version needs a value, but the next argument is the option '--sdl-frames'.",
+         false,
+         false,
+         0},
+        {{"a.xml", "--sdl-shot", "--", "x"},
+         std::nullopt,
+         "--sdl-shot needs a value, but the next argument is the option '--'.",
+         false,
+         false,
+         0},
+        // A value with one dash is the option's own to read ("-5" frames), and an option's name after a
+        // value is an option again.
+        {{"--sdl-frames", "-5", "--headless"}, std::nullopt, std::nullopt, false, true, 0},
+        {{"--level", "a.xml", "--headless"}, Abs("a.xml"), std::nullopt, true, true, 0},
         {{"--menu", "VANTREL"}, std::nullopt, std::nullopt, false, false, 1},
         {{"--menu", "Classic", "--headless"}, std::nullopt, std::nullopt, false, true, 0},
         {{"--headless", "--menu"}, std::nullopt, CommandLine::MenuError, false, true, 0},
@@ -107,6 +131,22 @@ TEST(HostOptions, RefusesMalformedAndOutOfRangeNumbersWithTheOptionsMessage) {
     EXPECT_EQ(HostOptions::ScheduleLosses({"--sdl-lose-device", "5", "--sdl-lose-device", " 2 "}),
               (std::vector<int32_t>{2, 5}));
     EXPECT_THROW(HostOptions::ParseRenderer({"--renderer", "Metal"}), CommandLineError);
+    // The kinds of other systems are read, then refused by name before anything is tried.
+    const std::pair<const char*, const char*> unavailable[] = {
+        {"vulkan", "Vulkan"}, {"metal", "Metal"}, {"angle", "ANGLE"}};
+    for (const auto& [name, kind] : unavailable) {
+        try {
+            HostOptions::Parse({"--renderer", name});
+            ADD_FAILURE() << name << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("The ") + kind +
+                          " renderer is not available on Linux; use --renderer auto, "
+                          "opengl or software.");
+        }
+    }
+    for (const char* name : {"auto", "opengl", "gl", "software"})
+        EXPECT_NO_THROW(HostOptions::Parse({"--renderer", name})) << name;
     EXPECT_EQ(HostOptions::ParseRenderer({"--renderer", "gl"}), RendererRequest::OpenGl);
     EXPECT_EQ(HostOptions::ParseRenderer({"--renderer"}), RendererRequest::Auto);
 }
@@ -241,4 +281,35 @@ TEST(HostOptions, ABlankVersionIsRefused) {
         }
     }
     EXPECT_EQ(HostOptions::Parse({"--sdl-version", "2.1.0"}).PretendVersion, "2.1.0");
+}
+
+// A picture path is tried by making the file: what the file system refuses is found before the run, and
+// the check leaves nothing behind.
+TEST(HostOptions, APicturePathTheFileSystemRefusesIsRefusedUpFront) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvx-picture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string longName = (folder / (std::string(252, 'n') + ".png")).string();
+    const std::pair<std::string, std::string> refused[] = {
+        {longName, "the name is too long for the file system"},
+        {"/proc/x.png", "its folder /proc cannot be written"},
+        {(folder / "missing" / "a.png").string(),
+         "its folder " + (folder / "missing").string() + " does not exist"},
+        {folder.string(), "it is a folder"},
+        {"/dev/null", "it is not a regular file"},
+    };
+    for (const auto& [path, reason] : refused) {
+        try {
+            HostOptions::CheckPicturePath(path);
+            ADD_FAILURE() << path << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write a screenshot to '" + path + "': " + reason + ".");
+        }
+    }
+    const std::string fine = (folder / "a.png").string();
+    EXPECT_NO_THROW(HostOptions::CheckPicturePath(fine));
+    EXPECT_FALSE(std::filesystem::exists(fine)) << "the check left its trial file";
+    EXPECT_EQ(HostOptions::Parse({"--sdl-shot", "5:" + fine}).Shots, (std::vector<ScheduledShot>{{5, fine}}));
+    std::filesystem::remove_all(folder);
 }

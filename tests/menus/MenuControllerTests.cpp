@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <system_error>
 
 #include "app/Application.h"
 #include "app/RootController.h"
@@ -25,6 +26,7 @@
 #include "platform/IUpdateService.h"
 #include "platform/IVideoPlayer.h"
 #include "platform/PlatformServices.h"
+#include "save/IPreferenceStore.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/SaveFolder.h"
@@ -194,6 +196,66 @@ TEST_F(MenuTest, ProgressKeptInAnotherFolderIsToldOnceWhenTheMenuOpens) {
     Open();
     EXPECT_EQ(menu->openPopup, nullptr) << "told once";
     std::filesystem::remove_all(temp);
+}
+
+namespace {
+
+// A save folder whose disk is full: every write fails as the system reports it.
+class FullDiskStore : public IPreferenceStore {
+public:
+    explicit FullDiskStore(std::string folder) : folder_(std::move(folder)) {}
+    std::string Directory() const override { return folder_; }
+    void Write(const std::string& fileName, const std::string&) override {
+        ++attempts;
+        throw std::system_error(std::make_error_code(std::errc::no_space_on_device),
+                                "Cannot write " + folder_ + "/" + fileName);
+    }
+    std::vector<std::string> EnumerateBoxSlots() const override { return {}; }
+    int attempts = 0;
+
+private:
+    std::string folder_;
+};
+
+}  // namespace
+
+// Saves that keep failing during play: the menu tells the player once where progress cannot be saved,
+// over whatever view is up, and OK closes the notice.
+TEST_F(MenuTest, SavesThatKeepFailingAreToldOnceInTheMenu) {
+    Open(MenuController::PackSelectionView);
+    const std::string folder = "/media/player/full-disk/Corvanta_SaveData";
+    auto store = std::make_shared<FullDiskStore>(folder);
+    PlatformServices::PreferenceStore = store;
+    int64_t now = 0;
+    Preferences::MonotonicMilliseconds = [&now] { return now; };
+    Preferences::SetBoxIntForKey(0, "STARS_0_0", 3);
+    Preferences::RequestSave();
+    Run(0.1f);
+    EXPECT_EQ(menu->openPopup, nullptr) << "no notice while the save is still being retried";
+    for (int attempt = 0; attempt < Preferences::MaxSaveAttempts; ++attempt) {
+        Preferences::Update(false);
+        now += 10000;
+    }
+    ASSERT_TRUE(Preferences::SaveFailing());
+    Run(0.1f);
+    ASSERT_NE(menu->openPopup, nullptr);
+    std::vector<std::string> texts;
+    CollectTexts(*menu->openPopup, texts);
+    const std::string notice = "Cannot save progress in\n" +
+                               BreakPathIntoLines(folder, Preferences::NoticePathWidth) +
+                               "\n(the disk is full).\nIt is kept and saved as soon as it can be.";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end()) << ::testing::PrintToString(texts);
+    menu->OnButtonPressed(MenuButtonId::DismissPopup);
+    EXPECT_EQ(menu->openPopup, nullptr);
+    // Later changes still fail: told once, not again.
+    Preferences::SetBoxIntForKey(0, "STARS_0_1", 2);
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_EQ(store->attempts, Preferences::MaxSaveAttempts + 1);
+    Run(0.1f);
+    EXPECT_EQ(menu->openPopup, nullptr) << "told once";
+    // The progress is still there to be saved.
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
 }
 
 // ---- Level start

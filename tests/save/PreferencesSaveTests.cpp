@@ -2,8 +2,12 @@
 // when forced, and failed saves are retried with growing waits before they are given up.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <system_error>
+
 #include "save/PreferenceKeys.h"
 #include "save/PreferencesFixture.h"
+#include "save/SaveFolder.h"
 #include "support/CapturingLog.h"
 
 using namespace corvx;
@@ -21,6 +25,7 @@ public:
         attempts.push_back(fileName);
         if (failuresLeft > 0) {
             --failuresLeft;
+            if (failure) throw std::system_error(std::make_error_code(*failure), "disk full");
             throw std::runtime_error("disk full");
         }
         files_.Write(fileName, text);
@@ -29,6 +34,7 @@ public:
     std::vector<std::string> EnumerateBoxSlots() const override { return files_.EnumerateBoxSlots(); }
 
     int failuresLeft = 0;
+    std::optional<std::errc> failure;  // thrown as the system's error; none: a plain runtime_error
     std::vector<std::string> attempts;
     std::vector<std::string> written;
 
@@ -130,6 +136,76 @@ TEST_F(PreferencesSave, FailedSavesRetryAfterGrowingWaitsThenGiveUpKeepingTheMar
     Preferences::RequestSave();
     Preferences::Update(false);
     EXPECT_EQ(ReadJson("qvr_preferences.json")[PreferenceKeys::SoundOn], false);
+}
+
+// A disk that fills up during play: after the fifth failure the progress stays in memory, the player is
+// told once where saving fails, each later change and the last save try again, and a save that gets
+// through ends it all.
+TEST_F(PreferencesSave, SavesThatKeepFailingKeepTheProgressTellOnceAndRecover) {
+    ScopedLogCapture capture;
+    store_->failure = std::errc::no_space_on_device;
+    store_->failuresLeft = 1000;
+    const auto giveUp = [this] {
+        for (int attempt = 0; attempt < Preferences::MaxSaveAttempts; ++attempt) {
+            Preferences::Update(false);
+            now_ += 5000;
+        }
+    };
+    Preferences::SetBoxIntForKey(0, "STARS_0_0", 3);
+    Preferences::RequestSave();
+    giveUp();
+    EXPECT_TRUE(capture->Contains("giving up after 5 attempts", "SaveGaveUp"));
+    ASSERT_TRUE(Preferences::SaveFailing());
+    const std::optional<std::string> notice = Preferences::TakeSaveFailedNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice, "Cannot save progress in\n" +
+                           BreakPathIntoLines(Folder().string(), Preferences::NoticePathWidth) +
+                           "\n(the disk is full).\nIt is kept and saved as soon as it can be.");
+    EXPECT_FALSE(Preferences::TakeSaveFailedNotice()) << "told once";
+
+    // The next change tries once, without a new round of retries or log lines, and keeps everything.
+    const size_t attempts = store_->attempts.size();
+    const size_t logged = capture->Entries().size();
+    Preferences::SetBoxIntForKey(0, "STARS_0_1", 2);
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_EQ(store_->attempts.size(), attempts + 1);
+    EXPECT_EQ(capture->Entries().size(), logged);
+    EXPECT_FALSE(Preferences::GameSaveRequested);
+    EXPECT_FALSE(Preferences::TakeSaveFailedNotice());
+
+    // The last save still fails: logged as lost, naming the folder.
+    Preferences::RequestSave();
+    Preferences::Update(true);
+    EXPECT_TRUE(capture->Contains(Folder().string() + " before the game ends", "SaveLostAtExit"));
+
+    // Room again: the last save writes everything kept in memory and the failing ends.
+    store_->failuresLeft = 0;
+    Preferences::RequestSave();
+    Preferences::Update(true);
+    EXPECT_EQ(ReadJson("qvrsave_slot00.json"), nlohmann::json::parse(R"({"STARS_0_0":3,"STARS_0_1":2})"));
+    EXPECT_TRUE(capture->Contains("saved again in " + Folder().string(), "SaveRecovered"));
+    EXPECT_FALSE(Preferences::SaveFailing());
+
+    // A later spell of failures is told again, with its own reason.
+    store_->failure = std::errc::read_only_file_system;
+    store_->failuresLeft = 5;
+    Preferences::SetBoxIntForKey(0, "STARS_0_2", 1);
+    Preferences::RequestSave();
+    giveUp();
+    ASSERT_TRUE(Preferences::SaveFailing());
+    // A save that gets through before the notice was shown takes it back.
+    Preferences::RequestSave();
+    Preferences::Update(false);
+    EXPECT_FALSE(Preferences::SaveFailing());
+    EXPECT_FALSE(Preferences::TakeSaveFailedNotice());
+    store_->failuresLeft = 5;
+    Preferences::SetBoxIntForKey(0, "STARS_0_3", 1);
+    Preferences::RequestSave();
+    giveUp();
+    const std::optional<std::string> again = Preferences::TakeSaveFailedNotice();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->find("\n(the disk is read-only)."), std::string::npos) << *again;
 }
 
 TEST_F(PreferencesSave, AForcedUpdateDoesNotWaitForTheRetryTime) {

@@ -17,6 +17,9 @@ set_tests_properties(CorvxCommandLine.UnknownOptionsAreLeftAlone PROPERTIES
 
 # Every option's bad values, each refused before anything starts with its one line and exit code 1.
 # name | arguments ("|" between them, @WORK@ the case's folder, @SEMI@ a semicolon) | the whole message on standard error
+# A file name one byte longer than any Linux file system takes.
+string(REPEAT "n" 252 corvx_long_name)
+set(corvx_long_name "${corvx_long_name}.png")
 set(corvx_refusals
   "MenuWithoutValue" "--headless|--menu" "--menu expects \"classic\" or \"vantrel\"."
   "MenuUnknownTheme" "--menu|blue|--level" "--menu expects \"classic\" or \"vantrel\"."
@@ -62,7 +65,27 @@ set(corvx_refusals
   "ResizeOneSide" "--sdl-resize|10:800" "Could not read the window size '10:800'@SEMI@ expected FRAME:WIDTHxHEIGHT, each side from 1 to 4096."
   "FixedStepWithoutFrames" "--sdl-fixed-step" "--sdl-fixed-step needs --sdl-frames: without a last frame the game would run unpaced for ever."
   "UpdateUrlNotLoopbackHttp" "--sdl-update-url|https://127.0.0.1:8/x" "Could not use the update address 'https://127.0.0.1:8/x'@SEMI@ expected http://127.0.0.1:PORT/PATH."
-  "RendererUnknown" "--renderer|directx" "Unknown SDL renderer 'directx'.")
+  "RendererUnknown" "--renderer|directx" "Unknown SDL renderer 'directx'."
+  # Kinds of other systems are named, never tried.
+  "RendererVulkan" "--renderer|vulkan" "The Vulkan renderer is not available on Linux@SEMI@ use --renderer auto, opengl or software."
+  "RendererMetal" "--renderer|metal|--sdl-frames|3" "The Metal renderer is not available on Linux@SEMI@ use --renderer auto, opengl or software."
+  "RendererAngle" "--sdl-frames|3|--renderer|angle" "The ANGLE renderer is not available on Linux@SEMI@ use --renderer auto, opengl or software."
+  # A picture the file system refuses is found by making the file before the window opens.
+  "ScreenshotNameTooLong" "--sdl-frames|3|--sdl-screenshot|@WORK@/${corvx_long_name}" "Cannot write a screenshot to '@WORK@/${corvx_long_name}': the name is too long for the file system."
+  "ScreenshotInProc" "--sdl-frames|3|--sdl-screenshot|/proc/x.png" "Cannot write a screenshot to '/proc/x.png': its folder /proc cannot be written."
+  "ScreenshotInSys" "--sdl-frames|3|--sdl-screenshot|/sys/x.png" "Cannot write a screenshot to '/sys/x.png': its folder /sys cannot be written."
+  "ShotNameTooLong" "--sdl-shot|5:@WORK@/${corvx_long_name}" "Cannot write a screenshot to '@WORK@/${corvx_long_name}': the name is too long for the file system."
+  "ShotInProc" "--sdl-shot|5:/proc/x.png" "Cannot write a screenshot to '/proc/x.png': its folder /proc cannot be written."
+  "ShotInSys" "--sdl-shot|5:/sys/x.png" "Cannot write a screenshot to '/sys/x.png': its folder /sys cannot be written."
+  # An option is never another option's value.
+  "ScreenshotTakesAnOption" "--sdl-screenshot|--sdl-frames|5" "--sdl-screenshot needs a value, but the next argument is the option '--sdl-frames'."
+  "VersionTakesAnOption" "--sdl-version|--sdl-frames|5" "--sdl-version needs a value, but the next argument is the option '--sdl-frames'."
+  "FramesTakeAnOption" "--sdl-frames|--sdl-fixed-step" "--sdl-frames needs a value, but the next argument is the option '--sdl-fixed-step'."
+  "LevelTakesAnOption" "--headless|--level|--menu|classic" "--level needs a value, but the next argument is the option '--menu'."
+  "MenuTakesAnOption" "--menu|--headless" "--menu needs a value, but the next argument is the option '--headless'."
+  "LogLevelTakesAnOption" "--log-level|--sdl-frames|3" "--log-level needs a value, but the next argument is the option '--sdl-frames'."
+  "TapTakesAnOption" "--sdl-frames|9|--sdl-tap|--sdl-tap|5:0.5,0.5" "--sdl-tap needs a value, but the next argument is the option '--sdl-tap'."
+  "UpdateUrlTakesAnOption" "--sdl-update-url|--headless" "--sdl-update-url needs a value, but the next argument is the option '--headless'.")
 list(LENGTH corvx_refusals corvx_refusal_items)
 math(EXPR corvx_last_refusal "${corvx_refusal_items} - 1")
 foreach(at RANGE 0 ${corvx_last_refusal} 3)
@@ -144,3 +167,23 @@ add_test(NAME CorvxCommandLine.AnUnopenedDisplayIsNamed
          COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DWORK_DIR=${CORVX_SCRATCH}/unopened-display
                  -P ${CMAKE_CURRENT_LIST_DIR}/helpers/UnopenedDisplay.cmake)
 set_tests_properties(CorvxCommandLine.AnUnopenedDisplayIsNamed PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+
+# Every kind of start clears what a killed save left in the save folder, headless and playtest too.
+foreach(mode headless playtest)
+  add_test(NAME CorvxCommandLine.StartClearsLeftovers.${mode}
+           COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DMODE=${mode}
+                   -DWORK_DIR=${CORVX_SCRATCH}/leftovers-${mode}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/helpers/StartClearsLeftovers.cmake)
+  set_tests_properties(CorvxCommandLine.StartClearsLeftovers.${mode} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+endforeach()
+
+# A full disk under the windowed run, in a private mount namespace (skipped where the system has none):
+# a picture refused up front or failing at its frame, each with one line and exit code 1, and a save folder
+# that fills up while a level is won.
+foreach(mode picture save)
+  add_test(NAME CorvxCommandLine.FullDisk.${mode}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/FullDiskRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/full-disk-${mode} ${mode})
+  set_tests_properties(CorvxCommandLine.FullDisk.${mode} PROPERTIES ENVIRONMENT "${corvx_probe_env}"
+                       SKIP_RETURN_CODE 77 TIMEOUT 900 PASS_REGULAR_EXPRESSION "^ok\n$")
+endforeach()

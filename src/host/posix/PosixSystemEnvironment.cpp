@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace corvx {
@@ -104,21 +106,43 @@ private:
     bool busy_ = false;
 };
 
-// Temporaries of `name` left by writes that were killed. Only called under the folder lock, so no
-// other copy of the game is writing one of them now.
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder, const std::string& name) {
+// True while a process holds the lock a writer takes on its temporary (Replace). A link or a file that
+// cannot be opened is no write under way.
+bool BeingWritten(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool locked = result != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// True when `entry` is a temporary written for a file `isOwnFile` accepts: "<name>.tmp" (the old fixed
+// name) or "<name>.<part>.tmp".
+bool IsLeftoverOf(const std::string& entry, const std::function<bool(std::string_view)>& isOwnFile) {
+    static constexpr std::string_view suffix = ".tmp";
+    if (entry.size() <= suffix.size() || !entry.ends_with(suffix)) return false;
+    const std::string_view base = std::string_view(entry).substr(0, entry.size() - suffix.size());
+    if (isOwnFile(base)) return true;
+    const size_t dot = base.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < base.size() &&
+           isOwnFile(base.substr(0, dot));
+}
+
+// Temporaries left by writes that were killed. Only called under the folder lock; a temporary whose
+// writer still holds its lock (a last save of another copy, which writes without the folder lock) stays.
+void RemoveLeftovers(const std::filesystem::path& folder,
+                     const std::function<bool(std::string_view)>& isOwnFile) {
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     if (error) return;
-    const std::string prefix = name + ".";
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) return;
         const std::string entry = it->path().filename().string();
-        // "<name>.tmp" (the old fixed name) or "<name>.<anything>.tmp".
-        const bool leftover = entry == name + ".tmp" || (entry.size() > prefix.size() + 4 &&
-                                                         entry.compare(0, prefix.size(), prefix) == 0 &&
-                                                         entry.compare(entry.size() - 4, 4, ".tmp") == 0);
-        if (leftover) ::unlink(it->path().c_str());  // a link is removed, never followed
+        if (!IsLeftoverOf(entry, isOwnFile) || BeingWritten(it->path())) continue;
+        ::unlink(it->path().c_str());  // a link is removed, never followed
     }
 }
 
@@ -142,7 +166,10 @@ void PosixSystemEnvironment::Replace(const std::filesystem::path& target, std::s
             std::make_error_code(std::errc::resource_unavailable_try_again),
             "Cannot replace " + target.string() + ": another program holds the lock on " + folder.string());
     // Leftovers are never removed while another program holds the lock: it may be writing one of them.
-    if (lock.Fd() >= 0 && !lock.Busy()) RemoveLeftoverTemporaries(folder, target.filename().string());
+    if (lock.Fd() >= 0 && !lock.Busy()) {
+        const std::string name = target.filename().string();
+        RemoveLeftovers(folder, [&name](std::string_view file) { return file == name; });
+    }
 
     // mkstemps creates the file with O_EXCL: a name that exists, a planted link included, is never
     // opened, so the write cannot land anywhere but in a new file of our own.
@@ -150,6 +177,8 @@ void PosixSystemEnvironment::Replace(const std::filesystem::path& target, std::s
     const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
     if (fd < 0) ThrowErrno("Cannot create a temporary file for " + target.string());
     const std::filesystem::path temporary(name);
+    // Held until the close: a clean-up in another copy sees the write under way and keeps the file.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto fail = [&](const std::string& what) {
         const int error = errno;
         ::close(fd);
@@ -184,6 +213,13 @@ void PosixSystemEnvironment::Replace(const std::filesystem::path& target, std::s
     // The rename is durable only once the folder entry reaches the disk. The new file is already in
     // place, so a folder that cannot be flushed is not a failure of the write.
     if (lock.Fd() >= 0) ::fsync(lock.Fd());
+}
+
+void PosixSystemEnvironment::RemoveLeftoverTemporaries(
+    const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isOwnFile) const {
+    const FolderLock lock(folder);
+    if (lock.Fd() < 0 || lock.Busy()) return;
+    RemoveLeftovers(folder, isOwnFile);
 }
 
 bool PosixSystemEnvironment::OpenWithDefaultHandler(const std::string& target) const {

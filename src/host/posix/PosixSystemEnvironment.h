@@ -21,9 +21,15 @@ public:
     void ReturnFreedHeap() const override;
     // Under an advisory lock (flock) on the target's folder, tried without waiting, so that two copies
     // of the game write one file at a time; leftovers of writes that were killed ("<name>.*.tmp") are
-    // removed first.
+    // removed first. The temporary is locked (flock) while it is written, so that a clean-up in another
+    // copy can tell it from a leftover.
     void ReplaceFile(const std::filesystem::path& target, std::string_view bytes) const override;
     void ReplaceFileEvenIfLocked(const std::filesystem::path& target, std::string_view bytes) const override;
+    // Under the folder's lock, tried without waiting (skipped while another copy holds it); a temporary
+    // is removed only when no process holds the lock its writer takes on it, so a write that is under way
+    // in another copy is never cut short.
+    void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                                   const std::function<bool(std::string_view)>& isOwnFile) const override;
     // "xdg-open" with the target as its one argument, started without a shell and not waited for.
     bool OpenWithDefaultHandler(const std::string& target) const override;
 
