@@ -561,20 +561,44 @@ def pack_colour(k):
     return backgrounds.PALETTES[k % len(backgrounds.PALETTES)][1]
 
 
-def sprite_image(name, quads):
-    """The quads of a level atlas composited in their shared frame, cropped to what they cover (1 px per unit)."""
+def sprite_layout(name, quads):
+    """Where the quads of a level atlas sit when composited: the canvas is the largest of their frames, and a
+    quad whose frame is smaller than it (a quad drawn on its own, not in a shared frame) is centred in it, so a
+    50-unit arrow over a 40-unit roller is neither cut nor pushed into a corner. Returns the canvas size and
+    (quad, x, y) per quad in units."""
     frames = ATLASES[name]()
-    size = frames[quads[0]].frame
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    w = max(frames[q].frame[0] for q in quads)
+    h = max(frames[q].frame[1] for q in quads)
+    placed = []
     for q in quads:
-        im, ox, oy, _w, _h = frames[q].render()
-        out.alpha_composite(im, (ox, oy))
+        quad = frames[q]
+        fw, fh = quad.frame
+        placed.append((quad, quad.at[0] + (w - fw) / 2, quad.at[1] + (h - fh) / 2))
+    return (w, h), placed
+
+
+def sprite_canvas(name, quads, ss=2):
+    """The quads of a level atlas drawn afresh at `ss` pixels per unit (sharp at any size the menus show them)
+    and composited, uncropped, in the canvas `sprite_layout` gives."""
+    (w, h), placed = sprite_layout(name, quads)
+    out = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    for quad, x, y in placed:
+        sub = canvas.Canvas(quad.w, quad.h, ss)
+        quad.draw(sub, **quad.params)
+        out.alpha_composite(sub.im, (int(round(x * ss)), int(round(y * ss))))
+    return out
+
+
+def sprite_image(name, quads, ss=2):
+    """`sprite_canvas` cropped to what the quads cover."""
+    out = sprite_canvas(name, quads, ss)
     box = out.getchannel("A").getbbox()
     return out.crop(box) if box else out
 
 
 def pack_sprite(c, k, cx, cy, size):
-    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy)."""
+    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy), drawn at the size it is
+    shown (never enlarged from the level atlas's few pixels)."""
     name, quads = PACK_SPRITES[k % len(PACK_SPRITES)]
     if name == "soon":
         c.circle(cx, cy, size * 0.45, fill=WHITE, outline=INK, width=max(3, size // 30))
@@ -583,11 +607,14 @@ def pack_sprite(c, k, cx, cy, size):
     if name == "candy":
         sub = c.sub(160, 160)
         art_candy.candy_whole(sub, k=0, scale=1.2)
-    else:
-        im = sprite_image(name, quads)
-        sub = c.sub(im.width, im.height)
-        sub.im = im.resize((im.width * c.ss, im.height * c.ss), Image.LANCZOS)
-    c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
+        c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
+        return
+    (w, h), _ = sprite_layout(name, quads)
+    ss = max(c.ss, min(16, math.ceil(size * c.ss / max(1, min(w, h)))))
+    im = sprite_image(name, quads, ss)
+    sub = c.sub(1, 1)
+    sub.im = im
+    c.place(sub, cx, cy, scale=size * c.ss / max(im.width, im.height))
 
 
 def box_picture(c, k=0, style=1):

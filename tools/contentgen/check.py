@@ -785,6 +785,21 @@ def check_level(root, rel, problems, tutorials=None):
     return keys
 
 
+def check_pack_icons(problems):
+    """Every pack's icon (drawn on its boxes, its cover's flap and its vantrel picture) is whole: composited in
+    the canvas the menus draw it in, nothing it draws reaches that canvas's edge, where it would be cut."""
+    import art_menu  # the generator's own drawing: the icons are measured as they are drawn
+    for k, (name, quads) in enumerate(art_menu.PACK_SPRITES):
+        if name in ("candy", "soon"):
+            continue
+        alpha = np.asarray(art_menu.sprite_canvas(name, quads, 1).getchannel("A"))
+        edges = {"top": alpha[0], "bottom": alpha[-1], "left": alpha[:, 0], "right": alpha[:, -1]}
+        cut = [side for side, row in edges.items() if row.max() > 0]
+        if cut:
+            problems.append(f"pack {k + 1}'s icon ({name} quads {list(quads)}) touches its canvas's "
+                            f"{', '.join(cut)} edge: it is cut there")
+
+
 def run(root):
     problems = []
     counts = check_atlases(root, problems)
@@ -801,6 +816,7 @@ def run(root):
     check_popup_texts(root, tables, problems)
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
+    check_pack_icons(problems)
     return problems
 
 
