@@ -282,6 +282,54 @@ def check_music(root, problems):
     check_track_table(problems)
 
 
+def window_range_db(x, rate, seconds=2.0):
+    """How far the loudest 2 s of a loop (played round, in steps of a quarter second) lie above its quietest
+    2 s, in dB: a loop whose sections differ moves by several dB, a flat one by one or two."""
+    w, hop = int(seconds * rate), int(0.25 * rate)
+    round_ = np.concatenate([x, x[:w]])
+    energy = np.cumsum(np.concatenate([[0.0], round_ * round_]))
+    windows = (energy[w:len(x) + w:hop] - energy[:len(x):hop]) / w
+    return 10 * math.log10(max(1e-18, float(windows.max())) / max(1e-18, float(windows.min())))
+
+
+def energy_above_db(x, rate, hz=4000.0):
+    """The share of a sound's energy above `hz`, in dB of the whole (-10: a tenth of it; a dull loop sits far
+    below -20)."""
+    power = np.abs(np.fft.rfft(np.asarray(x, dtype=float))) ** 2
+    freqs = np.fft.rfftfreq(len(x), 1 / rate)
+    return 10 * math.log10(max(1e-18, float(power[freqs >= hz].sum())) / max(1e-18, float(power.sum())))
+
+
+def movie_audio(path, rate=44100):
+    """A cut-scene's sound track decoded by FFmpeg to mono samples in -1..1 (None without FFmpeg)."""
+    import shutil
+    import subprocess
+    ffmpeg = shutil.which("ffmpeg")
+    if not ffmpeg:
+        return None
+    pcm = subprocess.run([ffmpeg, "-nostdin", "-loglevel", "error", "-i", path, "-vn", "-ac", "1", "-ar", str(rate),
+                          "-f", "s16le", "-"], check=True, capture_output=True).stdout
+    return _samples(pcm)
+
+
+CUTSCENE_LOUDNESS_TOLERANCE_DB = 1.5  # the cut-scenes' jingles from the music's level (AAC moves it a little)
+
+
+def check_cutscene_audio(root, problems):
+    """The cut-scenes' jingles sit at the music's loudness (RMS over the jingle), not above the tracks that play
+    before and after them."""
+    folder = os.path.join(root, "video_hd")
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not name.endswith(".mp4"):
+            continue
+        x = movie_audio(os.path.join(folder, name))
+        if x is None or not len(x):
+            continue
+        db = music_loudness_db(x)
+        if abs(db - MUSIC_DB) > CUTSCENE_LOUDNESS_TOLERANCE_DB:
+            problems.append(f"video_hd/{name}: its sound is {db:.1f} dBFS RMS, the music's level is {MUSIC_DB:.1f}")
+
+
 def check_track_table(problems):
     """Tracks differ in tempo and in at least two of key, chords and lead; menu music is slower than any level
     music."""
@@ -817,6 +865,7 @@ def run(root):
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
     check_pack_icons(problems)
+    check_cutscene_audio(root, problems)
     return problems
 
 
