@@ -447,7 +447,7 @@ def text_width(text, lang, fonts_dir, height):
     """The width of one line as the game draws it: each character from the first font of the language's chain
     that has it, every face sized so that its line (ascent + descent) is `height` units."""
     width = 0.0
-    for font, piece in fontcover.runs(text, lang, fonts_dir):
+    for font, piece in fontcover.runs(text.replace("*", ""), lang, fonts_dir):  # a silent break has no width
         key = (font, height)
         if key not in _faces:
             path = os.path.join(fonts_dir, font or fontcover.font_for(lang))
@@ -508,6 +508,68 @@ def check_popup_texts(root, tables, problems):
             last = text_width(lines[-1], lang, fonts, height * scale)
             if len(lines) >= 2 and " " not in lines[-1].strip() and last < width / 4:
                 problems.append(f"locales/{lang}.json: {key} leaves '{lines[-1]}' alone on its last line: {lines}")
+
+
+# Every wrapped text box of the menus: key, font line height, the width the game wraps it to. Each line must fit
+# its box in every language: a language written without spaces breaks at its silent breaks ('*'), which the
+# generator writes in (linebreak.py); without them such a text is one word wider than any box.
+TEXT_BOXES = [("UNLOCK_HINT", SMALL_FONT, 600), ("ABOUT_FANWORK_TEAM", SMALL_FONT, 1300), ("CANT_UNLOCK_TEXT3", SMALL_FONT, 600),
+              ("GAME_FINISHED_TEXT", BIG_FONT, 600), ("GAME_FINISHED_THANKS", SMALL_FONT, 700),
+              ("UPDATE_AVAILABLE_TITLE", BIG_FONT, 900), ("UPDATE_AVAILABLE_TEXT", SMALL_FONT, 900),
+              ("PRERELEASE_TEXT", SMALL_FONT, 800), ("RESET_TEXT", BIG_FONT, 2560 * 0.95),
+              ("STARTUP_LEGAL_DISCLAIMER", SMALL_FONT, 2560 * 0.9)] + [
+    (key, SMALL_FONT, 1300) for key in ("ABOUT_FANWORK_MAIN", "ABOUT_FANWORK_PROJECT_NOTE", "ABOUT_FANWORK_LEAD",
+                                        "ABOUT_FANWORK_TEAM", "ABOUT_FANWORK_MEMBERS", "ABOUT_TEXT",
+                                        "ABOUT_SPECIAL_THANKS")]
+# Texts set as sentences of their own: the last line never holds one word alone, and every line ends where the
+# game breaks it (an explicit line break keeps a question and its answer on lines of their own).
+WHOLE_SENTENCES = ("UNLOCK_HINT", "CANT_UNLOCK_TEXT3", "RESET_TEXT", "GAME_FINISHED_THANKS")
+# The cannot-unlock popup sets its second headline in big type and its body in small type: each is a sentence
+# of its own, never one sentence cut in two sizes.
+SENTENCE_END = tuple(".!?。！？") + ("...",)
+
+
+def box_lines(text, lang, fonts_dir, height, width):
+    """The lines of a wrapped text box: its own line breaks kept, each paragraph wrapped as the game wraps."""
+    lines = []
+    for paragraph in text.split("\n"):
+        lines += wrap_lines(paragraph, lang, fonts_dir, height, width) or [""]
+    return lines
+
+
+def check_text_boxes(root, tables, problems):
+    """Every wrapped text box holds its text in every language: no line wider than the box (a Japanese or Chinese
+    text without its silent breaks is one such line), no word alone on the last line of a sentence, and the
+    cannot-unlock popup's headline and body each a whole sentence."""
+    fonts = os.path.join(root, "fonts")
+    english = tables.get("en") or {}
+    for lang in LANGUAGES:
+        flat = tables.get(lang) or {}
+        scale = SMALL_FONT_SCALE.get(lang, 1.0)
+        for key, height, width in TEXT_BOXES:
+            text = flat.get(key, english.get(key))
+            if not text:
+                continue
+            text = text.replace("%d", "12")
+            lines = box_lines(text, lang, fonts, height * scale, width)
+            for line in lines:
+                wide = text_width(line, lang, fonts, height * scale)
+                if wide > width + 1:
+                    problems.append(f"locales/{lang}.json: {key} has a line {wide:.0f} units wide in its {width:.0f} "
+                                    f"box: '{line.replace('*', '')}'")
+            for line in lines[:-1]:
+                if sum(line.count(ch) for ch in "(（") > sum(line.count(ch) for ch in ")）"):
+                    problems.append(f"locales/{lang}.json: {key} breaks a line inside parentheses after "
+                                    f"'{line.replace('*', '')}'")
+            last = lines[-1].replace("*", "").strip()
+            if key in WHOLE_SENTENCES and len(lines) >= 2 and last and " " not in last and not _cjk(last):
+                problems.append(f"locales/{lang}.json: {key} leaves '{last}' alone on its last line: "
+                                f"{[line.replace('*', '') for line in lines]}")
+        for key in ("CANT_UNLOCK_TEXT2", "CANT_UNLOCK_TEXT3"):
+            text = flat.get(key, english.get(key, "")).replace("*", "").strip()
+            if text and not text.endswith(SENTENCE_END):
+                problems.append(f"locales/{lang}.json: {key} '{text}' is not a sentence of its own: the popup sets "
+                                "it in a type size of its own")
 
 
 def check_captions(root, tables, problems):
@@ -862,6 +924,7 @@ def run(root):
     check_tutorials(root, tutorials, tables, problems)
     check_captions(root, tables, problems)
     check_popup_texts(root, tables, problems)
+    check_text_boxes(root, tables, problems)
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
     check_pack_icons(problems)
