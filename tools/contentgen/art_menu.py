@@ -350,10 +350,12 @@ for _name, _theme in (("menu_bgr", "day"), ("menu_bgr_xmas", "xmas"), ("menu_bgr
 
 
 def rays(c):
+    """The light turning behind the logo, drawn in every season: a soft glow fading out from the middle, as a
+    lamp's or the moon's light would be, not the day's sunburst (the night menus of December and October show
+    it too)."""
     cx = cy = c.w / 2
-    for k in range(16):
-        a0 = k * 22.5
-        c.pie(cx, cy, cx, a0, a0 + 10, (255, 255, 255, 40))
+    for k in range(60, 0, -1):  # brightest in the middle, gone before the edge
+        c.circle(cx, cy, cx * k / 60, fill=(255, 250, 235, int(1 + 2.5 * (1 - k / 60) ** 2)))
 
 
 @atlas("menu_bgr_shadow")
@@ -368,11 +370,22 @@ def halloween_piece(c, kind=0):
             c.poly([(x - 30, c.h - 100), (x - 10, c.h - 120), (x - 10, c.h - 96)], fill=INK)
             c.poly([(x + 30, c.h - 100), (x + 10, c.h - 120), (x + 10, c.h - 96)], fill=INK)
             c.rect(x - 8, c.h - 160, x + 8, c.h - 138, fill=(80, 120, 40))
-    elif kind in (1, 6):
-        c.circle(c.w - 200, 200, 150, fill=(255, 240, 190))
-        for k in range(6):
-            a = math.radians(90 + k * 18)
-            c.line([(c.w, 0), (c.w + 400 * math.cos(a), 400 * math.sin(a))], WHITE + (180,), 3)
+    elif kind in (1, 6):  # a cobweb in the top-right corner (the backdrop has the one moon), a spider on it
+        web = (235, 230, 245, 190)
+        spokes = [math.radians(90 + k * 18) for k in range(6)]
+        for a in spokes:
+            c.line([(c.w, 0), (c.w + 420 * math.cos(a), 420 * math.sin(a))], web, 3)
+        for r in (90, 170, 250, 330):
+            pts = [(c.w + r * math.cos(a), r * math.sin(a)) for a in spokes]
+            for (x0, y0), (x1, y1) in zip(pts, pts[1:]):  # each thread sags a little between two spokes
+                mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+                sag = 0.12 * math.hypot(x1 - x0, y1 - y0)
+                c.line([(x0, y0), (mx - sag * 0.5, my + sag * 0.5), (x1, y1)], web, 2)
+        c.line([(c.w - 240, 180), (c.w - 240, 300)], web, 2)
+        c.circle(c.w - 240, 312, 16, fill=(120, 96, 140))
+        for sx in (-1, 1):
+            for k in range(3):
+                c.line([(c.w - 240, 308 + k * 6), (c.w - 240 + sx * 30, 296 + k * 12)], (120, 96, 140), 3)
     elif kind in (2, 7):
         c.poly([(c.w - 60, c.h), (c.w - 90, c.h - 380), (c.w - 40, c.h - 380)], fill=(40, 25, 45))
         for k in range(5):
@@ -554,6 +567,14 @@ PACK_SPRITES = [("candy", ()), ("obj_hook", (0, 1)), ("obj_bubble", (1, 4)), ("o
                 ("obj_star_idle", (21,)), ("obj_rocket", (10,)), ("obj_hat", (0,)), ("obj_pump", (0,)),
                 ("obj_ghost", (0, 1)), ("obj_ant", (0,)), ("obj_robohand", (5,)), ("obj_bomb", (0,)), ("soon", ())]
 BOX_PICTURES = len(PACK_SPRITES)
+# The level elements each classic box picture names (by its quad): the content check holds a pack to a picture
+# whose mechanism its levels have.
+BOX_PICTURE_ELEMENTS = [{"candy"}, {"grab"}, {"bubble"}, {"conveyorBelt", "transporter"}, {"gravitySwitch"},
+                        {"rocket"}, {"sock"}, {"pump"}, {"ghost"}, {"ants"}, {"hand"}, {"bomb"}, set()]
+# The vantrel strip has eight box pictures for more packs than that: they show scenes, the level backgrounds of
+# packs 1-8, so a pack past the eighth shows a scene close to its own and never another pack's mechanism.
+VTL_PICTURE_SCENES = [backgrounds.SCENES[k] for k in range(8)]
+VTL_PICTURE_ELEMENTS = [set() for _ in VTL_PICTURE_SCENES]
 
 
 def pack_colour(k):
@@ -793,11 +814,18 @@ def vtl_piece(c, kind="floor", k=0):
         c.rect(side + 10, 40, w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
         c.rect(side + 24, 54, w - 24, c.h - 24, fill=col, radius=24)
         c.poly([(side + 10, 60), (side + 60, 6), (w - 60, 6), (w - 10, 60)], fill=shade(col, 1.15))
-    elif kind == "picture":  # pack k's mechanism on its scene's colour
-        col = pack_colour(k)
-        c.rect(0, 0, c.w, c.h, fill=col, radius=30)
-        c.circle(cx, cy, min(cx, cy) * 0.8, fill=shade(col, 1.3))
-        pack_sprite(c, k, cx, cy, min(c.w, c.h) * 0.75)
+    elif kind == "picture":  # scene k (the level background of pack k + 1), framed in its accent colour
+        scene = canvas.Canvas(W, H, 1)
+        backgrounds.level_background(scene, k, 1)
+        crop_w = H * c.w / c.h
+        im = scene.image().crop((int((W - crop_w) / 2), 0, int((W + crop_w) / 2), H))
+        im = im.resize((c.w * c.ss, c.h * c.ss), Image.LANCZOS)
+        mask = canvas.Canvas(c.w, c.h, c.ss)
+        mask.rect(0, 0, c.w, c.h, fill=WHITE, radius=30)
+        framed = Image.new("RGBA", im.size, (0, 0, 0, 0))
+        framed.paste(im, (0, 0), mask.im.getchannel("A"))
+        c.im.alpha_composite(framed)
+        c.rect(3, 3, c.w - 3, c.h - 3, outline=shade(pack_colour(k), 0.7), width=8, radius=28)
     elif kind == "cage":  # a bamboo gate over the box's picture, under its title
         bamboo, joint = (132, 172, 70), (92, 128, 44)
         for x in range(28, c.w, 64):

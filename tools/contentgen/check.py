@@ -832,6 +832,42 @@ def check_packs(root, problems, tutorials=None):
     return keys
 
 
+def check_box_pictures(root, problems):
+    """A pack's box pictures name only what its levels have: the classic box (by `packQuadIndex`) and the
+    vantrel box (by `vtlPackPicture`, else the pack's number modulo the eight pictures) each show a mechanism
+    whose elements the pack's level files use, or a scene, which names none."""
+    import art_menu  # the tables of what each picture shows, beside the drawing
+    packlist = _json(os.path.join(root, "packlist.json"), problems)
+    entries = packlist.get("entries", [packlist]) if isinstance(packlist, dict) else packlist or []
+    pack_no = 0
+    for entry in entries:
+        name = entry["boxDataName"].strip()
+        name = name if name.lower().endswith(".json") else name + ".json"
+        packs = _json(os.path.join(root, name), problems)
+        for pack in packs.get("packs", []) if isinstance(packs, dict) else packs or []:
+            pack_no += 1
+            count = int(pack.get("levelCount", 0))
+            if count <= 0:
+                continue
+            used = set()
+            for level in range(1, count + 1):
+                try:
+                    used |= {el.tag for layer in ET.parse(os.path.join(root, f"maps/{pack_no}_{level}.xml")).getroot()
+                             for el in layer}
+                except (OSError, ET.ParseError):
+                    continue  # check_level reports the file
+            classic = int(pack.get("packQuadIndex", 0))
+            vantrel = int(pack.get("vtlPackPicture", -1))
+            vantrel = vantrel if 0 <= vantrel < 8 else (pack_no - 1) % 8
+            shown = [("classic box picture", classic, art_menu.BOX_PICTURE_ELEMENTS),
+                     ("vantrel box picture", vantrel, art_menu.VTL_PICTURE_ELEMENTS)]
+            for what, index, table in shown:
+                names = table[index] if 0 <= index < len(table) else set()
+                if names and not names & used:
+                    problems.append(f"{name}: pack {pack_no}'s {what} {index} shows {sorted(names)}, which none of "
+                                    f"its levels has")
+
+
 def check_level(root, rel, problems, tutorials=None):
     try:
         doc = ET.parse(os.path.join(root, rel)).getroot()
@@ -928,6 +964,7 @@ def run(root):
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
     check_pack_icons(problems)
+    check_box_pictures(root, problems)
     check_cutscene_audio(root, problems)
     return problems
 
