@@ -648,6 +648,16 @@ def box_picture(c, k=0, style=1):
     c.rect(x0, y0, x1, y1, fill=shade(col, 0.7), radius=20)
     c.rect(x0 + 14, y0 + 14, x1 - 14, y1 - 14, fill=col, radius=14)
     c.poly([(x0, y0 + 20), (x0 + 60, y0 - 40), (x1 - 60, y0 - 40), (x1, y0 + 20)], fill=shade(col, 1.2))
+    if PACK_SPRITES[k % len(PACK_SPRITES)][0] == "soon":
+        # The coming-soon box has no window: its title takes the front's upper part, and a sealed lid and a
+        # question mark on one plate sit below it.
+        c.rect(x0 + 40, 330, x1 - 40, 346, fill=shade(col, 0.8), radius=8)
+        c.circle(hx + hw / 2, 500, 120, fill=shade(col, 1.35), outline=shade(col, 0.55), width=8)
+        pack_sprite(c, k, hx + hw / 2, 500, 190)
+        for j in range(5):
+            x = x0 + 80 + j * (x1 - x0 - 160) / 4
+            c.circle(x, y1 - 38, 20, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
+        return
     c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
     c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
     c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))

@@ -565,6 +565,12 @@ def check_text_boxes(root, tables, problems):
             if key in WHOLE_SENTENCES and len(lines) >= 2 and last and " " not in last and not _cjk(last):
                 problems.append(f"locales/{lang}.json: {key} leaves '{last}' alone on its last line: "
                                 f"{[line.replace('*', '') for line in lines]}")
+        # The coming-soon box's title is one line across the box (classic strip: wrapped at 656; two lines run
+        # into the box's picture) and keeps the strip's 0.75 in the vantrel strip (narrowed to 625 across).
+        soon = flat.get("BOX_SOON_LABEL", english.get("BOX_SOON_LABEL", ""))
+        soon_lines = box_lines(soon, lang, fonts, BIG_FONT * scale, 656) if soon else []
+        if len(soon_lines) > 1 or (soon and text_width(soon, lang, fonts, BIG_FONT * scale) * 0.75 > 625):
+            problems.append(f"locales/{lang}.json: BOX_SOON_LABEL '{soon}' takes more than one line on its box")
         for key in ("CANT_UNLOCK_TEXT2", "CANT_UNLOCK_TEXT3"):
             text = flat.get(key, english.get(key, "")).replace("*", "").strip()
             if text and not text.endswith(SENTENCE_END):
