@@ -29,6 +29,8 @@ MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this f
 # Two effects are one sound told twice when their loudness over time and their spectra (over four quarters of
 # the sound, allowing for a transposition) both correlate this well.
 NEAR_DUPLICATE = (0.95, 0.85)
+MUSIC_MIN_RANGE_DB = 3.0  # a loop's loudest 2 s at least this far above its quietest: sections that differ
+MUSIC_MIN_BRIGHT_DB = -35.0  # a loop's share of energy above 4 kHz (cymbals, shakers, harmonics): not dull
 TRACKS_ALIKE = 0.6  # the highest correlation of two tracks' onset patterns over their loop
 
 # Keys the code looks up; English must have them all.
@@ -274,6 +276,14 @@ def check_music(root, problems):
         seam, usual = abs(x[-1] - x[0]), float(np.percentile(np.abs(np.diff(x)), 99.9))
         if seam > max(usual, 1e-3):
             problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
+        spread = window_range_db(x, rate)
+        if spread < MUSIC_MIN_RANGE_DB:
+            problems.append(f"sounds/{name}.wav: its 2 s windows differ by only {spread:.1f} dB: the loop has no "
+                            f"sections (at least {MUSIC_MIN_RANGE_DB:.0f} dB)")
+        bright = energy_above_db(x, rate)
+        if bright < MUSIC_MIN_BRIGHT_DB:
+            problems.append(f"sounds/{name}.wav: {bright:.1f} dB of its energy above 4 kHz, dull (at least "
+                            f"{MUSIC_MIN_BRIGHT_DB:.0f} dB)")
         patterns[name] = onset_pattern(x, rate)
     for a, b in combinations(sorted(patterns), 2):
         c = _corr(patterns[a], patterns[b])
