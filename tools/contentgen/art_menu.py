@@ -975,56 +975,28 @@ def menu_loading_vtl_scroll():
 
 
 # Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
-# Everything on a door shows again, upside down, on the other door; so the doors carry only a pinwheel that
-# is whole when turned round its centre on the seam, and the pack number goes on the flap, which is not turned.
+# Everything on a door shows again, upside down, on the other door; so the doors carry the pack's mechanism as
+# a sticker pattern and a pinwheel that is whole when turned round its centre on the seam, and the pack's scene
+# and number go on the flap, which is not turned.
 COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
 
 
-def _motif(c, scene, x, y, r, col):
-    """A small picture of a scene, looking right either way up (the other door shows it turned round)."""
-    dark, light = shade(col, 0.62), canvas.mix(col, WHITE, 0.55)
-    if scene in ("kitchen", "playroom"):  # tiles / building blocks
-        c.rect(x - r, y - r, x + r, y + r, fill=light, outline=dark, width=6, radius=r * 0.25)
-        c.circle(x, y, r * 0.35, fill=dark)
-    elif scene in ("park", "forest", "garden"):  # a flower of petals round a heart
-        for a in range(0, 360, 60):
-            c.circle(x + r * 0.55 * math.cos(math.radians(a)), y + r * 0.55 * math.sin(math.radians(a)), r * 0.45,
-                     fill=light)
-        c.circle(x, y, r * 0.38, fill=dark)
-    elif scene in ("workshop", "factory"):  # a gear
-        c.star(x, y, r, r * 0.78, n=10, fill=dark)
-        c.circle(x, y, r * 0.62, fill=light)
-        c.circle(x, y, r * 0.26, fill=dark)
-    elif scene in ("night", "space", "bedroom", "circus"):  # a star with a ring
-        c.circle(x, y, r, outline=light, width=6)
-        c.star(x, y, r * 0.8, r * 0.36, fill=light)
-    elif scene == "winter":  # a snowflake
-        for a in range(0, 180, 60):
-            dx, dy = r * math.cos(math.radians(a)), r * math.sin(math.radians(a))
-            c.line([(x - dx, y - dy), (x + dx, y + dy)], light, 10)
-        c.circle(x, y, r * 0.2, fill=light)
-    elif scene in ("beach", "underwater", "desert"):  # bubbles / shells: rings within rings
-        c.circle(x, y, r, fill=light)
-        c.circle(x, y, r * 0.66, fill=dark)
-        c.circle(x, y, r * 0.33, fill=light)
-    else:  # shelf, attic: a book seen end on, square to either way up
-        c.rect(x - r * 0.7, y - r, x + r * 0.7, y + r, fill=light, outline=dark, width=6, radius=8)
-        c.line([(x - r * 0.7, y), (x + r * 0.7, y)], dark, 6)
-
-
 def cover_door(c, k=0):
-    """The left door of box k in its level scene's colours, strewn with a motif of that scene, with the round
-    emblem (a pinwheel whole when turned round the seam) the results box writes its rows on."""
+    """The left door of box k in its level scene's colours, papered with the pack's own mechanism (a sticker
+    pattern that reads either way up: the other door shows it turned round), with the round emblem (a
+    pinwheel whole when turned round the seam) the results box writes its rows on."""
     col = pack_colour(k)
-    scene = backgrounds.SCENES[k % len(backgrounds.SCENES)]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
     c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
     cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
+    sticker = c.sub(200, 200)
+    sticker.circle(100, 100, 92, fill=shade(col, 1.3), outline=shade(col, 0.62), width=6)
+    pack_sprite(sticker, k, 100, 100, 140)
     for row in range(5):
         for j in range(4):
             x, y = 150 + j * 280 + (140 if row % 2 else 0), 160 + row * 280
             if math.hypot(x - cx, y - cy) > COVER_EMBLEM_RADIUS + 130 and x < c.w - 170:
-                _motif(c, scene, x, y, 86, col)
+                c.place(sticker, x, y, angle=(-12 if (row + j) % 2 else 12))
     c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     c.circle(cx, cy, COVER_EMBLEM_RADIUS, fill=WHITE)
     # Light tints only: the results box writes its rows in black across the emblem.
@@ -1035,10 +1007,19 @@ def cover_door(c, k=0):
 
 
 def cover_flap(c, k=0):
-    """The flap over the doors (never turned): the pack's number with its mechanism on either side."""
+    """The flap over the doors (never turned, so it can hold a picture): a band of the pack's level scene, the
+    pack's number, and its mechanism on either side."""
     col = pack_colour(k)
     c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
-    c.poly([(20, 10), (c.w - 20, 10), (c.w - 90, c.h - 16), (90, c.h - 16)], fill=shade(col, 1.1))
+    scene = canvas.Canvas(W, H, 1)
+    backgrounds.level_background(scene, k, 1)
+    band_h = W * (c.h - 26) / (c.w - 40)
+    top = min(H - band_h, H * 0.42)
+    im = scene.image().crop((0, int(top), W, int(top + band_h))).resize(((c.w - 40) * c.ss, (c.h - 26) * c.ss),
+                                                                        Image.LANCZOS)
+    mask = canvas.Canvas(c.w - 40, c.h - 26, c.ss)
+    mask.poly([(0, 0), (mask.w, 0), (mask.w - 70, mask.h), (70, mask.h)], fill=WHITE)
+    c.im.paste(im, (20 * c.ss, 10 * c.ss), mask.im.getchannel("A"))
     c.rect(c.w / 2 - 150, 30, c.w / 2 + 150, c.h - 40, fill=WHITE, outline=shade(col, 0.6), width=8, radius=40)
     c.text(c.w / 2, c.h / 2 - 5, str(k + 1), 170, fill=shade(col, 0.55), stroke=4, stroke_fill=WHITE)
     if k < BOX_PICTURES - 1:
