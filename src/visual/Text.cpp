@@ -317,6 +317,9 @@ void Text::Draw() {
     } else if (vectorFont->IsReady()) {
         TextDrawCall call;
         call.lines = formattedStrings;
+        // A '*' is a line break that is never drawn (it measures nothing): the font is handed the lines
+        // without it.
+        for (FormattedString& line : call.lines) std::erase(line.line, U'*');
         call.x = drawX;
         call.y = drawY;
         call.width = wrapWidth;

@@ -370,7 +370,12 @@ def halloween_piece(c, kind=0):
             c.poly([(x - 30, c.h - 100), (x - 10, c.h - 120), (x - 10, c.h - 96)], fill=INK)
             c.poly([(x + 30, c.h - 100), (x + 10, c.h - 120), (x + 10, c.h - 96)], fill=INK)
             c.rect(x - 8, c.h - 160, x + 8, c.h - 138, fill=(80, 120, 40))
-    elif kind in (1, 6):  # a cobweb in the top-right corner (the backdrop has the one moon), a spider on it
+    elif kind in (1, 6):  # a cobweb in a top corner (the backdrop has the one moon), a spider on it
+        if kind == 6:  # the backdrop with the logo hangs it on the left: its corner at the screen's edge
+            sub = c.sub(c.w, c.h)
+            halloween_piece(sub, 1)
+            c.place(sub, c.w / 2, c.h / 2, flip=True)
+            return
         web = (235, 230, 245, 190)
         spokes = [math.radians(90 + k * 18) for k in range(6)]
         for a in spokes:
@@ -398,10 +403,14 @@ def halloween_piece(c, kind=0):
             bat(c, 80 + k * 120, 60 + (k % 2) * 50, 40)
     elif kind == 9:
         hat_witch(c)
-    else:
-        c.line([(10, 30), (c.w - 10, 30)], (245, 130, 30), 12)
-        for k in range(6):
-            c.circle(30 + k * (c.w - 60) / 5, 50, 14, fill=(245, 130, 30))
+    else:  # the garland over the logo: hung low in its picture, so that the screen's top edge never cuts it
+        top = c.h - 70
+        pts = [(10 + k * (c.w - 20) / 12, top + 26 * math.sin(math.pi * k / 12)) for k in range(13)]
+        c.line(pts, (245, 130, 30), 10)
+        for k in range(1, 12, 2):
+            x, y = pts[k]
+            c.line([(x, y), (x, y + 14)], (80, 110, 40), 4)
+            c.circle(x, y + 26, 14, fill=(245, 130, 30), outline=(170, 70, 10), width=3)
 
 
 def hat_witch(c):
@@ -422,7 +431,7 @@ def bat(c, x, y, s):
 @atlas("menu_bgr_halloween_decorations")
 def menu_bgr_halloween_decorations():
     sizes = [(480, 240), (520, 420), (300, 460), (220, 280), (420, 200), (480, 240), (520, 420), (300, 460),
-             (220, 280), (260, 220), (420, 80)]
+             (220, 280), (260, 220), (420, 190)]
     return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
 
 
