@@ -109,9 +109,8 @@ public:
     static constexpr std::string_view GameHost = "corvanta.example.org";
     // The host of the release pages the update notice links to.
     static constexpr std::string_view ReleaseHost = "github.com";
-    // The about view's two links credit libraries the game is built with: the windows, pictures and sound
-    // library, and the movie library's licence page.
-    static constexpr std::string_view AboutFirstHost = "www.libsdl.org";
+    // The about view's two links: the game's own page first, then the movie library's licence page.
+    static constexpr std::string_view AboutFirstHost = GameHost;
     static constexpr std::string_view AboutSecondHost = "ffmpeg.org";
     static constexpr std::string_view MakerPage = "https://corvanta.example.org/brennix";
     static constexpr std::string_view GamePage = "https://corvanta.example.org/game";

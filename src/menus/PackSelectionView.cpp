@@ -459,6 +459,10 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
             if (const auto up = arrow->GetChild(0)) up->visible = up->touchable = true;
             if (const auto down = arrow->GetChild(1)) down->visible = false;
         }
+    // An arrow shows only where there is a box to step to: none left of the first, none right of the last.
+    const auto last = static_cast<int32_t>(packElements.size()) - 1;
+    if (packPrevious) packPrevious->visible = packPrevious->touchable = index > 0;
+    if (packNext) packNext->visible = packNext->touchable = last < 0 || index < last;
     if (index == PackConfig::PackCount()) return;
     PrepareCoverFor(index);
     if (index < 0 || static_cast<size_t>(index) >= packElements.size()) return;

@@ -316,7 +316,18 @@ void Text::Draw() {
         }
     } else if (vectorFont->IsReady()) {
         TextDrawCall call;
-        call.lines = formattedStrings;
+        // A '*' is a line break that is never drawn (it measures nothing): the font is handed the lines
+        // without it.
+        std::vector<FormattedString> unstarred;
+        const bool starred = std::ranges::any_of(formattedStrings, [](const FormattedString& line) {
+            return line.line.find(U'*') != std::u32string::npos;
+        });
+        if (starred) {
+            unstarred = formattedStrings;
+            for (FormattedString& line : unstarred) std::erase(line.line, U'*');
+        }
+        call.lines = starred ? std::span<const FormattedString>(unstarred)
+                             : std::span<const FormattedString>(formattedStrings);
         call.x = drawX;
         call.y = drawY;
         call.width = wrapWidth;

@@ -590,8 +590,9 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
     menu->OnButtonPressed(MenuButtonId::AboutProjectLink);
     menu->OnButtonPressed(MenuButtonId::AboutQvrhLink);
     menu->OnButtonPressed(MenuButtonId::MakerPageLink);
-    EXPECT_EQ(*opened, (std::vector<std::string>{"https://www.libsdl.org/", "https://ffmpeg.org/legal.html",
-                                                 std::string(MenuLinks::MakerPage)}));
+    EXPECT_EQ(*opened,
+              (std::vector<std::string>{std::string(MenuLinks::GamePage), "https://ffmpeg.org/legal.html",
+                                        std::string(MenuLinks::MakerPage)}));
     ScopedLogCapture log;
     menu->updatePage = "https://evil.test/release";
     menu->OnButtonPressed(MenuButtonId::UpdateDownload);

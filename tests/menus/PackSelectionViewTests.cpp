@@ -12,6 +12,7 @@
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
 #include "menus/PackSelectionView.h"
+#include "presentation/MenuTheme.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
@@ -140,6 +141,24 @@ TEST_F(PackStrip, APackWithoutLevelsEndsTheStripWithTheComingSoonBox) {
     menu->ScrollableContainerreachedScrollPoint(2);
     EXPECT_EQ(menu->selectedPack, 2);
     EXPECT_EQ(menu->preparedCover, prepared);
+}
+
+TEST_F(PackStrip, AnArrowShowsOnlyWhereThereIsABoxToStepTo) {
+    for (const auto theme : {MenuTheme::Classic, MenuTheme::Vantrel}) {
+        SCOPED_TRACE(theme == MenuTheme::Classic ? "classic" : "vantrel");
+        MenuTheme::Value = theme;
+        StartWith({{0, 8, 0}, {0, 6, 0}, {0, 0, 0}});
+        Open(MenuController::PackSelectionView);
+        const int32_t last = static_cast<int32_t>(menu->packElements.size()) - 1;
+        ASSERT_GE(last, 2);
+        for (const int32_t index : {0, 1, last}) {
+            menu->ScrollableContainerreachedScrollPoint(index);
+            EXPECT_EQ(menu->packPrevious->visible, index > 0) << index;
+            EXPECT_EQ(menu->packNext->visible, index < last) << index;
+            EXPECT_EQ(menu->packNext->touchable, index < last) << index;
+        }
+    }
+    MenuTheme::Value = MenuTheme::Classic;
 }
 
 TEST_F(PackStrip, WithoutAPackWithoutLevelsThereIsNoComingSoonBox) {

@@ -379,6 +379,19 @@ TEST_F(TextDrawTest, ATextWithoutGlyphsDrawsNothing) {
     EXPECT_EQ(backend->Count("DrawTriangleList"), 0);
 }
 
+TEST_F(TextDrawTest, AVectorTextNeverDrawsItsSilentBreaks) {
+    // Japanese and Chinese texts carry a '*' wherever a line may break: the layout breaks there, the font
+    // is handed the lines without them.
+    auto font = std::make_shared<RecordingVectorFont>();
+    auto text = MakeText(font);
+    text->SetStringandWidth("ab*cd*ef", 10000);
+    text->Draw();
+    ASSERT_EQ(font->drawn.size(), 1u);
+    ASSERT_EQ(font->drawn[0].lines.size(), 1u);
+    EXPECT_EQ(font->drawn[0].lines[0].line, U"abcdef");
+    EXPECT_EQ(Lines(*text), std::vector<std::u32string>{U"ab*cd*ef"});
+}
+
 TEST_F(TextDrawTest, AVectorTextHandsItsFontOneDrawCall) {
     auto font = std::make_shared<RecordingVectorFont>();
     auto parent = std::make_shared<BaseElement>();

@@ -263,13 +263,13 @@ def ghost(c, part="body"):
     The clouds are the puffs it turns into and appears from."""
     cx = c.w / 2
     if part == "body":
-        for k, a in ((1.16, 30), (1.08, 50)):  # the glow round the sheet
+        for k, a in ((1.12, 30), (1.06, 50)):  # the glow round the sheet, inside the picture
             c.poly(_ghost_outline(cx, k), fill=(190, 215, 255, a))
         c.poly(_ghost_outline(cx, 1.0, sway=6), fill=GHOST_BODY + (235,), outline=GHOST_RIM, width=4)
         c.ellipse(cx + 22, 150, 44, 30, fill=GHOST_SHADE + (150,))  # the sheet's shaded lower right
         c.ellipse(cx - 22, 62, 26, 18, fill=(255, 255, 255, 220))  # the light on its head
         for sx in (-1, 1):  # little arms held out
-            c.ellipse(cx + sx * 74, 128, 16, 11, fill=GHOST_BODY + (235,), outline=GHOST_RIM, width=3)
+            c.ellipse(cx + sx * 64, 128, 13, 10, fill=GHOST_BODY + (235,), outline=GHOST_RIM, width=3)
     elif part == "face":
         for sx in (-1, 1):
             c.ellipse(cx + sx * 24, 82, 11, 16, fill=INK)
@@ -530,7 +530,7 @@ def robo(c, part="joint_up"):
             c.circle(bx, by, 6, fill=METAL_DARK)
         c.circle(cx, cy, 26, fill=METAL, outline=METAL_DARK, width=4)
     elif part in ("open", "closed"):
-        spread = 20 if part == "open" else 0
+        spread = 16 if part == "open" else 0  # wider and the open jaws leave the picture
         c.rect(CLAW_WRIST - 28, cy - 26, CLAW_WRIST + 24, cy + 26, fill=METAL_DARK, radius=10)  # the wrist
         c.rect(CLAW_WRIST - 22, cy - 20, CLAW_WRIST + 18, cy + 20, fill=HAND_ORANGE, radius=8)
         for side in (-1, 1):
@@ -693,8 +693,8 @@ def bomb(c, debris=None):
     c.circle(60, 74, 44, fill=(50, 50, 60))
     c.circle(46, 60, 10, fill=(120, 120, 140))
     c.rect(50, 22, 70, 36, fill=METAL_DARK)
-    c.line([(60, 24), (72, 10), (88, 8)], (200, 160, 100), 4)
-    c.star(90, 8, 10, 4, fill=GOLD)
+    c.line([(60, 24), (72, 12), (86, 11)], (200, 160, 100), 4)
+    c.star(88, 12, 10, 4, fill=GOLD)
 
 
 @atlas("obj_bomb")

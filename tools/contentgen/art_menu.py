@@ -350,10 +350,12 @@ for _name, _theme in (("menu_bgr", "day"), ("menu_bgr_xmas", "xmas"), ("menu_bgr
 
 
 def rays(c):
+    """The light turning behind the logo, drawn in every season: a soft glow fading out from the middle, as a
+    lamp's or the moon's light would be, not the day's sunburst (the night menus of December and October show
+    it too)."""
     cx = cy = c.w / 2
-    for k in range(16):
-        a0 = k * 22.5
-        c.pie(cx, cy, cx, a0, a0 + 10, (255, 255, 255, 40))
+    for k in range(60, 0, -1):  # brightest in the middle, gone before the edge
+        c.circle(cx, cy, cx * k / 60, fill=(255, 250, 235, int(1 + 2.5 * (1 - k / 60) ** 2)))
 
 
 @atlas("menu_bgr_shadow")
@@ -368,11 +370,27 @@ def halloween_piece(c, kind=0):
             c.poly([(x - 30, c.h - 100), (x - 10, c.h - 120), (x - 10, c.h - 96)], fill=INK)
             c.poly([(x + 30, c.h - 100), (x + 10, c.h - 120), (x + 10, c.h - 96)], fill=INK)
             c.rect(x - 8, c.h - 160, x + 8, c.h - 138, fill=(80, 120, 40))
-    elif kind in (1, 6):
-        c.circle(c.w - 200, 200, 150, fill=(255, 240, 190))
-        for k in range(6):
-            a = math.radians(90 + k * 18)
-            c.line([(c.w, 0), (c.w + 400 * math.cos(a), 400 * math.sin(a))], WHITE + (180,), 3)
+    elif kind in (1, 6):  # a cobweb in a top corner (the backdrop has the one moon), a spider on it
+        if kind == 6:  # the backdrop with the logo hangs it on the left: its corner at the screen's edge
+            sub = c.sub(c.w, c.h)
+            halloween_piece(sub, 1)
+            c.place(sub, c.w / 2, c.h / 2, flip=True)
+            return
+        web = (235, 230, 245, 190)
+        spokes = [math.radians(90 + k * 18) for k in range(6)]
+        for a in spokes:
+            c.line([(c.w, 0), (c.w + 420 * math.cos(a), 420 * math.sin(a))], web, 3)
+        for r in (90, 170, 250, 330):
+            pts = [(c.w + r * math.cos(a), r * math.sin(a)) for a in spokes]
+            for (x0, y0), (x1, y1) in zip(pts, pts[1:]):  # each thread sags a little between two spokes
+                mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+                sag = 0.12 * math.hypot(x1 - x0, y1 - y0)
+                c.line([(x0, y0), (mx - sag * 0.5, my + sag * 0.5), (x1, y1)], web, 2)
+        c.line([(c.w - 240, 180), (c.w - 240, 300)], web, 2)
+        c.circle(c.w - 240, 312, 16, fill=(120, 96, 140))
+        for sx in (-1, 1):
+            for k in range(3):
+                c.line([(c.w - 240, 308 + k * 6), (c.w - 240 + sx * 30, 296 + k * 12)], (120, 96, 140), 3)
     elif kind in (2, 7):
         c.poly([(c.w - 60, c.h), (c.w - 90, c.h - 380), (c.w - 40, c.h - 380)], fill=(40, 25, 45))
         for k in range(5):
@@ -385,10 +403,14 @@ def halloween_piece(c, kind=0):
             bat(c, 80 + k * 120, 60 + (k % 2) * 50, 40)
     elif kind == 9:
         hat_witch(c)
-    else:
-        c.line([(10, 30), (c.w - 10, 30)], (245, 130, 30), 12)
-        for k in range(6):
-            c.circle(30 + k * (c.w - 60) / 5, 50, 14, fill=(245, 130, 30))
+    else:  # the garland over the logo: hung low in its picture, so that the screen's top edge never cuts it
+        top = c.h - 70
+        pts = [(10 + k * (c.w - 20) / 12, top + 26 * math.sin(math.pi * k / 12)) for k in range(13)]
+        c.line(pts, (245, 130, 30), 10)
+        for k in range(1, 12, 2):
+            x, y = pts[k]
+            c.line([(x, y), (x, y + 14)], (80, 110, 40), 4)
+            c.circle(x, y + 26, 14, fill=(245, 130, 30), outline=(170, 70, 10), width=3)
 
 
 def hat_witch(c):
@@ -409,7 +431,7 @@ def bat(c, x, y, s):
 @atlas("menu_bgr_halloween_decorations")
 def menu_bgr_halloween_decorations():
     sizes = [(480, 240), (520, 420), (300, 460), (220, 280), (420, 200), (480, 240), (520, 420), (300, 460),
-             (220, 280), (260, 220), (420, 80)]
+             (220, 280), (260, 220), (420, 190)]
     return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
 
 
@@ -554,6 +576,14 @@ PACK_SPRITES = [("candy", ()), ("obj_hook", (0, 1)), ("obj_bubble", (1, 4)), ("o
                 ("obj_star_idle", (21,)), ("obj_rocket", (10,)), ("obj_hat", (0,)), ("obj_pump", (0,)),
                 ("obj_ghost", (0, 1)), ("obj_ant", (0,)), ("obj_robohand", (5,)), ("obj_bomb", (0,)), ("soon", ())]
 BOX_PICTURES = len(PACK_SPRITES)
+# The level elements each classic box picture names (by its quad): the content check holds a pack to a picture
+# whose mechanism its levels have.
+BOX_PICTURE_ELEMENTS = [{"candy"}, {"grab"}, {"bubble"}, {"conveyorBelt", "transporter"}, {"gravitySwitch"},
+                        {"rocket"}, {"sock"}, {"pump"}, {"ghost"}, {"ants"}, {"hand"}, {"bomb"}, set()]
+# The vantrel strip has eight box pictures for more packs than that: they show scenes, the level backgrounds of
+# packs 1-8, so a pack past the eighth shows a scene close to its own and never another pack's mechanism.
+VTL_PICTURE_SCENES = [backgrounds.SCENES[k] for k in range(8)]
+VTL_PICTURE_ELEMENTS = [set() for _ in VTL_PICTURE_SCENES]
 
 
 def pack_colour(k):
@@ -561,20 +591,44 @@ def pack_colour(k):
     return backgrounds.PALETTES[k % len(backgrounds.PALETTES)][1]
 
 
-def sprite_image(name, quads):
-    """The quads of a level atlas composited in their shared frame, cropped to what they cover (1 px per unit)."""
+def sprite_layout(name, quads):
+    """Where the quads of a level atlas sit when composited: the canvas is the largest of their frames, and a
+    quad whose frame is smaller than it (a quad drawn on its own, not in a shared frame) is centred in it, so a
+    50-unit arrow over a 40-unit roller is neither cut nor pushed into a corner. Returns the canvas size and
+    (quad, x, y) per quad in units."""
     frames = ATLASES[name]()
-    size = frames[quads[0]].frame
-    out = Image.new("RGBA", size, (0, 0, 0, 0))
+    w = max(frames[q].frame[0] for q in quads)
+    h = max(frames[q].frame[1] for q in quads)
+    placed = []
     for q in quads:
-        im, ox, oy, _w, _h = frames[q].render()
-        out.alpha_composite(im, (ox, oy))
+        quad = frames[q]
+        fw, fh = quad.frame
+        placed.append((quad, quad.at[0] + (w - fw) / 2, quad.at[1] + (h - fh) / 2))
+    return (w, h), placed
+
+
+def sprite_canvas(name, quads, ss=2):
+    """The quads of a level atlas drawn afresh at `ss` pixels per unit (sharp at any size the menus show them)
+    and composited, uncropped, in the canvas `sprite_layout` gives."""
+    (w, h), placed = sprite_layout(name, quads)
+    out = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    for quad, x, y in placed:
+        sub = canvas.Canvas(quad.w, quad.h, ss)
+        quad.draw(sub, **quad.params)
+        out.alpha_composite(sub.im, (int(round(x * ss)), int(round(y * ss))))
+    return out
+
+
+def sprite_image(name, quads, ss=2):
+    """`sprite_canvas` cropped to what the quads cover."""
+    out = sprite_canvas(name, quads, ss)
     box = out.getchannel("A").getbbox()
     return out.crop(box) if box else out
 
 
 def pack_sprite(c, k, cx, cy, size):
-    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy)."""
+    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy), drawn at the size it is
+    shown (never enlarged from the level atlas's few pixels)."""
     name, quads = PACK_SPRITES[k % len(PACK_SPRITES)]
     if name == "soon":
         c.circle(cx, cy, size * 0.45, fill=WHITE, outline=INK, width=max(3, size // 30))
@@ -583,11 +637,14 @@ def pack_sprite(c, k, cx, cy, size):
     if name == "candy":
         sub = c.sub(160, 160)
         art_candy.candy_whole(sub, k=0, scale=1.2)
-    else:
-        im = sprite_image(name, quads)
-        sub = c.sub(im.width, im.height)
-        sub.im = im.resize((im.width * c.ss, im.height * c.ss), Image.LANCZOS)
-    c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
+        c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
+        return
+    (w, h), _ = sprite_layout(name, quads)
+    ss = max(c.ss, min(16, math.ceil(size * c.ss / max(1, min(w, h)))))
+    im = sprite_image(name, quads, ss)
+    sub = c.sub(1, 1)
+    sub.im = im
+    c.place(sub, cx, cy, scale=size * c.ss / max(im.width, im.height))
 
 
 def box_picture(c, k=0, style=1):
@@ -600,6 +657,16 @@ def box_picture(c, k=0, style=1):
     c.rect(x0, y0, x1, y1, fill=shade(col, 0.7), radius=20)
     c.rect(x0 + 14, y0 + 14, x1 - 14, y1 - 14, fill=col, radius=14)
     c.poly([(x0, y0 + 20), (x0 + 60, y0 - 40), (x1 - 60, y0 - 40), (x1, y0 + 20)], fill=shade(col, 1.2))
+    if PACK_SPRITES[k % len(PACK_SPRITES)][0] == "soon":
+        # The coming-soon box has no window: its title takes the front's upper part, and a sealed lid and a
+        # question mark on one plate sit below it.
+        c.rect(x0 + 40, 330, x1 - 40, 346, fill=shade(col, 0.8), radius=8)
+        c.circle(hx + hw / 2, 500, 120, fill=shade(col, 1.35), outline=shade(col, 0.55), width=8)
+        pack_sprite(c, k, hx + hw / 2, 500, 190)
+        for j in range(5):
+            x = x0 + 80 + j * (x1 - x0 - 160) / 4
+            c.circle(x, y1 - 38, 20, fill=[RED, GOLD, GREEN, BLUE, PURPLE][(j + k) % 5], outline=WHITE, width=5)
+        return
     c.rect(hx - 12, hy - 12, hx + hw + 12, hy + hh + 12, fill=shade(col, 0.55), radius=30)
     c.rect(hx, hy, hx + hw, hy + hh, fill=(0, 0, 0, 0), radius=24)
     c.im.paste((0, 0, 0, 0), (hx * c.ss, hy * c.ss, (hx + hw) * c.ss, (hy + hh) * c.ss))
@@ -766,11 +833,18 @@ def vtl_piece(c, kind="floor", k=0):
         c.rect(side + 10, 40, w - 10, c.h - 10, fill=shade(col, 0.6), radius=30)
         c.rect(side + 24, 54, w - 24, c.h - 24, fill=col, radius=24)
         c.poly([(side + 10, 60), (side + 60, 6), (w - 60, 6), (w - 10, 60)], fill=shade(col, 1.15))
-    elif kind == "picture":  # pack k's mechanism on its scene's colour
-        col = pack_colour(k)
-        c.rect(0, 0, c.w, c.h, fill=col, radius=30)
-        c.circle(cx, cy, min(cx, cy) * 0.8, fill=shade(col, 1.3))
-        pack_sprite(c, k, cx, cy, min(c.w, c.h) * 0.75)
+    elif kind == "picture":  # scene k (the level background of pack k + 1), framed in its accent colour
+        scene = canvas.Canvas(W, H, 1)
+        backgrounds.level_background(scene, k, 1)
+        crop_w = H * c.w / c.h
+        im = scene.image().crop((int((W - crop_w) / 2), 0, int((W + crop_w) / 2), H))
+        im = im.resize((c.w * c.ss, c.h * c.ss), Image.LANCZOS)
+        mask = canvas.Canvas(c.w, c.h, c.ss)
+        mask.rect(0, 0, c.w, c.h, fill=WHITE, radius=30)
+        framed = Image.new("RGBA", im.size, (0, 0, 0, 0))
+        framed.paste(im, (0, 0), mask.im.getchannel("A"))
+        c.im.alpha_composite(framed)
+        c.rect(3, 3, c.w - 3, c.h - 3, outline=shade(pack_colour(k), 0.7), width=8, radius=28)
     elif kind == "cage":  # a bamboo gate over the box's picture, under its title
         bamboo, joint = (132, 172, 70), (92, 128, 44)
         for x in range(28, c.w, 64):
@@ -910,56 +984,28 @@ def menu_loading_vtl_scroll():
 
 
 # Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
-# Everything on a door shows again, upside down, on the other door; so the doors carry only a pinwheel that
-# is whole when turned round its centre on the seam, and the pack number goes on the flap, which is not turned.
+# Everything on a door shows again, upside down, on the other door; so the doors carry the pack's mechanism as
+# a sticker pattern and a pinwheel that is whole when turned round its centre on the seam, and the pack's scene
+# and number go on the flap, which is not turned.
 COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
 
 
-def _motif(c, scene, x, y, r, col):
-    """A small picture of a scene, looking right either way up (the other door shows it turned round)."""
-    dark, light = shade(col, 0.62), canvas.mix(col, WHITE, 0.55)
-    if scene in ("kitchen", "playroom"):  # tiles / building blocks
-        c.rect(x - r, y - r, x + r, y + r, fill=light, outline=dark, width=6, radius=r * 0.25)
-        c.circle(x, y, r * 0.35, fill=dark)
-    elif scene in ("park", "forest", "garden"):  # a flower of petals round a heart
-        for a in range(0, 360, 60):
-            c.circle(x + r * 0.55 * math.cos(math.radians(a)), y + r * 0.55 * math.sin(math.radians(a)), r * 0.45,
-                     fill=light)
-        c.circle(x, y, r * 0.38, fill=dark)
-    elif scene in ("workshop", "factory"):  # a gear
-        c.star(x, y, r, r * 0.78, n=10, fill=dark)
-        c.circle(x, y, r * 0.62, fill=light)
-        c.circle(x, y, r * 0.26, fill=dark)
-    elif scene in ("night", "space", "bedroom", "circus"):  # a star with a ring
-        c.circle(x, y, r, outline=light, width=6)
-        c.star(x, y, r * 0.8, r * 0.36, fill=light)
-    elif scene == "winter":  # a snowflake
-        for a in range(0, 180, 60):
-            dx, dy = r * math.cos(math.radians(a)), r * math.sin(math.radians(a))
-            c.line([(x - dx, y - dy), (x + dx, y + dy)], light, 10)
-        c.circle(x, y, r * 0.2, fill=light)
-    elif scene in ("beach", "underwater", "desert"):  # bubbles / shells: rings within rings
-        c.circle(x, y, r, fill=light)
-        c.circle(x, y, r * 0.66, fill=dark)
-        c.circle(x, y, r * 0.33, fill=light)
-    else:  # shelf, attic: a book seen end on, square to either way up
-        c.rect(x - r * 0.7, y - r, x + r * 0.7, y + r, fill=light, outline=dark, width=6, radius=8)
-        c.line([(x - r * 0.7, y), (x + r * 0.7, y)], dark, 6)
-
-
 def cover_door(c, k=0):
-    """The left door of box k in its level scene's colours, strewn with a motif of that scene, with the round
-    emblem (a pinwheel whole when turned round the seam) the results box writes its rows on."""
+    """The left door of box k in its level scene's colours, papered with the pack's own mechanism (a sticker
+    pattern that reads either way up: the other door shows it turned round), with the round emblem (a
+    pinwheel whole when turned round the seam) the results box writes its rows on."""
     col = pack_colour(k)
-    scene = backgrounds.SCENES[k % len(backgrounds.SCENES)]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
     c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
     cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
+    sticker = c.sub(200, 200)
+    sticker.circle(100, 100, 92, fill=shade(col, 1.3), outline=shade(col, 0.62), width=6)
+    pack_sprite(sticker, k, 100, 100, 140)
     for row in range(5):
         for j in range(4):
             x, y = 150 + j * 280 + (140 if row % 2 else 0), 160 + row * 280
             if math.hypot(x - cx, y - cy) > COVER_EMBLEM_RADIUS + 130 and x < c.w - 170:
-                _motif(c, scene, x, y, 86, col)
+                c.place(sticker, x, y, angle=(-12 if (row + j) % 2 else 12))
     c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     c.circle(cx, cy, COVER_EMBLEM_RADIUS, fill=WHITE)
     # Light tints only: the results box writes its rows in black across the emblem.
@@ -970,10 +1016,19 @@ def cover_door(c, k=0):
 
 
 def cover_flap(c, k=0):
-    """The flap over the doors (never turned): the pack's number with its mechanism on either side."""
+    """The flap over the doors (never turned, so it can hold a picture): a band of the pack's level scene, the
+    pack's number, and its mechanism on either side."""
     col = pack_colour(k)
     c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
-    c.poly([(20, 10), (c.w - 20, 10), (c.w - 90, c.h - 16), (90, c.h - 16)], fill=shade(col, 1.1))
+    scene = canvas.Canvas(W, H, 1)
+    backgrounds.level_background(scene, k, 1)
+    band_h = W * (c.h - 26) / (c.w - 40)
+    top = min(H - band_h, H * 0.42)
+    im = scene.image().crop((0, int(top), W, int(top + band_h))).resize(((c.w - 40) * c.ss, (c.h - 26) * c.ss),
+                                                                        Image.LANCZOS)
+    mask = canvas.Canvas(c.w - 40, c.h - 26, c.ss)
+    mask.poly([(0, 0), (mask.w, 0), (mask.w - 70, mask.h), (70, mask.h)], fill=WHITE)
+    c.im.paste(im, (20 * c.ss, 10 * c.ss), mask.im.getchannel("A"))
     c.rect(c.w / 2 - 150, 30, c.w / 2 + 150, c.h - 40, fill=WHITE, outline=shade(col, 0.6), width=8, radius=40)
     c.text(c.w / 2, c.h / 2 - 5, str(k + 1), 170, fill=shade(col, 0.55), stroke=4, stroke_fill=WHITE)
     if k < BOX_PICTURES - 1:

@@ -43,7 +43,7 @@ def rocket(c, part="body", t=0.0, i=0):
         c.circle(110, cy, 17, fill=(90, 180, 240), outline=METAL_DARK, width=4)
         c.circle(105, cy - 5, 6, fill=WHITE + (200,))
         # The nozzle at the tail, where the flame comes out.
-        c.poly([(c.w - 24, cy - 20), (c.w - 2, cy - 26), (c.w - 2, cy + 26), (c.w - 24, cy + 20)], fill=METAL,
+        c.poly([(c.w - 24, cy - 20), (c.w - 5, cy - 26), (c.w - 5, cy + 26), (c.w - 24, cy + 20)], fill=METAL,
                outline=METAL_DARK, width=3)
     elif part == "marker":
         # Two curved arrows around the rocket's centre: it can be turned.

@@ -29,6 +29,8 @@ MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this f
 # Two effects are one sound told twice when their loudness over time and their spectra (over four quarters of
 # the sound, allowing for a transposition) both correlate this well.
 NEAR_DUPLICATE = (0.95, 0.85)
+MUSIC_MIN_RANGE_DB = 3.0  # a loop's loudest 2 s at least this far above its quietest: sections that differ
+MUSIC_MIN_BRIGHT_DB = -35.0  # a loop's share of energy above 4 kHz (cymbals, shakers, harmonics): not dull
 TRACKS_ALIKE = 0.6  # the highest correlation of two tracks' onset patterns over their loop
 
 # Keys the code looks up; English must have them all.
@@ -274,12 +276,68 @@ def check_music(root, problems):
         seam, usual = abs(x[-1] - x[0]), float(np.percentile(np.abs(np.diff(x)), 99.9))
         if seam > max(usual, 1e-3):
             problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
+        spread = window_range_db(x, rate)
+        if spread < MUSIC_MIN_RANGE_DB:
+            problems.append(f"sounds/{name}.wav: its 2 s windows differ by only {spread:.1f} dB: the loop has no "
+                            f"sections (at least {MUSIC_MIN_RANGE_DB:.0f} dB)")
+        bright = energy_above_db(x, rate)
+        if bright < MUSIC_MIN_BRIGHT_DB:
+            problems.append(f"sounds/{name}.wav: {bright:.1f} dB of its energy above 4 kHz, dull (at least "
+                            f"{MUSIC_MIN_BRIGHT_DB:.0f} dB)")
         patterns[name] = onset_pattern(x, rate)
     for a, b in combinations(sorted(patterns), 2):
         c = _corr(patterns[a], patterns[b])
         if c > TRACKS_ALIKE:
             problems.append(f"sounds/{a}.wav and {b}.wav play one arrangement (onsets correlate {c:.2f})")
     check_track_table(problems)
+
+
+def window_range_db(x, rate, seconds=2.0):
+    """How far the loudest 2 s of a loop (played round, in steps of a quarter second) lie above its quietest
+    2 s, in dB: a loop whose sections differ moves by several dB, a flat one by one or two."""
+    w, hop = int(seconds * rate), int(0.25 * rate)
+    round_ = np.concatenate([x, x[:w]])
+    energy = np.cumsum(np.concatenate([[0.0], round_ * round_]))
+    windows = (energy[w:len(x) + w:hop] - energy[:len(x):hop]) / w
+    return 10 * math.log10(max(1e-18, float(windows.max())) / max(1e-18, float(windows.min())))
+
+
+def energy_above_db(x, rate, hz=4000.0):
+    """The share of a sound's energy above `hz`, in dB of the whole (-10: a tenth of it; a dull loop sits far
+    below -20)."""
+    power = np.abs(np.fft.rfft(np.asarray(x, dtype=float))) ** 2
+    freqs = np.fft.rfftfreq(len(x), 1 / rate)
+    return 10 * math.log10(max(1e-18, float(power[freqs >= hz].sum())) / max(1e-18, float(power.sum())))
+
+
+def movie_audio(path, rate=44100):
+    """A cut-scene's sound track decoded by FFmpeg to mono samples in -1..1 (None without FFmpeg)."""
+    import shutil
+    import subprocess
+    ffmpeg = shutil.which("ffmpeg")
+    if not ffmpeg:
+        return None
+    pcm = subprocess.run([ffmpeg, "-nostdin", "-loglevel", "error", "-i", path, "-vn", "-ac", "1", "-ar", str(rate),
+                          "-f", "s16le", "-"], check=True, capture_output=True).stdout
+    return _samples(pcm)
+
+
+CUTSCENE_LOUDNESS_TOLERANCE_DB = 1.5  # the cut-scenes' jingles from the music's level (AAC moves it a little)
+
+
+def check_cutscene_audio(root, problems):
+    """The cut-scenes' jingles sit at the music's loudness (RMS over the jingle), not above the tracks that play
+    before and after them."""
+    folder = os.path.join(root, "video_hd")
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not name.endswith(".mp4"):
+            continue
+        x = movie_audio(os.path.join(folder, name))
+        if x is None or not len(x):
+            continue
+        db = music_loudness_db(x)
+        if abs(db - MUSIC_DB) > CUTSCENE_LOUDNESS_TOLERANCE_DB:
+            problems.append(f"video_hd/{name}: its sound is {db:.1f} dBFS RMS, the music's level is {MUSIC_DB:.1f}")
 
 
 def check_track_table(problems):
@@ -399,7 +457,7 @@ def text_width(text, lang, fonts_dir, height):
     """The width of one line as the game draws it: each character from the first font of the language's chain
     that has it, every face sized so that its line (ascent + descent) is `height` units."""
     width = 0.0
-    for font, piece in fontcover.runs(text, lang, fonts_dir):
+    for font, piece in fontcover.runs(text.replace("*", ""), lang, fonts_dir):  # a silent break has no width
         key = (font, height)
         if key not in _faces:
             path = os.path.join(fonts_dir, font or fontcover.font_for(lang))
@@ -460,6 +518,74 @@ def check_popup_texts(root, tables, problems):
             last = text_width(lines[-1], lang, fonts, height * scale)
             if len(lines) >= 2 and " " not in lines[-1].strip() and last < width / 4:
                 problems.append(f"locales/{lang}.json: {key} leaves '{lines[-1]}' alone on its last line: {lines}")
+
+
+# Every wrapped text box of the menus: key, font line height, the width the game wraps it to. Each line must fit
+# its box in every language: a language written without spaces breaks at its silent breaks ('*'), which the
+# generator writes in (linebreak.py); without them such a text is one word wider than any box.
+TEXT_BOXES = [("UNLOCK_HINT", SMALL_FONT, 600), ("ABOUT_FANWORK_TEAM", SMALL_FONT, 1300), ("CANT_UNLOCK_TEXT3", SMALL_FONT, 600),
+              ("GAME_FINISHED_TEXT", BIG_FONT, 600), ("GAME_FINISHED_THANKS", SMALL_FONT, 700),
+              ("UPDATE_AVAILABLE_TITLE", BIG_FONT, 900), ("UPDATE_AVAILABLE_TEXT", SMALL_FONT, 900),
+              ("PRERELEASE_TEXT", SMALL_FONT, 800), ("RESET_TEXT", BIG_FONT, 2560 * 0.95),
+              ("STARTUP_LEGAL_DISCLAIMER", SMALL_FONT, 2560 * 0.9)] + [
+    (key, SMALL_FONT, 1300) for key in ("ABOUT_FANWORK_MAIN", "ABOUT_FANWORK_PROJECT_NOTE", "ABOUT_FANWORK_LEAD",
+                                        "ABOUT_FANWORK_TEAM", "ABOUT_FANWORK_MEMBERS", "ABOUT_TEXT",
+                                        "ABOUT_SPECIAL_THANKS")]
+# Texts set as sentences of their own: the last line never holds one word alone, and every line ends where the
+# game breaks it (an explicit line break keeps a question and its answer on lines of their own).
+WHOLE_SENTENCES = ("UNLOCK_HINT", "CANT_UNLOCK_TEXT3", "RESET_TEXT", "GAME_FINISHED_THANKS")
+# The cannot-unlock popup sets its second headline in big type and its body in small type: each is a sentence
+# of its own, never one sentence cut in two sizes.
+SENTENCE_END = tuple(".!?。！？") + ("...",)
+
+
+def box_lines(text, lang, fonts_dir, height, width):
+    """The lines of a wrapped text box: its own line breaks kept, each paragraph wrapped as the game wraps."""
+    lines = []
+    for paragraph in text.split("\n"):
+        lines += wrap_lines(paragraph, lang, fonts_dir, height, width) or [""]
+    return lines
+
+
+def check_text_boxes(root, tables, problems):
+    """Every wrapped text box holds its text in every language: no line wider than the box (a Japanese or Chinese
+    text without its silent breaks is one such line), no word alone on the last line of a sentence, and the
+    cannot-unlock popup's headline and body each a whole sentence."""
+    fonts = os.path.join(root, "fonts")
+    english = tables.get("en") or {}
+    for lang in LANGUAGES:
+        flat = tables.get(lang) or {}
+        scale = SMALL_FONT_SCALE.get(lang, 1.0)
+        for key, height, width in TEXT_BOXES:
+            text = flat.get(key, english.get(key))
+            if not text:
+                continue
+            text = text.replace("%d", "12")
+            lines = box_lines(text, lang, fonts, height * scale, width)
+            for line in lines:
+                wide = text_width(line, lang, fonts, height * scale)
+                if wide > width + 1:
+                    problems.append(f"locales/{lang}.json: {key} has a line {wide:.0f} units wide in its {width:.0f} "
+                                    f"box: '{line.replace('*', '')}'")
+            for line in lines[:-1]:
+                if sum(line.count(ch) for ch in "(（") > sum(line.count(ch) for ch in ")）"):
+                    problems.append(f"locales/{lang}.json: {key} breaks a line inside parentheses after "
+                                    f"'{line.replace('*', '')}'")
+            last = lines[-1].replace("*", "").strip()
+            if key in WHOLE_SENTENCES and len(lines) >= 2 and last and " " not in last and not _cjk(last):
+                problems.append(f"locales/{lang}.json: {key} leaves '{last}' alone on its last line: "
+                                f"{[line.replace('*', '') for line in lines]}")
+        # The coming-soon box's title is one line across the box (classic strip: wrapped at 656; two lines run
+        # into the box's picture) and keeps the strip's 0.75 in the vantrel strip (narrowed to 625 across).
+        soon = flat.get("BOX_SOON_LABEL", english.get("BOX_SOON_LABEL", ""))
+        soon_lines = box_lines(soon, lang, fonts, BIG_FONT * scale, 656) if soon else []
+        if len(soon_lines) > 1 or (soon and text_width(soon, lang, fonts, BIG_FONT * scale) * 0.75 > 625):
+            problems.append(f"locales/{lang}.json: BOX_SOON_LABEL '{soon}' takes more than one line on its box")
+        for key in ("CANT_UNLOCK_TEXT2", "CANT_UNLOCK_TEXT3"):
+            text = flat.get(key, english.get(key, "")).replace("*", "").strip()
+            if text and not text.endswith(SENTENCE_END):
+                problems.append(f"locales/{lang}.json: {key} '{text}' is not a sentence of its own: the popup sets "
+                                "it in a type size of its own")
 
 
 def check_captions(root, tables, problems):
@@ -722,6 +848,42 @@ def check_packs(root, problems, tutorials=None):
     return keys
 
 
+def check_box_pictures(root, problems):
+    """A pack's box pictures name only what its levels have: the classic box (by `packQuadIndex`) and the
+    vantrel box (by `vtlPackPicture`, else the pack's number modulo the eight pictures) each show a mechanism
+    whose elements the pack's level files use, or a scene, which names none."""
+    import art_menu  # the tables of what each picture shows, beside the drawing
+    packlist = _json(os.path.join(root, "packlist.json"), problems)
+    entries = packlist.get("entries", [packlist]) if isinstance(packlist, dict) else packlist or []
+    pack_no = 0
+    for entry in entries:
+        name = entry["boxDataName"].strip()
+        name = name if name.lower().endswith(".json") else name + ".json"
+        packs = _json(os.path.join(root, name), problems)
+        for pack in packs.get("packs", []) if isinstance(packs, dict) else packs or []:
+            pack_no += 1
+            count = int(pack.get("levelCount", 0))
+            if count <= 0:
+                continue
+            used = set()
+            for level in range(1, count + 1):
+                try:
+                    used |= {el.tag for layer in ET.parse(os.path.join(root, f"maps/{pack_no}_{level}.xml")).getroot()
+                             for el in layer}
+                except (OSError, ET.ParseError):
+                    continue  # check_level reports the file
+            classic = int(pack.get("packQuadIndex", 0))
+            vantrel = int(pack.get("vtlPackPicture", -1))
+            vantrel = vantrel if 0 <= vantrel < 8 else (pack_no - 1) % 8
+            shown = [("classic box picture", classic, art_menu.BOX_PICTURE_ELEMENTS),
+                     ("vantrel box picture", vantrel, art_menu.VTL_PICTURE_ELEMENTS)]
+            for what, index, table in shown:
+                names = table[index] if 0 <= index < len(table) else set()
+                if names and not names & used:
+                    problems.append(f"{name}: pack {pack_no}'s {what} {index} shows {sorted(names)}, which none of "
+                                    f"its levels has")
+
+
 def check_level(root, rel, problems, tutorials=None):
     try:
         doc = ET.parse(os.path.join(root, rel)).getroot()
@@ -785,6 +947,21 @@ def check_level(root, rel, problems, tutorials=None):
     return keys
 
 
+def check_pack_icons(problems):
+    """Every pack's icon (drawn on its boxes, its cover's flap and its vantrel picture) is whole: composited in
+    the canvas the menus draw it in, nothing it draws reaches that canvas's edge, where it would be cut."""
+    import art_menu  # the generator's own drawing: the icons are measured as they are drawn
+    for k, (name, quads) in enumerate(art_menu.PACK_SPRITES):
+        if name in ("candy", "soon"):
+            continue
+        alpha = np.asarray(art_menu.sprite_canvas(name, quads, 1).getchannel("A"))
+        edges = {"top": alpha[0], "bottom": alpha[-1], "left": alpha[:, 0], "right": alpha[:, -1]}
+        cut = [side for side, row in edges.items() if row.max() > 0]
+        if cut:
+            problems.append(f"pack {k + 1}'s icon ({name} quads {list(quads)}) touches its canvas's "
+                            f"{', '.join(cut)} edge: it is cut there")
+
+
 def run(root):
     problems = []
     counts = check_atlases(root, problems)
@@ -799,8 +976,12 @@ def run(root):
     check_tutorials(root, tutorials, tables, problems)
     check_captions(root, tables, problems)
     check_popup_texts(root, tables, problems)
+    check_text_boxes(root, tables, problems)
     check_results_box(root, tables, problems)
     check_pack_titles(root, tables, problems)
+    check_pack_icons(problems)
+    check_box_pictures(root, problems)
+    check_cutscene_audio(root, problems)
     return problems
 
 

@@ -58,6 +58,7 @@ def _face(fonts, f, size):
 def _lines(text, lang, fonts, size, width):
     """The text as lines of (font file or None, piece) runs, broken at `width` pixels."""
     lines, line, used = [], [], 0.0
+    text = text.replace("*", "")  # the silent line breaks are never drawn
     for f, piece in fontcover.runs(text, lang, fonts):
         for ch in piece:
             w = _face(fonts, f, size).getlength(ch) if f else size * 0.6

@@ -28,6 +28,7 @@ import art_tubes  # noqa: E402,F401
 import backgrounds  # noqa: E402
 import canvas  # noqa: E402
 import check  # noqa: E402
+import linebreak  # noqa: E402
 import movies  # noqa: E402
 import names  # noqa: E402
 import sounds  # noqa: E402
@@ -84,6 +85,12 @@ def copy_hand_written(source_root: str, out: str) -> None:
             if name == ".keep":
                 continue
             shutil.copyfile(os.path.join(dirpath, name), os.path.join(target_dir, name))
+    # Short asides in parentheses stay whole, and Japanese and Chinese, which have no spaces to break lines
+    # at, get the layout's silent breaks.
+    for lang in names.LANGUAGES:
+        path = os.path.join(out, "locales", lang + ".json")
+        if os.path.exists(path):
+            linebreak.break_locale_file(path, lang in linebreak.LANGUAGES_WITHOUT_SPACES)
 
 
 # The licence texts shipped beside the fonts (Bitstream Vera terms for DejaVu, Apache 2.0 for Droid Sans

@@ -12,12 +12,14 @@ import wave
 import zlib
 from array import array
 
+import numpy as np
 from PIL import Image
 
 import art_candy
 import art_level
 import art_menu
 import art_monster
+import sounds
 from canvas import Canvas
 
 NAMES = ["intro", "outro"]
@@ -222,8 +224,10 @@ def jingle(name):
     fade = int(0.4 * RATE)
     for j in range(fade):
         out[total - fade + j] *= 1 - j / fade
-    peak = max(1e-6, max(map(abs, out)))
-    return array("h", (round(v / peak * 0.7 * 32767) for v in out))
+    # At the music's loudness (RMS over the whole jingle, as a music loop is measured): the cut-scene plays
+    # between the menu's music and the level's, and must not jump out of them.
+    data = sounds.level_music(np.asarray(out))
+    return array("h", (round(v * 32767) for v in data))
 
 
 def write(name, out):

@@ -3,7 +3,9 @@
 length, peak and loudness (dBFS), the largest step between two samples (a click stands out as a step far above
 what the sound's pitch makes), the step over the loop point (last sample to first), and the runs of digital
 silence of 5 ms or more. `--summary` prints instead the figures per group: sample rates, silence runs, and
-loudness by role (effects: RMS of the loudest 100 ms against the role's level; music: RMS over the loop)."""
+loudness by role (effects: RMS of the loudest 100 ms against the role's level; music: RMS over the loop, the
+loudest 100 ms, how far its loudest 2 s lie above its quietest and its share of energy above 4 kHz; the
+cut-scenes' sound tracks, decoded from video_hd/, by the music's measures)."""
 import math
 import os
 import sys
@@ -13,7 +15,8 @@ from array import array
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check import loudness_db, music_loudness_db, silence_runs  # noqa: E402
+from check import (energy_above_db, loudness_db, movie_audio, music_loudness_db, silence_runs,  # noqa: E402
+                   window_range_db)
 from sounds import MUSIC_DB, ROLE_DB, role  # noqa: E402
 
 
@@ -50,13 +53,37 @@ def summary(root):
     for name, values in sorted(by_role.items(), key=lambda kv: ROLE_DB[kv[0]]):
         print(f"{name:10} {ROLE_DB[name]:6.1f} {len(values):6} {min(values):6.1f} {np.mean(values):6.1f} "
               f"{max(values):6.1f}")
-    print(f"\n{'music loop':26} {'rate':>6} {'RMS dB':>7} {'want':>6} {'peak':>6} {'silences':>8} {'longest ms':>10}")
+    print(f"\n{'music loop':26} {'rate':>6} {'RMS dB':>7} {'want':>6} {'peak':>6} {'loud100':>7} {'range2s':>7} "
+          f"{'>4kHz dB':>8} {'silences':>8} {'longest ms':>10}")
     for f in music:
         with wave.open(os.path.join(root, "sounds", f)) as w:
             rate, x = w.getframerate(), np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float) / 32768
         runs = silence_runs(x, rate)
         print(f"{f:26} {rate:6} {music_loudness_db(x):7.1f} {MUSIC_DB:6.1f} "
-              f"{20 * math.log10(max(1e-9, np.abs(x).max())):6.1f} {len(runs):8} {max(runs, default=0.0):10.1f}")
+              f"{20 * math.log10(max(1e-9, np.abs(x).max())):6.1f} {_loudest_100ms(x, rate):7.1f} "
+              f"{window_range_db(x, rate):7.1f} {energy_above_db(x, rate):8.1f} {len(runs):8} "
+              f"{max(runs, default=0.0):10.1f}")
+    movies = os.path.join(root, "video_hd")
+    names = sorted(f for f in os.listdir(movies) if f.endswith(".mp4")) if os.path.isdir(movies) else []
+    if names:
+        print(f"\n{'cut-scene sound':26} {'rate':>6} {'RMS dB':>7} {'want':>6} {'peak':>6} {'loud100':>7} {'sec':>7}")
+    for f in names:
+        x = movie_audio(os.path.join(movies, f))
+        if x is None:
+            print(f"{f:26} (FFmpeg is needed to decode it)")
+            continue
+        print(f"{f:26} {44100:6} {music_loudness_db(x):7.1f} {MUSIC_DB:6.1f} "
+              f"{20 * math.log10(max(1e-9, np.abs(x).max())):6.1f} {_loudest_100ms(x, 44100):7.1f} "
+              f"{len(x) / 44100:7.2f}")
+
+
+def _loudest_100ms(x, rate):
+    """`loudness_db` (the RMS of the loudest 100 ms in steps of 25 ms) worked out with numpy, for long loops."""
+    step = int(0.025 * rate)
+    count = len(x) // step
+    chunks = (np.asarray(x[:count * step]) ** 2).reshape(count, step).sum(axis=1)
+    sums = np.convolve(chunks, np.ones(4), "valid") if count >= 4 else [chunks.sum()]
+    return 10 * math.log10(max(1e-18, float(np.max(sums)) / (4 * step)))
 
 
 def main():

@@ -638,6 +638,9 @@ TRACKS = {
     "game_music_vtl": (130, 4, -1, "minor", "drive", "brass", "octave", "offbeat", "rock"),
 }
 BARS = 32  # four 8-bar sections: A A' B A''
+# The sections' levels: the loop opens quietly, builds through A' to the bridge, its loudest part, and settles in
+# A'' (the content check wants at least 3 dB between the quietest and the loudest 2 s of a loop).
+SECTION_GAIN = (0.55, 0.8, 1.0, 0.75)
 
 
 def _note_cache():
@@ -688,6 +691,13 @@ def music(name, rng):
     hat = hiss(0.05, rng, 5000, 14000, 0.12, 0.001, 0.015)
     jingle = hiss(0.09, rng, 4000, 14000, 0.12, 0.002, 0.03)
     snare = mix(hiss(0.12, rng, 800, 6000, 0.2, 0.001, 0.04), tone(190, 160, 0.1, "sine", 0.15))
+    # Brightness: a crash opening each section but the first, an open hat on the bridge's off-beats; tracks
+    # without a kit get a soft shaker (and the Halloween menu a wind chime) from the second section on.
+    crash = hiss(1.8, rng, 4500, 16000, 0.22, 0.002, 0.55)
+    open_hat = hiss(0.22, rng, 6000, 16000, 0.1, 0.002, 0.08)
+    shaker = hiss(0.07, rng, 5000, 13000, 0.05, 0.01, 0.025)
+    chimes = [mix(tone(f, f, 1.2, "sine", 0.035, 0.002, 0.4), tone(f * 2.76, f * 2.76, 0.6, "sine", 0.012, 0.002, 0.15))
+              for f in (note(root + 36), note(root + 39), note(root + 43), note(root + 46))]
     for bar, c in enumerate(chords):
         t0 = bar * bar_len
         section = bar // 8
@@ -734,6 +744,17 @@ def music(name, rng):
             length = beat / 2 * lengths[k]
             add(get(pitch(c + step, 1 if section == 2 else 0), length, wave_, level_, beat * decay, attack),
                 t0 + k * beat / 2)
+        # cymbals and shimmer
+        if drums and bar % 8 == 0 and section:
+            add(crash, t0)
+        if drums and section == 2:
+            for b in range(meter):
+                add(open_hat, t0 + b * beat + beat / 2)
+        if not drums and section:
+            for k in range(eighths):
+                add(shaker, t0 + k * beat / 2 + (beat / 4 if k % 2 else 0))
+            if mode == "minor" and bar % 2 == 0:
+                add(chimes[(bar // 2) % len(chimes)], t0 + beat * rng.choice((0, 1, 2)))
         # drums
         if drums:
             ks, ss, hs = DRUMS[drums]
@@ -748,7 +769,10 @@ def music(name, rng):
                     if hs[step] == "x":
                         add(jingle if drums == "sleigh" else hat, at)
 
-    return out
+    # The sections' levels, ramped over a beat at each section's start (round the loop point too).
+    points = [(s * 8 * bar_len + d, SECTION_GAIN[s]) for s in range(4) for d in (beat / 2, 8 * bar_len - beat / 2)]
+    gain = np.interp(_times(total), [p[0] for p in points], [p[1] for p in points], period=BARS * bar_len)
+    return out * gain
 
 
 def loudness(data):
