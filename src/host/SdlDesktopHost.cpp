@@ -276,7 +276,7 @@ std::vector<GraphicsBackendKind> SdlDesktopHost::PrepareSelection() {
         }
         earlyProbe_ = std::async(std::launch::async, [child, notStarted]() mutable {
             if (notStarted) std::rethrow_exception(notStarted);
-            RendererProbe::Await(*child, RendererProbe::Timeout);
+            return RendererProbe::Await(*child, RendererProbe::Timeout);
         });
     }
     return order;
@@ -286,12 +286,13 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
     const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
     RendererMemory& memory = *rendererMemory_;
-    std::future<void>& earlyProbe = earlyProbe_;
+    std::future<std::string>& earlyProbe = earlyProbe_;
     GlLibraryWarmUp& warmUp = glWarmUp_;
     const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)> create =
         [explicitKind, &memory, &earlyProbe, &warmUp](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
             if (RendererProbe::Required(Platform, explicitKind, kind)) {
                 // Its failure is this candidate's failure, as if it had been run here.
+                std::string probeOutput;
                 if (earlyProbe.valid()) {
                     // While the answer is awaited, the libraries of the device that follows a pass load,
                     // then the audio library, which the start opens next.
@@ -302,10 +303,15 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
                                      std::string ignored;
                                      TryMixer(ignored);
                                  });
-                    earlyProbe.get();
+                    probeOutput = earlyProbe.get();
                 } else {
-                    RendererProbe::Check();
+                    probeOutput = RendererProbe::Check();
                 }
+                // OpenGL on a rasteriser that runs on the processors is passed over, as a kind that failed
+                // (logged once with the other passed-over kinds), before any device or crash marker.
+                if (const std::optional<std::string> reason = BackendSelector::PassOverReason(
+                        explicitKind, kind, RendererProbe::ReportedRenderer(probeOutput)))
+                    throw std::runtime_error(*reason);
             }
             memory.BeginAttempt(kind);
             return CreateDevice(kind, lifetime);
