@@ -570,7 +570,6 @@ void SdlDesktopHost::DrawFrame() {
     }
     device.Flush();
     ++presentedFrames_;
-    if (presentedFrames_ == 1) ReportBoot();
     while (!scheduledShots_.empty() && scheduledShots_.front().Frame <= presentedFrames_) {
         const ScheduledShot shot = scheduledShots_.front();
         scheduledShots_.pop_front();
@@ -579,6 +578,8 @@ void SdlDesktopHost::DrawFrame() {
     const bool limitReached = options_.FrameLimit > 0 && presentedFrames_ >= options_.FrameLimit;
     if (limitReached && options_.ScreenshotPath) WriteScreenshot(*options_.ScreenshotPath);
     device.Present();
+    // Once the first frame is on its way to the screen, not before: the time is the player's wait.
+    if (presentedFrames_ == 1) ReportBoot();
     frameAcquired_ = false;
     replacementsWithoutFrame_ = 0;
     if (limitReached) exitRequested_ = true;
@@ -603,14 +604,18 @@ void SdlDesktopHost::DrawMovie() {
     if (!frameAcquired_ || !selection_ || !selection_->DeviceInUse) return;
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     movieDrawnThisFrame_ = true;
-    // The movie goes straight into the window, bars and all, whatever target the frame was drawn in.
+    // The movie goes straight into the window, whatever target the frame was drawn in; black until its
+    // first picture (a picture covers the whole surface, so the window is not cleared under it).
     SDL_SetRenderTarget(device.Renderer(), nullptr);
-    device.Clear(0xFF000000u);
     const std::shared_ptr<MovieMgr> movies = Application::SharedMovieMgr();
     const std::shared_ptr<IVideoPlayer> player = movies->Player();
-    if (!player || !player->IsTextureReady()) return;
-    const auto frame = std::dynamic_pointer_cast<SdlVideoFrameTexture>(player->GetTexture());
-    if (!frame || !frame->Texture()) return;
+    const auto frame = player && player->IsTextureReady()
+                           ? std::dynamic_pointer_cast<SdlVideoFrameTexture>(player->GetTexture())
+                           : nullptr;
+    if (!frame || !frame->Texture()) {
+        device.Clear(0xFF000000u);
+        return;
+    }
     if (AnyPointerDown()) {
         MoviePressAction action = MoviePressAction::Ignore;
         if (moviePressArmed_) action = player->IsPaused() ? MoviePressAction::Resume : MoviePressAction::Skip;
@@ -621,6 +626,7 @@ void SdlDesktopHost::DrawMovie() {
         } else if (action == MoviePressAction::Skip) {
             Log::Write(*HostLog(), SdlDesktopHostLog::MoviePress, "Skip");
             movies->Stop();
+            device.Clear(0xFF000000u);
             return;
         }
     } else {
@@ -629,8 +635,10 @@ void SdlDesktopHost::DrawMovie() {
     const Rectangle& view = ScreenPresentation::Current().SurfaceRect;
     const SDL_Rect target{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
                           static_cast<int>(view.h)};
+    // The picture was scaled to this size by the player: a plain copy on every driver. Only for the frames
+    // between a resize and the next picture does the driver stretch it, without filtering.
+    if (frame->Width() != target.w || frame->Height() != target.h) device.Clear(0xFF000000u);
     SDL_SetRenderTarget(device.Renderer(), nullptr);
-    SDL_SetTextureScaleMode(frame->Texture(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(frame->Texture(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(device.Renderer(), frame->Texture(), nullptr, &target);
 }
