@@ -183,7 +183,8 @@ template <bool kPremultiplied, bool kSwap, bool kInside>
     if (kPremultiplied && (p00 | p10 | p01 | p11) < 0x01000000u) return false;
     top = UnpackTwo(p00, p10);
     bottom = UnpackTwo(p01, p11);
-    if constexpr (kPremultiplied) {
+    // Opaque texels (most of a picture's inside) are premultiplied already.
+    if (kPremultiplied && (p00 & p10 & p01 & p11) < 0xFF000000u) {
         top = Premultiply(top);
         bottom = Premultiply(bottom);
     }
