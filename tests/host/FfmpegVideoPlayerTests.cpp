@@ -150,16 +150,9 @@ TEST_P(FfmpegVideoPlayerTest, PicturesAreScaledOnceToTheShownSizeAndOnlyTheLates
     EXPECT_TRUE(CentreIs(device->Renderer(), frame, Red));
     EXPECT_EQ(scaled->FramesCopied(), 1);
 
-    // Seven pictures fall due at once: one conversion, of the latest (blue).
-    now += 0.75;
-    scaled->Update();
-    const auto later = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
-    EXPECT_EQ(scaled->FramesCopied(), 2);
-    EXPECT_TRUE(CentreIs(device->Renderer(), later, Blue));
-
     // A size of no use (a minimised window) keeps the picture's own; a new size comes with a picture.
     shown = {0, 0};
-    now += 0.1;
+    now += 0.15;
     const auto own = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Width(), VideoWidth);
@@ -170,7 +163,15 @@ TEST_P(FfmpegVideoPlayerTest, PicturesAreScaledOnceToTheShownSizeAndOnlyTheLates
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->Width(), 301);
     EXPECT_EQ(odd->Height(), 157);
-    EXPECT_TRUE(CentreIs(device->Renderer(), odd, Blue));
+    EXPECT_TRUE(CentreIs(device->Renderer(), odd, Red));
+    EXPECT_EQ(scaled->FramesCopied(), 3);
+
+    // Several pictures fall due at once: one conversion, of the latest (blue).
+    now += 0.5;
+    scaled->Update();
+    const auto later = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
+    EXPECT_EQ(scaled->FramesCopied(), 4);
+    EXPECT_TRUE(CentreIs(device->Renderer(), later, Blue));
     scaled->Dispose();
 }
 

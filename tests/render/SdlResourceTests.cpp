@@ -1,6 +1,8 @@
 // Device generations, video frame buffers and the asset platform's loading, freeing and content root.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <regex>
 #include <thread>
