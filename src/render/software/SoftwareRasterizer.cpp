@@ -361,6 +361,9 @@ int64_t ToStep(double value) {
     return static_cast<int64_t>(std::clamp(value * kFracOne, -kMaxFixed, kMaxFixed));
 }
 
+// Spans shorter than this are drawn whole, clamping, when they reach a picture's border.
+constexpr int64_t kShortestSplitSpan = 24;
+
 // The pixels [begin, end) of a span.
 Span Part(const Span& span, int64_t begin, int64_t end) {
     Span part = span;
@@ -384,6 +387,9 @@ std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
     const auto inside = [&](int64_t i) {
         return within(span.tx + span.dtx * i, texels.lastX) && within(span.ty + span.dty * i, texels.lastY);
     };
+    // Most spans lie wholly inside or are too short for a split to pay.
+    if (inside(0) && inside(span.count - 1)) return {0, span.count};
+    if (span.count < kShortestSplitSpan) return {0, 0};
     int64_t first = 0, end = span.count;
     for (const auto& [start, step, last] :
          {std::tuple{span.tx, span.dtx, texels.lastX}, std::tuple{span.ty, span.dty, texels.lastY}}) {
