@@ -208,14 +208,21 @@ template <bool kPremultiplied, bool kSwap, bool kInside>
     return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
 }
 
+// How a span's samples move along the row: any way; under half a texel a pixel each way (Magnified); or
+// exactly one texel a pixel to the right at a fixed place within the texels (Unit: a picture drawn about
+// texel for pixel between whole pixels, as the menus' buttons and the glyphs of text are).
+enum class Walk { Any, Magnified, Unit };
+
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
 // kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
-// kMagnified: the span samples each texel cell for two pixels or more in a row (a glow stretched over
-// the screen); bilinear sampling then keeps the cell it read last, and the following pixels in it load,
-// unpack and premultiply nothing; while the row within the cell stays too (an upright picture), the
+// Walk::Magnified: the span samples each texel cell for two pixels or more in a row (a glow stretched
+// over the screen); bilinear sampling then keeps the cell it read last, and the following pixels in it
+// load, unpack and premultiply nothing; while the row within the cell stays too (an upright picture), the
 // vertical mix is kept as well, already tinted by a uniform colour.
+// Walk::Unit (inside only): each pixel shares its left texel column with the pixel before, so only the
+// new column on the right is read, premultiplied and mixed down.
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
-          bool kMagnified>
+          Walk kWalk>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
@@ -225,6 +232,34 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     [[maybe_unused]] bool cellEmpty = true;
     [[maybe_unused]] Lanes top = _mm_setzero_si128(), bottom = _mm_setzero_si128(),
                            vertical = _mm_setzero_si128();
+    // Walk::Unit: the two texel rows, the column the next pixel reads, the weights of the rows and of the
+    // columns (fixed for the span), and the left column of the next pixel, mixed down, with its texels.
+    [[maybe_unused]] const uint32_t* unitAbove = nullptr;
+    [[maybe_unused]] const uint32_t* unitBelow = nullptr;
+    [[maybe_unused]] int64_t unitColumn = 0;
+    [[maybe_unused]] Lanes rowWeights = _mm_setzero_si128(), columnWeights = _mm_setzero_si128();
+    [[maybe_unused]] Lanes leftColumn = _mm_setzero_si128();
+    [[maybe_unused]] uint32_t leftTexels = 0;
+    [[maybe_unused]] const auto mixColumn = [&](uint32_t upper, uint32_t lower) {
+        Lanes column = UnpackTwo(upper, lower);
+        if (premultiplied && (upper & lower) < 0xFF000000u) column = Premultiply(column);
+        const Lanes weighted = _mm_mullo_epi16(column, rowWeights);
+        return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    };
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kWalk == Walk::Unit && kInside) {
+        const int64_t y = s.ty >> kFracBits;
+        const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
+        unitAbove = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+        unitBelow = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+        unitColumn = s.tx >> kFracBits;
+        rowWeights = PairWeights(256 - fy, fy);
+        columnWeights = PairWeights(256 - fx, fx);
+        if (s.count > 0) {
+            leftTexels = unitAbove[unitColumn] | unitBelow[unitColumn];
+            leftColumn = mixColumn(unitAbove[unitColumn], unitBelow[unitColumn]);
+        }
+        ++unitColumn;
+    }
     for (int64_t i = 0; i < s.count; ++i) {
         // The colour at this pixel (before the picture may skip it).
         uint32_t color[4] = {};
@@ -246,7 +281,20 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
                 if constexpr (premultiplied) p = Premultiply(p);
                 if constexpr (kSwap) p = SwapRedBlue(p);
                 if constexpr (kTint == Tint::Uniform) p = Scale(p, uniform);
-            } else if constexpr (kMagnified) {
+            } else if constexpr (kWalk == Walk::Unit && kInside) {
+                const uint32_t upper = unitAbove[unitColumn], lower = unitBelow[unitColumn];
+                ++unitColumn;
+                const uint32_t texelsHere = leftTexels | upper | lower;
+                leftTexels = upper | lower;
+                const Lanes rightColumn = mixColumn(upper, lower);
+                const Lanes pair = _mm_unpacklo_epi64(leftColumn, rightColumn);
+                leftColumn = rightColumn;
+                if (premultiplied && texelsHere < 0x01000000u) continue;  // all four transparent
+                const Lanes weighted = _mm_mullo_epi16(pair, columnWeights);
+                p = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+                if constexpr (kSwap) p = SwapRedBlue(p);
+                if constexpr (kTint == Tint::Uniform) p = Scale(p, uniform);
+            } else if constexpr (kWalk == Walk::Magnified) {
                 const int64_t x = s.tx >> kFracBits, y = s.ty >> kFracBits;
                 const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
                 s.tx += s.dtx;
@@ -286,58 +334,66 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
 using SpanFunction = void (*)(Span, const Texels&, Lanes);
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap>
-SpanFunction PickInside(bool inside, bool magnified) {
-    // Only bilinear sampling clamps on every pixel and keeps its cell; the other kinds have one loop.
+SpanFunction PickInside(bool inside, Walk walk) {
+    // Only bilinear sampling clamps on every pixel and keeps texels; the other kinds have one loop.
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear) {
-        if (inside)
-            return magnified ? &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, true>
-                             : &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, false>;
-        return magnified ? &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, true>
-                         : &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, false>;
+        if (inside) {
+            switch (walk) {
+                case Walk::Unit:
+                    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, Walk::Unit>;
+                case Walk::Magnified:
+                    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, Walk::Magnified>;
+                default:
+                    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, Walk::Any>;
+            }
+        }
+        return walk == Walk::Magnified
+                   ? &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, Walk::Magnified>
+                   : &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, Walk::Any>;
     }
-    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, false>;
+    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, Walk::Any>;
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
-SpanFunction PickSwap(bool swap, bool inside, bool magnified) {
-    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, magnified)
-                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, magnified);
+SpanFunction PickSwap(bool swap, bool inside, Walk walk) {
+    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, walk)
+                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, walk);
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend>
-SpanFunction PickTint(Tint tint, bool swap, bool inside, bool magnified) {
+SpanFunction PickTint(Tint tint, bool swap, bool inside, Walk walk) {
     switch (tint) {
         case Tint::None:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, magnified);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, walk);
         case Tint::Uniform:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, magnified);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, walk);
         default:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, magnified);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, walk);
     }
 }
 
 template <bool kTextured, RasterFilter kFilter>
-SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, bool magnified) {
+SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Walk walk) {
     switch (blend) {
         case RasterBlend::Copy:
-            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, magnified);
+            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, walk);
         case RasterBlend::Over:
-            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, magnified);
+            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, walk);
         default:
-            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, magnified);
+            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, walk);
     }
 }
 
-// `inside`: the span's samples all have their texels in the picture; `magnified`: neighbouring pixels
-// mostly share a texel cell (see DrawSpan).
+// `inside`: the span's samples all have their texels in the picture; `walk`: how they move (see
+// DrawSpan).
 SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
-                      bool inside, bool magnified) {
+                      bool inside, Walk walk) {
     if (!textured)
         return PickBlend<false, RasterFilter::Nearest>(blend, tint == Tint::None ? Tint::Uniform : tint,
-                                                       false, false, false);
+                                                       false, false, Walk::Any);
     return filter == RasterFilter::Nearest
-               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, false)
-               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, magnified);
+               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, Walk::Any)
+               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, walk);
 }
 
 // The colour channels of a vertex in the target's byte order (alpha last).
@@ -485,9 +541,14 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     }
     // Along a row the sample moves by (tdux, tdvx) texels a pixel: under half a texel each way, most
     // neighbouring pixels share a cell.
-    const bool magnified = texels && std::abs(tdux) < 0.5 && std::abs(tdvx) < 0.5;
-    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, magnified);
-    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, magnified);
+    // A step within 1/4096 of a texel to the right (and none down) is taken as exactly one: across a
+    // window 1920 pixels wide the samples move by less than half a texel.
+    const bool unit = texels && std::abs(tdux - 1.0) < 1.0 / 4096 && std::abs(tdvx) * kFracOne < 1.0;
+    const Walk walk = unit                                                     ? Walk::Unit
+                      : texels && std::abs(tdux) < 0.5 && std::abs(tdvx) < 0.5 ? Walk::Magnified
+                                                                               : Walk::Any;
+    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, walk);
+    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, walk);
     const Texels noTexels{nullptr, 0, 0, 0};
 
     for (int row = top; row < bottom; ++row) {
@@ -514,8 +575,8 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
         if (texels) {
             span.tx = ToStep(tu0 + tdux * cx + tduy * cy);
             span.ty = ToStep(tv0 + tdvx * cx + tdvy * cy);
-            span.dtx = ToStep(tdux);
-            span.dty = ToStep(tdvx);
+            span.dtx = unit ? int64_t{1} << kFracBits : ToStep(tdux);
+            span.dty = unit ? 0 : ToStep(tdvx);
         }
         if (tint == Tint::Interpolated) {
             for (int c = 0; c < 4; ++c) {
