@@ -635,9 +635,12 @@ void SdlDesktopHost::DrawMovie() {
     const Rectangle& view = ScreenPresentation::Current().SurfaceRect;
     const SDL_Rect target{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
                           static_cast<int>(view.h)};
-    // The picture was scaled to this size by the player: a plain copy on every driver. Only for the frames
-    // between a resize and the next picture does the driver stretch it, without filtering.
-    if (frame->Width() != target.w || frame->Height() != target.h) device.Clear(0xFF000000u);
+    // On the software driver the player made the picture this size: a plain copy (only between a resize
+    // and the next picture is it stretched, without filtering). A graphics driver scales it, filtered.
+    const bool scaled = frame->Width() != target.w || frame->Height() != target.h;
+    const bool processors = SdlVideoFrameTexture::ShowAtDrawnSize(device.Renderer());
+    if (scaled && processors) device.Clear(0xFF000000u);
+    SDL_SetTextureScaleMode(frame->Texture(), processors ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderTarget(device.Renderer(), nullptr);
     SDL_SetTextureBlendMode(frame->Texture(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(device.Renderer(), frame->Texture(), nullptr, &target);

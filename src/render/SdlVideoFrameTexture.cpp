@@ -20,6 +20,12 @@ int64_t SdlVideoFrameTexture::FrameBytes(int width, int height) {
     return int64_t{width} * int64_t{height} * 4;
 }
 
+bool SdlVideoFrameTexture::ShowAtDrawnSize(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+           std::strcmp(info.name, "software") == 0;
+}
+
 SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, int height)
     : width_(width), height_(height), frameBytes_(FrameBytes(width, height)) {
     if (frameBytes_ < 0)
@@ -29,10 +35,8 @@ SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, in
                         : nullptr;
     if (!texture_)
         throw std::runtime_error("Could not create a " + SizeText(width, height) + " video frame surface.");
-    // Video pictures are opaque, and shown at the texture's size: nearest is exact there and the cheapest
-    // should the window change size before the next picture.
+    // Video pictures are opaque.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
 }
 
 SdlVideoFrameTexture::~SdlVideoFrameTexture() {

@@ -44,6 +44,10 @@ public:
 
     // The byte size of a frame's pixels, or -1 when the size is outside the limits.
     static int64_t FrameBytes(int width, int height);
+    // Whether `renderer` draws on the processors (SDL's "software" driver): there pictures are best made at
+    // the size they are shown, so that drawing them is a plain copy; a graphics driver scales them itself,
+    // and a picture of the movie's own size takes less memory.
+    static bool ShowAtDrawnSize(SDL_Renderer* renderer);
 
 private:
     SDL_Texture* texture_ = nullptr;

@@ -235,7 +235,8 @@ std::shared_ptr<IVideoFrameTexture> FfmpegVideoPlayer::GetTexture() {
 
 void FfmpegVideoPlayer::UploadKeptPicture() {
     int width = decoder_->KeptWidth(), height = decoder_->KeptHeight();
-    if (shownSize_) {
+    const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
+    if (shownSize_ && backend && SdlVideoFrameTexture::ShowAtDrawnSize(backend->Renderer())) {
         const auto [shownWidth, shownHeight] = shownSize_();
         if (SdlVideoFrameTexture::FrameBytes(shownWidth, shownHeight) > 0) {
             width = shownWidth;

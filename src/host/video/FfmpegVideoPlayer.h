@@ -60,7 +60,8 @@ public:
     // Seconds on a steady clock.
     using Clock = std::function<double()>;
     // The size in pixels the pictures are shown at (the host's view); a side below 1 means the picture's
-    // own size.
+    // own size. Used where the renderer draws on the processors; a graphics driver gets the picture's own
+    // size and scales it.
     using ShownSize = std::function<std::pair<int, int>()>;
 
     // Movies are read from `contentRoot`; the clock defaults to the steady clock, the shown size to the
