@@ -1,12 +1,14 @@
 // Frames a second of the real game as the player gets them: corvx, through its own host, in a 1920x1080
 // window on the "opengl" and "software" drivers, each frame timestamped from outside as it reaches the X
 // server (PresentWatch). Screens: the main menu, the pack strip and the level grid (reached with the
-// game's scripted taps), the shipped level with the most elements and the slowest shipped level (all of
-// them with CORVX_BENCH_ALL_LEVELS=1, or those named in CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare
-// SDL program presenting the same window cleared. Each case reports `fps` and `slowest_frame_ms` over
-// CORVX_BENCH_SECONDS (5) after the screen's first second, and the process's `peak_MiB`. A case below the
-// goals is an error and the program exits with 1. Run it under Xvfb at 1920x1080 with the game pinned
-// (`taskset -c 6,7`) and Xvfb elsewhere; the season follows CORVX_SEASON_DAY (December's extras cost more).
+// game's scripted taps), the intro movie (a new player's first Play), the shipped level with the most
+// elements and the slowest shipped level (all of them with CORVX_BENCH_ALL_LEVELS=1, or those named in
+// CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare SDL program presenting the same window cleared. Each
+// case reports `fps`, `slowest_frame_ms` and `cpu_ms/frame` over CORVX_BENCH_SECONDS (5) after the
+// screen's first second (the movie: 3 s from its first quarter second), and the process's `peak_MiB`. A
+// case below the goals is an error and the program exits with 1. Run it under Xvfb at 1920x1080 with the
+// game pinned (`taskset -c 6,7`) and Xvfb elsewhere; the season follows CORVX_SEASON_DAY (December's
+// extras cost more).
 #include "GameWindowBench.h"
 
 #include <benchmark/benchmark.h>
@@ -42,10 +44,14 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 // The goals: every frame of the fixed step drawn, no frame after a screen's first second slower than
-// 50 ms, and the process under 200 MiB. Frames a second are allowed 2% below 60 for the clock's rounding.
+// 50 ms, and the process under 190 MiB. Frames a second are allowed 2% below 60 for the clock's rounding.
 constexpr double kGoalFps = 60 * 0.98;
 constexpr double kGoalSlowestMs = 50;
-constexpr double kGoalPeakMiB = 200;
+constexpr double kGoalPeakMiB = 190;
+// Room to spare on the game's own drawing, so that sixty frames a second hold with other work on the
+// machine: processor time a frame at most this on a level, and on the menus and the movie.
+constexpr double kGoalSoftwareLevelMs = 8;
+constexpr double kGoalSoftwareMenuMs = 10;
 // The slowest shipped level as last measured with CORVX_BENCH_ALL_LEVELS=1 (the most processor time a
 // frame on both drivers: the bulb's wide glow over the backdrop).
 constexpr const char* kSlowestLevel = "5_4";
@@ -108,16 +114,28 @@ struct Run {
     std::optional<double> arrived;  // when the log said the screen's loading finished
     int arrivedFrame = 0;           // frames seen by then
     double stoppedAt = 0;           // when the game was asked to end
+    double warmUp = 1;              // seconds from the arrival to the measure
     double peakMiB = 0;
     std::string output;
 };
 
-// Starts `program` with `args`, watches its window until `seconds` after the screen arrived (the log's
-// "Loading finished" line or a level's "ready in", or `arriveAtFrame` frames) and a second of warm-up, then
-// ends it with SIGTERM.
+// What marks a screen's arrival and how long it is watched.
+struct Watching {
+    double seconds = 5;  // measured
+    double warmUp = 1;   // after the arrival, before the measure
+    int arriveAtFrame = 0;
+    // Without `arriveAtFrame`: any of these in the log.
+    std::vector<std::string> marks{"Loading finished", " ready in "};
+};
+
+// Starts `program` with `args`, watches its window until `watching.seconds` after the screen arrived (one
+// of the log's marks, or `arriveAtFrame` frames) and the warm-up, then ends it with SIGTERM.
 Run Play(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
-         double seconds, int arriveAtFrame) {
+         const Watching& watching) {
+    const double seconds = watching.seconds, warmUp = watching.warmUp;
+    const int arriveAtFrame = watching.arriveAtFrame;
     Run run;
+    run.warmUp = watching.warmUp;
     std::string error;
     auto watch = PresentWatch::Open(error);
     if (!watch) {
@@ -158,17 +176,18 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
         while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
             run.output.append(chunk, static_cast<size_t>(got));
         const int seen = static_cast<int>(watch->FrameTimes().size());
-        if (!run.arrived && (arriveAtFrame > 0 ? seen >= arriveAtFrame
-                                               : run.output.find("Loading finished") != std::string::npos ||
-                                                     run.output.find(" ready in ") != std::string::npos)) {
+        const bool marked =
+            std::any_of(watching.marks.begin(), watching.marks.end(),
+                        [&](const std::string& mark) { return run.output.find(mark) != std::string::npos; });
+        if (!run.arrived && (arriveAtFrame > 0 ? seen >= arriveAtFrame : marked)) {
             run.arrived = Now();
             run.arrivedFrame = seen;
         }
-        if (!measuring && run.arrived && Now() > *run.arrived + 1) {
+        if (!measuring && run.arrived && Now() > *run.arrived + warmUp) {
             measuring = true;
             run.processorSeconds = -ProcessorSeconds(pid);
         }
-        if (!stopped && ((run.arrived && Now() > *run.arrived + 1 + seconds) || Now() > start + 240)) {
+        if (!stopped && ((run.arrived && Now() > *run.arrived + warmUp + seconds) || Now() > start + 240)) {
             if (measuring) run.processorSeconds += ProcessorSeconds(pid);
             kill(pid, SIGTERM);
             stopped = true;
@@ -186,24 +205,39 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
     return run;
 }
 
-void Report(benchmark::State& state, const Run& run, bool checkGoals) {
+// The processor budget of a screen on a driver, 0 for none: only the game's own drawing has one (OpenGL
+// on a machine without a graphics card is drawn by its driver on the processors, at about three times the
+// cost, and `auto` passes it over there).
+double ProcessorBudgetMs(const std::string& driver, const std::string& screen) {
+    if (driver != "software") return 0;
+    const bool menus = screen == "menu" || screen == "strip" || screen == "grid" || screen == "intro";
+    return menus ? kGoalSoftwareMenuMs : kGoalSoftwareLevelMs;
+}
+
+void Report(benchmark::State& state, const Run& run, bool checkGoals, double budgetMs = 0) {
     if (!run.error.empty()) {
         state.SkipWithError(run.error.c_str());
         goalMissed = true;
         return;
     }
-    const FramePace pace = PaceOf(run.frames, *run.arrived + 1, run.stoppedAt);
+    const FramePace pace = PaceOf(run.frames, *run.arrived + run.warmUp, run.stoppedAt);
     state.counters["fps"] = pace.fps;
     state.counters["slowest_frame_ms"] = pace.slowestMs;
     state.counters["peak_MiB"] = run.peakMiB;
     state.counters["frames"] = pace.frames;
     // What a frame costs the processors, less swayed than the frames a second by other work on them.
-    if (pace.frames > 0) state.counters["cpu_ms/frame"] = run.processorSeconds * 1000 / pace.frames;
+    const double processorMs = pace.frames > 0 ? run.processorSeconds * 1000 / pace.frames : 0;
+    if (pace.frames > 0) state.counters["cpu_ms/frame"] = processorMs;
     if (!checkGoals) return;
     std::string missed;
     if (pace.fps < kGoalFps) missed += " fps below 60;";
     if (pace.slowestMs > kGoalSlowestMs) missed += " a frame slower than 50 ms;";
-    if (run.peakMiB > kGoalPeakMiB) missed += " peak memory above 200 MiB;";
+    if (run.peakMiB > kGoalPeakMiB) missed += " peak memory above 190 MiB;";
+    if (budgetMs > 0 && processorMs > budgetMs) {
+        char text[96];
+        std::snprintf(text, sizeof text, " processor time above %.0f ms a frame;", budgetMs);
+        missed += text;
+    }
     // The figures stay in the report beside what was missed.
     if (!missed.empty()) {
         goalMissed = true;
@@ -235,18 +269,28 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("NO_COLOR", "1", 1);
     std::vector<std::string> args = GameArgs(driver);
-    int arriveAt = 0;
-    if (screen == "strip" || screen == "grid") {
+    Watching watching;
+    watching.seconds = MeasureSeconds();
+    if (screen == "strip" || screen == "grid" || screen == "intro") {
         if (!menuFrame.count(driver)) {
             state.SkipWithError("the menu case of this driver did not run first");
             return;
         }
         const int menu = menuFrame[driver];
-        AddStripTaps(args, menu);
-        arriveAt = menu + 650;
+        if (screen == "intro") {
+            // A new player's first Play starts the intro (4 s at 24 pictures a second): from its first
+            // picture a quarter second of warm-up, then three seconds.
+            args.insert(args.end(), {"--sdl-tap", std::to_string(menu + 60) + ":0.5,0.67"});
+            watching.marks = {"Media.Video First frame: "};
+            watching.warmUp = 0.25;
+            watching.seconds = 3;
+        } else {
+            AddStripTaps(args, menu);
+            watching.arriveAtFrame = menu + 650;
+        }
         if (screen == "grid") {
             args.insert(args.end(), {"--sdl-tap", std::to_string(menu + 700) + ":0.5,0.5"});
-            arriveAt = menu + 950;
+            watching.arriveAtFrame = menu + 950;
         }
     } else if (screen != "menu") {
         args.insert(args.end(),
@@ -255,20 +299,23 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
     Run run;
     for (auto _ : state) {
         const fs::path folder = PrivateFolder(game);
-        run = Play(folder / "corvx", args, folder, MeasureSeconds(), arriveAt);
+        run = Play(folder / "corvx", args, folder, watching);
         fs::remove_all(folder);
     }
     if (screen == "menu" && run.arrived) menuFrame[driver] = run.arrivedFrame;
-    Report(state, run, true);
+    Report(state, run, true, ProcessorBudgetMs(driver, screen));
 }
 
 // The same window only cleared and presented, as fast as it goes: what presenting alone allows.
 void Floor(benchmark::State& state, const std::string& driver) {
     const fs::path bare = Self().parent_path() / "corvx_bare_window";
     Run run;
+    Watching watching;
+    watching.seconds = MeasureSeconds();
+    watching.arriveAtFrame = 1;
     for (auto _ : state)
         run = Play(bare, {driver, std::to_string(kWidth), std::to_string(kHeight), "100000"},
-                   fs::current_path(), MeasureSeconds(), 1);
+                   fs::current_path(), watching);
     Report(state, run, false);
 }
 
@@ -292,7 +339,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/floor").c_str(), Floor, driver)
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
-        std::vector<std::string> screens{"menu", "strip", "grid"};
+        std::vector<std::string> screens{"menu", "strip", "grid", "intro"};
         screens.insert(screens.end(), levels.begin(), levels.end());
         for (const std::string& screen : screens)
             benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/" + screen).c_str(), GameScreen,

@@ -5,7 +5,8 @@
 namespace corvx {
 
 // True when a measured screen missed the game's goals (60 frames a second, no frame after the first
-// second slower than 50 ms, under 200 MiB); the benchmark program then exits with 1.
+// second slower than 50 ms, under 190 MiB, and on the game's own drawing at most 8 ms of processor time a
+// frame on a level, 10 on the menus and the movie); the benchmark program then exits with 1.
 bool GameWindowGoalMissed();
 
 }  // namespace corvx

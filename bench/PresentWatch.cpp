@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace corvx {
 
@@ -68,6 +70,12 @@ int IgnoreError(::Display*, XErrorEvent*) {
 std::unique_ptr<PresentWatch> PresentWatch::Open(std::string& error) {
     auto connection = std::make_unique<Connection>();
     connection->display = XOpenDisplay(nullptr);
+    // A server still working through the last case's flood of frames may refuse a connection for a
+    // moment: asked again for up to ten seconds before giving up.
+    for (int attempt = 0; !connection->display && std::getenv("DISPLAY") && attempt < 40; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        connection->display = XOpenDisplay(nullptr);
+    }
     if (!connection->display) {
         error = "no X display to watch (DISPLAY is not set or cannot be opened)";
         return nullptr;

@@ -280,7 +280,7 @@ std::vector<GraphicsBackendKind> SdlDesktopHost::PrepareSelection() {
         }
         earlyProbe_ = std::async(std::launch::async, [child, notStarted]() mutable {
             if (notStarted) std::rethrow_exception(notStarted);
-            RendererProbe::Await(*child, RendererProbe::Timeout);
+            return RendererProbe::Await(*child, RendererProbe::Timeout);
         });
     }
     return order;
@@ -290,12 +290,13 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
     const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
     RendererMemory& memory = *rendererMemory_;
-    std::future<void>& earlyProbe = earlyProbe_;
+    std::future<std::string>& earlyProbe = earlyProbe_;
     GlLibraryWarmUp& warmUp = glWarmUp_;
     const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)> create =
         [explicitKind, &memory, &earlyProbe, &warmUp](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
             if (RendererProbe::Required(Platform, explicitKind, kind)) {
                 // Its failure is this candidate's failure, as if it had been run here.
+                std::string probeOutput;
                 if (earlyProbe.valid()) {
                     // While the answer is awaited, the libraries of the device that follows a pass load,
                     // then the audio library, which the start opens next.
@@ -306,10 +307,15 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
                                      std::string ignored;
                                      TryMixer(ignored);
                                  });
-                    earlyProbe.get();
+                    probeOutput = earlyProbe.get();
                 } else {
-                    RendererProbe::Check();
+                    probeOutput = RendererProbe::Check();
                 }
+                // OpenGL on a rasteriser that runs on the processors is passed over, as a kind that failed
+                // (logged once with the other passed-over kinds), before any device or crash marker.
+                if (const std::optional<std::string> reason = BackendSelector::PassOverReason(
+                        explicitKind, kind, RendererProbe::ReportedRenderer(probeOutput)))
+                    throw std::runtime_error(*reason);
             }
             memory.BeginAttempt(kind);
             return CreateDevice(kind, lifetime);
@@ -568,7 +574,6 @@ void SdlDesktopHost::DrawFrame() {
     }
     device.Flush();
     ++presentedFrames_;
-    if (presentedFrames_ == 1) ReportBoot();
     while (!scheduledShots_.empty() && scheduledShots_.front().Frame <= presentedFrames_) {
         const ScheduledShot shot = scheduledShots_.front();
         scheduledShots_.pop_front();
@@ -577,6 +582,8 @@ void SdlDesktopHost::DrawFrame() {
     const bool limitReached = options_.FrameLimit > 0 && presentedFrames_ >= options_.FrameLimit;
     if (limitReached && options_.ScreenshotPath) WriteScreenshot(*options_.ScreenshotPath);
     device.Present();
+    // Once the first frame is on its way to the screen, not before: the time is the player's wait.
+    if (presentedFrames_ == 1) ReportBoot();
     frameAcquired_ = false;
     replacementsWithoutFrame_ = 0;
     if (limitReached) exitRequested_ = true;
@@ -609,14 +616,18 @@ void SdlDesktopHost::DrawMovie() {
     if (!frameAcquired_ || !selection_ || !selection_->DeviceInUse) return;
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
     movieDrawnThisFrame_ = true;
-    // The movie goes straight into the window, bars and all, whatever target the frame was drawn in.
+    // The movie goes straight into the window, whatever target the frame was drawn in; black until its
+    // first picture (a picture covers the whole surface, so the window is not cleared under it).
     SDL_SetRenderTarget(device.Renderer(), nullptr);
-    device.Clear(0xFF000000u);
     const std::shared_ptr<MovieMgr> movies = Application::SharedMovieMgr();
     const std::shared_ptr<IVideoPlayer> player = movies->Player();
-    if (!player || !player->IsTextureReady()) return;
-    const auto frame = std::dynamic_pointer_cast<SdlVideoFrameTexture>(player->GetTexture());
-    if (!frame || !frame->Texture()) return;
+    const auto frame = player && player->IsTextureReady()
+                           ? std::dynamic_pointer_cast<SdlVideoFrameTexture>(player->GetTexture())
+                           : nullptr;
+    if (!frame || !frame->Texture()) {
+        device.Clear(0xFF000000u);
+        return;
+    }
     if (AnyPointerDown()) {
         MoviePressAction action = MoviePressAction::Ignore;
         if (moviePressArmed_) action = player->IsPaused() ? MoviePressAction::Resume : MoviePressAction::Skip;
@@ -627,6 +638,7 @@ void SdlDesktopHost::DrawMovie() {
         } else if (action == MoviePressAction::Skip) {
             Log::Write(*HostLog(), SdlDesktopHostLog::MoviePress, "Skip");
             movies->Stop();
+            device.Clear(0xFF000000u);
             return;
         }
     } else {
@@ -635,8 +647,13 @@ void SdlDesktopHost::DrawMovie() {
     const Rectangle& view = ScreenPresentation::Current().SurfaceRect;
     const SDL_Rect target{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.w),
                           static_cast<int>(view.h)};
+    // On the software driver the player made the picture this size: a plain copy (only between a resize
+    // and the next picture is it stretched, without filtering). A graphics driver scales it, filtered.
+    const bool scaled = frame->Width() != target.w || frame->Height() != target.h;
+    const bool processors = SdlVideoFrameTexture::ShowAtDrawnSize(device.Renderer());
+    if (scaled && processors) device.Clear(0xFF000000u);
+    SDL_SetTextureScaleMode(frame->Texture(), processors ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderTarget(device.Renderer(), nullptr);
-    SDL_SetTextureScaleMode(frame->Texture(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(frame->Texture(), SDL_BLENDMODE_NONE);
     SDL_RenderCopy(device.Renderer(), frame->Texture(), nullptr, &target);
 }

@@ -183,7 +183,7 @@ private:
     // Loads the OpenGL libraries while the probe's answer is awaited.
     GlLibraryWarmUp glWarmUp_;
     // The OpenGL probe started ahead by PrepareSelection; its answer is taken when OpenGL's turn comes.
-    std::future<void> earlyProbe_;
+    std::future<std::string> earlyProbe_;
     std::shared_ptr<SdlResourceRegistry> registry_;
     SdlHostLoop loop_;
     std::optional<std::chrono::steady_clock::time_point> clockStart_;

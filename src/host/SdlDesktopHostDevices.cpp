@@ -9,6 +9,7 @@
 #include "core/SystemEnvironment.h"
 #include "host/CrashHandlers.h"
 #include "host/SdlDesktopHost.h"
+#include "host/posix/RendererProbe.h"
 #include "platform/ICursorService.h"
 #include "platform/PlatformServices.h"
 #include "render/DrawCheck.h"
@@ -107,7 +108,12 @@ int SdlDesktopHost::ProbeOpenGl() {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
         CandidateLifetime lifetime;
         try {
-            ValidateDevice(*CreateDevice(GraphicsBackendKind::OpenGL, lifetime));
+            const std::shared_ptr<SdlGraphicsDevice> device =
+                CreateDevice(GraphicsBackendKind::OpenGL, lifetime);
+            ValidateDevice(*device);
+            // The parent's automatic choice reads which driver drew (it passes over one on the processors).
+            if (const auto gl = std::dynamic_pointer_cast<SdlGlDevice>(device))
+                std::printf("%s%s\n", RendererProbe::RendererTag, gl->RendererName().c_str());
         } catch (...) {
             try {
                 lifetime.Dispose();

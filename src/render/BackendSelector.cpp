@@ -1,6 +1,9 @@
 // Preference orders and the messages of failed attempts.
 #include "render/BackendSelector.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace corvx {
 
 std::string RendererFailure::ToString() const {
@@ -15,6 +18,25 @@ std::vector<GraphicsBackendKind> BackendSelector::PreferenceOrder(
     if (platform == "linux") return {K::Vulkan, K::OpenGL, K::Software};
     if (platform == "macos") return {K::Metal, K::OpenGL, K::Software};
     throw DeviceNotSupportedError(platform);
+}
+
+bool BackendSelector::DrawsOnProcessors(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"}) {
+        if (lower.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> BackendSelector::PassOverReason(std::optional<GraphicsBackendKind> explicitKind,
+                                                           GraphicsBackendKind kind,
+                                                           std::string_view glRenderer) {
+    if (explicitKind || kind != GraphicsBackendKind::OpenGL || !DrawsOnProcessors(glRenderer))
+        return std::nullopt;
+    return "OpenGL is drawn on the processors here (" + std::string(glRenderer) +
+           "); the game's own drawing costs them less.";
 }
 
 std::string BackendSelector::DescribeFailures(const std::vector<RendererFailure>& failures) {

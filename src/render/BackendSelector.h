@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/CandidateLifetime.h"
@@ -46,6 +47,16 @@ public:
     // DeviceNotSupportedError with the platform's name as the message.
     static std::vector<GraphicsBackendKind> PreferenceOrder(const std::string& platform,
                                                             std::optional<GraphicsBackendKind> explicitKind);
+
+    // True when an OpenGL driver's GL_RENDERER names a rasteriser that runs on the processors (Mesa's
+    // llvmpipe, softpipe or swrast; any case).
+    static bool DrawsOnProcessors(std::string_view glRenderer);
+    // Why the automatic choice passes `kind` over for the game's own drawing, given the GL_RENDERER the
+    // OpenGL probe reported: only OpenGL, only without an explicit kind, only on a rasteriser that runs on
+    // the processors (the game's own drawing costs them about a third of it for the same frame). Nothing
+    // when the kind is kept. This adapts the order of kinds to the machine; with a graphics card it stays.
+    static std::optional<std::string> PassOverReason(std::optional<GraphicsBackendKind> explicitKind,
+                                                     GraphicsBackendKind kind, std::string_view glRenderer);
 
     // "No desktop renderer completed its validation frame. Passed over: Vulkan (...), OpenGL (...)"
     static std::string DescribeFailures(const std::vector<RendererFailure>& failures);

@@ -1,8 +1,9 @@
-// Video frames: size-checked planar YUV pictures handed to a streaming texture.
+// Video frames: size-checked 32-bit pictures handed to a streaming texture.
 #include "render/SdlVideoFrameTexture.h"
 
 #include <SDL.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -16,18 +17,20 @@ std::string SizeText(int width, int height) {
 
 int64_t SdlVideoFrameTexture::FrameBytes(int width, int height) {
     if (width < 1 || height < 1 || width > MaxSide || height > MaxSide) return -1;
-    const int64_t chroma = int64_t{(width + 1) / 2} * int64_t{(height + 1) / 2};
-    return int64_t{width} * int64_t{height} + 2 * chroma;
+    return int64_t{width} * int64_t{height} * 4;
 }
 
-SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, int height, Matrix matrix)
+bool SdlVideoFrameTexture::ShowAtDrawnSize(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+           std::strcmp(info.name, "software") == 0;
+}
+
+SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, int height)
     : width_(width), height_(height), frameBytes_(FrameBytes(width, height)) {
     if (frameBytes_ < 0)
         throw std::length_error("A " + SizeText(width, height) + " video frame is outside the limits.");
-    // The mode is the process's: only cut-scene pictures are YUV, and one plays at a time. The drivers
-    // read it when the texture is made (OpenGL picks its shader) or when a picture is converted.
-    SDL_SetYUVConversionMode(matrix == Matrix::Bt709 ? SDL_YUV_CONVERSION_BT709 : SDL_YUV_CONVERSION_BT601);
-    texture_ = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
+    texture_ = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                             width, height)
                         : nullptr;
     if (!texture_)
@@ -40,19 +43,29 @@ SdlVideoFrameTexture::~SdlVideoFrameTexture() {
     Dispose();
 }
 
-void SdlVideoFrameTexture::Update(std::span<const uint8_t> planes) {
+void SdlVideoFrameTexture::Update(std::span<const uint8_t> pixels) {
     if (!texture_) throw std::logic_error("The video frame texture was disposed.");
-    if (static_cast<int64_t>(planes.size()) != frameBytes_) {
-        throw std::invalid_argument("planes: A " + SizeText(width_, height_) + " frame needs exactly " +
+    if (static_cast<int64_t>(pixels.size()) != frameBytes_) {
+        throw std::invalid_argument("pixels: A " + SizeText(width_, height_) + " frame needs exactly " +
                                     std::to_string(frameBytes_) + " bytes, not " +
-                                    std::to_string(planes.size()) + ".");
+                                    std::to_string(pixels.size()) + ".");
     }
-    const int chromaWidth = (width_ + 1) / 2;
-    const size_t lumaBytes = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    const size_t chromaBytes = static_cast<size_t>(chromaWidth) * static_cast<size_t>((height_ + 1) / 2);
-    const uint8_t* y = planes.data();
-    SDL_UpdateYUVTexture(texture_, nullptr, y, width_, y + lumaBytes, chromaWidth,
-                         y + lumaBytes + chromaBytes, chromaWidth);
+    SDL_UpdateTexture(texture_, nullptr, pixels.data(), width_ * 4);
+}
+
+void SdlVideoFrameTexture::Write(const std::function<void(uint8_t* pixels, int pitch)>& write) {
+    if (!texture_) throw std::logic_error("The video frame texture was disposed.");
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0 || !pixels)
+        throw std::runtime_error(std::string("Could not write the video frame: ") + SDL_GetError());
+    try {
+        write(static_cast<uint8_t*>(pixels), pitch);
+    } catch (...) {
+        SDL_UnlockTexture(texture_);
+        throw;
+    }
+    SDL_UnlockTexture(texture_);
 }
 
 void SdlVideoFrameTexture::Dispose() {

@@ -131,6 +131,55 @@ TEST_P(FfmpegVideoPlayerTest, AMoviePlaysThroughTheFrameTextureAndEndsAfterItsLa
     EXPECT_EQ(player->GetTexture(), nullptr);
 }
 
+// On the software driver the player converts each shown picture once, at the size the host shows it (the
+// window's), so that the host's copy is a plain one; pictures that fell due together are converted once, the
+// latest; a new shown size takes effect with the next picture.
+TEST_P(FfmpegVideoPlayerTest, PicturesAreScaledOnceToTheShownSizeAndOnlyTheLatestDueIsConverted) {
+    WriteIntro(content);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(device->Renderer(), &outputWidth, &outputHeight);
+    std::pair<int, int> shown{outputWidth, outputHeight};
+    auto scaled = std::make_shared<FfmpegVideoPlayer>(
+        content.Root(), [this] { return now; }, [&shown] { return shown; });
+    // A graphics driver scales the picture itself and gets it at the movie's own size.
+    const bool processors = SdlVideoFrameTexture::ShowAtDrawnSize(device->Renderer());
+    EXPECT_EQ(processors, GetParam() == std::string("software"));
+    const auto expectWidth = [&](int shownWidth) { return processors ? shownWidth : VideoWidth; };
+    const auto expectHeight = [&](int shownHeight) { return processors ? shownHeight : VideoHeight; };
+    scaled->Play("intro", true);
+    scaled->Start();
+    const auto frame = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Width(), expectWidth(outputWidth));
+    EXPECT_EQ(frame->Height(), expectHeight(outputHeight));
+    EXPECT_TRUE(CentreIs(device->Renderer(), frame, Red));
+    EXPECT_EQ(scaled->FramesCopied(), 1);
+
+    // A size of no use (a minimised window) keeps the picture's own; a new size comes with a picture.
+    shown = {0, 0};
+    now += 0.15;
+    const auto own = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Width(), VideoWidth);
+    EXPECT_EQ(own->Height(), VideoHeight);
+    shown = {301, 157};
+    now += 0.1;
+    const auto odd = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->Width(), expectWidth(301));
+    EXPECT_EQ(odd->Height(), expectHeight(157));
+    EXPECT_TRUE(CentreIs(device->Renderer(), odd, Red));
+    EXPECT_EQ(scaled->FramesCopied(), 3);
+
+    // Several pictures fall due at once: one conversion, of the latest (blue).
+    now += 0.5;
+    scaled->Update();
+    const auto later = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
+    EXPECT_EQ(scaled->FramesCopied(), 4);
+    EXPECT_TRUE(CentreIs(device->Renderer(), later, Blue));
+    scaled->Dispose();
+}
+
 TEST_P(FfmpegVideoPlayerTest, FfmpegIsLoadedOnlyWhileAMovieIsOpenAndLoadsAgainForTheNext) {
     WriteIntro(content);
     EXPECT_FALSE(FfmpegUse::Loaded());

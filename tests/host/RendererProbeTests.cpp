@@ -90,5 +90,19 @@ TEST(RendererProbe, AChildStartedOnOneThreadIsAwaitedOnAnother) {
     EXPECT_NO_THROW(RendererProbe::Await(passing, RendererProbe::Timeout));
 }
 
+// A passing child's GL_RENDERER line reaches the parent, whatever else the child wrote around it.
+TEST(RendererProbe, APassingChildsRendererLineIsAnswered) {
+    const std::string output = RendererProbe::Run(
+        "/bin/sh",
+        {"-c", "echo SDL says hello; echo 'GL_RENDERER=llvmpipe (LLVM 15.0.6, 256 bits) '; echo bye"},
+        5000ms);
+    EXPECT_EQ(RendererProbe::ReportedRenderer(output), "llvmpipe (LLVM 15.0.6, 256 bits)");
+    EXPECT_EQ(RendererProbe::ReportedRenderer("GL_RENDERER=NVIDIA GeForce RTX 3060/PCIe/SSE2"),
+              "NVIDIA GeForce RTX 3060/PCIe/SSE2");
+    // An older child, or one that said nothing: no renderer, so OpenGL is kept.
+    EXPECT_EQ(RendererProbe::ReportedRenderer(RendererProbe::Run("/bin/true", {}, 5000ms)), "");
+    EXPECT_EQ(RendererProbe::ReportedRenderer("renderer llvmpipe\nXGL_RENDERER=swrast\n"), "");
+}
+
 }  // namespace
 }  // namespace corvx

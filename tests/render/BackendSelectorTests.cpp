@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +177,66 @@ TEST(CandidateLifetime, AnEmptyReleaseIsRefused) {
         FAIL();
     } catch (const std::invalid_argument& ex) {
         EXPECT_STREQ(ex.what(), "resource");
+    }
+}
+
+// The automatic choice and the GL_RENDERER strings drivers report: Mesa's rasterisers on the processors
+// are passed over for the game's own drawing, graphics cards are kept, and an explicit kind always stays.
+TEST(BackendSelectorAuto, OpenGlOnTheProcessorsIsPassedOverOnlyInTheAutomaticChoice) {
+    struct Case {
+        std::string renderer;
+        bool processors;
+    };
+    const std::vector<Case> cases{
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"LLVMPIPE (LLVM 11.0.1, 128 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"unknown", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BackendSelector::DrawsOnProcessors(c.renderer), c.processors) << c.renderer;
+        const std::optional<std::string> reason =
+            BackendSelector::PassOverReason(std::nullopt, K::OpenGL, c.renderer);
+        EXPECT_EQ(reason.has_value(), c.processors) << c.renderer;
+        if (reason) {
+            EXPECT_NE(reason->find(c.renderer), std::string::npos) << *reason;
+            EXPECT_NE(reason->find("the game's own drawing"), std::string::npos) << *reason;
+        }
+        // --renderer opengl forces it, and no other kind is judged by the GL string.
+        EXPECT_EQ(BackendSelector::PassOverReason(K::OpenGL, K::OpenGL, c.renderer), std::nullopt);
+        EXPECT_EQ(BackendSelector::PassOverReason(std::nullopt, K::Software, c.renderer), std::nullopt);
+        EXPECT_EQ(BackendSelector::PassOverReason(std::nullopt, K::Vulkan, c.renderer), std::nullopt);
+    }
+}
+
+// Passed over inside the attempt, OpenGL on llvmpipe lands on the software kind with the reason recorded;
+// a graphics card's OpenGL is the selection. The order of kinds is the platform's in both.
+TEST(BackendSelectorAuto, TheAttemptMovesFromOpenGlOnTheProcessorsToSoftware) {
+    for (const std::string renderer :
+         {"llvmpipe (LLVM 15.0.6, 256 bits)", "NVIDIA GeForce RTX 3060/PCIe/SSE2"}) {
+        Script script;
+        script.failCreate = {K::Vulkan};
+        auto create = script.Create();
+        const std::function<std::shared_ptr<FakeDevice>(K, CandidateLifetime&)> probed =
+            [&](K kind, CandidateLifetime& lifetime) {
+                if (auto reason = BackendSelector::PassOverReason(std::nullopt, kind, renderer))
+                    throw std::runtime_error(*reason);
+                return create(kind, lifetime);
+            };
+        const auto order = BackendSelector::PreferenceOrder("linux", std::nullopt);
+        auto selection = BackendSelector::Attempt<FakeDevice>(order, probed, script.Validate(), {});
+        const bool processors = BackendSelector::DrawsOnProcessors(renderer);
+        EXPECT_EQ(selection.Kind, processors ? K::Software : K::OpenGL) << renderer;
+        ASSERT_EQ(selection.Failures.size(), processors ? 2u : 1u) << renderer;
+        if (processors) {
+            EXPECT_EQ(selection.Failures[1].Kind, K::OpenGL);
+            EXPECT_NE(FailureMessage(selection.Failures[1].Failure).find("llvmpipe"), std::string::npos);
+        }
     }
 }
 

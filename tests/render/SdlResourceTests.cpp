@@ -1,6 +1,8 @@
 // Device generations, video frame buffers and the asset platform's loading, freeing and content root.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -37,10 +39,10 @@ TEST(SdlResourceRegistryTest, InvalidateMakesOlderTexturesStaleAndTracksPathsAga
 }
 
 TEST(SdlVideoFrameTextureTest, FrameSizesFromAFileAreCheckedIn64Bits) {
-    // A luma plane and two colour planes of half the width and height, rounded up.
-    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(1920, 1080), 1920 * 1080 * 3 / 2);
-    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(5, 3), 15 + 2 * 3 * 2);
-    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(8192, 8192), int64_t{8192} * 8192 * 3 / 2);
+    // Four bytes a pixel, counted in 64 bits.
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(1920, 1080), 1920 * 1080 * 4);
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(5, 3), 60);
+    EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(8192, 8192), int64_t{8192} * 8192 * 4);
     for (auto [w, h] : std::vector<std::pair<int, int>>{
              {0, 10}, {10, -1}, {8193, 2}, {46341, 46341}, {INT32_MAX, INT32_MAX}}) {
         EXPECT_EQ(SdlVideoFrameTexture::FrameBytes(w, h), -1) << w << "x" << h;
@@ -53,18 +55,34 @@ class SdlSoftwareDeviceTest : public RenderDeviceTest {};
 
 TEST_P(SdlSoftwareDeviceTest, VideoFrameNeedsExactlyOneFrameOfBytes) {
     SdlVideoFrameTexture frame(device->Renderer(), 4, 2);
-    std::vector<uint8_t> planes(12, 7);
-    frame.Update(planes);
-    planes.pop_back();
+    std::vector<uint8_t> pixels(32, 7);
+    frame.Update(pixels);
+    pixels.pop_back();
     try {
-        frame.Update(planes);
+        frame.Update(pixels);
         FAIL() << "a short frame was accepted";
     } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "planes: A 4x2 frame needs exactly 12 bytes, not 11.");
+        EXPECT_STREQ(error.what(), "pixels: A 4x2 frame needs exactly 32 bytes, not 31.");
     }
+    // Written in place, rows `pitch` apart, then copied into the window as it is.
+    frame.Write([](uint8_t* rows, int pitch) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                uint8_t* pixel = rows + y * pitch + x * 4;
+                pixel[0] = 0x30, pixel[1] = 0x20, pixel[2] = static_cast<uint8_t>(0x40 * x), pixel[3] = 0xFF;
+            }
+    });
+    SDL_SetRenderTarget(device->Renderer(), nullptr);
+    const SDL_Rect to{0, 0, 4, 2};
+    SDL_RenderCopy(device->Renderer(), frame.Texture(), nullptr, &to);
+    uint32_t argb = 0;
+    const SDL_Rect at{3, 1, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(device->Renderer(), &at, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0);
+    EXPECT_EQ(argb & 0xFFFFFFu, 0xC02030u);
     frame.Dispose();
     frame.Dispose();
-    EXPECT_THROW(frame.Update(planes), std::logic_error);
+    EXPECT_THROW(frame.Update(pixels), std::logic_error);
+    EXPECT_THROW(frame.Write([](uint8_t*, int) {}), std::logic_error);
 }
 
 TEST_P(SdlSoftwareDeviceTest, AssetPlatformLoadsCachesFreesAndReportsMissingImages) {

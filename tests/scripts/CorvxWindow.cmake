@@ -1,25 +1,25 @@
 # The windowed corvx, run for real on a private Xvfb display (tests/scripts/helpers/WindowRun.py): the
 # scripted frame limit and screenshot, injected device losses and their recovery, giving up after repeated
-# losses, the renderer crash marker, a normal end on SIGTERM, a level drawn with its rope, candy, stars and
-# monster, a played journey from the main menu to a won level's results (screenshots of every step stay in
-# test-scratch/window-journey), a player who opened pack 3 winning its first level from the menu, a content
-# folder without its pack files, a rich-presence peer that never answers, broken content files, a level
-# frame of each driver against a committed reference, a candy and a monster skin chosen by taps in the
-# skin selection and found in the next level, the trail of a swipe shot mid-swipe, one click cutting a
-# rope with click-to-cut chosen, and players winning a level from the menu: pack 1's gun level (the gun
-# shoots its rope on a tap), pack 2's split-candy level (the halves merge), a level of packs 4, 6 and
-# 7 (a belt dragged, a rocket flight, a hat teleport), pack 5's first level (gravity turned) and pack 12's
-# first level (the spikes turned by their button), and pack 9's ghost level (a tap hangs a rope from the
-# ghost); and what the level mechanisms look like: the water reaching both edges of a 1600x600 window
-# without seams, the ants walking head first, the monster's feet showing through the freeze overlay and
-# a flying rocket's trail behind it.
+# losses, the renderer crash marker, the automatic choice passing OpenGL on llvmpipe over, a normal end on
+# SIGTERM, a level drawn with its rope, candy, stars and monster, a played journey from the main menu to a
+# won level's results (screenshots of every step stay in test-scratch/window-journey), a player who opened
+# pack 3 winning its first level from the menu, a content folder without its pack files, a rich-presence
+# peer that never answers, broken content files, a level frame of each driver against a committed
+# reference, a candy and a monster skin chosen by taps in the skin selection and found in the next level,
+# the trail of a swipe shot mid-swipe, one click cutting a rope with click-to-cut chosen, and players
+# winning a level from the menu: pack 1's gun level (the gun shoots its rope on a tap), pack 2's split-
+# candy level (the halves merge), a level of packs 4, 6 and 7 (a belt dragged, a rocket flight, a hat
+# teleport), pack 5's first level (gravity turned) and pack 12's first level (the spikes turned by their
+# button), and pack 9's ghost level (a tap hangs a rope from the ghost); and what the level mechanisms
+# look like: the water reaching both edges of a 1600x600 window without seams, the ants walking head
+# first, the monster's feet showing through the freeze overlay and a flying rocket's trail behind it.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
-foreach(mode screenshot lose abandon marker sigterm level journey bubbles nopacks mutepeer broken drivers skins
-             trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
+foreach(mode screenshot lose abandon marker autopick sigterm level journey bubbles nopacks mutepeer broken drivers
+             skins trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
              water ants freeze rocket)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>

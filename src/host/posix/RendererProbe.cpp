@@ -22,9 +22,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a child wrote: its standard output and its standard error, each up to a limit.
+struct ChildText {
+    std::string output;
+    std::string error;
+};
+
 // Waits at most `waitMs` for output on either pipe or, with a `wakeFd` (the child's process descriptor), for
 // the child's end; reads what is there; closes a pipe at its end.
-void Drain(int (&fds)[2], std::string& errorText, int waitMs, int wakeFd = -1) {
+void Drain(int (&fds)[2], ChildText& text, int waitMs, int wakeFd = -1) {
     pollfd polls[3];
     int count = 0;
     for (int fd : fds) {
@@ -42,8 +48,8 @@ void Drain(int (&fds)[2], std::string& errorText, int waitMs, int wakeFd = -1) {
         char chunk[512];
         const ssize_t got = ::read(polls[i].fd, chunk, sizeof chunk);
         if (got > 0) {
-            if (polls[i].fd == fds[1] && errorText.size() < 64 * 1024)
-                errorText.append(chunk, static_cast<size_t>(got));
+            std::string& kept = polls[i].fd == fds[1] ? text.error : text.output;
+            if (kept.size() < 64 * 1024) kept.append(chunk, static_cast<size_t>(got));
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
@@ -75,7 +81,7 @@ int MillisecondsUntil(Clock::time_point deadline) {
 // Waits until the child has exited (true, its status in `status`) or the deadline has passed (false),
 // draining its output meanwhile. The wait wakes when the child ends rather than on a clock tick; without a
 // process descriptor it looks every 20 ms.
-bool AwaitExit(pid_t pid, int (&reads)[2], std::string& errorText, Clock::time_point deadline, int& status) {
+bool AwaitExit(pid_t pid, int (&reads)[2], ChildText& text, Clock::time_point deadline, int& status) {
     const int processFd = OpenProcessDescriptor(pid);
     bool exited = false;
     while (true) {
@@ -87,7 +93,7 @@ bool AwaitExit(pid_t pid, int (&reads)[2], std::string& errorText, Clock::time_p
         if (done < 0 && errno != EINTR) break;
         const int left = MillisecondsUntil(deadline);
         if (left <= 0) break;
-        Drain(reads, errorText, processFd >= 0 ? left : std::min(left, 20), processFd);
+        Drain(reads, text, processFd >= 0 ? left : std::min(left, 20), processFd);
     }
     if (processFd >= 0) ::close(processFd);
     return exited;
@@ -112,18 +118,29 @@ bool RendererProbe::Required(const std::string& platform, std::optional<Graphics
     return platform == "linux" && !explicitKind && kind == GraphicsBackendKind::OpenGL;
 }
 
-void RendererProbe::Check() {
-    Run("/proc/self/exe", {"--sdl-probe-gl"}, Timeout);
+std::string RendererProbe::Check() {
+    return Run("/proc/self/exe", {"--sdl-probe-gl"}, Timeout);
+}
+
+std::string RendererProbe::ReportedRenderer(const std::string& output) {
+    const std::string tag = RendererTag;
+    for (size_t at = 0; at < output.size();) {
+        const size_t end = std::min(output.find('\n', at), output.size());
+        if (output.compare(at, tag.size(), tag) == 0)
+            return TrimBoth(output.substr(at + tag.size(), end - at - tag.size()));
+        at = end + 1;
+    }
+    return "";
 }
 
 RendererProbe::Child RendererProbe::StartCheck() {
     return Start("/proc/self/exe", {"--sdl-probe-gl"});
 }
 
-void RendererProbe::Run(const std::string& program, const std::vector<std::string>& arguments,
-                        std::chrono::milliseconds timeout) {
+std::string RendererProbe::Run(const std::string& program, const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds timeout) {
     Child child = Start(program, arguments);
-    Await(child, timeout);
+    return Await(child, timeout);
 }
 
 RendererProbe::Child RendererProbe::Start(const std::string& program,
@@ -156,34 +173,33 @@ RendererProbe::Child RendererProbe::Start(const std::string& program,
     return Child{pid, {out[0], err[0]}};
 }
 
-void RendererProbe::Await(Child& child, std::chrono::milliseconds timeout) {
+std::string RendererProbe::Await(Child& child, std::chrono::milliseconds timeout) {
     const pid_t pid = child.Pid;
     int(&reads)[2] = child.Reads;
-    std::string errorText;
+    ChildText text;
     int status = 0;
     const Clock::time_point deadline = Clock::now() + timeout;
-    const bool exited = AwaitExit(pid, reads, errorText, deadline, status);
+    const bool exited = AwaitExit(pid, reads, text, deadline, status);
     if (!exited) {
         ::kill(pid, SIGKILL);  // fails harmlessly when the child has just exited
         const Clock::time_point killDeadline = Clock::now() + KillWait;
-        while (::waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < killDeadline)
-            Drain(reads, errorText, 20);
+        while (::waitpid(pid, &status, WNOHANG) == 0 && Clock::now() < killDeadline) Drain(reads, text, 20);
         for (int fd : reads)
             if (fd >= 0) ::close(fd);
         throw std::runtime_error("OpenGL validation process timed out; skipping OpenGL.");
     }
     // What the child wrote before it exited gets at most a second to arrive.
     const Clock::time_point drainDeadline = Clock::now() + std::chrono::milliseconds(1000);
-    while ((reads[0] >= 0 || reads[1] >= 0) && Clock::now() < drainDeadline) Drain(reads, errorText, 20);
+    while ((reads[0] >= 0 || reads[1] >= 0) && Clock::now() < drainDeadline) Drain(reads, text, 20);
     const bool complete = reads[0] < 0 && reads[1] < 0;
     for (int fd : reads)
         if (fd >= 0) ::close(fd);
     const int code =
         WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    if (code == 0) return;
+    if (code == 0) return text.output;
     std::string message =
         "OpenGL validation process exited with code " + std::to_string(code) + "; skipping OpenGL. ";
-    if (complete) message += TrimBoth(errorText);
+    if (complete) message += TrimBoth(text.error);
     throw std::runtime_error(TrimEnd(message));
 }
 

@@ -19,13 +19,19 @@ public:
     // Only on "linux", in the automatic choice, for the OpenGL kind.
     static bool Required(const std::string& platform, std::optional<GraphicsBackendKind> explicitKind,
                          GraphicsBackendKind kind);
+    // The line a passing probe child writes on its standard output, followed by the driver's GL_RENDERER.
+    static constexpr const char* RendererTag = "GL_RENDERER=";
+
     // Runs the program's own executable with "--sdl-probe-gl"; raises std::runtime_error when it cannot
     // start, times out (it is killed) or exits with a code other than 0 (its standard error is quoted).
-    static void Check();
+    // Answers the child's standard output.
+    static std::string Check();
     // Runs `program` with `arguments` (no shell), draining its output while it runs; the same failures as
     // Check. For Check and tests.
-    static void Run(const std::string& program, const std::vector<std::string>& arguments,
-                    std::chrono::milliseconds timeout);
+    static std::string Run(const std::string& program, const std::vector<std::string>& arguments,
+                           std::chrono::milliseconds timeout);
+    // The GL_RENDERER named on the RendererTag line of a child's standard output; empty without one.
+    static std::string ReportedRenderer(const std::string& output);
 
     // Run in two steps, so that the child can start at once and its answer be awaited on another thread:
     // a started child is its process and the reading ends of its standard output and error.
@@ -38,8 +44,8 @@ public:
     // Check's child, started.
     static Child StartCheck();
     // Waits for a started child with Run's drains, time-out, kill and failures; closes its pipes. Once per
-    // child.
-    static void Await(Child& child, std::chrono::milliseconds timeout);
+    // child. Answers its standard output (the first 64 KiB).
+    static std::string Await(Child& child, std::chrono::milliseconds timeout);
 };
 
 }  // namespace corvx

@@ -11,7 +11,8 @@ namespace corvx {
 class DesktopVideoPlayerFactory {
 public:
     // An FFmpeg player on the content root beside the executable, timing the movie by `clock` (seconds;
-    // empty: the steady clock).
+    // empty: the steady clock) and showing its pictures at the size of the current surface, which the host
+    // copies them onto.
     static std::shared_ptr<IVideoPlayer> Create(std::function<double()> clock = {});
 };
 

@@ -49,6 +49,7 @@ FfmpegApi Bind(FfmpegLibraries& libraries) {
     CORVX_BIND(util, av_frame_alloc);
     CORVX_BIND(util, av_frame_free);
     CORVX_BIND(util, av_frame_unref);
+    CORVX_BIND(util, av_frame_move_ref);
     CORVX_BIND(util, av_strerror);
     CORVX_BIND(codec, av_packet_alloc);
     CORVX_BIND(codec, av_packet_free);
@@ -72,7 +73,9 @@ FfmpegApi Bind(FfmpegLibraries& libraries) {
     CORVX_BIND(resample, swr_init);
     CORVX_BIND(scale, sws_freeContext);
     CORVX_BIND(scale, sws_getCachedContext);
+    CORVX_BIND(scale, sws_getCoefficients);
     CORVX_BIND(scale, sws_scale);
+    CORVX_BIND(scale, sws_setColorspaceDetails);
 #undef CORVX_BIND
     return api;
 }

@@ -27,6 +27,7 @@ struct FfmpegApi {
     decltype(&::av_frame_alloc) av_frame_alloc;
     decltype(&::av_frame_free) av_frame_free;
     decltype(&::av_frame_unref) av_frame_unref;
+    decltype(&::av_frame_move_ref) av_frame_move_ref;
     decltype(&::av_packet_alloc) av_packet_alloc;
     decltype(&::av_packet_free) av_packet_free;
     decltype(&::av_packet_unref) av_packet_unref;
@@ -48,7 +49,9 @@ struct FfmpegApi {
     decltype(&::swr_init) swr_init;
     decltype(&::sws_freeContext) sws_freeContext;
     decltype(&::sws_getCachedContext) sws_getCachedContext;
+    decltype(&::sws_getCoefficients) sws_getCoefficients;
     decltype(&::sws_scale) sws_scale;
+    decltype(&::sws_setColorspaceDetails) sws_setColorspaceDetails;
 };
 
 // The bound functions; the first call loads the libraries and throws std::runtime_error when one of them

@@ -1,4 +1,4 @@
-// Demuxing, decoding and RGBA conversion of cut-scene pictures with FFmpeg.
+// Demuxing, decoding, and conversion and scaling of cut-scene pictures with FFmpeg.
 #include "host/video/FfmpegVideoDecoder.h"
 
 #include "host/video/FfmpegApi.h"
@@ -55,8 +55,9 @@ void FfmpegVideoDecoder::Open() {
             codec.thread_type = FF_THREAD_SLICE;
         });
     frame_ = Ffmpeg().av_frame_alloc();
+    kept_ = Ffmpeg().av_frame_alloc();
     packet_ = Ffmpeg().av_packet_alloc();
-    if (!frame_ || !packet_) throw std::bad_alloc();
+    if (!frame_ || !kept_ || !packet_) throw std::bad_alloc();
 }
 
 FfmpegVideoDecoder::~FfmpegVideoDecoder() {
@@ -71,6 +72,7 @@ void FfmpegVideoDecoder::Close() {
     scaler_ = nullptr;
     Ffmpeg().av_packet_free(&packet_);
     Ffmpeg().av_frame_free(&frame_);
+    Ffmpeg().av_frame_free(&kept_);
     Ffmpeg().avcodec_free_context(&codec_);
     Ffmpeg().avformat_close_input(&format_);
 }
@@ -118,31 +120,54 @@ int FfmpegVideoDecoder::FrameHeight() const {
     return frame_ ? frame_->height : 0;
 }
 
-void FfmpegVideoDecoder::CopyPicture(std::vector<uint8_t>& planes) {
-    const int width = frame_->width;
-    const int height = frame_->height;
-    const int64_t bytes = SdlVideoFrameTexture::FrameBytes(width, height);
-    if (bytes < 0)
-        throw std::length_error("The video '" + path_ + "' has a " + SizeText(width, height) + " frame.");
-    // The same format at the same size is a plain copy; anything else (full range, 4:2:2, 4:4:4, RGB) is
-    // converted to it.
-    scaler_ = Ffmpeg().sws_getCachedContext(scaler_, width, height,
-                                            static_cast<AVPixelFormat>(frame_->format), width, height,
-                                            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler_)
-        throw std::runtime_error("The video '" + path_ + "' has a picture format that cannot be converted.");
-    planes.resize(static_cast<size_t>(bytes));
-    const int chromaWidth = (width + 1) / 2;
-    const size_t lumaBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const size_t chromaBytes = static_cast<size_t>(chromaWidth) * static_cast<size_t>((height + 1) / 2);
-    uint8_t* targets[4] = {planes.data(), planes.data() + lumaBytes, planes.data() + lumaBytes + chromaBytes,
-                           nullptr};
-    const int strides[4] = {width, chromaWidth, chromaWidth, 0};
-    Ffmpeg().sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, targets, strides);
+void FfmpegVideoDecoder::Keep() {
+    Ffmpeg().av_frame_unref(kept_);
+    Ffmpeg().av_frame_move_ref(kept_, frame_);
 }
 
-bool FfmpegVideoDecoder::Bt709() const {
-    return frame_ && frame_->colorspace == AVCOL_SPC_BT709;
+bool FfmpegVideoDecoder::HasKept() const {
+    return kept_ && kept_->width > 0 && kept_->height > 0;
+}
+
+int FfmpegVideoDecoder::KeptWidth() const {
+    return HasKept() ? kept_->width : 0;
+}
+
+int FfmpegVideoDecoder::KeptHeight() const {
+    return HasKept() ? kept_->height : 0;
+}
+
+void FfmpegVideoDecoder::ConvertKept(uint8_t* pixels, int pitch, int width, int height) {
+    if (!HasKept()) throw std::logic_error("No picture of '" + path_ + "' is kept.");
+    const int sourceWidth = kept_->width, sourceHeight = kept_->height;
+    if (SdlVideoFrameTexture::FrameBytes(sourceWidth, sourceHeight) < 0)
+        throw std::length_error("The video '" + path_ + "' has a " + SizeText(sourceWidth, sourceHeight) +
+                                " frame.");
+    if (SdlVideoFrameTexture::FrameBytes(width, height) < 0 || pitch < width * 4)
+        throw std::length_error("The video '" + path_ + "' cannot be shown at " + SizeText(width, height) +
+                                ".");
+    // One pass from the decoder's format at its size to the shown pixels at the shown size. BGRA is
+    // SDL's ARGB8888 on this little-endian machine.
+    const int matrix = kept_->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    const int range = kept_->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    const std::array<int, 7> setUp{sourceWidth, sourceHeight, kept_->format, width, height, matrix, range};
+    if (!scaler_ || setUp != scalerSetUp_) {
+        Ffmpeg().sws_freeContext(scaler_);
+        scaler_ = Ffmpeg().sws_getCachedContext(
+            nullptr, sourceWidth, sourceHeight, static_cast<AVPixelFormat>(kept_->format), width, height,
+            AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler_)
+            throw std::runtime_error("The video '" + path_ +
+                                     "' has a picture format that cannot be converted.");
+        // Video range (or full) in, full range out; brightness, contrast and saturation left alone.
+        Ffmpeg().sws_setColorspaceDetails(scaler_, Ffmpeg().sws_getCoefficients(matrix), range,
+                                          Ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
+                                          1 << 16);
+        scalerSetUp_ = setUp;
+    }
+    uint8_t* targets[4] = {pixels, nullptr, nullptr, nullptr};
+    const int strides[4] = {pitch, 0, 0, 0};
+    Ffmpeg().sws_scale(scaler_, kept_->data, kept_->linesize, 0, sourceHeight, targets, strides);
 }
 
 }  // namespace corvx

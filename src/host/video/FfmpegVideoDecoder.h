@@ -1,8 +1,10 @@
-// Reads the picture of a cut-scene file with FFmpeg, one frame at a time, as planar YUV. The file is
+// Reads the picture of a cut-scene file with FFmpeg, one frame at a time, and turns the one to show into
+// pixels of the size it is shown. The file is
 // outside input: only the MP4 family of containers is opened, only from the file system, and stream
 // counts and frame sizes are checked before anything is allocated for them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,12 +35,18 @@ public:
     double FrameTime() const { return frameTime_; }
     int FrameWidth() const;
     int FrameHeight() const;
-    // Copies the picture Next decoded into `planes` in the form the video frame texture takes (planar
-    // YUV 4:2:0 in video range, Y then U then V, rows without padding; other pixel formats are converted),
-    // resizing it when needed. A picture size outside the limits raises std::length_error.
-    void CopyPicture(std::vector<uint8_t>& planes);
-    // Whether the file says its colours follow BT.709; otherwise BT.601 is meant.
-    bool Bt709() const;
+    // Keeps the picture Next decoded as the one to show: later calls of Next do not touch it. Cheap (the
+    // picture's buffers are handed over, not copied), so that of several pictures due at once only the
+    // latest is ever converted.
+    void Keep();
+    bool HasKept() const;
+    int KeptWidth() const;
+    int KeptHeight() const;
+    // Converts and scales the kept picture in one pass (FFmpeg's scaler, bilinear) to `width` x `height`
+    // ARGB8888 pixels (B G R A in memory, opaque) at `pixels`, rows `pitch` bytes apart. Colours follow the
+    // file's matrix (BT.709 when it says so, else BT.601) and range. A size outside the frame texture's
+    // limits raises std::length_error, a format the scaler refuses std::runtime_error.
+    void ConvertKept(uint8_t* pixels, int pitch, int width, int height);
 
 private:
     void Open();
@@ -51,8 +59,11 @@ private:
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
+    AVFrame* kept_ = nullptr;  // the picture to show; empty until Keep
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
+    // The sizes, formats and colour details the scaler was last set up for.
+    std::array<int, 7> scalerSetUp_{};
     int stream_ = -1;
     double timeBase_ = 0;
     int64_t startTime_ = 0;

@@ -1,4 +1,4 @@
-// Cut-scene playback on FFmpeg into a video frame texture.
+// Cut-scene playback on FFmpeg into a video frame texture of the shown size.
 #include "host/video/FfmpegVideoPlayer.h"
 
 #include <algorithm>
@@ -28,8 +28,10 @@ double SteadySeconds() {
 
 }  // namespace
 
-FfmpegVideoPlayer::FfmpegVideoPlayer(std::filesystem::path contentRoot, Clock clock)
-    : contentRoot_(std::move(contentRoot)), clock_(clock ? std::move(clock) : Clock(SteadySeconds)) {}
+FfmpegVideoPlayer::FfmpegVideoPlayer(std::filesystem::path contentRoot, Clock clock, ShownSize shownSize)
+    : contentRoot_(std::move(contentRoot)),
+      clock_(clock ? std::move(clock) : Clock(SteadySeconds)),
+      shownSize_(std::move(shownSize)) {}
 
 FfmpegVideoPlayer::~FfmpegVideoPlayer() {
     Cleanup();
@@ -166,11 +168,8 @@ void FfmpegVideoPlayer::AdvancePicture() {
                 decodedAhead_ = true;
             }
             if (decoder_->FrameTime() > position) return;
-            decoder_->CopyPicture(picture_);
-            pendingMatrix_ =
-                decoder_->Bt709() ? SdlVideoFrameTexture::Matrix::Bt709 : SdlVideoFrameTexture::Matrix::Bt601;
-            pendingWidth_ = decoder_->FrameWidth();
-            pendingHeight_ = decoder_->FrameHeight();
+            // Only the latest due picture is converted, when it is shown.
+            decoder_->Keep();
             pendingUpload_ = true;
             decodedAhead_ = false;
         }
@@ -229,34 +228,46 @@ std::shared_ptr<IVideoFrameTexture> FfmpegVideoPlayer::GetTexture() {
     Advance();
     if (!pendingUpload_) return texture_;
     pendingUpload_ = false;
-    EnsureTexture(pendingWidth_, pendingHeight_, pendingMatrix_);
-    if (texture_) {
-        try {
-            texture_->Update(picture_);
-        } catch (const std::exception& ex) {
-            FinishWithError(ex.what());
-            return texture_;
-        }
-        if (!firstFrameLogged_) {
-            firstFrameLogged_ = true;
-            Log::Write(*Logger(), FfmpegVideoPlayerLog::FirstFrame, width_, height_);
-        }
-    }
+    UploadKeptPicture();
     ++framesCopied_;
     return texture_;
 }
 
-void FfmpegVideoPlayer::EnsureTexture(int width, int height, SdlVideoFrameTexture::Matrix matrix) {
-    if (texture_ && width_ == width && height_ == height && matrix_ == matrix) return;
+void FfmpegVideoPlayer::UploadKeptPicture() {
+    int width = decoder_->KeptWidth(), height = decoder_->KeptHeight();
+    const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
+    if (shownSize_ && backend && SdlVideoFrameTexture::ShowAtDrawnSize(backend->Renderer())) {
+        const auto [shownWidth, shownHeight] = shownSize_();
+        if (SdlVideoFrameTexture::FrameBytes(shownWidth, shownHeight) > 0) {
+            width = shownWidth;
+            height = shownHeight;
+        }
+    }
+    EnsureTexture(width, height);
+    if (!texture_) return;
+    try {
+        texture_->Write(
+            [&](uint8_t* pixels, int pitch) { decoder_->ConvertKept(pixels, pitch, width, height); });
+    } catch (const std::exception& ex) {
+        FinishWithError(ex.what());
+        return;
+    }
+    if (!firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        Log::Write(*Logger(), FfmpegVideoPlayerLog::FirstFrame, width_, height_);
+    }
+}
+
+void FfmpegVideoPlayer::EnsureTexture(int width, int height) {
+    if (texture_ && width_ == width && height_ == height) return;
     if (texture_) texture_->Dispose();
     texture_.reset();
     width_ = width;
     height_ = height;
-    matrix_ = matrix;
     const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
     if (!backend) return;  // headless: the movie plays and finishes unseen
     try {
-        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height, matrix);
+        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height);
     } catch (const std::exception& ex) {
         Log::Write(*Logger(), FfmpegVideoPlayerLog::TextureFailed, ex.what());
     }
@@ -267,9 +278,7 @@ void FfmpegVideoPlayer::Cleanup() {
     decoder_.reset();
     if (texture_) texture_->Dispose();
     texture_.reset();
-    picture_.clear();
-    picture_.shrink_to_fit();
-    width_ = height_ = pendingWidth_ = pendingHeight_ = 0;
+    width_ = height_ = 0;
     pendingUpload_ = false;
     decodedAhead_ = false;
     framesCopied_ = 0;

@@ -1,5 +1,6 @@
-// Cut-scene playback: decodes the movie's pictures with FFmpeg as the play time reaches them and copies
-// the latest one into a video frame texture that the host draws over the viewport. Unless the movie is
+// Cut-scene playback: decodes the movie's pictures with FFmpeg as the play time reaches them and converts
+// the latest one, scaled once to the size it is shown, into a video frame texture that the host copies
+// over the viewport. Unless the movie is
 // muted, its soundtrack is decoded a little ahead of the play time and queued on a sound output of its
 // own, started, paused and stopped with the picture. The movie manager starts, pauses, resumes and stops
 // it; the menu updates it every tick. Main thread only.
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Log.h"
@@ -57,9 +59,14 @@ class FfmpegVideoPlayer : public IVideoPlayer {
 public:
     // Seconds on a steady clock.
     using Clock = std::function<double()>;
+    // The size in pixels the pictures are shown at (the host's view); a side below 1 means the picture's
+    // own size. Used where the renderer draws on the processors; a graphics driver gets the picture's own
+    // size and scales it.
+    using ShownSize = std::function<std::pair<int, int>()>;
 
-    // Movies are read from `contentRoot`; the clock defaults to the steady clock.
-    explicit FfmpegVideoPlayer(std::filesystem::path contentRoot, Clock clock = {});
+    // Movies are read from `contentRoot`; the clock defaults to the steady clock, the shown size to the
+    // picture's own.
+    explicit FfmpegVideoPlayer(std::filesystem::path contentRoot, Clock clock = {}, ShownSize shownSize = {});
     ~FfmpegVideoPlayer() override;
     FfmpegVideoPlayer(const FfmpegVideoPlayer&) = delete;
     FfmpegVideoPlayer& operator=(const FfmpegVideoPlayer&) = delete;
@@ -107,13 +114,15 @@ private:
     void FeedSound();
     void StopSound();
     void Cleanup();
-    void EnsureTexture(int width, int height, SdlVideoFrameTexture::Matrix matrix);
+    void EnsureTexture(int width, int height);
+    void UploadKeptPicture();
     void FinishWithError(const std::string& reason);
     void RaiseFinished();
     double Now() const;
 
     std::filesystem::path contentRoot_;
     Clock clock_;
+    ShownSize shownSize_;
     std::string path_;
     std::unique_ptr<FfmpegVideoDecoder> decoder_;
     std::shared_ptr<SdlVideoFrameTexture> texture_;
@@ -121,15 +130,10 @@ private:
     std::unique_ptr<SdlSoundtrackOutput> sound_;
     std::vector<float> samples_;     // the latest piece of sound, interleaved
     int64_t soundFramesQueued_ = 0;  // kept after the sound stops, for the counters
-    std::vector<uint8_t> picture_;   // the latest picture, planar YUV as the texture takes it
-    int width_ = 0;
+    int width_ = 0;                  // the texture's size
     int height_ = 0;
-    int pendingWidth_ = 0;  // size of the picture in picture_ not yet handed to the texture
-    int pendingHeight_ = 0;
-    SdlVideoFrameTexture::Matrix pendingMatrix_ = SdlVideoFrameTexture::Matrix::Bt601;
-    SdlVideoFrameTexture::Matrix matrix_ = SdlVideoFrameTexture::Matrix::Bt601;
-    bool pendingUpload_ = false;
-    bool decodedAhead_ = false;  // the decoder holds a picture whose time has not come
+    bool pendingUpload_ = false;  // the decoder keeps a picture not yet converted into the texture
+    bool decodedAhead_ = false;   // the decoder holds a picture whose time has not come
     int framesCopied_ = 0;
     bool paused_ = false;
     bool waitingForStart_ = false;

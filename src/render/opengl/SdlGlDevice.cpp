@@ -89,7 +89,8 @@ void SdlGlDevice::CreateContext() {
     CreateRenderer(profile_.UsesLibraries() ? "opengles2" : "opengl");
     SDL_GL_SetSwapInterval(1);
     if (notifier_) notifier_("after-device");
-    Log::Write(*Log::For("Sdl.Graphics"), GraphicsDeviceLog::Adapter, "unknown", ReadGlString(kGlRenderer),
+    rendererName_ = ReadGlString(kGlRenderer);
+    Log::Write(*Log::For("Sdl.Graphics"), GraphicsDeviceLog::Adapter, "unknown", rendererName_,
                ReadGlString(kGlVersion));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "render/SdlGraphicsDevice.h"
 #include "render/opengl/GlContextProfile.h"
@@ -24,6 +25,9 @@ public:
     // restarted once more without them) before the failure propagates.
     void Initialize() override;
     const GlContextProfile& Profile() const { return profile_; }
+    // What the driver calls itself (GL_RENDERER), e.g. "llvmpipe (LLVM 15.0.6, 256 bits)"; "unknown"
+    // before Initialize or when the driver does not say.
+    const std::string& RendererName() const { return rendererName_; }
 
     static void ApplyAngleHints(GlHintScope& hints, const GlContextProfile& profile);
     // Restarts SDL's video subsystem, running `configure` in between; "SDL could not restart its video
@@ -37,6 +41,7 @@ private:
 
     GlContextProfile profile_;
     StageNotifier notifier_;
+    std::string rendererName_ = "unknown";
 };
 
 }  // namespace corvx

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace corvx {
 
@@ -117,7 +119,7 @@ uint32_t ChannelAt(int64_t fixed) {
 
 // A pixel (premultiplied for the blends, straight for Copy) composed into `out`.
 template <RasterBlend kBlend>
-void Compose(Lanes p, uint32_t* out) {
+[[gnu::always_inline]] inline void Compose(Lanes p, uint32_t* out) {
     if constexpr (kBlend == RasterBlend::Copy) {
         *out = Pack(p);
     } else if constexpr (kBlend == RasterBlend::Over) {
@@ -148,12 +150,116 @@ Lanes ColorLanes(const uint32_t (&c)[4], bool premultiplied) {
     return _mm_set_epi16(0, 0, 0, 0, v[3], v[2], v[1], v[0]);
 }
 
+// Red and blue exchanged in both pixels of a register.
+Lanes SwapRedBlueTwo(Lanes x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// The weights of the two texels a horizontal mix takes: `left` in the low pixel's lanes, `right` in the
+// high one's.
+[[gnu::always_inline]] inline Lanes PairWeights(int left, int right) {
+    const Lanes w = _mm_cvtsi32_si128(left | (right << 16));
+    const Lanes doubled = _mm_unpacklo_epi16(w, w);
+    return _mm_unpacklo_epi32(doubled, doubled);
+}
+
+// The four texels of a bilinear sample, premultiplied for the blends and in the target's byte order: the
+// upper two in `top`, the lower two in `bottom`. False when the blends would find all four transparent.
+template <bool kPremultiplied, bool kSwap, bool kInside>
+[[gnu::always_inline]] inline bool ReadCell(const Texels& texels, int64_t x, int64_t y, Lanes& top,
+                                            Lanes& bottom) {
+    const uint32_t* above;
+    const uint32_t* below;
+    int64_t left, right;
+    if constexpr (kInside) {
+        above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+        below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+        left = x, right = x + 1;
+    } else {
+        above = texels.Row(y), below = texels.Row(y + 1);
+        left = texels.Column(x), right = texels.Column(x + 1);
+    }
+    const uint32_t p00 = above[left], p10 = above[right], p01 = below[left], p11 = below[right];
+    if (kPremultiplied && (p00 | p10 | p01 | p11) < 0x01000000u) return false;
+    top = UnpackTwo(p00, p10);
+    bottom = UnpackTwo(p01, p11);
+    // Opaque texels (most of a picture's inside) are premultiplied already.
+    if (kPremultiplied && (p00 & p10 & p01 & p11) < 0xFF000000u) {
+        top = Premultiply(top);
+        bottom = Premultiply(bottom);
+    }
+    if constexpr (kSwap) {
+        top = SwapRedBlueTwo(top);
+        bottom = SwapRedBlueTwo(bottom);
+    }
+    return true;
+}
+
+// The upper and lower texel pairs mixed by `fy` / 256.
+[[gnu::always_inline]] inline Lanes MixRows(Lanes top, Lanes bottom, int fy) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<int16_t>(256 - fy))),
+                                        _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<int16_t>(fy)))),
+                          8);
+}
+
+// The left and right texels of a row mix mixed by `fx` / 256, in the low pixel's lanes.
+[[gnu::always_inline]] inline Lanes MixColumns(Lanes vertical, int fx) {
+    const Lanes weighted = _mm_mullo_epi16(vertical, PairWeights(256 - fx, fx));
+    return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+}
+
+// How a span's samples move along the row: any way; under half a texel a pixel each way (Magnified); or
+// exactly one texel a pixel to the right at a fixed place within the texels (Unit: a picture drawn about
+// texel for pixel between whole pixels, as the menus' buttons and the glyphs of text are).
+enum class Walk { Any, Magnified, Unit };
+
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
 // kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
-template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside>
+// Walk::Magnified: the span samples each texel cell for two pixels or more in a row (a glow stretched
+// over the screen); bilinear sampling then keeps the cell it read last, and the following pixels in it
+// load, unpack and premultiply nothing; while the row within the cell stays too (an upright picture), the
+// vertical mix is kept as well, already tinted by a uniform colour.
+// Walk::Unit (inside only): each pixel shares its left texel column with the pixel before, so only the
+// new column on the right is read, premultiplied and mixed down.
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
+          Walk kWalk>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
+    [[maybe_unused]] const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    [[maybe_unused]] int64_t cellX = INT64_MIN, cellY = INT64_MIN;
+    [[maybe_unused]] int cellFy = -1;
+    [[maybe_unused]] bool cellEmpty = true;
+    [[maybe_unused]] Lanes top = _mm_setzero_si128(), bottom = _mm_setzero_si128(),
+                           vertical = _mm_setzero_si128();
+    // Walk::Unit: the two texel rows, the column the next pixel reads, the weights of the rows and of the
+    // columns (fixed for the span), and the left column of the next pixel, mixed down, with its texels.
+    [[maybe_unused]] const uint32_t* unitAbove = nullptr;
+    [[maybe_unused]] const uint32_t* unitBelow = nullptr;
+    [[maybe_unused]] int64_t unitColumn = 0;
+    [[maybe_unused]] Lanes rowWeights = _mm_setzero_si128(), columnWeights = _mm_setzero_si128();
+    [[maybe_unused]] Lanes leftColumn = _mm_setzero_si128();
+    [[maybe_unused]] uint32_t leftTexels = 0;
+    [[maybe_unused]] const auto mixColumn = [&](uint32_t upper, uint32_t lower) {
+        Lanes column = UnpackTwo(upper, lower);
+        if (premultiplied && (upper & lower) < 0xFF000000u) column = Premultiply(column);
+        const Lanes weighted = _mm_mullo_epi16(column, rowWeights);
+        return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+    };
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kWalk == Walk::Unit && kInside) {
+        const int64_t y = s.ty >> kFracBits;
+        const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
+        unitAbove = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+        unitBelow = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+        unitColumn = s.tx >> kFracBits;
+        rowWeights = PairWeights(256 - fy, fy);
+        columnWeights = PairWeights(256 - fx, fx);
+        if (s.count > 0) {
+            leftTexels = unitAbove[unitColumn] | unitBelow[unitColumn];
+            leftColumn = mixColumn(unitAbove[unitColumn], unitBelow[unitColumn]);
+        }
+        ++unitColumn;
+    }
     for (int64_t i = 0; i < s.count; ++i) {
         // The colour at this pixel (before the picture may skip it).
         uint32_t color[4] = {};
@@ -173,43 +279,51 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
                 if (premultiplied && texel < 0x01000000u) continue;  // transparent: nothing changes
                 p = Unpack(texel);
                 if constexpr (premultiplied) p = Premultiply(p);
+                if constexpr (kSwap) p = SwapRedBlue(p);
+                if constexpr (kTint == Tint::Uniform) p = Scale(p, uniform);
+            } else if constexpr (kWalk == Walk::Unit && kInside) {
+                const uint32_t upper = unitAbove[unitColumn], lower = unitBelow[unitColumn];
+                ++unitColumn;
+                const uint32_t texelsHere = leftTexels | upper | lower;
+                leftTexels = upper | lower;
+                const Lanes rightColumn = mixColumn(upper, lower);
+                const Lanes pair = _mm_unpacklo_epi64(leftColumn, rightColumn);
+                leftColumn = rightColumn;
+                if (premultiplied && texelsHere < 0x01000000u) continue;  // all four transparent
+                const Lanes weighted = _mm_mullo_epi16(pair, columnWeights);
+                p = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+                if constexpr (kSwap) p = SwapRedBlue(p);
+                if constexpr (kTint == Tint::Uniform) p = Scale(p, uniform);
+            } else if constexpr (kWalk == Walk::Magnified) {
+                const int64_t x = s.tx >> kFracBits, y = s.ty >> kFracBits;
+                const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
+                s.tx += s.dtx;
+                s.ty += s.dty;
+                if (x != cellX || y != cellY) {
+                    cellX = x;
+                    cellY = y;
+                    cellFy = -1;
+                    cellEmpty = !ReadCell<premultiplied, kSwap, kInside>(texels, x, y, top, bottom);
+                }
+                if (cellEmpty) continue;
+                if (fy != cellFy) {
+                    cellFy = fy;
+                    vertical = MixRows(top, bottom, fy);
+                    if constexpr (kTint == Tint::Uniform) vertical = Scale(vertical, uniformTwo);
+                }
+                p = MixColumns(vertical, fx);
             } else {
                 const int64_t x = s.tx >> kFracBits, y = s.ty >> kFracBits;
                 const int fx = static_cast<int>(s.tx >> 8) & 0xFF, fy = static_cast<int>(s.ty >> 8) & 0xFF;
                 s.tx += s.dtx;
                 s.ty += s.dty;
-                const uint32_t* above;
-                const uint32_t* below;
-                int64_t left, right;
-                if constexpr (kInside) {
-                    above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
-                    below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
-                    left = x, right = x + 1;
-                } else {
-                    above = texels.Row(y), below = texels.Row(y + 1);
-                    left = texels.Column(x), right = texels.Column(x + 1);
-                }
-                const uint32_t p00 = above[left], p10 = above[right], p01 = below[left], p11 = below[right];
-                if (premultiplied && (p00 | p10 | p01 | p11) < 0x01000000u) continue;  // all transparent
-                Lanes top = UnpackTwo(p00, p10), bottom = UnpackTwo(p01, p11);
-                if constexpr (premultiplied) {
-                    top = Premultiply(top);
-                    bottom = Premultiply(bottom);
-                }
-                const Lanes vertical = _mm_srli_epi16(
-                    _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<int16_t>(256 - fy))),
-                                  _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<int16_t>(fy)))),
-                    8);
-                const int16_t l = static_cast<int16_t>(256 - fx), r = static_cast<int16_t>(fx);
-                const Lanes weighted = _mm_mullo_epi16(vertical, _mm_set_epi16(r, r, r, r, l, l, l, l));
-                p = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+                Lanes upper, lower;
+                if (!ReadCell<premultiplied, false, kInside>(texels, x, y, upper, lower)) continue;
+                p = MixColumns(MixRows(upper, lower, fy), fx);
+                if constexpr (kSwap) p = SwapRedBlue(p);
+                if constexpr (kTint == Tint::Uniform) p = Scale(p, uniform);
             }
-            if constexpr (kSwap) p = SwapRedBlue(p);
-            if constexpr (kTint == Tint::Uniform) {
-                p = Scale(p, uniform);
-            } else if constexpr (kTint == Tint::Interpolated) {
-                p = Scale(p, TintFactors(color, premultiplied));
-            }
+            if constexpr (kTint == Tint::Interpolated) p = Scale(p, TintFactors(color, premultiplied));
         } else {
             p = kTint == Tint::Interpolated ? ColorLanes(color, premultiplied) : uniform;
         }
@@ -219,51 +333,67 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
 
 using SpanFunction = void (*)(Span, const Texels&, Lanes);
 
-template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
-SpanFunction PickSwap(bool swap, bool inside) {
-    // Only bilinear sampling clamps on every pixel; the other kinds have one loop.
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap>
+SpanFunction PickInside(bool inside, Walk walk) {
+    // Only bilinear sampling clamps on every pixel and keeps texels; the other kinds have one loop.
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear) {
-        if (inside)
-            return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true, true>
-                        : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, true>;
+        if (inside) {
+            switch (walk) {
+                case Walk::Unit:
+                    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, Walk::Unit>;
+                case Walk::Magnified:
+                    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, Walk::Magnified>;
+                default:
+                    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, true, Walk::Any>;
+            }
+        }
+        return walk == Walk::Magnified
+                   ? &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, Walk::Magnified>
+                   : &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, Walk::Any>;
     }
-    return swap ? &DrawSpan<kTextured, kFilter, kBlend, kTint, true, false>
-                : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, false>;
+    return &DrawSpan<kTextured, kFilter, kBlend, kTint, kSwap, false, Walk::Any>;
+}
+
+template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
+SpanFunction PickSwap(bool swap, bool inside, Walk walk) {
+    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, walk)
+                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, walk);
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend>
-SpanFunction PickTint(Tint tint, bool swap, bool inside) {
+SpanFunction PickTint(Tint tint, bool swap, bool inside, Walk walk) {
     switch (tint) {
         case Tint::None:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, walk);
         case Tint::Uniform:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, walk);
         default:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, walk);
     }
 }
 
 template <bool kTextured, RasterFilter kFilter>
-SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside) {
+SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Walk walk) {
     switch (blend) {
         case RasterBlend::Copy:
-            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside);
+            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, walk);
         case RasterBlend::Over:
-            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside);
+            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, walk);
         default:
-            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside);
+            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, walk);
     }
 }
 
-// `inside`: the span's samples all have their texels in the picture (see DrawSpan).
+// `inside`: the span's samples all have their texels in the picture; `walk`: how they move (see
+// DrawSpan).
 SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
-                      bool inside) {
+                      bool inside, Walk walk) {
     if (!textured)
         return PickBlend<false, RasterFilter::Nearest>(blend, tint == Tint::None ? Tint::Uniform : tint,
-                                                       false, false);
+                                                       false, false, Walk::Any);
     return filter == RasterFilter::Nearest
-               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false)
-               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside);
+               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, Walk::Any)
+               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, walk);
 }
 
 // The colour channels of a vertex in the target's byte order (alpha last).
@@ -285,6 +415,57 @@ int64_t ToFixed(float value) {
 
 int64_t ToStep(double value) {
     return static_cast<int64_t>(std::clamp(value * kFracOne, -kMaxFixed, kMaxFixed));
+}
+
+// Spans shorter than this are drawn whole, clamping, when they reach a picture's border.
+constexpr int64_t kShortestSplitSpan = 24;
+
+// The pixels [begin, end) of a span.
+Span Part(const Span& span, int64_t begin, int64_t end) {
+    Span part = span;
+    part.out += begin;
+    part.count = end - begin;
+    part.tx += span.dtx * begin;
+    part.ty += span.dty * begin;
+    for (int k = 0; k < 4; ++k) part.c[k] += span.dc[k] * begin;
+    return part;
+}
+
+// The run [first, end) of a span's pixels whose bilinear samples have all four texels in the picture
+// (whole texel coordinate from 0 to the last but one, each way); first >= end when there is none. The
+// samples move in a straight line, so the pixels that qualify are one run; its ends are estimated, then
+// moved until they are exact.
+std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
+    const auto within = [](int64_t fixed, int64_t last) {
+        const int64_t whole = fixed >> kFracBits;
+        return whole >= 0 && whole < last;
+    };
+    const auto inside = [&](int64_t i) {
+        return within(span.tx + span.dtx * i, texels.lastX) && within(span.ty + span.dty * i, texels.lastY);
+    };
+    // Most spans lie wholly inside or are too short for a split to pay.
+    if (inside(0) && inside(span.count - 1)) return {0, span.count};
+    if (span.count < kShortestSplitSpan) return {0, 0};
+    int64_t first = 0, end = span.count;
+    for (const auto& [start, step, last] :
+         {std::tuple{span.tx, span.dtx, texels.lastX}, std::tuple{span.ty, span.dty, texels.lastY}}) {
+        if (step == 0) {
+            if (!within(start, last)) return {0, 0};
+            continue;
+        }
+        // start + step · i in [0, last · one): solved for i in floating point.
+        const double low = (0.0 - static_cast<double>(start)) / static_cast<double>(step);
+        const double high =
+            (static_cast<double>(last) * kFracOne - static_cast<double>(start)) / static_cast<double>(step);
+        const double from = std::min(low, high), to = std::max(low, high);
+        first = std::max<int64_t>(first, static_cast<int64_t>(std::clamp(std::floor(from), -1.0, 1e15)));
+        end = std::min<int64_t>(end, static_cast<int64_t>(std::clamp(std::ceil(to), -1.0, 1e15)) + 1);
+    }
+    first = std::max<int64_t>(first, 0);
+    end = std::min(end, span.count);
+    while (first < end && !inside(first)) ++first;
+    while (end > first && !inside(end - 1)) --end;
+    return {first, end};
 }
 
 struct Edge {
@@ -358,8 +539,16 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     } else {
         for (int c = 0; c < 4; ++c) plane(channels[0][c], channels[1][c], channels[2][c], cdx[c], cdy[c]);
     }
-    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false);
-    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true);
+    // Along a row the sample moves by (tdux, tdvx) texels a pixel: under half a texel each way, most
+    // neighbouring pixels share a cell.
+    // A step within 1/4096 of a texel to the right (and none down) is taken as exactly one: across a
+    // window 1920 pixels wide the samples move by less than half a texel.
+    const bool unit = texels && std::abs(tdux - 1.0) < 1.0 / 4096 && std::abs(tdvx) * kFracOne < 1.0;
+    const Walk walk = unit                                                     ? Walk::Unit
+                      : texels && std::abs(tdux) < 0.5 && std::abs(tdvx) < 0.5 ? Walk::Magnified
+                                                                               : Walk::Any;
+    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, walk);
+    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, walk);
     const Texels noTexels{nullptr, 0, 0, 0};
 
     for (int row = top; row < bottom; ++row) {
@@ -386,8 +575,8 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
         if (texels) {
             span.tx = ToStep(tu0 + tdux * cx + tduy * cy);
             span.ty = ToStep(tv0 + tdvx * cx + tdvy * cy);
-            span.dtx = ToStep(tdux);
-            span.dty = ToStep(tdvx);
+            span.dtx = unit ? int64_t{1} << kFracBits : ToStep(tdux);
+            span.dty = unit ? 0 : ToStep(tdvx);
         }
         if (tint == Tint::Interpolated) {
             for (int c = 0; c < 4; ++c) {
@@ -395,20 +584,20 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
                 span.dc[c] = ToStep(cdx[c]);
             }
         }
-        // The samples move in a straight line: when both ends have their four texels in the picture,
-        // every sample between does.
-        bool inside = false;
-        if (texels) {
-            const auto within = [](int64_t fixed, int64_t last) {
-                const int64_t whole = fixed >> kFracBits;
-                return whole >= 0 && whole < last;
-            };
-            const int64_t steps = span.count - 1;
-            inside = within(span.tx, texels->lastX) && within(span.ty, texels->lastY) &&
-                     within(span.tx + span.dtx * steps, texels->lastX) &&
-                     within(span.ty + span.dty * steps, texels->lastY);
+        if (!texels) {
+            draw(span, noTexels, uniform);
+            continue;
         }
-        (inside ? drawInside : draw)(span, texels ? *texels : noTexels, uniform);
+        // The samples move in a straight line: the pixels whose four texels all lie in the picture are
+        // one run, drawn without clamping; only the pixels before and after it (a picture's border) clamp.
+        const auto [first, end] = InsideRun(span, *texels);
+        if (first >= end) {
+            draw(span, *texels, uniform);
+            continue;
+        }
+        if (first > 0) draw(Part(span, 0, first), *texels, uniform);
+        drawInside(Part(span, first, end), *texels, uniform);
+        if (end < span.count) draw(Part(span, end, span.count), *texels, uniform);
     }
 }
 
@@ -420,7 +609,7 @@ __m128i SwapRedBlue4(__m128i q) {
 }
 
 template <RasterBlend kBlend, bool kTinted, bool kSwap>
-void BlitPixel(uint32_t texel, uint32_t* out, Lanes factors) {
+[[gnu::always_inline]] inline void BlitPixel(uint32_t texel, uint32_t* out, Lanes factors) {
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
     if (premultiplied && texel < 0x01000000u) return;  // transparent: nothing changes
     Lanes p = Unpack(texel);
@@ -433,6 +622,17 @@ void BlitPixel(uint32_t texel, uint32_t* out, Lanes factors) {
 template <RasterBlend kBlend, bool kTinted, bool kSwap>
 void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
     int64_t i = 0;
+    if constexpr (kTinted && kBlend == RasterBlend::Copy) {
+        // A tinted copy (a backdrop dimmed by the night) four at a time: each channel times its factor.
+        const Lanes both = _mm_unpacklo_epi64(factors, factors);
+        for (; i + 4 <= count; i += 4) {
+            __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if constexpr (kSwap) q = SwapRedBlue4(q);
+            const Lanes low = Scale(_mm_unpacklo_epi8(q, _mm_setzero_si128()), both);
+            const Lanes high = Scale(_mm_unpackhi_epi8(q, _mm_setzero_si128()), both);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+        }
+    }
     if constexpr (!kTinted && kBlend != RasterBlend::Add) {
         // Four at a time where all four are opaque (or copied anyway) or, over, all transparent.
         const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));

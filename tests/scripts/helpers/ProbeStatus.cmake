@@ -1,7 +1,11 @@
-# corvx --sdl-probe-gl: exit 0 (OpenGL works), or exit 1 with the reason as one line on standard error.
+# corvx --sdl-probe-gl: exit 0 (OpenGL works) with the driver's name as one line on standard output, or
+# exit 1 with the reason as one line on standard error and nothing on standard output.
 execute_process(COMMAND ${CORVX} --sdl-probe-gl RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT out STREQUAL "")
-  message(FATAL_ERROR "the probe printed '${out}'")
+if(code EQUAL 0 AND NOT out MATCHES "^GL_RENDERER=[^\n]+\n$")
+  message(FATAL_ERROR "a passing probe must name its driver as one line: '${out}'")
+endif()
+if(NOT code EQUAL 0 AND NOT out STREQUAL "")
+  message(FATAL_ERROR "the failed probe printed '${out}'")
 endif()
 if(code EQUAL 1)
   if(NOT err MATCHES "^[^\n]+\n$")

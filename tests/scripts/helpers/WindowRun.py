@@ -5,6 +5,8 @@ link to the content, so that its save folder and logs are its own) and checks on
   lose       - an injected loss at frame 2 is recovered on a new device and the run goes on to its limit
   abandon    - five losses without a presented frame give up with the message and end normally
   marker     - a kind named in renderer.txt is skipped once, and the marker is empty after the start
+  autopick   - on Xvfb OpenGL is Mesa's llvmpipe: the automatic choice passes it over for the game's own
+               drawing with one line naming the driver, and --renderer opengl still gets OpenGL
   sigterm    - SIGTERM ends the run normally: summary line, exit 0, preferences written
   level      - the first level drawn after 120 frames: rope, candy, stars and monster where the level puts them
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
@@ -336,6 +338,22 @@ try:
             fail(f"second start: exit {code}\n{err}")
         if "Renderer OpenGL" not in err and "Rejected OpenGL" not in err:
             fail("the second start did not try OpenGL:\n" + err)
+    elif mode == "autopick":
+        code, out, err = run(["--sdl-frames", "2"])
+        if code != 0 or not out.startswith("[sdl] presented 2 frames"):
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        expect_in(err, "Sdl.Host Renderer Software, audio ", "the automatic choice")
+        expect_in(err, "Sdl.Host Rejected OpenGL: OpenGL is drawn on the processors here (llvmpipe", "the log")
+        if err.count("Rejected OpenGL") != 1 or "type=unknown" in err:
+            fail("OpenGL was not passed over once, before any device of it was made:\n" + err)
+        if open(marker).read() != "":
+            fail("the marker names a kind after the start: " + open(marker).read())
+        code, out, err = run(["--renderer", "opengl", "--sdl-frames", "2"])
+        if code != 0 or not out.startswith("[sdl] presented 2 frames"):
+            fail(f"--renderer opengl: exit {code}, standard output '{out}'\n{err}")
+        expect_in(err, "Sdl.Host Renderer OpenGL, audio ", "--renderer opengl")
+        if "Rejected OpenGL" in err:
+            fail("an explicit OpenGL was passed over:\n" + err)
     elif mode == "sigterm":
         child = subprocess.Popen([binary], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         log = os.path.join(saves, "logs")
