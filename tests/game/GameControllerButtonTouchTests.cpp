@@ -33,6 +33,7 @@
 #include "support/FrameState.h"
 #include "support/HeadlessJourney.h"
 #include "support/RecordingRenderBackend.h"
+#include "visual/AnimationsPool.h"
 #include "visual/Text.h"
 
 using namespace corvx;
