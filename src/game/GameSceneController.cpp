@@ -20,7 +20,17 @@ namespace {
 
 // A document and its name go to the root's level session first (its resources are loaded at once),
 // then into the level build.
+// The scene takes the session's level number with it, so the title card, the rich presence and the hand
+// intro speak of the level that is built (after Next or Skip the session has moved on).
 void HandOn(GameScene& scene, ILevelSession* session, XmlContent document, const std::string& name) {
+    if (session != nullptr) {
+        GameScene::LevelStartInfo start = scene.LevelStart();
+        start.pack = session->CurrentPack();
+        start.level = session->CurrentLevel();
+        start.playtest = session->PlaytestActive();
+        start.mapPicker = session->MapPickerMode();
+        scene.SetLevelStart(start);
+    }
     if (session != nullptr && document) {
         const std::string current = session->CurrentMapName().value_or("");
         session->PrepareMapAndEnsureResources(document, SceneOutcome::ResolveMapName(name, current));

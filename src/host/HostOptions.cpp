@@ -172,6 +172,30 @@ std::optional<std::string> HostOptions::ParseScreenshotPath(const std::vector<st
     return *(option + 1);
 }
 
+std::pair<int64_t, int64_t> HostOptions::ScheduleDrag(const std::string& value,
+                                                      std::vector<ScheduledTap>& taps) {
+    const auto parts = SplitAtColonsAndCommas(value);
+    std::optional<int32_t> frame;
+    std::vector<double> at;
+    // A frame and at least one point, every number finite and every frame of the drag in range.
+    if (parts.size() >= 3 && parts.size() % 2 == 1 && (parts.size() - 1) / 2 <= MaxDragPoints) {
+        frame = ParseInt32(parts[0]);
+        for (size_t p = 1; p < parts.size(); ++p)
+            if (const auto number = ParseFiniteDouble(parts[p]); number && std::abs(*number) <= MaxFraction)
+                at.push_back(*number);
+    }
+    const int64_t points = static_cast<int64_t>(at.size() / 2);
+    if (!frame || at.size() + 1 != parts.size() || *frame < 0 || *frame > INT32_MAX - points)
+        throw CommandLineError("Could not read the drag '" + value + "'; expected FRAME:X1,Y1[,X2,Y2...].");
+    const int64_t start = *frame;
+    taps.push_back({start - 1, ScheduledTap::Kind::Motion, at[0], at[1]});
+    taps.push_back({start, ScheduledTap::Kind::ButtonDown, at[0], at[1]});
+    for (int64_t k = 1; k < points; ++k)
+        taps.push_back({start + k, ScheduledTap::Kind::Motion, at[2 * k], at[2 * k + 1]});
+    taps.push_back({start + points, ScheduledTap::Kind::ButtonUp, at[2 * points - 2], at[2 * points - 1]});
+    return {start - 1, start + points};
+}
+
 std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::string>& args) {
     std::vector<ScheduledTap> taps;
     // Each gesture's frames, from its first move to its release, with the option's text: the pointer is
@@ -183,6 +207,11 @@ std::vector<ScheduledTap> HostOptions::ScheduleTaps(const std::vector<std::strin
     };
     std::vector<Span> spans;
     for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--sdl-drag") {
+            const auto [first, last] = ScheduleDrag(args[i + 1], taps);
+            spans.push_back({first, last, "drag '" + args[i + 1] + "'"});
+            continue;
+        }
         const bool swipe = args[i] == "--sdl-swipe";
         if (args[i] != "--sdl-tap" && !swipe) continue;
         const std::string& value = args[i + 1];

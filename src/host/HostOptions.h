@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/ScriptedInput.h"
@@ -82,8 +83,17 @@ struct HostOptions {
     // moves to its start at FRAME - 1, presses at FRAME, moves in SwipeSteps even steps, one a frame, to
     // its end and releases there the frame after. A tap or swipe whose first move comes before the release
     // of another throws CommandLineError.
+    // "--sdl-drag FRAME:X1,Y1,X2,Y2,...", a pointer played point by point as a solution script writes it,
+    // is in the same queue: it moves to its first point at FRAME - 1, presses there at FRAME, moves to
+    // each further point one frame after the other and releases at its last point the frame after (a
+    // drag of one point is a click of one frame).
     static std::vector<ScheduledTap> ScheduleTaps(const std::vector<std::string>& args);
     static constexpr int32_t SwipeSteps = 8;
+    static constexpr size_t MaxDragPoints = 100000;
+    // Appends the events of one drag; answers the frames of its first move and of its release. Throws
+    // CommandLineError naming the expected form.
+    static std::pair<int64_t, int64_t> ScheduleDrag(const std::string& value,
+                                                    std::vector<ScheduledTap>& taps);
     // Every "--sdl-shot FRAME:PATH" (the path is everything after the first ':').
     static std::vector<ScheduledShot> ScheduleShots(const std::vector<std::string>& args);
     static std::vector<int32_t> ScheduleLosses(const std::vector<std::string>& args);

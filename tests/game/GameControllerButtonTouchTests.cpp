@@ -33,6 +33,8 @@
 #include "support/FrameState.h"
 #include "support/HeadlessJourney.h"
 #include "support/RecordingRenderBackend.h"
+#include "visual/AnimationsPool.h"
+#include "visual/Text.h"
 
 using namespace corvx;
 using namespace corvx::testing;
@@ -251,6 +253,42 @@ protected:
         Frames(150);  // the box opens
     }
 
+    // One swipe across every intact rope at once, then the loss and the restart's fade until the level
+    // plays again; the level must have been lost, not won.
+    static void LoseByOneSwipeAcrossEveryRope() {
+        const std::vector<Vector> middles = IntactRopeMiddles();
+        ASSERT_FALSE(middles.empty());
+        float left = middles[0].X, right = middles[0].X, y = 0;
+        for (const Vector& middle : middles) {
+            left = std::min(left, middle.X);
+            right = std::max(right, middle.X);
+            y += middle.Y / static_cast<float>(middles.size());
+        }
+        Swipe({left - 90, y}, {right + 90, y});
+        bool lost = false;
+        for (int i = 0; i < 900 && !lost; ++i) {
+            const int32_t outcome = Game()->Scene()->Outcome().levelFlow.outcome;
+            lost = outcome == LevelFlowState::LossBegun || outcome == LevelFlowState::RestartAfterLoss;
+            ASSERT_NE(Game()->overlayMode, GameController::ResultsShown) << "the swipe won the level";
+            Frames();
+        }
+        ASSERT_TRUE(lost) << Root()->currentMapName.value_or("") << " was not lost";
+        for (int i = 0; i < 600 && Game()->Scene()->Outcome().levelFlow.outcome != LevelFlowState::Playing;
+             ++i)
+            Frames();
+        SettleLevel();
+    }
+
+    // The lines of the title card in the level's corner: the top (smaller) line, then the bottom one.
+    static std::string TitleCard() {
+        const auto& pool = Game()->Scene()->Hud().labelPool;
+        const auto card =
+            std::dynamic_pointer_cast<Text>(pool ? pool->GetChildWithName("levelLabel") : nullptr);
+        if (!card) return "";
+        const auto top = std::dynamic_pointer_cast<Text>(card->GetChild(card->children.FirstId()));
+        return (top ? top->text : "") + " / " + card->text;
+    }
+
     std::optional<ScopedRecordingBackend> backend;
 };
 
@@ -287,6 +325,29 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{
             "PauseSkip", false, {GameController::PauseButton, GameController::SkipLevelButton}, "1_2.xml"}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+
+// The card in the bottom-left corner names the level being played, its number and its name, however the
+// player came to it: Next, Replay, Skip in the pause menu, and the restart after a loss.
+TEST_F(GameButtonsAsTouches, TheTitleCardNamesTheLevelBeingPlayed) {
+    StartFirstLevel();
+    EXPECT_EQ(TitleCard(), "Level 1 - 1 / First Snip");
+    WinByItsSolution();
+    TapButton(GameController::NextButton);
+    SettleLevel();
+    EXPECT_EQ(TitleCard(), "Level 1 - 2 / Two at Once") << "after Next";
+    WinByOneSwipeAcrossEveryRope();
+    TapButton(GameController::ReplayButton);
+    SettleLevel();
+    EXPECT_EQ(TitleCard(), "Level 1 - 2 / Two at Once") << "after Replay";
+    TapButton(GameController::PauseButton);
+    TapButton(GameController::SkipLevelButton);
+    SettleLevel();
+    ASSERT_EQ(Root()->currentMapName, "1_3.xml");
+    const std::string third = TitleCard();
+    EXPECT_EQ(third.rfind("Level 1 - 3 / ", 0), 0u) << "after Skip: " << third;
+    LoseByOneSwipeAcrossEveryRope();
+    EXPECT_EQ(TitleCard(), third) << "after the restart of a loss";
+}
 
 // Menu on the results box leaves for the level grid; the level chosen again there plays.
 TEST_F(GameButtonsAsTouches, AfterMenuOnTheResultsBoxTheLevelChosenAgainTakesTheNextCut) {

@@ -1,10 +1,11 @@
 // The content check of the shipped packs as a player meets them: how many actions each level's scripted
 // three-star solution takes (a press, its moves and its release are one action; a swipe or a tap is one),
 // printed per pack with the mean; no level past a pack's first is won by one action; no level's winning
-// input wins another level; level names are unique and exist in every language; no tutorial text or sign
-// covers a star or the monster at the start; and every tutorial text reads against what is drawn behind
-// it (the pack's background, the water where the text stands below its surface, the shade of a night
-// level) with a contrast of at least 4.5:1.
+// input wins another level; level names are unique and exist in every language; the monster on its
+// platform and everything a player taps or drags stand whole in the window at 16:9, 16:10 and 4:3; no
+// tutorial text or sign covers a star or the monster at the start; and every tutorial text reads against
+// what is drawn behind it (the pack's background, the water where the text stands below its surface, the
+// shade of a night level) with a contrast of at least 4.5:1.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,9 +26,16 @@
 #include <vector>
 
 #include "core/LanguageHelper.h"
+#include "core/ScreenPresentation.h"
+#include "game/GameScene.h"
+#include "game/Grab.h"
+#include "game/RopeRegistry.h"
+#include "game/TargetStates.h"
+#include "graphics/Camera2D.h"
 #include "mechanisms/night/NightLighting.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
+#include "physics/ConstrainedPoint.h"
 #include "render/PngCodec.h"
 #include "support/LevelPlayer.h"
 
@@ -55,8 +63,6 @@ constexpr double kAdvance = 0.5;
 // units).
 constexpr double kStarHalf = 28;
 constexpr double kMonsterHalfWidth = 40, kMonsterAbove = 48, kMonsterBelow = 40;
-// How far the monster's picture reaches below its position, feet included.
-constexpr double kMonsterFeet = 47;
 // A sign picture is drawn centred on its position at its quad's size (220 design units).
 constexpr double kSignHalf = 220 / kLevelScale / 2;
 
@@ -67,6 +73,23 @@ std::string ReadFile(const fs::path& path) {
 
 nlohmann::json ReadJson(const fs::path& path) {
     return nlohmann::json::parse(ReadFile(path));
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+};
+
+Picture Decode(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    const DecodedImage image = PngCodec::Decode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return {image.width, image.height, image.rgba};
 }
 
 struct LevelId {
@@ -363,16 +386,216 @@ TEST(ContentCheck, NoTutorialPromptCoversAStarOrTheMonsterAtTheStart) {
     }
 }
 
-// A monster placed low stands with its feet, or its mouth, below the window's bottom edge.
-TEST(ContentCheck, EveryMonsterStandsWholeInTheWindow) {
-    const std::map<std::string, std::string> english = LocaleTexts("en");
-    for (const std::string& file : PackLevels()) {
-        const LevelLayout layout = LayoutOf(file, english);
-        for (const Box& monster : layout.monsters) {
-            const double y = monster.bottom - kMonsterBelow;
-            EXPECT_LE(y + kMonsterFeet, layout.height)
-                << file << ": the monster at y " << y << " reaches below the window (" << layout.height
-                << ")";
+// --- everything a player needs inside the window -----------------------------------------------------
+
+// The window shapes a player plays in; the level is fitted to each.
+struct WindowShape {
+    const char* name;
+    int width, height;
+};
+constexpr WindowShape kWindowShapes[] = {{"16:9", 1280, 720}, {"16:10", 1280, 800}, {"4:3", 1024, 768}};
+
+// What a player taps or drags, by element name, and how far its picture reaches around the point a tap
+// aims at (level units). A steam tube is tapped on its valve, which sits on the pipe 28 units below the
+// tube's centre and turns as it opens: its 80-unit square picture reaches half its diagonal.
+struct TapTarget {
+    const char* element;
+    double reach;
+    double below = 0;
+};
+constexpr double kValveReach = 80 / kLevelScale / 2 * 1.4143;
+constexpr TapTarget kTapTargets[] = {
+    {"steamTube", kValveReach, 28}, {"pump", 20}, {"bubble", 20}, {"gravitySwitch", 20}, {"ghost", 20},
+    {"rotatedCircle", 20},          {"hand", 20}, {"rocket", 20}, {"lantern", 20},       {"mouse", 20},
+    {"pauseSwitcher", 20},          {"pipe", 20},
+};
+
+// The part of the level a window of `shape` shows: the scene fitted to it, in level units.
+Box VisibleLevelArea(GameScene& scene, const WindowShape& shape) {
+    ScreenPresentation::SetSurfaceSize(shape.width, shape.height, 1);
+    scene.Relayout();
+    const Camera2D& camera = *scene.CameraState().camera;
+    const Rectangle view = ScreenPresentation::Current().ViewRect;
+    const Vector origin = scene.Level().MapOrigin();
+    return {(camera.offset.X - origin.X) / kLevelScale, (camera.offset.Y - origin.Y) / kLevelScale,
+            (camera.offset.X + view.w / camera.zoom - origin.X) / kLevelScale,
+            (camera.offset.Y + view.h / camera.zoom - origin.Y) / kLevelScale};
+}
+
+// What an atlas's quads show around the middle of their untrimmed frame: the box of the pixels that are
+// not see-through, over the quads from `firstQuad` to `lastQuad` (design units): what the game draws
+// centred on a point.
+Box OpaqueAroundMiddle(const std::string& atlas, int firstQuad, int lastQuad) {
+    const nlohmann::json frames = ReadJson(kContent / "images" / (atlas + ".json")).at("frames");
+    const Picture picture = Decode(kContent / "images" / (atlas + ".png"));
+    Box box{1e9, 1e9, -1e9, -1e9};
+    const nlohmann::json none = nlohmann::json::object();
+    for (int q = firstQuad; q <= std::min(lastQuad, static_cast<int>(frames.size()) - 1); ++q) {
+        const nlohmann::json& f = frames.at(q);
+        const int fx = f["frame"]["x"], fy = f["frame"]["y"], fw = f["frame"]["w"], fh = f["frame"]["h"];
+        const int ox = f.value("spriteSourceSize", none).value("x", 0);
+        const int oy = f.value("spriteSourceSize", none).value("y", 0);
+        const double sw = f.value("sourceSize", none).value("w", fw);
+        const double sh = f.value("sourceSize", none).value("h", fh);
+        for (int y = 0; y < fh; ++y) {
+            for (int x = 0; x < fw; ++x) {
+                if (picture.At(fx + x, fy + y)[3] <= 40) continue;
+                box.left = std::min(box.left, ox + x - sw / 2);
+                box.right = std::max(box.right, ox + x + 1 - sw / 2);
+                box.top = std::min(box.top, oy + y - sh / 2);
+                box.bottom = std::max(box.bottom, oy + y + 1 - sh / 2);
+            }
+        }
+    }
+    return box;
+}
+
+// A box around the middle (design units) placed on an element's point, in level units.
+Box Placed(const Box& aroundMiddle, const BaseElement& element, const Vector& origin) {
+    const double sx = std::abs(element.scaleX), sy = std::abs(element.scaleY);
+    return {(element.x + aroundMiddle.left * sx - origin.X) / kLevelScale,
+            (element.y + aroundMiddle.top * sy - origin.Y) / kLevelScale,
+            (element.x + aroundMiddle.right * sx - origin.X) / kLevelScale,
+            (element.y + aroundMiddle.bottom * sy - origin.Y) / kLevelScale};
+}
+
+bool Inside(const Box& inner, const Box& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+class LevelInWindow : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override {
+        ActivePhysicsConstants::Reset();
+        Bungee::Reset();
+    }
+};
+
+// The monster with the platform it sits on, as the scene draws them, and every element a player taps or
+// drags stand whole in the part of the level each window shape shows: a monster placed low loses its
+// platform and its lowest rows to the window's bottom edge, a valve low on its tube its lower half.
+TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEveryWindowShape) {
+    const std::string file = GetParam();
+    LevelPlayer player(LevelPlayer::UseShippedTextures);
+    std::string error;
+    ASSERT_TRUE(player.LoadFile(kMaps / file, &error)) << error;
+    GameScene& scene = player.Scene();
+    ASSERT_FALSE(scene.targets.empty()) << file;
+
+    std::vector<std::pair<std::string, Box>> needed;
+    const Vector origin = scene.Level().MapOrigin();
+    // The classic monster in every frame of its animations, on the pack's platform.
+    static const Box monster = OpaqueAroundMiddle("char_animations", 0, 1 << 20);
+    static const Box platform = OpaqueAroundMiddle("char_supports", 0, 0);
+    for (const auto& target : scene.targets) {
+        ASSERT_TRUE(target && target->element && target->support);
+        ASSERT_GT(target->support->height, 0) << file << ": the platform has no picture";
+        needed.emplace_back("the monster", Placed(monster, *target->element, origin));
+        needed.emplace_back("the monster's platform", Placed(platform, *target->support, origin));
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((kMaps / file).c_str())) << file;
+    for (pugi::xml_node layer : doc.document_element().children()) {
+        for (pugi::xml_node element : layer.children()) {
+            const std::string name = element.name();
+            const double x = Number(element, "x"), y = Number(element, "y");
+            for (const TapTarget& tap : kTapTargets) {
+                if (name != tap.element) continue;
+                const double angle = Number(element, "angle") * 3.14159265358979 / 180;
+                const double cx = x - std::sin(angle) * tap.below, cy = y + std::cos(angle) * tap.below;
+                needed.emplace_back(name + " at (" + std::to_string(static_cast<int>(x)) + ", " +
+                                        std::to_string(static_cast<int>(y)) + ")",
+                                    Box{cx - tap.reach, cy - tap.reach, cx + tap.reach, cy + tap.reach});
+            }
+            if (name == "conveyorBelt" || name == "transporter") {
+                // Dragged anywhere along its length: both of its ends must show.
+                const double angle = Number(element, "angle") * 3.14159265358979 / 180;
+                const double length = Number(element, "length"), width = Number(element, "width");
+                const double ex = x + std::cos(angle) * length, ey = y - std::sin(angle) * length;
+                needed.emplace_back(name, Box{std::min(x, ex) - width / 2, std::min(y, ey) - width / 2,
+                                              std::max(x, ex) + width / 2, std::max(y, ey) + width / 2});
+            }
+        }
+    }
+    for (const WindowShape& shape : kWindowShapes) {
+        const Box visible = VisibleLevelArea(scene, shape);
+        for (const auto& [what, box] : needed)
+            EXPECT_TRUE(Inside(box, visible))
+                << file << " in a " << shape.name << " window: " << what << " " << Describe(box)
+                << " is cut by the window's edge " << Describe(visible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, LevelInWindow, ::testing::ValuesIn(PackLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return "Level" + fs::path(info.param).stem().string();
+                         });
+
+// How far a candy's picture reaches around its point, and a rope's or an anchor's around its line
+// (level units).
+constexpr double kCandyReach = 20, kRopeReach = 4, kAnchorReach = 12;
+// When the candy has come to rest on its ropes without a touch.
+constexpr int kRestTicks = 300;
+
+// The candies, the rope points and the anchors of a level being played, in level units.
+struct PlayedParts {
+    std::vector<Vector> candies, ropes, anchors;
+};
+
+PlayedParts PartsOf(GameScene& scene) {
+    PlayedParts parts;
+    const Vector origin = scene.Level().MapOrigin();
+    auto level = [&](Vector world) {
+        return Vector{static_cast<float>((world.X - origin.X) / kLevelScale),
+                      static_cast<float>((world.Y - origin.Y) / kLevelScale)};
+    };
+    for (const auto& body : scene.Bodies().ActiveBodies())
+        if (body && body->Point) parts.candies.push_back(level(body->Point->pos));
+    for (const RopeEntry& entry : scene.ropes->Entries()) {
+        if (!entry.rope) continue;
+        for (const auto& point : entry.rope->parts)
+            if (point) parts.ropes.push_back(level(point->pos));
+    }
+    for (const auto& grab : scene.grabs)
+        if (grab) parts.anchors.push_back(level(grab->Position()));
+    return parts;
+}
+
+// Which of the played parts lies under the box (grown by each part's reach); empty when none.
+std::string UnderTheText(const Box& text, const PlayedParts& parts) {
+    auto hits = [&](const std::vector<Vector>& points, double reach) {
+        const Box grown{text.left - reach, text.top - reach, text.right + reach, text.bottom + reach};
+        for (const Vector& p : points)
+            if (p.X > grown.left && p.X < grown.right && p.Y > grown.top && p.Y < grown.bottom) return true;
+        return false;
+    };
+    if (hits(parts.candies, kCandyReach)) return "a candy";
+    if (hits(parts.anchors, kAnchorReach)) return "a rope's anchor";
+    if (hits(parts.ropes, kRopeReach)) return "a rope";
+    return "";
+}
+
+// A tutorial text is read while the level starts and while the candy hangs still: no candy, rope or
+// anchor lies over it then (the candy resting on the words, a chain drawn through them, an anchor on them).
+TEST_P(LevelInWindow, NoCandyRopeOrAnchorLiesOverATutorialTextAtTheStartOrWhileTheCandyRests) {
+    const std::string file = GetParam();
+    const LevelLayout layout = LayoutOf(file, LocaleTexts("en"));
+    bool texts = false;
+    for (const Prompt& prompt : layout.prompts) texts = texts || prompt.text;
+    if (!texts) GTEST_SKIP() << file << " has no tutorial text";
+    LevelPlayer player(LevelPlayer::UseShippedTextures);
+    std::string error;
+    ASSERT_TRUE(player.LoadFile(kMaps / file, &error)) << error;
+    for (const int tick : {0, kRestTicks}) {
+        if (tick > 0) player.Run(tick, false);
+        const PlayedParts parts = PartsOf(player.Scene());
+        for (const Prompt& prompt : layout.prompts) {
+            if (!prompt.text) continue;
+            const std::string under = UnderTheText(prompt.box, parts);
+            EXPECT_TRUE(under.empty())
+                << file << ": " << under << " lies over " << prompt.what << " " << Describe(prompt.box)
+                << (tick == 0 ? " at the start" : " while the candy rests");
         }
     }
 }
@@ -388,23 +611,6 @@ double Luminance(double r, double g, double b) {
 
 double Contrast(double a, double b) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
-    }
-};
-
-Picture Decode(const fs::path& file) {
-    const std::string bytes = ReadFile(file);
-    const DecodedImage image = PngCodec::Decode(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return {image.width, image.height, image.rgba};
 }
 
 // The water body's mean colour and cover: the water atlas's body quad (1), averaged.

@@ -220,6 +220,40 @@ TEST(HostOptions, ASwipePressesAtItsStartDragsOneStepAFrameAndReleasesAtItsEnd) 
     }
 }
 
+// A drag plays a pointer point by point, one frame apart, as a level's scripted solution writes it: a
+// wheel turned round or a belt dragged with the speed it needs, and a click as short as one frame.
+TEST(HostOptions, ADragPressesAtItsFirstPointMovesAPointAFrameAndReleasesAtItsLast) {
+    using K = ScheduledTap::Kind;
+    const auto events = HostOptions::ScheduleTaps(
+        {"--sdl-drag", "30:0.5,0.5,0.6,0.5,0.6,0.6", "--sdl-drag", "40:0.1,0.2", "--sdl-tap", "10:0.9,0.9"});
+    const std::vector<ScheduledTap> expected = {
+        {9, K::Motion, 0.9, 0.9},      {10, K::ButtonDown, 0.9, 0.9}, {16, K::ButtonUp, 0.9, 0.9},
+        {29, K::Motion, 0.5, 0.5},     {30, K::ButtonDown, 0.5, 0.5}, {31, K::Motion, 0.6, 0.5},
+        {32, K::Motion, 0.6, 0.6},     {33, K::ButtonUp, 0.6, 0.6},   {39, K::Motion, 0.1, 0.2},
+        {40, K::ButtonDown, 0.1, 0.2}, {41, K::ButtonUp, 0.1, 0.2},
+    };
+    EXPECT_EQ(events, expected);
+    try {
+        HostOptions::ScheduleTaps({"--sdl-drag", "30:0.5,0.5,0.6,0.5,0.6,0.6", "--sdl-tap", "32:0.1,0.1"});
+        ADD_FAILURE() << "overlapping drag and tap were accepted";
+    } catch (const CommandLineError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "The tap '32:0.1,0.1' begins before the drag '30:0.5,0.5,0.6,0.5,0.6,0.6' is released (frame "
+            "33); scripted taps and swipes must not overlap.");
+    }
+    for (const std::string value : {"20", "20:0.5", "20:0.5,0.1,0.2", "x:0,0", "-1:0,0", "2147483647:0,0,1,1",
+                                    "20:0,nan", "20:0,0,,1"}) {
+        try {
+            HostOptions::ScheduleTaps({"--sdl-drag", value});
+            ADD_FAILURE() << value << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not read the drag '" + value + "'; expected FRAME:X1,Y1[,X2,Y2...].");
+        }
+    }
+}
+
 TEST(HostOptions, ShotsAreTakenInFrameOrderAndKeepColonsInTheirPaths) {
     EXPECT_EQ(HostOptions::ScheduleShots(
                   {"--sdl-shot", "40:b.png", "--sdl-shot", " 5 :/tmp/a:1.png", "--sdl-shot"}),

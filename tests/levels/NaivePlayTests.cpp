@@ -1,6 +1,7 @@
 // Every shipped level against the plays a player tries first: one swipe through all ropes (at several
 // heights) and every rope cut at once in file order, right at the start and once the candy has settled.
-// Beyond a pack's first two levels neither wins three stars: each level asks for something of its own.
+// Beyond a pack's first level neither wins at all, with any number of stars: each level asks for something
+// of its own.
 // And each scripted solution also wins with three stars when the player waits for the candy to settle
 // first, with its later cuts a little early or late.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,15 +108,27 @@ Play EachRopeInTurn(const std::string& level, int start) {
 
 class NaivePlay : public PlayerFixture {};
 
-TEST_P(NaivePlay, DoesNotWinThreeStarsBeyondAPacksFirstTwoLevels) {
+// 1-2 teaches that one swipe cuts two ropes: its one swipe is the lesson.
+const std::set<std::string> kOneSwipeLessons = {"1_2.xml"};
+// Levels a naive cut still wins (the candy's plain drop lands on the monster): each is to be laid out
+// again; until then they are held to the older rule, no three stars from the third level of a pack on.
+const std::set<std::string> kPlainDropStillWins = {"2_2.xml", "2_4.xml", "4_2.xml", "4_4.xml", "4_5.xml",
+                                                   "5_2.xml", "9_2.xml", "9_5.xml", "12_2.xml"};
+
+TEST_P(NaivePlay, DoesNotWinBeyondAPacksFirstLevel) {
     const std::string level = GetParam();
-    if (LevelInPack(level) <= 2) GTEST_SKIP() << level << " teaches the basics: a naive cut may win it";
+    if (LevelInPack(level) <= 1) GTEST_SKIP() << level << " teaches the basics: a naive cut may win it";
+    if (kOneSwipeLessons.contains(level)) GTEST_SKIP() << level << " teaches the one swipe through two ropes";
+    const bool threeStarsOnly = kPlainDropStillWins.contains(level);
+    if (threeStarsOnly && LevelInPack(level) <= 2) GTEST_SKIP() << level << " is still won by a plain drop";
     std::vector<Play> plays;
     for (const int start : {kEarly, kSettled}) {
         for (float y = 20; y < 480; y += 40) plays.push_back(SwipeAcross(level, start, y));
         plays.push_back(EachRopeInTurn(level, start));
     }
-    for (const Play& play : plays) EXPECT_FALSE(play.won && play.stars == 3) << level << ": " << play.how;
+    for (const Play& play : plays)
+        EXPECT_FALSE(play.won && (play.stars == 3 || !threeStarsOnly))
+            << level << ": " << play.how << " wins with " << play.stars << " stars";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, NaivePlay, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),

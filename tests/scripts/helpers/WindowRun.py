@@ -1039,14 +1039,15 @@ try:
             if len(heads) < 4 or not all(heads):
                 fail(f"frame {frame}: ants walking right with their feelers leading: {heads}")
     elif mode == "freeze":
-        # The switch at level (90, 420); the monster's feet at the window's bottom edge, below its middle. The
-        # level is shown well before frame 230 even on a loaded machine; the tap at 240 freezes time.
+        # The switch at level (90, 420); the monster's feet near the window's bottom edge, 53 to 73 pixels below
+        # its middle. The level is shown well before frame 230 even on a loaded machine; the tap at 240 freezes
+        # time.
         where = level_objects(os.path.join(content, "maps", "12_2.xml"))
-        mx = where["monster"][0]
+        mx, my = where["monster"]
         tap = f"{90 * 3 / 2560:.4f},{420 * 3 / 1440:.4f}"
         frames = shoot_level("12_2.xml", 300, [230, 300], ["--sdl-tap", "240:" + tap])
         feet = lambda shot: sum(FEET(*shot.getpixel((x, y))) for x in range(int(mx) - 50, int(mx) + 50)
-                                for y in range(698, 718))
+                                for y in range(int(my) + 53, int(my) + 73))
         running, frozen = feet(frames[230]), feet(frames[300])
         if running < 100:
             fail(f"the monster's feet were not found before the freeze ({running} pixels)")
