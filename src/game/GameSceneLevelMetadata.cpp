@@ -12,6 +12,7 @@
 #include "game/GameSceneLog.h"
 #include "game/LevelMetadataLayerSelection.h"
 #include "game/SplitCandyMerge.h"
+#include "levels/LevelElementLog.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "visual/GameObject.h"
@@ -75,6 +76,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
     size_t elementsSeen = 0;
     bool candyLimitLogged = false;
     bool tooMany = false;
+    bool mapSeen = false, designSeen = false, mapRepeatLogged = false, designRepeatLogged = false;
     for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root)) {
         for (pugi::xml_node element = layer.first_child(); element && !tooMany;
              element = element.next_sibling()) {
@@ -87,6 +89,19 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
             }
             const LevelPlacement placement{scale, result.xOffset + result.mapOffsetX,
                                            offsetY + result.mapOffsetY};
+            // The first "map" and the first "gameDesign" set the level; a repeat is said once and left out.
+            if (Is(element, "map") || Is(element, "gameDesign")) {
+                bool& seen = Is(element, "map") ? mapSeen : designSeen;
+                if (seen) {
+                    bool& logged = Is(element, "map") ? mapRepeatLogged : designRepeatLogged;
+                    if (!logged)
+                        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::SettingRepeated,
+                                               context.LevelFileName(), element, element.name());
+                    logged = true;
+                    continue;
+                }
+                seen = true;
+            }
             if (Is(element, "map")) {
                 level.mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
                 level.mapHeight =

@@ -20,6 +20,7 @@
 #include "physics/Bungee.h"
 #include "save/Preferences.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 
@@ -70,6 +71,47 @@ TEST_F(BubbleScene, AFallingCandyIsCaughtWearsTheBubbleAndRises) {
     EXPECT_LT(body.Point->pos.Y, caughtAt - 150);
     EXPECT_LT(body.Point->v.Y, 0);
     EXPECT_EQ(effects->Count("bubble"), 1);  // a popped bubble never catches again
+}
+
+// A bomb and an axe are carried up like a candy: each wears its own bubble centred on its body, drawn
+// there, and rises.
+TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCentredOnThem) {
+    auto player = Play(R"(<candy x="426" y="100"/><grab x="426" y="40" length="40" radius="-1"/>)"
+                       R"(<axe x="250" y="100"/><bubble x="250" y="200"/>)"
+                       R"(<bomb x="600" y="100"/><bubble x="600" y="200"/>)");
+    GameScene& scene = player->Scene();
+    std::vector<std::shared_ptr<CandyBody>> carried;
+    for (const auto& candy : scene.Bodies().candies)
+        if (candy->Axe || candy->Bomb) carried.push_back(candy->WholeBody);
+    ASSERT_EQ(carried.size(), 2u);
+    for (int tick = 0; tick < 200 && !(carried[0]->Bubble && carried[1]->Bubble); ++tick)
+        player->Run(1, false);
+    std::vector<float> caughtAt;
+    for (const auto& body : carried) {
+        ASSERT_TRUE(body->Bubble);
+        caughtAt.push_back(body->Point->pos.Y);
+    }
+    player->Run(60, false);
+    testing::ScopedRecordingBackend backend;
+    scene.Draw();
+    for (size_t i = 0; i < carried.size(); ++i) {
+        const CandyBody& body = *carried[i];
+        SCOPED_TRACE(i);
+        EXPECT_LT(body.Point->pos.Y, caughtAt[i] - 50);
+        ASSERT_NE(body.BubblePicture, nullptr);
+        EXPECT_TRUE(body.BubblePicture->visible);
+        ASSERT_GT(body.BubblePicture->width, 0);
+        // The bubble's centre as drawn is the body's centre as drawn and where its point is.
+        const BaseElement& picture = *body.BubblePicture;
+        const Vector bubbleCentre{picture.drawX + picture.width / 2.0f,
+                                  picture.drawY + picture.height / 2.0f};
+        const BaseElement& visual = *body.Visual;
+        const Vector bodyCentre{visual.drawX + visual.width / 2.0f, visual.drawY + visual.height / 2.0f};
+        EXPECT_NEAR(bubbleCentre.X, bodyCentre.X, 1.0f);
+        EXPECT_NEAR(bubbleCentre.Y, bodyCentre.Y, 1.0f);
+        EXPECT_NEAR(bubbleCentre.X, body.Point->pos.X, 1.0f);
+        EXPECT_NEAR(bubbleCentre.Y, body.Point->pos.Y, 1.0f);
+    }
 }
 
 TEST_F(BubbleScene, UnderInvertedGravityABubbledCandySinks) {

@@ -202,6 +202,80 @@ TEST_F(HandScene, TwoIdleClawsClapOnceWhenTheyMeetAfterThePlayerTurnedOne) {
     EXPECT_EQ(effects->Count("hand_clap"), 0);
 }
 
+// The claw's bounces as the played level runs them: the closed claw (a tenth) and its fingers (a
+// quarter) swell as it catches, the open claw as it lets go (a quarter) and as two claws clap (a tenth);
+// each swells in 0.05 s and is back to its size within a tenth of a second, the others staying still.
+TEST_F(HandScene, TheClawsOpenClosedAndFingerBouncesSwellByTheirAmplitudesAndSettle) {
+    enum class Event { Catch, LetGo, Clap };
+    struct Case {
+        Event event;
+        CatchBounce MechanicalHand::*bounce;
+        float amplitude;
+        const char* name;
+    };
+    const Case cases[] = {{Event::Catch, &MechanicalHand::closedBounce, 0.1f, "closed on a catch"},
+                          {Event::Catch, &MechanicalHand::fingersBounce, 0.25f, "fingers on a catch"},
+                          {Event::LetGo, &MechanicalHand::openBounce, 0.25f, "open on letting go"},
+                          {Event::Clap, &MechanicalHand::openBounce, 0.1f, "open on a clap"}};
+    const std::string candyAway = R"(<candy x="100" y="50"/><grab x="100" y="10" length="40" radius="-1"/>)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects->sounds.clear();
+        std::unique_ptr<LevelPlayer> player;
+        if (c.event == Event::Clap) {
+            player = Play(
+                candyAway +
+                R"(<hand x="300" y="200" segmentsCount="1" segment1Angle="270" segment1Length="40" segment1Rotatable="true"/>)"
+                R"(<hand x="433" y="200" segmentsCount="1" segment1Angle="180" segment1Length="40"/>)");
+        } else {
+            player = Play(R"(<candy x="360" y="180"/>)" + RightHand());
+        }
+        GameScene& scene = player->Scene();
+        const auto hand = Hands(scene).at(0);
+        // Up to the tick the event happens.
+        if (c.event == Event::LetGo) {
+            player->Run(60, false);
+            ASSERT_EQ(hand->state, MechanicalHand::Holding);
+            player->Tap(60, ToLevel(*player, {hand->clawPoint->pos.X, hand->clawPoint->pos.Y + 50}));
+            for (int tick = 0; tick < 10 && hand->state != MechanicalHand::Releasing; ++tick)
+                player->Run(1, false);
+            ASSERT_EQ(hand->state, MechanicalHand::Releasing);
+        } else if (c.event == Event::Clap) {
+            player->Run(30, false);
+            player->Tap(31, {300, 200});
+            for (int tick = 0; tick < 120 && effects->Count("hand_clap") == 0; ++tick) player->Run(1, false);
+            ASSERT_EQ(effects->Count("hand_clap"), 1);
+        } else {
+            player->Run(1, false);
+            ASSERT_EQ(hand->state, MechanicalHand::Holding);
+        }
+        const std::vector<std::shared_ptr<MechanicalHand>> hands = Hands(scene);
+        float peak = ((*hand).*c.bounce).Factor();
+        for (int tick = 0; tick < 8; ++tick) {
+            for (const auto& each : hands) {
+                // A catch runs the closed claw's and the fingers' bounces, the others the open claw's; a
+                // clap swells both claws alike and nothing else moves.
+                for (CatchBounce MechanicalHand::*other :
+                     {&MechanicalHand::openBounce, &MechanicalHand::closedBounce,
+                      &MechanicalHand::fingersBounce}) {
+                    const bool runs = (c.event == Event::Catch) != (other == &MechanicalHand::openBounce);
+                    if (!runs || (each != hand && c.event != Event::Clap))
+                        EXPECT_FLOAT_EQ(((*each).*other).Factor(), 1) << tick;
+                }
+                if (each != hand && c.event == Event::Clap)
+                    EXPECT_FLOAT_EQ(((*each).*c.bounce).Factor(), ((*hand).*c.bounce).Factor()) << tick;
+            }
+            peak = std::max(peak, ((*hand).*c.bounce).Factor());
+            player->Run(1, false);
+        }
+        // The top of the swell lies on a tick's edge give or take one tick's easing.
+        EXPECT_LE(peak, 1 + c.amplitude + 1e-5f);
+        EXPECT_GE(peak, 1 + c.amplitude * 0.85f);
+        EXPECT_FALSE(((*hand).*c.bounce).Running());
+        EXPECT_FLOAT_EQ(((*hand).*c.bounce).Factor(), 1);
+    }
+}
+
 TEST_F(HandScene, AHostileHandElementIsRefusedOrClampedWithALogLineAndThePlayGoesOn) {
     struct Case {
         std::string attributes;
