@@ -3,6 +3,7 @@
 // takes the candy over in the next step with a burst at its own centre.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +92,8 @@ TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCent
         ASSERT_TRUE(body->Bubble);
         caughtAt.push_back(body->Point->pos.Y);
     }
-    player->Run(60, false);
+    // Caught falling fast, they sink a little before the lift turns them round.
+    player->Run(120, false);
     testing::ScopedRecordingBackend backend;
     scene.Draw();
     for (size_t i = 0; i < carried.size(); ++i) {
@@ -111,6 +113,30 @@ TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCent
         EXPECT_NEAR(bubbleCentre.Y, bodyCentre.Y, 1.0f);
         EXPECT_NEAR(bubbleCentre.X, body.Point->pos.X, 1.0f);
         EXPECT_NEAR(bubbleCentre.Y, body.Point->pos.Y, 1.0f);
+        // As drawn: a bubble quad and every quad of the body's own pictures (the axe's turning blade
+        // too) are centred on the point.
+        const auto centreOf = [](const testing::RenderCall& call) {
+            Vector sum{0, 0};
+            for (const auto& vertex : call.texturedVertices) {
+                const Vector3 at = call.modelView.TransformPoint(vertex.position);
+                sum = {sum.X + at.X, sum.Y + at.Y};
+            }
+            const float n = static_cast<float>(call.texturedVertices.size());
+            return Vector{sum.X / n, sum.Y / n};
+        };
+        int bubblesHere = 0;
+        for (const auto* call : backend->TexturedDrawsOf(scene.textures("obj_bubble"))) {
+            const Vector at = centreOf(*call);
+            bubblesHere += std::hypot(at.X - body.Point->pos.X, at.Y - body.Point->pos.Y) < 1.0f;
+        }
+        EXPECT_EQ(bubblesHere, 1);
+        const auto own = backend->TexturedDrawsOf(scene.textures(i == 0 ? "obj_axe" : "obj_bomb"));
+        ASSERT_FALSE(own.empty());
+        for (const auto* call : own) {
+            const Vector at = centreOf(*call);
+            EXPECT_NEAR(at.X, body.Point->pos.X, 1.0f);
+            EXPECT_NEAR(at.Y, body.Point->pos.Y, 1.0f);
+        }
     }
 }
 

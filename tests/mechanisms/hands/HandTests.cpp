@@ -249,30 +249,32 @@ TEST_F(HandScene, TheClawsOpenClosedAndFingerBouncesSwellByTheirAmplitudesAndSet
             player->Run(1, false);
             ASSERT_EQ(hand->state, MechanicalHand::Holding);
         }
-        const std::vector<std::shared_ptr<MechanicalHand>> hands = Hands(scene);
-        float peak = ((*hand).*c.bounce).Factor();
+        // A clap swells both claws, each from its own step of the clap.
+        std::vector<std::shared_ptr<MechanicalHand>> swelling{hand};
+        if (c.event == Event::Clap) swelling = Hands(scene);
+        std::vector<float> peaks(swelling.size(), 0);
         for (int tick = 0; tick < 8; ++tick) {
-            for (const auto& each : hands) {
-                // A catch runs the closed claw's and the fingers' bounces, the others the open claw's; a
-                // clap swells both claws alike and nothing else moves.
+            for (const auto& each : Hands(scene)) {
+                const bool swells = std::find(swelling.begin(), swelling.end(), each) != swelling.end();
+                // A catch runs the closed claw's and the fingers' bounces, the others the open claw's.
                 for (CatchBounce MechanicalHand::*other :
                      {&MechanicalHand::openBounce, &MechanicalHand::closedBounce,
                       &MechanicalHand::fingersBounce}) {
                     const bool runs = (c.event == Event::Catch) != (other == &MechanicalHand::openBounce);
-                    if (!runs || (each != hand && c.event != Event::Clap))
-                        EXPECT_FLOAT_EQ(((*each).*other).Factor(), 1) << tick;
+                    if (!runs || !swells) EXPECT_FLOAT_EQ(((*each).*other).Factor(), 1) << tick;
                 }
-                if (each != hand && c.event == Event::Clap)
-                    EXPECT_FLOAT_EQ(((*each).*c.bounce).Factor(), ((*hand).*c.bounce).Factor()) << tick;
             }
-            peak = std::max(peak, ((*hand).*c.bounce).Factor());
+            for (size_t k = 0; k < swelling.size(); ++k)
+                peaks[k] = std::max(peaks[k], ((*swelling[k]).*c.bounce).Factor());
             player->Run(1, false);
         }
-        // The top of the swell lies on a tick's edge give or take one tick's easing.
-        EXPECT_LE(peak, 1 + c.amplitude + 1e-5f);
-        EXPECT_GE(peak, 1 + c.amplitude * 0.85f);
-        EXPECT_FALSE(((*hand).*c.bounce).Running());
-        EXPECT_FLOAT_EQ(((*hand).*c.bounce).Factor(), 1);
+        for (size_t k = 0; k < swelling.size(); ++k) {
+            // The top of the swell lies on a step's edge give or take one step's easing.
+            EXPECT_LE(peaks[k], 1 + c.amplitude + 1e-5f) << k;
+            EXPECT_GE(peaks[k], 1 + c.amplitude * 0.85f) << k;
+            EXPECT_FALSE(((*swelling[k]).*c.bounce).Running()) << k;
+            EXPECT_FLOAT_EQ(((*swelling[k]).*c.bounce).Factor(), 1) << k;
+        }
     }
 }
 

@@ -309,12 +309,13 @@ TEST_F(WaterScene, BubblesWobbleBetweenWideAndTallAndDropsSpinAsTheyAreDrawn) {
     const size_t first = bubblesAtStart.size() - 3;
     for (size_t i = first; i < bubblesAtStart.size(); ++i) EXPECT_NEAR(bubblesAtStart[i].wobble, 1.0f, 0.01f);
     float lowest = 1, latest = 0;
-    for (int tick = 1; tick <= 72; ++tick) {
+    // 1.2 s of steps.
+    for (int tick = 1; tick <= 75; ++tick) {
         player->Run(1, false);
         draw();
         const auto bubbles = DrawnParticles(*backend, texture, WaterElement::FirstBubbleQuad, 2);
         ASSERT_GT(bubbles.size(), first + 2) << tick;
-        const float seconds = tick / 60.0f;
+        const float seconds = static_cast<float>(tick) * GameScene::StepSeconds;
         const float expected = seconds <= 0.6f ? 1.0f - 0.5f * seconds : 0.7f + 0.5f * (seconds - 0.6f);
         for (size_t i = first; i < first + 3; ++i) {
             EXPECT_NEAR(bubbles[i].wobble, expected, 0.02f) << tick;
@@ -322,7 +323,7 @@ TEST_F(WaterScene, BubblesWobbleBetweenWideAndTallAndDropsSpinAsTheyAreDrawn) {
         }
         lowest = std::min(lowest, bubbles[first].wobble);
         latest = bubbles[first].wobble;
-        if (tick == 30) {
+        if (tick == 31) {
             // Half a second on: every drop turned by its own spin, none faster than 600 degrees a second.
             const auto drops = DrawnParticles(*backend, texture, WaterElement::FirstDropQuad, 3);
             ASSERT_EQ(drops.size(), dropsAtStart.size());
