@@ -3,8 +3,8 @@
 // family's cap, and one holding 1,000 (what a hostile file may ask; the caps load only the first ones);
 // then every family at its cap in one level. Each runs its ticks headless in a real scene with the
 // game's mechanism catalog and then draws frames into the recording backend. Counters: ticks per second
-// of processor time and the processor time of one frame in milliseconds. The slowest shipped level is the
-// yardstick.
+// of processor time, the processor time of one frame and of the level's load in milliseconds. The
+// slowest shipped level is the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -183,16 +183,18 @@ void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPl
     auto backend = std::make_shared<testing::RecordingRenderBackend>();
     PlatformServices::RenderBackend = backend;
     constexpr int frames = 10;
-    double tickSeconds = 0, frameSeconds = 0;
+    double tickSeconds = 0, frameSeconds = 0, loadSeconds = 0;
     for (auto _ : state) {
         testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
         auto background = std::make_shared<Texture2D>();
         background->InitWithHandle(std::make_shared<testing::RecordingTextureHandle>(), 1024, 1024);
         player.Scene().SetBackgroundTexture(background);
+        const double loading = ThreadSeconds();
         if (!load(player)) {
             state.SkipWithError("level not built");
             break;
         }
+        loadSeconds += ThreadSeconds() - loading;
         const double start = ThreadSeconds();
         player.Run(ticks, false);
         const double ran = ThreadSeconds();
@@ -209,6 +211,7 @@ void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPl
     if (iterations > 0 && tickSeconds > 0) {
         state.counters["ticks_per_s"] = ticks * iterations / tickSeconds;
         state.counters["frame_ms"] = 1000.0 * frameSeconds / (frames * iterations);
+        state.counters["load_ms"] = 1000.0 * loadSeconds / iterations;
     }
     PlatformServices::RenderBackend.reset();
     ProcessState::Reset();

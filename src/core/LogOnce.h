@@ -28,9 +28,8 @@ public:
     };
 
     // While open, warnings and errors written on this thread (through a logger asked of Log::For while
-    // the scope is open) go through the record: a line it has seen
-    // is dropped. Opening a record on another file than the one it last held starts it over. Scopes nest;
-    // the innermost one counts.
+    // the scope is open) go through the record: a line it has seen is dropped. Opening a record on
+    // another file than the one it last held starts it over. Scopes nest; the innermost one counts.
     class Scope {
     public:
         Scope(Record& record, std::string_view file);
