@@ -76,7 +76,18 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
     size_t elementsSeen = 0;
     bool candyLimitLogged = false;
     bool tooMany = false;
-    bool mapSeen = false, designSeen = false, mapRepeatLogged = false, designRepeatLogged = false;
+    bool mapRepeatLogged = false, designRepeatLogged = false;
+    pugi::xml_node lastMap, lastDesign;
+    {
+        size_t seen = 0;
+        for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root))
+            for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
+                if (element.type() != pugi::node_element) continue;
+                if (++seen > GameSceneLimits::MaxLevelElements) break;
+                if (Is(element, "map")) lastMap = element;
+                if (Is(element, "gameDesign")) lastDesign = element;
+            }
+    }
     for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root)) {
         for (pugi::xml_node element = layer.first_child(); element && !tooMany;
              element = element.next_sibling()) {
@@ -89,18 +100,16 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
             }
             const LevelPlacement placement{scale, result.xOffset + result.mapOffsetX,
                                            offsetY + result.mapOffsetY};
-            // The first "map" and the first "gameDesign" set the level; a repeat is said once and left out.
-            if (Is(element, "map") || Is(element, "gameDesign")) {
-                bool& seen = Is(element, "map") ? mapSeen : designSeen;
-                if (seen) {
-                    bool& logged = Is(element, "map") ? mapRepeatLogged : designRepeatLogged;
-                    if (!logged)
-                        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::SettingRepeated,
-                                               context.LevelFileName(), element, element.name());
-                    logged = true;
-                    continue;
-                }
-                seen = true;
+            // The last "map" and the last "gameDesign" set the level; an earlier one is said once and left
+            // out, so that a file repeating its settings thousands of times builds them once.
+            if ((Is(element, "map") && element != lastMap) ||
+                (Is(element, "gameDesign") && element != lastDesign)) {
+                bool& logged = Is(element, "map") ? mapRepeatLogged : designRepeatLogged;
+                if (!logged)
+                    LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::SettingRepeated,
+                                           context.LevelFileName(), element, element.name());
+                logged = true;
+                continue;
             }
             if (Is(element, "map")) {
                 level.mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);

@@ -44,8 +44,8 @@ public:
         "anchors are left out"};
     static constexpr LogEvent SettingRepeated{
         1312, "LevelSettingRepeated", LogLevel::Warning,
-        "Level {Level}: element {Element} at ({X}, {Y}) repeats the level's {Element2} settings; the first "
-        "one counts, this one and any later ones are ignored"};
+        "Level {Level}: element {Element} at ({X}, {Y}) is repeated later in the file; the last {Element2} "
+        "counts, this one and any other earlier ones are ignored"};
     static constexpr LogEvent TargetAnimationUnavailable{
         1308, "TargetAnimationUnavailable", LogLevel::Error,
         "The monster's animation could not be made ({Reason}); it is shown as a still picture"};

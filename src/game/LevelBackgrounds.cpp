@@ -23,19 +23,19 @@ std::string LevelBackgrounds::BackgroundForPack(int32_t pack) {
 }
 
 float LevelBackgrounds::MapHeight(const pugi::xml_node& levelRoot) {
+    float height = 0;
     size_t seen = 0;
     for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(levelRoot)) {
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
             if (element.type() != pugi::node_element) continue;
             // The scene reads no further than this either.
-            if (++seen > GameSceneLimits::MaxLevelElements) return 0;
+            if (++seen > GameSceneLimits::MaxLevelElements) return height;
             if (std::strcmp(element.name(), "map") != 0) continue;
             const float value = LevelAttributes::Float(element, "height") * LevelPlacement::LevelScale;
-            // The first "map" sets the level, as in the scene.
-            return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, GameSceneLimits::MaxMapSize);
+            height = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, GameSceneLimits::MaxMapSize);
         }
     }
-    return 0;
+    return height;
 }
 
 std::string LevelBackgrounds::ExtensionPanel(const pugi::xml_node& levelRoot, int32_t pack) {

@@ -33,8 +33,7 @@ public:
                       const pugi::xml_node& element, const Values&... values) {
         Log::Write(*Log::For(category), event, EscapeForLog(level), element.name(),
                    LevelAttributes::CoordinateUnreported(element, "x"),
-                   LevelAttributes::CoordinateUnreported(element, "y"),
-                   values...);
+                   LevelAttributes::CoordinateUnreported(element, "y"), values...);
     }
     // The attribute's text as the file gives it, escaped for a log line; "" when it is missing.
     static std::string Given(const pugi::xml_node& element, const char* name) {

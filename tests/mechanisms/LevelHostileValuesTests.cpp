@@ -134,13 +134,14 @@ TEST(LevelHostileValues, EveryFamilyAtItsCapStopsAtTheBudgetOverAllFamiliesWithO
     player.Run(10, false);
 }
 
-TEST(LevelHostileValues, ALevelsSettingsGivenManyTimesAreReadFromTheFirstAndTheRepeatIsSaidOnce) {
-    std::string settings =
-        "<map width=\"853\" height=\"480\"/>"
-        "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\" water=\"100\"/>";
+TEST(LevelHostileValues, ALevelsSettingsGivenManyTimesAreReadFromTheLastAndTheRepeatIsSaidOnce) {
+    std::string settings;
     for (int i = 0; i < 200; ++i)
         settings += "<map width=\"2000\" height=\"2000\"/><gameDesign water=\"" + std::to_string(150 + i) +
                     "\" nightLevel=\"true\"/>";
+    settings +=
+        "<map width=\"853\" height=\"480\"/>"
+        "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\" water=\"100\"/>";
     ScopedLogCapture log;
     LevelPlayer player;
     ASSERT_TRUE(
@@ -149,12 +150,14 @@ TEST(LevelHostileValues, ALevelsSettingsGivenManyTimesAreReadFromTheFirstAndTheR
     GameScene& scene = player.Scene();
     EXPECT_FLOAT_EQ(scene.Level().waterLevel, 100 * 3);
     EXPECT_FLOAT_EQ(scene.Level().mapWidth, 853 * 3);
+    EXPECT_FALSE(scene.Context().NightLevel());
     EXPECT_EQ(scene.Mechanisms().InRole<WaterElement>().size(), 1u);
     EXPECT_EQ(Lines(*log, "LevelSettingRepeated"), 2);
     EXPECT_TRUE(
-        log->Contains("element gameDesign at (0, 0) repeats the level's gameDesign settings; the first "
-                      "one counts",
+        log->Contains("element gameDesign at (0, 0) is repeated later in the file; the last gameDesign "
+                      "counts",
                       "LevelSettingRepeated"));
+    EXPECT_TRUE(log->Contains("the last map counts", "LevelSettingRepeated"));
 }
 
 TEST(LevelHostileValues, AMoversSpeedIsHeldToTheFastestAMoverMayGoWithALine) {
@@ -181,9 +184,10 @@ TEST(LevelHostileValues, AMoversSpeedIsHeldToTheFastestAMoverMayGoWithALine) {
         EXPECT_FLOAT_EQ(mover->moveSpeeds.at(0),
                         std::trunc(c.used * ActivePhysicsConstants::MoverSpeedScale()));
         EXPECT_EQ(Lines(*log, "MoverSpeedClamped"), c.logged ? 1 : 0);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(log->Contains(std::string("Level maps/test.xml: element star has moveSpeed '") +
                                       c.given + "'"));
+        }
         player.Run(5, false);
     }
 }

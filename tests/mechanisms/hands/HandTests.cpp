@@ -261,7 +261,9 @@ TEST_F(HandScene, TheClawsOpenClosedAndFingerBouncesSwellByTheirAmplitudesAndSet
                      {&MechanicalHand::openBounce, &MechanicalHand::closedBounce,
                       &MechanicalHand::fingersBounce}) {
                     const bool runs = (c.event == Event::Catch) != (other == &MechanicalHand::openBounce);
-                    if (!runs || !swells) EXPECT_FLOAT_EQ(((*each).*other).Factor(), 1) << tick;
+                    if (!runs || !swells) {
+                        EXPECT_FLOAT_EQ(((*each).*other).Factor(), 1) << tick;
+                    }
                 }
             }
             for (size_t k = 0; k < swelling.size(); ++k)
