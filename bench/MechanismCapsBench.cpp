@@ -1,11 +1,13 @@
-// Cost of a level crowded with one mechanism family: for every family of the caps table (and the stars),
-// a level holding 1, 10 and as many elements as the family's cap, and one holding 1,000 (what a hostile
-// file may ask; the caps load only the first ones). Each runs its ticks headless in a real scene with the
+// Cost of a level crowded with one mechanism family: for every family of the caps table (and the stars,
+// monsters, tutorial texts and repeated settings), a level holding 1, 10 and as many elements as the
+// family's cap, and one holding 1,000 (what a hostile file may ask; the caps load only the first ones);
+// then every family at its cap in one level. Each runs its ticks headless in a real scene with the
 // game's mechanism catalog and then draws frames into the recording backend. Counters: ticks per second
-// of processor time and the processor time of one frame in milliseconds. The slowest shipped level is the
-// yardstick.
+// of processor time, the processor time of one frame and of the level's load in milliseconds. The
+// slowest shipped level is the yardstick.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ProcessState.h"
@@ -86,6 +89,15 @@ ElementXml ForFamily(std::string_view family) {
     if (family == "spikes") return Plain("spike1", R"(size="1")");
     if (family == "steam") return Plain("steamTube");
     if (family == "timefreeze") return Plain("pauseSwitcher");
+    if (family == "monsters") return Plain("target");
+    if (family == "tutorials")
+        // A text of about 1,900 characters that no language table knows: it is shown as written.
+        return Plain("tutorialText", "text=\"" + std::string(1900, 'W') + "\" width=\"300\" locale=\"en\"");
+    if (family == "settings")
+        return [](size_t i, int, int) {
+            return "<gameDesign water=\"" + std::to_string(60 + i % 40) +
+                   "\" waterSpeed=\"1\" ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/>";
+        };
     return Plain("star");
 }
 
@@ -95,7 +107,47 @@ std::vector<CrowdedFamily> Families() {
         families.push_back(
             {std::string(row.family), row.limit, ForFamily(row.family), row.family == "night"});
     families.push_back({"stars", GameSceneLimits::MaxStars, ForFamily("stars")});
+    families.push_back({"monsters", GameSceneLimits::MaxMonsters, ForFamily("monsters")});
+    families.push_back({"tutorials", GameSceneLimits::MaxTutorials, ForFamily("tutorials")});
+    // A level's settings given again and again: only the first counts.
+    families.push_back({"settings", 1, ForFamily("settings")});
     return families;
+}
+
+// Every family at its cap in one level, with as many ropes, stars on circle paths and candies as a level
+// may hold: what the caps allow together.
+std::string EveryFamilyLevel() {
+    std::ostringstream out;
+    out << "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+        << "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\" nightLevel=\"true\"/></layer>"
+        << "<layer name=\"objects\"><target x=\"420\" y=\"420\"/>";
+    size_t i = 0;
+    auto place = [&i](size_t salt) {
+        const size_t k = i++ * 7919 + salt;
+        return std::pair{40 + static_cast<int>(k % 773), 40 + static_cast<int>((k / 773) % 400)};
+    };
+    for (size_t c = 0; c < GameSceneLimits::MaxCandies; ++c) {
+        const auto [x, y] = place(1);
+        out << "<candy" << At(x, y) << " candyNumber=\"c" << c << "\"/>";
+    }
+    for (size_t r = 0; r < GameSceneLimits::MaxRopes; ++r) {
+        const auto [x, y] = place(2);
+        out << "<grab" << At(x, y) << " length=\"90\" radius=\"-1\" candyNumber=\"c"
+            << r % GameSceneLimits::MaxCandies << "\"/>";
+    }
+    for (size_t t = 0; t < GameSceneLimits::MaxStars; ++t) {
+        const auto [x, y] = place(3);
+        out << "<star" << At(x, y) << " path=\"RC30\" moveSpeed=\"120\"/>";
+    }
+    for (const CrowdedFamily& family : Families()) {
+        if (family.family == "stars" || family.family == "settings") continue;
+        for (size_t e = 0; e < family.cap; ++e) {
+            const auto [x, y] = place(4);
+            out << family.element(e, x, y);
+        }
+    }
+    out << "</layer></level>";
+    return out.str();
 }
 
 // The level: a candy on a rope, the monster and `count` elements of the family spread over the map.
@@ -131,16 +183,18 @@ void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPl
     auto backend = std::make_shared<testing::RecordingRenderBackend>();
     PlatformServices::RenderBackend = backend;
     constexpr int frames = 10;
-    double tickSeconds = 0, frameSeconds = 0;
+    double tickSeconds = 0, frameSeconds = 0, loadSeconds = 0;
     for (auto _ : state) {
         testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
         auto background = std::make_shared<Texture2D>();
         background->InitWithHandle(std::make_shared<testing::RecordingTextureHandle>(), 1024, 1024);
         player.Scene().SetBackgroundTexture(background);
+        const double loading = ThreadSeconds();
         if (!load(player)) {
             state.SkipWithError("level not built");
             break;
         }
+        loadSeconds += ThreadSeconds() - loading;
         const double start = ThreadSeconds();
         player.Run(ticks, false);
         const double ran = ThreadSeconds();
@@ -157,6 +211,7 @@ void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPl
     if (iterations > 0 && tickSeconds > 0) {
         state.counters["ticks_per_s"] = ticks * iterations / tickSeconds;
         state.counters["frame_ms"] = 1000.0 * frameSeconds / (frames * iterations);
+        state.counters["load_ms"] = 1000.0 * loadSeconds / iterations;
     }
     PlatformServices::RenderBackend.reset();
     ProcessState::Reset();
@@ -164,9 +219,16 @@ void RunLevel(benchmark::State& state, const std::function<bool(testing::LevelPl
 
 void RegisterCrowdedLevels() {
     for (const CrowdedFamily& family : Families()) {
-        for (const size_t count : {size_t{1}, size_t{10}, family.cap, size_t{1000}}) {
-            // The hostile count runs a tenth of the ticks: before the caps some took minutes.
-            const int ticks = count == 1000 ? 60 : 600;
+        // Monsters, tutorial texts and settings are also given 9,990 times, as a hostile file did.
+        const bool late =
+            family.family == "monsters" || family.family == "tutorials" || family.family == "settings";
+        std::vector<size_t> counts{1, 10, family.cap, 1000};
+        if (late) counts.push_back(9990);
+        std::sort(counts.begin(), counts.end());
+        counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+        for (const size_t count : counts) {
+            // The hostile counts run a tenth of the ticks: before the caps some took minutes.
+            const int ticks = count >= 1000 ? 60 : 600;
             const std::string name = "BM_Crowded/" + family.family + "/" + std::to_string(count);
             benchmark::RegisterBenchmark(name.c_str(),
                                          [family, count, ticks](benchmark::State& state) {
@@ -182,6 +244,32 @@ void RegisterCrowdedLevels() {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    // All families at their caps at once, and the same level with every family at 1,000 (the budget over
+    // the families keeps what the level loads within it).
+    for (const bool hostile : {false, true}) {
+        const std::string name = std::string("BM_Crowded/all/") + (hostile ? "1000" : "caps");
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [hostile](benchmark::State& state) {
+                                         std::string xml = EveryFamilyLevel();
+                                         if (hostile) {
+                                             std::string more;
+                                             for (const CrowdedFamily& family : Families()) {
+                                                 if (family.family == "settings") continue;
+                                                 for (size_t e = family.cap; e < 400; ++e)
+                                                     more += family.element(e, 40 + int(e % 700), 300);
+                                             }
+                                             xml.insert(xml.rfind("</layer>"), more);
+                                         }
+                                         RunLevel(
+                                             state,
+                                             [&](testing::LevelPlayer& player) {
+                                                 return player.LoadText(xml, "maps/crowded_all.xml");
+                                             },
+                                             hostile ? 60 : 600);
+                                     })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     // The yardstick: every shipped level timed alone; the slowest one's rates are reported.
     benchmark::RegisterBenchmark(

@@ -1,6 +1,8 @@
 // Logging front end: the log state, event formatting, the log line layout with redaction.
 #include "core/Log.h"
 
+#include "core/LogOnce.h"
+
 #include <cxxabi.h>
 #include <algorithm>
 #include <cctype>
@@ -233,8 +235,26 @@ std::shared_ptr<const Log::State> Log::Current() {
     return std::atomic_load_explicit(&StateSlot(), std::memory_order_acquire);
 }
 
-std::shared_ptr<ILogger> Log::For(std::string_view category) {
-    auto state = Current();
+namespace {
+
+// While a level file's record is open on the thread (LogOnce), a warning or an error the record has seen
+// is not written again.
+class OnceLogger final : public ILogger {
+public:
+    explicit OnceLogger(std::shared_ptr<ILogger> inner) : inner(std::move(inner)) {}
+    bool IsEnabled(LogLevel level) const override { return inner->IsEnabled(level); }
+    void Write(LogLevel level, const LogEvent& event, const std::string& message,
+               const std::string& exception) override {
+        if (level >= LogLevel::Warning && !LogOnce::Admit(event.name, message)) return;
+        inner->Write(level, event, message, exception);
+    }
+
+private:
+    std::shared_ptr<ILogger> inner;
+};
+
+std::shared_ptr<ILogger> CategoryLogger(std::string_view category) {
+    auto state = Log::Current();
     {
         std::lock_guard lock(*state->LoggersLock);
         if (auto it = state->Loggers->find(category); it != state->Loggers->end()) return it->second;
@@ -243,6 +263,14 @@ std::shared_ptr<ILogger> Log::For(std::string_view category) {
     std::lock_guard lock(*state->LoggersLock);
     auto [it, inserted] = state->Loggers->emplace(std::string(category), std::move(created));
     return it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<ILogger> Log::For(std::string_view category) {
+    std::shared_ptr<ILogger> logger = CategoryLogger(category);
+    if (LogOnce::IsOpen()) return std::make_shared<OnceLogger>(std::move(logger));
+    return logger;
 }
 
 std::string LogEntryFormat::Timestamp() {

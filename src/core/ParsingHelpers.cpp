@@ -58,8 +58,12 @@ std::optional<DecimalText> ScanDecimal(std::string_view text) {
 }  // namespace
 
 int32_t ParsingHelpers::ParseCoordinateIntOrZero(std::string_view text) {
+    return ParseCoordinateInt(text).value_or(0);
+}
+
+std::optional<int32_t> ParsingHelpers::ParseCoordinateInt(std::string_view text) {
     auto parsed = ScanDecimal(text);
-    if (!parsed) return 0;
+    if (!parsed) return std::nullopt;
     // Work on the exact decimal digits: the value is 0.d1d2d3... x 10^point.
     std::string digits;
     digits.reserve(parsed->integerDigits.size() + parsed->fractionDigits.size());
@@ -69,8 +73,8 @@ int32_t ParsingHelpers::ParseCoordinateIntOrZero(std::string_view text) {
     int64_t point = static_cast<int64_t>(parsed->integerDigits.size()) + parsed->exponent -
                     static_cast<int64_t>(firstNonZero);
     std::string_view significant = std::string_view(digits).substr(firstNonZero);
-    if (point <= 0) return 0;  // |value| < 1 truncates to 0
-    if (point > 10) return 0;  // |value| >= 10^10, far outside the 32-bit range
+    if (point <= 0) return 0;             // |value| < 1 truncates to 0
+    if (point > 10) return std::nullopt;  // |value| >= 10^10, far outside the 32-bit range
     int64_t magnitude = 0;
     bool fractionNonZero = false;
     for (int64_t k = 0; k < point; ++k)
@@ -80,7 +84,7 @@ int32_t ParsingHelpers::ParseCoordinateIntOrZero(std::string_view text) {
         fractionNonZero = significant.substr(point).find_first_not_of('0') != std::string_view::npos;
     // The range test is on the exact value, before truncation: 2147483647.5 is out of range.
     const int64_t limit = parsed->negative ? 2147483648LL : 2147483647LL;
-    if (magnitude > limit || (magnitude == limit && fractionNonZero)) return 0;
+    if (magnitude > limit || (magnitude == limit && fractionNonZero)) return std::nullopt;
     return static_cast<int32_t>(parsed->negative ? -magnitude : magnitude);
 }
 
@@ -89,12 +93,16 @@ int32_t ParsingHelpers::ParseCoordinateIntOrZero(const char* text) {
 }
 
 float ParsingHelpers::ParseFloatOrZero(std::string_view text) {
+    return ParseFloat(text).value_or(0.0f);
+}
+
+std::optional<float> ParsingHelpers::ParseFloat(std::string_view text) {
     auto parsed = ScanDecimal(text);
-    if (!parsed) return 0.0f;
+    if (!parsed) return std::nullopt;
     float value = 0.0f;
     auto [end, error] = std::from_chars(parsed->body.data(), parsed->body.data() + parsed->body.size(), value,
                                         std::chars_format::general);
-    if (error != std::errc() || end != parsed->body.data() + parsed->body.size()) return 0.0f;
+    if (error != std::errc() || end != parsed->body.data() + parsed->body.size()) return std::nullopt;
     return parsed->negative ? -value : value;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,15 @@ public:
     // range before truncation, gives 0. Never depends on the process locale.
     static int32_t ParseCoordinateIntOrZero(std::string_view text);
     static int32_t ParseCoordinateIntOrZero(const char* text);  // nullptr gives 0
+    // The same, none where the OrZero form gives 0 for text it cannot read.
+    static std::optional<int32_t> ParseCoordinateInt(std::string_view text);
 
     // The same syntax read as a 32-bit float; text that does not parse gives 0, and so does a value
     // too large or too small for a float (it would otherwise reach positions as infinity).
     static float ParseFloatOrZero(std::string_view text);
     static float ParseFloatOrZero(const char* text);  // nullptr gives 0
+    // The same, none where the OrZero form gives 0 for text it cannot read ("NaN", "inf", 1e39).
+    static std::optional<float> ParseFloat(std::string_view text);
 
     // White space as number parsing knows it: tab, line feed, vertical tab, form feed, carriage
     // return and space.

@@ -20,6 +20,7 @@
 
 #include "content/ContentPaths.h"
 #include "core/DelayedDispatcher.h"
+#include "core/LogOnce.h"
 #include "core/ScreenPresentation.h"
 #include "core/ValueTypes.h"
 #include "game/CandyContext.h"
@@ -427,6 +428,8 @@ private:
     bool candiesConnected = false;
     bool candiesConnectedBreakable = false;
     LevelObjectFactory factory;
+    // The warnings already written about the level file: a restart of the same file repeats none.
+    LogOnce::Record levelWarnings;
     LevelMechanismServices services;
     MechanismContext context{*this};
     bool candyElementPlaced = false;

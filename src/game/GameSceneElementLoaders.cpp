@@ -116,6 +116,11 @@ void SceneElementLoaders::Register() {
         "target", [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
             LoadTarget(element, placement);
         });
+    scene.factory.Limit("target", "monsters", GameSceneLimits::MaxMonsters);
+    scene.factory.Limit("tutorialText", "tutorials", GameSceneLimits::MaxTutorials);
+    for (int sign = 1; sign <= 11; ++sign)
+        scene.factory.Limit(std::string("tutorial") + (sign < 10 ? "0" : "") + std::to_string(sign),
+                            "tutorials", GameSceneLimits::MaxTutorials);
 }
 
 void SceneElementLoaders::Clear() {
@@ -323,6 +328,19 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     // (LevelObjectFactory::Limit) keeps its first elements up to its cap.
     std::vector<pugi::xml_node> elements;
     std::map<std::string, size_t, std::less<>> perFamily;
+    // The budget over the families, in caps' worth (GameSceneLimits::MaxCapsWorth).
+    double worth = 0;
+    bool beyondBudget = false;
+    auto withinBudget = [&](const pugi::xml_node& element, std::size_t cap) {
+        if (beyondBudget) return false;
+        worth += 1.0 / static_cast<double>(cap);
+        // A hair of slack so that a cap's worth summed element by element still fits.
+        if (worth <= GameSceneLimits::MaxCapsWorth + 1e-9) return true;
+        beyondBudget = true;
+        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::BeyondBudget,
+                               scene.context.LevelFileName(), element, GameSceneLimits::MaxCapsWorth);
+        return false;
+    };
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
         if (layer.type() != pugi::node_element) continue;
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
@@ -341,7 +359,11 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                                                cap->family);
                     continue;
                 }
+                if (!withinBudget(element, cap->limit)) continue;
                 ++count;
+            } else if (std::string_view(element.name()) == "grab" &&
+                       !withinBudget(element, GameSceneLimits::MaxRopes)) {
+                continue;
             }
             elements.push_back(element);
         }

@@ -12,6 +12,7 @@
 #include "game/GameSceneLog.h"
 #include "game/LevelMetadataLayerSelection.h"
 #include "game/SplitCandyMerge.h"
+#include "levels/LevelElementLog.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "visual/GameObject.h"
@@ -75,6 +76,18 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
     size_t elementsSeen = 0;
     bool candyLimitLogged = false;
     bool tooMany = false;
+    bool mapRepeatLogged = false, designRepeatLogged = false;
+    pugi::xml_node lastMap, lastDesign;
+    {
+        size_t seen = 0;
+        for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root))
+            for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
+                if (element.type() != pugi::node_element) continue;
+                if (++seen > GameSceneLimits::MaxLevelElements) break;
+                if (Is(element, "map")) lastMap = element;
+                if (Is(element, "gameDesign")) lastDesign = element;
+            }
+    }
     for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root)) {
         for (pugi::xml_node element = layer.first_child(); element && !tooMany;
              element = element.next_sibling()) {
@@ -87,6 +100,17 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
             }
             const LevelPlacement placement{scale, result.xOffset + result.mapOffsetX,
                                            offsetY + result.mapOffsetY};
+            // The last "map" and the last "gameDesign" set the level; an earlier one is said once and left
+            // out, so that a file repeating its settings thousands of times builds them once.
+            if ((Is(element, "map") && element != lastMap) ||
+                (Is(element, "gameDesign") && element != lastDesign)) {
+                bool& logged = Is(element, "map") ? mapRepeatLogged : designRepeatLogged;
+                if (!logged)
+                    LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::SettingRepeated,
+                                           context.LevelFileName(), element, element.name());
+                logged = true;
+                continue;
+            }
             if (Is(element, "map")) {
                 level.mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
                 level.mapHeight =

@@ -21,6 +21,18 @@ struct GameSceneLimits {
     static constexpr std::size_t MaxRopesPerCandy = 32;
     // Stars of one level: each is tested against every candy each tick and drawn each frame.
     static constexpr std::size_t MaxStars = 64;
+    // Monsters of one level: each runs its idle animation every tick. Shipped levels have one or two.
+    static constexpr std::size_t MaxMonsters = 4;
+    // Tutorial elements of one level, texts and signs of every language together (shipped levels hold
+    // up to 24), and the bytes of one text as shown (the longest shipped one is 169): together they bound
+    // what a level's prompts take to lay out and to keep.
+    static constexpr std::size_t MaxTutorials = 64;
+    static constexpr std::size_t MaxTutorialTextBytes = 512;
+    // The work of one tick and one frame as a whole: every element of a capped family (and every rope
+    // anchor) weighs one part in its cap, and a level may hold this many caps' worth of them in all,
+    // in document order. A level with every family at its cap would otherwise be many times slower
+    // than the slowest shipped level, which holds under one cap's worth.
+    static constexpr double MaxCapsWorth = 4.0;
 };
 
 }  // namespace corvx

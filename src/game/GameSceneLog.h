@@ -37,6 +37,15 @@ public:
         1311, "TooManyCandyBodies", LogLevel::Error,
         "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} candies, bombs, axes and light "
         "bulbs a level may hold; it and the rest are left out"};
+    static constexpr LogEvent BeyondBudget{
+        1313, "MechanismsBeyondBudget", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) goes beyond the work a level may ask of a tick and a "
+        "frame ({Budget} families' caps in all); it and the later elements of capped families and rope "
+        "anchors are left out"};
+    static constexpr LogEvent SettingRepeated{
+        1312, "LevelSettingRepeated", LogLevel::Warning,
+        "Level {Level}: element {Element} at ({X}, {Y}) is repeated later in the file; the last {Element2} "
+        "counts, this one and any other earlier ones are ignored"};
     static constexpr LogEvent TargetAnimationUnavailable{
         1308, "TargetAnimationUnavailable", LogLevel::Error,
         "The monster's animation could not be made ({Reason}); it is shown as a still picture"};

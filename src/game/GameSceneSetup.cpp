@@ -202,6 +202,8 @@ bool GameScene::MainCandyInPlay() const {
 }
 
 bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelFileName) {
+    // Lines about the file name it; a document handed over without a name is still reported.
+    const LogOnce::Scope once(levelWarnings, levelFileName.empty() ? "(unnamed level)" : levelFileName);
     InitializeGameState();
     InitializeCandyObjects();
     if (!root) {

@@ -32,8 +32,8 @@ public:
     static void Write(std::string_view category, const LogEvent& event, std::string_view level,
                       const pugi::xml_node& element, const Values&... values) {
         Log::Write(*Log::For(category), event, EscapeForLog(level), element.name(),
-                   LevelAttributes::Coordinate(element, "x"), LevelAttributes::Coordinate(element, "y"),
-                   values...);
+                   LevelAttributes::CoordinateUnreported(element, "x"),
+                   LevelAttributes::CoordinateUnreported(element, "y"), values...);
     }
     // The attribute's text as the file gives it, escaped for a log line; "" when it is missing.
     static std::string Given(const pugi::xml_node& element, const char* name) {

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <pugixml.hpp>
 
+#include "core/LogOnce.h"
 #include "core/ParsingHelpers.h"
 #include "physics/ActivePhysicsConstants.h"
 
@@ -43,6 +45,25 @@ int TruncateToInt(float value) {
     return static_cast<int>(value);
 }
 
+// A level's mover speed is reported with the level's other repaired values.
+constexpr std::string_view kLevelCategory = "Content.Levels";
+
+// The element's "moveSpeed" held to the fastest a mover may go; a text that is no number is 0. Either
+// repair is logged with the level being read.
+float LevelMoveSpeed(const pugi::xml_node& element) {
+    const pugi::xml_attribute given = element.attribute("moveSpeed");
+    if (!given) return 0.0f;
+    const std::optional<float> read = ParsingHelpers::ParseFloat(given.value());
+    const float used = read ? std::clamp(*read, -Mover::MaxMoveSpeed, Mover::MaxMoveSpeed) : 0.0f;
+    if (!read || used != *read) {
+        std::string_view text = given.value();
+        if (text.size() > 40) text = text.substr(0, 40);
+        Log::Write(*Log::For(kLevelCategory), MoverLog::SpeedClamped, EscapeForLog(LogOnce::File()),
+                   element.name(), EscapeForLog(text), Mover::MaxMoveSpeed, used);
+    }
+    return used;
+}
+
 }  // namespace
 
 Mover::Mover(float moveSpeed, float rotateSpeed, int capacity)
@@ -57,8 +78,7 @@ std::shared_ptr<Mover> Mover::FromXml(const pugi::xml_node& element, float x, fl
     std::string_view pathText = element.attribute("path").as_string();
     if (pathText.empty()) return nullptr;
     const int capacity = PathPointCapacity(pathText);
-    const float moveSpeed = ParsingHelpers::ParseFloatOrZero(element.attribute("moveSpeed").as_string()) *
-                            ActivePhysicsConstants::MoverSpeedScale();
+    const float moveSpeed = LevelMoveSpeed(element) * ActivePhysicsConstants::MoverSpeedScale();
     const float rotateSpeed = ParsingHelpers::ParseFloatOrZero(element.attribute("rotateSpeed").as_string());
     auto mover = std::make_shared<Mover>(moveSpeed, rotateSpeed, capacity);
     mover->angle = angle;

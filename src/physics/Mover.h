@@ -20,6 +20,10 @@ class MoverLog {
 public:
     static constexpr LogEvent PathRejected{1081, "PathRejected", LogLevel::Warning,
                                            "Mover path '{Path}' rejected: {Reason}"};
+    static constexpr LogEvent SpeedClamped{
+        1082, "MoverSpeedClamped", LogLevel::Warning,
+        "Level {Level}: element {Element} has moveSpeed '{Given}', which is no number or faster than the "
+        "{Limit} a mover may go; {Used} is used"};
 };
 
 class Mover : public FrameworkTypes {
@@ -37,8 +41,13 @@ public:
     // Speeds are truncated toward zero to whole numbers.
     Mover(float moveSpeed, float rotateSpeed, int capacity);
 
+    // The fastest a level may move a mover, in level units a second: four times the fastest shipped
+    // mover (120), so that no mover walks many laps of its path in one tick.
+    static constexpr float MaxMoveSpeed = 480.0f;
+
     // The mover of a level object standing at (x, y) with the given angle in degrees; null when the
-    // element has no "path" or the path is malformed (logged).
+    // element has no "path" or the path is malformed (logged). A "moveSpeed" beyond MaxMoveSpeed
+    // either way is held to it, and one that is no number is 0, with a line either way.
     static std::shared_ptr<Mover> FromXml(const pugi::xml_node& element, float x, float y, float angle);
     // Points to reserve for a path: max(r / 2, 1) + 1 for a circle (at most MaxCirclePoints + 1),
     // 100 for a point list.

@@ -193,15 +193,19 @@ TEST_F(MoverTest, StalledMovementCarriesItsTimeOver) {
     EXPECT_FLOAT_EQ(coincident->overrun, 0.1f);
 }
 
-TEST_F(MoverTest, AbsurdSpeedsCannotHangTheUpdate) {
-    for (const char* speed : {"1e30", "3e38"}) {
+TEST_F(MoverTest, AbsurdSpeedsAreHeldToTheFastestAMoverMayGo) {
+    for (const char* speed : {"1e30", "3e38", "-3e38"}) {
         SCOPED_TRACE(speed);
         auto mover = MoverFor(std::string(R"(path="10,0,10,10" moveSpeed=")") + speed + "\"");
         ASSERT_NE(mover, nullptr);
-        mover->Update(0.016f);  // each point takes far less time than a float step of the update
-        const Vector p = mover->pos;
-        EXPECT_TRUE(p == mover->path[0] || p == mover->path[1] || p == mover->path[2]);
-        EXPECT_EQ(mover->overrun, 0.0f);
+        const float held = speed[0] == '-' ? -Mover::MaxMoveSpeed : Mover::MaxMoveSpeed;
+        EXPECT_FLOAT_EQ(mover->moveSpeeds.at(0),
+                        std::trunc(held * ActivePhysicsConstants::MoverSpeedScale()));
+        // One step walks a few units of the path, not many laps of it.
+        mover->Update(0.016f);
+        EXPECT_TRUE(std::isfinite(mover->pos.X) && std::isfinite(mover->pos.Y));
+        EXPECT_LE(std::hypot(mover->pos.X - mover->path[0].X, mover->pos.Y - mover->path[0].Y),
+                  std::fabs(held) * ActivePhysicsConstants::MoverSpeedScale() * 0.016f + 0.01f);
     }
 }
 

@@ -2,7 +2,10 @@
 #include "game/tutorials/TutorialVisuals.h"
 
 #include "content/LocalizationManager.h"
+#include "core/LogOnce.h"
+#include "game/GameSceneLimits.h"
 #include "graphics/Texture2D.h"
+#include "levels/LevelElementLog.h"
 #include "platform/IAssetPlatform.h"
 
 namespace corvx {
@@ -16,7 +19,15 @@ std::shared_ptr<TutorialText> TutorialText::Create(const pugi::xml_node& element
     text->y = y;
     text->align = Text::ALIGN_CENTER;
     const std::string key = element.attribute("text").as_string();
-    const std::string shown = key.empty() ? std::string() : LocalizationManager::GetString(key, languageCode);
+    std::string shown = key.empty() ? std::string() : LocalizationManager::GetString(key, languageCode);
+    if (shown.size() > GameSceneLimits::MaxTutorialTextBytes) {
+        // Cut on a character boundary: a UTF-8 continuation byte never starts the part left out.
+        size_t cut = GameSceneLimits::MaxTutorialTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        LevelElementLog::Write(TutorialTextLog::Category, TutorialTextLog::TextCut, LogOnce::File(), element,
+                               shown.size(), cut);
+        shown.resize(cut);
+    }
     if (text->font) {
         text->SetStringandWidth(shown, width);
     } else {

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/Log.h"
 #include "core/ValueTypes.h"
 #include "game/LevelTextureSource.h"
 #include "physics/Mover.h"
@@ -19,6 +20,16 @@
 #include "visual/Text.h"
 
 namespace corvx {
+
+class TutorialTextLog {
+public:
+    static constexpr std::string_view Category = "Content.Levels";
+
+    static constexpr LogEvent TextCut{
+        1321, "TutorialTextCut", LogLevel::Warning,
+        "Level {Level}: element {Element} at ({X}, {Y}) shows a text of {Bytes} bytes; the first {Used} are "
+        "shown"};
+};
 
 class FontGeneric;
 class Texture2D;

@@ -66,7 +66,12 @@ std::shared_ptr<RotatedCircle> DiscMechanism::Load(const pugi::xml_node& element
                                                    const std::shared_ptr<Texture2D>& texture,
                                                    const std::string& level) {
     const int32_t given = LevelAttributes::Integer(element, "size");
-    const int32_t size = std::clamp(given, 0, MaxSize);
+    if (given <= 0) {
+        LevelElementLog::Write(DiscLog::Category, DiscLog::SizeRefused, level, element,
+                               LevelElementLog::Given(element, "size"));
+        return nullptr;
+    }
+    const int32_t size = std::min(given, MaxSize);
     if (size != given)
         LevelElementLog::Write(DiscLog::Category, DiscLog::SizeClamped, level, element, given, size);
     // Whole turns of the handles change nothing; a huge angle is brought into one turn.

@@ -30,6 +30,10 @@ public:
     static constexpr LogEvent SizeClamped{
         1748302915, "DiscSizeClamped", LogLevel::Warning,
         "Level {Level}: element {Element} at ({X}, {Y}) has size '{Size}'; {Used} is used"};
+    static constexpr LogEvent SizeRefused{
+        1748302916, "DiscSizeRefused", LogLevel::Warning,
+        "Level {Level}: element {Element} at ({X}, {Y}) has size '{Size}'; a disc needs a size above 0, "
+        "so it is left out"};
 };
 
 class DiscMechanism : public ILevelMechanism {
@@ -40,8 +44,9 @@ public:
 
     // Registers the loader of "rotatedCircle": the level's discs go to its disc mechanism.
     static void Register(LevelObjectFactory& catalog);
-    // The disc of the element at `centre`, or none when the element cannot make one; a size outside
-    // [0, MaxSize] is clamped with a log line naming the level and the element.
+    // The disc of the element at `centre`, or none when the element cannot make one; a size above
+    // MaxSize is clamped, and a disc of no size (0, below or unreadable) is refused, each with a log line
+    // naming the level and the element.
     static std::shared_ptr<RotatedCircle> Load(const pugi::xml_node& element, Vector centre,
                                                const std::shared_ptr<Texture2D>& texture,
                                                const std::string& level);

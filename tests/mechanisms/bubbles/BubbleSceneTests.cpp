@@ -3,6 +3,7 @@
 // takes the candy over in the next step with a burst at its own centre.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "physics/Bungee.h"
 #include "save/Preferences.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 #include "visual/Animation.h"
 #include "visual/AnimationsPool.h"
 
@@ -70,6 +72,72 @@ TEST_F(BubbleScene, AFallingCandyIsCaughtWearsTheBubbleAndRises) {
     EXPECT_LT(body.Point->pos.Y, caughtAt - 150);
     EXPECT_LT(body.Point->v.Y, 0);
     EXPECT_EQ(effects->Count("bubble"), 1);  // a popped bubble never catches again
+}
+
+// A bomb and an axe are carried up like a candy: each wears its own bubble centred on its body, drawn
+// there, and rises.
+TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCentredOnThem) {
+    auto player = Play(R"(<candy x="426" y="100"/><grab x="426" y="40" length="40" radius="-1"/>)"
+                       R"(<axe x="250" y="100"/><bubble x="250" y="200"/>)"
+                       R"(<bomb x="600" y="100"/><bubble x="600" y="200"/>)");
+    GameScene& scene = player->Scene();
+    std::vector<std::shared_ptr<CandyBody>> carried;
+    for (const auto& candy : scene.Bodies().candies)
+        if (candy->Axe || candy->Bomb) carried.push_back(candy->WholeBody);
+    ASSERT_EQ(carried.size(), 2u);
+    for (int tick = 0; tick < 200 && !(carried[0]->Bubble && carried[1]->Bubble); ++tick)
+        player->Run(1, false);
+    std::vector<float> caughtAt;
+    for (const auto& body : carried) {
+        ASSERT_TRUE(body->Bubble);
+        caughtAt.push_back(body->Point->pos.Y);
+    }
+    // Caught falling fast, they sink a little before the lift turns them round.
+    player->Run(120, false);
+    testing::ScopedRecordingBackend backend;
+    scene.Draw();
+    for (size_t i = 0; i < carried.size(); ++i) {
+        const CandyBody& body = *carried[i];
+        SCOPED_TRACE(i);
+        EXPECT_LT(body.Point->pos.Y, caughtAt[i] - 50);
+        ASSERT_NE(body.BubblePicture, nullptr);
+        EXPECT_TRUE(body.BubblePicture->visible);
+        ASSERT_GT(body.BubblePicture->width, 0);
+        // The bubble's centre as drawn is the body's centre as drawn and where its point is.
+        const BaseElement& picture = *body.BubblePicture;
+        const Vector bubbleCentre{picture.drawX + picture.width / 2.0f,
+                                  picture.drawY + picture.height / 2.0f};
+        const BaseElement& visual = *body.Visual;
+        const Vector bodyCentre{visual.drawX + visual.width / 2.0f, visual.drawY + visual.height / 2.0f};
+        EXPECT_NEAR(bubbleCentre.X, bodyCentre.X, 1.0f);
+        EXPECT_NEAR(bubbleCentre.Y, bodyCentre.Y, 1.0f);
+        EXPECT_NEAR(bubbleCentre.X, body.Point->pos.X, 1.0f);
+        EXPECT_NEAR(bubbleCentre.Y, body.Point->pos.Y, 1.0f);
+        // As drawn: a bubble quad and every quad of the body's own pictures (the axe's turning blade
+        // too) are centred on the point.
+        const auto centreOf = [](const testing::RenderCall& call) {
+            Vector sum{0, 0};
+            for (const auto& vertex : call.texturedVertices) {
+                const Vector3 at = call.modelView.TransformPoint(vertex.position);
+                sum = {sum.X + at.X, sum.Y + at.Y};
+            }
+            const float n = static_cast<float>(call.texturedVertices.size());
+            return Vector{sum.X / n, sum.Y / n};
+        };
+        int bubblesHere = 0;
+        for (const auto* call : backend->TexturedDrawsOf(scene.textures("obj_bubble"))) {
+            const Vector at = centreOf(*call);
+            bubblesHere += std::hypot(at.X - body.Point->pos.X, at.Y - body.Point->pos.Y) < 1.0f;
+        }
+        EXPECT_EQ(bubblesHere, 1);
+        const auto own = backend->TexturedDrawsOf(scene.textures(i == 0 ? "obj_axe" : "obj_bomb"));
+        ASSERT_FALSE(own.empty());
+        for (const auto* call : own) {
+            const Vector at = centreOf(*call);
+            EXPECT_NEAR(at.X, body.Point->pos.X, 1.0f);
+            EXPECT_NEAR(at.Y, body.Point->pos.Y, 1.0f);
+        }
+    }
 }
 
 TEST_F(BubbleScene, UnderInvertedGravityABubbledCandySinks) {

@@ -265,20 +265,22 @@ TEST_F(DiscScene, DiscsShareAnObjectOnlyWhenTheyDifferInCentreOrSize) {
     EXPECT_TRUE(Disc(scene, 0).ContainsSameObjectWithCircle(Disc(scene, 2)));
 }
 
-TEST_F(DiscScene, HostileSizesAndAnglesAreClampedWithALogLineNamingTheLevel) {
+TEST_F(DiscScene, HostileSizesAndAnglesAreClampedOrRefusedWithALogLineNamingTheLevel) {
     testing::ScopedLogCapture log;
     struct Case {
         const char* size;
         const char* angle;
-        float usedSize;
-        bool logged;
+        float usedSize;     // 0: the disc is refused
+        const char* event;  // the line about the size, none when it is read as written
     };
-    const Case cases[] = {{"-50", "0", 0, true},
-                          {"99999999", "0", DiscMechanism::MaxSize, true},
-                          {"NaN", "NaN", 0, false},
-                          {"1e30", "1e30", 0, false},
-                          {"120", "2147483000", 120, false},
-                          {" +80 ", "-30", 80, false}};
+    const Case cases[] = {{"-50", "0", 0, "DiscSizeRefused"},
+                          {"0", "0", 0, "DiscSizeRefused"},
+                          {"99999999", "0", DiscMechanism::MaxSize, "DiscSizeClamped"},
+                          {"NaN", "NaN", 0, "DiscSizeRefused"},
+                          {"1e9", "0", 0, "DiscSizeRefused"},
+                          {"1e30", "1e30", 0, "DiscSizeRefused"},
+                          {"120", "2147483000", 120, nullptr},
+                          {" +80 ", "-30", 80, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         const size_t before = log->Entries().size();
@@ -286,19 +288,29 @@ TEST_F(DiscScene, HostileSizesAndAnglesAreClampedWithALogLineNamingTheLevel) {
                            "\" handleAngle=\"" + c.angle + "\"/>" + Parked);
         GameScene& scene = player->Scene();
         player->Run(3, false);
+        const auto entries = log->Entries();
+        std::vector<std::string> sizeLines;
+        for (size_t k = before; k < entries.size(); ++k)
+            if (entries[k].message.find("rotatedCircle") != std::string::npos &&
+                entries[k].message.find("test.xml") != std::string::npos &&
+                entries[k].eventName.starts_with("DiscSize"))
+                sizeLines.push_back(entries[k].eventName);
+        if (c.event) {
+            EXPECT_EQ(sizeLines, std::vector<std::string>{c.event});
+        } else {
+            EXPECT_TRUE(sizeLines.empty());
+        }
+        if (c.usedSize == 0) {
+            // A disc of no size is not there at all: nothing to draw, turn or ride.
+            EXPECT_TRUE(!Discs(scene) || Discs(scene)->Discs().empty());
+            continue;
+        }
         ASSERT_EQ(Discs(scene)->Discs().size(), 1u);
         const RotatedCircle& disc = Disc(scene);
         EXPECT_EQ(disc.Size(), c.usedSize);
         EXPECT_TRUE(std::isfinite(disc.rotation));
         EXPECT_LE(std::fabs(disc.rotation), 180.0f);
         EXPECT_TRUE(std::isfinite(disc.DrawnRadius()));
-        const auto entries = log->Entries();
-        bool named = false;
-        for (size_t k = before; k < entries.size(); ++k)
-            named |= entries[k].eventName == "DiscSizeClamped" &&
-                     entries[k].message.find("rotatedCircle") != std::string::npos &&
-                     entries[k].message.find("test.xml") != std::string::npos;
-        EXPECT_EQ(named, c.logged);
     }
 }
 

@@ -202,6 +202,84 @@ TEST_F(HandScene, TwoIdleClawsClapOnceWhenTheyMeetAfterThePlayerTurnedOne) {
     EXPECT_EQ(effects->Count("hand_clap"), 0);
 }
 
+// The claw's bounces as the played level runs them: the closed claw (a tenth) and its fingers (a
+// quarter) swell as it catches, the open claw as it lets go (a quarter) and as two claws clap (a tenth);
+// each swells in 0.05 s and is back to its size within a tenth of a second, the others staying still.
+TEST_F(HandScene, TheClawsOpenClosedAndFingerBouncesSwellByTheirAmplitudesAndSettle) {
+    enum class Event { Catch, LetGo, Clap };
+    struct Case {
+        Event event;
+        CatchBounce MechanicalHand::*bounce;
+        float amplitude;
+        const char* name;
+    };
+    const Case cases[] = {{Event::Catch, &MechanicalHand::closedBounce, 0.1f, "closed on a catch"},
+                          {Event::Catch, &MechanicalHand::fingersBounce, 0.25f, "fingers on a catch"},
+                          {Event::LetGo, &MechanicalHand::openBounce, 0.25f, "open on letting go"},
+                          {Event::Clap, &MechanicalHand::openBounce, 0.1f, "open on a clap"}};
+    const std::string candyAway = R"(<candy x="100" y="50"/><grab x="100" y="10" length="40" radius="-1"/>)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects->sounds.clear();
+        std::unique_ptr<LevelPlayer> player;
+        if (c.event == Event::Clap) {
+            player = Play(
+                candyAway +
+                R"(<hand x="300" y="200" segmentsCount="1" segment1Angle="270" segment1Length="40" segment1Rotatable="true"/>)"
+                R"(<hand x="433" y="200" segmentsCount="1" segment1Angle="180" segment1Length="40"/>)");
+        } else {
+            player = Play(R"(<candy x="360" y="180"/>)" + RightHand());
+        }
+        GameScene& scene = player->Scene();
+        const auto hand = Hands(scene).at(0);
+        // Up to the tick the event happens.
+        if (c.event == Event::LetGo) {
+            player->Run(60, false);
+            ASSERT_EQ(hand->state, MechanicalHand::Holding);
+            player->Tap(60, ToLevel(*player, {hand->clawPoint->pos.X, hand->clawPoint->pos.Y + 50}));
+            for (int tick = 0; tick < 10 && hand->state != MechanicalHand::Releasing; ++tick)
+                player->Run(1, false);
+            ASSERT_EQ(hand->state, MechanicalHand::Releasing);
+        } else if (c.event == Event::Clap) {
+            player->Run(30, false);
+            player->Tap(31, {300, 200});
+            for (int tick = 0; tick < 120 && effects->Count("hand_clap") == 0; ++tick) player->Run(1, false);
+            ASSERT_EQ(effects->Count("hand_clap"), 1);
+        } else {
+            player->Run(1, false);
+            ASSERT_EQ(hand->state, MechanicalHand::Holding);
+        }
+        // A clap swells both claws, each from its own step of the clap.
+        std::vector<std::shared_ptr<MechanicalHand>> swelling{hand};
+        if (c.event == Event::Clap) swelling = Hands(scene);
+        std::vector<float> peaks(swelling.size(), 0);
+        for (int tick = 0; tick < 8; ++tick) {
+            for (const auto& each : Hands(scene)) {
+                const bool swells = std::find(swelling.begin(), swelling.end(), each) != swelling.end();
+                // A catch runs the closed claw's and the fingers' bounces, the others the open claw's.
+                for (CatchBounce MechanicalHand::*other :
+                     {&MechanicalHand::openBounce, &MechanicalHand::closedBounce,
+                      &MechanicalHand::fingersBounce}) {
+                    const bool runs = (c.event == Event::Catch) != (other == &MechanicalHand::openBounce);
+                    if (!runs || !swells) {
+                        EXPECT_FLOAT_EQ(((*each).*other).Factor(), 1) << tick;
+                    }
+                }
+            }
+            for (size_t k = 0; k < swelling.size(); ++k)
+                peaks[k] = std::max(peaks[k], ((*swelling[k]).*c.bounce).Factor());
+            player->Run(1, false);
+        }
+        for (size_t k = 0; k < swelling.size(); ++k) {
+            // The top of the swell lies on a step's edge give or take one step's easing.
+            EXPECT_LE(peaks[k], 1 + c.amplitude + 1e-5f) << k;
+            EXPECT_GE(peaks[k], 1 + c.amplitude * 0.85f) << k;
+            EXPECT_FALSE(((*swelling[k]).*c.bounce).Running()) << k;
+            EXPECT_FLOAT_EQ(((*swelling[k]).*c.bounce).Factor(), 1) << k;
+        }
+    }
+}
+
 TEST_F(HandScene, AHostileHandElementIsRefusedOrClampedWithALogLineAndThePlayGoesOn) {
     struct Case {
         std::string attributes;

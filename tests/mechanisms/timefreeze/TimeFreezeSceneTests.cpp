@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "mechanisms/timefreeze/PauseSwitcher.h"
 #include "mechanisms/timefreeze/TimeFreezeMechanism.h"
 #include "physics/ConstrainedPoint.h"
+#include "presentation/AtlasSheets.h"
 #include "support/LevelPlayer.h"
 #include "visual/AnimationsPool.h"
 
@@ -24,6 +28,13 @@ namespace corvx {
 namespace {
 
 using testing::LevelPlayer;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class TimeFreezeScene : public testing::MechanismSceneFixture {
 protected:
@@ -100,10 +111,18 @@ TEST_F(TimeFreezeScene, TheOverlayShowsFromTheFreezeAndHidesAfterTheThaw) {
 }
 
 TEST_F(TimeFreezeScene, TheOverlayKeepsItsWavesOnTheirEdgesWhenResized) {
+    // The waves' effect file and sheet, as the game's content has them, so that waves are made at all.
+    testing::AtlasSheets sheets;
+    sheets.Add("fx_pause", 1);
+    sheets.content.Write("images/animations/fx_pause.xml", ReadFile(std::filesystem::path(CORVX_CONTENT_DIR) /
+                                                                    "images/animations/fx_pause.xml"));
     auto player = Play(kSwinging);
     const auto waves = Freeze(player->Scene())->Waves();
+    ASSERT_TRUE(waves);
     waves->CreateWaves();
     const int spawned = waves->Waves()->ChildsCount();
+    // 5 along each long edge and 8 along each short one.
+    EXPECT_EQ(spawned, 26);
     waves->Resize(1280, 720);
     EXPECT_EQ(waves->CoverWidth(), 1280);
     for (int i = 0; i < waves->Waves()->ChildsCount(); ++i) {
@@ -117,10 +136,17 @@ TEST_F(TimeFreezeScene, TheOverlayKeepsItsWavesOnTheirEdgesWhenResized) {
         EXPECT_LE(wave->x, 1280);
         EXPECT_LE(wave->y, 720);
     }
-    // Only with the effect's file at hand are there waves at all; then 26 a batch.
-    if (spawned > 0) {
-        EXPECT_EQ(spawned, 26);
+    EXPECT_EQ(waves->Waves()->ChildsCount(), 26);
+    // Every edge holds its share: a wave turned to each of the four sides.
+    int perSide[4] = {0, 0, 0, 0};
+    for (int i = 0; i < waves->Waves()->ChildsCount(); ++i) {
+        const float rotation = waves->Waves()->GetChild(i)->rotation;
+        perSide[rotation == 0 ? 0 : rotation == 180 ? 1 : rotation == 90 ? 2 : 3]++;
     }
+    EXPECT_EQ(perSide[0], PauseSwitcherWaves::WavesAlongWidth);
+    EXPECT_EQ(perSide[1], PauseSwitcherWaves::WavesAlongWidth);
+    EXPECT_EQ(perSide[2], PauseSwitcherWaves::WavesAlongHeight);
+    EXPECT_EQ(perSide[3], PauseSwitcherWaves::WavesAlongHeight);
 }
 
 TEST_F(TimeFreezeScene, TheFreezeOverlayCoversTheWholeViewWhateverTheWindowsShape) {

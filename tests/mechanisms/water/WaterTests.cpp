@@ -1,9 +1,11 @@
-// Water in played levels: the submersion test, sinking to the bottom, the lift and brake (with and
-// without a rocket), one splash per entry, the doused rocket, press bubbles, the bubbles' clip in view
-// units on a high-density screen, hostile water settings (logged), the water reaching over a window
-// wider than the level, its fade-in, and kicked suction mounts floating up on their ropes.
+// Water in played levels: the submersion test, the bubbles' wobble and the drops' spin as drawn, sinking
+// to the bottom, the lift and brake (with and without a rocket), one splash per entry, the doused rocket,
+// press bubbles, the bubbles' clip in view units on a high-density screen, hostile water settings
+// (logged), the water reaching over a window wider than the level, its fade-in, and kicked suction
+// mounts floating up on their ropes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -240,6 +242,102 @@ TEST_F(WaterScene, APressOnTheTopLineReleasesNoBubblesOneOnTheBottomLineDoes) {
     player->Tap(1, {400, 470});
     player->Run(2, false);
     EXPECT_GE(water->LiveBubbles(), before + 6);
+}
+
+// The water's particles as drawn: each is a quad of the water's texture; a bubble's quad is stretched by
+// its wobble (wide W s w by tall H s (1.7 - w)), a drop's quad turned by its spin.
+struct DrawnParticle {
+    int quad = -1;
+    float wobble = 0;  // bubbles: w from the drawn width and height
+    float scale = 0;   // bubbles: s
+    float angle = 0;   // degrees, the quad's top edge against the x axis
+};
+
+std::vector<DrawnParticle> DrawnParticles(const testing::RecordingRenderBackend& backend,
+                                          const std::shared_ptr<Texture2D>& texture, int firstQuad,
+                                          int quads) {
+    std::vector<DrawnParticle> found;
+    for (const testing::RenderCall* call : backend.TexturedDrawsOf(texture)) {
+        if (call->name != "DrawTriangleStrip" || call->texturedVertices.size() != 4) continue;
+        const auto& v = call->texturedVertices;
+        DrawnParticle p;
+        for (int q = firstQuad; q < firstQuad + quads; ++q) {
+            const Rectangle r = texture->QuadRectAt(q);
+            if (std::fabs(v[0].textureCoordinate.X - r.x * texture->invWidth) < 1e-5f &&
+                std::fabs(v[0].textureCoordinate.Y - r.y * texture->invHeight) < 1e-5f &&
+                std::fabs(v[3].textureCoordinate.X - (r.x + r.w) * texture->invWidth) < 1e-5f)
+                p.quad = q;
+        }
+        if (p.quad < 0) continue;
+        const Rectangle r = texture->QuadRectAt(p.quad);
+        const float w = std::hypot(v[1].position.X - v[0].position.X, v[1].position.Y - v[0].position.Y);
+        const float h = std::hypot(v[2].position.X - v[0].position.X, v[2].position.Y - v[0].position.Y);
+        // w = W s b and h = H s (1.7 - b).
+        const float across = w / r.w, down = h / r.h;
+        p.scale = (across + down) / 1.7f;
+        p.wobble = p.scale > 0 ? across / p.scale : 0;
+        p.angle =
+            std::atan2(v[1].position.Y - v[0].position.Y, v[1].position.X - v[0].position.X) * 57.29578f;
+        found.push_back(p);
+    }
+    return found;
+}
+
+TEST_F(WaterScene, BubblesWobbleBetweenWideAndTallAndDropsSpinAsTheyAreDrawn) {
+    auto player = PlayIn(R"(water="100")", R"(<candy x="400" y="100"/>)");
+    GameScene& scene = player->Scene();
+    const auto water = Water(scene);
+    ASSERT_TRUE(water);
+    const auto texture = scene.textures("water_tile");
+    ASSERT_TRUE(texture);
+    testing::ScopedRecordingBackend backend;
+    player->Run(1, false);
+    // Drawn in one batch: three bubbles from a press low in the water and a splash of drops at the top.
+    water->AddParticlesAtXY(water->X() + 300, water->Y() + water->Height() - 5);
+    water->AddWaterParticlesAtXY(water->X() + 500, water->Y());
+    const auto draw = [&] {
+        backend->ClearCalls();
+        scene.Draw();
+    };
+    draw();
+    const auto bubblesAtStart = DrawnParticles(*backend, texture, WaterElement::FirstBubbleQuad, 2);
+    const auto dropsAtStart = DrawnParticles(*backend, texture, WaterElement::FirstDropQuad, 3);
+    ASSERT_GE(bubblesAtStart.size(), 3u);
+    ASSERT_EQ(dropsAtStart.size(), 10u);
+    // The press's bubbles are the last three drawn; they start wide (1.0) and reach tall (0.7) after 0.6 s
+    // at 0.5 a second, then swing back to wide by 1.2 s, keeping their size.
+    const size_t first = bubblesAtStart.size() - 3;
+    for (size_t i = first; i < bubblesAtStart.size(); ++i) EXPECT_NEAR(bubblesAtStart[i].wobble, 1.0f, 0.01f);
+    float lowest = 1, latest = 0;
+    // 1.2 s of steps.
+    for (int tick = 1; tick <= 75; ++tick) {
+        player->Run(1, false);
+        draw();
+        const auto bubbles = DrawnParticles(*backend, texture, WaterElement::FirstBubbleQuad, 2);
+        ASSERT_GT(bubbles.size(), first + 2) << tick;
+        const float seconds = static_cast<float>(tick) * GameScene::StepSeconds;
+        const float expected = seconds <= 0.6f ? 1.0f - 0.5f * seconds : 0.7f + 0.5f * (seconds - 0.6f);
+        for (size_t i = first; i < first + 3; ++i) {
+            EXPECT_NEAR(bubbles[i].wobble, expected, 0.02f) << tick;
+            EXPECT_NEAR(bubbles[i].scale, bubblesAtStart[i].scale, 0.01f) << tick;
+        }
+        lowest = std::min(lowest, bubbles[first].wobble);
+        latest = bubbles[first].wobble;
+        if (tick == 31) {
+            // Half a second on: every drop turned by its own spin, none faster than 600 degrees a second.
+            const auto drops = DrawnParticles(*backend, texture, WaterElement::FirstDropQuad, 3);
+            ASSERT_EQ(drops.size(), dropsAtStart.size());
+            int turned = 0;
+            for (size_t i = 0; i < drops.size(); ++i) {
+                EXPECT_EQ(drops[i].quad, dropsAtStart[i].quad);
+                const float turn = std::remainder(drops[i].angle - dropsAtStart[i].angle, 360.0f);
+                turned += std::fabs(turn) > 1.0f;
+            }
+            EXPECT_GE(turned, 8);
+        }
+    }
+    EXPECT_NEAR(lowest, 0.7f, 0.01f);
+    EXPECT_NEAR(latest, 1.0f, 0.02f);
 }
 
 TEST_F(WaterScene, TheBubblesClipIsInViewUnitsWhateverThePixelScale) {
