@@ -237,8 +237,8 @@ protected:
         return CutRopes() > before;
     }
 
-    // One swipe across every intact rope at the height of their middles, then the results box.
-    static void WinByOneSwipeAcrossEveryRope() {
+    // One swipe across every intact rope at the mean height of their middles.
+    static void SwipeAcrossEveryRope() {
         const std::vector<Vector> middles = IntactRopeMiddles();
         ASSERT_FALSE(middles.empty());
         float left = middles[0].X, right = middles[0].X, y = 0;
@@ -248,6 +248,11 @@ protected:
             y += middle.Y / static_cast<float>(middles.size());
         }
         Swipe({left - 90, y}, {right + 90, y});
+    }
+
+    // One swipe across every intact rope at the height of their middles, then the results box.
+    static void WinByOneSwipeAcrossEveryRope() {
+        ASSERT_NO_FATAL_FAILURE(SwipeAcrossEveryRope());
         for (int i = 0; i < 900 && Game()->overlayMode != GameController::ResultsShown; ++i) Frames();
         ASSERT_EQ(Game()->overlayMode, GameController::ResultsShown) << Root()->currentMapName.value_or("");
         Frames(150);  // the box opens
@@ -256,15 +261,7 @@ protected:
     // One swipe across every intact rope at once, then the loss and the restart's fade until the level
     // plays again; the level must have been lost, not won.
     static void LoseByOneSwipeAcrossEveryRope() {
-        const std::vector<Vector> middles = IntactRopeMiddles();
-        ASSERT_FALSE(middles.empty());
-        float left = middles[0].X, right = middles[0].X, y = 0;
-        for (const Vector& middle : middles) {
-            left = std::min(left, middle.X);
-            right = std::max(right, middle.X);
-            y += middle.Y / static_cast<float>(middles.size());
-        }
-        Swipe({left - 90, y}, {right + 90, y});
+        ASSERT_NO_FATAL_FAILURE(SwipeAcrossEveryRope());
         bool lost = false;
         for (int i = 0; i < 900 && !lost; ++i) {
             const int32_t outcome = Game()->Scene()->Outcome().levelFlow.outcome;
