@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "scripts", "helpers"))
-from XvfbDisplay import private_folder, start_display  # noqa: E402
+from XvfbDisplay import private_folder, start_display, stop_display  # noqa: E402
 
 LANGUAGES = {"en": "en_US", "ru": "ru_RU", "de": "de_DE", "fr": "fr_FR", "es": "es_ES", "it": "it_IT",
              "nl": "nl_NL", "pt_br": "pt_BR", "ko": "ko_KR", "ja": "ja_JP", "zh": "zh_CN", "zh_tw": "zh_TW"}
@@ -62,7 +62,7 @@ def tour(corvx, content, out, lang):
     try:
         done = subprocess.run(args, cwd=work, env=env, capture_output=True, text=True, timeout=1800)
     finally:
-        server.terminate()
+        stop_display(server)
         server.wait()
     with open(os.path.join(out, lang, "run.log"), "w") as log:
         log.write(done.stdout + done.stderr)

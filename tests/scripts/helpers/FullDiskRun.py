@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 binary, saves = private_folder(corvx, content, work)
@@ -113,7 +113,7 @@ exit $code
                     "--sdl-shot", "2050:" + os.path.join(work, "results.png"),
                     "--sdl-tap", "2100:0.5,0.796"])  # the results' Menu button
     done = in_namespace(script, [saves, signals, binary] + args, env, 900)
-    server.kill()
+    stop_display(server)
     out = open(os.path.join(signals, "out.txt")).read()
     err = open(os.path.join(signals, "err.txt")).read()
     if not os.path.exists(os.path.join(signals, "filled")) or not os.path.exists(os.path.join(signals, "freed")):

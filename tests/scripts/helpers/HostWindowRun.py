@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -182,6 +182,6 @@ try:
     else:
         fail("unknown mode " + mode)
 finally:
-    server.terminate()
+    stop_display(server)
     server.wait()
 print("ok")

@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -122,6 +122,6 @@ try:
     if slot.get("STARS_0_0") != 3 or slot.get("STARS_0_1") != 3:
         fail(f"the wins were not stored as three stars each: {slot}")
 finally:
-    server.terminate()
+    stop_display(server)
     server.wait()
 print("ok")

@@ -18,7 +18,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -228,6 +228,6 @@ try:
     else:
         fail("unknown mode " + mode)
 finally:
-    server.terminate()
+    stop_display(server)
     server.wait()
 print("ok")

@@ -17,7 +17,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, pack = sys.argv[1:5]
 pack = int(pack)
@@ -157,6 +157,6 @@ try:
     if missing:
         fail(f"not won with three stars through the window: {', '.join(missing)}")
 finally:
-    server.terminate()
+    stop_display(server)
     server.wait()
 print("ok")

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import threading
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)
@@ -213,6 +213,6 @@ try:
     else:
         fail("unknown mode " + mode)
 finally:
-    server.terminate()
+    stop_display(server)
     server.wait()
 print("ok")

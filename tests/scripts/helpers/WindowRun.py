@@ -70,7 +70,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
@@ -1085,6 +1085,6 @@ try:
     else:
         fail("unknown mode " + mode)
 finally:
-    server.terminate()
+    stop_display(server)
     server.wait()
 print("ok")

@@ -1,7 +1,9 @@
 """What the window runs share: a private folder to run from, a private Xvfb display, the stepped clock of a
 scripted run and the way a check fails."""
 import os
+import random
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -20,27 +22,59 @@ def stepped(args):
     return ["--sdl-fixed-step"] + args if "--sdl-frames" in args else args
 
 
+def _answers(number):
+    """Whether an X server listens on display NUMBER's socket (the abstract one clients try first, then the
+    file)."""
+    for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number):
+        probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            probe.connect(address)
+            return True
+        except OSError:
+            pass
+        finally:
+            probe.close()
+    return False
+
+
 def start_display():
-    """A new Xvfb server on a free display number (1920x1080, 24 bits); the server and ":N". The server
-    never resets: by default it starts over when its last client leaves, and a run started in that moment
-    (the next start after a crash, say) finds no display."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                               "-noreset"],
-                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read)
-    if not number.strip():
-        server.kill()
-        fail("Xvfb did not start")
-    return server, ":" + number.decode().strip()
+    """A new Xvfb server (1920x1080, 24 bits); the server and ":N". N is drawn at random from a wide range
+    rather than the lowest free number: a number another run has just given up can still be in the middle of
+    its server's shutdown, which removes the socket files a new server on that number has made. A number in
+    use, a server that never reports ready or one that does not answer on its socket is tried again on
+    another number. The server never resets: by default it starts over when its last client leaves, and a
+    run started in that moment (the next start after a crash, say) finds no display."""
+    draw = random.Random(os.getpid() ^ time.time_ns())
+    for _ in range(20):
+        number = draw.randrange(1000, 30000)
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0", "1920x1080x24",
+                                   "-nolisten", "tcp", "-noreset"],
+                                  pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        told = b""
+        deadline = time.time() + 20
+        while not told.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            told += chunk
+        os.close(read)
+        if told.strip() == str(number).encode() and server.poll() is None and _answers(number):
+            return server, ":%d" % number
+        stop_display(server)
+    fail("Xvfb did not start on any of 20 display numbers")
+
+
+def stop_display(server):
+    """Ends an Xvfb server and waits until it is gone, so that its shutdown is over before the run ends."""
+    if server.poll() is None:
+        server.terminate()
+        try:
+            server.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
 
 
 def private_folder(corvx, content, work, left_out=()):
