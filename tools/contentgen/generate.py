@@ -350,7 +350,7 @@ def generate(out: str, force: bool = False):
             for o in r.outputs:
                 os.makedirs(os.path.dirname(os.path.join(out, o)), exist_ok=True)
         try:
-            with multiprocessing.get_context("fork").Pool(min(len(stale), os.cpu_count() or 1)) as pool:
+            with multiprocessing.get_context("fork").Pool(min(len(stale), len(os.sched_getaffinity(0)) or 1)) as pool:
                 for k, result in pool.imap_unordered(_run, enumerate((r.run, r.arg) for r, _ in stale)):
                     r, digest = stale[k]
                     missing = [o for o in r.outputs if not os.path.exists(os.path.join(out, o))]
