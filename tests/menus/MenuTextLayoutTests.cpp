@@ -19,6 +19,7 @@
 #include "menus/Popup.h"
 #include "menus/SkinSelectionView.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "support/RealFontAssetPlatform.h"
 #include "visual/Button.h"
 #include "visual/Image.h"
@@ -64,7 +65,7 @@ TEST_P(MenuTextLayout, TheSkinTabsLabelsShareOneSizeThatFitsEveryPill) {
     Open();
     menu->OnButtonPressed(MenuButtonId::CandyTab);
     ASSERT_EQ(menu->activeViewID, MenuController::CandySelectionView);
-    const CandySelectionView& skins = *menu->skinSelection;
+    const CandySelectionView& skins = *menu->Skins();
     std::vector<float> scales;
     for (const auto& tab : skins.tabs) {
         ASSERT_NE(tab, nullptr);
@@ -124,8 +125,8 @@ TEST_P(MenuTextLayout, TheGameFinishedTitleTakesTwoLinesAtMostAndStaysClearOfThe
 
 TEST_P(MenuTextLayout, TheAboutLinksBreakOnlyAfterASlashOrADot) {
     Open(MenuController::AboutView);
-    ASSERT_NE(menu->aboutView, nullptr);
-    const auto column = menu->aboutView->Container()->container;
+    ASSERT_NE(menu->About(), nullptr);
+    const auto column = menu->About()->Container()->container;
     ASSERT_NE(column, nullptr);
     for (const int id : {3, 5}) {
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(id));
