@@ -103,7 +103,7 @@ const std::vector<std::string>& RootController::PackMenuClassic() {
         pack = [] {
             // Only the season's backdrop: the others are full-window atlases no view of this run shows (a
             // season that turns while the game runs has its backdrop loaded when first shown).
-            std::vector<std::string> names{MenuController::ClassicBackdrop(),
+            std::vector<std::string> names{MenuBackdrop::ClassicBackdrop(),
                                            "menu_popup",
                                            "menu_logo",
                                            "menu_logo_new",
@@ -114,7 +114,7 @@ const std::vector<std::string>& RootController::PackMenuClassic() {
                                            "menu_bgr_shadow"};
             for (const std::string& sheet : BoxSheetsInUse()) names.push_back(sheet);
             if (SpecialEvents::IsHalloween()) names.push_back("menu_bgr_halloween_decorations");
-            // The skin view's own pictures load when it opens (MenuController::SkinViewPictures).
+            // The skin view's own pictures load when it opens (CandySelectionView::SkinViewPictures).
             for (const char* name : {"candy_selection_fx", ""}) names.push_back(name);
             return names;
         }();
@@ -129,8 +129,8 @@ const std::vector<std::string>& RootController::PackMenuWide() {
             // look: its strip draws its own boxes.
             std::vector<std::string> names = WithoutTerminator(PackMenuClassic());
             std::erase_if(names, [](const std::string& name) {
-                return name == MenuController::ClassicBackdrop() ||
-                       name == "menu_bgr_halloween_decorations" || name.starts_with("menu_pack_selection");
+                return name == MenuBackdrop::ClassicBackdrop() || name == "menu_bgr_halloween_decorations" ||
+                       name.starts_with("menu_pack_selection");
             });
             for (const char* name :
                  {"menu_main_bgr_horiz", "menu_bgr_default_horiz", "menu_campaign_bgr_horiz",

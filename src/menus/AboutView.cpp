@@ -10,8 +10,6 @@
 #include "core/ParsingHelpers.h"
 #include "core/ScreenPresentation.h"
 #include "menus/MenuButtonId.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
 #include "menus/MenuView.h"
@@ -168,15 +166,6 @@ void AboutView::CarryOver(const AboutView& previous) {
     if (!container) return;
     container->SetScroll(previous.ScrollOffset());
     ClampScroll();
-}
-
-// The controller keeps the builder: the menu's update scrolls it and its layout resizes or rebuilds it.
-void MenuController::CreateAbout() {
-    aboutView = std::make_shared<corvx::AboutView>();
-    auto parent = CreateBackgroundWithLogowithShadow(false, true, AboutView, nullptr);
-    StoreView(AboutView,
-              aboutView->CreateAbout(parent, relay, ContentFit::Scale(),
-                                     CreateBackButtonWithDelegateID(MenuButtonId::AboutOrResetBack)));
 }
 
 }  // namespace corvx

@@ -13,7 +13,7 @@
 #include "core/TimerManager.h"
 #include "graphics/Texture2D.h"
 #include "menus/LoadingController.h"
-#include "menus/MenuController.h"
+#include "menus/MenuButtonFactory.h"
 #include "menus/MenuParts.h"
 #include "presentation/HalloweenBatSwarm.h"
 #include "presentation/MenuTheme.h"
@@ -132,7 +132,7 @@ std::shared_ptr<BoxOpenClose> BoxOpenClose::InitWithButtonDelegate(
     resultStamp->AddTimelinewithID(stampIn, 0);
     resultGroup->AddChild(resultStamp);
     const auto button = [&buttonDelegate](std::string_view key, int32_t id, int32_t quad) {
-        auto made = MenuController::MakeShortButton(Localized(key), id, false, buttonDelegate);
+        auto made = MenuButtonFactory::MakeShortButton(Localized(key), id, false, buttonDelegate);
         return Laid(made, quad);
     };
     resultGroup->AddChild(button("REPLAY", ReplayId, playtest ? 9 : 11));

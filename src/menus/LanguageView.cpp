@@ -1,4 +1,6 @@
 // View 11, the language selection: a grid of short buttons, one per language.
+#include "menus/LanguageView.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -8,9 +10,10 @@
 #include "core/LayoutMath.h"
 #include "core/ScreenPresentation.h"
 #include "graphics/Texture2D.h"
-#include "menus/MenuController.h"
+#include "menus/MenuButtonId.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
+#include "screens/ViewController.h"
 #include "visual/Button.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
@@ -52,18 +55,21 @@ std::string OwnName(size_t index) {
 
 }  // namespace
 
-int32_t MenuController::LanguageColumns() const {
+int32_t LanguageView::LanguageColumns() {
     const auto buttons = ResourceLookup::GetTexture("menu_buttons");
     return LanguageGridLayout::ColumnsFor(ScreenPresentation::Current().ViewRect, ContentFit::Scale(),
                                           buttons->QuadRectAt(3).w);
 }
 
-void MenuController::CreateLanguageSelection() {
-    auto view = NewView();
-    view->AddChild(CreateBackgroundWithLogowithShadow(false, true, LanguageView, nullptr));
+std::shared_ptr<LanguageView> LanguageView::CreateLanguageSelection(const MenuViewKit& kit) {
+    auto view = std::make_shared<LanguageView>();
+    view->backdrop = MenuBackdrop::CreateBackgroundWithLogowithShadow(false, true, MenuViewId::Language,
+                                                                      nullptr, kit.delegate);
+    view->AddChild(view->backdrop.Root);
+    auto& languageGroup = view->languageGroup;
+    const int32_t languageColumns = view->languageColumns = LanguageColumns();
     languageGroup = NewGroup();
     const std::string current = LanguageHelper::ToCode(LanguageHelper::CurrentLanguage);
-    languageColumns = LanguageColumns();
     auto column = std::make_shared<VBox>(5, Anchor::HCenter, 2560);
     AnchorBoth(*column, Anchor::Center);
     std::shared_ptr<HBox> row;
@@ -71,7 +77,7 @@ void MenuController::CreateLanguageSelection() {
     const auto& codes = LanguageHelper::UiLanguageCodes;
     for (size_t i = 0; i < codes.size(); ++i) {
         const std::string code(codes[i]);
-        auto button = CreateShortButtonWithTextIDDelegate(
+        auto button = kit.CreateShortButtonWithTextIDDelegate(
             OwnName(i), MenuButtonId::ForLanguage(static_cast<int32_t>(i)), code == current);
         FitCaption(*button);
         if (!row || inRow == languageColumns) {
@@ -85,7 +91,18 @@ void MenuController::CreateLanguageSelection() {
     if (row) column->AddChild(row);
     languageGroup->AddChild(column);
     view->AddChild(languageGroup);
-    StoreViewWithBackButton(LanguageView, view, MenuButtonId::LanguageBack);
+    view->AddBackButton(kit, MenuButtonId::LanguageBack);
+    return view;
+}
+
+void LanguageView::LayOut(const ViewportLayoutSnapshot& layout) {
+    MenuView::LayOut(layout);
+    // Twelve languages in one column are taller than a square window: that grid shrinks to fit.
+    ViewController::PlaceShrunkContent(languageGroup, ContentFit::Scale());
+}
+
+bool LanguageView::NeedsRebuild(const ViewportLayoutSnapshot&) const {
+    return LanguageColumns() != languageColumns;
 }
 
 }  // namespace corvx

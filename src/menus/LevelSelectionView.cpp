@@ -10,12 +10,14 @@
 #include "core/LayoutMath.h"
 #include "core/ScreenPresentation.h"
 #include "menus/LoadingController.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuControllerLog.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
+#include "menus/PackSelectionView.h"
 #include "presentation/MenuTheme.h"
 #include "save/Preferences.h"
+#include "screens/ViewController.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
@@ -66,13 +68,14 @@ int32_t LevelSelectionText::StarRowQuad(int32_t stars) {
     return std::clamp(stars, 0, 3) + 2;
 }
 
-std::shared_ptr<TouchBaseElement> MenuController::CreateButtonForLevelPack(int32_t level, int32_t pack) {
+std::shared_ptr<TouchBaseElement> LevelSelectionView::CreateButtonForLevelPack(const MenuViewKit& kit,
+                                                                               int32_t level, int32_t pack) {
     const int32_t slot = PackConfig::GetSaveSlot(pack);
     const bool open = Preferences::GetUnlockedForPackLevel(slot, pack, level) != UNLOCKEDSTATE::LOCKED;
     const int32_t stored =
         Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey("STARS_", pack, level));
     auto element = std::make_shared<TouchBaseElement>();
-    element->delegate = relay;
+    element->delegate = kit.delegate;
     element->dx = 5;
     element->dw = -10;
     std::shared_ptr<Image> background;
@@ -100,8 +103,9 @@ std::shared_ptr<TouchBaseElement> MenuController::CreateButtonForLevelPack(int32
     return element;
 }
 
-void MenuController::CreateLevelSelect() {
-    auto view = NewView();
+std::shared_ptr<LevelSelectionView> LevelSelectionView::CreateLevelSelect(const MenuViewKit& kit,
+                                                                          int32_t selectedPack) {
+    auto view = std::make_shared<LevelSelectionView>();
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
     const int32_t packTotal = static_cast<int32_t>(PackConfig::Packs().size());
     const int32_t pack = std::clamp(selectedPack, 0, std::max(0, packTotal - 1));
@@ -110,30 +114,32 @@ void MenuController::CreateLevelSelect() {
 
     const bool vantrel = MenuTheme::IsVantrel();
     if (vantrel) {
-        AddLevelSheet(*view, visible);
+        view->AddLevelSheet(visible);
     } else {
-        AddLevelCover(*view, pack, visible);
+        view->AddLevelCover(pack, visible);
     }
-    AddLevelShadow(*view);
+    view->AddLevelShadow(kit);
     const int32_t stars = Preferences::GetTotalStarsInPack(PackConfig::GetSaveSlot(pack), pack);
     const std::string counterText = LevelSelectionText::Counter(stars, levels);
-    auto counter = vantrel ? CreateVantrelTextWithStar(counterText) : CreateTextWithStar(counterText);
-    BuildLevelGrid(pack, levels, rule, visible)->AddTimelinewithID(ColorFade(3, White, Clear, 0.3f), 0);
+    auto counter = vantrel ? PackSelectionView::CreateVantrelTextWithStar(counterText)
+                           : MenuButtonFactory::CreateTextWithStar(counterText);
+    view->BuildLevelGrid(kit, pack, levels, rule, visible)
+        ->AddTimelinewithID(ColorFade(3, White, Clear, 0.3f), 0);
 
     counter->anchor = counter->parentAnchor = Anchor::TopRight;
     counter->name = "starText";
     counter->x = -30;
     counter->y = 40;
     counter->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
-    levelStarText = counter;
+    view->levelStarText = counter;
     view->AddChild(counter);
-    view->AddChild(rule.Scrolls ? std::shared_ptr<BaseElement>(levelGrid) : levelGroup);
+    view->AddChild(rule.Scrolls ? std::shared_ptr<BaseElement>(view->levelGrid) : view->levelGroup);
 
-    auto back = CreateBackButtonWithDelegateID(MenuButtonId::LevelSelectBack);
+    auto back = kit.CreateBackButtonWithDelegateID(MenuButtonId::LevelSelectBack);
     back->name = "backButton";
     back->AddTimelinewithID(ColorFade(2, White, Clear, 0.3f), 0);
     view->AddChild(back);
-    StoreView(LevelSelectionView, view);
+    return view;
 }
 
 namespace {
@@ -149,7 +155,7 @@ std::shared_ptr<Timeline> LevelBackDim() {
 
 // The vantrel look has no cover and no spines: the loading screen's sheet lies behind the grid and dims
 // when a level starts.
-void MenuController::AddLevelSheet(BaseElement& view, const Rectangle& visible) {
+void LevelSelectionView::AddLevelSheet(const Rectangle& visible) {
     levelCoverLeft.reset();
     levelCoverRight.reset();
     levelSpineLeft.reset();
@@ -158,10 +164,10 @@ void MenuController::AddLevelSheet(BaseElement& view, const Rectangle& visible) 
     levelSheet->name = "levelsBack";
     levelSheet->AddTimelinewithID(LevelBackDim(), 0);
     PlaceLevelsSheet(visible);
-    view.AddChild(levelSheet);
+    AddChild(levelSheet);
 }
 
-void MenuController::PlaceLevelsSheet(const Rectangle& visible) {
+void LevelSelectionView::PlaceLevelsSheet(const Rectangle& visible) {
     if (!levelSheet) return;
     // Scaled about its middle to cover the window, centred.
     const auto w = static_cast<float>(levelSheet->width);
@@ -175,8 +181,8 @@ void MenuController::PlaceLevelsSheet(const Rectangle& visible) {
 
 // The two halves of the pack's cover, dimmed when a level starts, and the spines between them. A cover
 // that does not load leaves the grid over the plain menu colour rather than the menu unusable.
-void MenuController::AddLevelCover(BaseElement& view, int32_t pack, const Rectangle& visible) {
-    const std::string cover = PackCoverOrDefault(pack);
+void LevelSelectionView::AddLevelCover(int32_t pack, const Rectangle& visible) {
+    const std::string cover = PackSelectionView::PackCoverOrDefault(pack);
     levelCoverLeft.reset();
     levelCoverRight.reset();
     levelSheet.reset();
@@ -193,7 +199,7 @@ void MenuController::AddLevelCover(BaseElement& view, int32_t pack, const Rectan
         left->AddChild(right);
         levelCoverLeft = left;
         levelCoverRight = right;
-        view.AddChild(left);
+        AddChild(left);
     } catch (const std::exception& error) {
         Log::Write(*Log::For("Menu"), MenuControllerLog::CoverUnavailable, cover, pack,
                    std::string(error.what()));
@@ -202,13 +208,13 @@ void MenuController::AddLevelCover(BaseElement& view, int32_t pack, const Rectan
     levelSpineRight = MakeImage("menu_level_ui", 7);
     for (const auto& spine : {levelSpineLeft, levelSpineRight}) {
         spine->y = 80;
-        view.AddChild(spine);
+        AddChild(spine);
     }
     PlaceLevelSpines(visible);
 }
 
 // The shadow that turns slowly and zooms in when a level starts; the end of the zoom starts the level.
-void MenuController::AddLevelShadow(BaseElement& view) {
+void LevelSelectionView::AddLevelShadow(const MenuViewKit& kit) {
     levelShadow = MakeImage("menu_bgr_shadow", 0);
     levelShadow->name = "shadow";
     levelShadow->anchor = levelShadow->parentAnchor = Anchor::Center;
@@ -216,18 +222,18 @@ void MenuController::AddLevelShadow(BaseElement& view) {
     auto zoom = std::make_shared<Timeline>(2);
     zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 2, 2, 0));
     zoom->AddKeyFrame(KeyFrame::MakeScale(Transition::Linear, 5, 5, 0.3f));
-    zoom->delegate = relay;
+    zoom->delegate = kit.timelineDelegate;
     levelShadow->AddTimelinewithID(zoom, 0);
     levelShadow->AddTimelinewithID(MenuParts::TurningTimeline(), 1);
     levelShadow->PlayTimeline(1);
-    view.AddChild(levelShadow);
+    AddChild(levelShadow);
 }
 
 // The rows of level buttons: fitted in a group when they fit on the screen, else in a scrolling
 // container. Answers the element that fades out when a level starts.
-std::shared_ptr<BaseElement> MenuController::BuildLevelGrid(int32_t pack, int32_t levels,
-                                                            const LevelGridRule& rule,
-                                                            const Rectangle& visible) {
+std::shared_ptr<BaseElement> LevelSelectionView::BuildLevelGrid(const MenuViewKit& kit, int32_t pack,
+                                                                int32_t levels, const LevelGridRule& rule,
+                                                                const Rectangle& visible) {
     auto box = std::make_shared<VBox>(LevelGridRule::RowGap, Anchor::HCenter,
                                       static_cast<int>(rule.Scrolls ? visible.w : 2560));
     box->name = "levelsBox";
@@ -236,7 +242,7 @@ std::shared_ptr<BaseElement> MenuController::BuildLevelGrid(int32_t pack, int32_
     for (int32_t first = 0; first < levels; first += rule.PerRow) {
         auto row = std::make_shared<HBox>(rule.Spacing, Anchor::VCenter, rule.RowHeight());
         for (int32_t l = first; l < std::min(levels, first + rule.PerRow); ++l) {
-            auto button = CreateButtonForLevelPack(l, pack);
+            auto button = CreateButtonForLevelPack(kit, l, pack);
             if (rule.Scale != 1) {
                 button->scaleX = button->scaleY = rule.Scale;
                 button->width = static_cast<int>(static_cast<float>(button->width) * rule.Scale);
@@ -269,7 +275,7 @@ std::shared_ptr<BaseElement> MenuController::BuildLevelGrid(int32_t pack, int32_
     return container;
 }
 
-void MenuController::PlaceLevelSpines(const Rectangle& visible) {
+void LevelSelectionView::PlaceLevelSpines(const Rectangle& visible) {
     // The cover halves and the spines cover the window at the full-screen scale, scaled about its middle:
     // the halves meet on the middle line, and each spine stands where its atlas offset puts it in a
     // 2560-wide design centred on the view.
@@ -298,6 +304,37 @@ void MenuController::PlaceLevelSpines(const Rectangle& visible) {
         spine->x = (ox + w * 0.5f - 1280) * s + visible.w * 0.5f - w * 0.5f;
         spine->y = 80 * s - static_cast<float>(spine->height) * 0.5f * (1 - s) + dy;
     }
+}
+
+void LevelSelectionView::LayOut(const ViewportLayoutSnapshot& layout) {
+    MenuView::LayOut(layout);
+    const Rectangle& visible = layout.ViewRect;
+    if (levelSheet) {
+        PlaceLevelsSheet(visible);
+    } else {
+        PlaceLevelSpines(visible);
+    }
+    // The turning shadow, the star counter and the back button's corner belong to both kinds of grid.
+    if (levelShadow) levelShadow->scaleX = levelShadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
+    const Rectangle corner =
+        MenuChrome::CornerChromeRect(MenuChrome::BackButton(SharedAs<BaseElement>()), layout);
+    if (levelGrid) {
+        levelGrid->width = static_cast<int>(visible.w);
+        levelGrid->height = static_cast<int>(visible.h - 110 - corner.h);
+        if (levelsBox) levelsBox->width = static_cast<int>(visible.w);
+    }
+    if (levelGroup) {
+        float preferred = ContentFit::Scale();
+        if (widestLevelRow > visible.w && widestLevelRow > 0) preferred = visible.w / widestLevelRow;
+        const std::shared_ptr<BaseElement> grid = levelGroup->GetChildWithName("levelsBox");
+        const float gridHeight = grid ? static_cast<float>(grid->height) : 0;
+        std::vector<Rectangle> keepClear;
+        if (levelStarText) keepClear.push_back(MenuChrome::StarTotalRect(levelStarText.get(), visible));
+        keepClear.push_back(corner);
+        const float scale = LevelGridFit::ScaleFor(keepClear, visible, preferred, widestLevelRow, gridHeight);
+        ViewController::PlaceFittedGroup(levelGroup, scale);
+    }
+    MenuChrome::PlaceStarTotal(levelStarText.get());
 }
 
 }  // namespace corvx

@@ -1,11 +1,19 @@
-// The level grid of view 6: how many buttons a row holds, their spacing and scale, and when the grid
-// scrolls instead of being fitted into the window.
+// View 6, the level selection: the level buttons of a pack over its cover (or the vantrel sheet), the
+// pack's star counter and the way back; how many buttons a row holds, their spacing and scale, and when
+// the grid scrolls instead of being fitted into the window.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "menus/MenuView.h"
+
 namespace corvx {
+
+class FittedGroup;
+class Image;
+class ScrollableContainer;
 
 struct LevelGridRule {
     int32_t PerRow = 3;
@@ -32,6 +40,42 @@ public:
     static std::string Counter(int32_t stars, int32_t levels);
     // "menu_level_ui" quad of the star row for a stored star count, clamped to 0..3 (quads 2 to 5).
     static int32_t StarRowQuad(int32_t stars);
+};
+
+class LevelSelectionView : public MenuView {
+public:
+    // The grid of `pack`'s levels; its shadow's zoom, which a level start plays, reports its end to the
+    // kit's timeline listener.
+    static std::shared_ptr<LevelSelectionView> CreateLevelSelect(const MenuViewKit& kit, int32_t pack);
+    static std::shared_ptr<TouchBaseElement> CreateButtonForLevelPack(const MenuViewKit& kit, int32_t level,
+                                                                      int32_t pack);
+    // The background covers the window, the grid keeps clear of the corner chrome and the counter.
+    void LayOut(const ViewportLayoutSnapshot& layout) override;
+    void PlaceLevelSpines(const Rectangle& visible);
+    void PlaceLevelsSheet(const Rectangle& visible);
+
+    // The grid fitted into the window (none when it scrolls).
+    std::shared_ptr<FittedGroup> levelGroup;
+    std::shared_ptr<BaseElement> levelsBox;
+    // The classic background: the cover's halves and the spines between them.
+    std::shared_ptr<Image> levelCoverLeft;
+    std::shared_ptr<Image> levelCoverRight;
+    std::shared_ptr<Image> levelSpineLeft;
+    std::shared_ptr<Image> levelSpineRight;
+    // The vantrel background.
+    std::shared_ptr<BaseElement> levelSheet;
+    // The grid when it scrolls (none when it is fitted).
+    std::shared_ptr<ScrollableContainer> levelGrid;
+    std::shared_ptr<Image> levelShadow;
+    std::shared_ptr<BaseElement> levelStarText;
+    float widestLevelRow = 0;
+
+private:
+    void AddLevelCover(int32_t pack, const Rectangle& visible);
+    void AddLevelSheet(const Rectangle& visible);
+    void AddLevelShadow(const MenuViewKit& kit);
+    std::shared_ptr<BaseElement> BuildLevelGrid(const MenuViewKit& kit, int32_t pack, int32_t levels,
+                                                const LevelGridRule& rule, const Rectangle& visible);
 };
 
 }  // namespace corvx

@@ -1,9 +1,13 @@
 // View 0, the main menu: play, options, quit and the two social buttons.
+#include "menus/MainMenuView.h"
+
 #include "content/ResourceLookup.h"
+#include "core/LayoutMath.h"
 #include "graphics/Texture2D.h"
-#include "menus/MenuController.h"
+#include "menus/MenuButtonId.h"
 #include "menus/MenuParts.h"
 #include "platform/PlatformServices.h"
+#include "screens/ViewController.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/VBox.h"
@@ -15,19 +19,22 @@ using MenuParts::Localized;
 using MenuParts::MakeImage;
 using MenuParts::NewGroup;
 
-void MenuController::CreateMainMenu() {
-    auto view = NewView();
+std::shared_ptr<MainMenuView> MainMenuView::CreateMainMenu(const MenuViewKit& kit) {
+    auto view = std::make_shared<MainMenuView>();
+    auto& mainMenuGroup = view->mainMenuGroup;
+    auto& socialContainer = view->socialContainer;
     mainMenuGroup = NewGroup();
-    auto root = CreateBackgroundWithLogowithShadow(true, true, MainMenuView, mainMenuGroup);
+    view->backdrop = MenuBackdrop::CreateBackgroundWithLogowithShadow(true, true, MenuViewId::MainMenu,
+                                                                      mainMenuGroup, kit.delegate);
+    const auto& root = view->backdrop.Root;
     auto column = std::make_shared<VBox>(5, Anchor::HCenter, 2560);
     AnchorBoth(*column, Anchor::BottomCenter);
     column->y = -85;
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("PLAY"), MenuButtonId::Play));
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("OPTIONS"), MenuButtonId::Options));
+    column->AddChild(kit.CreateButtonWithTextIDDelegate(Localized("PLAY"), MenuButtonId::Play));
+    column->AddChild(kit.CreateButtonWithTextIDDelegate(Localized("OPTIONS"), MenuButtonId::Options));
     if (PlatformServices::HostApp)
-        column->AddChild(CreateButtonWithTextIDDelegate(Localized("QUIT_BUTTON"), MenuButtonId::Quit));
+        column->AddChild(kit.CreateButtonWithTextIDDelegate(Localized("QUIT_BUTTON"), MenuButtonId::Quit));
     mainMenuGroup->AddChild(column);
-    socialContainer.reset();
     if (!Localized("FACEBOOK_BUTTON").empty()) {
         socialContainer = std::make_shared<BaseElement>();
         socialContainer->name = "container";
@@ -41,11 +48,11 @@ void MenuController::CreateMainMenu() {
             element.x = texture.QuadOffsetAt(quad).X - static_cast<float>(atlas->preCutSize.X);
             element.y = texture.QuadOffsetAt(quad).Y - static_cast<float>(atlas->preCutSize.Y);
         };
-        auto first = CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 3, 3,
-                                                                MenuButtonId::MakerPageLink);
+        auto first = kit.CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 3, 3,
+                                                                    MenuButtonId::MakerPageLink);
         place(*first, *atlas, 3);
-        auto second = CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 2, 2,
-                                                                 MenuButtonId::GamePageLink);
+        auto second = kit.CreateButton2WithImageQuad1Quad2IDDelegate("menu_extra_buttons", 2, 2,
+                                                                     MenuButtonId::GamePageLink);
         place(*second, *atlas, 2);
         auto label = MakeImage("menu_extra_buttons_en", 0);
         place(*label, *label->texture, 0);
@@ -55,7 +62,16 @@ void MenuController::CreateMainMenu() {
         root->AddChild(socialContainer);
     }
     view->AddChild(root);
-    StoreView(MainMenuView, view);
+    return view;
+}
+
+void MainMenuView::LayOut(const ViewportLayoutSnapshot& layout) {
+    MenuView::LayOut(layout);
+    ViewController::PlaceFittedContent(mainMenuGroup, ContentFit::Scale());
+    if (socialContainer) {
+        socialContainer->width = static_cast<int>(layout.ViewRect.w);
+        socialContainer->height = static_cast<int>(layout.ViewRect.h);
+    }
 }
 
 }  // namespace corvx

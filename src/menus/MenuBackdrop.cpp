@@ -1,14 +1,21 @@
 // The backdrop behind the menu views: the seasonal background, the logo with its candy button and the turning
 // shadow.
+#include "menus/MenuBackdrop.h"
+
+#include <algorithm>
+
 #include "content/ResourceLookup.h"
 #include "core/ScreenPresentation.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuControllerLog.h"
+#include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
+#include "menus/MenuView.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/SpecialEvents.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "visual/Button.h"
 #include "visual/Image.h"
 #include "visual/KeyFrame.h"
 #include "visual/Timeline.h"
@@ -20,14 +27,37 @@ using MenuParts::MakeImage;
 using MenuParts::MakeUntrimmed;
 using MenuParts::TurningShadow;
 
-std::string MenuController::ClassicBackdrop() {
+std::string MenuBackdrop::ClassicBackdrop() {
     return SpecialEvents::IsXmas()        ? "menu_bgr_xmas"
            : SpecialEvents::IsHalloween() ? "menu_bgr_halloween"
                                           : "menu_bgr";
 }
 
-std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
-    bool logo, bool shadow, int32_t viewId, const std::shared_ptr<BaseElement>& holder) {
+std::string MenuBackdrop::VantrelBackdropFor(bool logo, int32_t viewId) {
+    if (logo) return "menu_main_bgr_horiz";
+    return viewId == MenuViewId::PackSelection ? "menu_campaign_bgr_horiz" : "menu_bgr_default_horiz";
+}
+
+std::string MenuBackdrop::ToString() const {
+    const auto text = [](const std::shared_ptr<BaseElement>& element) {
+        return element ? "BaseElement { Name = " + element->name + " }" : std::string("null");
+    };
+    return "MenuBackdrop { Root = " + text(Root) + ", Backdrop = " + text(Backdrop) +
+           ", Front = " + text(Front) + ", Shadow = " + text(Shadow) + " }";
+}
+
+int32_t MenuBackdrop::SelectedCandy() {
+    const int32_t stored = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
+    const int32_t used = std::clamp(stored, 0, CandyCount - 1);
+    if (used != stored)
+        Log::Write(*Log::For("Menu"), MenuControllerLog::ValueClamped, PreferenceKeys::SelectedCandy, stored,
+                   CandyCount - 1, used);
+    return used;
+}
+
+MenuBackdrop MenuBackdrop::CreateBackgroundWithLogowithShadow(
+    bool logo, bool shadow, int32_t viewId, const std::shared_ptr<BaseElement>& holder,
+    const std::weak_ptr<IButtonDelegation>& delegate) {
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
     auto root = std::make_shared<BaseElement>();
     root->width = static_cast<int>(visible.w);
@@ -63,7 +93,7 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
         candyButton->InitWithUpElementDownElementandID(MakeImage("menu_logo_new", candy), candyDown,
                                                        MenuButtonId::CandyTab);
         candyButton->name = "logoCandyButton";
-        candyButton->delegate = relay;
+        candyButton->delegate = delegate;
         AnchorBoth(*candyButton, Anchor::TopCenter);
         candyButton->x = 143;
         candyButton->y = 490;
@@ -107,14 +137,26 @@ std::shared_ptr<BaseElement> MenuController::CreateBackgroundWithLogowithShadow(
         root->AddChild(backdrop.Shadow);
     }
     if (holder) root->AddChild(holder);
-    backdrops[viewId] = backdrop;
-    LayOutBackdrop(backdrop, visible);
-    return root;
+    backdrop.LayOutBackdrop(visible);
+    return backdrop;
+}
+
+void MenuBackdrop::LayOutBackdrop(const Rectangle& visible) const {
+    if (!Root) return;
+    Root->width = static_cast<int>(visible.w);
+    Root->height = static_cast<int>(visible.h);
+    if (Backdrop && Backdrop->width > 0 && Backdrop->height > 0) {
+        const float cover = std::max(visible.w / static_cast<float>(Backdrop->width),
+                                     visible.h / static_cast<float>(Backdrop->height));
+        Backdrop->scaleX = Backdrop->scaleY = cover;
+        if (Front) Front->scaleX = Front->scaleY = cover;
+    }
+    if (Shadow) Shadow->scaleX = Shadow->scaleY = MenuLayoutMath::FullScreenScale(visible, 2);
 }
 
 // ---- Halloween
 
-std::shared_ptr<Image> MenuController::HalloweenDecoration::Create() const {
+std::shared_ptr<Image> MenuBackdrop::HalloweenDecoration::Create() const {
     auto image = MakeImage("menu_bgr_halloween_decorations", Quad);
     image->anchor = image->parentAnchor = Anchor;
     image->x = X;
@@ -123,25 +165,25 @@ std::shared_ptr<Image> MenuController::HalloweenDecoration::Create() const {
     return image;
 }
 
-const std::vector<MenuController::HalloweenDecoration>& MenuController::HalloweenDecorationsWithoutLogo() {
+const std::vector<MenuBackdrop::HalloweenDecoration>& MenuBackdrop::HalloweenDecorationsWithoutLogo() {
     static const std::vector<HalloweenDecoration> table{
         {0, 33, -100, 0}, {1, 12, 2, -1}, {2, 36, -21, -486}, {3, 36, 134, -217}, {4, 36, 82, -411}};
     return table;
 }
 
-const std::vector<MenuController::HalloweenDecoration>& MenuController::HalloweenDecorationsWithLogo() {
+const std::vector<MenuBackdrop::HalloweenDecoration>& MenuBackdrop::HalloweenDecorationsWithLogo() {
     static const std::vector<HalloweenDecoration> table{
         {5, 33, -100, 38}, {6, 9, -99, 487}, {7, 12, 83, 247}, {8, 10, 144, 15}};
     return table;
 }
 
-void MenuController::AddHalloweenDecorations(BaseElement& root, bool withLogo) {
+void MenuBackdrop::AddHalloweenDecorations(BaseElement& root, bool withLogo) {
     for (const HalloweenDecoration& entry :
          withLogo ? HalloweenDecorationsWithLogo() : HalloweenDecorationsWithoutLogo())
         root.AddChild(entry.Create());
 }
 
-void MenuController::AddHalloweenLogoHat(BaseElement& logo) {
+void MenuBackdrop::AddHalloweenLogoHat(BaseElement& logo) {
     // Both worn by the logo itself, so they stay on it however the window is shaped: the hat on its
     // top-left corner, the decoration above it.
     for (const HalloweenDecoration& entry : {HalloweenLogoHat, HalloweenLogoDecoration}) {

@@ -1,5 +1,5 @@
-// The menu's flow: building, activation, the tick, the level start, movies, the strip after a pack,
-// the back key and the mouse wheel.
+// The menu's flow: building and keeping the views, activation, the tick, the relayout, the level start,
+// movies, the strip's settling and the strip after a pack, the back key and the mouse wheel.
 #include "menus/MenuController.h"
 
 #include <algorithm>
@@ -12,23 +12,27 @@
 #include "content/PackConfig.h"
 #include "content/ResourceMgr.h"
 #include "core/LanguageHelper.h"
+#include "core/LayoutMath.h"
 #include "core/RunVersion.h"
 #include "levels/LevelsList.h"
 #include "menus/AboutView.h"
+#include "menus/LanguageView.h"
+#include "menus/LevelSelectionView.h"
+#include "menus/MainMenuView.h"
 #include "menus/MenuControllerRelay.h"
+#include "menus/OptionsView.h"
+#include "menus/PackSelectionView.h"
 #include "menus/PopUpMenu.h"
 #include "menus/Popup.h"
+#include "menus/ResetView.h"
 #include "menus/SkinSelectionView.h"
 #include "platform/IHostApp.h"
 #include "platform/PlatformServices.h"
 #include "presentation/MenuTheme.h"
 #include "presentation/MusicTracks.h"
-#include "presentation/SnowfallOverlay.h"
-#include "presentation/SpecialEvents.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/SaveFolder.h"
-#include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 
 namespace corvx {
@@ -41,28 +45,17 @@ constexpr const char* kLevelFadeElements[] = {"levelsBox",  "levelsGrid", "shado
 
 }  // namespace
 
-std::string MenuController::MenuBackdrop::ToString() const {
-    const auto text = [](const std::shared_ptr<BaseElement>& element) {
-        return element ? "BaseElement { Name = " + element->name + " }" : std::string("null");
-    };
-    return "MenuBackdrop { Root = " + text(Root) + ", Backdrop = " + text(Backdrop) +
-           ", Front = " + text(Front) + ", Shadow = " + text(Shadow) + " }";
-}
-
 MenuController::MenuController(ViewController* parentController)
     : ViewController(parentController),
       appVersion(RunVersion::Current()),
       relay(std::make_shared<MenuControllerRelay>(this)) {
     // After the relay, which hears the popups' buttons.
     popUpMenu = std::make_shared<PopUpMenu>(std::make_shared<PopupBuilder>(this, relay));
-    CreateMainMenu();
-    CreateOptions();
-    CreateReset();
-    CreateLanguageSelection();
-    CreateAbout();
-    // The skin view is built when it opens: its pictures are large and few players open it.
-    CreateMovieView();
-    CreatePackSelect();
+    // The skin view is built when it opens: its pictures are large and few players open it; the level
+    // view when a pack is opened.
+    for (const int32_t view :
+         {MainMenuView, OptionsView, ResetView, LanguageView, AboutView, MovieView, PackSelectionView})
+        BuildView(view);
     if (auto old = GetChild(MapPickerChild)) old->Dispose();
     childs[MapPickerChild] = std::make_shared<MapPickerController>(this);
 }
@@ -92,34 +85,91 @@ void MenuController::Dispose(bool disposing) {
 
 // ---- Views in the table
 
-std::shared_ptr<MenuView> MenuController::NewView() {
-    return std::make_shared<MenuView>();
+MenuViewKit MenuController::Kit() {
+    MenuViewKit kit;
+    kit.delegate = relay;
+    kit.stripDelegate = relay;
+    kit.timelineDelegate = relay;
+    kit.movies = Movies();
+    ScreenNavigator* root = Root();
+    kit.currentPack = root ? root->CurrentPack() : 0;
+    return kit;
+}
+
+void MenuController::BuildView(int32_t viewId) {
+    const MenuViewKit kit = Kit();
+    switch (viewId) {
+        case MainMenuView:
+            StoreView(viewId, corvx::MainMenuView::CreateMainMenu(kit));
+            return;
+        case OptionsView:
+            StoreView(viewId, corvx::OptionsView::CreateOptions(kit));
+            return;
+        case ResetView:
+            StoreView(viewId, corvx::ResetView::CreateReset(kit));
+            return;
+        case LanguageView:
+            StoreView(viewId, corvx::LanguageView::CreateLanguageSelection(kit));
+            return;
+        case MovieView:
+            StoreView(viewId, corvx::MovieView::CreateMovieView(kit));
+            return;
+        case LevelSelectionView:
+            StoreView(viewId, corvx::LevelSelectionView::CreateLevelSelect(kit, selectedPack));
+            return;
+        case AboutView: {
+            // The controller keeps the builder: the menu's update scrolls it and its layout resizes or
+            // rebuilds it.
+            aboutView = std::make_shared<corvx::AboutView>();
+            const MenuBackdrop backdrop = MenuBackdrop::CreateBackgroundWithLogowithShadow(
+                false, true, AboutView, nullptr, kit.delegate);
+            auto view =
+                aboutView->CreateAbout(backdrop.Root, kit.delegate, ContentFit::Scale(),
+                                       kit.CreateBackButtonWithDelegateID(MenuButtonId::AboutOrResetBack));
+            view->backdrop = backdrop;
+            StoreView(viewId, view);
+            return;
+        }
+        case CandySelectionView: {
+            auto view = std::make_shared<MenuView>();
+            if (!skinSelection) skinSelection = std::make_shared<corvx::CandySelectionView>();
+            skinSelection->CreateCandySelection(
+                *view, kit.delegate, kit.CreateBackButtonWithDelegateID(MenuButtonId::SkinSelectBack));
+            StoreView(viewId, view);
+            return;
+        }
+        case PackSelectionView: {
+            auto view = corvx::PackSelectionView::CreatePackSelect(kit);
+            StoreView(viewId, view);
+            if (const std::optional<int32_t> box = view->PlaceAtBox(Preferences::GetLastBox()))
+                ScrollableContainerchangedTargetScrollPoint(*box);
+            if (MenuTheme::IsVantrel()) view->UpdateVantrelPackSelect();
+            return;
+        }
+        default:
+            return;
+    }
 }
 
 void MenuController::StoreView(int32_t viewId, std::shared_ptr<View> view) {
     // Every view ends with its snow (at Christmas).
-    if (view) AttachSnowfallOverlay(*view);
+    if (view) MenuView::AttachSnowfallOverlay(*view);
     auto found = views.find(viewId);
     if (found != views.end() && found->second && found->second != view)
         replacedViews.push_back(found->second);
     views[viewId] = std::move(view);
 }
 
-void MenuController::AttachSnowfallOverlay(BaseElement& view) {
-    if (!SpecialEvents::IsXmas()) return;
-    auto snow = std::make_shared<SnowfallOverlay>();
-    snow->anchor = snow->parentAnchor = Anchor::TopLeft;
-    snow->name = "snowfall";
-    snow->Start();
-    view.AddChild(snow);
+void MenuController::RebuildView(int32_t viewId) {
+    const bool wasActive = activeViewID == viewId;
+    DropView(viewId);
+    BuildView(viewId);
+    if (wasActive)
+        if (const std::shared_ptr<View> view = ActiveView()) view->Show();
 }
 
-void MenuController::StoreViewWithBackButton(int32_t viewId, const std::shared_ptr<MenuView>& view,
-                                             int32_t backId) {
-    auto back = CreateBackButtonWithDelegateID(backId);
-    back->name = "backb";
-    view->AddChild(back);
-    StoreView(viewId, view);
+std::shared_ptr<corvx::PackSelectionView> MenuController::PackView() const {
+    return ViewAs<corvx::PackSelectionView>(PackSelectionView);
 }
 
 void MenuController::DropView(int32_t viewId) {
@@ -140,7 +190,7 @@ void MenuController::DisposeReplacedViews() {
 // when it closes; the strip's box cover is decoded ahead while the strip shows and taken by the level
 // view that opens from it.
 void MenuController::ShowView(int32_t viewId) {
-    if (viewId == CandySelectionView && !views.count(CandySelectionView)) CreateCandySelection();
+    if (viewId == CandySelectionView && !views.count(CandySelectionView)) BuildView(CandySelectionView);
     const bool leavingSkins = activeViewID == CandySelectionView && viewId != CandySelectionView;
     ViewController::ShowView(viewId);
     if (leavingSkins) ReleaseCandySelection();
@@ -199,7 +249,8 @@ void MenuController::Update(float delta) {
     }
     if (activeViewID == PackSelectionView) {
         packDispatcher->Update(delta);
-        if (MenuTheme::IsVantrel()) UpdateVantrelPackSelect();
+        if (MenuTheme::IsVantrel())
+            if (const auto view = PackView()) view->UpdateVantrelPackSelect();
         ReadPackKeys();
         return;
     }
@@ -297,7 +348,7 @@ void MenuController::PreLevelSelect() {
     resources.LoadPack(PackConfig::GetBoxCovers(selectedPack));
     resources.LoadImmediately();
     DropView(LevelSelectionView);
-    CreateLevelSelect();
+    BuildView(LevelSelectionView);
 }
 
 // ---- Movies
@@ -345,7 +396,7 @@ void MenuController::MoviePlaybackFinished(const std::optional<std::string>& nam
         return;
     }
     const int32_t point = FixScrollPoint(outro ? PackConfig::PackCount() - 1 : Preferences::GetLastBox());
-    if (packStrip) packStrip->PlaceToScrollPoint(point);
+    if (const auto view = PackView(); view && view->packStrip) view->packStrip->PlaceToScrollPoint(point);
     stripPack = point;
     selectedPack = point;
     ShowView(PackSelectionView);
@@ -355,26 +406,59 @@ void MenuController::MoviePlaybackFinished(const std::optional<std::string>& nam
 // ---- The pack strip
 
 int32_t MenuController::FixScrollPoint(int32_t point) const {
-    const int32_t last = packStrip && packStrip->scrollPointsCount > 0
-                             ? packStrip->scrollPointsCount - 1
-                             : std::max(0, PackConfig::PackCount() - 1);
-    return std::clamp(point, 0, last);
+    if (const auto view = PackView()) return view->FixScrollPoint(point);
+    return std::clamp(point, 0, std::max(0, PackConfig::PackCount() - 1));
 }
 
 void MenuController::MoveStripTo(int32_t point, float speed) {
-    if (packStrip && packStrip->scrollPointsCount > 0) {
-        packStrip->delegate = relay;
-        packStrip->MoveToScrollPoint(FixScrollPoint(point), speed);
-        // The container reports target changes of drags only; a glide set from here is reported too.
-        ScrollableContainerchangedTargetScrollPoint(FixScrollPoint(point));
-    } else {
+    if (const auto view = PackView())
+        view->MoveStripTo(point, speed);
+    else
         ScrollableContainerreachedScrollPoint(FixScrollPoint(point));
+}
+
+void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
+    stripPack = index;
+    selectedPack = index;
+    forwardSteps = 0;
+    backwardSteps = 0;
+    arrowScroll = false;
+    if (index != PackConfig::PackCount()) PrepareCoverFor(index);
+    const auto view = PackView();
+    const std::optional<UNLOCKEDSTATE> state = view ? view->SettleOn(index) : std::nullopt;
+    if (!state) return;
+    ScreenNavigator* root = Root();
+    if (unlockCheckPending && index == (root ? root->CurrentPack() : 0) + 1) {
+        unlockCheckPending = false;
+        if (*state == UNLOCKEDSTATE::LOCKED) popUpMenu->ShowCantUnlockPopup();
     }
 }
 
-bool MenuController::IsPackLocked(int32_t pack) const {
-    return Preferences::GetUnlockedForPackLevel(PackConfig::GetSaveSlot(pack), pack, 0) ==
-           UNLOCKEDSTATE::LOCKED;
+void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) {
+    stripPack = index;
+    selectedPack = index;
+    Preferences::SetIntForKey(index, PreferenceKeys::LastBox, true);
+    Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), PreferenceKeys::LastGamePack, true);
+    if (MenuTheme::IsVantrel())
+        if (const auto view = PackView()) view->SteerVantrelButterfly(index);
+}
+
+void MenuController::PrepareCoverFor(int32_t pack) {
+    // Only while the strip shows: a decoded cover is about 5 MiB at 1080p, held for a box the player can
+    // open from here; the main menu, a movie or the options would carry it for nothing.
+    if (activeViewID != PackSelectionView || pack < 0 || pack >= PackConfig::PackCount()) return;
+    const std::string cover = corvx::PackSelectionView::PackCoverOrDefault(pack);
+    const auto& manager = ResourceMgr::Shared();
+    if (!manager) return;
+    if (preparedCover != cover) ReleasePreparedCover();
+    preparedCover = cover;
+    manager->PrepareImageResource(cover);
+}
+
+void MenuController::ReleasePreparedCover() {
+    if (preparedCover.empty()) return;
+    if (const auto& manager = ResourceMgr::Shared()) manager->DiscardPreparedImageResource(preparedCover);
+    preparedCover.clear();
 }
 
 void MenuController::ShowNextPack() {
@@ -392,9 +476,45 @@ void MenuController::ShowNextPack() {
         MoviePlaybackFinished(std::nullopt);
         return;
     }
-    if (packStrip) packStrip->PlaceToScrollPoint(FixScrollPoint(p + 1));
+    if (const auto view = PackView(); view && view->packStrip)
+        view->packStrip->PlaceToScrollPoint(FixScrollPoint(p + 1));
     SoundMgr::StopMusic();
     PlayMovie(*PackConfig::OutroVideo);
+}
+
+// ---- Layout
+
+void MenuController::Relayout(const ViewportLayoutSnapshot& snapshot) {
+    ViewController::Relayout(snapshot);
+    for (const int32_t id : {LanguageView, PackSelectionView}) {
+        const auto view = ViewAs<MenuView>(id);
+        if (view && view->NeedsRebuild(snapshot)) RebuildView(id);
+    }
+    LayOutAbout(snapshot);
+    if (skinSelection) skinSelection->Relayout(snapshot);
+    for (auto& [id, view] : views)
+        if (const auto menuView = std::dynamic_pointer_cast<MenuView>(view)) menuView->LayOut(snapshot);
+}
+
+void MenuController::LayOutAbout(const ViewportLayoutSnapshot& layout) {
+    if (!aboutView) return;
+    // Texts are wrapped for the scale they were built at: a new scale builds the screen anew, where it was.
+    if (aboutView->ContentScale() != ContentFit::Scale()) {
+        const std::shared_ptr<corvx::AboutView> previous = aboutView;
+        RebuildView(AboutView);
+        aboutView->CarryOver(*previous);
+    }
+    aboutView->ResizeWindow(layout);
+}
+
+void MenuController::ReleaseCandySelection() {
+    if (!views.count(CandySelectionView)) return;
+    DropView(CandySelectionView);
+    // A pre-parse still running only fills the importer's cache; it finishes on its own.
+    if (skinSelection) skinSelection->LeavePreparseRunning();
+    skinSelection.reset();
+    ResourceMgr& resources = *ResourceMgr::Shared();
+    resources.ReportFreed(resources.FreePackResources(corvx::CandySelectionView::SkinViewPictures()));
 }
 
 // ---- Keys, wheel and touches
@@ -438,12 +558,14 @@ bool MenuController::HandleMouseWheel(int32_t delta) {
         if (const auto popup = std::dynamic_pointer_cast<Popup>(view->GetChildWithName(Popup::ChildName)))
             if (popup->HandleMouseWheel(delta)) return true;
     }
-    if (activeViewID == LevelSelectionView && levelGrid) {
-        levelGrid->HandleMouseWheel(static_cast<float>(delta));
-        return true;
-    }
-    if (activeViewID == CandySelectionView && candyGrid) {
-        candyGrid->HandleMouseWheel(static_cast<float>(delta));
+    if (activeViewID == LevelSelectionView)
+        if (const auto levels = ViewAs<corvx::LevelSelectionView>(LevelSelectionView);
+            levels && levels->levelGrid) {
+            levels->levelGrid->HandleMouseWheel(static_cast<float>(delta));
+            return true;
+        }
+    if (activeViewID == CandySelectionView && skinSelection && skinSelection->scroll) {
+        skinSelection->scroll->HandleMouseWheel(static_cast<float>(delta));
         return true;
     }
     if (activeViewID == AboutView && aboutView) return aboutView->HandleMouseWheel(static_cast<float>(delta));

@@ -128,7 +128,7 @@ bool MenuController::OnFixedButton(int32_t id) {
             return true;
         case MenuButtonId::SkinSelectBack:
             DropView(MainMenuView);
-            CreateMainMenu();
+            BuildView(MainMenuView);
             ShowView(MainMenuView);
             return true;
         case MenuButtonId::UpdateDownload:
@@ -168,7 +168,7 @@ void MenuController::ResetProgress() {
     Preferences::ResetToDefaults();
     Preferences::RequestSave();
     DropView(PackSelectionView);
-    CreatePackSelect();
+    BuildView(PackSelectionView);
     ShowView(OptionsView);
 }
 
@@ -242,7 +242,7 @@ void MenuController::OnPackBox(int32_t p) {
     Preferences::SetIntForKey(p, PreferenceKeys::LastBox, true);
     Preferences::SetIntForKey(PackConfig::GetSaveSlot(p), PreferenceKeys::LastGamePack, true);
     if (p >= PackConfig::PackCount()) return;
-    if (IsPackLocked(p)) {
+    if (Preferences::GetUnlockedForPackLevel(PackConfig::GetSaveSlot(p), p, 0) == UNLOCKEDSTATE::LOCKED) {
         // The player learns why the box stays shut and how many stars it still wants, on the next
         // tick: opening a popup releases every pressed button, which must not happen inside the strip's
         // own touch handling that brought this press.
@@ -282,19 +282,13 @@ void MenuController::ChangeLanguage(int32_t index) {
     resources.LoadPack(LanguagePack());
     resources.LoadImmediately();
 
-    DropView(PackSelectionView);
-    CreatePackSelect();
-    DropView(MainMenuView);
-    CreateMainMenu();
-    DropView(ResetView);
-    CreateReset();
-    DropView(LanguageView);
-    CreateLanguageSelection();
-    DropView(AboutView);
-    CreateAbout();
+    for (const int32_t view : {PackSelectionView, MainMenuView, ResetView, LanguageView, AboutView}) {
+        DropView(view);
+        BuildView(view);
+    }
     if (views.count(CandySelectionView)) {
         DropView(CandySelectionView);
-        CreateCandySelection();
+        BuildView(CandySelectionView);
     }
     // The options view is rebuilt a moment later, while it already shows.
     std::weak_ptr<MenuControllerRelay> weakRelay = relay;
@@ -310,7 +304,7 @@ void MenuController::ChangeLanguage(int32_t index) {
 
 void MenuController::RecreateOptions() {
     DropView(OptionsView);
-    CreateOptions();
+    BuildView(OptionsView);
     Relayout(ScreenPresentation::Current());
     // The rebuilt options view takes the place of the one on screen.
     if (activeViewID == OptionsView)

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "content/ResourceLookup.h"
 #include "core/LayoutMath.h"
+#include "graphics/Texture2D.h"
+#include "visual/Button.h"
 
 namespace corvx {
 
@@ -50,6 +53,64 @@ float LevelGridFit::Clearing(const Rectangle& visible, float gridWidth, float gr
     const float dx = rect.x + rect.w * 0.5f < cx ? cx - (rect.x + rect.w) : rect.x - cx;
     const float dy = rect.y + rect.h * 0.5f < cy ? cy - (rect.y + rect.h) : rect.y - cy;
     return std::max(2 * dx / gridWidth, 2 * dy / gridHeight);
+}
+
+void MenuChrome::PlaceStarTotal(BaseElement* counter) {
+    if (!counter) return;
+    const float fit = ContentFit::Scale();
+    counter->scaleX = counter->scaleY = fit;
+    counter->x = static_cast<float>(counter->width) * 0.5f * (1 - fit) - 30 * fit;
+    counter->y = 40 * fit - static_cast<float>(counter->height) * 0.5f * (1 - fit);
+}
+
+Rectangle MenuChrome::StarTotalRect(const BaseElement* counter, const Rectangle& visible) {
+    if (!counter) return {};
+    const float fit = ContentFit::Scale();
+    return {visible.w - static_cast<float>(counter->width) * fit - 30, 40,
+            static_cast<float>(counter->width) * fit, static_cast<float>(counter->height) * fit};
+}
+
+std::shared_ptr<Button> MenuChrome::BackButton(const std::shared_ptr<BaseElement>& view) {
+    if (!view) return nullptr;
+    if (auto button = std::dynamic_pointer_cast<Button>(view->GetChildWithName("backb"))) return button;
+    return std::dynamic_pointer_cast<Button>(view->GetChildWithName("backButton"));
+}
+
+Rectangle MenuChrome::CornerChromeRect(const std::shared_ptr<Button>& button,
+                                       const ViewportLayoutSnapshot& layout) {
+    if (!button) return {};
+    const Vector room =
+        HudMetrics::RoomFor(layout, static_cast<float>(button->width), static_cast<float>(button->height));
+    return {0, layout.ViewRect.h - room.Y, room.X, room.Y};
+}
+
+void MenuChrome::PlaceCornerChrome(const std::shared_ptr<Button>& button,
+                                   const ViewportLayoutSnapshot& layout) {
+    if (!button) return;
+    const float w = static_cast<float>(button->width);
+    const float h = static_cast<float>(button->height);
+    const float m = std::max(w, h);
+    if (m <= 0) return;
+    const float s = std::max(ContentFit::ScaleForAspect(layout.Aspect()), HudMetrics::ChromeSize(layout) / m);
+    button->scaleX = button->scaleY = s;
+    button->x = -w * 0.5f * (1 - s);
+    button->y = h * 0.5f * (1 - s);
+    const auto atlas = ResourceLookup::GetTexture("menu_extra_buttons");
+    const Vector offset = atlas->QuadOffsetAt(0);
+    const Rectangle quad = atlas->QuadRectAt(0);
+    button->forcedTouchZoneX = w / 2 + (offset.X - w / 2) * s;
+    button->forcedTouchZoneY = h / 2 + (offset.Y - h / 2) * s;
+    button->forcedTouchZoneWidth = quad.w * s;
+    button->forcedTouchZoneHeight = quad.h * s;
+}
+
+void MenuChrome::PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY) {
+    element.scaleX = flipX ? -scale : scale;
+    element.scaleY = flipY ? -scale : scale;
+    // The element scales about its centre: move it so that its anchored side stands at edgeX.
+    const float half = static_cast<float>(element.width) * 0.5f * (1 - scale);
+    const bool leftSide = (element.anchor & Anchor::Left) != 0;
+    element.x = leftSide ? edgeX - half : edgeX + half;
 }
 
 }  // namespace corvx

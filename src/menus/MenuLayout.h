@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ScreenPresentation.h"
 #include "core/ValueTypes.h"
 
 namespace corvx {
+
+class BaseElement;
+class Button;
 
 class MenuLayoutMath {
 public:
@@ -41,6 +45,27 @@ public:
                           float gridWidth, float gridHeight);
     // The largest scale at which the centred grid stays clear of one rectangle.
     static float Clearing(const Rectangle& visible, float gridWidth, float gridHeight, const Rectangle& rect);
+};
+
+// The pieces every menu view places the same way: the back button in its corner, the star counter in the
+// opposite one, and the strip's edges and arrows.
+class MenuChrome {
+public:
+    // The view's button named "backb", else "backButton"; none without one.
+    static std::shared_ptr<Button> BackButton(const std::shared_ptr<BaseElement>& view);
+    // Where that button stands once scaled: the bottom-left corner it keeps clear.
+    static Rectangle CornerChromeRect(const std::shared_ptr<Button>& button,
+                                      const ViewportLayoutSnapshot& layout);
+    // Scales the button to the chrome size, its bottom-left corner on its parent's, with its touch zone.
+    static void PlaceCornerChrome(const std::shared_ptr<Button>& button,
+                                  const ViewportLayoutSnapshot& layout);
+    // A star counter anchored top-right: scaled by the content fit, its scaled top-right corner 30 x fit
+    // left of and 40 x fit below its parent's. Nothing without a counter.
+    static void PlaceStarTotal(BaseElement* counter);
+    // Where that counter stands in a view `visible` wide (nothing without a counter).
+    static Rectangle StarTotalRect(const BaseElement* counter, const Rectangle& visible);
+    // Scales (and flips) the element so that its anchored side stands at edgeX.
+    static void PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY);
 };
 
 }  // namespace corvx

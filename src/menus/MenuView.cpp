@@ -1,14 +1,16 @@
-// Menu views and pressable boxes, and the menu's movie view (view 7).
+// The base of the menu views, pressable boxes, and the menu's movie view (view 7).
 #include "menus/MenuView.h"
 
 #include "audio/MovieMgr.h"
 #include "core/ScreenPresentation.h"
 #include "graphics/Renderer.h"
-#include "menus/MenuController.h"
+#include "menus/MenuLayout.h"
 #include "platform/ICursorService.h"
 #include "platform/IHostApp.h"
 #include "platform/IVideoPlayer.h"
 #include "platform/PlatformServices.h"
+#include "presentation/SnowfallOverlay.h"
+#include "presentation/SpecialEvents.h"
 #include "visual/RectangleElement.h"
 
 namespace corvx {
@@ -20,6 +22,30 @@ void MenuView::Update(float delta) {
 
 void MenuView::Draw() {
     View::Draw();
+}
+
+void MenuView::LayOut(const ViewportLayoutSnapshot& layout) {
+    backdrop.LayOutBackdrop(layout.ViewRect);
+    MenuChrome::PlaceCornerChrome(MenuChrome::BackButton(SharedAs<BaseElement>()), layout);
+}
+
+bool MenuView::NeedsRebuild(const ViewportLayoutSnapshot&) const {
+    return false;
+}
+
+void MenuView::AddBackButton(const MenuViewKit& kit, int32_t backId) {
+    auto back = kit.CreateBackButtonWithDelegateID(backId);
+    back->name = "backb";
+    AddChild(back);
+}
+
+void MenuView::AttachSnowfallOverlay(BaseElement& view) {
+    if (!SpecialEvents::IsXmas()) return;
+    auto snow = std::make_shared<SnowfallOverlay>();
+    snow->anchor = snow->parentAnchor = Anchor::TopLeft;
+    snow->name = "snowfall";
+    snow->Start();
+    view.AddChild(snow);
 }
 
 void MovieView::Update(float) {
@@ -46,17 +72,23 @@ bool TouchBaseElement::OnTouchDownXY(float x, float y) {
     return true;
 }
 
-void MenuController::CreateMovieView() {
-    auto view = std::make_shared<corvx::MovieView>();
-    view->movies = Movies();
+std::shared_ptr<MovieView> MovieView::CreateMovieView(const MenuViewKit& kit) {
+    auto view = std::make_shared<MovieView>();
+    view->movies = kit.movies;
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
-    movieRect = std::make_shared<RectangleElement>();
-    movieRect->solid = true;
-    movieRect->width = static_cast<int>(visible.w);
-    movieRect->height = static_cast<int>(visible.h);
-    movieRect->color = RGBAColor{0, 0, 0, 1};
-    view->AddChild(movieRect);
-    StoreView(MovieView, view);
+    view->movieRect = std::make_shared<RectangleElement>();
+    view->movieRect->solid = true;
+    view->movieRect->width = static_cast<int>(visible.w);
+    view->movieRect->height = static_cast<int>(visible.h);
+    view->movieRect->color = RGBAColor{0, 0, 0, 1};
+    view->AddChild(view->movieRect);
+    return view;
+}
+
+void MovieView::LayOut(const ViewportLayoutSnapshot& layout) {
+    MenuView::LayOut(layout);
+    movieRect->width = static_cast<int>(layout.ViewRect.w);
+    movieRect->height = static_cast<int>(layout.ViewRect.h);
 }
 
 }  // namespace corvx

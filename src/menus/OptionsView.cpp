@@ -1,13 +1,17 @@
 // View 1, the options: the cut style, sound and music, language, reset and credits.
+#include "menus/OptionsView.h"
+
 #include <algorithm>
 
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
+#include "core/LayoutMath.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
 #include "presentation/MenuButtons.h"
 #include "presentation/MenuTheme.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "screens/ViewController.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
@@ -21,38 +25,41 @@ using MenuParts::Localized;
 using MenuParts::NewGroup;
 using MenuParts::TurningShadow;
 
-void MenuController::CreateOptions() {
-    auto view = NewView();
+std::shared_ptr<OptionsView> OptionsView::CreateOptions(const MenuViewKit& kit) {
+    auto view = std::make_shared<OptionsView>();
+    auto& optionsGroup = view->optionsGroup;
     optionsGroup = NewGroup();
-    view->AddChild(CreateBackgroundWithLogowithShadow(false, false, OptionsView, nullptr));
-    auto drag =
-        CreateControlButtontitleAnchortextbuttonIDdelegate(5, Localized("DRAG_TO_CUT"), MenuButtonId::None);
-    auto click = CreateControlButtontitleAnchortextbuttonIDdelegate(6, Localized("CLICK_TO_CUT"),
-                                                                    MenuButtonId::ClickToCutToggle);
+    view->backdrop = MenuBackdrop::CreateBackgroundWithLogowithShadow(false, false, MenuViewId::Options,
+                                                                      nullptr, kit.delegate);
+    view->AddChild(view->backdrop.Root);
+    auto drag = kit.CreateControlButtontitleAnchortextbuttonIDdelegate(5, Localized("DRAG_TO_CUT"),
+                                                                       MenuButtonId::None);
+    auto click = kit.CreateControlButtontitleAnchortextbuttonIDdelegate(6, Localized("CLICK_TO_CUT"),
+                                                                        MenuButtonId::ClickToCutToggle);
     auto row = std::make_shared<HBox>(80, Anchor::VCenter, std::max(drag->height, click->height));
     AnchorBoth(*row, Anchor::Center);
     row->AddChild(drag);
     row->AddChild(click);
     optionsGroup->AddChild(row);
-    optionsShadow = TurningShadow();
-    view->AddChild(optionsShadow);
+    view->optionsShadow = TurningShadow();
+    view->AddChild(view->optionsShadow);
     auto column = std::make_shared<VBox>(5, Anchor::HCenter, 2560);
     AnchorBoth(*column, Anchor::Center);
-    auto sound = CreateAudioButtonWithQuadDelegateIDiconOffset(2, MenuButtonId::SoundToggle);
-    auto music = CreateAudioButtonWithQuadDelegateIDiconOffset(3, MenuButtonId::MusicToggle);
+    auto sound = kit.CreateAudioButtonWithQuadDelegateIDiconOffset(2, MenuButtonId::SoundToggle);
+    auto music = kit.CreateAudioButtonWithQuadDelegateIDiconOffset(3, MenuButtonId::MusicToggle);
     auto audio = std::make_shared<HBox>(-10, Anchor::VCenter, music->height);
     audio->AddChild(sound);
     audio->AddChild(music);
     if (MenuTheme::IsVantrel()) {
-        auto voice = MenuButtons::VoiceToggle(MenuButtonId::VoiceToggle, relay);
+        auto voice = MenuButtons::VoiceToggle(MenuButtonId::VoiceToggle, kit.delegate);
         voice->name = "voiceToggle";
         if (!Preferences::GetBooleanForKey(PreferenceKeys::VoiceOn)) voice->Toggle();
         audio->AddChild(voice);
     }
     column->AddChild(audio);
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("LANGUAGE"), MenuButtonId::Language));
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("RESET"), MenuButtonId::Reset));
-    column->AddChild(CreateButtonWithTextIDDelegate(Localized("CREDITS"), MenuButtonId::Credits));
+    column->AddChild(kit.CreateButtonWithTextIDDelegate(Localized("LANGUAGE"), MenuButtonId::Language));
+    column->AddChild(kit.CreateButtonWithTextIDDelegate(Localized("RESET"), MenuButtonId::Reset));
+    column->AddChild(kit.CreateButtonWithTextIDDelegate(Localized("CREDITS"), MenuButtonId::Credits));
     optionsGroup->AddChild(column);
     view->AddChild(optionsGroup);
     row->y = static_cast<float>(column->height / 2 + 10);
@@ -62,7 +69,15 @@ void MenuController::CreateOptions() {
     if (Preferences::GetBooleanForKey(PreferenceKeys::ClickToCut))
         if (auto toggle = std::dynamic_pointer_cast<ToggleButton>(click->GetChildWithName("button")))
             toggle->Toggle();
-    StoreViewWithBackButton(OptionsView, view, MenuButtonId::OptionsBack);
+    view->AddBackButton(kit, MenuButtonId::OptionsBack);
+    return view;
+}
+
+void OptionsView::LayOut(const ViewportLayoutSnapshot& layout) {
+    MenuView::LayOut(layout);
+    ViewController::PlaceFittedContent(optionsGroup, ContentFit::Scale());
+    if (optionsShadow)
+        optionsShadow->scaleX = optionsShadow->scaleY = MenuLayoutMath::FullScreenScale(layout.ViewRect, 2);
 }
 
 }  // namespace corvx

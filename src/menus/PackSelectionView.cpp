@@ -19,8 +19,8 @@
 #include "graphics/DrawHelper.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
 #include "menus/PopUpMenu.h"
 #include "menus/VantrelButterfly.h"
@@ -29,6 +29,8 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "save/StarTotals.h"
+#include "screens/ViewController.h"
+#include "visual/Button.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
 #include "visual/KeyFrame.h"
@@ -75,7 +77,7 @@ void AddPackLock(BaseElement& element, Image& picture, int32_t needed, const Pac
     auto lock = MakeUntrimmed("menu_pack_ui", 2);
     lock->anchor = lock->parentAnchor = Anchor::TopLeft;
     picture.AddChild(lock);
-    auto stars = MenuController::CreateTextWithStar(std::to_string(needed));
+    auto stars = MenuButtonFactory::CreateTextWithStar(std::to_string(needed));
     stars->anchor = stars->parentAnchor = Anchor::Center;
     stars->y = 110;
     lock->AddChild(stars);
@@ -258,46 +260,27 @@ void MonsterSlot::Draw() {
 
 // ---- The strip
 
-float MenuController::GetBoxWidth() const {
-    const PackBoxLook look = PackLook(0);
+float PackSelectionView::GetBoxWidth() {
+    const PackBoxLook look = PackBoxLook::For(0);
     const auto atlas = ResourceLookup::GetTexture(look.Atlas);
     return atlas->QuadRectAt(look.Quad).w + 2 * atlas->QuadOffsetAt(look.Quad).X;
 }
 
-PackStripLayout MenuController::PackStrip() const {
+PackStripLayout PackSelectionView::PackStrip() {
     return PackStripLayout::For(ScreenPresentation::Current().ViewRect.w, ContentFit::Scale(), GetBoxWidth());
 }
 
-PackBoxLook MenuController::PackLook(int32_t pack) const {
-    return packLook ? packLook(pack) : PackBoxLook::For(pack);
-}
-
-int32_t MenuController::ComingSoonPackIndex() {
+int32_t PackSelectionView::ComingSoonPackIndex() {
     const auto& packs = PackConfig::Packs();
     for (int32_t i = static_cast<int32_t>(packs.size()) - 1; i >= 0; --i)
         if (packs[static_cast<size_t>(i)].LevelCount == 0) return i;
     return -1;
 }
 
-std::shared_ptr<BaseElement> MenuController::CreateTextWithStar(const std::string& text) {
-    // The star is the trimmed quad (64 units), not its 720 x 760 frame: a frame-sized star would make
-    // the row as tall as a box and push the text far from the star.
-    auto row = std::make_shared<HBox>(0, Anchor::VCenter, static_cast<int>(FrameworkTypes::RTD(50)));
-    auto label = Text::CreateWithFontandString("big_font", text);
-    label->scaleX = label->scaleY = 0.7f;
-    // Scale about the left edge and take the scaled width, so the star follows the visible text.
-    label->rotationCenterX = -static_cast<float>(label->width) / 2;
-    label->width = static_cast<int>(static_cast<float>(label->width) * 0.7f);
-    auto star = MakePlain("menu_pack_ui", 3);
-    row->AddChild(label);
-    row->AddChild(star);
-    return row;
-}
-
-std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
-    int32_t pack, const std::shared_ptr<ScrollableContainer>& strip) {
+std::shared_ptr<TouchBaseElement> PackSelectionView::CreatePackElementforContainer(
+    const MenuViewKit& kit, int32_t pack, const std::shared_ptr<ScrollableContainer>& strip) {
     auto element = std::make_shared<TouchBaseElement>();
-    element->delegate = relay;
+    element->delegate = kit.delegate;
     auto boxContainer = std::make_shared<BaseElement>();
     boxContainer->name = "boxContainer";
     boxContainer->anchor = boxContainer->parentAnchor = Anchor::TopRight;
@@ -309,8 +292,8 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
 
     const bool comingSoon = pack >= packs;
     const int32_t picturePack = comingSoon ? ComingSoonPackIndex() : pack;
-    const PackBoxLook look = PackLook(std::max(picturePack, 0));
-    const auto [atlas, quad] = BoxPicture(look, PackLook(0));
+    const PackBoxLook look = PackBoxLook::For(std::max(picturePack, 0));
+    const auto [atlas, quad] = BoxPicture(look, PackBoxLook::For(0));
     const UNLOCKEDSTATE state =
         comingSoon ? UNLOCKEDSTATE::LOCKED : Preferences::GetUnlockedForPackLevel(slot, pack, 0);
     element->buttonId = comingSoon ? MenuButtonId::None : MenuButtonId::ForPack(pack);
@@ -340,22 +323,22 @@ std::shared_ptr<TouchBaseElement> MenuController::CreatePackElementforContainer(
     return element;
 }
 
-void MenuController::CreatePackSelect() {
-    if (MenuTheme::IsVantrel()) {
-        CreateVantrelPackSelect();
-        return;
-    }
-    auto view = NewView();
+std::shared_ptr<PackSelectionView> PackSelectionView::CreatePackSelect(const MenuViewKit& kit) {
+    if (MenuTheme::IsVantrel()) return CreateVantrelPackSelect(kit);
+    auto view = std::make_shared<PackSelectionView>();
+    view->stripDelegate = kit.stripDelegate;
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
-    auto root = CreateBackgroundWithLogowithShadow(false, true, PackSelectionView, nullptr);
+    view->backdrop = MenuBackdrop::CreateBackgroundWithLogowithShadow(false, true, MenuViewId::PackSelection,
+                                                                      nullptr, kit.delegate);
+    const auto& root = view->backdrop.Root;
 
-    ScreenNavigator* navigator = Root();
-    const int32_t slot = PackConfig::GetSaveSlot(navigator ? navigator->CurrentPack() : 0);
+    const int32_t slot = PackConfig::GetSaveSlot(kit.currentPack);
     std::string counterText = ParsingHelpers::ReplaceAll(Localized("TOTAL_STARS"), "%d", "");
-    auto counter = CreateTextWithStar(counterText + std::to_string(Preferences::GetTotalStarsInBox(slot)));
+    auto counter = MenuButtonFactory::CreateTextWithStar(
+        counterText + std::to_string(Preferences::GetTotalStarsInBox(slot)));
     counter->name = "text";
     counter->anchor = counter->parentAnchor = Anchor::TopRight;
-    PlaceStarTotal(counter.get());
+    MenuChrome::PlaceStarTotal(counter.get());
     root->AddChild(counter);
 
     const PackStripLayout layout = PackStrip();
@@ -371,8 +354,8 @@ void MenuController::CreatePackSelect() {
     strip->childTouchDownStopsScroll = strip->childTouchMoveStopsScroll = strip->childTouchUpStopsScroll =
         true;
     strip->x = static_cast<float>(static_cast<int>(visible.w * 0.5f) - static_cast<int>(viewport) / 2);
-    strip->delegate = relay;
-    packStrip = strip;
+    strip->delegate = kit.stripDelegate;
+    view->packStrip = strip;
 
     const auto atlasUi = ResourceLookup::GetTexture("menu_pack_ui");
     const float fullHeight = FullSize(*atlasUi).Y;
@@ -380,12 +363,13 @@ void MenuController::CreatePackSelect() {
     spacer->width = RoundEven(layout.BoxWidth - layout.Gap);
     spacer->height = RoundEven(fullHeight * layout.Scale);
     row->AddChild(spacer);
+    auto& packElements = view->packElements;
     packElements.assign(static_cast<size_t>(packs + 1), nullptr);
     float offset = layout.PackOffset();
     // Every box asks for its slot's star total; they are summed once for the whole strip.
     const StarTotalsSnapshot starTotals;
     for (int32_t i = 0; i < boxes; ++i) {
-        auto element = CreatePackElementforContainer(i, strip);
+        auto element = view->CreatePackElementforContainer(kit, i, strip);
         packElements[static_cast<size_t>(i)] = element;
         row->AddChild(element);
         strip->AddScrollPoint(-offset, 0);
@@ -399,7 +383,7 @@ void MenuController::CreatePackSelect() {
         image->anchor = ownAnchor;
         image->parentAnchor = Anchor::None;
         image->y = visible.h * 0.5f;
-        PlacePackEdge(*image, edgeX, layout.Scale, flipped, flipped);
+        MenuChrome::PlacePackEdge(*image, edgeX, layout.Scale, flipped, flipped);
         root->AddChild(image);
     };
     edge(4, Anchor::CenterLeft, strip->x - 2 * layout.Scale, false);
@@ -409,49 +393,67 @@ void MenuController::CreatePackSelect() {
     edge(5, Anchor::CenterLeft, strip->x + viewport - 3 * layout.Scale, true);
 
     const float arrowWidth = static_cast<float>(atlasUi->QuadRectAt(6).w);
+    auto& packPrevious = view->packPrevious;
     packPrevious =
-        CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
+        kit.CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
     packPrevious->anchor = Anchor::CenterRight;
     packPrevious->parentAnchor = Anchor::CenterLeft;
-    PlacePackEdge(*packPrevious, std::max(strip->x - 40 * layout.Scale, arrowWidth * layout.Scale + 10),
-                  layout.Scale, false, false);
+    MenuChrome::PlacePackEdge(*packPrevious,
+                              std::max(strip->x - 40 * layout.Scale, arrowWidth * layout.Scale + 10),
+                              layout.Scale, false, false);
     root->AddChild(packPrevious);
-    packNext = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackNext);
+    auto& packNext = view->packNext;
+    packNext = kit.CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackNext);
     packNext->anchor = packNext->parentAnchor = Anchor::CenterLeft;
-    PlacePackEdge(
+    MenuChrome::PlacePackEdge(
         *packNext,
         std::min(strip->x + viewport + 40 * layout.Scale, visible.w - arrowWidth * layout.Scale - 10),
         layout.Scale, true, false);
     root->AddChild(packNext);
 
     view->AddChild(root);
-    packViewBuiltFor = visible;
-    auto back = CreateBackButtonWithDelegateID(MenuButtonId::PackSelectBack);
-    back->name = "backb";
-    view->AddChild(back);
-    packGroup.reset();
-    StoreView(PackSelectionView, view);
-
-    const int32_t last = FixScrollPoint(Preferences::GetLastBox());
-    strip->PlaceToScrollPoint(last);
-    ScrollableContainerchangedTargetScrollPoint(last);
+    view->packViewBuiltFor = visible;
+    view->AddBackButton(kit, MenuButtonId::PackSelectBack);
+    return view;
 }
 
-void MenuController::PlacePackEdge(BaseElement& element, float edgeX, float scale, bool flipX, bool flipY) {
-    element.scaleX = flipX ? -scale : scale;
-    element.scaleY = flipY ? -scale : scale;
-    // The element scales about its centre: move it so that its anchored side stands at edgeX.
-    const float half = static_cast<float>(element.width) * 0.5f * (1 - scale);
-    const bool leftSide = (element.anchor & Anchor::Left) != 0;
-    element.x = leftSide ? edgeX - half : edgeX + half;
+bool PackSelectionView::NeedsRebuild(const ViewportLayoutSnapshot& layout) const {
+    return packViewBuiltFor.w != layout.ViewRect.w || packViewBuiltFor.h != layout.ViewRect.h;
 }
 
-void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
-    stripPack = index;
-    selectedPack = index;
-    forwardSteps = 0;
-    backwardSteps = 0;
-    arrowScroll = false;
+std::optional<int32_t> PackSelectionView::PlaceAtBox(int32_t box) {
+    if (!packStrip) return std::nullopt;
+    int32_t last = FixScrollPoint(box);
+    if (vantrel) {
+        // The vantrel strip keeps a stored box past its end on the last one, and none before its first.
+        last = std::min(box, packStrip->scrollPointsCount - 1);
+        if (last < 0) return std::nullopt;
+    }
+    packStrip->PlaceToScrollPoint(last);
+    return last;
+}
+
+int32_t PackSelectionView::FixScrollPoint(int32_t point) const {
+    const int32_t last = packStrip && packStrip->scrollPointsCount > 0
+                             ? packStrip->scrollPointsCount - 1
+                             : std::max(0, PackConfig::PackCount() - 1);
+    return std::clamp(point, 0, last);
+}
+
+void PackSelectionView::MoveStripTo(int32_t point, float speed) {
+    const int32_t target = FixScrollPoint(point);
+    const auto listener = stripDelegate.lock();
+    if (packStrip && packStrip->scrollPointsCount > 0) {
+        packStrip->delegate = stripDelegate;
+        packStrip->MoveToScrollPoint(target, speed);
+        // The container reports target changes of drags only; a glide set from here is reported too.
+        if (listener) listener->ScrollableContainerchangedTargetScrollPoint(packStrip.get(), target);
+    } else if (listener) {
+        listener->ScrollableContainerreachedScrollPoint(packStrip.get(), target);
+    }
+}
+
+std::optional<UNLOCKEDSTATE> PackSelectionView::SettleOn(int32_t index) {
     for (const auto& arrow : {packPrevious, packNext})
         if (arrow && arrow->IsEnabled()) {
             // Back to the up look: up element shown and touchable, pressed element hidden.
@@ -463,11 +465,10 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
     const auto last = static_cast<int32_t>(packElements.size()) - 1;
     if (packPrevious) packPrevious->visible = packPrevious->touchable = index > 0;
     if (packNext) packNext->visible = packNext->touchable = last < 0 || index < last;
-    if (index == PackConfig::PackCount()) return;
-    PrepareCoverFor(index);
-    if (index < 0 || static_cast<size_t>(index) >= packElements.size()) return;
+    if (index == PackConfig::PackCount()) return std::nullopt;
+    if (index < 0 || static_cast<size_t>(index) >= packElements.size()) return std::nullopt;
     const auto element = packElements[static_cast<size_t>(index)];
-    if (!element) return;
+    if (!element) return std::nullopt;
     if (const auto box = element->GetChildWithName("boxContainer"); box && box->timelines.contains(0))
         box->PlayTimeline(0);
     const int32_t slot = PackConfig::GetSaveSlot(index);
@@ -481,40 +482,10 @@ void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
         if (vantrelButterfly && VantrelButterflyPack() == index)
             vantrelButterfly->SetFlyingMode(VantrelButterfly::Away);
     }
-    ScreenNavigator* root = Root();
-    if (unlockCheckPending && index == (root ? root->CurrentPack() : 0) + 1) {
-        unlockCheckPending = false;
-        if (state == UNLOCKEDSTATE::LOCKED) popUpMenu->ShowCantUnlockPopup();
-    }
+    return state;
 }
 
-void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) {
-    stripPack = index;
-    selectedPack = index;
-    Preferences::SetIntForKey(index, PreferenceKeys::LastBox, true);
-    Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), PreferenceKeys::LastGamePack, true);
-    if (MenuTheme::IsVantrel()) SteerVantrelButterfly(index);
-}
-
-void MenuController::PrepareCoverFor(int32_t pack) {
-    // Only while the strip shows: a decoded cover is about 5 MiB at 1080p, held for a box the player can
-    // open from here; the main menu, a movie or the options would carry it for nothing.
-    if (activeViewID != PackSelectionView || pack < 0 || pack >= PackConfig::PackCount()) return;
-    const std::string cover = PackCoverOrDefault(pack);
-    const auto& manager = ResourceMgr::Shared();
-    if (!manager) return;
-    if (preparedCover != cover) ReleasePreparedCover();
-    preparedCover = cover;
-    manager->PrepareImageResource(cover);
-}
-
-void MenuController::ReleasePreparedCover() {
-    if (preparedCover.empty()) return;
-    if (const auto& manager = ResourceMgr::Shared()) manager->DiscardPreparedImageResource(preparedCover);
-    preparedCover.clear();
-}
-
-std::string MenuController::PackCoverOrDefault(int32_t pack) {
+std::string PackSelectionView::PackCoverOrDefault(int32_t pack) {
     for (const int32_t candidate : {pack, 0}) {
         const auto& covers = PackConfig::GetBoxCovers(candidate);
         if (!covers.empty() && !covers.front().empty()) return covers.front();

@@ -6,8 +6,8 @@
 
 #include "content/PackConfig.h"
 #include "content/ResourceLookup.h"
+#include "menus/MenuButtonFactory.h"
 #include "menus/MenuButtonId.h"
-#include "menus/MenuController.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "screens/ScreenNavigator.h"
@@ -68,7 +68,7 @@ std::shared_ptr<Popup> PopUpMenu::ShowCantUnlockPopupFor(int32_t pack) {
     popup.Texts.push_back(Headline(Localized("CANT_UNLOCK_TEXT2"), "big_font", 0, 2, -20));
     popup.Texts.push_back(Headline(Localized("CANT_UNLOCK_TEXT3"), "small_font", 600, 3, 50));
     PopupElementBlock stars;
-    stars.Element = MenuController::CreateTextWithStar(std::to_string(missing));
+    stars.Element = MenuButtonFactory::CreateTextWithStar(std::to_string(missing));
     stars.Quad = 5;
     stars.Y = -20;
     stars.Anchor = Anchor::Center;

@@ -8,8 +8,6 @@
 
 #include "content/ResourceMgr.h"
 #include "core/LayoutMath.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
 #include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
 #include "save/PreferenceKeys.h"
@@ -525,41 +523,9 @@ CandySelectionView::Flow CandySelectionView::FlowGrid(const SlotButtonList& slot
     return flow;
 }
 
-// ---- The menu's side
-
-const std::vector<std::string>& MenuController::SkinViewPictures() {
-    static const std::vector<std::string> names{corvx::CandySelectionView::BackgroundTexture,
-                                                corvx::CandySelectionView::FrameTexture,
-                                                corvx::CandySelectionView::TraceTexture};
+const std::vector<std::string>& CandySelectionView::SkinViewPictures() {
+    static const std::vector<std::string> names{BackgroundTexture, FrameTexture, TraceTexture};
     return names;
-}
-
-void MenuController::ReleaseCandySelection() {
-    if (!views.count(CandySelectionView)) return;
-    DropView(CandySelectionView);
-    candyGrid.reset();
-    // A pre-parse still running only fills the importer's cache; it finishes on its own.
-    if (skinSelection) skinSelection->LeavePreparseRunning();
-    skinSelection.reset();
-    ResourceMgr& resources = *ResourceMgr::Shared();
-    resources.ReportFreed(resources.FreePackResources(SkinViewPictures()));
-}
-
-void MenuController::CreateCandySelection() {
-    auto view = NewView();
-    if (!skinSelection) skinSelection = std::make_shared<corvx::CandySelectionView>();
-    candyGrid = skinSelection->CreateCandySelection(
-        *view, relay, CreateBackButtonWithDelegateID(MenuButtonId::SkinSelectBack));
-    StoreView(CandySelectionView, view);
-}
-
-int32_t MenuController::SelectedCandy() {
-    const int32_t stored = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
-    const int32_t used = std::clamp(stored, 0, CandyCount - 1);
-    if (used != stored)
-        Log::Write(*Log::For("Menu"), MenuControllerLog::ValueClamped, PreferenceKeys::SelectedCandy, stored,
-                   CandyCount - 1, used);
-    return used;
 }
 
 }  // namespace corvx

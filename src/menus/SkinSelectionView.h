@@ -175,6 +175,8 @@ public:
     void Relayout(const ViewportLayoutSnapshot& snapshot);
 
     SkinSelectionLayout LayoutFor(const ViewportLayoutSnapshot& snapshot) const;
+    // The pictures only this view shows: loaded when it opens, freed when it closes.
+    static const std::vector<std::string>& SkinViewPictures();
     // The stored value of a tab's preference.
     static const char* PreferenceKeyFor(CandySelectionMode mode);
     static int32_t SlotIdFor(CandySelectionMode mode, int32_t index);

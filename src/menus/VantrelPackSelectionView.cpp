@@ -8,12 +8,15 @@
 #include "core/LayoutMath.h"
 #include "core/ParsingHelpers.h"
 #include "core/ProcessSlots.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
+#include "menus/MenuButtonId.h"
+#include "menus/MenuLayout.h"
 #include "menus/MenuParts.h"
+#include "menus/PackSelectionView.h"
 #include "menus/VantrelButterfly.h"
 #include "platform/PlatformServices.h"
 #include "save/Preferences.h"
+#include "screens/ViewController.h"
+#include "visual/Button.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
@@ -58,50 +61,45 @@ void SetColour(BaseElement& root, const char* name, RGBAColor colour) {
 
 }  // namespace
 
-std::string MenuController::VantrelBackdropFor(bool logo, int32_t viewId) {
-    if (logo) return "menu_main_bgr_horiz";
-    return viewId == PackSelectionView ? "menu_campaign_bgr_horiz" : "menu_bgr_default_horiz";
-}
-
-Vector MenuController::VantrelBoxArtCenter() {
+Vector PackSelectionView::VantrelBoxArtCenter() {
     const Vector offset = Image::GetQuadOffset(BoxAtlas, BoxQuad);
     const Vector size = Image::GetQuadSize(BoxAtlas, BoxQuad);
     return {offset.X + size.X / 2, offset.Y + size.Y / 2};
 }
 
-int32_t MenuController::VantrelPackPicture(int32_t pack) {
+int32_t PackSelectionView::VantrelPackPicture(int32_t pack) {
     const int32_t picture = PackConfig::GetVtlPackPicture(pack);
     return picture >= 0 && picture <= 7 ? picture : pack % 8;
 }
 
-std::shared_ptr<Image> MenuController::CreateVantrelBoxLayer(int32_t quad, const std::string& name) {
+std::shared_ptr<Image> PackSelectionView::CreateVantrelBoxLayer(int32_t quad, const std::string& name) {
     auto layer = MenuParts::MakeUntrimmed(BoxAtlas, quad);
     layer->anchor = layer->parentAnchor = Anchor::TopLeft;
     layer->name = name;
     return layer;
 }
 
-bool MenuController::IsVantrelCagedPack(int32_t pack) {
+bool PackSelectionView::IsVantrelCagedPack(int32_t pack) {
     const int32_t packs = PackConfig::PackCount();
     if (PackConfig::AnyPackUsesBambooGate())
         return pack >= 0 && pack < packs && PackConfig::GetUseBambooGate(pack);
     return pack == packs - 1;
 }
 
-int32_t MenuController::VantrelButterflyPack() {
+int32_t PackSelectionView::VantrelButterflyPack() {
     for (int32_t pack = PackConfig::PackCount() - 1; pack >= 0; --pack)
         if (IsVantrelCagedPack(pack)) return pack;
     return -1;
 }
 
-std::shared_ptr<Image> MenuController::CreateVantrelLock(int32_t pack) {
+std::shared_ptr<Image> PackSelectionView::CreateVantrelLock(int32_t pack) {
     auto lock = IsVantrelCagedPack(pack) ? MenuParts::MakeUntrimmed(BoxAtlas, CageQuad)
                                          : MenuParts::MakeUntrimmed("menu_lock_vtl", 0);
     lock->anchor = lock->parentAnchor = Anchor::TopLeft;
     return lock;
 }
 
-std::shared_ptr<BaseElement> MenuController::CreateVantrelTextWithStar(const std::string& text) {
+std::shared_ptr<BaseElement> PackSelectionView::CreateVantrelTextWithStar(const std::string& text) {
     auto row = std::make_shared<HBox>(0, Anchor::VCenter, 78);
     auto label = Text::CreateWithFontandString("big_font", text);
     const int w = label->width;
@@ -113,13 +111,14 @@ std::shared_ptr<BaseElement> MenuController::CreateVantrelTextWithStar(const std
     return row;
 }
 
-float MenuController::VantrelViewLeftAt(int32_t index) const {
+float PackSelectionView::VantrelViewLeftAt(int32_t index) const {
     if (!packStrip || index < 0 || index >= packStrip->scrollPointsCount) return 0;
     return -packStrip->scrollPoints[static_cast<size_t>(index)].X;
 }
 
-std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32_t pack, float boxSize,
-                                                                           float scale, float hintRoom) {
+std::shared_ptr<TouchBaseElement> PackSelectionView::CreateVantrelPackElement(const MenuViewKit& kit,
+                                                                              int32_t pack, float boxSize,
+                                                                              float scale, float hintRoom) {
     const int32_t packs = PackConfig::PackCount();
     const bool comingSoon = pack >= packs;
     const int32_t slot = PackConfig::GetSaveSlot(pack);
@@ -128,7 +127,7 @@ std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32
         comingSoon ? UNLOCKEDSTATE::UNLOCKED : Preferences::GetUnlockedForPackLevel(slot, pack, 0);
 
     auto element = std::make_shared<TouchBaseElement>();
-    element->delegate = relay;
+    element->delegate = kit.delegate;
     element->buttonId = comingSoon ? MenuButtonId::None : MenuButtonId::ForPack(pack);
     element->width = element->height = RoundEven(boxSize);
     // The left part overlaps the previous box: it takes no touches.
@@ -206,12 +205,16 @@ std::shared_ptr<TouchBaseElement> MenuController::CreateVantrelPackElement(int32
     return element;
 }
 
-void MenuController::CreateVantrelPackSelect() {
-    auto view = NewView();
+std::shared_ptr<PackSelectionView> PackSelectionView::CreateVantrelPackSelect(const MenuViewKit& kit) {
+    auto view = std::make_shared<PackSelectionView>();
+    view->vantrel = true;
+    view->stripDelegate = kit.stripDelegate;
     const Rectangle vb = FrameworkTypes::VisibleBounds();
     const float cs = ContentFit::Scale();
-    const Rectangle fb = FittedBoxAt(cs);
-    auto root = CreateBackgroundWithLogowithShadow(false, false, PackSelectionView, nullptr);
+    const Rectangle fb = ViewController::FittedBoxAt(cs);
+    view->backdrop = MenuBackdrop::CreateBackgroundWithLogowithShadow(false, false, MenuViewId::PackSelection,
+                                                                      nullptr, kit.delegate);
+    const auto& root = view->backdrop.Root;
     const float stripLine = (fb.y - vb.y) + 560 * cs;
 
     // The floor and its highlight, on the design box's bottom edge.
@@ -225,10 +228,10 @@ void MenuController::CreateVantrelPackSelect() {
         picture->x = 1397 - offset.X;
         picture->y = visibleBottom - 22 - offset.Y;
         floor->AddChild(picture);
-        if (quad == FloorHighlightQuad) vantrelFloorHighlight = picture;
+        if (quad == FloorHighlightQuad) view->vantrelFloorHighlight = picture;
     }
     root->AddChild(floor);
-    PlaceFittedGroup(floor, cs);
+    ViewController::PlaceFittedGroup(floor, cs);
 
     const int32_t packs = PackConfig::PackCount();
     const int32_t boxes = packs + (PackConfig::GetComingSoonPackIndex() >= 0 ? 1 : 0);
@@ -248,16 +251,17 @@ void MenuController::CreateVantrelPackSelect() {
     strip->resetScrollOnShow = false;
     strip->childTouchDownStopsScroll = strip->childTouchMoveStopsScroll = strip->childTouchUpStopsScroll =
         true;
-    strip->delegate = relay;
-    packStrip = strip;
+    strip->delegate = kit.stripDelegate;
+    view->packStrip = strip;
 
-    const std::shared_ptr<BaseElement> backdrop = backdrops[PackSelectionView].Backdrop;
+    const std::shared_ptr<BaseElement> backdrop = view->backdrop.Backdrop;
     const float floorLine =
         vb.h - (backdrop ? static_cast<float>(backdrop->height) * 0.12037037f * backdrop->scaleY : 0);
     const float hintRoom = (floorLine - (HintY * cs + centreLine)) / cs - 8;
+    auto& packElements = view->packElements;
     packElements.assign(static_cast<size_t>(std::max(boxes, packs + 1)), nullptr);
     for (int32_t i = 0; i < boxes; ++i) {
-        auto element = CreateVantrelPackElement(i, boxSize, cs, hintRoom);
+        auto element = view->CreateVantrelPackElement(kit, i, boxSize, cs, hintRoom);
         packElements[static_cast<size_t>(i)] = element;
         element->anchor = element->parentAnchor = Anchor::CenterLeft;
         element->x = x0 + static_cast<float>(i) * step;
@@ -265,47 +269,39 @@ void MenuController::CreateVantrelPackSelect() {
         content->AddChild(element);
         strip->AddScrollPoint(-static_cast<float>(i) * step, 0);
     }
-    AddVantrelButterfly(*content, vb, cs, boxSize);
+    view->AddVantrelButterfly(*content, vb, cs, boxSize);
     root->AddChild(strip);
 
     auto counter = CreateVantrelTextWithStar(ParsingHelpers::ReplaceAll(Localized("TOTAL_STARS"), "%d", "") +
                                              std::to_string(Preferences::GetTotalStars()));
     counter->name = "text";
     counter->anchor = counter->parentAnchor = Anchor::TopRight;
-    PlaceStarTotal(counter.get());
+    MenuChrome::PlaceStarTotal(counter.get());
     root->AddChild(counter);
 
     const float arrowWidth = Image::GetQuadSize("menu_pack_ui", 6).X;
+    auto& packPrevious = view->packPrevious;
     packPrevious =
-        CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
+        kit.CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackPrevious);
     packPrevious->anchor = Anchor::CenterRight;
     packPrevious->parentAnchor = Anchor::CenterLeft;
     packPrevious->y = stripLine - vb.h / 2;
-    PlacePackEdge(*packPrevious, arrowWidth * cs + 10, cs, false, false);
+    MenuChrome::PlacePackEdge(*packPrevious, arrowWidth * cs + 10, cs, false, false);
     root->AddChild(packPrevious);
-    packNext = CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackNext);
+    auto& packNext = view->packNext;
+    packNext = kit.CreateButton2WithImageQuad1Quad2IDDelegate("menu_pack_ui", 6, 7, MenuButtonId::PackNext);
     packNext->anchor = packNext->parentAnchor = Anchor::CenterLeft;
     packNext->y = stripLine - vb.h / 2;
-    PlacePackEdge(*packNext, vb.w - arrowWidth * cs - 10, cs, true, false);
+    MenuChrome::PlacePackEdge(*packNext, vb.w - arrowWidth * cs - 10, cs, true, false);
     root->AddChild(packNext);
 
     view->AddChild(root);
-    packViewBuiltFor = ScreenPresentation::Current().ViewRect;
-    auto back = CreateBackButtonWithDelegateID(MenuButtonId::PackSelectBack);
-    back->name = "backb";
-    view->AddChild(back);
-    packGroup.reset();
-    StoreView(PackSelectionView, view);
-
-    const int32_t last = std::min(Preferences::GetLastBox(), boxes - 1);
-    if (last >= 0) {
-        strip->PlaceToScrollPoint(last);
-        ScrollableContainerchangedTargetScrollPoint(last);
-    }
-    UpdateVantrelPackSelect();
+    view->packViewBuiltFor = ScreenPresentation::Current().ViewRect;
+    view->AddBackButton(kit, MenuButtonId::PackSelectBack);
+    return view;
 }
 
-void MenuController::UpdateVantrelPackSelect() {
+void PackSelectionView::UpdateVantrelPackSelect() {
     if (!packStrip || packStrip->scrollPointsCount <= 0) return;
     const float scroll = packStrip->GetScroll().X;
     if (vantrelButterfly) vantrelButterfly->scrollOffset = scroll;
@@ -330,7 +326,8 @@ void MenuController::UpdateVantrelPackSelect() {
     if (vantrelFloorHighlight) vantrelFloorHighlight->color = {v, v, v, v};
 }
 
-void MenuController::AddVantrelButterfly(BaseElement& content, const Rectangle& vb, float cs, float boxSize) {
+void PackSelectionView::AddVantrelButterfly(BaseElement& content, const Rectangle& vb, float cs,
+                                            float boxSize) {
     vantrelButterfly.reset();
     const int32_t pack = VantrelButterflyPack();
     if (pack < 0 || static_cast<size_t>(pack) >= packElements.size() ||
@@ -357,24 +354,23 @@ void MenuController::AddVantrelButterfly(BaseElement& content, const Rectangle& 
         butterfly->x = butterfly->landingPoint.X;
         butterfly->y = butterfly->landingPoint.Y;
     }
-    std::weak_ptr<MenuControllerRelay> weakRelay = relay;
-    butterfly->onTouched = [weakRelay, pack] {
+    // The view owns the butterfly through its strip: the butterfly holds the view weakly.
+    std::weak_ptr<PackSelectionView> weakView = SharedAs<PackSelectionView>();
+    butterfly->onTouched = [weakView, pack] {
         butterflyUntouched = false;
-        const auto target = weakRelay.lock();
-        if (!target || !target->menu) return;
-        MenuController& menu = *target->menu;
-        if (menu.vantrelButterfly) menu.vantrelButterfly->SetFlyingMode(VantrelButterfly::Landing);
-        menu.MoveStripTo(pack, 1.8f);
+        const auto view = weakView.lock();
+        if (!view) return;
+        if (view->vantrelButterfly) view->vantrelButterfly->SetFlyingMode(VantrelButterfly::Landing);
+        view->MoveStripTo(pack, 1.8f);
     };
-    butterfly->onGone = [weakRelay] {
-        if (const auto target = weakRelay.lock(); target && target->menu)
-            target->menu->vantrelButterfly.reset();
+    butterfly->onGone = [weakView] {
+        if (const auto view = weakView.lock()) view->vantrelButterfly.reset();
     };
     content.AddChild(butterfly);
     vantrelButterfly = butterfly;
 }
 
-void MenuController::SteerVantrelButterfly(int32_t pack) {
+void PackSelectionView::SteerVantrelButterfly(int32_t pack) {
     if (!vantrelButterfly || !butterflyUntouched || !packStrip || pack >= packStrip->scrollPointsCount)
         return;
     vantrelButterfly->SetViewRect(VantrelViewLeftAt(pack));
@@ -382,7 +378,7 @@ void MenuController::SteerVantrelButterfly(int32_t pack) {
                                                                    : VantrelButterfly::Transition);
 }
 
-bool MenuController::VantrelButterflyUntouched() {
+bool PackSelectionView::VantrelButterflyUntouched() {
     return butterflyUntouched;
 }
 

@@ -24,6 +24,7 @@
 #include "menus/LoadingController.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
+#include "menus/SkinSelectionView.h"
 #include "menus/StartupController.h"
 #include "platform/PlatformServices.h"
 #include "save/PreferenceKeys.h"
@@ -31,6 +32,7 @@
 #include "support/CapturingLog.h"
 #include "support/FrameState.h"
 #include "support/HeadlessJourney.h"
+#include "support/MenuViews.h"
 #include "support/TempContentFolder.h"
 
 using namespace corvx;
@@ -276,7 +278,7 @@ TEST_F(ScreenFlow, TheMenuLoadsOnlyTheBackdropOfTheSeasonItShows) {
         loaded += log->Contains("Loading resource '" + name + "'", "ResourceLoading") ? 1 : 0;
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(
-        log->Contains("Loading resource '" + MenuController::ClassicBackdrop() + "'", "ResourceLoading"));
+        log->Contains("Loading resource '" + MenuBackdrop::ClassicBackdrop() + "'", "ResourceLoading"));
 }
 
 // Each box sheet is a large atlas: the second is loaded only when a pack's box is on it.
@@ -293,7 +295,7 @@ TEST_P(MenuBoxSheets, TheMenuLoadsTheSheetsItsPacksDraw) {
     EXPECT_EQ(std::count(menuPack.begin(), menuPack.end(), "menu_pack_selection2"), GetParam() ? 1 : 0);
     ToMenu();
     // The strip is built with the menu: each box's sheet is loaded, and no other.
-    ASSERT_NE(Screen<MenuController>(RootController::MenuChild)->packStrip, nullptr);
+    ASSERT_NE(PackViewOf(*Screen<MenuController>(RootController::MenuChild))->packStrip, nullptr);
     const auto& cached = ResourceMgr::Shared()->resources;
     EXPECT_EQ(cached.count("menu_pack_selection"), 1u);
     EXPECT_EQ(cached.count("menu_pack_selection2"), GetParam() ? 1u : 0u);
@@ -313,7 +315,7 @@ TEST(MenuPacks, TheVantrelLookLoadsNoneOfTheClassicBackdropsOrBoxSheets) {
             std::count(RootController::PackMenuWide().begin(), RootController::PackMenuWide().end(), name), 0)
             << name;
     EXPECT_EQ(std::count(RootController::PackMenuClassic().begin(), RootController::PackMenuClassic().end(),
-                         MenuController::ClassicBackdrop()),
+                         MenuBackdrop::ClassicBackdrop()),
               1);
 }
 
@@ -324,20 +326,20 @@ TEST_F(ScreenFlow, TheSkinViewsPicturesLoadWhenItOpensAndAreFreedWhenItCloses) {
     ToMenu();
     Tick(5);
     const auto menu = Screen<MenuController>(RootController::MenuChild);
-    for (const std::string& name : MenuController::SkinViewPictures()) EXPECT_FALSE(cached(name)) << name;
+    for (const std::string& name : CandySelectionView::SkinViewPictures()) EXPECT_FALSE(cached(name)) << name;
 
     menu->OnButtonPressed(MenuButtonId::CandyTab);  // the candy on the logo
     Tick();
     menu->OnButtonPressed(MenuButtonId::TraceTab);  // the finger traces' pictures show on their tab
     Tick();
     ASSERT_EQ(menu->activeViewID, MenuController::CandySelectionView);
-    for (const std::string& name : MenuController::SkinViewPictures()) EXPECT_TRUE(cached(name)) << name;
+    for (const std::string& name : CandySelectionView::SkinViewPictures()) EXPECT_TRUE(cached(name)) << name;
 
     menu->OnButtonPressed(MenuButtonId::SkinSelectBack);
     Tick();
     EXPECT_EQ(menu->activeViewID, MenuController::MainMenuView);
-    for (const std::string& name : MenuController::SkinViewPictures()) EXPECT_FALSE(cached(name)) << name;
-    EXPECT_EQ(menu->skinSelection, nullptr);
+    for (const std::string& name : CandySelectionView::SkinViewPictures()) EXPECT_FALSE(cached(name)) << name;
+    EXPECT_EQ(menu->Skins(), nullptr);
 }
 
 // Counts the heap trims the game asks for; everything else goes to the real environment.

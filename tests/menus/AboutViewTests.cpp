@@ -19,6 +19,7 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "visual/Button.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
@@ -37,7 +38,7 @@ protected:
         StartWith({{0, 8, 0}});
         Open(MenuController::OptionsView);
     }
-    AboutView& About() { return *menu->aboutView; }
+    AboutView& About() { return *menu->About(); }
     ScrollableContainer& Scroll() { return *About().Container(); }
     // The About button of the options, as a player presses it.
     void PressAbout() {
@@ -118,11 +119,11 @@ TEST_F(AboutTest, AtTheBottomTheCreditsStayPutAndARelayoutPullsTheScrollBackInto
 TEST_F(AboutTest, ANewContentScaleRebuildsTheScreenWhereItWas) {
     PressAbout();
     for (int i = 0; i < 40; ++i) menu->Update(0.016f);
-    const auto before = menu->aboutView;
+    const auto before = menu->About();
     ScreenPresentation::SetSurfaceSize(1440, 1440, 1);
     ASSERT_NE(ContentFit::Scale(), before->ContentScale());
     menu->Relayout(ScreenPresentation::Current());
-    ASSERT_NE(menu->aboutView, before);
+    ASSERT_NE(menu->About(), before);
     EXPECT_EQ(About().ContentScale(), ContentFit::Scale());
     EXPECT_TRUE(About().AutoScroll());
     EXPECT_FLOAT_EQ(About().ScrollOffset().Y, 20.0f);

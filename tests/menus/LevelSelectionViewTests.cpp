@@ -11,6 +11,7 @@
 #include "save/Preferences.h"
 #include "support/CapturingLog.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
@@ -43,18 +44,19 @@ TEST_P(LevelGrid, FollowsTheRowRule) {
         Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, l);
     Open(MenuController::MainMenuView);
     menu->selectedPack = 0;
-    menu->CreateLevelSelect();
-    ASSERT_NE(menu->levelsBox, nullptr);
-    ASSERT_EQ(menu->levelsBox->ChildsCount(), c.rows);
-    EXPECT_EQ(menu->levelsBox->GetChild(0)->ChildsCount(), c.perRow);
-    EXPECT_EQ(menu->levelsBox->GetChild(c.rows - 1)->ChildsCount(), c.lastRow);
-    EXPECT_EQ(menu->levelsBox->GetChild(0)->height, static_cast<int>(c.scale * 203));
-    EXPECT_FLOAT_EQ(menu->levelsBox->GetChild(0)->GetChild(0)->scaleX, c.scale);
-    EXPECT_EQ(menu->levelGrid != nullptr, c.scrolls);
-    EXPECT_EQ(menu->levelGroup != nullptr, !c.scrolls);
+    menu->PreLevelSelect();
+    ASSERT_NE(LevelViewOf(*menu)->levelsBox, nullptr);
+    ASSERT_EQ(LevelViewOf(*menu)->levelsBox->ChildsCount(), c.rows);
+    EXPECT_EQ(LevelViewOf(*menu)->levelsBox->GetChild(0)->ChildsCount(), c.perRow);
+    EXPECT_EQ(LevelViewOf(*menu)->levelsBox->GetChild(c.rows - 1)->ChildsCount(), c.lastRow);
+    EXPECT_EQ(LevelViewOf(*menu)->levelsBox->GetChild(0)->height, static_cast<int>(c.scale * 203));
+    EXPECT_FLOAT_EQ(LevelViewOf(*menu)->levelsBox->GetChild(0)->GetChild(0)->scaleX, c.scale);
+    EXPECT_EQ(LevelViewOf(*menu)->levelGrid != nullptr, c.scrolls);
+    EXPECT_EQ(LevelViewOf(*menu)->levelGroup != nullptr, !c.scrolls);
     // The element that fades when a level starts carries the fade.
     const std::shared_ptr<BaseElement> fading =
-        c.scrolls ? std::shared_ptr<BaseElement>(menu->levelGrid) : menu->levelsBox;
+        c.scrolls ? std::shared_ptr<BaseElement>(LevelViewOf(*menu)->levelGrid)
+                  : LevelViewOf(*menu)->levelsBox;
     EXPECT_TRUE(fading->timelines.contains(0));
 }
 
@@ -75,6 +77,18 @@ protected:
     static void SetStars(int32_t level, int32_t stars) {
         Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("STARS_", 0, level), stars);
     }
+    // The level's button in the level view built anew for pack 0.
+    std::shared_ptr<TouchBaseElement> LevelButton(int32_t level) const {
+        menu->PreLevelSelect();
+        const auto& grid = LevelViewOf(*menu)->levelsBox;
+        int32_t index = 0;
+        for (int32_t r = 0; r < grid->ChildsCount(); ++r) {
+            const auto row = grid->GetChild(r);
+            for (int32_t c = 0; c < row->ChildsCount(); ++c)
+                if (index++ == level) return std::dynamic_pointer_cast<TouchBaseElement>(row->GetChild(c));
+        }
+        return nullptr;
+    }
     static std::shared_ptr<Image> Background(const std::shared_ptr<TouchBaseElement>& button) {
         return std::dynamic_pointer_cast<Image>(button->GetChild(0));
     }
@@ -90,7 +104,7 @@ protected:
 TEST_F(LevelButtons, ALockedLevelShowsItsLockAndIgnoresPresses) {
     Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::LOCKED, 0, 4);
     SetStars(4, 3);
-    const auto button = menu->CreateButtonForLevelPack(4, 0);
+    const auto button = LevelButton(4);
     EXPECT_EQ(button->buttonId, MenuButtonId::None);
     EXPECT_EQ(Background(button)->quadToDraw, 1);
     EXPECT_EQ(Background(button)->ChildsCount(), 0);  // no number, no stars
@@ -104,7 +118,7 @@ TEST_F(LevelButtons, AnOpenLevelShowsItsNumberAndTheStarRowOfItsStars) {
     for (const Case c : {Case{0, 2}, Case{1, 3}, Case{2, 4}, Case{3, 5}}) {
         Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, 6);
         SetStars(6, c.stored);
-        const auto button = menu->CreateButtonForLevelPack(6, 0);
+        const auto button = LevelButton(6);
         EXPECT_EQ(button->buttonId, MenuButtonId::ForLevel(6));
         EXPECT_EQ(StarRow(button), c.quad) << c.stored;
         const auto number = std::dynamic_pointer_cast<Text>(Background(button)->GetChild(0));
@@ -118,7 +132,7 @@ TEST_F(LevelButtons, AStarCountOutsideTheRowsIsClampedAndLogged) {
         Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, 2);
         SetStars(2, stored);
         ScopedLogCapture log;
-        const auto button = menu->CreateButtonForLevelPack(2, 0);
+        const auto button = LevelButton(2);
         EXPECT_EQ(StarRow(button), quad) << stored;
         EXPECT_TRUE(log->Contains("STARS_0_2", "ValueClamped")) << stored;
     }
@@ -130,13 +144,13 @@ TEST_F(LevelButtons, TheCounterShowsThePacksStarsOfAllPossible) {
     // 31 stars over twenty levels: ten levels of three and one of one.
     for (int32_t l = 0; l < 10; ++l) SetStars(l, 3);
     SetStars(10, 1);
-    menu->CreateLevelSelect();
-    ASSERT_NE(menu->levelStarText, nullptr);
-    EXPECT_EQ(menu->levelStarText->name, "starText");
-    const auto text = std::dynamic_pointer_cast<Text>(menu->levelStarText->GetChild(0));
+    menu->PreLevelSelect();
+    ASSERT_NE(LevelViewOf(*menu)->levelStarText, nullptr);
+    EXPECT_EQ(LevelViewOf(*menu)->levelStarText->name, "starText");
+    const auto text = std::dynamic_pointer_cast<Text>(LevelViewOf(*menu)->levelStarText->GetChild(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, "31/60");
-    const auto star = std::dynamic_pointer_cast<Image>(menu->levelStarText->GetChild(1));
+    const auto star = std::dynamic_pointer_cast<Image>(LevelViewOf(*menu)->levelStarText->GetChild(1));
     ASSERT_NE(star, nullptr);  // the star picture follows the numbers
     EXPECT_EQ(LevelSelectionText::Counter(31, 20), "31/60");
 }
@@ -152,9 +166,9 @@ TEST_P(LevelRelayout, PlacesTheShadowAndTheCounterForFittedAndScrollingGrids) {
     menu->selectedPack = 0;
     menu->PreLevelSelect();
     menu->ShowView(MenuController::LevelSelectionView);
-    ASSERT_EQ(menu->levelGrid != nullptr, levels > 25);
-    ASSERT_NE(menu->levelShadow, nullptr);
-    ASSERT_NE(menu->levelStarText, nullptr);
+    ASSERT_EQ(LevelViewOf(*menu)->levelGrid != nullptr, levels > 25);
+    ASSERT_NE(LevelViewOf(*menu)->levelShadow, nullptr);
+    ASSERT_NE(LevelViewOf(*menu)->levelStarText, nullptr);
     bool grown = false;
     for (const auto& [w, h] : {std::pair{4000, 1440}, std::pair{1080, 1440}, std::pair{2560, 2400}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -164,16 +178,16 @@ TEST_P(LevelRelayout, PlacesTheShadowAndTheCounterForFittedAndScrollingGrids) {
         const Rectangle visible = layout.ViewRect;
         const float shadow = MenuLayoutMath::FullScreenScale(visible, 2);
         grown = grown || shadow > 2.01f;
-        EXPECT_FLOAT_EQ(menu->levelShadow->scaleX, shadow);
-        EXPECT_FLOAT_EQ(menu->levelShadow->scaleY, shadow);
-        EXPECT_FLOAT_EQ(menu->levelStarText->scaleX, ContentFit::Scale());
-        if (menu->levelGrid) {
+        EXPECT_FLOAT_EQ(LevelViewOf(*menu)->levelShadow->scaleX, shadow);
+        EXPECT_FLOAT_EQ(LevelViewOf(*menu)->levelShadow->scaleY, shadow);
+        EXPECT_FLOAT_EQ(LevelViewOf(*menu)->levelStarText->scaleX, ContentFit::Scale());
+        if (LevelViewOf(*menu)->levelGrid) {
             const auto found = menu->views.find(MenuController::LevelSelectionView);
             const Rectangle corner =
-                MenuController::CornerChromeRect(MenuController::BackButton(found->second), layout);
+                MenuChrome::CornerChromeRect(MenuChrome::BackButton(found->second), layout);
             EXPECT_GT(corner.h, 0);
-            EXPECT_EQ(menu->levelGrid->width, static_cast<int>(visible.w));
-            EXPECT_EQ(menu->levelGrid->height, static_cast<int>(visible.h - 110 - corner.h));
+            EXPECT_EQ(LevelViewOf(*menu)->levelGrid->width, static_cast<int>(visible.w));
+            EXPECT_EQ(LevelViewOf(*menu)->levelGrid->height, static_cast<int>(visible.h - 110 - corner.h));
         }
     }
     EXPECT_TRUE(grown);  // at least one shape needs more than the design's shadow

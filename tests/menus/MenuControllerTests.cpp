@@ -34,6 +34,7 @@
 #include "support/FakeAudioBackend.h"
 #include "support/FrameState.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "support/PlayingMovie.h"
 #include "support/RecordingRenderBackend.h"
 #include "visual/Button.h"
@@ -450,7 +451,7 @@ TEST_F(MenuTest, PackViewKeysStepTheStripAndSpaceDuringAnArrowGlideIsSwallowed) 
     host->keys = {KeyCode::Right, KeyCode::Space};
     menu->Update(0.016f);
     EXPECT_TRUE(menu->arrowScroll);
-    EXPECT_EQ(menu->packStrip->targetScrollPoint, 1);
+    EXPECT_EQ(PackViewOf(*menu)->packStrip->targetScrollPoint, 1);
     EXPECT_EQ(host->keys, std::set<KeyCode>{KeyCode::Space});  // one key a tick
 
     menu->Update(0.016f);  // Space while gliding: consumed, nothing happens
@@ -474,7 +475,7 @@ TEST_F(MenuTest, ArrowsAccumulateButTheTargetStaysOnTheStrip) {
     PlatformServices::HostApp = host;
     Open(MenuController::PackSelectionView);
     for (int i = 0; i < 5; ++i) menu->OnButtonPressed(MenuButtonId::PackNext);
-    EXPECT_EQ(menu->packStrip->targetScrollPoint, 2);  // two packs and the coming-soon box
+    EXPECT_EQ(PackViewOf(*menu)->packStrip->targetScrollPoint, 2);  // two packs and the coming-soon box
     host->keys = {KeyCode::Left};
     menu->Update(0.016f);
     EXPECT_EQ(menu->backwardSteps, 1);
@@ -608,8 +609,8 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
 
 TEST_F(MenuTest, TheAboutViewNamesTheVersionAndShowsItsLinksWhole) {
     Open(MenuController::AboutView);
-    ASSERT_NE(menu->aboutView, nullptr);
-    const auto column = menu->aboutView->Container()->container;
+    ASSERT_NE(menu->About(), nullptr);
+    const auto column = menu->About()->Container()->container;
     ASSERT_NE(column, nullptr);
     const auto title = std::dynamic_pointer_cast<Text>(column->GetChild(2));
     ASSERT_NE(title, nullptr);
@@ -636,11 +637,11 @@ TEST_F(MenuTest, AHandEditedCandyOrStarCountIsClampedToItsRange) {
     Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 0, 1);
     ScopedLogCapture log;
     Open(MenuController::LevelSelectionView);
-    EXPECT_EQ(MenuController::SelectedCandy(), MenuController::CandyCount - 1);
+    EXPECT_EQ(MenuBackdrop::SelectedCandy(), MenuBackdrop::CandyCount - 1);
     EXPECT_TRUE(
         log->Contains("Preference PREFS_SELECTED_CANDY = 999 is outside 0..51; using 51.", "ValueClamped"));
     Preferences::SetIntForKey(-4, PreferenceKeys::SelectedCandy, false);
-    EXPECT_EQ(MenuController::SelectedCandy(), 0);
+    EXPECT_EQ(MenuBackdrop::SelectedCandy(), 0);
 
     const auto grid = menu->ActiveView()->GetChildWithName("levelsBox");
     ASSERT_NE(grid, nullptr);
@@ -659,13 +660,13 @@ TEST_F(MenuTest, AHandEditedCandyOrStarCountIsClampedToItsRange) {
 
 TEST_F(MenuTest, TheMainMenuOffersQuitOnlyWithAHostAndTheLanguageGridHasThreeColumnsAt16By9) {
     Open();
-    EXPECT_EQ(menu->languageColumns, 3);
-    const auto column = menu->mainMenuGroup->GetChild(1);  // after the logo
+    EXPECT_EQ(LanguageViewOf(*menu)->languageColumns, 3);
+    const auto column = MainViewOf(*menu)->mainMenuGroup->GetChild(1);  // after the logo
     EXPECT_EQ(column->ChildsCount(), 2);
     PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
     menu->OnButtonPressed(
         MenuButtonId::SkinSelectBack);  // the skin view's back button rebuilds the main menu
-    EXPECT_EQ(menu->mainMenuGroup->GetChild(1)->ChildsCount(), 3);
+    EXPECT_EQ(MainViewOf(*menu)->mainMenuGroup->GetChild(1)->ChildsCount(), 3);
 }
 
 // The ids the buttons of a view carry, toggles included, the whole tree down.
@@ -724,7 +725,7 @@ TEST_F(MenuTest, ANarrowWindowRebuildsTheLanguageViewWithFewerColumns) {
     const auto before = ViewOf(MenuController::LanguageView);
     ScreenPresentation::SetSurfaceSize(1700, 1440, 1);
     menu->Relayout(ScreenPresentation::Current());
-    EXPECT_EQ(menu->languageColumns, 2);
+    EXPECT_EQ(LanguageViewOf(*menu)->languageColumns, 2);
     EXPECT_NE(ViewOf(MenuController::LanguageView), before);
     EXPECT_EQ(menu->activeViewID, MenuController::LanguageView);
     // Only the height changes: the same columns, the same view.
@@ -739,12 +740,12 @@ TEST_F(MenuTest, TheLanguageGridStaysInsideASquareWindow) {
     Open(MenuController::LanguageView);
     ScreenPresentation::SetSurfaceSize(1000, 1000, 1);
     menu->Relayout(ScreenPresentation::Current());
-    ASSERT_EQ(menu->languageColumns, 1);
+    ASSERT_EQ(LanguageViewOf(*menu)->languageColumns, 1);
     const Rectangle visible = ScreenPresentation::Current().ViewRect;
-    const Rectangle content = DesignExtent::Measure(menu->languageGroup);
+    const Rectangle content = DesignExtent::Measure(LanguageViewOf(*menu)->languageGroup);
     ASSERT_GT(content.h, visible.h);  // taller than the view at its design size
     // The group is scaled about the design box's centre (y 720), which sits on the view's centre.
-    const float scale = menu->languageGroup->scaleY;
+    const float scale = LanguageViewOf(*menu)->languageGroup->scaleY;
     const float top = visible.h * 0.5f + (content.y - 720) * scale;
     const float bottom = visible.h * 0.5f + (content.y + content.h - 720) * scale;
     EXPECT_GE(top, 47.0f);

@@ -17,6 +17,7 @@
 #include "save/Preferences.h"
 #include "support/ElementWalk.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "visual/Button.h"
 #include "visual/Image.h"
 #include "visual/Text.h"
@@ -63,12 +64,12 @@ TEST_F(MenuLooks, TheLevelViewsCoverAndSpinesFollowTheWindowShape) {
          {std::pair{2560, 1440}, std::pair{3400, 1440}, std::pair{2000, 2000}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         ScreenPresentation::SetSurfaceSize(width, height, 1);
-        menu->CreateLevelSelect();
+        menu->PreLevelSelect();
         menu->Relayout(ScreenPresentation::Current());
         const Rectangle visible = ScreenPresentation::Current().ViewRect;
         const float s = MenuLayoutMath::FullScreenScale(visible, 1);
-        const auto& left = menu->levelCoverLeft;
-        const auto& right = menu->levelCoverRight;
+        const auto& left = LevelViewOf(*menu)->levelCoverLeft;
+        const auto& right = LevelViewOf(*menu)->levelCoverRight;
         ASSERT_NE(left, nullptr);
         ASSERT_NE(right, nullptr);
         const auto w = static_cast<float>(left->width);
@@ -87,8 +88,8 @@ TEST_F(MenuLooks, TheLevelViewsCoverAndSpinesFollowTheWindowShape) {
         const float leftOffset = Image::GetQuadOffset("menu_level_ui", 6).X;
         const float rightOffset = Image::GetQuadOffset("menu_level_ui", 7).X;
         ASSERT_NE(leftOffset, rightOffset);
-        for (const auto& [spine, offset] :
-             {std::pair{menu->levelSpineLeft, leftOffset}, std::pair{menu->levelSpineRight, rightOffset}}) {
+        for (const auto& [spine, offset] : {std::pair{LevelViewOf(*menu)->levelSpineLeft, leftOffset},
+                                            std::pair{LevelViewOf(*menu)->levelSpineRight, rightOffset}}) {
             ASSERT_NE(spine, nullptr);
             const auto sw = static_cast<float>(spine->width);
             EXPECT_FLOAT_EQ(spine->scaleX, s);
@@ -110,10 +111,11 @@ TEST_F(MenuLooks, TheNewRibbonLeavesAPackOnceEveryLevelIsWon) {
     Open(MenuController::PackSelectionView);
     const auto ribbons = [&](int32_t pack) {
         int count = 0;
-        WalkElements(*menu->packElements.at(static_cast<size_t>(pack)), [&](BaseElement& element) {
-            const auto* text = dynamic_cast<Text*>(&element);
-            count += text && text->text == "NEW";
-        });
+        WalkElements(*PackViewOf(*menu)->packElements.at(static_cast<size_t>(pack)),
+                     [&](BaseElement& element) {
+                         const auto* text = dynamic_cast<Text*>(&element);
+                         count += text && text->text == "NEW";
+                     });
         return count;
     };
     EXPECT_EQ(ribbons(0), 0);  // all three won

@@ -3,6 +3,7 @@
 // have room for, and the About links break only between the parts of an address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,13 @@
 #include "menus/MenuController.h"
 #include "menus/PopUpMenu.h"
 #include "menus/Popup.h"
+#include "menus/ResetView.h"
 #include "menus/SkinSelectionView.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "support/RealFontAssetPlatform.h"
 #include "visual/Button.h"
+#include "visual/FittedGroup.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 #include "visual/Text.h"
@@ -64,7 +68,7 @@ TEST_P(MenuTextLayout, TheSkinTabsLabelsShareOneSizeThatFitsEveryPill) {
     Open();
     menu->OnButtonPressed(MenuButtonId::CandyTab);
     ASSERT_EQ(menu->activeViewID, MenuController::CandySelectionView);
-    const CandySelectionView& skins = *menu->skinSelection;
+    const CandySelectionView& skins = *menu->Skins();
     std::vector<float> scales;
     for (const auto& tab : skins.tabs) {
         ASSERT_NE(tab, nullptr);
@@ -124,8 +128,8 @@ TEST_P(MenuTextLayout, TheGameFinishedTitleTakesTwoLinesAtMostAndStaysClearOfThe
 
 TEST_P(MenuTextLayout, TheAboutLinksBreakOnlyAfterASlashOrADot) {
     Open(MenuController::AboutView);
-    ASSERT_NE(menu->aboutView, nullptr);
-    const auto column = menu->aboutView->Container()->container;
+    ASSERT_NE(menu->About(), nullptr);
+    const auto column = menu->About()->Container()->container;
     ASSERT_NE(column, nullptr);
     for (const int id : {3, 5}) {
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(id));
@@ -139,6 +143,74 @@ TEST_P(MenuTextLayout, TheAboutLinksBreakOnlyAfterASlashOrADot) {
             EXPECT_TRUE(line.back() == U'/' || line.back() == U'.') << text->text << " line " << k;
         }
     }
+}
+
+TEST_P(MenuTextLayout, TheResetQuestionStandsOnItsPanelInEvenLinesAboveTheButtons) {
+    Open();
+    menu->OnButtonPressed(MenuButtonId::Options);
+    menu->OnButtonPressed(MenuButtonId::Reset);
+    ASSERT_EQ(menu->activeViewID, MenuController::ResetView);
+    menu->Relayout(ScreenPresentation::Current());
+    const auto view = ResetViewOf(*menu);
+    ASSERT_NE(view, nullptr);
+    const auto& panel = view->resetPanel;
+    const auto& question = view->resetText;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text, Localized("RESET_TEXT"));
+    // The panel is the popups' one and lies behind the question.
+    EXPECT_EQ(panel->texture, ResourceLookup::GetTexture(PopupBuilder::Texture));
+    EXPECT_EQ(panel->quadToDraw, 0);
+    EXPECT_LT(view->resetGroup->GetChildId(panel.get()), view->resetGroup->GetChildId(question.get()));
+
+    // Every line fits the room on the panel at the question's scale; the block stays on the panel and
+    // above YES.
+    const float scale = question->scaleX;
+    float widest = 0;
+    for (const FormattedString& line : question->formattedStrings) widest = std::max(widest, line.width);
+    EXPECT_LE(widest * scale, ResetView::TextRoomWidth + 0.5f) << question->text;
+    EXPECT_LE(widest * scale, static_cast<float>(panel->width)) << question->text;
+    const float top = question->y - static_cast<float>(question->height) * scale / 2;
+    const float bottom = question->y + static_cast<float>(question->height) * scale / 2;
+    EXPECT_GE(top, panel->y - static_cast<float>(panel->height) / 2) << question->text;
+    std::shared_ptr<Button> yes;
+    for (int id = 0; id < view->resetGroup->ChildsCount(); ++id)
+        if (const auto button = std::dynamic_pointer_cast<Button>(view->resetGroup->GetChild(id));
+            button && button->buttonId == MenuButtonId::ResetYes)
+            yes = button;
+    ASSERT_NE(yes, nullptr);
+    EXPECT_LE(bottom, Top(*yes)) << question->text;
+
+    // No sentence that breaks leaves a single word (without spaces: a scrap of characters) on its last
+    // line. A sentence takes lines until they hold as many characters as it has (spaces aside).
+    const auto glyphs = [](const auto& text) {
+        size_t count = 0;
+        for (const auto c : text)
+            if (c != ' ' && (sizeof(c) > 1 || (static_cast<unsigned char>(c) & 0xC0) != 0x80)) ++count;
+        return count;
+    };
+    const std::string& string = question->text;
+    size_t lineIndex = 0;
+    for (size_t from = 0; from <= string.size();) {
+        const size_t to = std::min(string.find('\n', from), string.size());
+        const std::string sentence = string.substr(from, to - from);
+        size_t left = glyphs(sentence);
+        size_t taken = 0;
+        std::u32string last;
+        while (left > 0 && lineIndex < question->formattedStrings.size()) {
+            last = question->formattedStrings[lineIndex++].line;
+            ++taken;
+            left -= std::min(left, glyphs(last));
+        }
+        if (taken > 1) {
+            if (sentence.find(' ') != std::string::npos) {
+                EXPECT_NE(last.find(U' '), std::u32string::npos) << sentence;
+            }
+            EXPECT_GE(glyphs(last), 3u) << sentence;
+        }
+        from = to + 1;
+    }
+    ExpectNoScrapOnTheLastLine(*question);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, MenuTextLayout, ::testing::Range(0, 12),

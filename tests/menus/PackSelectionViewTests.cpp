@@ -16,6 +16,7 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
 #include "visual/Text.h"
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripColumns,
 class PackStrip : public MenuFixture {
 protected:
     std::shared_ptr<TouchBaseElement> Box(int32_t index) const {
-        return menu->packElements.at(static_cast<size_t>(index));
+        return PackViewOf(*menu)->packElements.at(static_cast<size_t>(index));
     }
     static void SetStars(int32_t slot, int32_t pack, int32_t level, int32_t stars) {
         Preferences::SetBoxIntForKey(slot, Preferences::GetPackLevelKey("STARS_", pack, level), stars);
@@ -66,16 +67,16 @@ protected:
 TEST_F(PackStrip, TwoColumnsCentreTheSelectedBoxInANarrowerViewport) {
     StartWith({{0, 8, 0}, {0, 6, 0}});
     Open(MenuController::PackSelectionView);
-    const float box = menu->GetBoxWidth();
+    const float box = PackSelectionView::GetBoxWidth();
     ASSERT_GT(box, 0);
-    const PackStripLayout layout = menu->PackStrip();
+    const PackStripLayout layout = PackSelectionView::PackStrip();
     ASSERT_EQ(layout.Columns, PackStripLayout::For(2560, layout.Scale, box).Columns);
-    EXPECT_FLOAT_EQ(static_cast<float>(menu->packStrip->width),
+    EXPECT_FLOAT_EQ(static_cast<float>(PackViewOf(*menu)->packStrip->width),
                     static_cast<float>(layout.Columns) * layout.BoxWidth);
     // Box i stands in the middle when the content is moved by the offset and the boxes before it.
-    ASSERT_EQ(menu->packStrip->scrollPoints.size(), 2u);
-    EXPECT_FLOAT_EQ(menu->packStrip->scrollPoints[0].X, -layout.PackOffset());
-    EXPECT_FLOAT_EQ(menu->packStrip->scrollPoints[1].X,
+    ASSERT_EQ(PackViewOf(*menu)->packStrip->scrollPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(PackViewOf(*menu)->packStrip->scrollPoints[0].X, -layout.PackOffset());
+    EXPECT_FLOAT_EQ(PackViewOf(*menu)->packStrip->scrollPoints[1].X,
                     -(layout.PackOffset() + static_cast<float>(Box(0)->width) + layout.Gap));
     EXPECT_FLOAT_EQ(Box(0)->dw, layout.Gap);
 }
@@ -106,8 +107,8 @@ TEST_F(PackStrip, EnoughStarsOpenALockedPackAndItsLockFadesOnlyOnTheFirstSettle)
     Run(2);
     EXPECT_LE(fading->color.a, 0.01f);
 
-    // Built again, the pack shows no lock at all.
-    menu->CreatePackSelect();
+    // Built again (the next visit), the pack shows no lock at all.
+    Open(MenuController::PackSelectionView);
     EXPECT_EQ(Box(1)->GetChildWithName("lockHideMe"), nullptr);
 }
 
@@ -122,7 +123,7 @@ TEST_F(PackStrip, TheFirstPackIsNeverUnlockedByStars) {
 TEST_F(PackStrip, APackWithoutLevelsEndsTheStripWithTheComingSoonBox) {
     StartWith({{0, 8, 0}, {0, 6, 1}, {0, 0, 2}});
     Open(MenuController::PackSelectionView);
-    ASSERT_EQ(menu->packStrip->scrollPoints.size(), 3u);
+    ASSERT_EQ(PackViewOf(*menu)->packStrip->scrollPoints.size(), 3u);
     const auto soon = Box(2);
     ASSERT_NE(soon, nullptr);
     EXPECT_EQ(soon->buttonId, MenuButtonId::None);
@@ -137,10 +138,10 @@ TEST_F(PackStrip, APackWithoutLevelsEndsTheStripWithTheComingSoonBox) {
         EXPECT_EQ(std::dynamic_pointer_cast<MonsterSlot>(box->children.SlotAt(i).element), nullptr);
 
     // Settling on it prepares no cover.
-    const std::string prepared = menu->preparedCover;
+    const std::string prepared = menu->PreparedCover();
     menu->ScrollableContainerreachedScrollPoint(2);
     EXPECT_EQ(menu->selectedPack, 2);
-    EXPECT_EQ(menu->preparedCover, prepared);
+    EXPECT_EQ(menu->PreparedCover(), prepared);
 }
 
 TEST_F(PackStrip, AnArrowShowsOnlyWhereThereIsABoxToStepTo) {
@@ -149,13 +150,13 @@ TEST_F(PackStrip, AnArrowShowsOnlyWhereThereIsABoxToStepTo) {
         MenuTheme::Value = theme;
         StartWith({{0, 8, 0}, {0, 6, 0}, {0, 0, 0}});
         Open(MenuController::PackSelectionView);
-        const int32_t last = static_cast<int32_t>(menu->packElements.size()) - 1;
+        const int32_t last = static_cast<int32_t>(PackViewOf(*menu)->packElements.size()) - 1;
         ASSERT_GE(last, 2);
         for (const int32_t index : {0, 1, last}) {
             menu->ScrollableContainerreachedScrollPoint(index);
-            EXPECT_EQ(menu->packPrevious->visible, index > 0) << index;
-            EXPECT_EQ(menu->packNext->visible, index < last) << index;
-            EXPECT_EQ(menu->packNext->touchable, index < last) << index;
+            EXPECT_EQ(PackViewOf(*menu)->packPrevious->visible, index > 0) << index;
+            EXPECT_EQ(PackViewOf(*menu)->packNext->visible, index < last) << index;
+            EXPECT_EQ(PackViewOf(*menu)->packNext->touchable, index < last) << index;
         }
     }
     MenuTheme::Value = MenuTheme::Classic;
@@ -164,8 +165,8 @@ TEST_F(PackStrip, AnArrowShowsOnlyWhereThereIsABoxToStepTo) {
 TEST_F(PackStrip, WithoutAPackWithoutLevelsThereIsNoComingSoonBox) {
     StartWith({{0, 8, 0}, {0, 6, 0}});
     Open(MenuController::PackSelectionView);
-    EXPECT_EQ(MenuController::ComingSoonPackIndex(), -1);
-    EXPECT_EQ(menu->packStrip->scrollPoints.size(), 2u);
+    EXPECT_EQ(PackSelectionView::ComingSoonPackIndex(), -1);
+    EXPECT_EQ(PackViewOf(*menu)->packStrip->scrollPoints.size(), 2u);
 }
 
 TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
@@ -180,29 +181,30 @@ TEST_F(PackStrip, TheBoxTheStripHeadsForIsRememberedAndTheViewReopensThere) {
 
     Open(MenuController::PackSelectionView);
     EXPECT_EQ(menu->stripPack, 1);
-    ASSERT_EQ(menu->packStrip->scrollPoints.size(), 3u);
-    EXPECT_FLOAT_EQ(menu->packStrip->container->x, menu->packStrip->scrollPoints[1].X);
-    EXPECT_FALSE(menu->preparedCover.empty());  // the level view's cover is decoded ahead
+    ASSERT_EQ(PackViewOf(*menu)->packStrip->scrollPoints.size(), 3u);
+    EXPECT_FLOAT_EQ(PackViewOf(*menu)->packStrip->container->x,
+                    PackViewOf(*menu)->packStrip->scrollPoints[1].X);
+    EXPECT_FALSE(menu->PreparedCover().empty());  // the level view's cover is decoded ahead
 }
 
 TEST_F(PackStrip, TheCoverIsDecodedAheadOnlyWhileTheStripShows) {
     StartWith({{0, 8, 0}, {0, 6, 1}});
     const auto kept = [] { return ResourceMgr::Shared()->keptPreparedImages; };
     Open(MenuController::MainMenuView);
-    EXPECT_TRUE(menu->preparedCover.empty());
+    EXPECT_TRUE(menu->PreparedCover().empty());
     EXPECT_TRUE(kept().empty());
 
     Open(MenuController::PackSelectionView);
-    ASSERT_FALSE(menu->preparedCover.empty());
-    EXPECT_EQ(kept().count(menu->preparedCover), 1u);
-    const std::string cover = menu->preparedCover;
+    ASSERT_FALSE(menu->PreparedCover().empty());
+    EXPECT_EQ(kept().count(menu->PreparedCover()), 1u);
+    const std::string cover = menu->PreparedCover();
 
     // Back on the main menu (or under a movie) the decoded cover is let go.
     for (const int32_t away : {MenuController::MainMenuView, MenuController::MovieView}) {
         menu->ShowView(MenuController::PackSelectionView);
         EXPECT_EQ(kept().count(cover), 1u) << away;
         menu->ShowView(away);
-        EXPECT_TRUE(menu->preparedCover.empty()) << away;
+        EXPECT_TRUE(menu->PreparedCover().empty()) << away;
         EXPECT_EQ(kept().count(cover), 0u) << away;
     }
 }

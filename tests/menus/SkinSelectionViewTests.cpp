@@ -15,6 +15,7 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "visual/Button.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
@@ -101,9 +102,9 @@ protected:
         Open();
         menu->OnButtonPressed(MenuButtonId::CandyTab);
         EXPECT_EQ(menu->activeViewID, MenuController::CandySelectionView);
-        return *menu->skinSelection;
+        return *menu->Skins();
     }
-    CandySelectionView& Skins() const { return *menu->skinSelection; }
+    CandySelectionView& Skins() const { return *menu->Skins(); }
     std::shared_ptr<BaseElement> ShownGrid() const {
         return Skins().gridContainer->ChildsCount() > 0 ? Skins().gridContainer->GetChild(0) : nullptr;
     }
@@ -298,7 +299,7 @@ TEST_F(SkinSelection, TheWarmUpBuildsOneMonsterSlotPerUpdateOnlyWhileTheViewShow
     // Closed, the view goes with its half-built grid; opened again it starts over.
     menu->OnButtonPressed(MenuButtonId::SkinSelectBack);
     Run(0.1f);
-    EXPECT_EQ(menu->skinSelection, nullptr);
+    EXPECT_EQ(menu->Skins(), nullptr);
 
     menu->OnButtonPressed(MenuButtonId::CandyTab);
     ASSERT_NE(Skins().warmup, nullptr);
@@ -346,7 +347,8 @@ TEST_F(SkinSelection, TheViewStartsOverOnTheCandyTabWhenItIsBuiltAgain) {
     OpenSkins();
     menu->OnButtonPressed(MenuButtonId::TraceTab);
     EXPECT_EQ(Skins().CurrentMode, CandySelectionMode::Trace);
-    menu->CreateCandySelection();
+    menu->OnButtonPressed(MenuButtonId::SkinSelectBack);
+    menu->OnButtonPressed(MenuButtonId::CandyTab);
     EXPECT_EQ(Skins().CurrentMode, CandySelectionMode::Candy);
     EXPECT_EQ(Skins().currentSlots->size(), 52u);
     EXPECT_EQ(Skins().modeCache.State(CandySelectionMode::Trace).Grid, nullptr);

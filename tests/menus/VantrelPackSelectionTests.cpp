@@ -15,6 +15,7 @@
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
 #include "support/MenuFixture.h"
+#include "support/MenuViews.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
 #include "visual/ScrollableContainer.h"
@@ -39,7 +40,7 @@ protected:
         StartWithPacks(std::move(packs));
     }
     std::shared_ptr<BaseElement> Box(int32_t pack) const {
-        return menu->packElements.at(static_cast<size_t>(pack));
+        return PackViewOf(*menu)->packElements.at(static_cast<size_t>(pack));
     }
     static std::shared_ptr<Image> Named(BaseElement& box, const char* name) {
         return std::dynamic_pointer_cast<Image>(box.GetChildWithName(name));
@@ -48,15 +49,15 @@ protected:
 
 TEST_F(VantrelPacks, OnlyTheLastPlayablePackIsCagedUnlessPacksAreMarkedAndTheButterflyTakesTheHighest) {
     Start({Pack(0, 8), Pack(10, 8), Pack(20, 8), Pack(0, 0)});
-    EXPECT_FALSE(MenuController::IsVantrelCagedPack(1));
-    EXPECT_TRUE(MenuController::IsVantrelCagedPack(2));
-    EXPECT_FALSE(MenuController::IsVantrelCagedPack(3));  // the coming-soon box
-    EXPECT_EQ(MenuController::VantrelButterflyPack(), 2);
+    EXPECT_FALSE(PackSelectionView::IsVantrelCagedPack(1));
+    EXPECT_TRUE(PackSelectionView::IsVantrelCagedPack(2));
+    EXPECT_FALSE(PackSelectionView::IsVantrelCagedPack(3));  // the coming-soon box
+    EXPECT_EQ(PackSelectionView::VantrelButterflyPack(), 2);
     PackConfig::ReplacePacks({Pack(0, 8), Pack(10, 8, -1, true), Pack(20, 8, -1, true), Pack(30, 8)});
-    EXPECT_TRUE(MenuController::IsVantrelCagedPack(1));
-    EXPECT_TRUE(MenuController::IsVantrelCagedPack(2));
-    EXPECT_FALSE(MenuController::IsVantrelCagedPack(3));
-    EXPECT_EQ(MenuController::VantrelButterflyPack(), 2);
+    EXPECT_TRUE(PackSelectionView::IsVantrelCagedPack(1));
+    EXPECT_TRUE(PackSelectionView::IsVantrelCagedPack(2));
+    EXPECT_FALSE(PackSelectionView::IsVantrelCagedPack(3));
+    EXPECT_EQ(PackSelectionView::VantrelButterflyPack(), 2);
 }
 
 TEST_F(VantrelPacks, EachBoxShowsItsLockHintPictureAndTheComingSoonBoxIsBare) {
@@ -143,7 +144,7 @@ TEST_P(VantrelLocks, TheLockTellsOpenLockedCagedAndJustOpenedPacksApart) {
     EXPECT_EQ(Seen(0), (LockSeen{false, false, false, false, false}));
     EXPECT_EQ(Seen(1), c.second);
     EXPECT_EQ(Seen(2), c.third);
-    EXPECT_EQ(menu->vantrelButterfly != nullptr, c.butterfly);
+    EXPECT_EQ(PackViewOf(*menu)->vantrelButterfly != nullptr, c.butterfly);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,38 +157,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VantrelPacks, TheBoxInTheMiddleLightsUpAndTheFloorShowsOnlyUnderABoxAtRest) {
     Start({Pack(0, 8), Pack(0, 8), Pack(0, 8)});
     Open(MenuController::PackSelectionView);
-    auto& strip = *menu->packStrip;
+    auto& strip = *PackViewOf(*menu)->packStrip;
     strip.PlaceToScrollPoint(0);
-    menu->UpdateVantrelPackSelect();
-    EXPECT_FLOAT_EQ(menu->vantrelFloorHighlight->color.a, 1);
+    PackViewOf(*menu)->UpdateVantrelPackSelect();
+    EXPECT_FLOAT_EQ(PackViewOf(*menu)->vantrelFloorHighlight->color.a, 1);
     EXPECT_FLOAT_EQ(Named(*Box(0), "boxSelected")->color.a, 1);
     EXPECT_FLOAT_EQ(Named(*Box(1), "boxSelected")->color.a, 0);
     EXPECT_NEAR(Named(*Box(0), "boxPic")->color.r, 0.6745098f, 1e-5f);
     // Halfway between the first two boxes: both half lit, the floor dark.
     strip.SetScroll({-(strip.scrollPoints[0].X + strip.scrollPoints[1].X) / 2, 0});
-    menu->UpdateVantrelPackSelect();
+    PackViewOf(*menu)->UpdateVantrelPackSelect();
     for (const int32_t pack : {0, 1}) {
         EXPECT_NEAR(Named(*Box(pack), "boxSelected")->color.a, 0.5f, 1e-4f) << pack;
         EXPECT_NEAR(Named(*Box(pack), "boxPic")->color.r, (0.6745098f + 0.21176471f) / 2, 1e-4f) << pack;
     }
-    EXPECT_FLOAT_EQ(menu->vantrelFloorHighlight->color.a, 0);
+    EXPECT_FLOAT_EQ(PackViewOf(*menu)->vantrelFloorHighlight->color.a, 0);
 }
 
 TEST_F(VantrelPacks, TheButterflyFliesInFollowsTheStripAndATouchTakesTheStripToTheCage) {
     Start({Pack(0, 8), Pack(0, 8), Pack(99, 8)});
     Open(MenuController::PackSelectionView);
-    const auto butterfly = menu->vantrelButterfly;
+    const auto butterfly = PackViewOf(*menu)->vantrelButterfly;
     ASSERT_NE(butterfly, nullptr);
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Transition);
-    EXPECT_LT(butterfly->x, menu->VantrelViewLeftAt(0));  // it comes in from the left edge
+    EXPECT_LT(butterfly->x, PackViewOf(*menu)->VantrelViewLeftAt(0));  // it comes in from the left edge
     // The player moves on: it follows to the new view.
     menu->OnButtonPressed(MenuButtonId::PackNext);
-    EXPECT_FLOAT_EQ(butterfly->ViewRect().x, menu->VantrelViewLeftAt(1));
+    EXPECT_FLOAT_EQ(butterfly->ViewRect().x, PackViewOf(*menu)->VantrelViewLeftAt(1));
     // Touched: it lands, the strip glides to the caged box; later moves no longer steer it.
     butterfly->onTouched();
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landing);
     EXPECT_EQ(menu->stripPack, 2);
-    EXPECT_FALSE(MenuController::VantrelButterflyUntouched());
+    EXPECT_FALSE(PackSelectionView::VantrelButterflyUntouched());
     menu->OnButtonPressed(MenuButtonId::PackPrevious);
     EXPECT_EQ(butterfly->FlyingMode(), VantrelButterfly::Landing);
     // The menu runs on: the strip glides and the butterfly flies its random path down to the cage.
@@ -199,15 +200,15 @@ TEST_F(VantrelPacks, TheButterflyFliesInFollowsTheStripAndATouchTakesTheStripToT
     EXPECT_FLOAT_EQ(butterfly->y, butterfly->landingPoint.Y);
     // The menu built again in this run (the player back from a level): it sits on the cage from the start.
     Open(MenuController::MainMenuView);
-    ASSERT_NE(menu->vantrelButterfly, nullptr);
-    EXPECT_EQ(menu->vantrelButterfly->FlyingMode(), VantrelButterfly::Landed);
+    ASSERT_NE(PackViewOf(*menu)->vantrelButterfly, nullptr);
+    EXPECT_EQ(PackViewOf(*menu)->vantrelButterfly->FlyingMode(), VantrelButterfly::Landed);
 }
 
 TEST_F(VantrelPacks, NoButterflyOnceTheCagedPackIsOpen) {
     Start({Pack(0, 8), Pack(0, 8)});
     Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 1, 0);
     Open(MenuController::PackSelectionView);
-    EXPECT_EQ(menu->vantrelButterfly, nullptr);
+    EXPECT_EQ(PackViewOf(*menu)->vantrelButterfly, nullptr);
 }
 
 // ---- The butterfly alone
@@ -228,16 +229,16 @@ TEST_F(VantrelPacks, TheLevelViewLiesOnTheLoadingSheetAndDimsItWhenALevelStarts)
     ASSERT_NE(view, nullptr);
     const auto sheet = view->GetChildWithName("levelsBack");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet, menu->levelSheet);
+    EXPECT_EQ(sheet, LevelViewOf(*menu)->levelSheet);
     EXPECT_EQ(sheet->width, 2560);
     EXPECT_EQ(sheet->height, 1440);
     ASSERT_EQ(sheet->ChildsCount(), 2);  // backdrop and roll, no machine
-    EXPECT_EQ(menu->levelCoverLeft, nullptr);
-    EXPECT_EQ(menu->levelSpineLeft, nullptr);
-    EXPECT_EQ(menu->levelSpineRight, nullptr);
+    EXPECT_EQ(LevelViewOf(*menu)->levelCoverLeft, nullptr);
+    EXPECT_EQ(LevelViewOf(*menu)->levelSpineLeft, nullptr);
+    EXPECT_EQ(LevelViewOf(*menu)->levelSpineRight, nullptr);
 
     // The counter: "5/24" and the look's star picture after it.
-    const auto counter = std::dynamic_pointer_cast<HBox>(menu->levelStarText);
+    const auto counter = std::dynamic_pointer_cast<HBox>(LevelViewOf(*menu)->levelStarText);
     ASSERT_NE(counter, nullptr);
     ASSERT_EQ(counter->ChildsCount(), 2);
     EXPECT_EQ(std::dynamic_pointer_cast<Text>(counter->GetChild(0))->text, "5/24");

@@ -1,12 +1,16 @@
-// The menu's button factories: text, picture, back, audio and toggle buttons, and the options panels.
+// The menu's button factories: text, picture, back, audio and toggle buttons, the options panels and the
+// counter with a star.
+#include "menus/MenuButtonFactory.h"
+
 #include <algorithm>
 
 #include "content/ResourceLookup.h"
+#include "core/FrameworkTypes.h"
 #include "graphics/Texture2D.h"
-#include "menus/MenuController.h"
-#include "menus/MenuControllerRelay.h"
+#include "menus/MenuButtonId.h"
 #include "menus/MenuParts.h"
 #include "presentation/MenuButtons.h"
+#include "visual/HBox.h"
 #include "visual/Image.h"
 #include "visual/Text.h"
 #include "visual/ToggleButton.h"
@@ -17,23 +21,24 @@ using MenuParts::AnchorBoth;
 using MenuParts::MakeImage;
 using MenuParts::MakeText;
 
-std::shared_ptr<Button> MenuController::CreateButtonWithTextIDDelegate(const std::string& text, int32_t id) {
-    return MenuButtons::Text(text, id, relay);
+std::shared_ptr<Button> MenuButtonFactory::CreateButtonWithTextIDDelegate(const std::string& text,
+                                                                          int32_t id) const {
+    return MenuButtons::Text(text, id, delegate);
 }
 
-std::shared_ptr<Button> MenuController::CreateShortButtonWithTextIDDelegate(const std::string& text,
-                                                                            int32_t id, bool selected) {
-    return MakeShortButton(text, id, selected, relay);
+std::shared_ptr<Button> MenuButtonFactory::CreateShortButtonWithTextIDDelegate(const std::string& text,
+                                                                               int32_t id,
+                                                                               bool selected) const {
+    return MakeShortButton(text, id, selected, delegate);
 }
 
-std::shared_ptr<Button> MenuController::MakeShortButton(const std::string& text, int32_t id, bool selected,
-                                                        std::weak_ptr<IButtonDelegation> delegate) {
+std::shared_ptr<Button> MenuButtonFactory::MakeShortButton(const std::string& text, int32_t id, bool selected,
+                                                           std::weak_ptr<IButtonDelegation> delegate) {
     return MenuButtons::ShortText(text, id, selected, std::move(delegate));
 }
 
-std::shared_ptr<Button> MenuController::CreateButtonWithImageQuad1Quad2IDDelegate(const std::string& texture,
-                                                                                  int32_t quad1,
-                                                                                  int32_t quad2, int32_t id) {
+std::shared_ptr<Button> MenuButtonFactory::CreateButtonWithImageQuad1Quad2IDDelegate(
+    const std::string& texture, int32_t quad1, int32_t quad2, int32_t id) const {
     auto button = std::make_shared<Button>();
     button->InitWithUpElementDownElementandID(MakeImage(texture, quad1), MakeImage(texture, quad2), id);
     const auto atlas = ResourceLookup::GetTexture(texture);
@@ -43,14 +48,12 @@ std::shared_ptr<Button> MenuController::CreateButtonWithImageQuad1Quad2IDDelegat
     button->forcedTouchZoneY = offset.Y;
     button->forcedTouchZoneWidth = rect.w;
     button->forcedTouchZoneHeight = rect.h;
-    button->delegate = relay;
+    button->delegate = delegate;
     return button;
 }
 
-std::shared_ptr<Button> MenuController::CreateButton2WithImageQuad1Quad2IDDelegate(const std::string& texture,
-                                                                                   int32_t quad1,
-                                                                                   int32_t quad2,
-                                                                                   int32_t id) {
+std::shared_ptr<Button> MenuButtonFactory::CreateButton2WithImageQuad1Quad2IDDelegate(
+    const std::string& texture, int32_t quad1, int32_t quad2, int32_t id) const {
     auto up = MakeImage(texture, quad1);
     auto down = MakeImage(texture, quad2);
     const auto atlas = ResourceLookup::GetTexture(texture);
@@ -58,34 +61,34 @@ std::shared_ptr<Button> MenuController::CreateButton2WithImageQuad1Quad2IDDelega
     down->y = atlas->QuadOffsetAt(quad2).Y - atlas->QuadOffsetAt(quad1).Y;
     auto button = std::make_shared<Button>();
     button->InitWithUpElementDownElementandID(up, down, id);
-    button->delegate = relay;
+    button->delegate = delegate;
     return button;
 }
 
-std::shared_ptr<Button> MenuController::CreateBackButtonWithDelegateID(int32_t id) {
+std::shared_ptr<Button> MenuButtonFactory::CreateBackButtonWithDelegateID(int32_t id) const {
     auto button = CreateButtonWithImageQuad1Quad2IDDelegate("menu_extra_buttons", 0, 1, id);
     AnchorBoth(*button, Anchor::BottomLeft);
     return button;
 }
 
-std::shared_ptr<BaseElement> MenuController::CreateAudioElementForQuadwithCrosspressediconOffset(
+std::shared_ptr<BaseElement> MenuButtonFactory::CreateAudioElementForQuadwithCrosspressediconOffset(
     int32_t iconQuad, bool crossed, bool pressed) {
     return MenuButtons::AudioElement(iconQuad, crossed, pressed);
 }
 
-std::shared_ptr<ToggleButton> MenuController::CreateAudioButtonWithQuadDelegateIDiconOffset(int32_t iconQuad,
-                                                                                            int32_t id) {
-    return MenuButtons::AudioToggle(iconQuad, id, relay);
+std::shared_ptr<ToggleButton> MenuButtonFactory::CreateAudioButtonWithQuadDelegateIDiconOffset(
+    int32_t iconQuad, int32_t id) const {
+    return MenuButtons::AudioToggle(iconQuad, id, delegate);
 }
 
-std::shared_ptr<BaseElement> MenuController::CreateElementWithResIdquad(const std::string& texture,
-                                                                        int32_t quad) {
+std::shared_ptr<BaseElement> MenuButtonFactory::CreateElementWithResIdquad(const std::string& texture,
+                                                                           int32_t quad) {
     if (!texture.empty() && quad != -1) return MakeImage(texture, quad);
     return std::make_shared<BaseElement>();
 }
 
-std::shared_ptr<ToggleButton> MenuController::CreateToggleButtonWithResquadquad2buttonIDdelegate(
-    const std::string& texture, int32_t quad, int32_t quad2, int32_t id) {
+std::shared_ptr<ToggleButton> MenuButtonFactory::CreateToggleButtonWithResquadquad2buttonIDdelegate(
+    const std::string& texture, int32_t quad, int32_t quad2, int32_t id) const {
     auto up1 = CreateElementWithResIdquad(texture, quad);
     auto down1 = CreateElementWithResIdquad(texture, quad);
     auto up2 = CreateElementWithResIdquad(texture, quad2);
@@ -100,12 +103,12 @@ std::shared_ptr<ToggleButton> MenuController::CreateToggleButtonWithResquadquad2
     down2->scaleX = down2->scaleY = 1.2f;
     auto toggle = std::make_shared<ToggleButton>();
     toggle->InitWithUpElement1DownElement1UpElement2DownElement2andID(up1, down1, up2, down2, id);
-    toggle->delegate = relay;
+    toggle->delegate = delegate;
     return toggle;
 }
 
-std::shared_ptr<BaseElement> MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(
-    int32_t panelQuad, const std::string& title, int32_t id) {
+std::shared_ptr<BaseElement> MenuButtonFactory::CreateControlButtontitleAnchortextbuttonIDdelegate(
+    int32_t panelQuad, const std::string& title, int32_t id) const {
     auto panel = MakeImage("menu_options_packed", panelQuad);
     const int panelHeight = panel->height;
     panel->height = panelHeight + 140;
@@ -151,6 +154,23 @@ std::shared_ptr<BaseElement> MenuController::CreateControlButtontitleAnchortextb
     panel->AddChild(box);
     panel->AddChild(toggle);
     return panel;
+}
+
+std::shared_ptr<BaseElement> MenuButtonFactory::CreateTextWithStar(const std::string& text) {
+    // The star is the trimmed quad (64 units), not its 720 x 760 frame: a frame-sized star would make
+    // the row as tall as a box and push the text far from the star.
+    auto row = std::make_shared<HBox>(0, Anchor::VCenter, static_cast<int>(FrameworkTypes::RTD(50)));
+    auto label = Text::CreateWithFontandString("big_font", text);
+    label->scaleX = label->scaleY = 0.7f;
+    // Scale about the left edge and take the scaled width, so the star follows the visible text.
+    label->rotationCenterX = -static_cast<float>(label->width) / 2;
+    label->width = static_cast<int>(static_cast<float>(label->width) * 0.7f);
+    auto star = std::make_shared<Image>();
+    star->InitWithTexture(ResourceLookup::GetTexture("menu_pack_ui"));
+    star->SetDrawQuad(3);
+    row->AddChild(label);
+    row->AddChild(star);
+    return row;
 }
 
 }  // namespace corvx
