@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace corvx {
 
@@ -213,6 +214,91 @@ template <bool kPremultiplied, bool kSwap, bool kInside>
 // texel for pixel between whole pixels, as the menus' buttons and the glyphs of text are).
 enum class Walk { Any, Magnified, Unit };
 
+// Two pixels (premultiplied for the blends, straight for Copy) composed into `out` and the pixel after it,
+// the same as Compose on each: over, an opaque pixel comes out as itself and a transparent one (nothing
+// but zeros, as premultiplied filtering leaves it) leaves the target as it was, so only a pair that is
+// opaque is told apart, to be stored as it is.
+template <RasterBlend kBlend>
+[[gnu::always_inline]] inline void ComposeTwo(Lanes two, uint32_t* out) {
+    if constexpr (kBlend == RasterBlend::Copy) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
+    } else {
+        const Lanes before =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), _mm_setzero_si128());
+        Lanes after;
+        if constexpr (kBlend == RasterBlend::Over) {
+            if (_mm_extract_epi16(two, 3) + _mm_extract_epi16(two, 7) == 2 * 255) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
+                return;
+            }
+            const Lanes inverse = _mm_sub_epi16(_mm_set1_epi16(255), Alphas(two));
+            after = _mm_add_epi16(two, Scale(before, _mm_add_epi16(inverse, _mm_srli_epi16(inverse, 7))));
+        } else {
+            const Lanes colorLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+            after = _mm_add_epi16(_mm_and_si128(two, colorLanes), before);
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(after, after));
+    }
+}
+
+// A span of an upright picture sampled bilinearly with all its texels inside the picture: its samples
+// stay on one row within the texels, so each texel column it reaches is read, premultiplied and mixed
+// down once (tinted too where the magnified walk tints before mixing across), and then every pixel only
+// mixes the two columns about its sample, two pixels at a time with no test per pixel. The pixels come
+// out as the per-pixel loop makes them, bit for bit. False, drawing nothing, when the span reaches more
+// columns than twice its pixels (a picture shrunk far, whose columns are better read where sampled).
+template <RasterBlend kBlend, Tint kTint, bool kSwap, bool kTintColumns>
+bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
+    constexpr bool premultiplied = kBlend != RasterBlend::Copy;
+    if (s.count < 1) return true;
+    const int64_t firstColumn = s.tx >> kFracBits, lastColumn = (s.tx + s.dtx * (s.count - 1)) >> kFracBits;
+    const int64_t low = std::min(firstColumn, lastColumn), high = std::max(firstColumn, lastColumn) + 1;
+    const int64_t columnCount = high - low + 1;
+    if (columnCount > 2 * s.count + 4) return false;
+    // Each column as four 16-bit channels, in room kept by each drawing thread.
+    thread_local std::vector<uint64_t> room;
+    if (room.size() < static_cast<size_t>(columnCount)) room.resize(static_cast<size_t>(columnCount));
+    uint64_t* const columns = room.data();
+    const int64_t y = s.ty >> kFracBits;
+    const int fy = static_cast<int>(s.ty >> 8) & 0xFF;
+    const auto* above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+    const auto* below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+    const Lanes rowWeights = PairWeights(256 - fy, fy);
+    for (int64_t c = low; c <= high; ++c) {
+        const uint32_t upper = above[c], lower = below[c];
+        Lanes column = UnpackTwo(upper, lower);
+        if (premultiplied && (upper & lower) < 0xFF000000u) column = Premultiply(column);
+        if constexpr (kSwap) column = SwapRedBlueTwo(column);
+        const Lanes weighted = _mm_mullo_epi16(column, rowWeights);
+        column = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+        if constexpr (kTintColumns && kTint == Tint::Uniform) column = Scale(column, uniform);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (c - low)), column);
+    }
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    const Lanes full = _mm_set1_epi16(256);
+    // Two pixels' columns: left ones in `left`, right ones in `right`, the first pixel's in the low lanes.
+    const auto mix = [&](int64_t t0, int64_t t1) {
+        const Lanes a =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t0 >> kFracBits) - low)));
+        const Lanes b =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t1 >> kFracBits) - low)));
+        const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
+        const int f0 = static_cast<int>(t0 >> 8) & 0xFF, f1 = static_cast<int>(t1 >> 8) & 0xFF;
+        const Lanes pair = _mm_cvtsi32_si128(f0 | (f1 << 16));
+        const Lanes doubled = _mm_unpacklo_epi16(pair, pair);
+        const Lanes rightWeights = _mm_unpacklo_epi32(doubled, doubled);
+        Lanes p = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, rightWeights)),
+                                               _mm_mullo_epi16(right, rightWeights)),
+                                 8);
+        if constexpr (!kTintColumns && kTint == Tint::Uniform) p = Scale(p, uniformTwo);
+        return p;
+    };
+    int64_t tx = s.tx, i = 0;
+    for (; i + 2 <= s.count; i += 2, tx += 2 * s.dtx) ComposeTwo<kBlend>(mix(tx, tx + s.dtx), s.out + i);
+    if (i < s.count) Compose<kBlend>(mix(tx, tx), s.out + i);
+    return true;
+}
+
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
 // kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
 // Walk::Magnified: the span samples each texel cell for two pixels or more in a row (a glow stretched
@@ -224,6 +310,11 @@ enum class Walk { Any, Magnified, Unit };
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
           Walk kWalk>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
+                  kWalk != Walk::Unit) {
+        constexpr bool magnified = kWalk == Walk::Magnified;
+        if (s.dty == 0 && DrawUpright<kBlend, kTint, kSwap, magnified>(s, texels, uniform)) return;
+    }
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
     [[maybe_unused]] const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
