@@ -166,7 +166,8 @@ Lanes SwapRedBlueTwo(Lanes x) {
 
 // The four texels of a bilinear sample, premultiplied for the blends and in the target's byte order: the
 // upper two in `top`, the lower two in `bottom`. False when the blends would find all four transparent.
-template <bool kPremultiplied, bool kSwap, bool kInside>
+// kReady: the texels are premultiplied and in the target's byte order already (PrepareTexels).
+template <bool kPremultiplied, bool kSwap, bool kInside, bool kReady = false>
 [[gnu::always_inline]] inline bool ReadCell(const Texels& texels, int64_t x, int64_t y, Lanes& top,
                                             Lanes& bottom) {
     const uint32_t* above;
@@ -185,7 +186,7 @@ template <bool kPremultiplied, bool kSwap, bool kInside>
     top = UnpackTwo(p00, p10);
     bottom = UnpackTwo(p01, p11);
     // Opaque texels (most of a picture's inside) are premultiplied already.
-    if (kPremultiplied && (p00 & p10 & p01 & p11) < 0xFF000000u) {
+    if (kPremultiplied && !kReady && (p00 & p10 & p01 & p11) < 0xFF000000u) {
         top = Premultiply(top);
         bottom = Premultiply(bottom);
     }
@@ -307,11 +308,13 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
 // vertical mix is kept as well, already tinted by a uniform colour.
 // Walk::Unit (inside only): each pixel shares its left texel column with the pixel before, so only the
 // new column on the right is read, premultiplied and mixed down.
+// kReady (Walk::Magnified, the blends): the texels are premultiplied and in the target's byte order
+// already, so the cells read are only unpacked.
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
-          Walk kWalk>
+          Walk kWalk, bool kReady = false>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
-                  kWalk != Walk::Unit) {
+                  kWalk != Walk::Unit && !kReady) {
         constexpr bool magnified = kWalk == Walk::Magnified;
         if (s.dty == 0 && DrawUpright<kBlend, kTint, kSwap, magnified>(s, texels, uniform)) return;
     }
@@ -394,7 +397,7 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
                     cellX = x;
                     cellY = y;
                     cellFy = -1;
-                    cellEmpty = !ReadCell<premultiplied, kSwap, kInside>(texels, x, y, top, bottom);
+                    cellEmpty = !ReadCell<premultiplied, kSwap, kInside, kReady>(texels, x, y, top, bottom);
                 }
                 if (cellEmpty) continue;
                 if (fy != cellFy) {
@@ -425,8 +428,14 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
 using SpanFunction = void (*)(Span, const Texels&, Lanes);
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap>
-SpanFunction PickInside(bool inside, Walk walk) {
+SpanFunction PickInside(bool inside, Walk walk, bool ready) {
     // Only bilinear sampling clamps on every pixel and keeps texels; the other kinds have one loop.
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kBlend != RasterBlend::Copy) {
+        // Prepared texels are in the target's byte order.
+        if (ready && walk == Walk::Magnified)
+            return inside ? &DrawSpan<kTextured, kFilter, kBlend, kTint, false, true, Walk::Magnified, true>
+                          : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, false, Walk::Magnified, true>;
+    }
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear) {
         if (inside) {
             switch (walk) {
@@ -446,45 +455,45 @@ SpanFunction PickInside(bool inside, Walk walk) {
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
-SpanFunction PickSwap(bool swap, bool inside, Walk walk) {
-    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, walk)
-                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, walk);
+SpanFunction PickSwap(bool swap, bool inside, Walk walk, bool ready) {
+    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, walk, ready)
+                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, walk, ready);
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend>
-SpanFunction PickTint(Tint tint, bool swap, bool inside, Walk walk) {
+SpanFunction PickTint(Tint tint, bool swap, bool inside, Walk walk, bool ready) {
     switch (tint) {
         case Tint::None:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, walk);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, walk, ready);
         case Tint::Uniform:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, walk);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, walk, ready);
         default:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, walk);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, walk, ready);
     }
 }
 
 template <bool kTextured, RasterFilter kFilter>
-SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Walk walk) {
+SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Walk walk, bool ready) {
     switch (blend) {
         case RasterBlend::Copy:
-            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, walk);
+            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, walk, ready);
         case RasterBlend::Over:
-            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, walk);
+            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, walk, ready);
         default:
-            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, walk);
+            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, walk, ready);
     }
 }
 
 // `inside`: the span's samples all have their texels in the picture; `walk`: how they move (see
-// DrawSpan).
+// DrawSpan); `ready`: the texels are prepared (PrepareTexels).
 SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
-                      bool inside, Walk walk) {
+                      bool inside, Walk walk, bool ready) {
     if (!textured)
         return PickBlend<false, RasterFilter::Nearest>(blend, tint == Tint::None ? Tint::Uniform : tint,
-                                                       false, false, Walk::Any);
+                                                       false, false, Walk::Any, false);
     return filter == RasterFilter::Nearest
-               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, Walk::Any)
-               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, walk);
+               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, Walk::Any, false)
+               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, walk, ready);
 }
 
 // The colour channels of a vertex in the target's byte order (alpha last).
@@ -559,13 +568,54 @@ std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
     return {first, end};
 }
 
+// A picture premultiplied and put in the target's byte order once, in room kept by each drawing thread,
+// for the triangles of one call that sample it turned and magnified (the menus' turning shadow): their
+// samples change cells at nearly every pixel, and each cell read would otherwise premultiply and reorder
+// its four texels again. Premultiplying a texel on its own gives what premultiplying it within its cell
+// gives, so the pixels are the same.
+class PreparedTexels {
+public:
+    explicit PreparedTexels(bool swap) : swap_(swap) {}
+
+    const Texels& Of(const Texels& source) {
+        if (made_) return prepared_;
+        made_ = true;
+        const int64_t width = source.lastX + 1, height = source.lastY + 1;
+        thread_local std::vector<uint32_t> room;
+        room.resize(static_cast<size_t>(width * height));
+        for (int64_t y = 0; y < height; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(source.pixels + y * source.pitch);
+            uint32_t* out = room.data() + y * width;
+            for (int64_t x = 0; x < width; ++x) {
+                const uint32_t texel = in[x];
+                if (texel >= 0xFF000000u && !swap_) {
+                    out[x] = texel;
+                    continue;
+                }
+                Lanes p = Unpack(texel);
+                if (texel < 0xFF000000u) p = Premultiply(p);
+                if (swap_) p = SwapRedBlue(p);
+                out[x] = Pack(p);
+            }
+        }
+        prepared_ = {reinterpret_cast<const uint8_t*>(room.data()), width * 4, source.lastX, source.lastY};
+        return prepared_;
+    }
+
+private:
+    bool swap_;
+    bool made_ = false;
+    Texels prepared_{};
+};
+
 struct Edge {
     int64_t a, b, c;    // a·x + b·y + c > 0 inside (positions in 1/256 pixel)
     int64_t threshold;  // 0 where a centre on the edge counts as inside, else 1
 };
 
 void DrawTriangle(const RasterPixels& target, const Texels* texels, const RasterVertex* tri,
-                  RasterBlend blend, RasterFilter filter, const RasterClip& clip, bool swap) {
+                  RasterBlend blend, RasterFilter filter, const RasterClip& clip, bool swap,
+                  PreparedTexels& prepared) {
     const RasterVertex* v[3] = {&tri[0], &tri[1], &tri[2]};
     if (!Finite(*v[0]) || !Finite(*v[1]) || !Finite(*v[2])) return;
     int64_t x[3], y[3];
@@ -638,8 +688,21 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     const Walk walk = unit                                                     ? Walk::Unit
                       : texels && std::abs(tdux) < 0.5 && std::abs(tdvx) < 0.5 ? Walk::Magnified
                                                                                : Walk::Any;
-    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, walk);
-    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, walk);
+    // A turned picture magnified over at least half as many pixels as it has texels is prepared once.
+    bool ready = false;
+    if (texels && walk == Walk::Magnified && filter == RasterFilter::Bilinear && blend != RasterBlend::Copy &&
+        ToStep(tdvx) != 0) {
+        const double pixels = std::min(static_cast<double>(area) / (2.0 * kSub * kSub),
+                                       static_cast<double>(bottom - top) * (clip.right - clip.left));
+        const double texelCount =
+            static_cast<double>(texels->lastX + 1) * static_cast<double>(texels->lastY + 1);
+        if (pixels * 2 >= texelCount) {
+            texels = &prepared.Of(*texels);
+            ready = true;
+        }
+    }
+    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, walk, ready);
+    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, walk, ready);
     const Texels noTexels{nullptr, 0, 0, 0};
 
     for (int row = top; row < bottom; ++row) {
@@ -770,8 +833,9 @@ void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterP
         texels = Texels{texture->pixels, texture->pitch, texture->width - 1, texture->height - 1};
     }
     const bool swap = texture && texture->redLow != target.redLow;
+    PreparedTexels prepared(swap);
     for (size_t i = 0; i + 3 <= vertices.size(); i += 3)
-        DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap);
+        DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap, prepared);
 }
 
 void SoftwareRasterizer::Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source,
