@@ -573,6 +573,9 @@ std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
 // samples change cells at nearly every pixel, and each cell read would otherwise premultiply and reorder
 // its four texels again. Premultiplying a texel on its own gives what premultiplying it within its cell
 // gives, so the pixels are the same.
+// The largest picture prepared, so that the room a thread keeps stays small (4 MiB).
+constexpr double kMaxPreparedTexels = 1 << 20;
+
 class PreparedTexels {
 public:
     explicit PreparedTexels(bool swap) : swap_(swap) {}
@@ -688,7 +691,8 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     const Walk walk = unit                                                     ? Walk::Unit
                       : texels && std::abs(tdux) < 0.5 && std::abs(tdvx) < 0.5 ? Walk::Magnified
                                                                                : Walk::Any;
-    // A turned picture magnified over at least half as many pixels as it has texels is prepared once.
+    // A turned picture magnified over at least half as many pixels as it has texels is prepared once, if
+    // it is not too large.
     bool ready = false;
     if (texels && walk == Walk::Magnified && filter == RasterFilter::Bilinear && blend != RasterBlend::Copy &&
         ToStep(tdvx) != 0) {
@@ -696,7 +700,7 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
                                        static_cast<double>(bottom - top) * (clip.right - clip.left));
         const double texelCount =
             static_cast<double>(texels->lastX + 1) * static_cast<double>(texels->lastY + 1);
-        if (pixels * 2 >= texelCount) {
+        if (pixels * 2 >= texelCount && texelCount <= kMaxPreparedTexels) {
             texels = &prepared.Of(*texels);
             ready = true;
         }
