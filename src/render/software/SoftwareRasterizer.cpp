@@ -9,6 +9,7 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace corvx {
 
@@ -165,7 +166,8 @@ Lanes SwapRedBlueTwo(Lanes x) {
 
 // The four texels of a bilinear sample, premultiplied for the blends and in the target's byte order: the
 // upper two in `top`, the lower two in `bottom`. False when the blends would find all four transparent.
-template <bool kPremultiplied, bool kSwap, bool kInside>
+// kReady: the texels are premultiplied and in the target's byte order already (PrepareTexels).
+template <bool kPremultiplied, bool kSwap, bool kInside, bool kReady = false>
 [[gnu::always_inline]] inline bool ReadCell(const Texels& texels, int64_t x, int64_t y, Lanes& top,
                                             Lanes& bottom) {
     const uint32_t* above;
@@ -184,7 +186,7 @@ template <bool kPremultiplied, bool kSwap, bool kInside>
     top = UnpackTwo(p00, p10);
     bottom = UnpackTwo(p01, p11);
     // Opaque texels (most of a picture's inside) are premultiplied already.
-    if (kPremultiplied && (p00 & p10 & p01 & p11) < 0xFF000000u) {
+    if (kPremultiplied && !kReady && (p00 & p10 & p01 & p11) < 0xFF000000u) {
         top = Premultiply(top);
         bottom = Premultiply(bottom);
     }
@@ -213,6 +215,91 @@ template <bool kPremultiplied, bool kSwap, bool kInside>
 // texel for pixel between whole pixels, as the menus' buttons and the glyphs of text are).
 enum class Walk { Any, Magnified, Unit };
 
+// Two pixels (premultiplied for the blends, straight for Copy) composed into `out` and the pixel after it,
+// the same as Compose on each: over, an opaque pixel comes out as itself and a transparent one (nothing
+// but zeros, as premultiplied filtering leaves it) leaves the target as it was, so only a pair that is
+// opaque is told apart, to be stored as it is.
+template <RasterBlend kBlend>
+[[gnu::always_inline]] inline void ComposeTwo(Lanes two, uint32_t* out) {
+    if constexpr (kBlend == RasterBlend::Copy) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
+    } else {
+        const Lanes before =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), _mm_setzero_si128());
+        Lanes after;
+        if constexpr (kBlend == RasterBlend::Over) {
+            if (_mm_extract_epi16(two, 3) + _mm_extract_epi16(two, 7) == 2 * 255) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
+                return;
+            }
+            const Lanes inverse = _mm_sub_epi16(_mm_set1_epi16(255), Alphas(two));
+            after = _mm_add_epi16(two, Scale(before, _mm_add_epi16(inverse, _mm_srli_epi16(inverse, 7))));
+        } else {
+            const Lanes colorLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+            after = _mm_add_epi16(_mm_and_si128(two, colorLanes), before);
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(after, after));
+    }
+}
+
+// A span of an upright picture sampled bilinearly with all its texels inside the picture: its samples
+// stay on one row within the texels, so each texel column it reaches is read, premultiplied and mixed
+// down once (tinted too where the magnified walk tints before mixing across), and then every pixel only
+// mixes the two columns about its sample, two pixels at a time with no test per pixel. The pixels come
+// out as the per-pixel loop makes them, bit for bit. False, drawing nothing, when the span reaches more
+// columns than twice its pixels (a picture shrunk far, whose columns are better read where sampled).
+template <RasterBlend kBlend, Tint kTint, bool kSwap, bool kTintColumns>
+bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
+    constexpr bool premultiplied = kBlend != RasterBlend::Copy;
+    if (s.count < 1) return true;
+    const int64_t firstColumn = s.tx >> kFracBits, lastColumn = (s.tx + s.dtx * (s.count - 1)) >> kFracBits;
+    const int64_t low = std::min(firstColumn, lastColumn), high = std::max(firstColumn, lastColumn) + 1;
+    const int64_t columnCount = high - low + 1;
+    if (columnCount > 2 * s.count + 4) return false;
+    // Each column as four 16-bit channels, in room kept by each drawing thread.
+    thread_local std::vector<uint64_t> room;
+    if (room.size() < static_cast<size_t>(columnCount)) room.resize(static_cast<size_t>(columnCount));
+    uint64_t* const columns = room.data();
+    const int64_t y = s.ty >> kFracBits;
+    const int fy = static_cast<int>(s.ty >> 8) & 0xFF;
+    const auto* above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
+    const auto* below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
+    const Lanes rowWeights = PairWeights(256 - fy, fy);
+    for (int64_t c = low; c <= high; ++c) {
+        const uint32_t upper = above[c], lower = below[c];
+        Lanes column = UnpackTwo(upper, lower);
+        if (premultiplied && (upper & lower) < 0xFF000000u) column = Premultiply(column);
+        if constexpr (kSwap) column = SwapRedBlueTwo(column);
+        const Lanes weighted = _mm_mullo_epi16(column, rowWeights);
+        column = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+        if constexpr (kTintColumns && kTint == Tint::Uniform) column = Scale(column, uniform);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (c - low)), column);
+    }
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    const Lanes full = _mm_set1_epi16(256);
+    // Two pixels' columns: left ones in `left`, right ones in `right`, the first pixel's in the low lanes.
+    const auto mix = [&](int64_t t0, int64_t t1) {
+        const Lanes a =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t0 >> kFracBits) - low)));
+        const Lanes b =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t1 >> kFracBits) - low)));
+        const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
+        const int f0 = static_cast<int>(t0 >> 8) & 0xFF, f1 = static_cast<int>(t1 >> 8) & 0xFF;
+        const Lanes pair = _mm_cvtsi32_si128(f0 | (f1 << 16));
+        const Lanes doubled = _mm_unpacklo_epi16(pair, pair);
+        const Lanes rightWeights = _mm_unpacklo_epi32(doubled, doubled);
+        Lanes p = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, rightWeights)),
+                                               _mm_mullo_epi16(right, rightWeights)),
+                                 8);
+        if constexpr (!kTintColumns && kTint == Tint::Uniform) p = Scale(p, uniformTwo);
+        return p;
+    };
+    int64_t tx = s.tx, i = 0;
+    for (; i + 2 <= s.count; i += 2, tx += 2 * s.dtx) ComposeTwo<kBlend>(mix(tx, tx + s.dtx), s.out + i);
+    if (i < s.count) Compose<kBlend>(mix(tx, tx), s.out + i);
+    return true;
+}
+
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
 // kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
 // Walk::Magnified: the span samples each texel cell for two pixels or more in a row (a glow stretched
@@ -221,9 +308,16 @@ enum class Walk { Any, Magnified, Unit };
 // vertical mix is kept as well, already tinted by a uniform colour.
 // Walk::Unit (inside only): each pixel shares its left texel column with the pixel before, so only the
 // new column on the right is read, premultiplied and mixed down.
+// kReady (Walk::Magnified, the blends): the texels are premultiplied and in the target's byte order
+// already, so the cells read are only unpacked.
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
-          Walk kWalk>
+          Walk kWalk, bool kReady = false>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
+                  kWalk != Walk::Unit && !kReady) {
+        constexpr bool magnified = kWalk == Walk::Magnified;
+        if (s.dty == 0 && DrawUpright<kBlend, kTint, kSwap, magnified>(s, texels, uniform)) return;
+    }
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
     [[maybe_unused]] const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
@@ -303,7 +397,7 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
                     cellX = x;
                     cellY = y;
                     cellFy = -1;
-                    cellEmpty = !ReadCell<premultiplied, kSwap, kInside>(texels, x, y, top, bottom);
+                    cellEmpty = !ReadCell<premultiplied, kSwap, kInside, kReady>(texels, x, y, top, bottom);
                 }
                 if (cellEmpty) continue;
                 if (fy != cellFy) {
@@ -334,8 +428,14 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
 using SpanFunction = void (*)(Span, const Texels&, Lanes);
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap>
-SpanFunction PickInside(bool inside, Walk walk) {
+SpanFunction PickInside(bool inside, Walk walk, bool ready) {
     // Only bilinear sampling clamps on every pixel and keeps texels; the other kinds have one loop.
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kBlend != RasterBlend::Copy) {
+        // Prepared texels are in the target's byte order.
+        if (ready && walk == Walk::Magnified)
+            return inside ? &DrawSpan<kTextured, kFilter, kBlend, kTint, false, true, Walk::Magnified, true>
+                          : &DrawSpan<kTextured, kFilter, kBlend, kTint, false, false, Walk::Magnified, true>;
+    }
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear) {
         if (inside) {
             switch (walk) {
@@ -355,45 +455,45 @@ SpanFunction PickInside(bool inside, Walk walk) {
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint>
-SpanFunction PickSwap(bool swap, bool inside, Walk walk) {
-    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, walk)
-                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, walk);
+SpanFunction PickSwap(bool swap, bool inside, Walk walk, bool ready) {
+    return swap ? PickInside<kTextured, kFilter, kBlend, kTint, true>(inside, walk, ready)
+                : PickInside<kTextured, kFilter, kBlend, kTint, false>(inside, walk, ready);
 }
 
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend>
-SpanFunction PickTint(Tint tint, bool swap, bool inside, Walk walk) {
+SpanFunction PickTint(Tint tint, bool swap, bool inside, Walk walk, bool ready) {
     switch (tint) {
         case Tint::None:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, walk);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::None>(swap, inside, walk, ready);
         case Tint::Uniform:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, walk);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Uniform>(swap, inside, walk, ready);
         default:
-            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, walk);
+            return PickSwap<kTextured, kFilter, kBlend, Tint::Interpolated>(swap, inside, walk, ready);
     }
 }
 
 template <bool kTextured, RasterFilter kFilter>
-SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Walk walk) {
+SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Walk walk, bool ready) {
     switch (blend) {
         case RasterBlend::Copy:
-            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, walk);
+            return PickTint<kTextured, kFilter, RasterBlend::Copy>(tint, swap, inside, walk, ready);
         case RasterBlend::Over:
-            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, walk);
+            return PickTint<kTextured, kFilter, RasterBlend::Over>(tint, swap, inside, walk, ready);
         default:
-            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, walk);
+            return PickTint<kTextured, kFilter, RasterBlend::Add>(tint, swap, inside, walk, ready);
     }
 }
 
 // `inside`: the span's samples all have their texels in the picture; `walk`: how they move (see
-// DrawSpan).
+// DrawSpan); `ready`: the texels are prepared (PrepareTexels).
 SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
-                      bool inside, Walk walk) {
+                      bool inside, Walk walk, bool ready) {
     if (!textured)
         return PickBlend<false, RasterFilter::Nearest>(blend, tint == Tint::None ? Tint::Uniform : tint,
-                                                       false, false, Walk::Any);
+                                                       false, false, Walk::Any, false);
     return filter == RasterFilter::Nearest
-               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, Walk::Any)
-               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, walk);
+               ? PickBlend<true, RasterFilter::Nearest>(blend, tint, swap, false, Walk::Any, false)
+               : PickBlend<true, RasterFilter::Bilinear>(blend, tint, swap, inside, walk, ready);
 }
 
 // The colour channels of a vertex in the target's byte order (alpha last).
@@ -468,13 +568,57 @@ std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
     return {first, end};
 }
 
+// A picture premultiplied and put in the target's byte order once, in room kept by each drawing thread,
+// for the triangles of one call that sample it turned and magnified (the menus' turning shadow): their
+// samples change cells at nearly every pixel, and each cell read would otherwise premultiply and reorder
+// its four texels again. Premultiplying a texel on its own gives what premultiplying it within its cell
+// gives, so the pixels are the same.
+// The largest picture prepared, so that the room a thread keeps stays small (4 MiB).
+constexpr double kMaxPreparedTexels = 1 << 20;
+
+class PreparedTexels {
+public:
+    explicit PreparedTexels(bool swap) : swap_(swap) {}
+
+    const Texels& Of(const Texels& source) {
+        if (made_) return prepared_;
+        made_ = true;
+        const int64_t width = source.lastX + 1, height = source.lastY + 1;
+        thread_local std::vector<uint32_t> room;
+        room.resize(static_cast<size_t>(width * height));
+        for (int64_t y = 0; y < height; ++y) {
+            const auto* in = reinterpret_cast<const uint32_t*>(source.pixels + y * source.pitch);
+            uint32_t* out = room.data() + y * width;
+            for (int64_t x = 0; x < width; ++x) {
+                const uint32_t texel = in[x];
+                if (texel >= 0xFF000000u && !swap_) {
+                    out[x] = texel;
+                    continue;
+                }
+                Lanes p = Unpack(texel);
+                if (texel < 0xFF000000u) p = Premultiply(p);
+                if (swap_) p = SwapRedBlue(p);
+                out[x] = Pack(p);
+            }
+        }
+        prepared_ = {reinterpret_cast<const uint8_t*>(room.data()), width * 4, source.lastX, source.lastY};
+        return prepared_;
+    }
+
+private:
+    bool swap_;
+    bool made_ = false;
+    Texels prepared_{};
+};
+
 struct Edge {
     int64_t a, b, c;    // a·x + b·y + c > 0 inside (positions in 1/256 pixel)
     int64_t threshold;  // 0 where a centre on the edge counts as inside, else 1
 };
 
 void DrawTriangle(const RasterPixels& target, const Texels* texels, const RasterVertex* tri,
-                  RasterBlend blend, RasterFilter filter, const RasterClip& clip, bool swap) {
+                  RasterBlend blend, RasterFilter filter, const RasterClip& clip, bool swap,
+                  PreparedTexels& prepared) {
     const RasterVertex* v[3] = {&tri[0], &tri[1], &tri[2]};
     if (!Finite(*v[0]) || !Finite(*v[1]) || !Finite(*v[2])) return;
     int64_t x[3], y[3];
@@ -547,8 +691,22 @@ void DrawTriangle(const RasterPixels& target, const Texels* texels, const Raster
     const Walk walk = unit                                                     ? Walk::Unit
                       : texels && std::abs(tdux) < 0.5 && std::abs(tdvx) < 0.5 ? Walk::Magnified
                                                                                : Walk::Any;
-    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, walk);
-    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, walk);
+    // A turned picture magnified over at least half as many pixels as it has texels is prepared once, if
+    // it is not too large.
+    bool ready = false;
+    if (texels && walk == Walk::Magnified && filter == RasterFilter::Bilinear && blend != RasterBlend::Copy &&
+        ToStep(tdvx) != 0) {
+        const double pixels = std::min(static_cast<double>(area) / (2.0 * kSub * kSub),
+                                       static_cast<double>(bottom - top) * (clip.right - clip.left));
+        const double texelCount =
+            static_cast<double>(texels->lastX + 1) * static_cast<double>(texels->lastY + 1);
+        if (pixels * 2 >= texelCount && texelCount <= kMaxPreparedTexels) {
+            texels = &prepared.Of(*texels);
+            ready = true;
+        }
+    }
+    const SpanFunction draw = PickSpan(texels != nullptr, filter, blend, tint, swap, false, walk, ready);
+    const SpanFunction drawInside = PickSpan(texels != nullptr, filter, blend, tint, swap, true, walk, ready);
     const Texels noTexels{nullptr, 0, 0, 0};
 
     for (int row = top; row < bottom; ++row) {
@@ -679,8 +837,9 @@ void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterP
         texels = Texels{texture->pixels, texture->pitch, texture->width - 1, texture->height - 1};
     }
     const bool swap = texture && texture->redLow != target.redLow;
+    PreparedTexels prepared(swap);
     for (size_t i = 0; i + 3 <= vertices.size(); i += 3)
-        DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap);
+        DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap, prepared);
 }
 
 void SoftwareRasterizer::Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source,

@@ -290,6 +290,19 @@ std::vector<Case> Cases() {
         q.scaleX = 5, q.scaleY = 0.4;  // squashed: shrinks one way, grows the other
         cases.push_back({"stretched unevenly", q});
     }
+    // Upright pictures, whose rows each mix one row of texel columns: magnified (a backdrop layer, a
+    // glow added over the scene), copied, mirrored, about texel for pixel and a little shrunk.
+    cases.push_back({"upright, magnified", Turned(0, 2.7)});
+    cases.push_back({"upright glow, added and tinted", Tinted(Turned(0, 3.3), {255, 230, 190, 150}), true,
+                     RasterBlend::Add});
+    cases.push_back({"upright, magnified and faded", Tinted(Turned(0, 2.2), {255, 255, 255, 120})});
+    cases.push_back({"upright copy, magnified", Turned(0, 2.4), true, RasterBlend::Copy});
+    {
+        Quad q = Turned(0, 1.15);
+        q.scaleX = -1.15;
+        cases.push_back({"upright and mirrored", Tinted(q, {180, 220, 255, 255})});
+    }
+    cases.push_back({"upright, a little shrunk", Turned(0, 0.93)});
     return cases;
 }
 
