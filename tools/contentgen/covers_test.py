@@ -12,6 +12,7 @@ import unittest
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import art_menu  # noqa: E402,F401  (registers the cover atlases the test draws)
 import backgrounds  # noqa: E402
 import canvas  # noqa: E402
 import check  # noqa: E402
