@@ -2,3 +2,8 @@
 # offset and pixels, and sheets packed without an empty band.
 add_test(NAME ContentGenerator.Atlas
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/atlas_test.py)
+
+# The content check's hold on the box covers: the generator's doors pass; a door recoloured from another
+# pack's, a motif whose mechanism the pack's levels lack and a card of another scene are reported.
+add_test(NAME ContentGenerator.Covers
+         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/covers_test.py)

@@ -1,4 +1,5 @@
 """Menu art: start-up, buttons, options, popups, pack and level selection, results, pause and skins."""
+import functools
 import math
 import random
 
@@ -14,6 +15,7 @@ import art_level
 import art_mech  # noqa: F401  (registers the mechanism atlases the boxes and covers show)
 import art_monster
 import art_rockets  # noqa: F401  (after art_mech: the rocket as the levels draw it)
+import art_tubes  # noqa: F401  (the steam and bamboo tubes, drawn on the Pumps pack's cover)
 import backgrounds
 from atlas import ATLASES
 from PIL import Image
@@ -626,10 +628,10 @@ def sprite_image(name, quads, ss=2):
     return out.crop(box) if box else out
 
 
-def pack_sprite(c, k, cx, cy, size):
-    """Pack k's sprite, fitted into a square of `size` units centred at (cx, cy), drawn at the size it is
-    shown (never enlarged from the level atlas's few pixels)."""
-    name, quads = PACK_SPRITES[k % len(PACK_SPRITES)]
+def pack_sprite(c, k, cx, cy, size, sprite=None):
+    """Pack k's sprite (or the atlas and quads `sprite` names), fitted into a square of `size` units centred at
+    (cx, cy), drawn at the size it is shown (never enlarged from the level atlas's few pixels)."""
+    name, quads = sprite or PACK_SPRITES[k % len(PACK_SPRITES)]
     if name == "soon":
         c.circle(cx, cy, size * 0.45, fill=WHITE, outline=INK, width=max(3, size // 30))
         c.text(cx, cy + size * 0.02, "?", int(size * 0.6), fill=INK)
@@ -639,8 +641,48 @@ def pack_sprite(c, k, cx, cy, size):
         art_candy.candy_whole(sub, k=0, scale=1.2)
         c.place(sub, cx, cy, scale=size / max(sub.w, sub.h))
         return
-    (w, h), _ = sprite_layout(name, quads)
-    ss = max(c.ss, min(16, math.ceil(size * c.ss / max(1, min(w, h)))))
+    if name == "rope":  # a candy hanging on a rope from its pin
+        x0, y0 = cx - size * 0.3, cy - size * 0.34
+        x1, y1 = cx + size * 0.12, cy + size * 0.2
+        pts = [(x0 + (x1 - x0) * t / 12, y0 + (y1 - y0) * t / 12 + math.sin(math.pi * t / 12) * size * 0.08)
+               for t in range(13)]
+        c.line(pts, (150, 100, 50), max(3, size * 0.045))
+        for i in range(0, 12, 2):
+            c.line([pts[i], pts[i + 1]], (200, 150, 90), max(2, size * 0.022))
+        pack_sprite(c, k, x0, y0, size * 0.3, sprite=("obj_hook", quads))
+        sub = c.sub(160, 160)
+        art_candy.candy_whole(sub, k=0, scale=1.2)
+        c.place(sub, x1 + size * 0.04, y1 + size * 0.06, scale=size * 0.42 / max(sub.w, sub.h))
+        return
+    if name in ("bubble_candy", "flying_candy"):  # a candy in a bubble, or flying on its wings
+        atlas_name = "obj_bubble" if name == "bubble_candy" else "obj_candy_orlenwy"
+        if name == "flying_candy":
+            pack_sprite(c, k, cx, cy, size, sprite=(atlas_name, quads))
+        sub = c.sub(160, 160)
+        art_candy.candy_whole(sub, k=0, scale=1.2)
+        c.place(sub, cx, cy, scale=size * (0.5 if name == "bubble_candy" else 0.42) / max(sub.w, sub.h))
+        if name == "bubble_candy":
+            pack_sprite(c, k, cx, cy, size, sprite=(atlas_name, quads))
+        return
+    if name == "water":  # the rising water of a level, waves on it
+        r = size * 0.46
+        sub = c.sub(size, size)
+        sub.circle(size / 2, size / 2, r, fill=(120, 190, 235))
+        sub.rect(0, size * 0.42, size, size, fill=(60, 140, 210))
+        for j, y in enumerate((0.42, 0.58, 0.74)):
+            pts = [(x * size / 24, size * y + math.sin(x * 0.8 + j) * size * 0.03) for x in range(25)]
+            sub.line(pts, (235, 248, 255), max(3, size * 0.03))
+        mask = c.sub(size, size)
+        mask.circle(size / 2, size / 2, r, fill=WHITE)
+        clipped = Image.new("RGBA", sub.im.size, (0, 0, 0, 0))
+        clipped.paste(sub.im, (0, 0), mask.im.getchannel("A"))
+        sub.im = clipped
+        c.place(sub, cx, cy)
+        return
+    # Enough pixels a unit that the picture is only ever shrunk to `size`: measured on what the quads cover
+    # (a shared frame may be far larger than the picture in it).
+    drawn = sprite_image(name, quads, 1)
+    ss = max(c.ss, min(16, math.ceil(size * c.ss / max(1, drawn.width, drawn.height))))
     im = sprite_image(name, quads, ss)
     sub = c.sub(1, 1)
     sub.im = im
@@ -984,40 +1026,152 @@ def menu_loading_vtl_scroll():
 
 
 # Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
-# Everything on a door shows again, upside down, on the other door; so the doors carry the pack's mechanism as
-# a sticker pattern and a pinwheel that is whole when turned round its centre on the seam, and the pack's scene
-# and number go on the flap, which is not turned.
+# Everything on a door shows again, upside down, on the other door. Each door carries its pack's own scene (a
+# picture of the pack's level background, as a card pinned to the box) and its mechanisms drawn large (the
+# levels' own sprites), in a layout that is the pack's own; the round emblem on the seam, where the results box
+# writes its rows, is the one part all covers share. The flap, which is not turned, holds the pack's number.
 COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
+
+# What each pack's cover shows: its mechanisms, each as (atlas, quads, what in a level file it stands for). An
+# element is a tag ("bubble") or a tag and a flag set on it ("grab.wheel", "gameDesign.water"); the content
+# check holds every motif to an element the pack's levels have. The first motif is the pack's hero, drawn
+# largest.
+COVER_MOTIFS = [
+    [("rope", (0, 1), {"grab"}), ("obj_star_idle", (0,), {"star"}), ("obj_gun", (0, 1), {"grab.gun"})],
+    [("candies/obj_candy_01_new", (8, 9), {"candyL", "candyR"}), ("flying_candy", (0,), {"candy.isDriven"}),
+     ("obj_hook", (2, 3), {"grab"})],
+    [("bubble_candy", (1,), {"bubble"}), ("obj_bouncer", (0,), {"bouncer1", "bouncer2"}),
+     ("obj_bouncer", (5,), {"bouncer2"})],
+    [("obj_conveyor", (6, 5), {"conveyorBelt", "transporter"}), ("obj_conveyor", (4,), {"conveyorBelt"}),
+     ("obj_hat", (0,), {"sock"})],
+    [("obj_star_idle", (21,), {"gravitySwitch"}), ("obj_lighter", (1, 2), {"lightBulb", "lightbulb"}),
+     ("obj_star_night", (0,), {"gameDesign.nightLevel"})],
+    [("obj_rocket", (10,), {"rocket"}), ("water", (), {"gameDesign.water"}), ("obj_rocket", (1,), {"rocket"}),
+     ("bubble_candy", (1,), {"bubble"})],
+    [("obj_hat", (0,), {"sock"}), ("obj_lantern", (0, 1), {"lantern"})],
+    [("obj_pump", (0,), {"pump"}), ("obj_pipe", (0, 1), {"steamTube"}), ("obj_bamboo_tube", (1, 0), {"pipe"})],
+    [("obj_ghost", (0, 1), {"ghost"}), ("obj_vinil", (0, 3), {"rotatedCircle"}), ("obj_hook", (12,), {"grab.wheel"})],
+    [("obj_ant", (0,), {"ants"}), ("obj_mouse", (4,), {"mouse"}), ("obj_ant", (6,), {"ants"})],
+    [("obj_robohand", (5,), {"hand"}), ("obj_snail", (8,), {"load"}), ("obj_spider", (12,), {"grab.spider"}),
+     ("obj_sticker", (3, 4), {"grab.kickable"})],
+    [("obj_bomb", (0,), {"bomb"}), ("obj_axe", (1,), {"axe"}), ("obj_spikes", (0,), {"spike1", "spike2"}),
+     ("obj_pause", (0,), {"pauseSwitcher"})],
+]
+# Where a door shows its scene card and its motifs: (x, y, w, h, turn) of the card, and per motif (x, y, size,
+# turn), hero first. Layouts are used in turn, so neighbouring packs never share one; every place keeps clear of
+# the emblem and of the tape along the opening edge.
+COVER_LAYOUTS = [
+    ((70, 70, 840, 472, -2.5), [(380, 1010, 440, -8), (740, 870, 230, 10), (820, 1250, 200, -6),
+                                (1060, 1270, 170, 8)]),
+    ((70, 930, 782, 440, 2.0), [(360, 450, 480, 6), (820, 200, 240, -12), (740, 760, 200, 8),
+                                (1040, 160, 150, -10)]),
+    ((70, 520, 640, 360, 3.0), [(440, 1150, 420, 5), (330, 250, 300, -10), (800, 230, 240, 12),
+                                (920, 1240, 200, 0)]),
+]
+COVER_MARGIN = 40  # units every motif and the card keep clear of the emblem
+
+
+def cover_layout(k):
+    """Pack k's card and its motifs' places: [(motif, x, y, size, turn)] after the card. The layouts come in
+    turn and, from the fourth pack on, upside down (the emblem sits in the middle of the height, so what keeps
+    clear of it does so either way): two packs share a layout only six boxes apart."""
+    (x, y, w, h, turn), places = COVER_LAYOUTS[k % len(COVER_LAYOUTS)]
+    if (k // len(COVER_LAYOUTS)) % 2:
+        x, y, turn = x, 1440 - y - h, -turn
+        places = [(px, 1440 - py, size, -pturn) for px, py, size, pturn in places]
+    motifs = COVER_MOTIFS[k] if k < len(COVER_MOTIFS) else []
+    return (x, y, w, h, turn), [(m, *p) for m, p in zip(motifs, places)]
+
+
+def cover_ground(c, k, col):
+    """The door's printed ground, one of four patterns in a lighter shade (packs that share a layout never
+    share a pattern too)."""
+    ink = shade(col, 1.14)
+    rnd = random.Random(1000 + k)
+    kind = k % 4
+    if kind == 0:  # soft rings
+        for _ in range(26):
+            x, y, r = rnd.uniform(60, c.w - 120), rnd.uniform(60, c.h - 60), rnd.uniform(30, 90)
+            c.circle(x, y, r, outline=ink, width=10)
+    elif kind == 1:  # diagonal stripes
+        for x in range(-c.h, c.w, 110):
+            c.line([(x, c.h - 30), (x + c.h, -30)], ink, 34)
+    elif kind == 2:  # a grid of dots, every other row shifted
+        for row, y in enumerate(range(70, c.h - 40, 90)):
+            for x in range(70 + (row % 2) * 45, c.w - 100, 90):
+                c.circle(x, y, 14, fill=ink)
+    else:  # waves
+        for y in range(60, c.h, 120):
+            pts = [(x, y + 26 * math.sin(x / 70)) for x in range(30, c.w - 30, 20)]
+            c.line(pts, ink, 14)
+    c.rect(0, 0, c.w, 30, fill=shade(col, 0.75))  # the frame drawn over the pattern's ends again
+    c.rect(0, c.h - 30, c.w, c.h, fill=shade(col, 0.75))
+    c.rect(0, 0, 30, c.h, fill=shade(col, 0.75))
+
+
+@functools.lru_cache(maxsize=None)
+def motif_canvas(name, quads, size, ss=1):
+    """A motif fitted into a square of `size` units, drawn at that size (never enlarged from an atlas's few
+    pixels), as a canvas of `size` x `size` units."""
+    out = canvas.Canvas(size, size, ss)
+    pack_sprite(out, None, size / 2, size / 2, size, sprite=(name, quads))
+    return out
+
+
+def cover_motif_layer(k, index, motif=None):
+    """Motif `index` of pack k's cover as the door draws it (or another `motif` in its place), alone on a
+    clear layer: the layer and the door point where its top-left corner lies (the content check compares
+    the door with it). The layer's pixels line up with the door's: both place the motif alike."""
+    _card, placed = cover_layout(k)
+    (name, quads, _elements), x, y, size, turn = placed[index]
+    name, quads = (motif[0], motif[1]) if motif else (name, quads)
+    ox, oy = int(x) - size, int(y) - size
+    layer = canvas.Canvas(2 * size, 2 * size, 1)
+    layer.place(motif_canvas(name, tuple(quads), size), x - ox, y - oy, angle=turn)
+    return layer.im, ox, oy
 
 
 def cover_door(c, k=0):
-    """The left door of box k in its level scene's colours, papered with the pack's own mechanism (a sticker
-    pattern that reads either way up: the other door shows it turned round), with the round emblem (a
-    pinwheel whole when turned round the seam) the results box writes its rows on."""
+    """The left door of box k in its level scene's colours: the pack's scene as a card pinned to it, its
+    mechanisms drawn large on light spots, and the half of the round emblem (the other door draws the other
+    half) the results box writes its rows on."""
     col = pack_colour(k)
+    wall = backgrounds.PALETTES[k % len(backgrounds.PALETTES)][0]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
     c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
-    cx, cy = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
-    sticker = c.sub(200, 200)
-    sticker.circle(100, 100, 92, fill=shade(col, 1.3), outline=shade(col, 0.62), width=6)
-    pack_sprite(sticker, k, 100, 100, 140)
-    for row in range(5):
-        for j in range(4):
-            x, y = 150 + j * 280 + (140 if row % 2 else 0), 160 + row * 280
-            if math.hypot(x - cx, y - cy) > COVER_EMBLEM_RADIUS + 130 and x < c.w - 170:
-                c.place(sticker, x, y, angle=(-12 if (row + j) % 2 else 12))
+    cover_ground(c, k, col)
+    (x, y, w, h, turn), placed = cover_layout(k)
+    # The scene card: the level background with a white border and a shadow, pinned at its top.
+    scene = canvas.Canvas(W, H, 1)
+    backgrounds.level_background(scene, k, 1)
+    card = c.sub(w + 40, h + 40)
+    card.rect(0, 0, card.w, card.h, fill=WHITE, radius=10)
+    card.im.paste(scene.image().resize((w * c.ss, h * c.ss), Image.LANCZOS), (20 * c.ss, 20 * c.ss))
+    shadow = c.sub(w + 40, h + 40)
+    shadow.rect(0, 0, shadow.w, shadow.h, fill=(0, 0, 0, 70), radius=10)
+    cx, cy = x + w / 2, y + h / 2
+    c.place(shadow, cx + 14, cy + 18, angle=turn)
+    c.place(card, cx, cy, angle=turn)
+    c.circle(cx, y + 6, 16, fill=RED, outline=shade(RED, 0.6), width=4)
+    for (name, quads, _elements), mx, my, size, mturn in placed:
+        c.circle(mx, my, size * 0.56, fill=shade(wall, 1.05), outline=shade(col, 0.6), width=8)
+        c.place(motif_canvas(name, tuple(quads), size), mx, my, angle=mturn)
     c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
-    c.circle(cx, cy, COVER_EMBLEM_RADIUS, fill=WHITE)
-    # Light tints only: the results box writes its rows in black across the emblem.
-    for j in range(12):  # slices j and j + 6 alike: the pinwheel looks the same turned by 180 degrees
-        c.pie(cx, cy, 356, j * 30, j * 30 + 30, fill=shade(col, 1.55) if j % 2 else shade(col, 1.25))
-    c.circle(cx, cy, 120, fill=WHITE)
-    c.circle(cx, cy, 84, fill=shade(col, 1.4))
+    ex, ey = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
+    c.circle(ex, ey, COVER_EMBLEM_RADIUS, fill=WHITE)
+    # Light tints only: the results box writes its rows in black across the emblem. The slices turn with the
+    # pack, so no two neighbouring covers share an emblem either.
+    n = (8, 12, 16, 10, 14)[k % 5]
+    for j in range(n):
+        a = 90 + j * 360 / n
+        c.pie(ex, ey, 356, a, a + 360 / n, fill=shade(col, 1.55) if j % 2 else shade(col, 1.25))
+    c.circle(ex, ey, 120, fill=WHITE)
+    c.circle(ex, ey, 84, fill=shade(col, 1.4))
 
 
 def cover_flap(c, k=0):
     """The flap over the doors (never turned, so it can hold a picture): a band of the pack's level scene, the
-    pack's number, and its mechanism on either side."""
+    pack's number, and its first two mechanisms on either side."""
     col = pack_colour(k)
     c.poly([(0, 0), (c.w, 0), (c.w - 80, c.h), (80, c.h)], fill=shade(col, 0.85))
     scene = canvas.Canvas(W, H, 1)
@@ -1031,11 +1185,11 @@ def cover_flap(c, k=0):
     c.im.paste(im, (20 * c.ss, 10 * c.ss), mask.im.getchannel("A"))
     c.rect(c.w / 2 - 150, 30, c.w / 2 + 150, c.h - 40, fill=WHITE, outline=shade(col, 0.6), width=8, radius=40)
     c.text(c.w / 2, c.h / 2 - 5, str(k + 1), 170, fill=shade(col, 0.55), stroke=4, stroke_fill=WHITE)
-    if k < BOX_PICTURES - 1:
-        for side in (-1, 1):
-            x = c.w / 2 + side * 300
-            c.circle(x, c.h / 2 - 8, 92, fill=shade(col, 1.35), outline=shade(col, 0.6), width=6)
-            pack_sprite(c, k, x, c.h / 2 - 8, 150)
+    motifs = COVER_MOTIFS[k] if k < len(COVER_MOTIFS) else []
+    for side, (name, quads, _elements) in zip((-1, 1), motifs + motifs):
+        x = c.w / 2 + side * 300
+        c.circle(x, c.h / 2 - 8, 92, fill=shade(col, 1.35), outline=shade(col, 0.6), width=6)
+        pack_sprite(c, k, x, c.h / 2 - 8, 150, sprite=(name, quads))
 
 
 for _k in range(17):

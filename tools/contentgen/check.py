@@ -884,6 +884,128 @@ def check_box_pictures(root, problems):
                                     f"its levels has")
 
 
+COVER_ALIKE = 0.6  # the highest correlation of two covers' outlines (covers from one template reach 0.8-0.9)
+COVER_MOTIF_DIFF = 10.0  # the mean difference (0-255) the door may show from its motif where the motif is opaque
+COVER_SCENE_LIKE = 0.7  # the least correlation of a cover's scene card with its pack's own level background
+
+
+def _pack_elements(root, pack_no, count):
+    """What pack `pack_no`'s levels have: each element's tag, and "tag.attr" for every attribute set true or to
+    a number other than 0 on it (a wheel anchor is "grab.wheel", a level with water "gameDesign.water")."""
+    used = set()
+    for level in range(1, count + 1):
+        try:
+            layers = ET.parse(os.path.join(root, f"maps/{pack_no}_{level}.xml")).getroot()
+        except (OSError, ET.ParseError):
+            continue  # check_level reports the file
+        for el in (el for layer in layers for el in layer):
+            used.add(el.tag)
+            for attr, value in el.attrib.items():
+                v = value.strip().lower()
+                try:
+                    set_on = v in ("true", "1") or float(v) != 0
+                except ValueError:
+                    set_on = False
+                if set_on:
+                    used.add(f"{el.tag}.{attr}")
+    return used
+
+
+def _motif_diff(rgb, layer, ox, oy):
+    """The mean difference (0-255) between a door's pixels and a motif layer whose top-left corner lies at
+    (ox, oy) on it, over the motif's opaque pixels on the door."""
+    layer = np.asarray(layer)
+    h, w = rgb.shape[:2]
+    x0, y0 = max(0, ox), max(0, oy)
+    x1, y1 = min(w, ox + layer.shape[1]), min(h, oy + layer.shape[0])
+    if x1 <= x0 or y1 <= y0:
+        return 255.0
+    part = layer[y0 - oy:y1 - oy, x0 - ox:x1 - ox]
+    shown = part[..., 3] >= 250
+    if not shown.any():
+        return 255.0
+    return float(np.abs(rgb[y0:y1, x0:x1][shown] - part[..., :3][shown]).mean())
+
+
+def _cover_outline(door):
+    g = np.asarray(Image.fromarray(door).convert("L").resize((64, 72), Image.BILINEAR), dtype=float)
+    return (np.abs(np.diff(g, axis=1))[:-1] + np.abs(np.diff(g, axis=0))[:, :-1]).ravel()
+
+
+def check_covers(root, problems):
+    """Each pack's cover is its own: no two doors alike beyond the emblem they share (outline correlation), each
+    door shows its pack's scene (its card closest to the pack's own level background) and its pack's mechanisms
+    (every motif drawn on the door as the generator draws it, the hero motif unlike every other pack's hero at
+    its place), and every motif stands for an element the pack's levels have."""
+    import art_menu  # what each cover shows, beside the drawing
+    packlist = _json(os.path.join(root, "packlist.json"), problems)
+    entries = packlist.get("entries", [packlist]) if isinstance(packlist, dict) else packlist or []
+    covers = []  # (pack number, cover name, door)
+    for entry in entries:
+        name = entry["boxDataName"].strip()
+        name = name if name.lower().endswith(".json") else name + ".json"
+        packs = _json(os.path.join(root, name), problems)
+        for pack in packs.get("packs", []) if isinstance(packs, dict) else packs or []:
+            count = int(pack.get("levelCount", 0))
+            listed = pack.get("boxCover") or []
+            cover = (listed.split(",") if isinstance(listed, str) else listed or [""])[0].strip()
+            covers.append((len(covers) + 1, cover, count))
+    scenes = {}
+    for k in range(len(covers)):
+        path = os.path.join(root, "images", "backgrounds", f"bgr_{k + 1:02d}_p1.png")
+        if os.path.exists(path):
+            with Image.open(path) as im:
+                scenes[k] = im.convert("RGB")
+    doors = {}
+    for pack_no, cover, count in covers:
+        match = re.fullmatch(r"bgr_(\d\d)_cover", cover)
+        if count <= 0 or not match:
+            continue
+        door = _quad(root, cover, 0)
+        if door is None:
+            continue
+        doors[cover] = door
+        k = int(match.group(1)) - 1  # the cover's own drawing (its number, not the pack's, names it)
+        used = _pack_elements(root, pack_no, count)
+        card, placed = art_menu.cover_layout(k)
+        if not placed:
+            problems.append(f"{cover}: shows no mechanism of pack {pack_no}")
+        rgb = door[..., :3].astype(float)
+        heroes = [art_menu.COVER_MOTIFS[j][0] for j in range(len(art_menu.COVER_MOTIFS)) if j != k]
+        for index, ((name, quads, elements), *_place) in enumerate(placed):
+            if not elements & used:
+                problems.append(f"{cover}: motif {name} {list(quads)} stands for {sorted(elements)}, which none of "
+                                f"pack {pack_no}'s levels has")
+            diff = _motif_diff(rgb, *art_menu.cover_motif_layer(k, index))
+            if diff > COVER_MOTIF_DIFF:
+                problems.append(f"{cover}: motif {name} {list(quads)} is not on the door (differs by {diff:.0f})")
+            if index == 0:
+                for other in heroes:
+                    if _motif_diff(rgb, *art_menu.cover_motif_layer(k, 0, other)) <= diff + COVER_MOTIF_DIFF:
+                        problems.append(f"{cover}: its hero motif reads as well as {other[0]} {list(other[1])}, "
+                                        f"another pack's")
+        # The card: its middle, as little turned as it is, against every pack's level background.
+        x, y, w, h, _turn = card
+        box = (x + w * 0.15, y + h * 0.2, x + w * 0.85, y + h * 0.8)
+        seen = np.asarray(Image.fromarray(door).convert("L").crop(tuple(int(v) for v in box)).resize((48, 27)),
+                          dtype=float).ravel()
+        likeness = {}
+        for j, scene in scenes.items():
+            sx, sy = scene.width / w, scene.height / h
+            region = (w * 0.15 * sx, h * 0.2 * sy, w * 0.85 * sx, h * 0.8 * sy)
+            ref = scene.convert("L").crop(tuple(int(v) for v in region)).resize((48, 27), Image.BILINEAR)
+            likeness[j] = _corr(seen, np.asarray(ref, dtype=float).ravel())
+        best = max(likeness, key=likeness.get) if likeness else None
+        if best is not None and (best != k or likeness[k] < COVER_SCENE_LIKE):
+            problems.append(f"{cover}: its scene card looks most like bgr_{best + 1:02d}_p1 ({likeness[best]:.2f}), "
+                            f"its own scene only {likeness.get(k, 0):.2f}")
+    outlines = {name: _cover_outline(door) for name, door in doors.items()}
+    for a, b in combinations(sorted(outlines), 2):
+        c = _corr(outlines[a], outlines[b])
+        if c > COVER_ALIKE:
+            problems.append(f"{a} and {b} are one cover recoloured (outlines correlate {c:.2f})")
+
+
 def check_level(root, rel, problems, tutorials=None):
     try:
         doc = ET.parse(os.path.join(root, rel)).getroot()
@@ -981,6 +1103,7 @@ def run(root):
     check_pack_titles(root, tables, problems)
     check_pack_icons(problems)
     check_box_pictures(root, problems)
+    check_covers(root, problems)
     check_cutscene_audio(root, problems)
     return problems
 
