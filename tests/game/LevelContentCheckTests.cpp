@@ -404,6 +404,10 @@ struct TapTarget {
     double below = 0;
 };
 constexpr double kValveReach = 80 / kLevelScale / 2 * 1.4143;
+// The level's title card in the bottom-left corner (design units): 40 from the left edge and 20 above the
+// bottom, the level's name in the big font (a generous 46 a letter) under its number at 0.7 of the size.
+constexpr double kTitleCardLeft = 40, kTitleCardMargin = 20, kTitleCardLetter = 46,
+                 kTitleCardHeight = 100 + 70;
 constexpr TapTarget kTapTargets[] = {
     {"steamTube", kValveReach, 28}, {"pump", 20}, {"bubble", 20}, {"gravitySwitch", 20}, {"ghost", 20},
     {"rotatedCircle", 20},          {"hand", 20}, {"rocket", 20}, {"lantern", 20},       {"mouse", 20},
@@ -474,7 +478,8 @@ protected:
 
 // The monster with the platform it sits on, as the scene draws them, and every element a player taps or
 // drags stand whole in the part of the level each window shape shows: a monster placed low loses its
-// platform and its lowest rows to the window's bottom edge, a valve low on its tube its lower half.
+// platform and its lowest rows to the window's bottom edge, a valve low on its tube its lower half. And
+// nothing a player taps lies under the level's title card.
 TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEveryWindowShape) {
     const std::string file = GetParam();
     LevelPlayer player(LevelPlayer::UseShippedTextures);
@@ -483,8 +488,9 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
     GameScene& scene = player.Scene();
     ASSERT_FALSE(scene.targets.empty()) << file;
 
-    std::vector<std::pair<std::string, Box>> needed;
+    std::vector<std::pair<std::string, Box>> needed, tapped;
     const Vector origin = scene.Level().MapOrigin();
+    static const std::map<std::string, std::string> english = LocaleTexts("en");
     // The classic monster in every frame of its animations, on the pack's platform.
     static const Box monster = OpaqueAroundMiddle("char_animations", 0, 1 << 20);
     static const Box platform = OpaqueAroundMiddle("char_supports", 0, 0);
@@ -496,10 +502,15 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
     }
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((kMaps / file).c_str())) << file;
+    std::string title;
     for (pugi::xml_node layer : doc.document_element().children()) {
         for (pugi::xml_node element : layer.children()) {
             const std::string name = element.name();
             const double x = Number(element, "x"), y = Number(element, "y");
+            if (name == "map") {
+                const auto found = english.find(element.attribute("levelName").as_string());
+                if (found != english.end()) title = found->second;
+            }
             for (const TapTarget& tap : kTapTargets) {
                 if (name != tap.element) continue;
                 const double angle = Number(element, "angle") * 3.14159265358979 / 180;
@@ -507,6 +518,8 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
                 needed.emplace_back(name + " at (" + std::to_string(static_cast<int>(x)) + ", " +
                                         std::to_string(static_cast<int>(y)) + ")",
                                     Box{cx - tap.reach, cy - tap.reach, cx + tap.reach, cy + tap.reach});
+                // A bubble is tapped where the candy floats in it, not where it waits.
+                if (name != "bubble") tapped.push_back(needed.back());
             }
             if (name == "conveyorBelt" || name == "transporter") {
                 // Dragged anywhere along its length: both of its ends must show.
@@ -524,6 +537,17 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
             EXPECT_TRUE(Inside(box, visible))
                 << file << " in a " << shape.name << " window: " << what << " " << Describe(box)
                 << " is cut by the window's edge " << Describe(visible);
+        // The level's title card fills the window's bottom-left corner while the level starts.
+        const Box card{
+            visible.left + kTitleCardLeft / kLevelScale,
+            visible.bottom - (kTitleCardMargin + kTitleCardHeight) / kLevelScale,
+            visible.left +
+                (kTitleCardLeft + kTitleCardLetter * static_cast<double>(title.size())) / kLevelScale,
+            visible.bottom - kTitleCardMargin / kLevelScale};
+        for (const auto& [what, box] : tapped)
+            EXPECT_FALSE(box.Overlaps(card))
+                << file << " in a " << shape.name << " window: " << what << " " << Describe(box)
+                << " lies under the level's title card " << Describe(card);
     }
 }
 
