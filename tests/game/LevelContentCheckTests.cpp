@@ -195,6 +195,7 @@ struct Prompt {
     std::string key;
     std::array<double, 3> color{0, 0, 0};  // the small font's own black when the prompt names none
     bool text = false;
+    std::vector<Box> lines;  // a text's lines, each as high as the font
 };
 
 struct LevelLayout {
@@ -255,6 +256,10 @@ LevelLayout LayoutOf(const std::string& file, const std::map<std::string, std::s
                     const int lines = LinesOf(shown, width, size);
                     const double height = ((lines - 1) * kLineStep + kFontHeight) * size / kLevelScale;
                     prompt.box = {x, y, x + width, y + height};
+                    for (int line = 0; line < lines; ++line) {
+                        const double top = y + line * kLineStep * size / kLevelScale;
+                        prompt.lines.push_back({x, top, x + width, top + kFontHeight * size / kLevelScale});
+                    }
                     prompt.what += " " + prompt.key;
                 } else {
                     prompt.box = {x - kSignHalf, y - kSignHalf, x + kSignHalf, y + kSignHalf};
@@ -651,13 +656,13 @@ std::array<double, 4> WaterBody() {
     return sum;
 }
 
-TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
+TEST(ContentCheck, EveryLineOfEveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
     const std::map<std::string, std::string> english = LocaleTexts("en");
     const nlohmann::json packs = ReadJson(kSource / "content/qvroriginal_packs.json").at("packs");
     const std::array<double, 4> water = WaterBody();
     std::map<std::string, Picture> backgrounds;
-    std::cout << "[content] contrast of each tutorial text against its background (worst 5% of the pixels "
-                 "behind it; body text needs "
+    std::cout << "[content] contrast of each tutorial text against the backdrop of its level's pack, line by "
+                 "line (worst 5% of the pixels behind its worst line; body text needs "
               << kBodyTextContrast << ":1)\n";
     for (const std::string& file : PackLevels()) {
         SCOPED_TRACE(file);
@@ -671,32 +676,43 @@ TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
         for (const Prompt& prompt : layout.prompts) {
             if (!prompt.text) continue;
             const double text = Luminance(prompt.color[0], prompt.color[1], prompt.color[2]);
-            std::vector<double> contrasts;
-            for (double ly = prompt.box.top; ly < prompt.box.bottom; ly += 2) {
-                for (double lx = prompt.box.left; lx < prompt.box.right; lx += 2) {
-                    const uint8_t* p = picture.At(static_cast<int>(lx * kLevelScale * picture.width / 2560),
-                                                  static_cast<int>(ly * kLevelScale * picture.height / 1440));
-                    std::array<double, 3> rgb{double(p[0]), double(p[1]), double(p[2])};
-                    if (ly >= waterTop) {
-                        const double a = water[3] / 255;
-                        for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
+            double worstLine = 1e9;
+            size_t worstIndex = 0;
+            for (size_t index = 0; index < prompt.lines.size(); ++index) {
+                const Box& line = prompt.lines[index];
+                std::vector<double> contrasts;
+                for (double ly = line.top; ly < line.bottom; ly += 1) {
+                    for (double lx = line.left; lx < line.right; lx += 2) {
+                        const uint8_t* p =
+                            picture.At(static_cast<int>(lx * kLevelScale * picture.width / 2560),
+                                       static_cast<int>(ly * kLevelScale * picture.height / 1440));
+                        std::array<double, 3> rgb{double(p[0]), double(p[1]), double(p[2])};
+                        if (ly >= waterTop) {
+                            const double a = water[3] / 255;
+                            for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
+                        }
+                        if (layout.night) {
+                            // The night's colour over the room behind the level.
+                            const RGBAColor& tint = NightLighting::NightTint;
+                            const double by[3] = {tint.r, tint.g, tint.b};
+                            for (int c = 0; c < 3; ++c) rgb[c] *= by[c];
+                        }
+                        contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
                     }
-                    if (layout.night) {
-                        // The night's colour over the room behind the level.
-                        const RGBAColor& tint = NightLighting::NightTint;
-                        const double by[3] = {tint.r, tint.g, tint.b};
-                        for (int c = 0; c < 3; ++c) rgb[c] *= by[c];
-                    }
-                    contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
+                }
+                ASSERT_FALSE(contrasts.empty()) << prompt.what;
+                std::sort(contrasts.begin(), contrasts.end());
+                const double worst = contrasts[contrasts.size() / 20];
+                if (worst < worstLine) {
+                    worstLine = worst;
+                    worstIndex = index;
                 }
             }
-            ASSERT_FALSE(contrasts.empty()) << prompt.what;
-            std::sort(contrasts.begin(), contrasts.end());
-            const double worst = contrasts[contrasts.size() / 20];
             std::cout << "[content] " << std::setw(6) << fs::path(file).stem().string() << " "
-                      << std::setw(22) << prompt.key << " " << std::fixed << std::setprecision(2) << worst
-                      << ":1\n";
-            EXPECT_GE(worst, kBodyTextContrast) << prompt.what << " is hard to read over " << background;
+                      << std::setw(22) << prompt.key << " " << std::fixed << std::setprecision(2) << worstLine
+                      << ":1 (line " << worstIndex + 1 << " of " << prompt.lines.size() << ")\n";
+            EXPECT_GE(worstLine, kBodyTextContrast)
+                << prompt.what << ": line " << worstIndex + 1 << " is hard to read over " << background;
         }
     }
 }
