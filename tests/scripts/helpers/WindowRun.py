@@ -1055,7 +1055,9 @@ try:
             fail(f"the freeze overlay hides the monster's feet: {frozen} of {running} pixels show")
         # The switch shows time frozen (its two white bars), and the frame tints only the very edge: 40 pixels
         # in from the left, the wall keeps its colour.
-        if sum(TRAIL(*frames[300].getpixel((x, y))) for x in range(105, 165) for y in range(600, 660)) < 20:
+        sx, sy = int(90 * 3 * SIZE[0] / 2560), int(375 * 3 * SIZE[1] / 1440)
+        if sum(TRAIL(*frames[300].getpixel((x, y)))
+               for x in range(sx - 30, sx + 30) for y in range(sy - 30, sy + 30)) < 20:
             fail("the switch does not show time frozen")
         r, g, b = frames[300].getpixel((40, 300))
         if not (r > 200 and g > 180 and b < 225):
