@@ -174,7 +174,8 @@ public:
     // --- the step (GameSceneStep.cpp) ---
     // Every phase of the scene advances by this many seconds per step, whatever time the host passed.
     static constexpr float StepSeconds = 0.016f;
-    // One fixed step of the level; the argument is ignored.
+    // One fixed step of the level; the argument is ignored. Nothing the step decides depends on whether
+    // or how often the scene is drawn.
     void Update(float delta) override;
     // Registers a level mechanism for the step phases, the touches, the draw layers and its roles (its
     // loader calls this through the context).
@@ -387,6 +388,8 @@ private:
 
     // The phases of the step (GameSceneStep.cpp, GameSceneAnchors.cpp, GameSceneStars.cpp).
     void StepMechanisms(MechanismPhase phase, float delta);
+    void StepLevel();
+    void MeasureRopeStretch();
     void StepCameraAndClock(float delta);
     void StepAnchors(float delta);
     void TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_ptr<CandyBody>>& bodies,

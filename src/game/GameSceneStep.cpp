@@ -2,12 +2,15 @@
 // flying candies, the anchors and their ropes, then the candies' own points, then the candy contacts;
 // the mechanisms in their fixed phases;
 // the stars, the monsters' mouths, eating and winning, losing off screen, the click-to-cut highlight
-// and the restart fade. A level without those mechanisms steps as if they were not there.
+// and the restart fade; last, how far each rope is stretched. A level without those mechanisms steps as
+// if they were not there.
 #include "game/CandyDecisions.h"
 #include "game/GameScene.h"
 
+#include "core/MathHelper.h"
 #include "game/MechanismRoles.h"
 #include "game/QuennetHandIntro.h"
+#include "game/RopeRegistry.h"
 #include "game/SplitCandyMerge.h"
 #include "game/SplitCandyState.h"
 #include "graphics/Camera2D.h"
@@ -42,6 +45,25 @@ void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
 }
 
 void GameScene::Update(float) {
+    StepLevel();
+    MeasureRopeStretch();
+}
+
+void GameScene::MeasureRopeStretch() {
+    // How far each intact rope's first link is drawn out, from where the step left its points: the
+    // candy turns with a stretched rope and a rocket lines up across it. Measured here rather than when
+    // the rope is drawn, so that a level plays the same whether or not a window shows it.
+    if (!ropes) return;
+    for (const RopeEntry& entry : ropes->Entries()) {
+        Bungee* rope = entry.rope.get();
+        if (!rope || rope->cutIndex != -1 || rope->parts.size() < 2 || !rope->parts[0] || !rope->parts[1])
+            continue;
+        rope->stretchLevel =
+            Bungee::StretchLevelFor(MathHelper::VectDistance(rope->parts[0]->pos, rope->parts[1]->pos));
+    }
+}
+
+void GameScene::StepLevel() {
     const float dt = StepSeconds;
     // The level stands still, scheduled calls included, for as long as the easter egg plays.
     if (easterEgg) {

@@ -135,7 +135,6 @@ void RopeDrawer::DrawCord(Bungee& rope, std::span<const Vector> points, int coun
     const std::array<RGBAColor, 4> colors =
         RopeColorHelper::GetDrawColors(skin, rope.highlighted, alpha, distance, Bungee::SegmentLength(),
                                        RopeColorHelper::StretchTolerance());
-    rope.stretchLevel = Bungee::StretchLevelFor(distance);
     const int steps = (count - 1) * segmentsPerPoint;
 
     if (count >= 3 && steps > 0) {

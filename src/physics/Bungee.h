@@ -123,7 +123,7 @@ public:
     int drawPtsCount = 0;                            // floats of drawPts written by the last draw
     std::vector<int> lightFrames;                    // picture of each Christmas light; MaxLights long
     int lightCount = -1;                             // -1 until the first draw with lights
-    int stretchLevel = 0;                            // 0-3, set by each draw (StretchLevelFor)
+    int stretchLevel = 0;                            // 0-3 while intact, set by each scene step
     float rotationOffset = -1;     // degrees between the tail candy's rotation and the rope's direction
     float cutTime = 0;             // seconds of fade left after a cut; alpha is cutTime / CutSplitTime
     bool highlighted = false;      // drawn brighter: the rope nearest the pointer in click-to-cut mode

@@ -195,6 +195,7 @@ struct Prompt {
     std::string key;
     std::array<double, 3> color{0, 0, 0};  // the small font's own black when the prompt names none
     bool text = false;
+    std::vector<Box> lines;  // a text's lines, each as high as the font
 };
 
 struct LevelLayout {
@@ -255,6 +256,10 @@ LevelLayout LayoutOf(const std::string& file, const std::map<std::string, std::s
                     const int lines = LinesOf(shown, width, size);
                     const double height = ((lines - 1) * kLineStep + kFontHeight) * size / kLevelScale;
                     prompt.box = {x, y, x + width, y + height};
+                    for (int line = 0; line < lines; ++line) {
+                        const double top = y + line * kLineStep * size / kLevelScale;
+                        prompt.lines.push_back({x, top, x + width, top + kFontHeight * size / kLevelScale});
+                    }
                     prompt.what += " " + prompt.key;
                 } else {
                     prompt.box = {x - kSignHalf, y - kSignHalf, x + kSignHalf, y + kSignHalf};
@@ -404,6 +409,10 @@ struct TapTarget {
     double below = 0;
 };
 constexpr double kValveReach = 80 / kLevelScale / 2 * 1.4143;
+// The level's title card in the bottom-left corner (design units): 40 from the left edge and 20 above the
+// bottom, the level's name in the big font (a generous 46 a letter) under its number at 0.7 of the size.
+constexpr double kTitleCardLeft = 40, kTitleCardMargin = 20, kTitleCardLetter = 46,
+                 kTitleCardHeight = 100 + 70;
 constexpr TapTarget kTapTargets[] = {
     {"steamTube", kValveReach, 28}, {"pump", 20}, {"bubble", 20}, {"gravitySwitch", 20}, {"ghost", 20},
     {"rotatedCircle", 20},          {"hand", 20}, {"rocket", 20}, {"lantern", 20},       {"mouse", 20},
@@ -474,7 +483,8 @@ protected:
 
 // The monster with the platform it sits on, as the scene draws them, and every element a player taps or
 // drags stand whole in the part of the level each window shape shows: a monster placed low loses its
-// platform and its lowest rows to the window's bottom edge, a valve low on its tube its lower half.
+// platform and its lowest rows to the window's bottom edge, a valve low on its tube its lower half. And
+// nothing a player taps lies under the level's title card.
 TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEveryWindowShape) {
     const std::string file = GetParam();
     LevelPlayer player(LevelPlayer::UseShippedTextures);
@@ -483,8 +493,9 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
     GameScene& scene = player.Scene();
     ASSERT_FALSE(scene.targets.empty()) << file;
 
-    std::vector<std::pair<std::string, Box>> needed;
+    std::vector<std::pair<std::string, Box>> needed, tapped;
     const Vector origin = scene.Level().MapOrigin();
+    static const std::map<std::string, std::string> english = LocaleTexts("en");
     // The classic monster in every frame of its animations, on the pack's platform.
     static const Box monster = OpaqueAroundMiddle("char_animations", 0, 1 << 20);
     static const Box platform = OpaqueAroundMiddle("char_supports", 0, 0);
@@ -496,10 +507,15 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
     }
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((kMaps / file).c_str())) << file;
+    std::string title;
     for (pugi::xml_node layer : doc.document_element().children()) {
         for (pugi::xml_node element : layer.children()) {
             const std::string name = element.name();
             const double x = Number(element, "x"), y = Number(element, "y");
+            if (name == "map") {
+                const auto found = english.find(element.attribute("levelName").as_string());
+                if (found != english.end()) title = found->second;
+            }
             for (const TapTarget& tap : kTapTargets) {
                 if (name != tap.element) continue;
                 const double angle = Number(element, "angle") * 3.14159265358979 / 180;
@@ -507,6 +523,8 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
                 needed.emplace_back(name + " at (" + std::to_string(static_cast<int>(x)) + ", " +
                                         std::to_string(static_cast<int>(y)) + ")",
                                     Box{cx - tap.reach, cy - tap.reach, cx + tap.reach, cy + tap.reach});
+                // A bubble is tapped where the candy floats in it, not where it waits.
+                if (name != "bubble") tapped.push_back(needed.back());
             }
             if (name == "conveyorBelt" || name == "transporter") {
                 // Dragged anywhere along its length: both of its ends must show.
@@ -524,6 +542,17 @@ TEST_P(LevelInWindow, TheMonsterOnItsPlatformAndWhatAPlayerTapsStandWholeInEvery
             EXPECT_TRUE(Inside(box, visible))
                 << file << " in a " << shape.name << " window: " << what << " " << Describe(box)
                 << " is cut by the window's edge " << Describe(visible);
+        // The level's title card fills the window's bottom-left corner while the level starts.
+        const Box card{
+            visible.left + kTitleCardLeft / kLevelScale,
+            visible.bottom - (kTitleCardMargin + kTitleCardHeight) / kLevelScale,
+            visible.left +
+                (kTitleCardLeft + kTitleCardLetter * static_cast<double>(title.size())) / kLevelScale,
+            visible.bottom - kTitleCardMargin / kLevelScale};
+        for (const auto& [what, box] : tapped)
+            EXPECT_FALSE(box.Overlaps(card))
+                << file << " in a " << shape.name << " window: " << what << " " << Describe(box)
+                << " lies under the level's title card " << Describe(card);
     }
 }
 
@@ -627,13 +656,13 @@ std::array<double, 4> WaterBody() {
     return sum;
 }
 
-TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
+TEST(ContentCheck, EveryLineOfEveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
     const std::map<std::string, std::string> english = LocaleTexts("en");
     const nlohmann::json packs = ReadJson(kSource / "content/qvroriginal_packs.json").at("packs");
     const std::array<double, 4> water = WaterBody();
     std::map<std::string, Picture> backgrounds;
-    std::cout << "[content] contrast of each tutorial text against its background (worst 5% of the pixels "
-                 "behind it; body text needs "
+    std::cout << "[content] contrast of each tutorial text against the backdrop of its level's pack, line by "
+                 "line (worst 5% of the pixels behind its worst line; body text needs "
               << kBodyTextContrast << ":1)\n";
     for (const std::string& file : PackLevels()) {
         SCOPED_TRACE(file);
@@ -647,32 +676,43 @@ TEST(ContentCheck, EveryTutorialTextReadsAgainstWhatIsDrawnBehindIt) {
         for (const Prompt& prompt : layout.prompts) {
             if (!prompt.text) continue;
             const double text = Luminance(prompt.color[0], prompt.color[1], prompt.color[2]);
-            std::vector<double> contrasts;
-            for (double ly = prompt.box.top; ly < prompt.box.bottom; ly += 2) {
-                for (double lx = prompt.box.left; lx < prompt.box.right; lx += 2) {
-                    const uint8_t* p = picture.At(static_cast<int>(lx * kLevelScale * picture.width / 2560),
-                                                  static_cast<int>(ly * kLevelScale * picture.height / 1440));
-                    std::array<double, 3> rgb{double(p[0]), double(p[1]), double(p[2])};
-                    if (ly >= waterTop) {
-                        const double a = water[3] / 255;
-                        for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
+            double worstLine = 1e9;
+            size_t worstIndex = 0;
+            for (size_t index = 0; index < prompt.lines.size(); ++index) {
+                const Box& line = prompt.lines[index];
+                std::vector<double> contrasts;
+                for (double ly = line.top; ly < line.bottom; ly += 1) {
+                    for (double lx = line.left; lx < line.right; lx += 2) {
+                        const uint8_t* p =
+                            picture.At(static_cast<int>(lx * kLevelScale * picture.width / 2560),
+                                       static_cast<int>(ly * kLevelScale * picture.height / 1440));
+                        std::array<double, 3> rgb{double(p[0]), double(p[1]), double(p[2])};
+                        if (ly >= waterTop) {
+                            const double a = water[3] / 255;
+                            for (int c = 0; c < 3; ++c) rgb[c] = water[c] * a + rgb[c] * (1 - a);
+                        }
+                        if (layout.night) {
+                            // The night's colour over the room behind the level.
+                            const RGBAColor& tint = NightLighting::NightTint;
+                            const double by[3] = {tint.r, tint.g, tint.b};
+                            for (int c = 0; c < 3; ++c) rgb[c] *= by[c];
+                        }
+                        contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
                     }
-                    if (layout.night) {
-                        // The night's colour over the room behind the level.
-                        const RGBAColor& tint = NightLighting::NightTint;
-                        const double by[3] = {tint.r, tint.g, tint.b};
-                        for (int c = 0; c < 3; ++c) rgb[c] *= by[c];
-                    }
-                    contrasts.push_back(Contrast(text, Luminance(rgb[0], rgb[1], rgb[2])));
+                }
+                ASSERT_FALSE(contrasts.empty()) << prompt.what;
+                std::sort(contrasts.begin(), contrasts.end());
+                const double worst = contrasts[contrasts.size() / 20];
+                if (worst < worstLine) {
+                    worstLine = worst;
+                    worstIndex = index;
                 }
             }
-            ASSERT_FALSE(contrasts.empty()) << prompt.what;
-            std::sort(contrasts.begin(), contrasts.end());
-            const double worst = contrasts[contrasts.size() / 20];
             std::cout << "[content] " << std::setw(6) << fs::path(file).stem().string() << " "
-                      << std::setw(22) << prompt.key << " " << std::fixed << std::setprecision(2) << worst
-                      << ":1\n";
-            EXPECT_GE(worst, kBodyTextContrast) << prompt.what << " is hard to read over " << background;
+                      << std::setw(22) << prompt.key << " " << std::fixed << std::setprecision(2) << worstLine
+                      << ":1 (line " << worstIndex + 1 << " of " << prompt.lines.size() << ")\n";
+            EXPECT_GE(worstLine, kBodyTextContrast)
+                << prompt.what << ": line " << worstIndex + 1 << " is hard to read over " << background;
         }
     }
 }

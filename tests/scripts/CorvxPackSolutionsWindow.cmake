@@ -1,13 +1,13 @@
 # Every level of each pack won through the windowed corvx on a private Xvfb display as a mouse player wins
 # it (tests/scripts/helpers/PackSolutionsWindowRun.py): the pack opened from the strip, its first level from
 # the grid, each level's scripted solution played through the host's pointer, "Next" on each results box,
-# and three stars for every level in the save file. The stars of each level and the screenshots stay in
-# test-scratch/pack-solutions-<pack>. Pack 6 is left out for now: in the window, 6-5's candy leaves the rocket
-# it boards on another course than in the level tests, and the level is not won.
+# and three stars for every level in the save file. The stars of each level and the screenshots (each level
+# as it opens, each results box) stay in test-scratch/pack-solutions-<pack>. The level tests play the same
+# levels without drawing them (tests/levels/DrawnPlayTests.cpp holds the two plays alike).
 set(corvx_pack_solutions_env ${CORVX_TEST_ENV})
 list(FILTER corvx_pack_solutions_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_pack_solutions_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
-foreach(pack 1 2 3 4 5 7 8 9 10 11 12)
+foreach(pack 1 2 3 4 5 6 7 8 9 10 11 12)
   add_test(NAME CorvxPackSolutionsWindow.pack${pack}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/PackSolutionsWindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/pack-solutions-${pack} ${pack}

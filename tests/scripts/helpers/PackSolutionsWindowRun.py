@@ -8,7 +8,8 @@ box, and three stars for every level read from the save file. PACK counts from 1
 The run is stepped (frame N is game time N/60 s) and small (960x540, the 16:9 shape the levels are laid out
 for), so that a level starts on a known frame: LEVEL_FROM_GRID frames after the tap on the grid and
 LEVEL_AFTER_NEXT frames after the tap on "Next"; a solution's tick T is played on that frame plus SETTLE plus T.
-Screenshots of the grid and of each results box, and the stars of each level (stars.txt), stay in WORK.
+Screenshots of the grid, of each level as it opens and of each results box, and the stars of each level
+(stars.txt), stay in WORK.
 
 Usage: PackSolutionsWindowRun.py CORVX CONTENT WORK PACK [SOURCE]
 """
@@ -36,6 +37,8 @@ SETTLE = 300
 # Frames from a level's last scripted tick to the tap on "Next": the win's report, the box closing over the
 # level and the results box opening.
 RESULTS_OPEN = 420
+# Frames from a level's first tick to its opening screenshot: the prompts have faded in.
+PROMPTS_SHOWN = 90
 NEXT = "0.773,0.796"
 
 packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
@@ -127,6 +130,8 @@ start = grid + LEVEL_FROM_GRID
 shots = [(grid - 10, "grid.png")]
 for level in range(1, count + 1):
     solution = json.load(open(os.path.join(solutions, f"{pack}_{level}.json")))
+    # The level as it opens, its prompts faded in, over its own pack's backdrop.
+    shots.append((start + PROMPTS_SHOWN, f"start-{pack}_{level}.png"))
     for value in drags(pointer_events(solution), start + SETTLE):
         args += ["--sdl-drag", value]
     results = start + SETTLE + solution.get("ticks", 1200) + RESULTS_OPEN

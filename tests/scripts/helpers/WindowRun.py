@@ -906,7 +906,7 @@ try:
                            "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",  # pack 5 in the middle
                            "--sdl-tap", "1710:0.5,0.5",              # pack 5
                            "--sdl-tap", "1860:0.362,0.403",          # level 1, the first of the grid's top row
-                           "--sdl-tap", "2310:" + frac(160, 400),    # the gravity switch
+                           "--sdl-tap", "2310:" + frac(160, 375),    # the gravity switch
                            # across both ropes between their anchors and the lifted candy
                            "--sdl-swipe", "2500:" + frac(310, 265) + "," + frac(545, 265)],
                    [(1250, "2-packs.png"), (1700, "3-pack5.png")])
@@ -1039,12 +1039,12 @@ try:
             if len(heads) < 4 or not all(heads):
                 fail(f"frame {frame}: ants walking right with their feelers leading: {heads}")
     elif mode == "freeze":
-        # The switch at level (90, 420); the monster's feet near the window's bottom edge, 53 to 73 pixels below
+        # The switch at level (90, 375); the monster's feet near the window's bottom edge, 53 to 73 pixels below
         # its middle. The level is shown well before frame 230 even on a loaded machine; the tap at 240 freezes
         # time.
         where = level_objects(os.path.join(content, "maps", "12_2.xml"))
         mx, my = where["monster"]
-        tap = f"{90 * 3 / 2560:.4f},{420 * 3 / 1440:.4f}"
+        tap = f"{90 * 3 / 2560:.4f},{375 * 3 / 1440:.4f}"
         frames = shoot_level("12_2.xml", 300, [230, 300], ["--sdl-tap", "240:" + tap])
         feet = lambda shot: sum(FEET(*shot.getpixel((x, y))) for x in range(int(mx) - 50, int(mx) + 50)
                                 for y in range(int(my) + 53, int(my) + 73))
@@ -1055,7 +1055,9 @@ try:
             fail(f"the freeze overlay hides the monster's feet: {frozen} of {running} pixels show")
         # The switch shows time frozen (its two white bars), and the frame tints only the very edge: 40 pixels
         # in from the left, the wall keeps its colour.
-        if sum(TRAIL(*frames[300].getpixel((x, y))) for x in range(105, 165) for y in range(600, 660)) < 20:
+        sx, sy = int(90 * 3 * SIZE[0] / 2560), int(375 * 3 * SIZE[1] / 1440)
+        if sum(TRAIL(*frames[300].getpixel((x, y)))
+               for x in range(sx - 30, sx + 30) for y in range(sy - 30, sy + 30)) < 20:
             fail("the switch does not show time frozen")
         r, g, b = frames[300].getpixel((40, 300))
         if not (r > 200 and g > 180 and b < 225):
