@@ -126,14 +126,17 @@ std::string EveryFamilyLevel() {
         const size_t k = i++ * 7919 + salt;
         return std::pair{40 + static_cast<int>(k % 773), 40 + static_cast<int>((k / 773) % 400)};
     };
-    for (size_t c = 0; c < GameSceneLimits::MaxCandies; ++c) {
+    // What the hostile file asked: 64 candies with two ropes each (the candies' and the ropes' limits and
+    // the budget load what they allow).
+    constexpr size_t askedCandies = 64;
+    for (size_t c = 0; c < askedCandies; ++c) {
         const auto [x, y] = place(1);
         out << "<candy" << At(x, y) << " candyNumber=\"c" << c << "\"/>";
     }
     for (size_t r = 0; r < GameSceneLimits::MaxRopes; ++r) {
         const auto [x, y] = place(2);
-        out << "<grab" << At(x, y) << " length=\"90\" radius=\"-1\" candyNumber=\"c"
-            << r % GameSceneLimits::MaxCandies << "\"/>";
+        out << "<grab" << At(x, y) << " length=\"90\" radius=\"-1\" candyNumber=\"c" << r % askedCandies
+            << "\"/>";
     }
     for (size_t t = 0; t < GameSceneLimits::MaxStars; ++t) {
         const auto [x, y] = place(3);
@@ -279,11 +282,18 @@ void RegisterCrowdedLevels() {
             std::string slowest;
             double lowest = 0;
             for (const std::string& file : testing::LevelPlayer::ShippedLevelFiles()) {
-                testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
-                if (!player.LoadFile(maps / file)) continue;
-                const double start = ThreadSeconds();
-                player.Run(600, false);
-                const double seconds = ThreadSeconds() - start;
+                // Each level's fastest of three runs: a run the machine slowed down does not make a
+                // cheap level the yardstick.
+                double seconds = 0;
+                for (int run = 0; run < 3; ++run) {
+                    testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
+                    if (!player.LoadFile(maps / file)) break;
+                    const double start = ThreadSeconds();
+                    player.Run(600, false);
+                    const double took = ThreadSeconds() - start;
+                    seconds = run == 0 ? took : std::min(seconds, took);
+                }
+                if (seconds <= 0) continue;
                 if (slowest.empty() || 600 / seconds < lowest) lowest = 600 / seconds, slowest = file;
             }
             RunLevel(

@@ -24,8 +24,8 @@ bool LevelObjectFactory::Has(std::string_view elementName) const {
     return loaders.find(elementName) != loaders.end();
 }
 
-void LevelObjectFactory::Limit(std::string elementName, std::string family, std::size_t limit) {
-    caps[std::move(elementName)] = Cap{std::move(family), limit};
+void LevelObjectFactory::Limit(std::string elementName, std::string family, std::size_t limit, double work) {
+    caps[std::move(elementName)] = Cap{std::move(family), limit, work};
 }
 
 const LevelObjectFactory::Cap* LevelObjectFactory::CapFor(std::string_view elementName) const {

@@ -37,9 +37,12 @@ public:
     struct Cap {
         std::string family;
         std::size_t limit = 0;
+        // The work of `limit` elements in one tick, in ticks of the slowest shipped level; each element
+        // weighs work / limit against the level's budget (GameSceneLimits::MaxLevelWork).
+        double work = 1.0;
     };
     // Caps the element name as one of `family`'s; replaces its earlier cap.
-    void Limit(std::string elementName, std::string family, std::size_t limit);
+    void Limit(std::string elementName, std::string family, std::size_t limit, double work);
     // The cap of the element name; none when it has no cap.
     const Cap* CapFor(std::string_view elementName) const;
 

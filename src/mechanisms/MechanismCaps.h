@@ -18,6 +18,8 @@ struct MechanismCap {
     // The element names the family loads (unused slots are empty); they share the cap.
     std::array<std::string_view, 5> elements;
     std::size_t limit = 0;
+    // The work of `limit` elements in one tick, in ticks of the slowest shipped level.
+    double work = 1.0;
 };
 
 class MechanismCaps {

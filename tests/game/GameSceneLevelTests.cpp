@@ -314,7 +314,7 @@ TEST_F(GameSceneLevel, TooManyElementsStopTheWalkWithAnError) {
     f.scene->Factory().Register(
         "star", [&](MechanismContext&, const pugi::xml_node&, const LevelPlacement&) { ++stars; });
     // The stars' own cap lifted, so that only the element limit stops them.
-    f.scene->Factory().Limit("star", "stars", GameSceneLimits::MaxLevelElements);
+    f.scene->Factory().Limit("star", "stars", GameSceneLimits::MaxLevelElements, 1.0);
     std::string objects;
     for (size_t i = 0; i < GameSceneLimits::MaxLevelElements + 5; ++i) objects += "<star/>";
     ASSERT_TRUE(f.Build(LevelDoc("<candy/>", objects)));

@@ -40,6 +40,9 @@ TEST(MechanismCaps, EveryFamilyElementOfTheCatalogHasTheCapOfItsRow) {
     for (const MechanismCap& row : MechanismCaps::Table()) {
         SCOPED_TRACE(std::string(row.family));
         EXPECT_GT(row.limit, 8u);  // far above the one or two a shipped level holds
+        // A family alone at its cap fits in the budget over the level's work.
+        EXPECT_GT(row.work, 0.0);
+        EXPECT_LE(row.work, GameSceneLimits::MaxLevelWork);
         for (std::string_view element : row.elements) {
             if (element.empty()) continue;
             EXPECT_TRUE(services.catalog.Has(element)) << element;
