@@ -1,4 +1,4 @@
-// Cost of a level crowded with one mechanism family: for every family of the caps table (and the stars,
+// Cost of a level crowded with one mechanism family: for every family of the catalog (and the stars,
 // monsters, tutorial texts and repeated settings), a level holding 1, 10 and as many elements as the
 // family's cap, and one holding 1,000 (what a hostile file may ask; the caps load only the first ones);
 // then every family at its cap in one level. Each runs its ticks headless in a real scene with the
@@ -20,11 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/MechanismCatalogInstall.h"
 #include "app/ProcessState.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
+#include "game/LevelObjectFactory.h"
 #include "graphics/Texture2D.h"
-#include "mechanisms/MechanismCaps.h"
 #include "platform/PlatformServices.h"
 #include "support/LevelPlayer.h"
 #include "support/RecordingRenderBackend.h"
@@ -103,9 +104,9 @@ ElementXml ForFamily(std::string_view family) {
 
 std::vector<CrowdedFamily> Families() {
     std::vector<CrowdedFamily> families;
-    for (const MechanismCap& row : MechanismCaps::Table())
-        families.push_back(
-            {std::string(row.family), row.limit, ForFamily(row.family), row.family == "night"});
+    const LevelMechanismServices services = MechanismServices();
+    for (const LevelObjectFactory::Family& family : services.catalog.Families())
+        families.push_back({family.name, family.cap, ForFamily(family.name), family.name == "night"});
     families.push_back({"stars", GameSceneLimits::MaxStars, ForFamily("stars")});
     families.push_back({"monsters", GameSceneLimits::MaxMonsters, ForFamily("monsters")});
     families.push_back({"tutorials", GameSceneLimits::MaxTutorials, ForFamily("tutorials")});

@@ -149,17 +149,31 @@ Rectangle MonsterBox(const BaseElement& monster, bool mobile) {
 }  // namespace
 
 void SceneElementLoaders::Register() {
-    // The scene owns its factory and its loaders, so the loaders' back-link never outlives them.
-    scene.factory.Register("grab", [this](MechanismContext&, const pugi::xml_node& element,
-                                          const LevelPlacement& placement) { LoadGrab(element, placement); });
-    scene.factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
-                                          const LevelPlacement& placement) { LoadStar(element, placement); });
-    scene.factory.Limit("star", "stars", GameSceneLimits::MaxStars, GameSceneLimits::StarsWork);
+    // The scene owns its factory and its loaders, so the loaders' back-link never outlives them. The
+    // anchors are weighed by the ropes on each body instead of a cap (LoadObjects).
     scene.factory.Register(
-        "target", [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
-            LoadTarget(element, placement);
-        });
-    scene.factory.Limit("target", "monsters", GameSceneLimits::MaxMonsters, GameSceneLimits::MonstersWork);
+        {.name = "anchors",
+         .elements = {"grab"},
+         .loader = [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+             LoadGrab(element, placement);
+         }});
+    scene.factory.Register(
+        {.name = "stars",
+         .elements = {"star"},
+         .cap = GameSceneLimits::MaxStars,
+         .work = GameSceneLimits::StarsWork,
+         .loader = [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+             LoadStar(element, placement);
+         }});
+    scene.factory.Register(
+        {.name = "monsters",
+         .elements = {"target"},
+         .cap = GameSceneLimits::MaxMonsters,
+         .work = GameSceneLimits::MonstersWork,
+         .loader = [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+             LoadTarget(element, placement);
+         }});
+    // The tutorial elements are collected by the walk and handed over together (LoadTutorials).
     scene.factory.Limit("tutorialText", "tutorials", GameSceneLimits::MaxTutorials,
                         GameSceneLimits::TutorialsWork);
     for (int sign = 1; sign <= 11; ++sign)
@@ -438,7 +452,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     // limit, since the candies' collision pass pairs every one with every other.
     bool candyLimitLogged = false;
     for (const pugi::xml_node& element : elements) {
-        if (!LevelObjectFactory::IsFirstPassElement(element.name())) continue;
+        if (!scene.factory.IsFirstPass(element.name())) continue;
         if (scene.sceneBodies.candies.size() >= GameSceneLimits::MaxCandyBodies) {
             if (!candyLimitLogged)
                 LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyCandyBodies,
@@ -459,7 +473,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     std::vector<pugi::xml_node> tutorials;
     for (const pugi::xml_node& element : elements) {
         const std::string_view name = element.name();
-        if (LevelObjectFactory::IsFirstPassElement(name)) continue;
+        if (scene.factory.IsFirstPass(name)) continue;
         if (name == "grab") {
             size_t& onCandy = anchorsPerCandy[RopeEndOf(GrabElement::Read(element), true).get()];
             if (anchors >= GameSceneLimits::MaxRopes || onCandy >= GameSceneLimits::MaxRopesPerCandy) {
@@ -476,7 +490,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
             tutorials.push_back(element);
             continue;
         }
-        if (LevelObjectFactory::IsObjectElement(name)) scene.factory.Load(scene.context, element, placement);
+        scene.factory.Load(scene.context, element, placement);
     }
     LoadTutorials(tutorials, placement);
 }
