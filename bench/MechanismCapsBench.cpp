@@ -1,4 +1,4 @@
-// Cost of a level crowded with one mechanism family: for every family of the caps table (and the stars,
+// Cost of a level crowded with one mechanism family: for every family of the catalog (and the stars,
 // monsters, tutorial texts and repeated settings), a level holding 1, 10 and as many elements as the
 // family's cap, and one holding 1,000 (what a hostile file may ask; the caps load only the first ones);
 // then every family at its cap in one level. Each runs its ticks headless in a real scene with the
@@ -20,11 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/MechanismCatalogInstall.h"
 #include "app/ProcessState.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
+#include "game/LevelObjectFactory.h"
 #include "graphics/Texture2D.h"
-#include "mechanisms/MechanismCaps.h"
 #include "platform/PlatformServices.h"
 #include "support/LevelPlayer.h"
 #include "support/RecordingRenderBackend.h"
@@ -103,9 +104,9 @@ ElementXml ForFamily(std::string_view family) {
 
 std::vector<CrowdedFamily> Families() {
     std::vector<CrowdedFamily> families;
-    for (const MechanismCap& row : MechanismCaps::Table())
-        families.push_back(
-            {std::string(row.family), row.limit, ForFamily(row.family), row.family == "night"});
+    const LevelMechanismServices services = MechanismServices();
+    for (const LevelObjectFactory::Family& family : services.catalog.Families())
+        families.push_back({family.name, family.cap, ForFamily(family.name), family.name == "night"});
     families.push_back({"stars", GameSceneLimits::MaxStars, ForFamily("stars")});
     families.push_back({"monsters", GameSceneLimits::MaxMonsters, ForFamily("monsters")});
     families.push_back({"tutorials", GameSceneLimits::MaxTutorials, ForFamily("tutorials")});
@@ -126,14 +127,17 @@ std::string EveryFamilyLevel() {
         const size_t k = i++ * 7919 + salt;
         return std::pair{40 + static_cast<int>(k % 773), 40 + static_cast<int>((k / 773) % 400)};
     };
-    for (size_t c = 0; c < GameSceneLimits::MaxCandies; ++c) {
+    // What the hostile file asked: 64 candies with two ropes each (the candies' and the ropes' limits and
+    // the budget load what they allow).
+    constexpr size_t askedCandies = 64;
+    for (size_t c = 0; c < askedCandies; ++c) {
         const auto [x, y] = place(1);
         out << "<candy" << At(x, y) << " candyNumber=\"c" << c << "\"/>";
     }
     for (size_t r = 0; r < GameSceneLimits::MaxRopes; ++r) {
         const auto [x, y] = place(2);
-        out << "<grab" << At(x, y) << " length=\"90\" radius=\"-1\" candyNumber=\"c"
-            << r % GameSceneLimits::MaxCandies << "\"/>";
+        out << "<grab" << At(x, y) << " length=\"90\" radius=\"-1\" candyNumber=\"c" << r % askedCandies
+            << "\"/>";
     }
     for (size_t t = 0; t < GameSceneLimits::MaxStars; ++t) {
         const auto [x, y] = place(3);
@@ -279,11 +283,18 @@ void RegisterCrowdedLevels() {
             std::string slowest;
             double lowest = 0;
             for (const std::string& file : testing::LevelPlayer::ShippedLevelFiles()) {
-                testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
-                if (!player.LoadFile(maps / file)) continue;
-                const double start = ThreadSeconds();
-                player.Run(600, false);
-                const double seconds = ThreadSeconds() - start;
+                // Each level's fastest of three runs: a run the machine slowed down does not make a
+                // cheap level the yardstick.
+                double seconds = 0;
+                for (int run = 0; run < 3; ++run) {
+                    testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
+                    if (!player.LoadFile(maps / file)) break;
+                    const double start = ThreadSeconds();
+                    player.Run(600, false);
+                    const double took = ThreadSeconds() - start;
+                    seconds = run == 0 ? took : std::min(seconds, took);
+                }
+                if (seconds <= 0) continue;
                 if (slowest.empty() || 600 / seconds < lowest) lowest = 600 / seconds, slowest = file;
             }
             RunLevel(

@@ -3,7 +3,8 @@
 the including file's folder in the layer order, and only render/ and host/ include headers that are
 neither the C++ standard library's nor one of the few portable libraries the engine uses. A forward
 declaration (`class X;`) is held to the same order: X may not be a type that only a higher folder
-defines. A name that no folder defines (a type still to come) passes.
+defines. A name that no folder defines (a type still to come) passes. Within mechanisms/, a family's
+folder includes no other family's folder (only the shared ones).
 
 The order is read from docs/architecture.md (the fenced block marked `layers`), one folder a line,
 lowest first. A sub-folder (visual/traces) belongs to its top folder's layer.
@@ -54,6 +55,42 @@ KNOWN_UPWARD_DECLARATIONS = {
     ("src/game/MechanismLinks.h", "Rocket"),
 }
 
+# Sub-folders of mechanisms/ that hold what several families share (the transporter items a belt carries,
+# the barrier hit test of spikes and bouncers) and no family's own code: every family may include them.
+SHARED_MECHANISM_FOLDERS = {"transport", "barriers"}
+
+# Includes from one family's folder into another's that the tree had when the check learnt them, as
+# (file, header). A family reaches another through the roles of game/MechanismRoles.h; none may be added,
+# and one that is gone must leave this list.
+KNOWN_FAMILY_INCLUDES = {
+    ("src/mechanisms/bubbles/BubbleMechanism.cpp", "mechanisms/ghosts/GhostLookups.h"),
+    ("src/mechanisms/bubbles/BubbleMechanism.h", "mechanisms/ghosts/ParkedGhostBubble.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bouncers/Bouncer.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bouncers/BouncerMechanism.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bubbles/Bubble.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/hats/HatMechanism.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/hats/Sock.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/pumps/Pump.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/pumps/PumpMechanism.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/steam/SteamMechanism.h"),
+    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/steam/SteamTube.h"),
+    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/bubbles/Bubble.h"),
+    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
+    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/ghosts/GhostForm.h"),
+    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/ghosts/GhostLookups.h"),
+    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/pumps/Pump.h"),
+    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/pumps/PumpMechanism.h"),
+    ("src/mechanisms/ghosts/CandyInGhostBubbleAnimation.cpp", "mechanisms/bubbles/BubbleAnimationFactory.h"),
+    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/bouncers/BouncerMechanism.h"),
+    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
+    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/conveyors/ConveyorBelt.h"),
+    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/conveyors/ConveyorBeltObject.h"),
+    ("src/mechanisms/ghosts/GhostBouncer.h", "mechanisms/bouncers/Bouncer.h"),
+    ("src/mechanisms/ghosts/GhostBubble.h", "mechanisms/bubbles/Bubble.h"),
+    ("src/mechanisms/spikes/SpikesMechanism.cpp", "mechanisms/bombs/BombContacts.h"),
+}
+
 
 def read_order(root):
     doc = os.path.join(root, "docs", "architecture.md")
@@ -102,11 +139,29 @@ def check_declarations(sources, rank, faults):
                           f"KNOWN_UPWARD_DECLARATIONS in tools/check_layers.py")
 
 
+def check_family_include(rel, parts, header, number, seen, faults):
+    """A file in one mechanism family's folder (src/mechanisms/<family>/) includes only its own family,
+    the shared folders and the layers below: families never include each other."""
+    target = header.split("/")
+    if len(parts) < 3 or len(target) < 3:
+        return
+    family, other = parts[1], target[1]
+    if family == other or family in SHARED_MECHANISM_FOLDERS or other in SHARED_MECHANISM_FOLDERS:
+        return
+    key = (rel.replace(os.sep, "/"), header)
+    if key in KNOWN_FAMILY_INCLUDES:
+        seen.add(key)
+        return
+    faults.append(f"{rel}:{number}: includes \"{header}\", but the family {family}/ may not include the "
+                  f"family {other}/: reach it through a role")
+
+
 def check(root):
     order = read_order(root)
     rank = {name: i for i, name in enumerate(order)}
     faults = []
     sources = []
+    family_includes = set()
     src = os.path.join(root, "src")
     for folder, _, names in sorted(os.walk(src)):
         for name in sorted(names):
@@ -137,11 +192,18 @@ def check(root):
                     elif rank[target] > rank[layer]:
                         faults.append(f"{rel}:{number}: includes \"{header}\", but {layer}/ may not "
                                       f"include {target}/, which lies above it")
+                    elif layer == "mechanisms" and target == "mechanisms":
+                        check_family_include(rel, parts, header, number, family_includes, faults)
                 elif kind == "<" and layer not in PLATFORM_FOLDERS:
                     if header not in STANDARD_HEADERS and not ENGINE_LIBRARY_HEADERS.match(header):
                         faults.append(f"{rel}:{number}: includes the system header <{header}>, which only "
                                       f"render/ and host/ may include")
     check_declarations(sources, rank, faults)
+    present = {rel.replace(os.sep, "/") for rel, _, _ in sources}
+    for rel, header in sorted(KNOWN_FAMILY_INCLUDES - family_includes):
+        if rel in present:
+            faults.append(f"{rel}: no longer includes \"{header}\" from another family; drop it from "
+                          f"KNOWN_FAMILY_INCLUDES in tools/check_layers.py")
     return faults
 
 

@@ -1,8 +1,8 @@
-// The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/.
+// The mechanism catalog: one registration line per mechanism family, in src/mechanisms/<family>/; each
+// family's Register names its elements, its cap, its work and whether it is built first.
 #include "app/MechanismCatalogInstall.h"
 
 #include "game/tutorials/SceneTutorials.h"
-#include "mechanisms/MechanismCaps.h"
 #include "mechanisms/ants/AntTrailsMechanism.h"
 #include "mechanisms/bamboo/BambooMechanism.h"
 #include "mechanisms/bombs/BombMechanism.h"
@@ -34,7 +34,7 @@ namespace corvx {
 
 LevelMechanismServices MechanismServices() {
     LevelMechanismServices services;
-    // Each family registers its element names here, one line a family.
+    // Each family registers itself here, one line a family.
     BubbleLoader::Register(services.catalog);
     BouncerLoader::Register(services.catalog);
     SockLoader::Register(services.catalog);
@@ -63,8 +63,6 @@ LevelMechanismServices MechanismServices() {
     HandLoader::Register(services.catalog);
     SnailMechanism::Register(services.catalog);
     Ghost::Register(services.catalog);
-    // How many elements of each family a level may hold.
-    MechanismCaps::Install(services.catalog);
     services.levelBuilt = [night = services.levelBuilt](MechanismContext& context) {
         if (night) night(context);
         PollenDrawer::JoinLevel(context);

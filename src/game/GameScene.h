@@ -2,7 +2,7 @@
 // HUD, input, cutting, outcome, bursts, mechanisms) and the order of a step (GameSceneStep.cpp), of a
 // frame (GameSceneDraw.cpp) and of a touch (GameSceneTouch.cpp); what a component does lives in the
 // component. Set-up (GameSceneSetup.cpp), the level-wide settings (GameSceneLevelMetadata.cpp) and the
-// object walk (GameSceneLevelObjects.cpp) read the level file into them.
+// object walk (GameSceneElementLoaders.cpp) read the level file into them.
 #pragma once
 
 #include <array>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,48 @@ namespace {
 bool NumbersMatch(const std::optional<std::string>& own, const std::optional<std::string>& wanted) {
     if (!own || !wanted) return false;
     return ParsingHelpers::EqualsIgnoreAsciiCase(ParsingHelpers::Trim(*own), ParsingHelpers::Trim(*wanted));
+}
+
+// A body's number as the rope lookups match it: ignoring case and outer spaces.
+std::string SpeltNumber(std::string_view number) {
+    std::string spelt;
+    for (const char c : ParsingHelpers::Trim(number))
+        spelt += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return spelt;
+}
+
+// The numbers of the bombs, axes and light bulbs a level's anchors may name, before they are built.
+struct NamedBodies {
+    std::set<std::string, std::less<>> bombs, axes, bulbs;
+};
+
+// The body an anchor's rope ends on, found as RopeEndOf finds it but before the bombs, axes and bulbs
+// are built: what the budget counts a body's ropes by (a kind letter, then the body's number).
+std::string RopeBodyKey(const GrabElement& g, const NamedBodies& named, const SceneBodies& bodies) {
+    std::string key;
+    const auto keyed = [&key](char kind, std::string_view number) {
+        key.push_back(kind);
+        key.append(number);
+        return key;
+    };
+    if (g.bindBulb) {
+        const std::string number = SpeltNumber(g.bulbNumber);
+        return keyed('l', named.bulbs.contains(number) ? std::string_view(number) : std::string_view());
+    }
+    if (g.bombed && g.bombNumber) {
+        const std::string number = SpeltNumber(*g.bombNumber);
+        if (named.bombs.contains(number)) return keyed('b', number);
+    }
+    if (g.axeNumber) {
+        const std::string number = SpeltNumber(*g.axeNumber);
+        if (named.axes.contains(number)) return keyed('a', number);
+    }
+    if (g.candyNumber)
+        for (size_t i = 0; i < bodies.candies.size(); ++i)
+            if (bodies.candies[i] && NumbersMatch(bodies.candies[i]->candyNumber, g.candyNumber))
+                return keyed('c', std::to_string(i));
+    // A split candy's chosen half, else the first candy.
+    return keyed('p', g.part ? std::string_view(*g.part) : std::string_view());
 }
 
 std::shared_ptr<ConstrainedPoint> PointOf(const std::shared_ptr<CandyContext>& candy) {
@@ -106,21 +149,36 @@ Rectangle MonsterBox(const BaseElement& monster, bool mobile) {
 }  // namespace
 
 void SceneElementLoaders::Register() {
-    // The scene owns its factory and its loaders, so the loaders' back-link never outlives them.
-    scene.factory.Register("grab", [this](MechanismContext&, const pugi::xml_node& element,
-                                          const LevelPlacement& placement) { LoadGrab(element, placement); });
-    scene.factory.Register("star", [this](MechanismContext&, const pugi::xml_node& element,
-                                          const LevelPlacement& placement) { LoadStar(element, placement); });
-    scene.factory.Limit("star", "stars", GameSceneLimits::MaxStars);
+    // The scene owns its factory and its loaders, so the loaders' back-link never outlives them. The
+    // anchors are weighed by the ropes on each body instead of a cap (LoadObjects).
     scene.factory.Register(
-        "target", [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
-            LoadTarget(element, placement);
-        });
-    scene.factory.Limit("target", "monsters", GameSceneLimits::MaxMonsters);
-    scene.factory.Limit("tutorialText", "tutorials", GameSceneLimits::MaxTutorials);
+        {.name = "anchors",
+         .elements = {"grab"},
+         .loader = [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+             LoadGrab(element, placement);
+         }});
+    scene.factory.Register(
+        {.name = "stars",
+         .elements = {"star"},
+         .cap = GameSceneLimits::MaxStars,
+         .work = GameSceneLimits::StarsWork,
+         .loader = [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+             LoadStar(element, placement);
+         }});
+    scene.factory.Register(
+        {.name = "monsters",
+         .elements = {"target"},
+         .cap = GameSceneLimits::MaxMonsters,
+         .work = GameSceneLimits::MonstersWork,
+         .loader = [this](MechanismContext&, const pugi::xml_node& element, const LevelPlacement& placement) {
+             LoadTarget(element, placement);
+         }});
+    // The tutorial elements are collected by the walk and handed over together (LoadTutorials).
+    scene.factory.Limit("tutorialText", "tutorials", GameSceneLimits::MaxTutorials,
+                        GameSceneLimits::TutorialsWork);
     for (int sign = 1; sign <= 11; ++sign)
         scene.factory.Limit(std::string("tutorial") + (sign < 10 ? "0" : "") + std::to_string(sign),
-                            "tutorials", GameSceneLimits::MaxTutorials);
+                            "tutorials", GameSceneLimits::MaxTutorials, GameSceneLimits::TutorialsWork);
 }
 
 void SceneElementLoaders::Clear() {
@@ -328,19 +386,30 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     // (LevelObjectFactory::Limit) keeps its first elements up to its cap.
     std::vector<pugi::xml_node> elements;
     std::map<std::string, size_t, std::less<>> perFamily;
-    // The budget over the families, in caps' worth (GameSceneLimits::MaxCapsWorth).
-    double worth = 0;
+    // The budget over the families, in ticks of the slowest shipped level (GameSceneLimits::MaxLevelWork).
+    double work = 0;
     bool beyondBudget = false;
-    auto withinBudget = [&](const pugi::xml_node& element, std::size_t cap) {
+    auto withinBudget = [&](const pugi::xml_node& element, double weight) {
         if (beyondBudget) return false;
-        worth += 1.0 / static_cast<double>(cap);
-        // A hair of slack so that a cap's worth summed element by element still fits.
-        if (worth <= GameSceneLimits::MaxCapsWorth + 1e-9) return true;
+        work += weight;
+        // A hair of slack so that a cap's work summed element by element still fits.
+        if (work <= GameSceneLimits::MaxLevelWork + 1e-9) return true;
         beyondBudget = true;
         LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::BeyondBudget,
-                               scene.context.LevelFileName(), element, GameSceneLimits::MaxCapsWorth);
+                               scene.context.LevelFileName(), element, GameSceneLimits::MaxLevelWork);
         return false;
     };
+    // The rope anchors seen so far on each body.
+    std::map<std::string, size_t, std::less<>> ropesOnBody;
+    NamedBodies named;
+    for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling())
+        for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
+            const std::string_view name = element.name();
+            if (name == "bomb") named.bombs.insert(SpeltNumber(element.attribute("bombNumber").value()));
+            if (name == "axe") named.axes.insert(SpeltNumber(element.attribute("axeNumber").value()));
+            if (name == "lightBulb" || name == "lightbulb")
+                named.bulbs.insert(SpeltNumber(element.attribute("bulbNumber").value()));
+        }
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
         if (layer.type() != pugi::node_element) continue;
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
@@ -359,11 +428,16 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                                                cap->family);
                     continue;
                 }
-                if (!withinBudget(element, cap->limit)) continue;
+                if (!withinBudget(element, cap->work / static_cast<double>(cap->limit))) continue;
                 ++count;
-            } else if (std::string_view(element.name()) == "grab" &&
-                       !withinBudget(element, GameSceneLimits::MaxRopes)) {
-                continue;
+            } else if (std::string_view(element.name()) == "grab") {
+                // An anchor beyond a body's limit is not weighed: the second pass leaves it out with a line.
+                size_t& onBody =
+                    ropesOnBody[RopeBodyKey(GrabElement::Read(element), named, scene.sceneBodies)];
+                if (onBody < GameSceneLimits::MaxRopesPerCandy &&
+                    !withinBudget(element, GameSceneLimits::RopeWorkStep * static_cast<double>(onBody + 1)))
+                    continue;
+                ++onBody;
             }
             elements.push_back(element);
         }
@@ -378,7 +452,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     // limit, since the candies' collision pass pairs every one with every other.
     bool candyLimitLogged = false;
     for (const pugi::xml_node& element : elements) {
-        if (!LevelObjectFactory::IsFirstPassElement(element.name())) continue;
+        if (!scene.factory.IsFirstPass(element.name())) continue;
         if (scene.sceneBodies.candies.size() >= GameSceneLimits::MaxCandyBodies) {
             if (!candyLimitLogged)
                 LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyCandyBodies,
@@ -399,7 +473,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     std::vector<pugi::xml_node> tutorials;
     for (const pugi::xml_node& element : elements) {
         const std::string_view name = element.name();
-        if (LevelObjectFactory::IsFirstPassElement(name)) continue;
+        if (scene.factory.IsFirstPass(name)) continue;
         if (name == "grab") {
             size_t& onCandy = anchorsPerCandy[RopeEndOf(GrabElement::Read(element), true).get()];
             if (anchors >= GameSceneLimits::MaxRopes || onCandy >= GameSceneLimits::MaxRopesPerCandy) {
@@ -416,7 +490,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
             tutorials.push_back(element);
             continue;
         }
-        if (LevelObjectFactory::IsObjectElement(name)) scene.factory.Load(scene.context, element, placement);
+        scene.factory.Load(scene.context, element, placement);
     }
     LoadTutorials(tutorials, placement);
 }

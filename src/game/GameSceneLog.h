@@ -39,8 +39,8 @@ public:
         "bulbs a level may hold; it and the rest are left out"};
     static constexpr LogEvent BeyondBudget{
         1313, "MechanismsBeyondBudget", LogLevel::Error,
-        "Level {Level}: element {Element} at ({X}, {Y}) goes beyond the work a level may ask of a tick and a "
-        "frame ({Budget} families' caps in all); it and the later elements of capped families and rope "
+        "Level {Level}: element {Element} at ({X}, {Y}) goes beyond the work a level may ask of a tick "
+        "({Budget} times the busiest shipped level's); it and the later elements of capped families and rope "
         "anchors are left out"};
     static constexpr LogEvent SettingRepeated{
         1312, "LevelSettingRepeated", LogLevel::Warning,

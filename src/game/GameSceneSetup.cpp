@@ -151,7 +151,7 @@ void GameScene::InitializeGameState() {
 }
 
 void GameScene::InitializeCandyObjects() {
-    sceneBodies.candyPairDistances.clear();
+    sceneBodies.candyPairDistances.Clear();
     sceneBodies.candies.clear();
     sceneBodies.drivenCandies.clear();
     bursts.Clear();

@@ -1,31 +1,28 @@
-// The element-name table of the level object walk and the registered loaders.
+// The registered families of level objects: their loaders by element name, their caps and first pass.
 #include "game/LevelObjectFactory.h"
 
-#include <array>
+#include <utility>
 
 namespace corvx {
 
-namespace {
-
-constexpr std::array<std::string_view, 32> kObjectElements{
-    "lightBulb",    "lightbulb",     "axe",           "bomb",         "gap",      "mouse",     "hand",
-    "pipe",         "ants",          "sock",          "load",         "grab",     "star",      "pump",
-    "ghost",        "spike1",        "spike2",        "spike3",       "spike4",   "electro",   "bubble",
-    "target",       "rocket",        "lantern",       "bouncer1",     "bouncer2", "steamTube", "transporter",
-    "conveyorBelt", "rotatedCircle", "pauseSwitcher", "gravitySwitch"};
-
-}  // namespace
-
-void LevelObjectFactory::Register(std::string elementName, Loader loader) {
-    loaders[std::move(elementName)] = std::move(loader);
+void LevelObjectFactory::Register(Family family) {
+    const std::size_t index = families.size();
+    for (const std::string& element : family.elements) {
+        byName[element] = Entry{index};
+        if (family.cap > 0)
+            caps[element] = Cap{family.name, family.cap, family.work};
+        else
+            caps.erase(element);
+    }
+    families.push_back(std::move(family));
 }
 
 bool LevelObjectFactory::Has(std::string_view elementName) const {
-    return loaders.find(elementName) != loaders.end();
+    return byName.find(elementName) != byName.end();
 }
 
-void LevelObjectFactory::Limit(std::string elementName, std::string family, std::size_t limit) {
-    caps[std::move(elementName)] = Cap{std::move(family), limit};
+void LevelObjectFactory::Limit(std::string elementName, std::string family, std::size_t limit, double work) {
+    caps[std::move(elementName)] = Cap{std::move(family), limit, work};
 }
 
 const LevelObjectFactory::Cap* LevelObjectFactory::CapFor(std::string_view elementName) const {
@@ -33,16 +30,19 @@ const LevelObjectFactory::Cap* LevelObjectFactory::CapFor(std::string_view eleme
     return found == caps.end() ? nullptr : &found->second;
 }
 
-bool LevelObjectFactory::Load(MechanismContext& context, const pugi::xml_node& element,
-                              const LevelPlacement& placement) const {
-    const auto found = loaders.find(std::string_view(element.name()));
-    if (found == loaders.end() || !found->second) return false;
-    found->second(context, element, placement);
-    return true;
+bool LevelObjectFactory::IsFirstPass(std::string_view elementName) const {
+    const auto found = byName.find(elementName);
+    return found != byName.end() && families[found->second.family].firstPass;
 }
 
-bool LevelObjectFactory::IsFirstPassElement(std::string_view name) {
-    return name == "lightBulb" || name == "lightbulb" || name == "axe" || name == "bomb";
+bool LevelObjectFactory::Load(MechanismContext& context, const pugi::xml_node& element,
+                              const LevelPlacement& placement) const {
+    const auto found = byName.find(std::string_view(element.name()));
+    if (found == byName.end()) return false;
+    const Loader& loader = families[found->second.family].loader;
+    if (!loader) return false;
+    loader(context, element, placement);
+    return true;
 }
 
 bool LevelObjectFactory::IsTutorialElement(std::string_view name) {
@@ -51,13 +51,6 @@ bool LevelObjectFactory::IsTutorialElement(std::string_view name) {
     const int number = (name[8] - '0') * 10 + (name[9] - '0');
     return name[8] >= '0' && name[8] <= '9' && name[9] >= '0' && name[9] <= '9' && number >= 1 &&
            number <= 11;
-}
-
-bool LevelObjectFactory::IsObjectElement(std::string_view name) {
-    if (IsTutorialElement(name)) return true;
-    for (std::string_view known : kObjectElements)
-        if (known == name) return true;
-    return false;
 }
 
 }  // namespace corvx

@@ -1,8 +1,10 @@
-// The loaders of level objects, found by element name. The application fills one of these as the
-// mechanism catalog (app/MechanismCatalogInstall.cpp: one line per element a mechanism family loads) and
-// hands it to the scene in LevelMechanismServices; the scene copies it and adds its own loaders (anchors,
-// stars, the monster), so game/ never names a mechanism type. The dispatch order and which names exist
-// at all are fixed by the object walk (GameSceneLevelObjects.cpp).
+// The loaders of level objects, found by element name. Each mechanism family registers itself once
+// (LevelObjectFactory::Register with a Family: its element names, its loader, its cap and its work, and
+// whether its bodies are built before the rest); the application fills one factory as the mechanism
+// catalog (app/MechanismCatalogInstall.cpp, one line a family) and hands it to the scene in
+// LevelMechanismServices. The scene copies it and registers its own families (anchors, stars, monsters),
+// so game/ never names a mechanism type. The object walk (game/GameSceneElementLoaders.cpp) loads exactly
+// the names registered here and the tutorial elements.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/LevelPlacement.h"
 
@@ -25,33 +28,55 @@ public:
     using Loader = std::function<void(MechanismContext& context, const pugi::xml_node& element,
                                       const LevelPlacement& placement)>;
 
-    // Replaces any loader of the same name.
-    void Register(std::string elementName, Loader loader);
+    // One family of level objects, registered once.
+    struct Family {
+        std::string name;                   // the family's folder under src/mechanisms/ (or the scene's part)
+        std::vector<std::string> elements;  // the element names it loads
+        // How many of its elements one level may hold, all names together: the object walk loads the
+        // first `cap` in document order and leaves the rest out with one log line. 0: no cap.
+        std::size_t cap = 0;
+        // The work of `cap` elements in one tick, in ticks of the slowest shipped level (measured by
+        // bench/MechanismCapsBench.cpp); each element weighs work / cap against the level's budget
+        // (GameSceneLimits::MaxLevelWork).
+        double work = 0;
+        // Bodies that other objects refer to by number (light bulbs, axes, bombs): built before the rest.
+        bool firstPass = false;
+        Loader loader;  // loads any of its elements
+    };
+
+    // Registers the family; a later family with one of its element names replaces that name.
+    void Register(Family family);
+    // The families in registration order.
+    const std::vector<Family>& Families() const { return families; }
+
+    // The element name is registered.
     bool Has(std::string_view elementName) const;
     // Runs the loader of the element's name; false when none is registered.
     bool Load(MechanismContext& context, const pugi::xml_node& element,
               const LevelPlacement& placement) const;
 
-    // How many elements of one family a level may hold: the object walk loads the first `limit` in
-    // document order and leaves the rest out with one log line. Several element names may share a family.
+    // The cap of an element name: its family, the cap and its work.
     struct Cap {
         std::string family;
         std::size_t limit = 0;
+        double work = 0;
     };
-    // Caps the element name as one of `family`'s; replaces its earlier cap.
-    void Limit(std::string elementName, std::string family, std::size_t limit);
+    // Caps element names the walk collects without a loader (the tutorial elements); replaces their cap.
+    void Limit(std::string elementName, std::string family, std::size_t limit, double work);
     // The cap of the element name; none when it has no cap.
     const Cap* CapFor(std::string_view elementName) const;
+    // The element name belongs to a family built before the rest.
+    bool IsFirstPass(std::string_view elementName) const;
 
-    // Element names the object walk knows; names outside it are ignored.
-    static bool IsObjectElement(std::string_view elementName);
-    // Bodies that other objects refer to ("lightBulb", "lightbulb", "axe", "bomb"): built first.
-    static bool IsFirstPassElement(std::string_view elementName);
     // "tutorial01" to "tutorial11" and "tutorialText": collected and handed over last.
     static bool IsTutorialElement(std::string_view elementName);
 
 private:
-    std::map<std::string, Loader, std::less<>> loaders;
+    struct Entry {
+        std::size_t family = 0;  // index in `families`
+    };
+    std::vector<Family> families;
+    std::map<std::string, Entry, std::less<>> byName;
     std::map<std::string, Cap, std::less<>> caps;
 };
 

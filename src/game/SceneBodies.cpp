@@ -2,6 +2,7 @@
 // removal protocol.
 #include "game/SceneBodies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Log.h"
@@ -131,37 +132,65 @@ std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(const std::o
     return last;
 }
 
+float SceneBodies::PairDistances::Get(int i, int j) const {
+    return i < stride && j < stride ? distances[static_cast<size_t>(i * stride + j)] : 0.0f;
+}
+
+void SceneBodies::PairDistances::Set(int i, int j, float distance) {
+    const int needed = std::max(i, j) + 1;
+    if (needed > stride) {
+        // Grown to the new list size, keeping every pair measured so far at its place.
+        std::vector<float> grown(static_cast<size_t>(needed) * static_cast<size_t>(needed), 0.0f);
+        for (int a = 0; a < stride; ++a)
+            for (int b = 0; b < stride; ++b)
+                grown[static_cast<size_t>(a * needed + b)] = distances[static_cast<size_t>(a * stride + b)];
+        distances = std::move(grown);
+        stride = needed;
+    }
+    distances[static_cast<size_t>(i * stride + j)] = distance;
+}
+
 void SceneBodies::ResolveCollisions(float delta) {
     constexpr float nudgeDistance = 0.9f * 112.0f;
     const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
-    const int n = static_cast<int>(candies.size());
-    for (int i = 0; i < n; ++i) {
-        const CandyContext& first = *candies[static_cast<size_t>(i)];
-        if (!CandyCollision::ShouldParticipate(&first)) continue;
-        for (int j = i + 1; j < n; ++j) {
-            const CandyContext& second = *candies[static_cast<size_t>(j)];
-            if (!CandyCollision::ShouldParticipate(&second)) continue;
-            if (first.Lifecycle.Attachments.Hand && second.Lifecycle.Attachments.Hand) continue;
-            ConstrainedPoint& a = *first.WholeBody->Point;
-            ConstrainedPoint& b = *second.WholeBody->Point;
-            const auto& candyPreset = *CandyCapabilities::Candy();
-            const bool bothCandies = first.Capabilities && second.Capabilities &&
-                                     *first.Capabilities == candyPreset &&
-                                     *second.Capabilities == candyPreset;
-            if (!mobile && bothCandies) {
+    const auto& candyPreset = *CandyCapabilities::Candy();
+    // Who takes part, and which are plain candies, asked once a step rather than once a pair.
+    struct Participant {
+        int index;
+        const CandyContext* context;
+        ConstrainedPoint* point;
+        bool candy;
+        bool inHand;
+    };
+    std::vector<Participant> present;
+    present.reserve(candies.size());
+    for (size_t i = 0; i < candies.size(); ++i) {
+        const CandyContext* context = candies[i].get();
+        if (!CandyCollision::ShouldParticipate(context)) continue;
+        present.push_back({static_cast<int>(i), context, context->WholeBody->Point.get(),
+                           *context->Capabilities == candyPreset,
+                           context->Lifecycle.Attachments.Hand != nullptr});
+    }
+    for (size_t p = 0; p < present.size(); ++p) {
+        const Participant& first = present[p];
+        ConstrainedPoint& a = *first.point;
+        for (size_t q = p + 1; q < present.size(); ++q) {
+            const Participant& second = present[q];
+            if (first.inHand && second.inHand) continue;
+            ConstrainedPoint& b = *second.point;
+            if (!mobile && first.candy && second.candy) {
                 const float dx = a.pos.X - b.pos.X, dy = a.pos.Y - b.pos.Y;
                 const float d = std::sqrt(dx * dx + dy * dy);
-                const auto found = candyPairDistances.find({i, j});
-                const float previous = found == candyPairDistances.end() ? 0.0f : found->second;
+                const float previous = candyPairDistances.Get(first.index, second.index);
                 if (d <= nudgeDistance && d < previous) {
                     const Vector impulse = CandyCollision::HtmlNudgeImpulse(a, b);
                     a.ApplyImpulseDelta(impulse, delta);
                     b.ApplyImpulseDelta({-impulse.X, -impulse.Y}, delta);
                 }
-                candyPairDistances[{i, j}] = d;
+                candyPairDistances.Set(first.index, second.index, d);
                 continue;
             }
-            const float r = CandyCollision::PairDistance(first, second);
+            const float r = CandyCollision::PairDistance(*first.context, *second.context);
             const float dx = a.pos.X - b.pos.X, dy = a.pos.Y - b.pos.Y;
             if (dx * dx + dy * dy < r * r) CandyCollision::HandleCandyIntersection(a, b, r);
         }

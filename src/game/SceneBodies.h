@@ -95,8 +95,23 @@ public:
     bool twoParts = false;                  // the level's candy starts as two halves (its settings say so)
     std::shared_ptr<Bungee> connectorRope;  // joins the first two candies
     std::vector<std::shared_ptr<CandyContext>> drivenCandies;
-    // The last distance of each candy pair (list indices) for the desktop nudge.
-    std::map<std::pair<int, int>, float> candyPairDistances;
+    // The last distance of each candy pair (list indices) for the desktop nudge: a flat table whose
+    // stride is the most bodies the list has held, so a step looks a pair up without a search; 0 is a
+    // pair never measured.
+    struct PairDistances {
+        float Get(int i, int j) const;
+        void Set(int i, int j, float distance);
+        bool Empty() const { return distances.empty(); }
+        void Clear() {
+            stride = 0;
+            distances.clear();
+        }
+
+    private:
+        int stride = 0;
+        std::vector<float> distances;
+    };
+    PairDistances candyPairDistances;
 };
 
 }  // namespace corvx

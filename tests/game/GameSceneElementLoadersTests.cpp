@@ -111,11 +111,14 @@ TEST_F(ElementLoaders, ReadersFollowTheFormat) {
 
 TEST_F(ElementLoaders, ABombedAnchorHoldsTheBombOfItsNumberElseTheCandy) {
     r.scene->Factory().Register(
-        "bomb", [](MechanismContext& context, const pugi::xml_node& e, const LevelPlacement& p) {
-            auto bomb = context.CreateCandy(p.Place(e).X, p.Place(e).Y, std::nullopt);
-            bomb->candyNumber.reset();
-            bomb->bombNumber = e.attribute("bombNumber").value();
-        });
+        {.name = "bombs",
+         .elements = {"bomb"},
+         .firstPass = true,
+         .loader = [](MechanismContext& context, const pugi::xml_node& e, const LevelPlacement& p) {
+             auto bomb = context.CreateCandy(p.Place(e).X, p.Place(e).Y, std::nullopt);
+             bomb->candyNumber.reset();
+             bomb->bombNumber = e.attribute("bombNumber").value();
+         }});
     ASSERT_TRUE(
         r.Build(LevelDoc(std::string(kMap) + R"(<candy/><candy candyNumber="3" x="40"/>)",
                          R"(<grab radius="-1" bombed="true" candyNumber="3"/><bomb bombNumber="3" x="80"/>)"
@@ -128,10 +131,13 @@ TEST_F(ElementLoaders, ABombedAnchorHoldsTheBombOfItsNumberElseTheCandy) {
 }
 
 TEST_F(ElementLoaders, ACandyInALanternGetsNoRopeAtLoad) {
-    r.scene->Factory().Register("lightbulb",
-                                [](MechanismContext& context, const pugi::xml_node&, const LevelPlacement&) {
-                                    context.Candies()[0]->Lifecycle.Attachments.InLantern = true;
-                                });
+    r.scene->Factory().Register(
+        {.name = "bulbs",
+         .elements = {"lightbulb"},
+         .firstPass = true,
+         .loader = [](MechanismContext& context, const pugi::xml_node&, const LevelPlacement&) {
+             context.Candies()[0]->Lifecycle.Attachments.InLantern = true;
+         }});
     ASSERT_TRUE(r.Build(
         LevelDoc(std::string(kMap) + "<candy/>", R"(<grab radius="-1" length="10"/><lightbulb/>)").root()));
     ASSERT_EQ(r.scene->grabs.size(), 1u);

@@ -36,13 +36,13 @@ protected:
 TEST_F(GameSceneCandyPairs, DesktopCandiesAreNudgedOnlyWhileTheyComeCloser) {
     scene->Bodies().ResolveCollisions(0.016f);  // first pass: nothing remembered, no nudge
     EXPECT_EQ(P(0).pos, (Vector{0, 0}));
-    EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances[std::make_pair(0, 1)], 90);
+    EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances.Get(0, 1), 90);
 
     // Candy 1 moved 5 closer since the last pass: both are pushed apart.
     P(1).prevPos = {90, 0};
     P(1).pos = {85, 0};
     scene->Bodies().ResolveCollisions(0.016f);
-    EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances[std::make_pair(0, 1)], 85);
+    EXPECT_FLOAT_EQ(scene->Bodies().candyPairDistances.Get(0, 1), 85);
     const Vector pushedA = P(0).pos;
     EXPECT_NE(pushedA, (Vector{0, 0}));
 
@@ -59,7 +59,7 @@ TEST_F(GameSceneCandyPairs, MobileCandiesCollideInstead) {
     scene->Bodies().ResolveCollisions(0.016f);
     // Two candies 90 apart with radii of 48 each are pushed to 96 apart.
     EXPECT_NEAR(P(1).pos.X - P(0).pos.X, 96, 0.01f);
-    EXPECT_TRUE(scene->Bodies().candyPairDistances.empty());
+    EXPECT_TRUE(scene->Bodies().candyPairDistances.Empty());
 }
 
 // A light bulb picture as the bulbs will provide it.

@@ -102,8 +102,10 @@ TEST_F(GameSceneLevel, ASecondSettingsLayerIsNotReadForSettingsButItsObjectsAreB
         <layer name="Settings"><gameDesign nightLevel="true"/><candy x="50" y="50"/><star x="4" y="5"/></layer>
     </root>)"));
     std::vector<Vector> stars;
-    f.scene->Factory().Register("star", [&](MechanismContext&, const pugi::xml_node& e,
-                                            const LevelPlacement& p) { stars.push_back(p.Place(e)); });
+    f.scene->Factory().Register({.name = "stars",
+                                 .elements = {"star"},
+                                 .loader = [&](MechanismContext&, const pugi::xml_node& e,
+                                               const LevelPlacement& p) { stars.push_back(p.Place(e)); }});
     ASSERT_TRUE(f.scene->BuildLevel(doc.document_element(), "maps/test.xml"));
     EXPECT_FALSE(f.scene->Context().NightLevel());
     EXPECT_EQ(f.scene->Bodies().candies.size(), 1u);
@@ -265,8 +267,10 @@ TEST_F(GameSceneLevel, CandiesConnectedJoinsTheFirstTwoWithAnUnbreakableChainWhe
 TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     ScopedLogCapture log;
     bool starBuilt = false;
-    f.scene->Factory().Register(
-        "star", [&](MechanismContext&, const pugi::xml_node&, const LevelPlacement&) { starBuilt = true; });
+    f.scene->Factory().Register({.name = "stars",
+                                 .elements = {"star"},
+                                 .loader = [&](MechanismContext&, const pugi::xml_node&,
+                                               const LevelPlacement&) { starBuilt = true; }});
     EXPECT_FALSE(f.Build(
         LevelDoc(R"(<map width="320" height="480"/><gameDesign water="50"/>)", R"(<star x="1" y="1"/>)")));
     EXPECT_TRUE(log->Contains("maps/test.xml", "LevelWithoutCandy"));
@@ -311,10 +315,11 @@ TEST_F(GameSceneLevel, TooManyCandiesAreCappedAndLoggedOnce) {
 TEST_F(GameSceneLevel, TooManyElementsStopTheWalkWithAnError) {
     ScopedLogCapture log;
     int stars = 0;
+    // The stars registered again without a cap, so that only the element limit stops them.
     f.scene->Factory().Register(
-        "star", [&](MechanismContext&, const pugi::xml_node&, const LevelPlacement&) { ++stars; });
-    // The stars' own cap lifted, so that only the element limit stops them.
-    f.scene->Factory().Limit("star", "stars", GameSceneLimits::MaxLevelElements);
+        {.name = "stars",
+         .elements = {"star"},
+         .loader = [&](MechanismContext&, const pugi::xml_node&, const LevelPlacement&) { ++stars; }});
     std::string objects;
     for (size_t i = 0; i < GameSceneLimits::MaxLevelElements + 5; ++i) objects += "<star/>";
     ASSERT_TRUE(f.Build(LevelDoc("<candy/>", objects)));
@@ -332,8 +337,11 @@ TEST_F(GameSceneLevel, BodiesOthersReferToAreBuiltFirstAndTutorialsLast) {
         order.push_back(std::string(e.name()) + "@" + std::to_string(static_cast<int>(p.offsetX)) + "," +
                         std::to_string(static_cast<int>(p.offsetY)));
     };
-    for (const char* name : {"grab", "bomb", "lightbulb", "star", "electro", "map"})
-        f.scene->Factory().Register(name, record);
+    // Bodies others refer to are a family's first pass; "map" and "unknown" no family registers.
+    f.scene->Factory().Register(
+        {.name = "referred", .elements = {"bomb", "lightbulb"}, .firstPass = true, .loader = record});
+    f.scene->Factory().Register(
+        {.name = "others", .elements = {"grab", "star", "electro"}, .loader = record});
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<map width="400" height="300"/><gameDesign mapOffsetX="2" mapOffsetY="3"/><candy/>)",
         R"(<tutorial03/><grab/><tutorialText/><bomb/><star/><tutorial12/><lightbulb/><unknown/><electro/>)")));

@@ -39,7 +39,9 @@ TEST_F(RopeLimits, ALevelTiesNoMoreRopesThanItsLimitsAndLogsOnce) {
         {"a few", 1, 4, 4, 4},
         {"hundreds on one candy", 1, 300, GameSceneLimits::MaxRopesPerCandy,
          GameSceneLimits::MaxRopesPerCandy},
-        {"many candies", 6, 30, GameSceneLimits::MaxRopes, 30},
+        // The first candy's ropes up to its limit, then the next candy's until the budget over the
+        // level's work is spent (GameSceneLimits::MaxLevelWork).
+        {"many candies", 4, 30, 6, GameSceneLimits::MaxRopesPerCandy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,7 +33,7 @@ TEST(SceneBodies, AnEmptyComponentAnswersNoneAndRetiresNothing) {
     EXPECT_EQ(bodies.CameraFocusPoint(), nullptr);
     EXPECT_EQ(bodies.FindLightEmitterByNumber(std::nullopt), nullptr);
     bodies.ResolveCollisions(0.016f);
-    EXPECT_TRUE(bodies.candyPairDistances.empty());
+    EXPECT_TRUE(bodies.candyPairDistances.Empty());
 
     GameScene scene;
     EXPECT_FALSE(SceneBodies::TryRetire(nullptr, CandyRemovalReason::Hazard, nullptr, scene.Mechanisms(),
@@ -107,7 +107,7 @@ TEST(SceneBodiesProtocol, TwoCandiesAreNudgedApartOnlyWhileTheyComeCloser) {
     bodies.ResolveCollisions(0.016f);  // the first pass only remembers the distance
     EXPECT_EQ(a.pos, (Vector{0, 0}));
     EXPECT_EQ(b.pos, (Vector{90, 0}));
-    EXPECT_FLOAT_EQ(bodies.candyPairDistances.at({0, 1}), 90);
+    EXPECT_FLOAT_EQ(bodies.candyPairDistances.Get(0, 1), 90);
 
     b.prevPos = {90, 0};  // it moves closer: both are pushed apart, by its motion
     b.pos = {85, 0};

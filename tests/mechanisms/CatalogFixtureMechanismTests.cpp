@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/CandyContext.h"
@@ -15,6 +16,7 @@
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
+#include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
 
 namespace corvx {
@@ -75,15 +77,21 @@ public:
     std::vector<CandyLetGo> heard;
 };
 
-// The catalog as a family's registration fills it: one loader for its element.
+// The catalog as a family's registration fills it: one registration names the family's element, its cap
+// and its work, and its loader. Nothing else in the game knows the name.
+constexpr size_t PinCap = 3;
 LevelMechanismServices ServicesWithPins(std::vector<std::shared_ptr<HoldingPin>>& made) {
     LevelMechanismServices services;
-    services.catalog.Register("hand", [&made](MechanismContext& context, const pugi::xml_node& element,
-                                              const LevelPlacement& placement) {
-        auto pin = std::make_shared<HoldingPin>(placement.Place(element));
-        made.push_back(pin);
-        context.AddMechanism(pin);
-    });
+    services.catalog.Register({.name = "pins",
+                               .elements = {"holdingPin"},
+                               .cap = PinCap,
+                               .work = 0.5,
+                               .loader = [&made](MechanismContext& context, const pugi::xml_node& element,
+                                                 const LevelPlacement& placement) {
+                                   auto pin = std::make_shared<HoldingPin>(placement.Place(element));
+                                   made.push_back(pin);
+                                   context.AddMechanism(pin);
+                               }});
     return services;
 }
 
@@ -98,7 +106,7 @@ protected:
 
 // The candy is dropped onto the pin, 240 units above the monster.
 const char* const PinnedOverMonster =
-    R"(<candy x="426" y="150"/><hand x="426" y="160"/><target x="426" y="400" targetType="1"/>)";
+    R"(<candy x="426" y="150"/><holdingPin x="426" y="160"/><target x="426" y="400" targetType="1"/>)";
 
 TEST_F(CatalogFixtureMechanism, ItsLoaderBuildsItAndItHoldsTheCandyUntilATapLetsGo) {
     LevelPlayer player(ServicesWithPins(pins));
@@ -136,7 +144,7 @@ TEST_F(CatalogFixtureMechanism, ACandyEatenWhileHeldMakesTheHolderLetGoThroughIt
     LevelPlayer player(ServicesWithPins(pins),
                        [](GameScene& scene) { scene.textures = LevelPlayer::ShippedTextures(); });
     // The pin sits in the monster's mouth: the mouth opens and eats the candy the pin holds.
-    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="390"/><hand x="426" y="400"/>)"
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="390"/><holdingPin x="426" y="400"/>)"
                                       R"(<target x="426" y="400" targetType="1"/>)")));
     const testing::PlayResult won = player.Run(600);
     EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
@@ -152,6 +160,21 @@ TEST_F(CatalogFixtureMechanism, WithoutItsCatalogLineTheElementIsNotBuilt) {
     // Nothing holds the candy: it falls into the monster's mouth at once.
     const testing::PlayResult won = player.Run(400);
     EXPECT_EQ(won.outcome, LevelOutcome::Won) << won.ToString();
+}
+
+// The family's one registration is all the object walk needs: its element is loaded up to its cap, and
+// the first one beyond is named in the line.
+TEST_F(CatalogFixtureMechanism, ItsOneRegistrationCapsItsElementsWithALine) {
+    std::string objects = R"(<candy x="426" y="150"/>)";
+    for (size_t i = 0; i < PinCap + 2; ++i)
+        objects += "<holdingPin x=\"" + std::to_string(100 + i) + "\" y=\"300\"/>";
+    testing::ScopedLogCapture log;
+    LevelPlayer player(ServicesWithPins(pins));
+    ASSERT_TRUE(player.LoadText(Level(objects), "maps/pins.xml"));
+    EXPECT_EQ(pins.size(), PinCap);
+    EXPECT_TRUE(log->Contains("Level maps/pins.xml: element holdingPin at (" + std::to_string(100 + PinCap) +
+                                  ", 300) is beyond the " + std::to_string(PinCap) + " elements of pins",
+                              "TooManyMechanisms"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and each of these lines written once per level file however often the level restarts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
+#include "game/Grab.h"
+#include "game/LevelObjectFactory.h"
 #include "game/Star.h"
 #include "game/tutorials/SceneTutorials.h"
 #include "mechanisms/water/WaterElement.h"
@@ -106,8 +109,9 @@ TEST(LevelHostileValues, ATutorialTextBeyondItsLimitIsCutOnACharacterBoundaryWit
 }
 
 TEST(LevelHostileValues, EveryFamilyAtItsCapStopsAtTheBudgetOverAllFamiliesWithOneLine) {
-    // Full caps of stars, monsters, bubbles, bouncers, pumps and spikes: six caps' worth, more than the
-    // budget allows; the elements are loaded in document order until it is spent.
+    // Full caps of stars, monsters, bubbles, bouncers, pumps and spikes: far more work than the budget
+    // allows; the elements are loaded in document order until it is spent, each weighing its family's
+    // work at the cap divided by the cap.
     std::string objects = "<candy x=\"400\" y=\"100\"/>";
     const std::pair<const char*, size_t> families[] = {{"star", GameSceneLimits::MaxStars},
                                                        {"target", GameSceneLimits::MaxMonsters},
@@ -124,14 +128,77 @@ TEST(LevelHostileValues, EveryFamilyAtItsCapStopsAtTheBudgetOverAllFamiliesWithO
     ASSERT_TRUE(player.LoadText(Level(objects), "maps/everything.xml"));
     EXPECT_EQ(Lines(*log, "MechanismsBeyondBudget"), 1);
     EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 0);
-    // Four caps' worth: stars, monsters, bubbles and bouncers whole; the first pump is left out.
-    const int firstLeftOut = 100 + 64 + 4 + 64 + 64;
-    EXPECT_TRUE(log->Contains("Level maps/everything.xml: element pump at (" + std::to_string(firstLeftOut) +
+    // The stars and the monsters whole, then the bubbles until the work in all passes the budget.
+    const LevelObjectFactory& catalog = player.Scene().Factory();
+    double work = GameSceneLimits::StarsWork + GameSceneLimits::MonstersWork;
+    const LevelObjectFactory::Cap* bubbles = catalog.CapFor("bubble");
+    ASSERT_NE(bubbles, nullptr);
+    size_t keptBubbles = 0;
+    while (work + bubbles->work / double(bubbles->limit) <= GameSceneLimits::MaxLevelWork + 1e-9) {
+        work += bubbles->work / double(bubbles->limit);
+        ++keptBubbles;
+    }
+    ASSERT_LT(keptBubbles, bubbles->limit);
+    const size_t firstLeftOut = 100 + GameSceneLimits::MaxStars + GameSceneLimits::MaxMonsters + keptBubbles;
+    EXPECT_TRUE(log->Contains("Level maps/everything.xml: element bubble at (" +
+                                  std::to_string(firstLeftOut) +
                                   ", 300) goes beyond the work a level may ask",
                               "MechanismsBeyondBudget"));
     EXPECT_EQ(player.Scene().stars.size(), GameSceneLimits::MaxStars);
     EXPECT_EQ(player.Scene().targets.size(), GameSceneLimits::MaxMonsters);
     player.Run(10, false);
+}
+
+// A body's ropes are relaxed against each other: the k-th anchor on one body weighs k steps, so ropes
+// spread over many candies spend the budget slower than ropes on one, and a body's limit is never spent
+// from the budget; however the anchor spells the candy's number.
+TEST(LevelHostileValues, RopesWeighMoreTheMoreOneBodyHoldsAndStopAtTheBudget) {
+    const double step = GameSceneLimits::RopeWorkStep;
+    const size_t perBody = GameSceneLimits::MaxRopesPerCandy;
+    // A body at its limit, and how many single ropes on other candies still fit beside it.
+    const double full = step * double(perBody * (perBody + 1) / 2);
+    ASSERT_LE(full, GameSceneLimits::MaxLevelWork);
+    const size_t singles = static_cast<size_t>((GameSceneLimits::MaxLevelWork - full) / step + 1e-9);
+    struct Case {
+        const char* name;
+        size_t candies;  // the anchors go round them, in this order
+        std::vector<std::string> numbers;
+        size_t kept;
+        int beyondBudget, tooMany;
+    };
+    std::vector<std::string> onFirst(perBody + 3, "c0");
+    std::vector<std::string> spelt(perBody + 3, " C0 ");
+    std::vector<std::string> spread;
+    for (size_t i = 0; i < GameSceneLimits::MaxCandies; ++i) spread.push_back("c" + std::to_string(i));
+    std::vector<std::string> fullThenSpread = onFirst;
+    fullThenSpread.insert(fullThenSpread.end(), spread.begin() + 1, spread.end());
+    const Case cases[] = {
+        {"one candy past its limit", 1, onFirst, perBody, 0, 1},
+        {"its number in other cases and spaces", 1, spelt, perBody, 0, 1},
+        {"one rope on each candy", GameSceneLimits::MaxCandies, spread,
+         std::min(spread.size(), static_cast<size_t>(GameSceneLimits::MaxLevelWork / step + 1e-9)), 0, 0},
+        {"a full candy, then one rope on each other", GameSceneLimits::MaxCandies, fullThenSpread,
+         perBody + singles, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string objects;
+        for (size_t i = 0; i < c.candies; ++i)
+            objects += "<candy x=\"" + std::to_string(100 + 40 * i) + "\" y=\"200\" candyNumber=\"c" +
+                       std::to_string(i) + "\"/>";
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            objects += "<grab x=\"" + std::to_string(100 + i) + "\" y=\"60\" length=\"100\" radius=\"-1\" " +
+                       "candyNumber=\"" + c.numbers[i] + "\"/>";
+        ScopedLogCapture log;
+        LevelPlayer player;
+        ASSERT_TRUE(player.LoadText(Level(objects), "maps/ropes.xml"));
+        size_t ropes = 0;
+        for (const auto& grab : player.Scene().grabs) ropes += grab->Rope() != nullptr;
+        EXPECT_EQ(ropes, c.kept);
+        EXPECT_EQ(Lines(*log, "MechanismsBeyondBudget"), c.beyondBudget);
+        EXPECT_EQ(Lines(*log, "TooManyRopes"), c.tooMany);
+        player.Run(10, false);
+    }
 }
 
 TEST(LevelHostileValues, ALevelsSettingsGivenManyTimesAreReadFromTheLastAndTheRepeatIsSaidOnce) {

@@ -4,14 +4,15 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/MechanismCatalogInstall.h"
 #include "game/CandyContext.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelObjectFactory.h"
-#include "mechanisms/MechanismCaps.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -34,49 +35,89 @@ int Lines(const testing::CapturingLogFactory& log, const std::string& event) {
     return lines;
 }
 
-TEST(MechanismCaps, EveryFamilyElementOfTheCatalogHasTheCapOfItsRow) {
+TEST(MechanismCaps, EveryFamilyOfTheCatalogIsCappedWithinTheBudgetAndNamesItsElementsOnce) {
     const LevelMechanismServices services = MechanismServices();
-    std::set<std::string_view> capped;
-    for (const MechanismCap& row : MechanismCaps::Table()) {
-        SCOPED_TRACE(std::string(row.family));
-        EXPECT_GT(row.limit, 8u);  // far above the one or two a shipped level holds
-        for (std::string_view element : row.elements) {
-            if (element.empty()) continue;
-            EXPECT_TRUE(services.catalog.Has(element)) << element;
+    std::set<std::string> names;
+    ASSERT_FALSE(services.catalog.Families().empty());
+    for (const LevelObjectFactory::Family& family : services.catalog.Families()) {
+        SCOPED_TRACE(family.name);
+        EXPECT_GT(family.cap, 8u);  // far above the one or two a shipped level holds
+        // A family alone at its cap fits in the budget over the level's work.
+        EXPECT_GT(family.work, 0.0);
+        EXPECT_LE(family.work, GameSceneLimits::MaxLevelWork);
+        EXPECT_TRUE(family.loader);
+        ASSERT_FALSE(family.elements.empty());
+        for (const std::string& element : family.elements) {
+            EXPECT_TRUE(names.insert(element).second) << element << " is in two families";
             const LevelObjectFactory::Cap* cap = services.catalog.CapFor(element);
             ASSERT_NE(cap, nullptr) << element;
-            EXPECT_EQ(cap->family, row.family);
-            EXPECT_EQ(cap->limit, row.limit);
-            EXPECT_TRUE(capped.insert(element).second) << element << " is in two rows";
+            EXPECT_EQ(cap->family, family.name);
+            EXPECT_EQ(cap->limit, family.cap);
+            // The bodies other elements refer to by number are built first.
+            const bool referred =
+                element == "axe" || element == "bomb" || element == "lightBulb" || element == "lightbulb";
+            EXPECT_EQ(services.catalog.IsFirstPass(element), referred) << element;
         }
     }
-    // No element a family loads is left without a cap.
-    for (std::string_view name :
-         {"lightBulb",   "lightbulb",    "axe",           "bomb",          "gap",          "mouse",
-          "hand",        "pipe",         "ants",          "sock",          "load",         "pump",
-          "ghost",       "spike1",       "spike2",        "spike3",        "spike4",       "electro",
-          "bubble",      "rocket",       "lantern",       "bouncer1",      "bouncer2",     "steamTube",
-          "transporter", "conveyorBelt", "rotatedCircle", "pauseSwitcher", "gravitySwitch"})
-        EXPECT_TRUE(capped.count(name)) << name;
+}
+
+// Some attributes a family's element needs to be built at all (the size of a belt, a disc, spikes or a
+// bouncer, a hand's segment, an ant trail's path); the others build from the position alone.
+std::string Attributes(std::string_view element) {
+    if (element == "conveyorBelt" || element == "transporter") return R"(length="120" width="30")";
+    if (element == "rotatedCircle") return R"(size="100")";
+    if (element == "hand") return R"(segmentsCount="1" segment1Angle="0" segment1Length="80")";
+    if (element == "ants") return R"(path="40,0, 40,40")";
+    if (element.starts_with("spike") || element.starts_with("bouncer") || element == "electro")
+        return R"(size="1")";
+    return "";
+}
+
+// Every element name a family registers builds something into the scene: a mechanism, a candy-like body
+// (axes, bombs and light bulbs), or pictures that a frame draws (bouncers and spikes join the level's
+// hazards), so that no name is registered and silently dropped.
+TEST(MechanismCaps, EveryRegisteredElementNameBuildsItsMechanism) {
+    const LevelMechanismServices services = MechanismServices();
+    struct Built {
+        size_t mechanisms, bodies, draws;
+    };
+    const auto built = [](const std::string& objects) {
+        LevelPlayer player(&LevelPlayer::UseShippedTextures);
+        EXPECT_TRUE(player.LoadText(Level(objects)));
+        testing::ScopedRecordingBackend backend;
+        player.Scene().Draw();
+        return Built{player.Scene().Mechanisms().Size(), player.Scene().Bodies().candies.size(),
+                     backend->calls.size()};
+    };
+    const std::string candy = R"(<candy x="400" y="100"/>)";
+    const Built bare = built(candy);
+    for (const LevelObjectFactory::Family& family : services.catalog.Families())
+        for (const std::string& element : family.elements) {
+            SCOPED_TRACE(element);
+            const Built with =
+                built(candy + "<" + element + R"( x="300" y="300" )" + Attributes(element) + "/>");
+            EXPECT_TRUE(with.mechanisms > bare.mechanisms || with.bodies > bare.bodies ||
+                        with.draws > bare.draws);
+        }
 }
 
 TEST(MechanismCaps, ALevelLoadsAFamilyUpToItsCapAndNamesTheFirstElementLeftOut) {
-    for (const MechanismCap& row : MechanismCaps::Table()) {
-        const std::string_view element =
-            row.elements.back().empty() ? row.elements.front() : row.elements.back();
-        SCOPED_TRACE(std::string(element));
-        for (const size_t count : {row.limit, row.limit + 3}) {
+    const LevelMechanismServices services = MechanismServices();
+    for (const LevelObjectFactory::Family& family : services.catalog.Families()) {
+        const std::string& element = family.elements.back();
+        SCOPED_TRACE(element);
+        for (const size_t count : {family.cap, family.cap + 3}) {
             ScopedLogCapture log;
             LevelPlayer player;
             ASSERT_TRUE(player.LoadText(Level(Crowd(element, count)), "maps/crowded.xml"));
-            const bool over = count > row.limit;
+            const bool over = count > family.cap;
             EXPECT_EQ(Lines(*log, "TooManyMechanisms"), over ? 1 : 0);
             if (!over) continue;
-            // The first element beyond the cap is the one at index `limit`.
-            const std::string first = std::to_string(100 + row.limit);
-            EXPECT_TRUE(log->Contains("Level maps/crowded.xml: element " + std::string(element) + " at (" +
-                                          first + ", 300) is beyond the " + std::to_string(row.limit) +
-                                          " elements of " + std::string(row.family),
+            // The first element beyond the cap is the one at index `cap`.
+            const std::string first = std::to_string(100 + family.cap);
+            EXPECT_TRUE(log->Contains("Level maps/crowded.xml: element " + element + " at (" + first +
+                                          ", 300) is beyond the " + std::to_string(family.cap) +
+                                          " elements of " + family.name,
                                       "TooManyMechanisms"));
         }
     }

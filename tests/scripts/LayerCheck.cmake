@@ -1,6 +1,7 @@
-# The include check of the one-way layers: the source tree passes it, and a planted include against
-# the order (a system header outside render/ and host/, a forward declaration of a higher folder's class)
-# makes it fail naming file and line.
+# The include check of the one-way layers and of mechanism families including each other: the source
+# tree passes it, and a planted include against the order (a system header outside render/ and host/, a
+# forward declaration of a higher folder's class, one family including another) makes it fail naming
+# file and line.
 add_test(NAME LayerCheck.SourceTreeFollowsTheLayerOrder
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/check_layers.py --root ${CMAKE_SOURCE_DIR})
 add_test(NAME LayerCheck.PlantedIncludesAreReported

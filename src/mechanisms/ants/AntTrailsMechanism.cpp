@@ -43,8 +43,8 @@ float ReadSpeed(const pugi::xml_node& element, const LevelElementLog& log) {
 }  // namespace
 
 void AntTrailsMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("ants", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) {
+    const auto load = [](MechanismContext& context, const pugi::xml_node& element,
+                         const LevelPlacement& placement) {
         const LevelElementLog log{AntTrailsLog::Category, context.LevelFileName(), element};
         const float speed = ReadSpeed(element, log) * placement.scale;
         bool truncated = false;
@@ -67,7 +67,8 @@ void AntTrailsMechanism::Register(LevelObjectFactory& catalog) {
         if (trail->AntsCapped())
             log.Write(AntTrailsLog::PathTruncated, static_cast<int64_t>(AntsPath::MaxAnts));
         LevelTrails(context)->Add(std::move(trail));
-    });
+    };
+    catalog.Register({.name = "ants", .elements = {"ants"}, .cap = 16, .work = 2.75, .loader = load});
 }
 
 void AntTrailsMechanism::Add(std::shared_ptr<AntsPath> trail) {

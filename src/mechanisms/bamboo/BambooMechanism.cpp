@@ -65,16 +65,20 @@ void ShrinkIntoTube(MechanismContext& context, CandyContext& candy, const Bamboo
 }  // namespace
 
 void BambooMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("pipe", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) {
-        const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
-        const Vector at = placement.Place(element);
-        auto tube = std::make_shared<BambooTube>();
-        const LevelTextureSource& textures = context.Textures();
-        tube->InitWithPositionAngle(at.X, at.Y, angle, placement.scale,
-                                    textures ? textures("obj_bamboo_tube") : nullptr);
-        LevelTubes(context)->Add(std::move(tube));
-    });
+    catalog.Register({.name = "bamboo",
+                      .elements = {"pipe"},
+                      .cap = 32,
+                      .work = 1.25,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
+                          const Vector at = placement.Place(element);
+                          auto tube = std::make_shared<BambooTube>();
+                          const LevelTextureSource& textures = context.Textures();
+                          tube->InitWithPositionAngle(at.X, at.Y, angle, placement.scale,
+                                                      textures ? textures("obj_bamboo_tube") : nullptr);
+                          LevelTubes(context)->Add(std::move(tube));
+                      }});
 }
 
 void BambooMechanism::Add(std::shared_ptr<BambooTube> tube) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "game/CandyBody.h"
 #include "game/CandyCapabilities.h"
@@ -81,10 +82,18 @@ std::shared_ptr<CandyContext> BombMechanism::LoadBomb(MechanismContext& context,
 }
 
 void BombMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("axe", [](MechanismContext& context, const pugi::xml_node& element,
-                               const LevelPlacement& placement) { LoadAxe(context, element, placement); });
-    catalog.Register("bomb", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) { LoadBomb(context, element, placement); });
+    catalog.Register({.name = "bombs",
+                      .elements = {"axe", "bomb"},
+                      .cap = 16,
+                      .work = 1.5,
+                      .firstPass = true,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          if (std::string_view(element.name()) == "axe")
+                              LoadAxe(context, element, placement);
+                          else
+                              LoadBomb(context, element, placement);
+                      }});
 }
 
 bool BombMechanism::TryCutAxeOnlyChain(MechanismContext& context, const CandyContext& axe, Bungee& rope) {

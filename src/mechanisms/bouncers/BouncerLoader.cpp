@@ -71,8 +71,8 @@ void BouncerLoader::Register(LevelObjectFactory& catalog) {
         if (!bouncer) return;
         BouncerMechanism::ForLevel(context)->Join(std::move(bouncer));
     };
-    catalog.Register("bouncer1", load);
-    catalog.Register("bouncer2", load);
+    catalog.Register(
+        {.name = "bouncers", .elements = {"bouncer1", "bouncer2"}, .cap = 64, .work = 3.75, .loader = load});
 }
 
 }  // namespace corvx

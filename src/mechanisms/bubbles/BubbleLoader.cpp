@@ -11,14 +11,19 @@
 namespace corvx {
 
 void BubbleLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register("bubble", [](MechanismContext& context, const pugi::xml_node& element,
-                                  const LevelPlacement& placement) {
-        const auto mechanism = BubbleMechanism::ForLevel(context);
-        auto bubble = std::make_shared<Bubble>();
-        const LevelTextureSource& textures = context.Textures();
-        bubble->InitAt(textures ? textures("obj_bubble") : nullptr, placement.Place(element));
-        mechanism->Add(bubble);
-    });
+    catalog.Register({.name = "bubbles",
+                      .elements = {"bubble"},
+                      .cap = 64,
+                      .work = 2.5,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const auto mechanism = BubbleMechanism::ForLevel(context);
+                          auto bubble = std::make_shared<Bubble>();
+                          const LevelTextureSource& textures = context.Textures();
+                          bubble->InitAt(textures ? textures("obj_bubble") : nullptr,
+                                         placement.Place(element));
+                          mechanism->Add(bubble);
+                      }});
 }
 
 }  // namespace corvx

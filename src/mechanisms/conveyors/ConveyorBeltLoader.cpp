@@ -93,8 +93,11 @@ void ConveyorBeltLoader::Register(LevelObjectFactory& catalog) {
             Load(element, placement, textures ? textures("obj_conveyor") : nullptr, context.LevelFileName());
         LevelBelts(context)->Push(std::move(belt));
     };
-    catalog.Register("conveyorBelt", load);
-    catalog.Register("transporter", load);
+    catalog.Register({.name = "conveyors",
+                      .elements = {"conveyorBelt", "transporter"},
+                      .cap = 32,
+                      .work = 1.0,
+                      .loader = load});
 }
 
 }  // namespace corvx

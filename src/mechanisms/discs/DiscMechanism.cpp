@@ -84,12 +84,17 @@ std::shared_ptr<RotatedCircle> DiscMechanism::Load(const pugi::xml_node& element
 }
 
 void DiscMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("rotatedCircle", [](MechanismContext& context, const pugi::xml_node& element,
-                                         const LevelPlacement& placement) {
-        const LevelTextureSource& textures = context.Textures();
-        LevelDiscs(context)->Add(Load(element, placement.Place(element),
-                                      textures ? textures("obj_vinil") : nullptr, context.LevelFileName()));
-    });
+    catalog.Register({.name = "discs",
+                      .elements = {"rotatedCircle"},
+                      .cap = 32,
+                      .work = 1.0,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const LevelTextureSource& textures = context.Textures();
+                          LevelDiscs(context)->Add(Load(element, placement.Place(element),
+                                                        textures ? textures("obj_vinil") : nullptr,
+                                                        context.LevelFileName()));
+                      }});
 }
 
 void DiscMechanism::Add(std::shared_ptr<RotatedCircle> disc) {

@@ -120,23 +120,29 @@ std::string RetiringGhostApparition::ToString() const {
 }
 
 void Ghost::Register(LevelObjectFactory& catalog) {
-    catalog.Register("ghost", [](MechanismContext& context, const pugi::xml_node& element,
-                                 const LevelPlacement& placement) {
-        const float radius = ReadRadius(context, element);
-        const float angle = ReadAngle(context, element);
-        int32_t forms = 0;
-        if (LevelAttributes::PlainBool(element, "bouncer")) forms |= Bit(GhostForm::Bouncer);
-        if (LevelAttributes::PlainBool(element, "grab")) forms |= Bit(GhostForm::Grab);
-        if (LevelAttributes::PlainBool(element, "bubble")) forms |= Bit(GhostForm::Bubble);
-        // The lists the forms join exist from the start, so that they step and draw in load order.
-        if (forms & Bit(GhostForm::Bubble)) BubbleMechanism::ForLevel(context);
-        if (forms & Bit(GhostForm::Bouncer)) BouncerMechanism::ForLevel(context);
-        auto ghost = std::make_shared<Ghost>();
-        ghost->InitWithPositionPossibleFormsGrabRadiusBouncerAngle(
-            context, placement.Place(element), forms,
-            radius == TiedAtOnce ? radius : radius * placement.scale, angle);
-        context.AddMechanism(ghost);
-    });
+    catalog.Register({.name = "ghosts",
+                      .elements = {"ghost"},
+                      .cap = 32,
+                      .work = 1.5,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const float radius = ReadRadius(context, element);
+                          const float angle = ReadAngle(context, element);
+                          int32_t forms = 0;
+                          if (LevelAttributes::PlainBool(element, "bouncer"))
+                              forms |= Bit(GhostForm::Bouncer);
+                          if (LevelAttributes::PlainBool(element, "grab")) forms |= Bit(GhostForm::Grab);
+                          if (LevelAttributes::PlainBool(element, "bubble")) forms |= Bit(GhostForm::Bubble);
+                          // The lists the forms join exist from the start, so that they step and draw in load
+                          // order.
+                          if (forms & Bit(GhostForm::Bubble)) BubbleMechanism::ForLevel(context);
+                          if (forms & Bit(GhostForm::Bouncer)) BouncerMechanism::ForLevel(context);
+                          auto ghost = std::make_shared<Ghost>();
+                          ghost->InitWithPositionPossibleFormsGrabRadiusBouncerAngle(
+                              context, placement.Place(element), forms,
+                              radius == TiedAtOnce ? radius : radius * placement.scale, angle);
+                          context.AddMechanism(ghost);
+                      }});
 }
 
 void Ghost::InitWithPositionPossibleFormsGrabRadiusBouncerAngle(MechanismContext& scene, Vector position,

@@ -39,14 +39,18 @@ std::shared_ptr<ToggleButton> GravityLoader::CreateGravityButton(const LevelText
 }
 
 void GravityLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register("gravitySwitch", [](MechanismContext& context, const pugi::xml_node& element,
-                                         const LevelPlacement& placement) {
-        auto* state = dynamic_cast<GravityState*>(&context.Gravity());
-        // Without vertical gravity there is nothing to turn.
-        if (!state || state->LevelGravity().Y == 0.0f) return;
-        state->AddButton(CreateGravityButton(context.Textures(), placement.Place(element)));
-        state->JoinLevel(context);
-    });
+    catalog.Register({.name = "gravity",
+                      .elements = {"gravitySwitch"},
+                      .cap = 16,
+                      .work = 0.25,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          auto* state = dynamic_cast<GravityState*>(&context.Gravity());
+                          // Without vertical gravity there is nothing to turn.
+                          if (!state || state->LevelGravity().Y == 0.0f) return;
+                          state->AddButton(CreateGravityButton(context.Textures(), placement.Place(element)));
+                          state->JoinLevel(context);
+                      }});
 }
 
 }  // namespace corvx

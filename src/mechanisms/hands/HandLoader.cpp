@@ -82,12 +82,16 @@ std::shared_ptr<MechanicalHand> HandLoader::Load(const pugi::xml_node& element, 
 }
 
 void HandLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register("hand", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) {
-        const auto hands = LevelHands(context);
-        hands->Add(Load(element, placement.Place(element), placement.scale, hands->Texture(),
-                        context.LevelFileName()));
-    });
+    catalog.Register({.name = "hands",
+                      .elements = {"hand"},
+                      .cap = 32,
+                      .work = 1.0,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const auto hands = LevelHands(context);
+                          hands->Add(Load(element, placement.Place(element), placement.scale,
+                                          hands->Texture(), context.LevelFileName()));
+                      }});
 }
 
 }  // namespace corvx

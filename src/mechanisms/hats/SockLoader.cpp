@@ -74,19 +74,25 @@ std::shared_ptr<Sock> SockLoader::Load(const pugi::xml_node& element, Vector pos
 }
 
 void SockLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register("sock", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) {
-        const LevelTextureSource& textures = context.Textures();
-        const std::string level = context.LevelFileName();
-        const int group = LevelAttributes::Integer(element, "group");
-        SockLooks looks;
-        if (textures) {
-            looks.hat = textures(Sock::TextureFor(group, SpecialEvents::IsXmas()));
-            if (group >= 2) looks.band = textures("obj_hat_maskable");
-        }
-        if (group >= 2) looks.bandColor = SockBandPalette::ColorForGroup(SockBandPalette::Shared(), group);
-        LevelHats(context)->Add(Load(element, placement.Place(element), looks, level));
-    });
+    catalog.Register({.name = "hats",
+                      .elements = {"sock"},
+                      .cap = 32,
+                      .work = 1.25,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const LevelTextureSource& textures = context.Textures();
+                          const std::string level = context.LevelFileName();
+                          const int group = LevelAttributes::Integer(element, "group");
+                          SockLooks looks;
+                          if (textures) {
+                              looks.hat = textures(Sock::TextureFor(group, SpecialEvents::IsXmas()));
+                              if (group >= 2) looks.band = textures("obj_hat_maskable");
+                          }
+                          if (group >= 2)
+                              looks.bandColor =
+                                  SockBandPalette::ColorForGroup(SockBandPalette::Shared(), group);
+                          LevelHats(context)->Add(Load(element, placement.Place(element), looks, level));
+                      }});
 }
 
 }  // namespace corvx

@@ -61,37 +61,42 @@ std::shared_ptr<Lantern> LanternLoader::Load(const pugi::xml_node& element, Vect
 }
 
 void LanternLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register("lantern", [](MechanismContext& context, const pugi::xml_node& element,
-                                   const LevelPlacement& placement) {
-        const LevelTextureSource& textures = context.Textures();
-        const int32_t choice = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
-        const int quad = CandyQuadFor(choice);
-        std::shared_ptr<Texture2D> texture = textures ? textures("obj_lantern") : nullptr;
-        std::shared_ptr<Texture2D> candyTexture =
-            textures && quad >= 10 ? textures(CandySkinHelper::GetCandyResource(choice)) : nullptr;
-        const std::string level = context.LevelFileName();
-        auto lantern = Load(element, placement.Place(element), texture, candyTexture, quad, level);
-        const auto network = LevelLanterns(context);
-        network->Add(lantern);
-        if (!LevelAttributes::PlainBool(element, "candyCaptured")) return;
-        const auto& candies = context.Candies();
-        const auto candy = candies.empty() ? nullptr : candies.front();
-        if (!candy || !candy->WholeBody || !candy->WholeBody->Point) {
-            LogFor(LanternLoaderLog::CapturedWithoutCandy, level, element);
-            return;
-        }
-        if (!candy->Lifecycle.Attachments.InLantern) {
-            const CandyAttachmentSnapshot detached = candy->Lifecycle.Attachments.CaptureInLantern();
-            context.ReleaseCaptureAttachments(detached, *candy->WholeBody->Point);
-            context.ReleaseRopesForPoint(candy->WholeBody->Point.get());
-        }
-        network->CaptureCandy(context, candy->WholeBody->Point, *lantern);
-        if (const auto& image = candy->WholeBody->Visual) {
-            image->x = candy->WholeBody->Point->pos.X;
-            image->y = candy->WholeBody->Point->pos.Y;
-            image->color = {0, 0, 0, 0};
-        }
-    });
+    catalog.Register(
+        {.name = "lanterns",
+         .elements = {"lantern"},
+         .cap = 32,
+         .work = 1.75,
+         .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                      const LevelPlacement& placement) {
+             const LevelTextureSource& textures = context.Textures();
+             const int32_t choice = Preferences::GetIntForKey(PreferenceKeys::SelectedCandy);
+             const int quad = CandyQuadFor(choice);
+             std::shared_ptr<Texture2D> texture = textures ? textures("obj_lantern") : nullptr;
+             std::shared_ptr<Texture2D> candyTexture =
+                 textures && quad >= 10 ? textures(CandySkinHelper::GetCandyResource(choice)) : nullptr;
+             const std::string level = context.LevelFileName();
+             auto lantern = Load(element, placement.Place(element), texture, candyTexture, quad, level);
+             const auto network = LevelLanterns(context);
+             network->Add(lantern);
+             if (!LevelAttributes::PlainBool(element, "candyCaptured")) return;
+             const auto& candies = context.Candies();
+             const auto candy = candies.empty() ? nullptr : candies.front();
+             if (!candy || !candy->WholeBody || !candy->WholeBody->Point) {
+                 LogFor(LanternLoaderLog::CapturedWithoutCandy, level, element);
+                 return;
+             }
+             if (!candy->Lifecycle.Attachments.InLantern) {
+                 const CandyAttachmentSnapshot detached = candy->Lifecycle.Attachments.CaptureInLantern();
+                 context.ReleaseCaptureAttachments(detached, *candy->WholeBody->Point);
+                 context.ReleaseRopesForPoint(candy->WholeBody->Point.get());
+             }
+             network->CaptureCandy(context, candy->WholeBody->Point, *lantern);
+             if (const auto& image = candy->WholeBody->Visual) {
+                 image->x = candy->WholeBody->Point->pos.X;
+                 image->y = candy->WholeBody->Point->pos.Y;
+                 image->color = {0, 0, 0, 0};
+             }
+         }});
 }
 
 }  // namespace corvx

@@ -74,8 +74,8 @@ void LoadMouse(MechanismContext& context, const pugi::xml_node& element, const L
 }  // namespace
 
 void MiceMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("mouse", &LoadMouse);
-    catalog.Register("gap", &LoadMouse);
+    catalog.Register(
+        {.name = "mice", .elements = {"mouse", "gap"}, .cap = MaxMice, .work = 0.25, .loader = &LoadMouse});
 }
 
 void MiceMechanism::PlaySounds(MechanismContext& context) {

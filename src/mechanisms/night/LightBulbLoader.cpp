@@ -71,8 +71,12 @@ std::shared_ptr<CandyContext> LightBulbLoader::Load(MechanismContext& context, c
 void LightBulbLoader::Register(LevelObjectFactory& catalog) {
     const auto load = [](MechanismContext& context, const pugi::xml_node& element,
                          const LevelPlacement& placement) { Load(context, element, placement); };
-    catalog.Register("lightBulb", load);
-    catalog.Register("lightbulb", load);
+    catalog.Register({.name = "night",
+                      .elements = {"lightBulb", "lightbulb"},
+                      .cap = 16,
+                      .work = 0.5,
+                      .firstPass = true,
+                      .loader = load});
 }
 
 }  // namespace corvx

@@ -54,14 +54,19 @@ void PushPoint(const Pump& pump, MaterialPoint& point, const BaseElement* boxObj
 }  // namespace
 
 void PumpMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("pump", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) {
-        const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
-        auto pump = std::make_shared<Pump>();
-        const LevelTextureSource& textures = context.Textures();
-        pump->InitAt(placement.Place(element), angle + 90, textures ? textures("obj_pump") : nullptr);
-        LevelPumps(context)->Add(std::move(pump));
-    });
+    catalog.Register({.name = "pumps",
+                      .elements = {"pump"},
+                      .cap = 64,
+                      .work = 0.5,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
+                          auto pump = std::make_shared<Pump>();
+                          const LevelTextureSource& textures = context.Textures();
+                          pump->InitAt(placement.Place(element), angle + 90,
+                                       textures ? textures("obj_pump") : nullptr);
+                          LevelPumps(context)->Add(std::move(pump));
+                      }});
 }
 
 void PumpMechanism::Add(std::shared_ptr<Pump> pump) {

@@ -99,11 +99,16 @@ std::shared_ptr<Rocket> RocketLoader::Load(const pugi::xml_node& element, Vector
 }
 
 void RocketLoader::Register(LevelObjectFactory& catalog) {
-    catalog.Register("rocket", [](MechanismContext& context, const pugi::xml_node& element,
-                                  const LevelPlacement& placement) {
-        const auto rockets = LevelRockets(context);
-        rockets->Add(Load(element, placement.Place(element), rockets->Texture(), context.LevelFileName()));
-    });
+    catalog.Register({.name = "rockets",
+                      .elements = {"rocket"},
+                      .cap = 32,
+                      .work = 2.5,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const auto rockets = LevelRockets(context);
+                          rockets->Add(Load(element, placement.Place(element), rockets->Texture(),
+                                            context.LevelFileName()));
+                      }});
 }
 
 }  // namespace corvx

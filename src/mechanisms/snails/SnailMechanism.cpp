@@ -55,11 +55,15 @@ std::shared_ptr<SnailMechanism> LevelSnails(MechanismContext& context) {
 }  // namespace
 
 void SnailMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("load", [](MechanismContext& context, const pugi::xml_node& element,
-                                const LevelPlacement& placement) {
-        const auto keeper = LevelSnails(context);
-        keeper->Add(std::make_shared<Snail>(placement.Place(element), keeper->Texture()));
-    });
+    catalog.Register({.name = "snails",
+                      .elements = {"load"},
+                      .cap = 32,
+                      .work = 1.5,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const auto keeper = LevelSnails(context);
+                          keeper->Add(std::make_shared<Snail>(placement.Place(element), keeper->Texture()));
+                      }});
 }
 
 void SnailMechanism::Add(std::shared_ptr<Snail> snail) {

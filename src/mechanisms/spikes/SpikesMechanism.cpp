@@ -105,7 +105,11 @@ std::shared_ptr<Spikes> SpikesMechanism::Load(MechanismContext& context, const p
 void SpikesMechanism::Register(LevelObjectFactory& catalog) {
     const auto load = [](MechanismContext& context, const pugi::xml_node& element,
                          const LevelPlacement& placement) { Load(context, element, placement); };
-    for (const char* name : {"spike1", "spike2", "spike3", "spike4", "electro"}) catalog.Register(name, load);
+    catalog.Register({.name = "spikes",
+                      .elements = {"spike1", "spike2", "spike3", "spike4", "electro"},
+                      .cap = 64,
+                      .work = 1.5,
+                      .loader = load});
 }
 
 void SpikesMechanism::RotateAllSpikesWithID(MechanismContext&, int group) {

@@ -27,16 +27,20 @@ std::shared_ptr<SteamMechanism> LevelSteamTubes(MechanismContext& context) {
 }  // namespace
 
 void SteamMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("steamTube", [](MechanismContext& context, const pugi::xml_node& element,
-                                     const LevelPlacement& placement) {
-        const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
-        const Vector at = placement.Place(element);
-        auto tube = std::make_shared<SteamTube>();
-        const LevelTextureSource& textures = context.Textures();
-        tube->InitWithPositionAngle(at.X, at.Y, angle, placement.scale,
-                                    textures ? textures("obj_pipe") : nullptr);
-        LevelSteamTubes(context)->Add(std::move(tube));
-    });
+    catalog.Register({.name = "steam",
+                      .elements = {"steamTube"},
+                      .cap = 12,
+                      .work = 1.0,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) {
+                          const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());
+                          const Vector at = placement.Place(element);
+                          auto tube = std::make_shared<SteamTube>();
+                          const LevelTextureSource& textures = context.Textures();
+                          tube->InitWithPositionAngle(at.X, at.Y, angle, placement.scale,
+                                                      textures ? textures("obj_pipe") : nullptr);
+                          LevelSteamTubes(context)->Add(std::move(tube));
+                      }});
 }
 
 void SteamMechanism::Add(std::shared_ptr<SteamTube> tube) {

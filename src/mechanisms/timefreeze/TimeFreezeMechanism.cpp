@@ -43,9 +43,12 @@ std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::Load(MechanismContext& conte
 }
 
 void TimeFreezeMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register("pauseSwitcher",
-                     [](MechanismContext& context, const pugi::xml_node& element,
-                        const LevelPlacement& placement) { Load(context, element, placement); });
+    catalog.Register({.name = "timefreeze",
+                      .elements = {"pauseSwitcher"},
+                      .cap = 16,
+                      .work = 0.25,
+                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                   const LevelPlacement& placement) { Load(context, element, placement); }});
 }
 
 std::shared_ptr<PauseSwitcher> TimeFreezeMechanism::PauseSwitcherAt(Vector world) const {

@@ -3,6 +3,7 @@
 // takes the candy over in the next step with a burst at its own centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -75,18 +76,22 @@ TEST_F(BubbleScene, AFallingCandyIsCaughtWearsTheBubbleAndRises) {
 }
 
 // A bomb and an axe are carried up like a candy: each wears its own bubble centred on its body, drawn
-// there, and rises.
+// there, and rises; an axe swinging on its chain into a bubble wears it centred on it too.
 TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCentredOnThem) {
-    auto player = Play(R"(<candy x="426" y="100"/><grab x="426" y="40" length="40" radius="-1"/>)"
-                       R"(<axe x="250" y="100"/><bubble x="250" y="200"/>)"
-                       R"(<bomb x="600" y="100"/><bubble x="600" y="200"/>)");
+    auto player = Play(R"(<candy x="700" y="100"/><grab x="700" y="40" length="40" radius="-1"/>)"
+                       R"(<axe x="250" y="100" axeNumber="1"/><bubble x="250" y="200"/>)"
+                       R"(<bomb x="600" y="100"/><bubble x="600" y="200"/>)"
+                       R"(<axe x="470" y="60" axeNumber="2"/><bubble x="380" y="200"/>)"
+                       R"(<grab x="350" y="60" length="130" radius="-1" axed="true" axeNumber="2"/>)");
     GameScene& scene = player->Scene();
     std::vector<std::shared_ptr<CandyBody>> carried;
     for (const auto& candy : scene.Bodies().candies)
         if (candy->Axe || candy->Bomb) carried.push_back(candy->WholeBody);
-    ASSERT_EQ(carried.size(), 2u);
-    for (int tick = 0; tick < 200 && !(carried[0]->Bubble && carried[1]->Bubble); ++tick)
-        player->Run(1, false);
+    ASSERT_EQ(carried.size(), 3u);
+    const auto allCaught = [&] {
+        return std::all_of(carried.begin(), carried.end(), [](const auto& body) { return body->Bubble; });
+    };
+    for (int tick = 0; tick < 200 && !allCaught(); ++tick) player->Run(1, false);
     std::vector<float> caughtAt;
     for (const auto& body : carried) {
         ASSERT_TRUE(body->Bubble);
@@ -96,13 +101,35 @@ TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCent
     player->Run(120, false);
     testing::ScopedRecordingBackend backend;
     scene.Draw();
+    const auto centreOf = [](const testing::RenderCall& call) {
+        Vector sum{0, 0};
+        for (const auto& vertex : call.texturedVertices) {
+            const Vector3 at = call.modelView.TransformPoint(vertex.position);
+            sum = {sum.X + at.X, sum.Y + at.Y};
+        }
+        const float n = static_cast<float>(call.texturedVertices.size());
+        return Vector{sum.X / n, sum.Y / n};
+    };
+    // Draws of the texture centred within a pixel of the point.
+    const auto drawnAt = [&](const std::shared_ptr<Texture2D>& texture, Vector point) {
+        int here = 0;
+        for (const auto* call : backend->TexturedDrawsOf(texture)) {
+            const Vector at = centreOf(*call);
+            here += std::hypot(at.X - point.X, at.Y - point.Y) < 1.0f;
+        }
+        return here;
+    };
     for (size_t i = 0; i < carried.size(); ++i) {
         const CandyBody& body = *carried[i];
+        const bool axe = body.Owner->Axe != nullptr;
         SCOPED_TRACE(i);
-        EXPECT_LT(body.Point->pos.Y, caughtAt[i] - 50);
         ASSERT_NE(body.BubblePicture, nullptr);
         EXPECT_TRUE(body.BubblePicture->visible);
         ASSERT_GT(body.BubblePicture->width, 0);
+        // The third hangs on its chain.
+        if (i != 2) {
+            EXPECT_LT(body.Point->pos.Y, caughtAt[i] - 50);
+        }
         // The bubble's centre as drawn is the body's centre as drawn and where its point is.
         const BaseElement& picture = *body.BubblePicture;
         const Vector bubbleCentre{picture.drawX + picture.width / 2.0f,
@@ -113,30 +140,10 @@ TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCent
         EXPECT_NEAR(bubbleCentre.Y, bodyCentre.Y, 1.0f);
         EXPECT_NEAR(bubbleCentre.X, body.Point->pos.X, 1.0f);
         EXPECT_NEAR(bubbleCentre.Y, body.Point->pos.Y, 1.0f);
-        // As drawn: a bubble quad and every quad of the body's own pictures (the axe's turning blade
-        // too) are centred on the point.
-        const auto centreOf = [](const testing::RenderCall& call) {
-            Vector sum{0, 0};
-            for (const auto& vertex : call.texturedVertices) {
-                const Vector3 at = call.modelView.TransformPoint(vertex.position);
-                sum = {sum.X + at.X, sum.Y + at.Y};
-            }
-            const float n = static_cast<float>(call.texturedVertices.size());
-            return Vector{sum.X / n, sum.Y / n};
-        };
-        int bubblesHere = 0;
-        for (const auto* call : backend->TexturedDrawsOf(scene.textures("obj_bubble"))) {
-            const Vector at = centreOf(*call);
-            bubblesHere += std::hypot(at.X - body.Point->pos.X, at.Y - body.Point->pos.Y) < 1.0f;
-        }
-        EXPECT_EQ(bubblesHere, 1);
-        const auto own = backend->TexturedDrawsOf(scene.textures(i == 0 ? "obj_axe" : "obj_bomb"));
-        ASSERT_FALSE(own.empty());
-        for (const auto* call : own) {
-            const Vector at = centreOf(*call);
-            EXPECT_NEAR(at.X, body.Point->pos.X, 1.0f);
-            EXPECT_NEAR(at.Y, body.Point->pos.Y, 1.0f);
-        }
+        // As drawn, turned or not: one bubble quad and every quad of the body's own pictures (the axe's
+        // handle, its turning blade and its head; the bomb) are centred on the point.
+        EXPECT_EQ(drawnAt(scene.textures("obj_bubble"), body.Point->pos), 1);
+        EXPECT_EQ(drawnAt(scene.textures(axe ? "obj_axe" : "obj_bomb"), body.Point->pos), axe ? 3 : 1);
     }
 }
 
