@@ -59,7 +59,7 @@ void GameScene::Update(float) {
         AdvanceRestartFlow(dt);
         return;
     }
-    if (handIntro && handIntro->Running()) {
+    if (starter.RunningHand()) {
         // The hand brings the candy in: only the scene's elements (the hand among them), its delayed
         // calls, the camera with the hand's sleeve and the restart fade move; the level waits.
         BaseElement::Update(dt);
@@ -123,7 +123,7 @@ void GameScene::StepCameraAndClock(float delta) {
     if (sceneCamera.UpdateCameraTracking(delta, sceneBodies.CameraFocusPoint().get(), level.mapWidth,
                                          level.mapHeight))
         level.levelTime += delta;
-    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(sceneCamera.camera->offset.Y);
+    if (QuennetHandIntro* hand = starter.RunningHand()) hand->StretchSleeve(sceneCamera.camera->offset.Y);
 }
 
 bool GameScene::PointOutOfScreen(Vector point) const {
@@ -236,7 +236,7 @@ bool GameScene::StepEating() {
     outcomes.reserve(sceneBodies.candies.size());
     for (const auto& candy : sceneBodies.candies) outcomes.push_back(candy->ToOutcomeView());
     if (!CandyDecisions::AllEaten(outcomes)) return false;
-    GameWon();
+    ending.GameWon();
     return true;
 }
 
@@ -253,7 +253,7 @@ bool GameScene::StepOffScreen() {
     }
     if (!lost || !outcome.levelFlow.CanTriggerOutcome()) return false;
     Preferences::CountOne(PreferenceKeys::CandiesLost, true);
-    GameLost();
+    ending.GameLost();
     return true;
 }
 
