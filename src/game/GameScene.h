@@ -96,6 +96,8 @@ struct SceneLevelState {
 
     Vector MapSize() const { return {mapWidth, mapHeight}; }
     Vector MapOrigin() const { return {mapOriginX, mapOriginY}; }
+    // Whether a point is far enough outside the map to count as lost.
+    bool PointOutOfScreen(Vector point) const;
 };
 
 class GameScene : public BaseElement, public ITimelineDelegate {
@@ -137,8 +139,6 @@ public:
     // One scene step of the restart dim (dt in seconds); true when the level was rebuilt at the
     // midpoint.
     bool AdvanceRestartFlow(float dt);
-    // Whether the last level build succeeded.
-    bool LevelBuilt() const { return outcome.levelBuilt; }
     // The level's course (SceneOutcome): the loaded document, the level-flow record, the restart dim.
     SceneOutcome& Outcome() { return outcome; }
     const SceneOutcome& Outcome() const { return outcome; }
@@ -252,7 +252,6 @@ public:
     // --- level start (SceneLevelStart) ---
     // The level's start after a build: the HUD, the camera, the counters, the hand intro, the title.
     SceneLevelStart& Starter() { return starter; }
-    const SceneLevelStart& Starter() const { return starter; }
     // Where the level sits and how it was opened, as the game controller knows it.
     struct LevelStartInfo {
         int32_t pack = 0;
@@ -300,8 +299,6 @@ private:
     bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
         return SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context);
     }
-    // Whether a point is far enough outside the map to count as lost.
-    bool PointOutOfScreen(Vector point) const;
 
     // --- the scene's own: set-up and level start ---
     // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
@@ -334,8 +331,6 @@ private:
                            std::unordered_set<const CandyBody*>& turned);
     void StepCandies(float delta);
     void StepStars(float delta);
-    // The burst a collected star leaves at its place, in the effects pool until it has played.
-    void ShowStarBurst(const BaseElement& star);
     void StepMouths(float delta);
     // True when the level was won and the step ends.
     bool StepEating();

@@ -161,7 +161,7 @@ Rectangle MechanismContext::MapRectangle() const {
     return {scene.level.mapOriginX, scene.level.mapOriginY, scene.level.mapWidth, scene.level.mapHeight};
 }
 bool MechanismContext::PointOutOfScreen(Vector world) const {
-    return scene.PointOutOfScreen(world);
+    return scene.level.PointOutOfScreen(world);
 }
 
 void MechanismContext::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {

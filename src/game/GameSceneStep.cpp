@@ -33,6 +33,15 @@ const CandyCapabilities& CapabilitiesOf(const CandyBody& body) {
 
 }  // namespace
 
+bool SceneLevelState::PointOutOfScreen(Vector point) const {
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const float top = mobile ? 150.0f : 400.0f;
+    const float bottom = mobile ? 300.0f : 400.0f;
+    const bool onScreen = point.Y >= -top && point.Y <= mapHeight + bottom && point.X >= -2560.0f &&
+                          point.X <= mapWidth + 2560.0f;
+    return !onScreen;
+}
+
 void GameScene::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
     mechanisms.Add(std::move(mechanism));
 }
@@ -124,15 +133,6 @@ void GameScene::StepCameraAndClock(float delta) {
                                          level.mapHeight))
         level.levelTime += delta;
     if (QuennetHandIntro* hand = starter.RunningHand()) hand->StretchSleeve(sceneCamera.camera->offset.Y);
-}
-
-bool GameScene::PointOutOfScreen(Vector point) const {
-    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
-    const float top = mobile ? 150.0f : 400.0f;
-    const float bottom = mobile ? 300.0f : 400.0f;
-    const bool onScreen = point.Y >= -top && point.Y <= level.mapHeight + bottom && point.X >= -2560.0f &&
-                          point.X <= level.mapWidth + 2560.0f;
-    return !onScreen;
 }
 
 void GameScene::StepCandies(float delta) {
@@ -245,7 +245,7 @@ bool GameScene::StepOffScreen() {
     bool lost = false;
     // A snapshot: retiring a body changes the active lists.
     for (const auto& body : sceneBodies.ActiveBodies()) {
-        if (!body->Point || !PointOutOfScreen(body->Point->pos)) continue;
+        if (!body->Point || !level.PointOutOfScreen(body->Point->pos)) continue;
         if (!TryRetireCandyBody(body, CandyRemovalReason::OffScreen)) continue;
         // Any half of a split candy loses the level; a bulb, axe or bomb only when its kind says so.
         if (body->Role != CandyBody::WholeRole || CapabilitiesOf(*body).CanLoseLevelWhenOffScreen)
