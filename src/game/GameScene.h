@@ -1,8 +1,9 @@
 // The element that plays one level: it owns the level's objects and its components (bodies, camera,
-// HUD, input, cutting, outcome, bursts, mechanisms) and the order of a step (GameSceneStep.cpp), of a
-// frame (GameSceneDraw.cpp) and of a touch (GameSceneTouch.cpp); what a component does lives in the
-// component. Set-up (GameSceneSetup.cpp), the level-wide settings (GameSceneLevelMetadata.cpp) and the
-// object walk (GameSceneLevelObjects.cpp) read the level file into them.
+// HUD, input, cutting, outcome, level start and end, drawing, bursts, mechanisms) and the order of a
+// step (GameSceneStep.cpp), of a frame (GameSceneDraw.cpp) and of a touch (GameSceneTouch.cpp); what a
+// component does lives in the component. Set-up (GameSceneSetup.cpp), the level-wide settings
+// (GameSceneLevelMetadata.cpp) and the object walk (GameSceneElementLoaders.cpp) read the level file
+// into them.
 #pragma once
 
 #include <array>
