@@ -42,7 +42,7 @@ void BM_SceneFrame(benchmark::State& state) {
         state.SkipWithError("level not built");
         return;
     }
-    scene->StartLevel();
+    scene->Starter().StartLevel();
     size_t calls = 0;
     for (auto _ : state) {
         backend->ClearCalls();

@@ -35,8 +35,8 @@ const char* PassTextFor(int32_t stars) {
 
 // The ribbon of the results box: "Level 1-4" and the level's name when it has one; a playtest level is no
 // level of a pack and shows its name (or its file's) alone.
-std::string ResultsTitle(const GameScene* scene, bool playtest, int32_t pack, int32_t level) {
-    const std::string name = scene ? scene->ResolveLevelDisplayName().value_or("") : "";
+std::string ResultsTitle(GameScene* scene, bool playtest, int32_t pack, int32_t level) {
+    const std::string name = scene ? scene->Starter().ResolveLevelDisplayName().value_or("") : "";
     const bool named = !ParsingHelpers::IsBlank(name);
     if (playtest) return name;
     std::string title = ResourceLookup::GetString("LEVEL", false) + " " + std::to_string(pack + 1) + "-" +

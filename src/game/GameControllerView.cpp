@@ -266,7 +266,7 @@ void GameController::FillBestScoreLabel() {
     if (MapPickerMode()) {
         text.clear();
     } else if (PlaytestActive()) {
-        text = scene ? scene->ResolveLevelDisplayName().value_or("") : "";
+        text = scene ? scene->Starter().ResolveLevelDisplayName().value_or("") : "";
     } else {
         const int32_t best = Preferences::GetBoxIntForKey(
             CurrentSaveSlot(), Preferences::GetPackLevelKey("SCORE_", CurrentPack(), CurrentLevel()));

@@ -1,8 +1,9 @@
 // The element that plays one level: it owns the level's objects and its components (bodies, camera,
-// HUD, input, cutting, outcome, bursts, mechanisms) and the order of a step (GameSceneStep.cpp), of a
-// frame (GameSceneDraw.cpp) and of a touch (GameSceneTouch.cpp); what a component does lives in the
-// component. Set-up (GameSceneSetup.cpp), the level-wide settings (GameSceneLevelMetadata.cpp) and the
-// object walk (GameSceneElementLoaders.cpp) read the level file into them.
+// HUD, input, cutting, outcome, level start and end, drawing, bursts, mechanisms) and the order of a
+// step (GameSceneStep.cpp), of a frame (GameSceneDraw.cpp) and of a touch (GameSceneTouch.cpp); what a
+// component does lives in the component. Set-up (GameSceneSetup.cpp), the level-wide settings
+// (GameSceneLevelMetadata.cpp) and the object walk (GameSceneElementLoaders.cpp) read the level file
+// into them.
 #pragma once
 
 #include <array>
@@ -40,11 +41,14 @@
 #include "game/RopeRegistry.h"
 #include "game/SceneBodies.h"
 #include "game/SceneCamera.h"
+#include "game/SceneDrawing.h"
 #include "game/SceneEasterEgg.h"
 #include "game/SceneEffects.h"
 #include "game/SceneElementLoaders.h"
 #include "game/SceneHud.h"
 #include "game/SceneInput.h"
+#include "game/SceneLevelEnd.h"
+#include "game/SceneLevelStart.h"
 #include "game/SceneMonsters.h"
 #include "game/SceneOutcome.h"
 #include "game/TargetStates.h"
@@ -93,20 +97,12 @@ struct SceneLevelState {
 
     Vector MapSize() const { return {mapWidth, mapHeight}; }
     Vector MapOrigin() const { return {mapOriginX, mapOriginY}; }
+    // Whether a point is far enough outside the map to count as lost.
+    bool PointOutOfScreen(Vector point) const;
 };
 
 class GameScene : public BaseElement, public ITimelineDelegate {
 public:
-    // Interaction purposes of SceneBodies::ActiveBodies that the scene itself passes.
-    static constexpr int PurposeBombBlast = CandyPurpose::BombBlast;
-    static constexpr int PurposePump = CandyPurpose::Pump;
-    static constexpr int PurposeSteam = CandyPurpose::Steam;
-    static constexpr int PurposeBubblePop = CandyPurpose::BubblePop;
-    static constexpr int PurposeRopeAttach = CandyPurpose::RopeAttach;
-    static constexpr int PurposeHazardTouch = CandyPurpose::HazardTouch;
-    static constexpr int PurposeAntCarrier = CandyPurpose::AntCarrier;
-    static constexpr int PurposeSnailTap = CandyPurpose::SnailTap;
-
     struct MetadataResult {
         float xOffset = 0;     // horizontal centring of the map, world units
         float mapOffsetX = 0;  // the level's own offsets, unscaled whole numbers
@@ -144,8 +140,6 @@ public:
     // One scene step of the restart dim (dt in seconds); true when the level was rebuilt at the
     // midpoint.
     bool AdvanceRestartFlow(float dt);
-    // Whether the last level build succeeded.
-    bool LevelBuilt() const { return outcome.levelBuilt; }
     // The level's course (SceneOutcome): the loaded document, the level-flow record, the restart dim.
     SceneOutcome& Outcome() { return outcome; }
     const SceneOutcome& Outcome() const { return outcome; }
@@ -201,7 +195,9 @@ public:
     bool TouchMoveXYIndex(float x, float y, int32_t index);
     bool TouchUpXYIndex(float x, float y, int32_t index);
 
-    // --- the outcome (GameSceneOutcome.cpp) and the greeting's delay ---
+    // --- the outcome (SceneLevelEnd) and the greeting's delay ---
+    // The win, the loss and the restart fade after it.
+    SceneLevelEnd& Ending() { return ending; }
     static constexpr float WinReportDelay = 2.0f;
     static constexpr float RestartAfterLossDelay = 1.0f;
     static constexpr float LossAfterBreakDelay = 0.3f;
@@ -248,20 +244,16 @@ public:
     // The level fitted to the current window, then the HUD stars and level title, then the background
     // scale.
     void Relayout();
+    // The parts of a frame (SceneDrawing); Draw keeps their order.
+    SceneDrawing& Drawing() { return drawing; }
 
     // --- camera (SceneCamera) ---
     SceneCamera& CameraState() { return sceneCamera; }
     const SceneCamera& CameraState() const { return sceneCamera; }
 
-    // --- level start (GameSceneStart.cpp) ---
-    // After a successful build: the HUD stars emptied, the camera started, the counters reset and the
-    // level title shown.
-    void StartLevel();
-    // The level title's lines for this level, shown as the fading "levelLabel" in `labelPool`.
-    void ShowLevelLabel();
-    // The level's title key resolved in the current language; a playtest level without one is named
-    // by its file; none otherwise.
-    std::optional<std::string> ResolveLevelDisplayName() const;
+    // --- level start (SceneLevelStart) ---
+    // The level's start after a build: the HUD, the camera, the counters, the hand intro, the title.
+    SceneLevelStart& Starter() { return starter; }
     // Where the level sits and how it was opened, as the game controller knows it.
     struct LevelStartInfo {
         int32_t pack = 0;
@@ -285,8 +277,6 @@ public:
         extensionPanelTexture = std::move(texture);
         extensionPanelOffsetY = offsetY;
     }
-    // The vantrel theme's hand that carries the main candy in; none when the level starts without it.
-    const QuennetHandIntro* HandIntro() const { return handIntro.get(); }
 
 protected:
     // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
@@ -295,16 +285,13 @@ protected:
 private:
     friend class MechanismContext;     // the narrow view of the scene that mechanisms get
     friend class SceneElementLoaders;  // builds the level's objects into the scene's lists
+    friend class SceneLevelStart;      // starts a built level over the scene's lists
+    friend class SceneLevelEnd;        // ends the level over the scene's lists
+    friend class SceneDrawing;         // draws the parts of a frame from the scene's lists
 
     // --- the scene's own: tutorials ---
     // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
     void FireTutorial(TutorialEvent event, const CandyBody* body = nullptr);
-
-    // --- the scene's own: the outcome (GameSceneOutcome.cpp) ---
-    void GameWon();
-    void GameLost();
-    // A hazard destroyed the body: it leaves play and the level is lost 0.3 s later.
-    void BreakCandyBody(const std::shared_ptr<CandyBody>& body);
 
     // --- the scene's own: effects ---
     ISceneEffects& Effects() const { return effects ? *effects : DefaultSceneEffects(); }
@@ -314,8 +301,6 @@ private:
     bool TryRetireCandyBody(const std::shared_ptr<CandyBody>& body, CandyRemovalReason reason) {
         return SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context);
     }
-    // Whether a point is far enough outside the map to count as lost.
-    bool PointOutOfScreen(Vector point) const;
 
     // --- the scene's own: set-up and level start ---
     // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
@@ -333,52 +318,6 @@ private:
         return outcome.levelFlow.outcome != LevelFlowState::Playing;
     }
 
-    // --- the scene's own: the outcome (GameSceneOutcome.cpp) ---
-    // The level is lost `delay` seconds from now unless it already has an outcome.
-    void ScheduleGameLost(float delay);
-    // The delayed calls the scene's dispatcher runs.
-    void Selector_gameWon();
-    void Selector_animateLevelRestart();
-
-    // --- the scene's own: drawing and layout (GameSceneDraw.cpp) ---
-    // The finger traces of the pointer gestures; none until the gestures are built.
-    void DrawCuts();
-    // Every registered mechanism's part of one layer, in registration order.
-    void DrawMechanismLayer(SceneDrawLayer layer);
-    // The anchors' back pictures (a gun first learns whether the main candy can be reached).
-    void DrawAnchorsBack();
-    // The cups that fired guns shot onto the candy.
-    void DrawFiredGunCups();
-    // Whole bodies (with their highlight while it plays), or the halves of split candies.
-    void DrawCandyBodies(bool wholeBodies);
-    // The parts of the frame, in the order Draw calls them: the background with its extension panels and
-    // the gravity switch's earth pictures; the monsters with the layers around them and the mechanisms
-    // under the ropes; the anchors with their ropes; the candies with what holds them; the effects and
-    // finger traces in the world.
-    void DrawBackgroundLayers();
-    void DrawMonstersAndMechanisms();
-    void DrawAnchorsAndRopes();
-    void DrawCandiesAndHolders();
-    void DrawWorldEffects();
-    // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
-    float GetBackgroundCoverScale(const Texture2D* texture) const;
-    void UpdateBackgroundScale();
-
-    // --- the scene's own: level start (GameSceneStart.cpp) ---
-    // Starts the hand intro when the level allows it (the first level of a pack in the vantrel theme,
-    // one candy, not opened from the map picker or a playtest, no restart dim running).
-    void StartQuennetHand();
-    // While the hand holds the main candy, the candy itself is not drawn.
-    bool QuennetHandHolding() const;
-    // The hand intro's own timeline ended: it let go, or it is gone. False for any other timeline.
-    bool TryAdvanceQuennetHand(Timeline* timeline);
-    // Each candy's highlight plays its first blink; run 1.0 s after the level starts.
-    void DoCandyBlink();
-    void Selector_doCandyBlink();
-    // The candy's highlight ("candies/obj_candy_fx"): an invisible child of its picture that the frame
-    // draws additively while it plays; given to each whole candy body that has none.
-    void AttachCandyHighlights();
-
     // Where the scene's bursts go: its effects pool, its effects, its gravity.
     SceneBursts::Site BurstSite() { return {effectsPool, &Effects(), gravity && gravity->IsInverted()}; }
     void CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY);
@@ -389,15 +328,12 @@ private:
     // The phases of the step (GameSceneStep.cpp, GameSceneAnchors.cpp, GameSceneStars.cpp).
     void StepMechanisms(MechanismPhase phase, float delta);
     void StepLevel();
-    void MeasureRopeStretch();
     void StepCameraAndClock(float delta);
     void StepAnchors(float delta);
     void TurnCandyWithRope(Bungee& rope, const std::vector<std::shared_ptr<CandyBody>>& bodies,
                            std::unordered_set<const CandyBody*>& turned);
     void StepCandies(float delta);
     void StepStars(float delta);
-    // The burst a collected star leaves at its place, in the effects pool until it has played.
-    void ShowStarBurst(const BaseElement& star);
     void StepMouths(float delta);
     // True when the level was won and the step ends.
     bool StepEating();
@@ -419,12 +355,14 @@ private:
     RopeCutting cutting{ropes, grabs};
     SceneMonsters monsters{targets, dispatcher};
     SceneElementLoaders loaders{*this};
+    SceneDrawing drawing{*this};
+    SceneLevelStart starter{*this};
+    SceneLevelEnd ending{*this};
     // State only the scene's own operations use.
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;
     std::shared_ptr<RopeDrawer> ropeDrawer;  // given to every rope that has no drawer
     float targetScaleX = 1, targetScaleY = 1;
-    float backgroundScale = 1;
     // The colour of the background pass (a night level's dark); set through the mechanism context.
     RGBAColor backgroundTint{1, 1, 1, 1};
     bool firstCandyPlaced = false;
@@ -451,7 +389,6 @@ private:
     std::function<std::shared_ptr<Texture2D>()> extensionPanelTexture;
     float extensionPanelOffsetY = 0;
     std::shared_ptr<AnimationsPool> frontEffectsPool;  // the effects drawn in front of the stars
-    std::shared_ptr<QuennetHandIntro> handIntro;
 };
 
 }  // namespace corvx

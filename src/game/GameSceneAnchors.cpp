@@ -64,7 +64,7 @@ void GameScene::StepAnchors(float delta) {
 bool GameScene::TryAutoAttachGrab(const std::shared_ptr<Grab>& grab) {
     AutoRadiusSource* reach = grab->AutoRadius();
     if (!reach) return false;
-    for (const auto& body : sceneBodies.ActiveBodies(PurposeRopeAttach)) {
+    for (const auto& body : sceneBodies.ActiveBodies(CandyPurpose::RopeAttach)) {
         if (!body->Point || !reach->InRange(grab->Position(), body->Point->pos)) continue;
         auto rope = std::make_shared<Bungee>();
         const Vector at = body->Point->pos;

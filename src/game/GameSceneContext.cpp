@@ -38,7 +38,7 @@ bool MechanismContext::RetireCandyBody(const std::shared_ptr<CandyBody>& body, C
     return scene.TryRetireCandyBody(body, reason);
 }
 void MechanismContext::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
-    scene.BreakCandyBody(body);
+    scene.ending.BreakCandyBody(body);
 }
 void MechanismContext::CompleteTransport(const std::shared_ptr<CandyTransportSession>& trip) {
     if (!trip) return;
@@ -143,10 +143,10 @@ bool MechanismContext::CanTriggerOutcome() const {
     return scene.Outcome().levelFlow.CanTriggerOutcome();
 }
 void MechanismContext::LoseLevel() {
-    scene.GameLost();
+    scene.ending.GameLost();
 }
 void MechanismContext::ScheduleLoss(float delay) {
-    scene.ScheduleGameLost(delay);
+    scene.ending.ScheduleGameLost(delay);
 }
 const std::vector<std::shared_ptr<TargetContext>>& MechanismContext::Targets() const {
     return scene.targets;
@@ -161,7 +161,7 @@ Rectangle MechanismContext::MapRectangle() const {
     return {scene.level.mapOriginX, scene.level.mapOriginY, scene.level.mapWidth, scene.level.mapHeight};
 }
 bool MechanismContext::PointOutOfScreen(Vector world) const {
-    return scene.PointOutOfScreen(world);
+    return scene.level.PointOutOfScreen(world);
 }
 
 void MechanismContext::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {

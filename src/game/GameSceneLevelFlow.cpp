@@ -8,7 +8,7 @@ namespace corvx {
 
 void GameScene::Show() {
     outcome.levelBuilt = BuildLevel(outcome.loadedLevel.Root(), outcome.loadedLevelName);
-    if (outcome.levelBuilt) StartLevel();
+    if (outcome.levelBuilt) starter.StartLevel();
     BaseElement::Show();
 }
 

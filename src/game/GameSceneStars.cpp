@@ -33,9 +33,9 @@ constexpr float StarBurstFrameSeconds = 0.05f;
 // The candy highlight's second timeline: the flash of a collected star.
 constexpr int CandyStarBlinkTimeline = 1;
 
-}  // namespace
-
-void GameScene::ShowStarBurst(const BaseElement& star) {
+// The burst a collected star leaves at its place, in the effects pool until it has played.
+void ShowStarBurst(const LevelTextureSource& textures, const std::shared_ptr<AnimationsPool>& effectsPool,
+                   const BaseElement& star) {
     const std::shared_ptr<Texture2D> texture = textures ? textures(StarBurstTexture) : nullptr;
     if (!texture || !effectsPool) return;
     auto burst = std::make_shared<Animation>();
@@ -51,6 +51,8 @@ void GameScene::ShowStarBurst(const BaseElement& star) {
     effectsPool->AddChild(burst);
     burst->PlayTimeline(0);
 }
+
+}  // namespace
 
 void GameScene::StepStars(float delta) {
     // A copy: a collected or expired star leaves the list, and the pass ends right after.
@@ -91,7 +93,7 @@ void GameScene::StepStars(float delta) {
                                                              std::nullopt, std::nullopt);
         // The corner counter fills the star of this number.
         hud.FillHudStar(level.starsCollected);
-        ShowStarBurst(*star);
+        ShowStarBurst(textures, effectsPool, *star);
         std::erase(stars, star);
         SoundMgr::PlaySoundTracked(StarSound(level.starsCollected));
         if (!timeFrozen) {

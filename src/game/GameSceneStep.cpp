@@ -34,7 +34,30 @@ const CandyCapabilities& CapabilitiesOf(const CandyBody& body) {
     return body.Owner && body.Owner->Capabilities ? *body.Owner->Capabilities : *CandyCapabilities::Candy();
 }
 
+// How far each intact rope's first link is drawn out, from where the step left its points: the candy
+// turns with a stretched rope and a rocket lines up across it. Measured here rather than when the rope is
+// drawn, so that a level plays the same whether or not a window shows it.
+void MeasureRopeStretch(const RopeRegistry* ropes) {
+    if (!ropes) return;
+    for (const RopeEntry& entry : ropes->Entries()) {
+        Bungee* rope = entry.rope.get();
+        if (!rope || rope->cutIndex != -1 || rope->parts.size() < 2 || !rope->parts[0] || !rope->parts[1])
+            continue;
+        rope->stretchLevel =
+            Bungee::StretchLevelFor(MathHelper::VectDistance(rope->parts[0]->pos, rope->parts[1]->pos));
+    }
+}
+
 }  // namespace
+
+bool SceneLevelState::PointOutOfScreen(Vector point) const {
+    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
+    const float top = mobile ? 150.0f : 400.0f;
+    const float bottom = mobile ? 300.0f : 400.0f;
+    const bool onScreen = point.Y >= -top && point.Y <= mapHeight + bottom && point.X >= -2560.0f &&
+                          point.X <= mapWidth + 2560.0f;
+    return !onScreen;
+}
 
 void GameScene::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
     mechanisms.Add(std::move(mechanism));
@@ -46,22 +69,9 @@ void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
 
 void GameScene::Update(float) {
     StepLevel();
-    MeasureRopeStretch();
+    MeasureRopeStretch(ropes.get());
 }
 
-void GameScene::MeasureRopeStretch() {
-    // How far each intact rope's first link is drawn out, from where the step left its points: the
-    // candy turns with a stretched rope and a rocket lines up across it. Measured here rather than when
-    // the rope is drawn, so that a level plays the same whether or not a window shows it.
-    if (!ropes) return;
-    for (const RopeEntry& entry : ropes->Entries()) {
-        Bungee* rope = entry.rope.get();
-        if (!rope || rope->cutIndex != -1 || rope->parts.size() < 2 || !rope->parts[0] || !rope->parts[1])
-            continue;
-        rope->stretchLevel =
-            Bungee::StretchLevelFor(MathHelper::VectDistance(rope->parts[0]->pos, rope->parts[1]->pos));
-    }
-}
 
 void GameScene::StepLevel() {
     const float dt = StepSeconds;
@@ -81,7 +91,7 @@ void GameScene::StepLevel() {
         AdvanceRestartFlow(dt);
         return;
     }
-    if (handIntro && handIntro->Running()) {
+    if (starter.RunningHand()) {
         // The hand brings the candy in: only the scene's elements (the hand among them), its delayed
         // calls, the camera with the hand's sleeve and the restart fade move; the level waits.
         BaseElement::Update(dt);
@@ -145,16 +155,7 @@ void GameScene::StepCameraAndClock(float delta) {
     if (sceneCamera.UpdateCameraTracking(delta, sceneBodies.CameraFocusPoint().get(), level.mapWidth,
                                          level.mapHeight))
         level.levelTime += delta;
-    if (handIntro && handIntro->Running()) handIntro->StretchSleeve(sceneCamera.camera->offset.Y);
-}
-
-bool GameScene::PointOutOfScreen(Vector point) const {
-    const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
-    const float top = mobile ? 150.0f : 400.0f;
-    const float bottom = mobile ? 300.0f : 400.0f;
-    const bool onScreen = point.Y >= -top && point.Y <= level.mapHeight + bottom && point.X >= -2560.0f &&
-                          point.X <= level.mapWidth + 2560.0f;
-    return !onScreen;
+    if (QuennetHandIntro* hand = starter.RunningHand()) hand->StretchSleeve(sceneCamera.camera->offset.Y);
 }
 
 void GameScene::StepCandies(float delta) {
@@ -258,7 +259,7 @@ bool GameScene::StepEating() {
     outcomes.reserve(sceneBodies.candies.size());
     for (const auto& candy : sceneBodies.candies) outcomes.push_back(candy->ToOutcomeView());
     if (!CandyDecisions::AllEaten(outcomes)) return false;
-    GameWon();
+    ending.GameWon();
     return true;
 }
 
@@ -267,7 +268,7 @@ bool GameScene::StepOffScreen() {
     bool lost = false;
     // A snapshot: retiring a body changes the active lists.
     for (const auto& body : sceneBodies.ActiveBodies()) {
-        if (!body->Point || !PointOutOfScreen(body->Point->pos)) continue;
+        if (!body->Point || !level.PointOutOfScreen(body->Point->pos)) continue;
         if (!TryRetireCandyBody(body, CandyRemovalReason::OffScreen)) continue;
         // Any half of a split candy loses the level; a bulb, axe or bomb only when its kind says so.
         if (body->Role != CandyBody::WholeRole || CapabilitiesOf(*body).CanLoseLevelWhenOffScreen)
@@ -275,7 +276,7 @@ bool GameScene::StepOffScreen() {
     }
     if (!lost || !outcome.levelFlow.CanTriggerOutcome()) return false;
     Preferences::CountOne(PreferenceKeys::CandiesLost, true);
-    GameLost();
+    ending.GameLost();
     return true;
 }
 

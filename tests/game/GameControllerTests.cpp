@@ -414,7 +414,7 @@ TEST_F(GameScreen, AWinUnlocksTheNextLevelOfThePack) {
 // by its name alone.
 TEST_F(GameScreen, TheResultsBoxNamesTheWonLevel) {
     StartLevel(0, 1);
-    const std::string name = Game()->Scene()->ResolveLevelDisplayName().value_or("");
+    const std::string name = Game()->Scene()->Starter().ResolveLevelDisplayName().value_or("");
     ASSERT_FALSE(name.empty());
     Game()->LevelWon(LevelResult{10, 2, 2000, 0, 2200});
     EXPECT_EQ(Game()->Box()->shownLevelTitle, "Level 1-2: " + name);
@@ -422,7 +422,7 @@ TEST_F(GameScreen, TheResultsBoxNamesTheWonLevel) {
 
 TEST_F(GameScreen, APlaytestWinShowsTheLevelsNameAlone) {
     StartPlaytest();
-    const std::string name = Game()->Scene()->ResolveLevelDisplayName().value_or("");
+    const std::string name = Game()->Scene()->Starter().ResolveLevelDisplayName().value_or("");
     ASSERT_FALSE(name.empty());
     Game()->LevelWon(LevelResult{10, 3, 3000, 1000, 4000});
     EXPECT_EQ(Game()->Box()->shownLevelTitle, name);

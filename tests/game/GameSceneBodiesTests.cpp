@@ -57,10 +57,10 @@ TEST_F(GameSceneBodies, ASplitCandyOffersTwoBodiesButNoneForMainBodyPurposes) {
     Split();
     scene->CreateCandyContext(0, 0, "2");
     EXPECT_EQ(scene->Bodies().ActiveBodies().size(), 3u);
-    for (int purpose : {GameScene::PurposeBombBlast, GameScene::PurposePump, GameScene::PurposeBubblePop,
-                        GameScene::PurposeRopeAttach})
+    for (int purpose :
+         {CandyPurpose::BombBlast, CandyPurpose::Pump, CandyPurpose::BubblePop, CandyPurpose::RopeAttach})
         EXPECT_EQ(scene->Bodies().ActiveBodies(purpose).size(), 3u) << purpose;
-    for (int purpose : {12, GameScene::PurposeAntCarrier, GameScene::PurposeSnailTap, 20}) {
+    for (int purpose : {12, CandyPurpose::AntCarrier, CandyPurpose::SnailTap, 20}) {
         const auto bodies = scene->Bodies().ActiveBodies(purpose);
         ASSERT_EQ(bodies.size(), 1u) << purpose;
         EXPECT_EQ(bodies[0], scene->Bodies().candies[1]->WholeBody);
@@ -70,9 +70,9 @@ TEST_F(GameSceneBodies, ASplitCandyOffersTwoBodiesButNoneForMainBodyPurposes) {
 TEST_F(GameSceneBodies, AFlyingCandyIsNotPushedByPumpsOrSteam) {
     scene->Bodies().candies[0]->Flight = std::make_shared<CandyFlight>();
     scene->Bodies().candies[0]->Flight->isFlying = true;
-    EXPECT_TRUE(scene->Bodies().ActiveBodies(GameScene::PurposePump).empty());
-    EXPECT_TRUE(scene->Bodies().ActiveBodies(GameScene::PurposeSteam).empty());
-    EXPECT_EQ(scene->Bodies().ActiveBodies(GameScene::PurposeBubblePop).size(), 1u);
+    EXPECT_TRUE(scene->Bodies().ActiveBodies(CandyPurpose::Pump).empty());
+    EXPECT_TRUE(scene->Bodies().ActiveBodies(CandyPurpose::Steam).empty());
+    EXPECT_EQ(scene->Bodies().ActiveBodies(CandyPurpose::BubblePop).size(), 1u);
 }
 
 TEST_F(GameSceneBodies, AWalkThatStopsEarlyLooksAtNoFurtherBody) {

@@ -179,7 +179,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
     Build(
         R"(<map width="853" height="480"/><gameDesign candiesConnected="true" candiesConnectedLength="200"/>)"
         R"(<candy x="100" y="100"/><candy x="300" y="100"/>)");
-    scene->StartLevel();
+    scene->Starter().StartLevel();
     scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     scene->grabs.push_back(Mark<Grab>("grab"));
     scene->stars.push_back(Mark<Star>("star"));
@@ -218,7 +218,7 @@ TEST_F(GameSceneDrawTest, AFrameIsDrawnInLayersFromTheBackgroundToTheHud) {
 TEST_F(GameSceneDrawTest, TheCarryingHandHidesTheMainCandy) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
-    EXPECT_FALSE((scene->HandIntro() && scene->HandIntro()->Holding()));
+    EXPECT_FALSE((scene->Starter().HandIntro() && scene->Starter().HandIntro()->Holding()));
     scene->Draw();
     EXPECT_EQ(log, std::vector<std::string>{"candy"});
     log.clear();
@@ -362,7 +362,7 @@ TEST_F(GameSceneDrawTest, TheCameraFollowsAFallingCandyWithinTheTrackingRange) {
 TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->SetLevelStart({1, 4, false});
-    scene->ShowLevelLabel();
+    scene->Starter().ShowLevelLabel();
     auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->color.a, 0);
@@ -380,7 +380,7 @@ TEST_F(GameSceneDrawTest, TheLevelTitleShowsTheNumberAndTheLevelWordAndFades) {
 TEST_F(GameSceneDrawTest, APlaytestLevelWithoutANameHasNoTitle) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->SetLevelStart({0, 0, true});
-    scene->ShowLevelLabel();
+    scene->Starter().ShowLevelLabel();
     EXPECT_FALSE(scene->Hud().labelPool->GetChildWithName("levelLabel"));
 }
 
@@ -388,7 +388,7 @@ TEST_F(GameSceneDrawTest, ChineseTitlesKeepTheSecondLineCloser) {
     const Language before = LanguageHelper::CurrentLanguage;
     LanguageHelper::CurrentLanguage = Language::LANGZH;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->ShowLevelLabel();
+    scene->Starter().ShowLevelLabel();
     auto label = scene->Hud().labelPool->GetChildWithName("levelLabel");
     LanguageHelper::CurrentLanguage = before;
     ASSERT_TRUE(label);

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(GameSceneLevelFlow, ALoadedLevelIsBuiltAtOnceWithoutTheDim) {
     scene->XmlLoaderFinishedWithfromwithSuccess(Level(kLevel), "maps/1_1.xml", true);
-    EXPECT_TRUE(scene->LevelBuilt());
+    EXPECT_TRUE(scene->Outcome().levelBuilt);
     ASSERT_EQ(scene->Bodies().candies.size(), 1u);
     EXPECT_FLOAT_EQ(scene->Bodies().candies[0]->WholeBody->Point->pos.X, 710);
     EXPECT_EQ(scene->Outcome().levelFlow.restartDimPhase, LevelFlowState::NoDim);
@@ -71,7 +71,7 @@ TEST_F(GameSceneLevelFlow, TheLevelRebuiltAfterALossPlaysAgainWhileTheDimFadesBa
 
 TEST_F(GameSceneLevelFlow, AFailedLoadIsHandedOnAndRefusedByTheBuild) {
     scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(), "maps/9_9.xml", false);
-    EXPECT_FALSE(scene->LevelBuilt());
+    EXPECT_FALSE(scene->Outcome().levelBuilt);
     EXPECT_TRUE(scene->Bodies().candies.empty());
 }
 

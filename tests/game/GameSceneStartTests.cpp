@@ -63,7 +63,7 @@ protected:
 
 TEST_F(GameSceneStartTest, TheCandyGetsItsHighlightAndBlinksOneSecondAfterTheStart) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->StartLevel();
+    scene->Starter().StartLevel();
     const auto& body = scene->Bodies().candies[0]->WholeBody;
     ASSERT_NE(body->Highlight, nullptr);
     EXPECT_EQ(body->Highlight->parent, body->Visual.get());
@@ -78,14 +78,14 @@ TEST_F(GameSceneStartTest, TheCandyGetsItsHighlightAndBlinksOneSecondAfterTheSta
     EXPECT_EQ(body->Highlight->currentTimeline->state, Timeline::PLAYING);
     // A second start keeps the one highlight.
     const auto first = body->Highlight;
-    scene->StartLevel();
+    scene->Starter().StartLevel();
     EXPECT_EQ(body->Highlight, first);
 }
 
 TEST_F(GameSceneStartTest, WithoutTheHighlightPictureTheCandyStartsWithoutIt) {
     scene->textures = nullptr;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    scene->StartLevel();
+    scene->Starter().StartLevel();
     EXPECT_EQ(scene->Bodies().candies[0]->WholeBody->Highlight, nullptr);
     scene->dispatcher->Update(2.0f);  // the blink finds nothing to play
 }
@@ -97,7 +97,7 @@ TEST_F(GameSceneStartTest, TheStartTellsThePresenceAndDropsHeldInputAndGestures)
     PlatformServices::Cursor = cursor;
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->Input().pointerGestures[2].Begin(10, 10, 10, 10);
-    scene->StartLevel();
+    scene->Starter().StartLevel();
     EXPECT_EQ(presence->levelCalls, 1);
     EXPECT_EQ(cursor->resets, 1);
     EXPECT_FLOAT_EQ(scene->Input().pointerGestures[2].start.X, 0);
@@ -120,7 +120,7 @@ TEST_F(GameSceneStartTest, TheMainCandysAppearanceEndingRestoresItsLooks) {
     scene->TimelineFinished(appearance.get());
     EXPECT_FLOAT_EQ(visual.color.a, 1);
     EXPECT_FALSE(visual.passTransformationsToChildren);
-    EXPECT_EQ(scene->HandIntro(), nullptr);  // no hand intro runs
+    EXPECT_EQ(scene->Starter().HandIntro(), nullptr);  // no hand intro runs
 }
 
 TEST_F(GameSceneStartTest, TheSceneAsDelegateHearsTheEndOfItsElementsTimelines) {

@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(doc.load_string(R"(<root><layer name="settings"><map width="853" height="480"/>
             <gameDesign ropePhysicsSpeed="1"/><candy x="200" y="100"/></layer></root>)"));
         ASSERT_TRUE(scene->BuildLevel(doc.document_element(), "maps/test.xml"));
-        scene->StartLevel();
+        scene->Starter().StartLevel();
     }
     float CandyY() const { return scene->Bodies().candies[0]->WholeBody->Point->pos.Y; }
 };
@@ -115,23 +115,23 @@ protected:
 TEST_F(HandIntroInScene, TheLevelWaitsWhileTheHandBringsTheCandyAndPlaysOnceItHasLeft) {
     MenuTheme::Value = MenuTheme::Vantrel;
     Start();
-    ASSERT_TRUE(scene->HandIntro() && scene->HandIntro()->Running());
+    ASSERT_TRUE(scene->Starter().HandIntro() && scene->Starter().HandIntro()->Running());
     const float startY = CandyY();
     for (int step = 0; step < 60; ++step) scene->Update(0);  // about 1 s: the hand still comes down
-    EXPECT_TRUE((scene->HandIntro() && scene->HandIntro()->Holding()));
+    EXPECT_TRUE((scene->Starter().HandIntro() && scene->Starter().HandIntro()->Holding()));
     EXPECT_FLOAT_EQ(CandyY(), startY);  // a free candy would have fallen
-    for (int step = 0; step < 90 && scene->HandIntro()->Running(); ++step) scene->Update(0);
-    EXPECT_FALSE((scene->HandIntro() && scene->HandIntro()->Holding()));
+    for (int step = 0; step < 90 && scene->Starter().HandIntro()->Running(); ++step) scene->Update(0);
+    EXPECT_FALSE((scene->Starter().HandIntro() && scene->Starter().HandIntro()->Holding()));
     EXPECT_FLOAT_EQ(CandyY(), startY);  // let go, but the hand is still in view
-    for (int step = 0; step < 120 && scene->HandIntro()->Running(); ++step) scene->Update(0);
-    ASSERT_FALSE(scene->HandIntro()->Running());
+    for (int step = 0; step < 120 && scene->Starter().HandIntro()->Running(); ++step) scene->Update(0);
+    ASSERT_FALSE(scene->Starter().HandIntro()->Running());
     for (int step = 0; step < 10; ++step) scene->Update(0);
     EXPECT_GT(CandyY(), startY);
 }
 
 TEST_F(HandIntroInScene, InTheClassicLookTheCandyFallsAtOnce) {
     Start();
-    EXPECT_FALSE(scene->HandIntro() && scene->HandIntro()->Running());
+    EXPECT_FALSE(scene->Starter().HandIntro() && scene->Starter().HandIntro()->Running());
     const float startY = CandyY();
     for (int step = 0; step < 10; ++step) scene->Update(0);
     EXPECT_GT(CandyY(), startY);

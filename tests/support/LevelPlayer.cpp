@@ -95,15 +95,15 @@ bool LevelPlayer::LoadFile(const std::filesystem::path& file, std::string* error
         return false;
     }
     scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(document), file.string(), true);
-    if (!scene->LevelBuilt() && error) *error = file.string() + ": the level did not build";
-    return scene->LevelBuilt();
+    if (!scene->Outcome().levelBuilt && error) *error = file.string() + ": the level did not build";
+    return scene->Outcome().levelBuilt;
 }
 
 bool LevelPlayer::LoadText(const std::string& xml, const std::string& name) {
     auto document = std::make_shared<pugi::xml_document>();
     if (!document->load_string(xml.c_str())) return false;
     scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(document), name, true);
-    return scene->LevelBuilt();
+    return scene->Outcome().levelBuilt;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/MathHelper.h"
 #include "game/CandyBody.h"
+#include "game/CandyDecisions.h"
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
 #include "game/LevelObjectFactory.h"
@@ -99,7 +100,7 @@ void PumpMechanism::Fire(MechanismContext& context, Pump& pump) {
         };
         pool->AddChild(dirt);
     }
-    for (const auto& body : context.ActiveCandyBodies(PurposePump))
+    for (const auto& body : context.ActiveCandyBodies(CandyPurpose::Pump))
         if (body->Point) PushPoint(pump, *body->Point, body->Visual.get());
     if (context.TimeFrozen()) return;
     for (const auto& anchor : context.Anchors()) {

@@ -14,9 +14,6 @@ class Pump;
 
 class PumpMechanism : public ILevelMechanism {
 public:
-    // The candy bodies a pump pushes.
-    static constexpr int PurposePump = 2;
-
     // Registers the loader of "pump": the level's pumps go to its pump mechanism (made with the first).
     static void Register(LevelObjectFactory& catalog);
 

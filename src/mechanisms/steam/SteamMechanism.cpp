@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/CandyBody.h"
+#include "game/CandyDecisions.h"
 #include "game/LevelMechanismServices.h"
 #include "game/LevelObjectFactory.h"
 #include "game/MechanismContext.h"
@@ -54,7 +55,7 @@ void SteamMechanism::OperateSteamTube(MechanismContext& context, SteamTube& tube
     in.scale = tube.tubeScale;
     in.height = tube.GetCurrentHeightModulated();
     in.gravityInverted = context.Gravity().IsInverted();
-    for (const auto& body : context.ActiveCandyBodies(PurposeSteam)) {
+    for (const auto& body : context.ActiveCandyBodies(CandyPurpose::Steam)) {
         if (!body->Point) continue;
         ConstrainedPoint& point = *body->Point;
         in.position = point.pos;

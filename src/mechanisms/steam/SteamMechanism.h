@@ -14,9 +14,6 @@ class SteamTube;
 
 class SteamMechanism : public ILevelMechanism {
 public:
-    // The candy bodies steam lifts.
-    static constexpr int PurposeSteam = 3;
-
     // Registers the loader of "steamTube".
     static void Register(LevelObjectFactory& catalog);
 

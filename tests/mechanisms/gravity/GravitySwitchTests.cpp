@@ -226,7 +226,7 @@ TEST_F(GravitySwitch, EveryStartAndRestartBeginsUprightWithoutTheTurnAnimation) 
     player->Run(3, false);
     ASSERT_TRUE(gravity.IsInverted());
     EXPECT_EQ(earth->currentTimelineId, 1);  // the turn plays
-    player->Scene().StartLevel();            // as the restart does
+    player->Scene().Starter().StartLevel();  // as the restart does
     EXPECT_FALSE(gravity.IsInverted());
     EXPECT_EQ(gravity.PressingPointer(), -1);
     EXPECT_FLOAT_EQ(ConstrainedPoint::globalGravity.Y, 784);

@@ -1,6 +1,8 @@
 // How a level ends: the win and its report 2 s later, the loss (now, or 0.3 s after a candy broke) and
-// the restart fade 1 s after it, the reload. Every end goes through the level-flow record first, so a
-// level is won or lost once.
+// the restart fade 1 s after it. Every end goes through the level-flow record first, so a level is won
+// or lost once.
+#include "game/SceneLevelEnd.h"
+
 #include <cmath>
 
 #include "audio/SoundMgr.h"
@@ -43,17 +45,19 @@ void ClearSleepPresentation(TargetContext& target) {
 
 }  // namespace
 
-void GameScene::GameWon() {
-    if (!outcome.BeginWin(LevelResultCalculator::Calculate(level.starsCollected, level.levelTime))) return;
-    FireTutorial(TutorialEvent::GameWon);
-    CancelTouchesForLevelEnd();
-    dispatcher = std::make_shared<DelayedDispatcher>();
-    for (const auto& target : targets)
+void SceneLevelEnd::GameWon() {
+    if (!scene.outcome.BeginWin(
+            LevelResultCalculator::Calculate(scene.level.starsCollected, scene.level.levelTime)))
+        return;
+    scene.FireTutorial(TutorialEvent::GameWon);
+    scene.CancelTouchesForLevelEnd();
+    scene.dispatcher = std::make_shared<DelayedDispatcher>();
+    for (const auto& target : scene.targets)
         if (target) ClearSleepPresentation(*target);
 
     // The candy shrinks into the mouth in 0.1 s, ending 10 units below the monster.
     const std::shared_ptr<CandyBody> body =
-        sceneBodies.candies.empty() ? nullptr : sceneBodies.candies[0]->WholeBody;
+        scene.sceneBodies.candies.empty() ? nullptr : scene.sceneBodies.candies[0]->WholeBody;
     if (body && body->Visual) {
         BaseElement& candy = *body->Visual;
         candy.passTransformationsToChildren = true;
@@ -62,7 +66,7 @@ void GameScene::GameWon() {
         }
         const float fromX = std::trunc(candy.x), fromY = std::trunc(candy.y);
         float toX = fromX, toY = fromY;
-        if (const auto target = monsters.MainPicture()) {
+        if (const auto target = scene.monsters.MainPicture()) {
             toX = std::trunc(target->x);
             toY = std::trunc(target->y + 10);
         }
@@ -73,63 +77,63 @@ void GameScene::GameWon() {
         swallow->AddKeyFrame(KeyFrame::MakeScale(0, 0, 0, 0.1f));
         swallow->AddKeyFrame(KeyFrame::MakeColor(0, RGBAColor{1, 1, 1, 1}, 0));
         swallow->AddKeyFrame(KeyFrame::MakeColor(0, RGBAColor{0, 0, 0, 0}, 0.1f));
-        swallow->delegate = effectsPool;
+        swallow->delegate = scene.effectsPool;
         candy.AddTimelinewithID(swallow, 0);
         candy.PlayTimeline(0);
-        if (effectsPool) effectsPool->AddChildwithID(body->Visual, -1);
+        if (scene.effectsPool) scene.effectsPool->AddChildwithID(body->Visual, -1);
     }
 
-    dispatcher->CallObjectSelectorParamafterDelay(
-        [this](const DelayedDispatcher::DispatchParam&) { Selector_gameWon(); }, {}, WinReportDelay);
-    if (body) SceneBodies::ReleaseRopesForBody(ropes.get(), *body);
+    scene.dispatcher->CallObjectSelectorParamafterDelay(
+        [this](const DelayedDispatcher::DispatchParam&) { ReportWin(); }, {}, GameScene::WinReportDelay);
+    if (body) SceneBodies::ReleaseRopesForBody(scene.ropes.get(), *body);
 }
 
-void GameScene::Selector_gameWon() {
+void SceneLevelEnd::ReportWin() {
     SoundMgr::LoopedSoundsAllowed = false;
     SoundMgr::StopLoopedSounds();
-    const std::optional<LevelResult> result = outcome.TakeWinReport();
+    const std::optional<LevelResult> result = scene.outcome.TakeWinReport();
     if (!result) return;
-    if (gameSceneDelegate) gameSceneDelegate->LevelWon(*result);
+    if (scene.gameSceneDelegate) scene.gameSceneDelegate->LevelWon(*result);
 }
 
-void GameScene::GameLost() {
-    if (!outcome.levelFlow.TryBeginLoss()) return;
-    FireTutorial(TutorialEvent::GameLost);
-    CancelTouchesForLevelEnd();
-    dispatcher = std::make_shared<DelayedDispatcher>();
-    for (const auto& target : targets)
+void SceneLevelEnd::GameLost() {
+    if (!scene.outcome.levelFlow.TryBeginLoss()) return;
+    scene.FireTutorial(TutorialEvent::GameLost);
+    scene.CancelTouchesForLevelEnd();
+    scene.dispatcher = std::make_shared<DelayedDispatcher>();
+    for (const auto& target : scene.targets)
         if (target) ClearSleepPresentation(*target);
-    for (const auto& target : targets) {
+    for (const auto& target : scene.targets) {
         if (!target || target->Feeding().Phase() == TargetFeedingState::AsleepAfterEating) continue;
         PlayState(*target, TargetAnimationState::Sad);
         SceneMonsters::PlaySound(*target, "monster_sad");
     }
-    dispatcher->CallObjectSelectorParamafterDelay(
-        [this](const DelayedDispatcher::DispatchParam&) { Selector_animateLevelRestart(); }, {},
-        RestartAfterLossDelay);
+    scene.dispatcher->CallObjectSelectorParamafterDelay(
+        [this](const DelayedDispatcher::DispatchParam&) { AnimateLevelRestart(); }, {},
+        GameScene::RestartAfterLossDelay);
 }
 
-void GameScene::Selector_animateLevelRestart() {
+void SceneLevelEnd::AnimateLevelRestart() {
     // The fade and the rebuild at its midpoint are run by the scene step (AdvanceRestartFlow).
-    if (outcome.levelFlow.TryBeginRestartDim()) VantrelVoice::LevelRestarting();
+    if (scene.outcome.levelFlow.TryBeginRestartDim()) VantrelVoice::LevelRestarting();
 }
 
-void GameScene::ScheduleGameLost(float delay) {
-    if (!outcome.levelFlow.TryScheduleLoss()) return;
-    dispatcher->CallObjectSelectorParamafterDelay(
+void SceneLevelEnd::ScheduleGameLost(float delay) {
+    if (!scene.outcome.levelFlow.TryScheduleLoss()) return;
+    scene.dispatcher->CallObjectSelectorParamafterDelay(
         [this](const DelayedDispatcher::DispatchParam&) { GameLost(); }, {}, delay);
 }
 
-void GameScene::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
+void SceneLevelEnd::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
     if (!body || !body->Point) return;
     const Vector at = body->Point->pos;
-    if (!TryRetireCandyBody(body, CandyRemovalReason::Hazard)) return;
+    if (!scene.TryRetireCandyBody(body, CandyRemovalReason::Hazard)) return;
     if (body->Visual) {
         body->Visual->x = at.X;
         body->Visual->y = at.Y;
     }
-    bursts.CandyBreak(BurstSite(), at);
-    if (outcome.levelFlow.CanTriggerOutcome()) ScheduleGameLost(LossAfterBreakDelay);
+    scene.bursts.CandyBreak(scene.BurstSite(), at);
+    if (scene.outcome.levelFlow.CanTriggerOutcome()) ScheduleGameLost(GameScene::LossAfterBreakDelay);
 }
 
 }  // namespace corvx

@@ -1,0 +1,51 @@
+// The parts of the scene's frame (the scene keeps their order in GameScene::Draw) and the background's
+// scale for the window. The scene owns one, bound to itself; it reads the scene's lists and components.
+#pragma once
+
+#include "game/SceneDrawLayer.h"
+
+namespace corvx {
+
+class GameScene;
+class Texture2D;
+
+class SceneDrawing {
+public:
+    // The scene outlives its drawing.
+    explicit SceneDrawing(GameScene& scene) : scene(scene) {}
+
+    // The parts of the frame, in the order the scene draws them: the background with its extension
+    // panels and the gravity switch's earth pictures; the monsters with the layers around them and the
+    // mechanisms under the ropes; the anchors with their ropes; the stars, the effects in front of them
+    // and the rockets; the candies with what holds them; the effects and finger traces in the world;
+    // then, off the camera, the freeze waves and the level title.
+    void BackgroundLayers();
+    void MonstersAndMechanisms();
+    void AnchorsAndRopes();
+    void StarsAndRockets();
+    void CandiesAndHolders();
+    void WorldEffects();
+    void ScreenOverlays();
+    // Every registered mechanism's part of one layer, in registration order.
+    void MechanismLayer(SceneDrawLayer layer);
+
+    // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
+    float CoverScale(const Texture2D* texture) const;
+    // The background tile scaled to cover the view and centred, the earth pictures following it.
+    void UpdateBackgroundScale();
+
+private:
+    // The finger traces of the pointer gestures; none until the gestures are built.
+    void FingerTraces();
+    // The anchors' back pictures (a gun first learns whether the main candy can be reached).
+    void AnchorsBack();
+    // The cups that fired guns shot onto the candy.
+    void FiredGunCups();
+    // Whole bodies (with their highlight while it plays), or the halves of split candies.
+    void CandyBodies(bool wholeBodies);
+
+    GameScene& scene;
+    float backgroundScale = 1;
+};
+
+}  // namespace corvx
