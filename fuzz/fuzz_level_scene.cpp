@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene->Link(&delegate);
     try {
         scene->XmlLoaderFinishedWithfromwithSuccess(XmlContent(document), "maps/fuzz.xml", true);
-        if (scene->LevelBuilt()) {
+        if (scene->Outcome().levelBuilt) {
             for (int tick = 0; tick < kTicks; ++tick) {
                 // A cut across the screen's middle, so ropes and what they hold move too.
                 if (tick == kTicks / 2) scene->TouchDownXYIndex(100, 240, 0);
