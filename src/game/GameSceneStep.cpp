@@ -72,7 +72,6 @@ void GameScene::Update(float) {
     MeasureRopeStretch(ropes.get());
 }
 
-
 void GameScene::StepLevel() {
     const float dt = StepSeconds;
     // The level stands still, scheduled calls included, for as long as the easter egg plays.
