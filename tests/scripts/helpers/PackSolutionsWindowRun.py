@@ -35,8 +35,9 @@ LEVEL_AFTER_NEXT = 7
 # goes through the loading screen after "Next" and starts a few frames later than one that is built at once.
 SETTLE = 300
 # Frames from a level's last scripted tick to the tap on "Next": the win's report, the box closing over the
-# level and the results box opening.
-RESULTS_OPEN = 420
+# level and the results box opening (every level's box is open 150 frames after its script's end; the rest
+# is margin).
+RESULTS_OPEN = 240
 # Frames from a level's first tick to its opening screenshot: the prompts have faded in.
 PROMPTS_SHOWN = 90
 NEXT = "0.773,0.796"
