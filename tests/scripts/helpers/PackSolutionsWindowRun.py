@@ -18,7 +18,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped, strip_tap_frame, strip_to_pack
 
 corvx, content, work, pack = sys.argv[1:5]
 pack = int(pack)
@@ -64,17 +64,9 @@ def opening(index):
     if index == 0:
         # Play, the four-second intro movie, pack 1 in the middle of the strip, its grid.
         return ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "1100:0.5,0.5", "--sdl-tap", "1300:0.362,0.290"], 1300
-    inputs, frame = ["--sdl-tap", "1100:0.5,0.67"], 1260
-    for _ in range(index // 2):
-        inputs += ["--sdl-swipe", f"{frame}:0.75,0.5,0.25,0.5"]
-        frame += 100
-    if index % 2:
-        inputs += ["--sdl-swipe", f"{frame}:0.625,0.5,0.375,0.5"]
-        frame += 100
-    inputs += ["--sdl-tap", f"{frame + 50}:0.5,0.5"]
-    grid = frame + 200
+    grid = strip_tap_frame(index) + 150
     first = "0.362,0.403" if packs[index]["levelCount"] <= 6 else "0.362,0.300"
-    return inputs + ["--sdl-tap", f"{grid}:{first}"], grid
+    return strip_to_pack(index) + ["--sdl-tap", f"{grid}:{first}"], grid
 
 
 def fraction(point):

@@ -70,7 +70,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
+from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped, strip_to_pack
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
@@ -259,20 +259,6 @@ MENU_TO_STRIP_STEPS = [
     (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
     (1250, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
 ]
-
-
-def strip_to_pack(index):
-    """The scripted input from the main menu to pack INDEX (counted from 0): Play, the pack strip swiped along
-    two boxes a swipe from frame 1260 (one box more for an odd count) and, 150 frames after the last swipe, a
-    tap on the pack, now the middle box."""
-    inputs, frame = ["--sdl-tap", "1100:0.5,0.67"], 1260
-    for _ in range(index // 2):
-        inputs += ["--sdl-swipe", f"{frame}:0.75,0.5,0.25,0.5"]
-        frame += 100
-    if index % 2:
-        inputs += ["--sdl-swipe", f"{frame}:0.625,0.5,0.375,0.5"]
-        frame += 100
-    return inputs + ["--sdl-tap", f"{frame + 50}:0.5,0.5"]
 
 
 def expect_first_level_won(index, earlier):

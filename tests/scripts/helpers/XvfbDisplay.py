@@ -1,5 +1,5 @@
 """What the window runs share: a private folder to run from, a private Xvfb display, the stepped clock of a
-scripted run and the way a check fails."""
+scripted run, the way from the main menu to a pack on the strip and the way a check fails."""
 import os
 import random
 import shutil
@@ -97,3 +97,21 @@ def private_folder(corvx, content, work, left_out=()):
     else:
         os.symlink(content, os.path.join(work, "content"))
     return binary, saves
+
+
+def strip_tap_frame(index):
+    """The frame of the tap on pack INDEX (counted from 0) in strip_to_pack's input."""
+    return 1260 + 100 * (index // 2 + index % 2) + 50
+
+
+def strip_to_pack(index):
+    """The scripted input from the main menu to pack INDEX (counted from 0): Play, the pack strip swiped along
+    two boxes a swipe from frame 1260 (one box more for an odd count) and, 150 frames after the last swipe, a
+    tap on the pack, now the middle box (on strip_tap_frame)."""
+    inputs, frame = ["--sdl-tap", "1100:0.5,0.67"], 1260
+    for _ in range(index // 2):
+        inputs += ["--sdl-swipe", f"{frame}:0.75,0.5,0.25,0.5"]
+        frame += 100
+    if index % 2:
+        inputs += ["--sdl-swipe", f"{frame}:0.625,0.5,0.375,0.5"]
+    return inputs + ["--sdl-tap", f"{strip_tap_frame(index)}:0.5,0.5"]
