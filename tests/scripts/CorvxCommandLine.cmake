@@ -134,7 +134,7 @@ add_test(NAME CorvxCommandLine.OpenGlProbeReturnsItsStatus
 # leaks of an unknown module that no suppression can name; the probe's own code allocates nothing.
 set(corvx_probe_env ${CORVX_TEST_ENV})
 list(FILTER corvx_probe_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_probe_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_probe_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 set_tests_properties(CorvxCommandLine.OpenGlProbeReturnsItsStatus PROPERTIES ENVIRONMENT "${corvx_probe_env}")
 
 # A headless playtest: the handshake line comes first, then the headless line; a level that reaches the

@@ -4,7 +4,7 @@
 # without a display.
 set(corvx_host_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_host_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_host_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_host_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(mode wheel resize intro crash nodisplay)
   add_test(NAME CorvxHostWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/HostWindowRun.py $<TARGET_FILE:corvx>

@@ -4,7 +4,7 @@
 # the save file. Screenshots of every step stay in test-scratch/level-path-<look>.
 set(corvx_level_path_env ${CORVX_TEST_ENV})
 list(FILTER corvx_level_path_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_level_path_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_level_path_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(look classic vantrel)
   add_test(NAME CorvxLevelPathWindow.${look}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/LevelPathWindowRun.py $<TARGET_FILE:corvx>

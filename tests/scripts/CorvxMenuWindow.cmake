@@ -6,7 +6,7 @@
 # Screenshots of every step stay in test-scratch/menu-window-<mode>.
 set(corvx_menu_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_menu_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_menu_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_menu_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(mode strip wide butterfly vantrel)
   add_test(NAME CorvxMenuWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/MenuWindowRun.py $<TARGET_FILE:corvx>

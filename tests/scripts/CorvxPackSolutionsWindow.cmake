@@ -6,7 +6,7 @@
 # levels without drawing them (tests/levels/DrawnPlayTests.cpp holds the two plays alike).
 set(corvx_pack_solutions_env ${CORVX_TEST_ENV})
 list(FILTER corvx_pack_solutions_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_pack_solutions_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_pack_solutions_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(pack 1 2 3 4 5 6 7 8 9 10 11 12)
   add_test(NAME CorvxPackSolutionsWindow.pack${pack}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/PackSolutionsWindowRun.py $<TARGET_FILE:corvx>

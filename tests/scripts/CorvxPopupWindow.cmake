@@ -6,7 +6,7 @@
 # Screenshots of every step stay in test-scratch/popup-window-<mode>.
 set(corvx_popup_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_popup_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_popup_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_popup_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(mode locked prerelease update movedsaves)
   add_test(NAME CorvxPopupWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/PopupWindowRun.py $<TARGET_FILE:corvx>

@@ -17,7 +17,7 @@
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
-list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0")
+list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(mode screenshot lose abandon marker autopick sigterm level journey bubbles nopacks mutepeer broken drivers
              skins trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
              water ants freeze rocket)

@@ -13,7 +13,13 @@ namespace corvx {
 
 class RendererProbe {
 public:
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized build starts several times slower: on a busy machine its child needs more than the
+    // player's fifteen seconds to answer, and the choice would fall back for the wrong reason.
+    static constexpr std::chrono::milliseconds Timeout{60000};
+#else
     static constexpr std::chrono::milliseconds Timeout{15000};
+#endif
     static constexpr std::chrono::milliseconds KillWait{2000};
 
     // Only on "linux", in the automatic choice, for the OpenGL kind.
