@@ -112,7 +112,7 @@ class NaivePlay : public PlayerFixture {};
 const std::set<std::string> kOneSwipeLessons = {"1_2.xml"};
 // Levels a naive cut still wins (the candy's plain drop lands on the monster): each is to be laid out
 // again; until then they are held to the older rule, no three stars from the third level of a pack on.
-const std::set<std::string> kPlainDropStillWins = {"9_5.xml", "12_2.xml"};
+const std::set<std::string> kPlainDropStillWins = {"12_2.xml"};
 
 TEST_P(NaivePlay, DoesNotWinBeyondAPacksFirstLevel) {
     const std::string level = GetParam();
