@@ -110,24 +110,18 @@ class NaivePlay : public PlayerFixture {};
 
 // 1-2 teaches that one swipe cuts two ropes: its one swipe is the lesson.
 const std::set<std::string> kOneSwipeLessons = {"1_2.xml"};
-// Levels a naive cut still wins (the candy's plain drop lands on the monster): each is to be laid out
-// again; until then they are held to the older rule, no three stars from the third level of a pack on.
-const std::set<std::string> kPlainDropStillWins = {"5_2.xml", "9_2.xml", "9_5.xml", "12_2.xml"};
 
 TEST_P(NaivePlay, DoesNotWinBeyondAPacksFirstLevel) {
     const std::string level = GetParam();
     if (LevelInPack(level) <= 1) GTEST_SKIP() << level << " teaches the basics: a naive cut may win it";
     if (kOneSwipeLessons.contains(level)) GTEST_SKIP() << level << " teaches the one swipe through two ropes";
-    const bool threeStarsOnly = kPlainDropStillWins.contains(level);
-    if (threeStarsOnly && LevelInPack(level) <= 2) GTEST_SKIP() << level << " is still won by a plain drop";
     std::vector<Play> plays;
     for (const int start : {kEarly, kSettled}) {
         for (float y = 20; y < 480; y += 40) plays.push_back(SwipeAcross(level, start, y));
         plays.push_back(EachRopeInTurn(level, start));
     }
     for (const Play& play : plays)
-        EXPECT_FALSE(play.won && (play.stars == 3 || !threeStarsOnly))
-            << level << ": " << play.how << " wins with " << play.stars << " stars";
+        EXPECT_FALSE(play.won) << level << ": " << play.how << " wins with " << play.stars << " stars";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, NaivePlay, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),
