@@ -14,10 +14,7 @@ namespace corvx {
 class ConstrainedPoint;
 class Texture2D;
 
-class Bouncer : public GameObject,
-                public ITransporterItem,
-                public ITransporterBindAware,
-                public ITransporterSideSwitchAware {
+class Bouncer : public GameObject, public CarriedItem {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -32,9 +29,6 @@ public:
     static constexpr int BounceTimeline = 0;
 
     float angleRadians = 0;  // the rotation (degrees) times pi / 180, recomputed with the edges
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
-    bool drawnByTransporter = false;
     bool isWide = false;
     // The bar's two collision lines, world units.
     BarrierSegment upperEdge;
@@ -65,19 +59,11 @@ public:
     // The speed a point leaves at after moving `distance` in its last step.
     static float BounceSpeed(float distance);
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    // ---- carried
     Vector BindPoint() const override { return {x, y}; }
     // Ignored within 1e-3 of the current position; otherwise moves the bar and its edges.
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::Bouncer.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Bouncer.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Bouncer.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
-    void DidMoveToOtherSide() override {}
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Bouncer; }
 };
 
 }  // namespace corvx

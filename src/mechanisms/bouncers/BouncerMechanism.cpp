@@ -83,4 +83,8 @@ void BouncerMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     for (const auto& bouncer : bouncers) bouncer->Draw();
 }
 
+void BouncerMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), bouncers.begin(), bouncers.end());
+}
+
 }  // namespace corvx

@@ -2,6 +2,8 @@
 #include "mechanisms/bubbles/Bubble.h"
 
 #include "core/MathHelper.h"
+#include "game/MechanismContext.h"
+#include "game/MechanismRoles.h"
 #include "graphics/Texture2D.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "visual/Image.h"
@@ -14,7 +16,7 @@ Rectangle Bubble::BoundingBoxForModel() {
 }
 
 void Bubble::InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector position) {
-    transporterScale = 1;
+    ride.scale = 1;
     popped = false;
     // Drawn from the random source even without a picture, so a level draws the same numbers either way.
     const int baseQuad = MathHelper::RND_RANGE(FirstBaseQuad, LastBaseQuad);
@@ -27,10 +29,6 @@ void Bubble::InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector posi
     boundingBox = BoundingBoxForModel();
     x = position.X;
     y = position.Y;
-    discOriginX = x;
-    discOriginY = y;
-    discAngle = 0;
-    holdingDisc.reset();
     anchor = Anchor::Center;
     if (!pictured) return;
     auto overlay = std::make_shared<Image>();
@@ -59,11 +57,19 @@ void Bubble::Draw() {
 }
 
 void Bubble::DrawBase() {
-    if (baseHidden || drawnByTransporter || !texture) return;
+    if (baseHidden || ride.drawnByBelt || !texture) return;
     if (quadToDraw == -1)
         texture->DrawAtPoint(drawX, drawY);
     else
         DrawQuad(quadToDraw);
+}
+
+bool Bubble::LiesOnDisc(const MechanismContext& context) {
+    // The record shows through: only the floating bubble is drawn.
+    baseHidden = true;
+    for (const auto& ghost : context.InRole<IGhostBody>())
+        if (ghost->BubbleForm() == this) return false;
+    return true;
 }
 
 void Bubble::SetBindPoint(Vector point) {

@@ -11,7 +11,7 @@
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/bubbles/BubbleCapture.h"
-#include "mechanisms/ghosts/GhostLookups.h"
+#include "mechanisms/bubbles/BubbleGhosts.h"
 #include "physics/ConstrainedPoint.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -183,6 +183,14 @@ void BubbleMechanism::PopBubbleAt(MechanismContext& context, Vector at) {
 void BubbleMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (layer != SceneDrawLayer::Bubbles) return;
     for (const auto& bubble : bubbles) bubble->Draw();
+}
+
+void BubbleMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), bubbles.begin(), bubbles.end());
+}
+
+void BubbleMechanism::OfferSpun(std::vector<std::shared_ptr<SpunItem>>& items) const {
+    items.insert(items.end(), bubbles.begin(), bubbles.end());
 }
 
 }  // namespace corvx

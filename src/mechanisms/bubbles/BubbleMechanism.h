@@ -10,7 +10,8 @@
 
 #include "game/LevelMechanism.h"
 #include "game/MechanismRoles.h"
-#include "mechanisms/ghosts/ParkedGhostBubble.h"
+#include "mechanisms/bubbles/ParkedGhostBubble.h"
+#include "mechanisms/transport/TransporterItem.h"
 
 namespace corvx {
 
@@ -19,7 +20,7 @@ class CandyBody;
 class MechanismContext;
 class Texture2D;
 
-class BubbleMechanism : public ILevelMechanism, public IBubbleKeeper {
+class BubbleMechanism : public ILevelMechanism, public IBubbleKeeper, public IRiderKeeper {
 public:
     explicit BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture);
 
@@ -30,6 +31,12 @@ public:
     // The bubble leaves the list (a ghost's bubble that faded away).
     void Remove(const Bubble* bubble);
     const std::vector<std::shared_ptr<Bubble>>& Bubbles() const { return bubbles; }
+
+    // ---- rider keeper: Bubbles ride belts first, before the stars.
+    static constexpr int Rank = 0;
+    int CarriedRank() const override { return Rank; }
+    void OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const override;
+    void OfferSpun(std::vector<std::shared_ptr<SpunItem>>& items) const override;
 
     // Bubbles phase: the catch; Carriers phase: the lift.
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;

@@ -18,13 +18,12 @@
 #include "levels/LevelElementLog.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
-#include "mechanisms/conveyors/ConveyorBelt.h"
-#include "mechanisms/conveyors/ConveyorBeltObject.h"
 #include "mechanisms/ghosts/GhostBouncer.h"
 #include "mechanisms/ghosts/GhostBubble.h"
 #include "mechanisms/ghosts/GhostGrab.h"
 #include "mechanisms/ghosts/GhostLookups.h"
 #include "mechanisms/ghosts/GhostMorphingParticles.h"
+#include "mechanisms/transport/TransporterItem.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "visual/Image.h"
@@ -319,7 +318,7 @@ void Ghost::Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn) {
         }
         case GhostForm::Bouncer: {
             auto bouncer = std::make_shared<GhostBouncer>();
-            bouncer->transporterScale = 1;
+            bouncer->ride.scale = 1;
             bouncer->InitWithPosXYWidthAndAngle(1, home.X, home.Y, bouncerAngle, Pictures("obj_bouncer"),
                                                 pictures);
             BouncerMechanism::ForLevel(*context)->Join(bouncer);
@@ -409,13 +408,12 @@ void Ghost::Step(MechanismContext& stepContext, MechanismPhase phase, float delt
 void Ghost::HideBubbleBaseOnBelts(MechanismContext& stepContext) {
     auto* bubble = dynamic_cast<GhostBubble*>(apparition.get());
     if (!bubble || bubble->baseHidden) return;
-    for (const auto& belts : stepContext.InRole<ConveyorBeltObject>())
-        for (const auto& belt : belts->Belts())
-            if (belt && belt->CollidesWithCircle(bubble->x, bubble->y, BeltCover)) {
-                // The belt runs under the bubble: only the floating bubble is drawn, for good.
-                bubble->baseHidden = true;
-                return;
-            }
+    for (const auto& belts : stepContext.InRole<IBeltCover>())
+        if (belts->BeltUnder({bubble->x, bubble->y}, BeltCover)) {
+            // The belt runs under the bubble: only the floating bubble is drawn, for good.
+            bubble->baseHidden = true;
+            return;
+        }
 }
 
 MechanismTouch Ghost::TouchDownAfterGesture(MechanismContext&, Vector world, int32_t) {

@@ -12,7 +12,7 @@ void GhostBubble::Init(const std::shared_ptr<Texture2D>& bubbleTexture,
     bubblePictures = bubbleTexture;
     ghostPictures = ghostTexture;
     InitAt(bubbleTexture, position);
-    transporterScale = 1;
+    ride.scale = 1;
 }
 
 void GhostBubble::AddSupportingCloudsTimelines() {
