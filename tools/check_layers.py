@@ -55,20 +55,15 @@ KNOWN_UPWARD_DECLARATIONS = {
     ("src/game/MechanismLinks.h", "Rocket"),
 }
 
-# Sub-folders of mechanisms/ that hold what several families share (the transporter items a belt carries,
-# the barrier hit test of spikes and bouncers) and no family's own code: every family may include them.
-SHARED_MECHANISM_FOLDERS = {"transport", "barriers"}
+# Sub-folders of mechanisms/ that hold what several families share (the rider roles of what belts carry and
+# discs turn, the barrier hit test of spikes and bouncers, the form roles of an object one family shows for
+# another) and no family's own code: every family may include them.
+SHARED_MECHANISM_FOLDERS = {"transport", "barriers", "forms"}
 
 # Includes from one family's folder into another's that the tree had when the check learnt them, as
 # (file, header). A family reaches another through the roles of game/MechanismRoles.h; none may be added,
 # and one that is gone must leave this list.
-KNOWN_FAMILY_INCLUDES = {
-    ("src/mechanisms/ghosts/CandyInGhostBubbleAnimation.cpp", "mechanisms/bubbles/BubbleAnimationFactory.h"),
-    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/bouncers/BouncerMechanism.h"),
-    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
-    ("src/mechanisms/ghosts/GhostBouncer.h", "mechanisms/bouncers/Bouncer.h"),
-    ("src/mechanisms/ghosts/GhostBubble.h", "mechanisms/bubbles/Bubble.h"),
-}
+KNOWN_FAMILY_INCLUDES = set()
 
 
 def read_order(root):

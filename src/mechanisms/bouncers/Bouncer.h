@@ -6,6 +6,7 @@
 
 #include "core/ValueTypes.h"
 #include "mechanisms/barriers/BarrierCollision.h"
+#include "mechanisms/forms/FormRoles.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -14,7 +15,7 @@ namespace corvx {
 class ConstrainedPoint;
 class Texture2D;
 
-class Bouncer : public GameObject, public CarriedItem {
+class Bouncer : public GameObject, public CarriedItem, public IFormBouncer {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -33,6 +34,8 @@ public:
     // The bar's two collision lines, world units.
     BarrierSegment upperEdge;
     BarrierSegment lowerEdge;
+    // The look of another family that shows the bar as its form (a ghost's); none.
+    std::shared_ptr<IFormLook> look;
 
     // Size 1 is the normal bar, size 2 the wide one; any other size builds nothing and answers false.
     // Takes the picture from `bouncerTexture` (none, or one without the bar's quads: no picture, the bar
@@ -49,8 +52,12 @@ public:
     // square of half-size BouncerCollisionRadius around it or, under the desktop model only, its last
     // move crossed an edge.
     bool IsHitBy(Vector position, Vector previous) const;
-    // The bar's bounce picture from its rest frame; a ghost bouncer plays its own.
-    virtual void PlayBounce();
+    // The bar's bounce picture from its rest frame.
+    void PlayBounce();
+    // As every element, unless its look holds the timeline back.
+    void PlayTimeline(int id) override;
+    // What its look draws behind it, then the bar and its children.
+    void Draw() override;
 
     // The bounce of one point off the bar, then the bar's bounce picture: the point is sent back to the
     // side it came from at max(40 times its last step, M) units per second (M 840 desktop, 900 mobile)
@@ -64,6 +71,12 @@ public:
     // Ignored within 1e-3 of the current position; otherwise moves the bar and its edges.
     void SetBindPoint(Vector point) override;
     TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Bouncer; }
+
+    // ---- form bouncer
+    BaseElement& Element() override { return *this; }
+
+protected:
+    void Dispose(bool disposing) override;
 };
 
 }  // namespace corvx

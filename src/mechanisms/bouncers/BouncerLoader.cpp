@@ -73,6 +73,9 @@ void BouncerLoader::Register(LevelObjectFactory& catalog) {
     };
     catalog.Register(
         {.name = "bouncers", .elements = {"bouncer1", "bouncer2"}, .cap = 64, .work = 3.75, .loader = load});
+    // A ghost's bouncer form joins the level's bouncers, made with the ghost if the level has none.
+    catalog.RegisterKeeper<IBouncerFormMaker>(
+        [](MechanismContext& context) { BouncerMechanism::ForLevel(context); });
 }
 
 }  // namespace corvx

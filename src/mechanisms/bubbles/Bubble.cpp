@@ -5,6 +5,7 @@
 #include "game/MechanismContext.h"
 #include "game/MechanismRoles.h"
 #include "graphics/Texture2D.h"
+#include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "visual/Image.h"
 
@@ -18,6 +19,7 @@ Rectangle Bubble::BoundingBoxForModel() {
 void Bubble::InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector position) {
     ride.scale = 1;
     popped = false;
+    pictures = bubbleTexture;
     // Drawn from the random source even without a picture, so a level draws the same numbers either way.
     const int baseQuad = MathHelper::RND_RANGE(FirstBaseQuad, LastBaseQuad);
     const bool pictured = bubbleTexture && bubbleTexture->quadsCount >= QuadsNeeded;
@@ -53,7 +55,25 @@ void Bubble::MarkCaught() {
 void Bubble::Draw() {
     Image::PreDraw();
     DrawBase();
+    if (popped && look) {
+        RestoreTransformations();
+        RestoreColor();
+        return;
+    }
     PostDraw();
+}
+
+std::shared_ptr<Animation> Bubble::CreateCandyPicture() const {
+    if (!look) return nullptr;
+    const std::shared_ptr<Texture2D> texture = pictures;
+    return look->CandyPicture([texture](Animation& animation) {
+        return BubbleAnimationFactory::DressAsCandyBubble(animation, texture);
+    });
+}
+
+void Bubble::Dispose(bool disposing) {
+    if (disposing) look.reset();
+    GameObject::Dispose(disposing);
 }
 
 void Bubble::DrawBase() {

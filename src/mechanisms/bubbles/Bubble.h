@@ -7,6 +7,7 @@
 
 #include "core/ValueTypes.h"
 #include "game/MechanismLinks.h"
+#include "mechanisms/forms/FormRoles.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -15,7 +16,11 @@ namespace corvx {
 class Animation;
 class Texture2D;
 
-class Bubble : public GameObject, public ICandyBubble, public CarriedItem, public SpunItem {
+class Bubble : public GameObject,
+               public ICandyBubble,
+               public CarriedItem,
+               public SpunItem,
+               public IFormBubble {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -32,6 +37,8 @@ public:
     bool popped = false;
     // The base is not drawn (it lies on a rotating disc, or a ghost bubble on a belt); never cleared.
     bool baseHidden = false;
+    // The look of another family that shows the bubble as its form (a ghost's); none.
+    std::shared_ptr<IFormLook> look;
 
     // The collision box of a bubble under the active physics model, relative to its top-left.
     static Rectangle BoundingBoxForModel();
@@ -46,11 +53,12 @@ public:
     // The bubble has caught a candy: it is popped for the rest of the level and lets go of its overlay.
     void MarkCaught();
 
-    // The base (unless hidden or drawn by a belt), then the children (the overlay while attached).
+    // The base (unless hidden or drawn by a belt), then the children (the overlay while attached; a
+    // burst bubble wearing a look draws no children).
     void Draw() override;
-    // The look of a candy this bubble holds when it is not the plain one (a ghost's bubble); none: the
-    // candy wears the plain bubble.
-    virtual std::shared_ptr<Animation> CreateCandyPicture() const { return nullptr; }
+    // The look of a candy this bubble holds when it is not the plain one (its look's); none: the candy
+    // wears the plain bubble.
+    std::shared_ptr<Animation> CreateCandyPicture() const;
 
     // ---- carried: a popped bubble leaves its belt
     Vector BindPoint() const override { return {x, y}; }
@@ -66,9 +74,22 @@ public:
     bool LiesOnDisc(const MechanismContext& context) override;
     void SpinTo(Vector at, float) override { SetBindPoint(at); }
 
+    // ---- form bubble
+    BaseElement& Element() override { return *this; }
+    const ICandyBubble& CandyBubble() const override { return *this; }
+    Vector Position() const override { return {x, y}; }
+    void Burst() override { popped = true; }
+    void HideBase() override { baseHidden = true; }
+    bool BaseHidden() const override { return baseHidden; }
+
 protected:
+    void Dispose(bool disposing) override;
+
+private:
     // The base picture, unless hidden or drawn by a belt.
     void DrawBase();
+
+    std::shared_ptr<Texture2D> pictures;  // as given to InitAt
 };
 
 }  // namespace corvx

@@ -193,4 +193,21 @@ void BubbleMechanism::OfferSpun(std::vector<std::shared_ptr<SpunItem>>& items) c
     items.insert(items.end(), bubbles.begin(), bubbles.end());
 }
 
+std::shared_ptr<IFormBubble> BubbleMechanism::MakeFormBubble(MechanismContext& context, Vector at,
+                                                             std::shared_ptr<IFormLook> look) {
+    const LevelTextureSource& textures = context.Textures();
+    auto bubble = std::make_shared<Bubble>();
+    bubble->InitAt(textures ? textures("obj_bubble") : nullptr, at);
+    bubble->look = std::move(look);
+    Add(bubble);
+    if (bubble->look) bubble->look->Dress(*bubble);
+    return bubble;
+}
+
+void BubbleMechanism::DropFormBubble(const IFormBubble& bubble) {
+    std::erase_if(bubbles, [&bubble](const std::shared_ptr<Bubble>& known) {
+        return static_cast<const IFormBubble*>(known.get()) == &bubble;
+    });
+}
+
 }  // namespace corvx

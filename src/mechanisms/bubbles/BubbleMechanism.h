@@ -11,6 +11,7 @@
 #include "game/LevelMechanism.h"
 #include "game/MechanismRoles.h"
 #include "mechanisms/bubbles/ParkedGhostBubble.h"
+#include "mechanisms/forms/FormRoles.h"
 #include "mechanisms/transport/TransporterItem.h"
 
 namespace corvx {
@@ -20,7 +21,10 @@ class CandyBody;
 class MechanismContext;
 class Texture2D;
 
-class BubbleMechanism : public ILevelMechanism, public IBubbleKeeper, public IRiderKeeper {
+class BubbleMechanism : public ILevelMechanism,
+                        public IBubbleKeeper,
+                        public IRiderKeeper,
+                        public IBubbleFormMaker {
 public:
     explicit BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture);
 
@@ -59,7 +63,13 @@ public:
     void HalvesJoined(MechanismContext& context, const std::shared_ptr<CandyBody>& whole, CandyBody& first,
                       CandyBody& second) override;
     // Whether `bubble` waits parked for a joined candy.
-    bool IsParked(const ICandyBubble* bubble) const;
+    bool IsParked(const ICandyBubble* bubble) const override;
+
+    // ---- form maker: a ghost's bubble is one of the level's bubbles, made with the pictures of
+    // "obj_bubble" and the ghost's look
+    std::shared_ptr<IFormBubble> MakeFormBubble(MechanismContext& context, Vector at,
+                                                std::shared_ptr<IFormLook> look) override;
+    void DropFormBubble(const IFormBubble& bubble) override;
 
     // The candy's bubble picture, made on its first catch as a child of the candy's picture: the
     // bubble's own look (a ghost's) when it has one, else the plain one; the other is hidden.
