@@ -55,41 +55,15 @@ KNOWN_UPWARD_DECLARATIONS = {
     ("src/game/MechanismLinks.h", "Rocket"),
 }
 
-# Sub-folders of mechanisms/ that hold what several families share (the transporter items a belt carries,
-# the barrier hit test of spikes and bouncers) and no family's own code: every family may include them.
-SHARED_MECHANISM_FOLDERS = {"transport", "barriers"}
+# Sub-folders of mechanisms/ that hold what several families share (the rider roles of what belts carry and
+# discs turn, the barrier hit test of spikes and bouncers, the form roles of an object one family shows for
+# another) and no family's own code: every family may include them.
+SHARED_MECHANISM_FOLDERS = {"transport", "barriers", "forms"}
 
 # Includes from one family's folder into another's that the tree had when the check learnt them, as
 # (file, header). A family reaches another through the roles of game/MechanismRoles.h; none may be added,
 # and one that is gone must leave this list.
-KNOWN_FAMILY_INCLUDES = {
-    ("src/mechanisms/bubbles/BubbleMechanism.cpp", "mechanisms/ghosts/GhostLookups.h"),
-    ("src/mechanisms/bubbles/BubbleMechanism.h", "mechanisms/ghosts/ParkedGhostBubble.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bouncers/Bouncer.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bouncers/BouncerMechanism.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bubbles/Bubble.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/hats/HatMechanism.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/hats/Sock.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/pumps/Pump.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/pumps/PumpMechanism.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/steam/SteamMechanism.h"),
-    ("src/mechanisms/conveyors/ConveyorBeltObject.cpp", "mechanisms/steam/SteamTube.h"),
-    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/bubbles/Bubble.h"),
-    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
-    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/ghosts/GhostForm.h"),
-    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/ghosts/GhostLookups.h"),
-    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/pumps/Pump.h"),
-    ("src/mechanisms/discs/DiscMechanism.cpp", "mechanisms/pumps/PumpMechanism.h"),
-    ("src/mechanisms/ghosts/CandyInGhostBubbleAnimation.cpp", "mechanisms/bubbles/BubbleAnimationFactory.h"),
-    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/bouncers/BouncerMechanism.h"),
-    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/bubbles/BubbleMechanism.h"),
-    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/conveyors/ConveyorBelt.h"),
-    ("src/mechanisms/ghosts/Ghost.cpp", "mechanisms/conveyors/ConveyorBeltObject.h"),
-    ("src/mechanisms/ghosts/GhostBouncer.h", "mechanisms/bouncers/Bouncer.h"),
-    ("src/mechanisms/ghosts/GhostBubble.h", "mechanisms/bubbles/Bubble.h"),
-    ("src/mechanisms/spikes/SpikesMechanism.cpp", "mechanisms/bombs/BombContacts.h"),
-}
+KNOWN_FAMILY_INCLUDES = set()
 
 
 def read_order(root):

@@ -167,6 +167,10 @@ bool MechanismContext::PointOutOfScreen(Vector world) const {
 void MechanismContext::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
     scene.AddMechanism(std::move(mechanism));
 }
+void MechanismContext::MakeKeeper(std::type_index role) {
+    if (const LevelObjectFactory::KeeperMaker* make = scene.Factory().KeeperFor(role); make && *make)
+        (*make)(*this);
+}
 const MechanismRegistry& MechanismContext::Mechanisms() const {
     return scene.Mechanisms();
 }

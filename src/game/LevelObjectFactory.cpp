@@ -53,4 +53,9 @@ bool LevelObjectFactory::IsTutorialElement(std::string_view name) {
            number <= 11;
 }
 
+const LevelObjectFactory::KeeperMaker* LevelObjectFactory::KeeperFor(std::type_index role) const {
+    const auto found = keepers.find(role);
+    return found == keepers.end() ? nullptr : &found->second;
+}
+
 }  // namespace corvx

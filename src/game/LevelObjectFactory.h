@@ -13,6 +13,8 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "game/LevelPlacement.h"
@@ -46,6 +48,16 @@ public:
 
     // Registers the family; a later family with one of its element names replaces that name.
     void Register(Family family);
+
+    // Makes (and adds to the level) a family's mechanism in the role `Role` for another family's object
+    // to join before any element of the family has loaded (a ghost's bubble joins the level's bubbles).
+    using KeeperMaker = std::function<void(MechanismContext& context)>;
+    template <class Role>
+    void RegisterKeeper(KeeperMaker make) {
+        keepers[std::type_index(typeid(Role))] = std::move(make);
+    }
+    // The maker of the role's keeper; none.
+    const KeeperMaker* KeeperFor(std::type_index role) const;
     // The families in registration order.
     const std::vector<Family>& Families() const { return families; }
 
@@ -78,6 +90,7 @@ private:
     std::vector<Family> families;
     std::map<std::string, Entry, std::less<>> byName;
     std::map<std::string, Cap, std::less<>> caps;
+    std::map<std::type_index, KeeperMaker> keepers;
 };
 
 }  // namespace corvx

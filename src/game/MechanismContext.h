@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -174,6 +176,16 @@ public:
     std::vector<std::shared_ptr<Role>> InRole() const {
         return Mechanisms().template InRole<Role>();
     }
+    // The level's first mechanism in the role; when there is none, the one the catalog's keeper maker
+    // for the role makes now (LevelObjectFactory::RegisterKeeper); none without a maker.
+    template <class Role>
+    std::shared_ptr<Role> Keeper() {
+        for (const auto& keeper : InRole<Role>()) return keeper;
+        MakeKeeper(std::type_index(typeid(Role)));
+        for (const auto& keeper : InRole<Role>()) return keeper;
+        return nullptr;
+    }
+    void MakeKeeper(std::type_index role);
 
 private:
     // Every candy holder hears that the candy at `point` is taken away; its gravity is then what still

@@ -154,11 +154,15 @@ public:
 
 // Bomb keeper: the mechanism of the level's bombs. The scene's bomb contacts ask it whether a bomb has
 // gone off and tell it when one does; a keeper answers only for its own bombs (false for the others).
+// A hazard whose edges set bombs off (spikes, electrodes while on) hands them to it.
 class IBombKeeper {
 public:
+    using Edge = std::pair<Vector, Vector>;
     virtual ~IBombKeeper() = default;
     virtual bool BombDetonated(const ICandyBomb& bomb) const = 0;
     virtual void MarkBombDetonated(ICandyBomb& bomb) = 0;
+    // Every live bomb of the level whose square either edge crosses goes off now.
+    virtual void DetonateBombsOnEdges(MechanismContext&, const std::array<Edge, 2>&, float) {}
 };
 
 // Looping sound owner: a mechanism whose moving things hum in a loop (electrodes, rockets). The loops

@@ -1,6 +1,7 @@
 // A mechanism written here, outside the game's code, the way every level mechanism joins the scene: a
 // loader in the catalog by element name, an ILevelMechanism that steps and takes touches through the
-// MechanismContext, and a role (candy holder). It plays in levels run by the level harness.
+// MechanismContext, and a role (candy holder). It plays in levels run by the level harness. A family also
+// reaches another family's keeper by its role, made on first ask through the maker that family registered.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -175,6 +176,57 @@ TEST_F(CatalogFixtureMechanism, ItsOneRegistrationCapsItsElementsWithALine) {
     EXPECT_TRUE(log->Contains("Level maps/pins.xml: element holdingPin at (" + std::to_string(100 + PinCap) +
                                   ", 300) is beyond the " + std::to_string(PinCap) + " elements of pins",
                               "TooManyMechanisms"));
+}
+
+// A role of this test: a shelf that books stand on.
+class IShelf {
+public:
+    virtual ~IShelf() = default;
+    virtual void Stand(Vector at) = 0;
+};
+
+class Shelf : public ILevelMechanism, public IShelf {
+public:
+    void Stand(Vector at) override { books.push_back(at); }
+    std::vector<Vector> books;
+};
+
+// One family keeps the shelf and registers its maker; another family's books ask for it by its role alone,
+// before any shelf element has loaded.
+LevelMechanismServices ServicesWithShelves(bool shelfMaker) {
+    LevelMechanismServices services;
+    const auto shelfFor = [](MechanismContext& context) {
+        if (context.InRole<IShelf>().empty()) context.AddMechanism(std::make_shared<Shelf>());
+    };
+    if (shelfMaker) {
+        services.catalog.Register({.name = "shelves",
+                                   .elements = {"shelf"},
+                                   .loader = [shelfFor](MechanismContext& context, const pugi::xml_node&,
+                                                        const LevelPlacement&) { shelfFor(context); }});
+        services.catalog.RegisterKeeper<IShelf>(shelfFor);
+    }
+    services.catalog.Register({.name = "books",
+                               .elements = {"book"},
+                               .loader = [](MechanismContext& context, const pugi::xml_node& element,
+                                            const LevelPlacement& placement) {
+                                   if (const auto shelf = context.Keeper<IShelf>())
+                                       shelf->Stand(placement.Place(element));
+                               }});
+    return services;
+}
+
+TEST_F(CatalogFixtureMechanism, AFamilyReachesAnothersKeeperByItsRoleMadeOnceOnFirstAsk) {
+    LevelPlayer player(ServicesWithShelves(true));
+    ASSERT_TRUE(player.LoadText(Level(R"(<candy x="426" y="150"/><book x="100" y="100"/><shelf x="0" y="0"/>)"
+                                      R"(<book x="200" y="100"/>)")));
+    const auto shelves = player.Scene().Mechanisms().InRole<Shelf>();
+    ASSERT_EQ(shelves.size(), 1u);
+    EXPECT_EQ(shelves[0]->books.size(), 2u);
+
+    // Without the shelves' maker in the catalog the books find no shelf, and nothing is made.
+    LevelPlayer bare(ServicesWithShelves(false));
+    ASSERT_TRUE(bare.LoadText(Level(R"(<candy x="426" y="150"/><book x="100" y="100"/>)")));
+    EXPECT_TRUE(bare.Scene().Mechanisms().InRole<IShelf>().empty());
 }
 
 }  // namespace

@@ -154,4 +154,9 @@ void BombMechanism::MarkBombDetonated(ICandyBomb& bomb) {
         if (static_cast<ICandyBomb*>(own.get()) == &bomb) own->detonated = true;
 }
 
+void BombMechanism::DetonateBombsOnEdges(MechanismContext& context, const std::array<Edge, 2>& edges,
+                                         float delta) {
+    BombContacts::DetonateBombsTouchedByEdges(context, edges, delta);
+}
+
 }  // namespace corvx

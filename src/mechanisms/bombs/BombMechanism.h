@@ -45,6 +45,9 @@ public:
 
     bool BombDetonated(const ICandyBomb& bomb) const override;
     void MarkBombDetonated(ICandyBomb& bomb) override;
+    // The level has one bomb mechanism: its bomb contacts test every live bomb.
+    void DetonateBombsOnEdges(MechanismContext& context, const std::array<Edge, 2>& edges,
+                              float delta) override;
 
 private:
     std::vector<std::shared_ptr<Bomb>> bombs;

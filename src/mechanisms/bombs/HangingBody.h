@@ -12,7 +12,7 @@ namespace corvx {
 
 class ConstrainedPoint;
 
-class HangingBody : public GameObject, public ITransporterItem, public ITransporterBindAware {
+class HangingBody : public GameObject, public CarriedItem {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -27,21 +27,10 @@ public:
     const std::string& Number() const { return number; }
     const std::shared_ptr<ConstrainedPoint>& Point() const { return point; }
 
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
     Vector BindPoint() const override { return {x, y}; }
     // The element and its physics point move there.
     void SetBindPoint(Vector at) override;
-    float CollisionRadius() const override { return figures.collisionRadius; }
-    float MinScale() const override { return figures.minScale; }
-    float MaxScale() const override { return figures.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
-
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
-    bool drawnByTransporter = false;
+    TransporterItemFigures BeltFigures() const override { return figures; }
 
 protected:
     std::shared_ptr<ConstrainedPoint> point;

@@ -113,4 +113,19 @@ void Bouncer::SetBindPoint(Vector point) {
     UpdateRotation();
 }
 
+void Bouncer::PlayTimeline(int id) {
+    if (look && !look->MayPlayTimeline(*this, id)) return;
+    GameObject::PlayTimeline(id);
+}
+
+void Bouncer::Draw() {
+    if (look) look->DrawBehind(*this);
+    Image::Draw();
+}
+
+void Bouncer::Dispose(bool disposing) {
+    if (disposing) look.reset();
+    GameObject::Dispose(disposing);
+}
+
 }  // namespace corvx

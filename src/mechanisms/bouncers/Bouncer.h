@@ -6,6 +6,7 @@
 
 #include "core/ValueTypes.h"
 #include "mechanisms/barriers/BarrierCollision.h"
+#include "mechanisms/forms/FormRoles.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -14,10 +15,7 @@ namespace corvx {
 class ConstrainedPoint;
 class Texture2D;
 
-class Bouncer : public GameObject,
-                public ITransporterItem,
-                public ITransporterBindAware,
-                public ITransporterSideSwitchAware {
+class Bouncer : public GameObject, public CarriedItem, public IFormBouncer {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -32,13 +30,12 @@ public:
     static constexpr int BounceTimeline = 0;
 
     float angleRadians = 0;  // the rotation (degrees) times pi / 180, recomputed with the edges
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
-    bool drawnByTransporter = false;
     bool isWide = false;
     // The bar's two collision lines, world units.
     BarrierSegment upperEdge;
     BarrierSegment lowerEdge;
+    // The look of another family that shows the bar as its form (a ghost's); none.
+    std::shared_ptr<IFormLook> look;
 
     // Size 1 is the normal bar, size 2 the wide one; any other size builds nothing and answers false.
     // Takes the picture from `bouncerTexture` (none, or one without the bar's quads: no picture, the bar
@@ -55,8 +52,12 @@ public:
     // square of half-size BouncerCollisionRadius around it or, under the desktop model only, its last
     // move crossed an edge.
     bool IsHitBy(Vector position, Vector previous) const;
-    // The bar's bounce picture from its rest frame; a ghost bouncer plays its own.
-    virtual void PlayBounce();
+    // The bar's bounce picture from its rest frame.
+    void PlayBounce();
+    // As every element, unless its look holds the timeline back.
+    void PlayTimeline(int id) override;
+    // What its look draws behind it, then the bar and its children.
+    void Draw() override;
 
     // The bounce of one point off the bar, then the bar's bounce picture: the point is sent back to the
     // side it came from at max(40 times its last step, M) units per second (M 840 desktop, 900 mobile)
@@ -65,19 +66,17 @@ public:
     // The speed a point leaves at after moving `distance` in its last step.
     static float BounceSpeed(float distance);
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    // ---- carried
     Vector BindPoint() const override { return {x, y}; }
     // Ignored within 1e-3 of the current position; otherwise moves the bar and its edges.
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::Bouncer.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Bouncer.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Bouncer.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
-    void DidMoveToOtherSide() override {}
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Bouncer; }
+
+    // ---- form bouncer
+    BaseElement& Element() override { return *this; }
+
+protected:
+    void Dispose(bool disposing) override;
 };
 
 }  // namespace corvx

@@ -48,7 +48,7 @@ std::shared_ptr<Bouncer> BouncerLoader::Load(const pugi::xml_node& element, Vect
                given ? EscapeForLog(given.value()) : std::string("(none)"));
         return nullptr;
     }
-    bouncer->transporterScale = 1;
+    bouncer->ride.scale = 1;
     bouncer->ParseMover(element);
     // The mover reads "angle" again, as a decimal number, and the bar is drawn at that rotation: its edges
     // and its path's turning start from the same angle, reduced to a turn.
@@ -73,6 +73,9 @@ void BouncerLoader::Register(LevelObjectFactory& catalog) {
     };
     catalog.Register(
         {.name = "bouncers", .elements = {"bouncer1", "bouncer2"}, .cap = 64, .work = 3.75, .loader = load});
+    // A ghost's bouncer form joins the level's bouncers, made with the ghost if the level has none.
+    catalog.RegisterKeeper<IBouncerFormMaker>(
+        [](MechanismContext& context) { BouncerMechanism::ForLevel(context); });
 }
 
 }  // namespace corvx

@@ -83,4 +83,31 @@ void BouncerMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     for (const auto& bouncer : bouncers) bouncer->Draw();
 }
 
+void BouncerMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), bouncers.begin(), bouncers.end());
+}
+
+std::shared_ptr<IFormBouncer> BouncerMechanism::MakeFormBouncer(MechanismContext& context, Vector at,
+                                                                float angleDegrees,
+                                                                std::shared_ptr<IFormLook> look) {
+    const LevelTextureSource& textures = context.Textures();
+    auto bouncer = std::make_shared<Bouncer>();
+    bouncer->ride.scale = 1;
+    bouncer->look = std::move(look);
+    if (bouncer->InitWithPosXYWidthAndAngle(1, at.X, at.Y, angleDegrees,
+                                            textures ? textures("obj_bouncer") : nullptr) &&
+        bouncer->look)
+        bouncer->look->Dress(*bouncer);
+    Join(bouncer);
+    return bouncer;
+}
+
+void BouncerMechanism::DropFormBouncer(const IFormBouncer& bouncer) {
+    for (const auto& known : bouncers)
+        if (static_cast<const IFormBouncer*>(known.get()) == &bouncer) {
+            Leave(known.get());
+            return;
+        }
+}
+
 }  // namespace corvx

@@ -8,13 +8,18 @@
 
 #include "game/LevelMechanism.h"
 #include "game/MechanismRoles.h"
+#include "mechanisms/forms/FormRoles.h"
+#include "mechanisms/transport/TransporterItem.h"
 
 namespace corvx {
 
 class Bouncer;
 class MechanismContext;
 
-class BouncerMechanism : public ILevelMechanism, public IBouncerKeeper {
+class BouncerMechanism : public ILevelMechanism,
+                         public IBouncerKeeper,
+                         public IRiderKeeper,
+                         public IBouncerFormMaker {
 public:
     // The level's bouncer mechanism, made and registered with the first bouncer.
     static std::shared_ptr<BouncerMechanism> ForLevel(MechanismContext& context);
@@ -24,6 +29,17 @@ public:
     void Join(std::shared_ptr<Bouncer> bouncer);
     void Leave(const Bouncer* bouncer);
     const std::vector<std::shared_ptr<Bouncer>>& Bouncers() const { return bouncers; }
+
+    // ---- form maker: a ghost's bouncer is a normal bar of the level with the pictures of "obj_bouncer"
+    // and the ghost's look (dressed once the bar is built)
+    std::shared_ptr<IFormBouncer> MakeFormBouncer(MechanismContext& context, Vector at, float angleDegrees,
+                                                  std::shared_ptr<IFormLook> look) override;
+    void DropFormBouncer(const IFormBouncer& bouncer) override;
+
+    // ---- rider keeper: Bouncers are offered to the belts right after the stars.
+    static constexpr int Rank = 200;
+    int CarriedRank() const override { return Rank; }
+    void OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const override;
     // The joined bouncers as the flying candies see them, in the order they were added.
     std::vector<std::shared_ptr<IBouncerBody>> BouncerBodies() const override;
 

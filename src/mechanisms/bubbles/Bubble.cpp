@@ -2,7 +2,10 @@
 #include "mechanisms/bubbles/Bubble.h"
 
 #include "core/MathHelper.h"
+#include "game/MechanismContext.h"
+#include "game/MechanismRoles.h"
 #include "graphics/Texture2D.h"
+#include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "visual/Image.h"
 
@@ -14,8 +17,9 @@ Rectangle Bubble::BoundingBoxForModel() {
 }
 
 void Bubble::InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector position) {
-    transporterScale = 1;
+    ride.scale = 1;
     popped = false;
+    pictures = bubbleTexture;
     // Drawn from the random source even without a picture, so a level draws the same numbers either way.
     const int baseQuad = MathHelper::RND_RANGE(FirstBaseQuad, LastBaseQuad);
     const bool pictured = bubbleTexture && bubbleTexture->quadsCount >= QuadsNeeded;
@@ -27,10 +31,6 @@ void Bubble::InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector posi
     boundingBox = BoundingBoxForModel();
     x = position.X;
     y = position.Y;
-    discOriginX = x;
-    discOriginY = y;
-    discAngle = 0;
-    holdingDisc.reset();
     anchor = Anchor::Center;
     if (!pictured) return;
     auto overlay = std::make_shared<Image>();
@@ -55,15 +55,41 @@ void Bubble::MarkCaught() {
 void Bubble::Draw() {
     Image::PreDraw();
     DrawBase();
+    if (popped && look) {
+        RestoreTransformations();
+        RestoreColor();
+        return;
+    }
     PostDraw();
 }
 
+std::shared_ptr<Animation> Bubble::CreateCandyPicture() const {
+    if (!look) return nullptr;
+    const std::shared_ptr<Texture2D> texture = pictures;
+    return look->CandyPicture([texture](Animation& animation) {
+        return BubbleAnimationFactory::DressAsCandyBubble(animation, texture);
+    });
+}
+
+void Bubble::Dispose(bool disposing) {
+    if (disposing) look.reset();
+    GameObject::Dispose(disposing);
+}
+
 void Bubble::DrawBase() {
-    if (baseHidden || drawnByTransporter || !texture) return;
+    if (baseHidden || ride.drawnByBelt || !texture) return;
     if (quadToDraw == -1)
         texture->DrawAtPoint(drawX, drawY);
     else
         DrawQuad(quadToDraw);
+}
+
+bool Bubble::LiesOnDisc(const MechanismContext& context) {
+    // The record shows through: only the floating bubble is drawn.
+    baseHidden = true;
+    for (const auto& ghost : context.InRole<IGhostBody>())
+        if (ghost->BubbleForm() == this) return false;
+    return true;
 }
 
 void Bubble::SetBindPoint(Vector point) {

@@ -1,11 +1,13 @@
 // A bubble: it floats at a fixed place until a candy touches it, then wraps the candy (the candy shows
-// the bubble's look from then on) and leaves only its base picture behind. It can ride a conveyor belt.
+// the bubble's look from then on) and leaves only its base picture behind. It can ride a conveyor belt
+// and be turned by a disc.
 #pragma once
 
 #include <memory>
 
 #include "core/ValueTypes.h"
 #include "game/MechanismLinks.h"
+#include "mechanisms/forms/FormRoles.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -14,7 +16,11 @@ namespace corvx {
 class Animation;
 class Texture2D;
 
-class Bubble : public GameObject, public ICandyBubble, public ITransporterItem, public ITransporterBindAware {
+class Bubble : public GameObject,
+               public ICandyBubble,
+               public CarriedItem,
+               public SpunItem,
+               public IFormBubble {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -27,25 +33,17 @@ public:
     // The overlay's child id.
     static constexpr int OverlayChildId = 0;
 
-    // Disc state, kept for the rotating discs: the disc that turns a free bubble, the disc's rotation
-    // when it took the bubble (degrees) and where the bubble was then. The disc is a back-link.
-    float discAngle = 0;
-    std::weak_ptr<BaseElement> holdingDisc;
-    float discOriginX = 0;
-    float discOriginY = 0;
-    float positionOnTransporter = 0;  // level units along the carrying belt
-    float transporterScale = 1;
     // Set when the bubble caught a candy; a popped bubble never catches again.
     bool popped = false;
     // The base is not drawn (it lies on a rotating disc, or a ghost bubble on a belt); never cleared.
     bool baseHidden = false;
-    // A belt draws the bubble.
-    bool drawnByTransporter = false;
+    // The look of another family that shows the bubble as its form (a ghost's); none.
+    std::shared_ptr<IFormLook> look;
 
     // The collision box of a bubble under the active physics model, relative to its top-left.
     static Rectangle BoundingBoxForModel();
 
-    // Places a free bubble at `position` (world units; also the disc origin) with a random base picture
+    // Places a free bubble at `position` (world units) with a random base picture
     // and the floating overlay of `texture`. Without a texture, or with one that lacks the bubble's quads,
     // the bubble has no picture but still catches candies.
     void InitAt(const std::shared_ptr<Texture2D>& bubbleTexture, Vector position);
@@ -55,27 +53,43 @@ public:
     // The bubble has caught a candy: it is popped for the rest of the level and lets go of its overlay.
     void MarkCaught();
 
-    // The base (unless hidden or drawn by a belt), then the children (the overlay while attached).
+    // The base (unless hidden or drawn by a belt), then the children (the overlay while attached; a
+    // burst bubble wearing a look draws no children).
     void Draw() override;
-    // The look of a candy this bubble holds when it is not the plain one (a ghost's bubble); none: the
-    // candy wears the plain bubble.
-    virtual std::shared_ptr<Animation> CreateCandyPicture() const { return nullptr; }
+    // The look of a candy this bubble holds when it is not the plain one (its look's); none: the candy
+    // wears the plain bubble.
+    std::shared_ptr<Animation> CreateCandyPicture() const;
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    // ---- carried: a popped bubble leaves its belt
     Vector BindPoint() const override { return {x, y}; }
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::Bubble.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Bubble.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Bubble.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Bubble; }
+    bool LeftPlay() const override { return popped; }
+
+    // ---- spun: a free bubble within a disc's wider reach hides its base and rides it, unless it is a
+    // ghost's bubble (that stays with its ghost)
+    Vector SpinPoint() const override { return {x, y}; }
+    bool MaySpin() const override { return !popped; }
+    bool WideDiscReach() const override { return true; }
+    bool LiesOnDisc(const MechanismContext& context) override;
+    void SpinTo(Vector at, float) override { SetBindPoint(at); }
+
+    // ---- form bubble
+    BaseElement& Element() override { return *this; }
+    const ICandyBubble& CandyBubble() const override { return *this; }
+    Vector Position() const override { return {x, y}; }
+    void Burst() override { popped = true; }
+    void HideBase() override { baseHidden = true; }
+    bool BaseHidden() const override { return baseHidden; }
 
 protected:
+    void Dispose(bool disposing) override;
+
+private:
     // The base picture, unless hidden or drawn by a belt.
     void DrawBase();
+
+    std::shared_ptr<Texture2D> pictures;  // as given to InitAt
 };
 
 }  // namespace corvx

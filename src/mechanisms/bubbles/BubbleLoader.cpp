@@ -24,6 +24,9 @@ void BubbleLoader::Register(LevelObjectFactory& catalog) {
                                          placement.Place(element));
                           mechanism->Add(bubble);
                       }});
+    // A ghost's bubble form joins the level's bubbles, made with the ghost if the level has none.
+    catalog.RegisterKeeper<IBubbleFormMaker>(
+        [](MechanismContext& context) { BubbleMechanism::ForLevel(context); });
 }
 
 }  // namespace corvx

@@ -11,7 +11,7 @@
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/bubbles/BubbleCapture.h"
-#include "mechanisms/ghosts/GhostLookups.h"
+#include "mechanisms/bubbles/BubbleGhosts.h"
 #include "physics/ConstrainedPoint.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -183,6 +183,31 @@ void BubbleMechanism::PopBubbleAt(MechanismContext& context, Vector at) {
 void BubbleMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (layer != SceneDrawLayer::Bubbles) return;
     for (const auto& bubble : bubbles) bubble->Draw();
+}
+
+void BubbleMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), bubbles.begin(), bubbles.end());
+}
+
+void BubbleMechanism::OfferSpun(std::vector<std::shared_ptr<SpunItem>>& items) const {
+    items.insert(items.end(), bubbles.begin(), bubbles.end());
+}
+
+std::shared_ptr<IFormBubble> BubbleMechanism::MakeFormBubble(MechanismContext& context, Vector at,
+                                                             std::shared_ptr<IFormLook> look) {
+    const LevelTextureSource& textures = context.Textures();
+    auto bubble = std::make_shared<Bubble>();
+    bubble->InitAt(textures ? textures("obj_bubble") : nullptr, at);
+    bubble->look = std::move(look);
+    Add(bubble);
+    if (bubble->look) bubble->look->Dress(*bubble);
+    return bubble;
+}
+
+void BubbleMechanism::DropFormBubble(const IFormBubble& bubble) {
+    std::erase_if(bubbles, [&bubble](const std::shared_ptr<Bubble>& known) {
+        return static_cast<const IFormBubble*>(known.get()) == &bubble;
+    });
 }
 
 }  // namespace corvx

@@ -10,7 +10,9 @@
 
 #include "game/LevelMechanism.h"
 #include "game/MechanismRoles.h"
-#include "mechanisms/ghosts/ParkedGhostBubble.h"
+#include "mechanisms/bubbles/ParkedGhostBubble.h"
+#include "mechanisms/forms/FormRoles.h"
+#include "mechanisms/transport/TransporterItem.h"
 
 namespace corvx {
 
@@ -19,7 +21,10 @@ class CandyBody;
 class MechanismContext;
 class Texture2D;
 
-class BubbleMechanism : public ILevelMechanism, public IBubbleKeeper {
+class BubbleMechanism : public ILevelMechanism,
+                        public IBubbleKeeper,
+                        public IRiderKeeper,
+                        public IBubbleFormMaker {
 public:
     explicit BubbleMechanism(std::shared_ptr<Texture2D> bubbleTexture);
 
@@ -30,6 +35,12 @@ public:
     // The bubble leaves the list (a ghost's bubble that faded away).
     void Remove(const Bubble* bubble);
     const std::vector<std::shared_ptr<Bubble>>& Bubbles() const { return bubbles; }
+
+    // ---- rider keeper: Bubbles ride belts first, before the stars.
+    static constexpr int Rank = 0;
+    int CarriedRank() const override { return Rank; }
+    void OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const override;
+    void OfferSpun(std::vector<std::shared_ptr<SpunItem>>& items) const override;
 
     // Bubbles phase: the catch; Carriers phase: the lift.
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
@@ -52,7 +63,13 @@ public:
     void HalvesJoined(MechanismContext& context, const std::shared_ptr<CandyBody>& whole, CandyBody& first,
                       CandyBody& second) override;
     // Whether `bubble` waits parked for a joined candy.
-    bool IsParked(const ICandyBubble* bubble) const;
+    bool IsParked(const ICandyBubble* bubble) const override;
+
+    // ---- form maker: a ghost's bubble is one of the level's bubbles, made with the pictures of
+    // "obj_bubble" and the ghost's look
+    std::shared_ptr<IFormBubble> MakeFormBubble(MechanismContext& context, Vector at,
+                                                std::shared_ptr<IFormLook> look) override;
+    void DropFormBubble(const IFormBubble& bubble) override;
 
     // The candy's bubble picture, made on its first catch as a child of the candy's picture: the
     // bubble's own look (a ghost's) when it has one, else the plain one; the other is hidden.

@@ -84,18 +84,18 @@ bool ConveyorBelt::CollidesWithCircle(float cx, float cy, float radius) const {
            local.Y <= beltWidth / 2 + radius;
 }
 
-bool ConveyorBelt::Carries(const ITransporterItem* item) const {
+bool ConveyorBelt::Carries(const CarriedItem* item) const {
     return std::any_of(boundItems.begin(), boundItems.end(),
                        [item](const auto& bound) { return bound.get() == item; });
 }
 
-bool ConveyorBelt::Unbind(const ITransporterItem* item) {
+bool ConveyorBelt::Unbind(const CarriedItem* item) {
     const auto before = boundItems.size();
     std::erase_if(boundItems, [item](const auto& bound) { return bound.get() == item; });
     return boundItems.size() != before;
 }
 
-void ConveyorBelt::BindObject(const std::shared_ptr<ITransporterItem>& item) {
+void ConveyorBelt::BindObject(const std::shared_ptr<CarriedItem>& item) {
     if (!item || Carries(item.get())) return;
     boundItems.push_back(item);
     if (auto* aware = dynamic_cast<ITransporterBindAware*>(item.get())) aware->WillBind();
@@ -209,7 +209,7 @@ void ConveyorBelt::MoveBoundObjects(float delta) {
     if (movedCallback) movedCallback(*this);
 }
 
-void ConveyorBelt::PushObject(ITransporterItem& item, float position, float delta) {
+void ConveyorBelt::PushObject(CarriedItem& item, float position, float delta) {
     const float pushed = position + delta;
     if (pushed > endMargin && pushed < length - endMargin)
         item.SetPositionOnTransporter(pushed);
@@ -242,7 +242,7 @@ void ConveyorBelt::DistributeObjects(float delta) {
 
 void ConveyorBelt::StartAlignmentIfNeeded() {
     alignmentPending = false;
-    const ITransporterItem* nearest = nullptr;
+    const CarriedItem* nearest = nullptr;
     float nearestDistance = 0;
     bool farHalf = false;
     for (const auto& item : boundItems) {

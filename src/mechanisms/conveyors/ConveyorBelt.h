@@ -17,7 +17,7 @@ namespace corvx {
 
 class ConveyorBeltVisual;
 class Grab;
-class ITransporterItem;
+class CarriedItem;
 class Texture2D;
 
 class ConveyorBelt : public BaseElement {
@@ -52,10 +52,10 @@ public:
     // The circle overlaps the belt's rectangle grown by the radius.
     bool CollidesWithCircle(float cx, float cy, float radius) const;
 
-    void BindObject(const std::shared_ptr<ITransporterItem>& item);
-    bool Carries(const ITransporterItem* item) const;
+    void BindObject(const std::shared_ptr<CarriedItem>& item);
+    bool Carries(const CarriedItem* item) const;
     // Drops the item from the bound items; true when it was bound.
-    bool Unbind(const ITransporterItem* item);
+    bool Unbind(const CarriedItem* item);
     void Update(float delta) override;
     void MoveBoundObjects(float delta);
 
@@ -64,7 +64,7 @@ public:
     bool OnPointerUp(int32_t touch, float wx, float wy);
     void CancelDrag();
 
-    const std::vector<std::shared_ptr<ITransporterItem>>& BoundItems() const { return boundItems; }
+    const std::vector<std::shared_ptr<CarriedItem>>& BoundItems() const { return boundItems; }
     bool IsManual() const { return manual; }
     bool IsMoving() const { return moving; }
     float Length() const { return length; }
@@ -91,12 +91,12 @@ private:
     void BuildVisuals(const std::shared_ptr<Texture2D>& texture);
     void StartAlignmentIfNeeded();
     void DistributeObjects(float delta);
-    void PushObject(ITransporterItem& item, float position, float delta);
+    void PushObject(CarriedItem& item, float position, float delta);
     void CentreItems();
     void Play(std::string_view sound) const;
 
     std::shared_ptr<ConveyorBeltVisual> tread;
-    std::vector<std::shared_ptr<ITransporterItem>> boundItems;
+    std::vector<std::shared_ptr<CarriedItem>> boundItems;
     float clickDistance = 0;
     float angle = 0;  // radians
     float stepDisplacement = 0;

@@ -8,18 +8,8 @@
 #include "game/MechanismContext.h"
 #include "game/RopeRegistry.h"
 #include "game/Star.h"
-#include "mechanisms/bouncers/Bouncer.h"
-#include "mechanisms/bouncers/BouncerMechanism.h"
-#include "mechanisms/bubbles/Bubble.h"
-#include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/conveyors/ConveyorBelt.h"
 #include "mechanisms/conveyors/SceneTransporterItems.h"
-#include "mechanisms/hats/HatMechanism.h"
-#include "mechanisms/hats/Sock.h"
-#include "mechanisms/pumps/Pump.h"
-#include "mechanisms/pumps/PumpMechanism.h"
-#include "mechanisms/steam/SteamMechanism.h"
-#include "mechanisms/steam/SteamTube.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -44,13 +34,13 @@ void ConveyorBeltObject::Push(std::shared_ptr<ConveyorBelt> belt) {
     belts.push_back(std::move(belt));
 }
 
-std::shared_ptr<ConveyorBelt> ConveyorBeltObject::BeltOf(const ITransporterItem* item) const {
+std::shared_ptr<ConveyorBelt> ConveyorBeltObject::BeltOf(const CarriedItem* item) const {
     for (const auto& belt : belts)
         if (belt->Carries(item)) return belt;
     return nullptr;
 }
 
-void ConveyorBeltObject::ProcessItems(const std::vector<std::shared_ptr<ITransporterItem>>& items) {
+void ConveyorBeltObject::ProcessItems(const std::vector<std::shared_ptr<CarriedItem>>& items) {
     for (const auto& item : items) {
         if (!item || BeltOf(item.get())) continue;
         // An anchor on a path or a rail moves by itself and never rides a belt.
@@ -113,17 +103,17 @@ void ConveyorBeltObject::CancelAllDrags() {
     for (const auto& belt : belts) belt->CancelDrag();
 }
 
-void ConveyorBeltObject::Remove(const ITransporterItem* item) {
+void ConveyorBeltObject::Remove(const CarriedItem* item) {
     for (const auto& belt : belts) belt->Unbind(item);
 }
 
-bool ConveyorBeltObject::UnbindObjectFromTransporters(const ITransporterItem* item) {
+bool ConveyorBeltObject::UnbindObjectFromTransporters(const CarriedItem* item) {
     bool carried = false;
     for (const auto& belt : belts) carried = belt->Unbind(item) || carried;
     return carried;
 }
 
-bool ConveyorBeltObject::AutoTransportersOwnObject(const ITransporterItem* item) const {
+bool ConveyorBeltObject::AutoTransportersOwnObject(const CarriedItem* item) const {
     return std::any_of(belts.begin(), belts.end(),
                        [item](const auto& belt) { return !belt->IsManual() && belt->Carries(item); });
 }
@@ -135,7 +125,7 @@ void ConveyorBeltObject::TransporterMoves(ConveyorBelt& moved) {
         if (other.get() == &moved || other->BoundItems().empty()) continue;
         const auto items = other->BoundItems();
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            const std::shared_ptr<ITransporterItem>& item = *it;
+            const std::shared_ptr<CarriedItem>& item = *it;
             if (moved.Carries(item.get())) continue;
             const Vector bind = item->BindPoint();
             if (!moved.CollidesWithCircle(bind.X, bind.Y, kOverlapShare * item->CollisionRadius())) continue;
@@ -155,34 +145,42 @@ void ConveyorBeltObject::SortBelts() {
     std::stable_partition(belts.begin(), belts.end(), [](const auto& belt) { return belt->IsManual(); });
 }
 
-std::shared_ptr<ITransporterItem> ConveyorBeltObject::ItemFor(const std::shared_ptr<Star>& star) {
+std::shared_ptr<CarriedItem> ConveyorBeltObject::ItemFor(const std::shared_ptr<Star>& star) {
     if (!star) return nullptr;
     auto& item = sceneItems[star.get()];
     if (!item) item = std::make_shared<StarOnBelt>(star);
     return item;
 }
 
-std::shared_ptr<ITransporterItem> ConveyorBeltObject::ItemFor(const std::shared_ptr<Grab>& anchor) {
+std::shared_ptr<CarriedItem> ConveyorBeltObject::ItemFor(const std::shared_ptr<Grab>& anchor) {
     if (!anchor) return nullptr;
     auto& item = sceneItems[anchor.get()];
     if (!item) item = std::make_shared<AnchorOnBelt>(anchor);
     return item;
 }
 
-std::vector<std::shared_ptr<ITransporterItem>> ConveyorBeltObject::LevelItems(MechanismContext& context) {
-    std::vector<std::shared_ptr<ITransporterItem>> items;
-    for (const auto& bubbles : context.InRole<BubbleMechanism>())
-        for (const auto& bubble : bubbles->Bubbles()) items.push_back(bubble);
-    for (const auto& star : context.Stars()) items.push_back(ItemFor(star));
-    for (const auto& bouncers : context.InRole<BouncerMechanism>())
-        for (const auto& bouncer : bouncers->Bouncers()) items.push_back(bouncer);
-    for (const auto& hats : context.InRole<HatMechanism>())
-        for (const auto& hat : hats->Hats()) items.push_back(hat);
-    for (const auto& steam : context.InRole<SteamMechanism>())
-        for (const auto& tube : steam->Tubes()) items.push_back(tube);
-    for (const auto& pumps : context.InRole<PumpMechanism>())
-        for (const auto& pump : pumps->Pumps()) items.push_back(pump);
-    for (const auto& anchor : context.Anchors()) items.push_back(ItemFor(anchor));
+std::vector<std::shared_ptr<CarriedItem>> ConveyorBeltObject::LevelItems(MechanismContext& context) {
+    std::vector<std::shared_ptr<IRiderKeeper>> keepers = context.InRole<IRiderKeeper>();
+    std::stable_sort(keepers.begin(), keepers.end(),
+                     [](const auto& a, const auto& b) { return a->CarriedRank() < b->CarriedRank(); });
+    std::vector<std::shared_ptr<CarriedItem>> items;
+    bool starsOffered = false;
+    bool anchorsOffered = false;
+    const auto offerSceneObjects = [&](int rank) {
+        if (!starsOffered && rank >= CarriedOrder::Stars) {
+            for (const auto& star : context.Stars()) items.push_back(ItemFor(star));
+            starsOffered = true;
+        }
+        if (!anchorsOffered && rank >= CarriedOrder::Anchors) {
+            for (const auto& anchor : context.Anchors()) items.push_back(ItemFor(anchor));
+            anchorsOffered = true;
+        }
+    };
+    for (const auto& keeper : keepers) {
+        offerSceneObjects(keeper->CarriedRank());
+        keeper->OfferCarried(items);
+    }
+    offerSceneObjects(CarriedOrder::Anchors);
     return items;
 }
 
@@ -196,14 +194,18 @@ void ConveyorBeltObject::DropItemsOutOfPlay(MechanismContext& context) {
     for (const auto& belt : belts) {
         const auto items = belt->BoundItems();
         for (const auto& item : items) {
-            bool gone = false;
+            bool gone = item->LeftPlay();
             if (const auto* star = dynamic_cast<const StarOnBelt*>(item.get()))
                 gone = std::find(stars.begin(), stars.end(), star->Object()) == stars.end();
-            else if (const auto* bubble = dynamic_cast<const Bubble*>(item.get()))
-                gone = bubble->popped;
             if (gone) Remove(item.get());
         }
     }
+}
+
+bool ConveyorBeltObject::BeltUnder(Vector centre, float radius) const {
+    return std::any_of(belts.begin(), belts.end(), [&](const auto& belt) {
+        return belt && belt->CollidesWithCircle(centre.X, centre.Y, radius);
+    });
 }
 
 void ConveyorBeltObject::Step(MechanismContext& context, MechanismPhase phase, float delta) {

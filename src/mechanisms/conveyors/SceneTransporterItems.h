@@ -11,18 +11,14 @@ namespace corvx {
 class Grab;
 class Star;
 
-// What a star and an anchor keep alike for a belt: the position along it, the scale it gave and the
-// drawn-by-belt flag, all stored on the object.
+// What a star and an anchor keep alike for a belt: the view keeps their ride; binding tells the object,
+// which from then on is drawn as the belt's.
 template <class Object>
-class SceneObjectOnBelt : public ITransporterItem, public ITransporterBindAware {
+class SceneObjectOnBelt : public CarriedItem, public ITransporterBindAware {
 public:
     explicit SceneObjectOnBelt(std::shared_ptr<Object> object) : object(std::move(object)) {}
 
-    float PositionOnTransporter() const override { return object->positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { object->positionOnTransporter = position; }
     Vector BindPoint() const override { return object->BindPoint(); }
-    void SetTransporterScale(float scale) override { object->transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { object->isDrawnByTransporter = drawn; }
     void WillBind() override { object->WillBind(); }
 
 protected:
@@ -35,9 +31,7 @@ public:
     const std::shared_ptr<Star>& Object() const { return object; }
 
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::Star.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Star.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Star.maxScale; }
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Star; }
     // A star is scaled as a whole element.
     void ApplyTransporterScale(float scale) override;
 };
@@ -55,9 +49,7 @@ public:
     bool HoldsPreAttachedRope() const;
 
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::Grab.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Grab.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Grab.maxScale; }
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Grab; }
     void DidMoveToOtherSide() override;
     void ApplyTransporterScale(float scale) override;
 };

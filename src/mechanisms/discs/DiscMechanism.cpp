@@ -13,21 +13,14 @@
 #include "game/Star.h"
 #include "levels/LevelAttributes.h"
 #include "levels/LevelElementLog.h"
-#include "mechanisms/bubbles/Bubble.h"
-#include "mechanisms/bubbles/BubbleMechanism.h"
 #include "mechanisms/discs/RotatedCircle.h"
-#include "mechanisms/ghosts/GhostForm.h"
-#include "mechanisms/ghosts/GhostLookups.h"
-#include "mechanisms/pumps/Pump.h"
-#include "mechanisms/pumps/PumpMechanism.h"
+#include "mechanisms/transport/TransporterItem.h"
 #include "visual/KeyFrame.h"
 #include "visual/Timeline.h"
 
 namespace corvx {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 std::shared_ptr<DiscMechanism> LevelDiscs(MechanismContext& context) {
     for (const auto& discs : context.InRole<DiscMechanism>()) return discs;
@@ -39,7 +32,7 @@ std::shared_ptr<DiscMechanism> LevelDiscs(MechanismContext& context) {
 // A fixed anchor, or one held to its wall by a mounted sucker; never an anchor that moves by itself,
 // nor a ghost's anchor (it stays with its ghost).
 bool AnchorRides(const Grab& anchor) {
-    if (dynamic_cast<const IGhostApparition*>(&anchor)) return false;
+    if (dynamic_cast<const IStaysWithOwner*>(&anchor)) return false;
     if (anchor.mount) return anchor.mount->mounted;
     return anchor.motion && anchor.motion->FollowsPlatform();
 }
@@ -133,31 +126,25 @@ void DiscMechanism::UpdateRiders(MechanismContext& context, RotatedCircle& disc)
             disc.RemoveRider(anchor.get());
         }
     }
-    for (const auto& bubbles : context.InRole<BubbleMechanism>())
-        for (const auto& bubble : bubbles->Bubbles()) {
-            const Vector at{bubble->x, bubble->y};
-            if (!bubble->popped && Within(disc, at, true, disc.FindRider(bubble.get()))) {
-                // The record shows through: only the floating bubble is drawn.
-                bubble->baseHidden = true;
-                // A ghost's bubble stays with its ghost.
-                if (GhostForBubble(context, bubble.get())) {
-                    disc.RemoveRider(bubble.get());
-                } else if (!disc.FindRider(bubble.get())) {
-                    disc.AddRider(DiscRider::Kind::Bubble, bubble.get(), at);
-                }
-            } else {
-                disc.RemoveRider(bubble.get());
+    for (const auto& item : SpunItems(context)) {
+        const Vector at = item->SpinPoint();
+        const SpunItem* key = item.get();
+        if (item->MaySpin() && Within(disc, at, item->WideDiscReach(), disc.FindRider(key))) {
+            if (!item->LiesOnDisc(context)) {
+                disc.RemoveRider(key);
+            } else if (!disc.FindRider(key)) {
+                disc.AddRider(DiscRider::Kind::Spun, key, at);
             }
+        } else {
+            disc.RemoveRider(key);
         }
-    for (const auto& pumps : context.InRole<PumpMechanism>())
-        for (const auto& pump : pumps->Pumps()) {
-            const Vector at{pump->x, pump->y};
-            if (!pump->mover && Within(disc, at, false, disc.FindRider(pump.get()))) {
-                if (!disc.FindRider(pump.get())) disc.AddRider(DiscRider::Kind::Pump, pump.get(), at);
-            } else {
-                disc.RemoveRider(pump.get());
-            }
-        }
+    }
+}
+
+const std::vector<std::shared_ptr<SpunItem>>& DiscMechanism::SpunItems(MechanismContext& context) {
+    spun.clear();
+    for (const auto& keeper : context.InRole<IRiderKeeper>()) keeper->OfferSpun(spun);
+    return spun;
 }
 
 // ---- touches
@@ -224,26 +211,14 @@ void DiscMechanism::Carry(MechanismContext& context, RotatedCircle& disc, float 
         if (AutoRadiusSource* reach = anchor->AutoRadius()) reach->OnAnchorMoved(at.X, at.Y);
         Rebind(disc, anchor.get(), at);
     }
-    for (const auto& bubbles : context.InRole<BubbleMechanism>())
-        for (const auto& bubble : bubbles->Bubbles()) {
-            const DiscRider* rider = disc.FindRider(bubble.get());
-            if (!rider || bubble->popped) continue;
-            const Vector at = disc.RiderPosition(*rider);
-            bubble->x = at.X;
-            bubble->y = at.Y;
-            Rebind(disc, bubble.get(), at);
-        }
-    for (const auto& pumps : context.InRole<PumpMechanism>())
-        for (const auto& pump : pumps->Pumps()) {
-            const DiscRider* rider = disc.FindRider(pump.get());
-            if (!rider) continue;
-            const Vector at = disc.RiderPosition(*rider);
-            pump->x = at.X;
-            pump->y = at.Y;
-            pump->rotation += turn * 180.0f / kPi;
-            pump->UpdateRotation();
-            Rebind(disc, pump.get(), at);
-        }
+    for (const auto& item : SpunItems(context)) {
+        const SpunItem* key = item.get();
+        const DiscRider* rider = disc.FindRider(key);
+        if (!rider || !item->MaySpin()) continue;
+        const Vector at = disc.RiderPosition(*rider);
+        item->SpinTo(at, turn);
+        Rebind(disc, key, at);
+    }
     const float half = disc.Size();
     for (const auto& star : context.Stars()) {
         if (!star || std::fabs(star->x - disc.x) > half || std::fabs(star->y - disc.y) > half) continue;

@@ -1,7 +1,7 @@
 // The level's rotating discs in the scene: a press near a handle takes a disc (and lifts it above the
 // discs it lies under), a move turns it with the finger and carries its riders, the step keeps each
-// disc's riders (the anchors, bubbles and pumps within its reach), and the discs are drawn in their
-// layer. Registers the "rotatedCircle" element.
+// disc's riders (the anchors within its reach, and the spun things the rider keepers offer, whose
+// classes it never knows), and the discs are drawn in their layer. Registers the "rotatedCircle" element.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ namespace corvx {
 
 class LevelObjectFactory;
 class RotatedCircle;
+class SpunItem;
 class Texture2D;
 
 class DiscLog {
@@ -70,6 +71,8 @@ public:
 
 private:
     void UpdateRiders(MechanismContext& context, RotatedCircle& disc);
+    // What the rider keepers offer the discs now.
+    const std::vector<std::shared_ptr<SpunItem>>& SpunItems(MechanismContext& context);
     void Lift(const std::shared_ptr<RotatedCircle>& disc);
     // Turns the disc by `turn` radians: every rider goes with it, and the stars near its hub.
     void Carry(MechanismContext& context, RotatedCircle& disc, float turn);
@@ -77,6 +80,7 @@ private:
     void Rebind(const RotatedCircle& mover, const void* object, Vector at);
 
     std::vector<std::shared_ptr<RotatedCircle>> discs;
+    std::vector<std::shared_ptr<SpunItem>> spun;  // refilled by every ask
     bool spinTold = false;
 };
 

@@ -1,6 +1,7 @@
 // A rotating disc: a record the player turns by one of the handles on its rim. It carries the rope
-// anchors, pumps and bubbles that lie on it (its riders) and turns the stars near its hub. The disc
-// keeps its own geometry, its riders and its pictures; DiscMechanism routes the touches and the step.
+// anchors and the spun things (bubbles, pumps) that lie on it (its riders) and turns the stars near its hub.
+// The disc keeps its own geometry, its riders and its pictures; DiscMechanism routes the touches and the
+// step.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,7 @@ class Texture2D;
 // One object riding a disc: where it was and how far the disc had turned when it got on. A later turn
 // puts it at that place turned about the centre by (disc rotation - binding rotation).
 struct DiscRider {
-    enum class Kind { Anchor, Bubble, Pump };
+    enum class Kind { Anchor, Spun };
     Kind kind = Kind::Anchor;
     const void* object = nullptr;  // identity only; the mechanism looks the object up again
     Vector bindingPosition;

@@ -1,16 +1,15 @@
 // The ghost bubble a candy wears.
 #include "mechanisms/ghosts/CandyInGhostBubbleAnimation.h"
 
-#include "mechanisms/bubbles/BubbleAnimationFactory.h"
 #include "mechanisms/ghosts/GhostClouds.h"
 #include "visual/Image.h"
 
 namespace corvx {
 
 std::shared_ptr<CandyInGhostBubbleAnimation> CandyInGhostBubbleAnimation::Create(
-    const std::shared_ptr<Texture2D>& bubbleTexture, const std::shared_ptr<Texture2D>& ghostTexture) {
+    const std::function<bool(Animation&)>& dressAsBubble, const std::shared_ptr<Texture2D>& ghostTexture) {
     auto animation = std::make_shared<CandyInGhostBubbleAnimation>();
-    if (!BubbleAnimationFactory::DressAsCandyBubble(*animation, bubbleTexture)) return nullptr;
+    if (!dressAsBubble || !dressAsBubble(*animation)) return nullptr;
     animation->AddSupportingCloudsTimelines(ghostTexture);
     return animation;
 }

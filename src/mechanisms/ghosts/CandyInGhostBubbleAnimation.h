@@ -2,6 +2,7 @@
 // clouds round it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,10 +16,11 @@ class CandyInGhostBubbleAnimation : public Animation {
 public:
     using FrameworkTypes::Dispose;
 
-    // Hidden, centred on its parent, its clouds added and its loop playing; none without the bubble's
-    // quads. Without the ghost's pictures it is the plain bubble.
+    // The candy's bubble as `dressAsBubble` makes it (hidden, centred on its parent, its loop playing)
+    // with the clouds added; none when the dresser fails (no bubble pictures). Without the ghost's
+    // pictures it is the plain bubble.
     static std::shared_ptr<CandyInGhostBubbleAnimation> Create(
-        const std::shared_ptr<Texture2D>& bubbleTexture, const std::shared_ptr<Texture2D>& ghostTexture);
+        const std::function<bool(Animation&)>& dressAsBubble, const std::shared_ptr<Texture2D>& ghostTexture);
     void AddSupportingCloudsTimelines(const std::shared_ptr<Texture2D>& ghostTexture);
 
     const std::vector<std::shared_ptr<Image>>& Clouds() const { return clouds; }

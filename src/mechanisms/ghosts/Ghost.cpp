@@ -16,15 +16,13 @@
 #include "graphics/Texture2D.h"
 #include "levels/LevelAttributes.h"
 #include "levels/LevelElementLog.h"
-#include "mechanisms/bouncers/BouncerMechanism.h"
-#include "mechanisms/bubbles/BubbleMechanism.h"
-#include "mechanisms/conveyors/ConveyorBelt.h"
-#include "mechanisms/conveyors/ConveyorBeltObject.h"
+#include "mechanisms/forms/FormRoles.h"
 #include "mechanisms/ghosts/GhostBouncer.h"
 #include "mechanisms/ghosts/GhostBubble.h"
 #include "mechanisms/ghosts/GhostGrab.h"
 #include "mechanisms/ghosts/GhostLookups.h"
 #include "mechanisms/ghosts/GhostMorphingParticles.h"
+#include "mechanisms/transport/TransporterItem.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
 #include "visual/Image.h"
@@ -135,8 +133,8 @@ void Ghost::Register(LevelObjectFactory& catalog) {
                           if (LevelAttributes::PlainBool(element, "bubble")) forms |= Bit(GhostForm::Bubble);
                           // The lists the forms join exist from the start, so that they step and draw in load
                           // order.
-                          if (forms & Bit(GhostForm::Bubble)) BubbleMechanism::ForLevel(context);
-                          if (forms & Bit(GhostForm::Bouncer)) BouncerMechanism::ForLevel(context);
+                          if (forms & Bit(GhostForm::Bubble)) context.Keeper<IBubbleFormMaker>();
+                          if (forms & Bit(GhostForm::Bouncer)) context.Keeper<IBouncerFormMaker>();
                           auto ghost = std::make_shared<Ghost>();
                           ghost->InitWithPositionPossibleFormsGrabRadiusBouncerAngle(
                               context, placement.Place(element), forms,
@@ -280,13 +278,13 @@ void Ghost::Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn) {
     const std::shared_ptr<Texture2D> pictures = Pictures("obj_ghost");
     switch (form) {
         case GhostForm::Bubble: {
-            auto bubble = std::make_shared<GhostBubble>();
-            bubble->Init(Pictures("obj_bubble"), pictures, home);
-            BubbleMechanism::ForLevel(*context)->Add(bubble);
+            const auto maker = context->Keeper<IBubbleFormMaker>();
+            if (!maker) return;
+            auto look = std::make_shared<GhostBubbleLook>(pictures);
+            auto bubble = std::make_shared<GhostBubble>(maker->MakeFormBubble(*context, home, look), look);
             apparition = bubble;
-            bubble->AddTimelinewithID(fadeIn, FadeInTimeline);
-            bubble->PlayTimeline(FadeInTimeline);
-            bubble->AddSupportingCloudsTimelines();
+            bubble->Element().AddTimelinewithID(fadeIn, FadeInTimeline);
+            bubble->Element().PlayTimeline(FadeInTimeline);
             return;
         }
         case GhostForm::Grab: {
@@ -318,14 +316,14 @@ void Ghost::Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn) {
             return;
         }
         case GhostForm::Bouncer: {
-            auto bouncer = std::make_shared<GhostBouncer>();
-            bouncer->transporterScale = 1;
-            bouncer->InitWithPosXYWidthAndAngle(1, home.X, home.Y, bouncerAngle, Pictures("obj_bouncer"),
-                                                pictures);
-            BouncerMechanism::ForLevel(*context)->Join(bouncer);
+            const auto maker = context->Keeper<IBouncerFormMaker>();
+            if (!maker) return;
+            auto look = std::make_shared<GhostBouncerLook>(pictures, bouncerAngle);
+            auto bouncer = std::make_shared<GhostBouncer>(
+                maker->MakeFormBouncer(*context, home, bouncerAngle, look), look);
             apparition = bouncer;
-            bouncer->AddTimelinewithID(fadeIn, FadeInTimeline);
-            bouncer->PlayTimeline(FadeInTimeline);
+            bouncer->Element().AddTimelinewithID(fadeIn, FadeInTimeline);
+            bouncer->Element().PlayTimeline(FadeInTimeline);
             return;
         }
         default:
@@ -334,7 +332,7 @@ void Ghost::Show(GhostForm form, const std::shared_ptr<Timeline>& fadeIn) {
 }
 
 void Ghost::BeginRetiringApparition(IGhostApparition& leaving) {
-    if (auto* bubble = dynamic_cast<GhostBubble*>(&leaving)) bubble->popped = true;
+    if (auto* bubble = dynamic_cast<GhostBubble*>(&leaving)) bubble->Bubble()->Burst();
     if (auto* grab = dynamic_cast<GhostGrab*>(&leaving)) {
         const std::shared_ptr<Bungee> rope = grab->Rope();
         if (rope && rope->cutIndex == -1) {
@@ -364,13 +362,14 @@ void Ghost::RetireFinishedApparitions() {
 
 void Ghost::RetireApparition(const std::shared_ptr<IGhostApparition>& leaving) {
     if (const auto bubble = std::dynamic_pointer_cast<GhostBubble>(leaving)) {
-        BubbleMechanism::ForLevel(*context)->Remove(bubble.get());
+        if (const auto maker = context->Keeper<IBubbleFormMaker>()) maker->DropFormBubble(*bubble->Bubble());
     } else if (const auto grab = std::dynamic_pointer_cast<GhostGrab>(leaving)) {
         if (const std::shared_ptr<Bungee> rope = grab->Rope()) context->Ropes().Unregister(rope.get());
         grab->ropeAttachment.Release();
         context->RemoveAnchor(grab.get());
     } else if (const auto bouncer = std::dynamic_pointer_cast<GhostBouncer>(leaving)) {
-        BouncerMechanism::ForLevel(*context)->Leave(bouncer.get());
+        if (const auto maker = context->Keeper<IBouncerFormMaker>())
+            maker->DropFormBouncer(*bouncer->Bouncer());
     } else {
         throw std::logic_error(std::string("Unsupported ghost apparition ") + typeid(*leaving).name() + ".");
     }
@@ -378,7 +377,7 @@ void Ghost::RetireApparition(const std::shared_ptr<IGhostApparition>& leaving) {
 
 const ICandyBubble* Ghost::BubbleForm() const {
     const auto bubble = std::dynamic_pointer_cast<GhostBubble>(apparition);
-    return bubble ? static_cast<const ICandyBubble*>(bubble.get()) : nullptr;
+    return bubble ? &bubble->Bubble()->CandyBubble() : nullptr;
 }
 
 bool Ghost::OwnsBubble(const ICandyBubble* bubble) const {
@@ -391,7 +390,7 @@ bool Ghost::IsBubbleCaptured() const {
     for (const auto& body : context->ActiveCandyBodies())
         if (body->Bubble.get() == bubble) return true;
     // Parked for a candy that joined from two halves in two ghosts' bubbles.
-    for (const auto& bubbles : context->InRole<BubbleMechanism>())
+    for (const auto& bubbles : context->InRole<IBubbleFormMaker>())
         if (bubbles->IsParked(bubble)) return true;
     return false;
 }
@@ -407,15 +406,14 @@ void Ghost::Step(MechanismContext& stepContext, MechanismPhase phase, float delt
 }
 
 void Ghost::HideBubbleBaseOnBelts(MechanismContext& stepContext) {
-    auto* bubble = dynamic_cast<GhostBubble*>(apparition.get());
-    if (!bubble || bubble->baseHidden) return;
-    for (const auto& belts : stepContext.InRole<ConveyorBeltObject>())
-        for (const auto& belt : belts->Belts())
-            if (belt && belt->CollidesWithCircle(bubble->x, bubble->y, BeltCover)) {
-                // The belt runs under the bubble: only the floating bubble is drawn, for good.
-                bubble->baseHidden = true;
-                return;
-            }
+    auto* form = dynamic_cast<GhostBubble*>(apparition.get());
+    if (!form || form->Bubble()->BaseHidden()) return;
+    for (const auto& belts : stepContext.InRole<IBeltCover>())
+        if (belts->BeltUnder(form->Bubble()->Position(), BeltCover)) {
+            // The belt runs under the bubble: only the floating bubble is drawn, for good.
+            form->Bubble()->HideBase();
+            return;
+        }
 }
 
 MechanismTouch Ghost::TouchDownAfterGesture(MechanismContext&, Vector world, int32_t) {

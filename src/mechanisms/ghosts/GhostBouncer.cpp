@@ -8,44 +8,40 @@
 
 namespace corvx {
 
-bool GhostBouncer::InitWithPosXYWidthAndAngle(int size, float posX, float posY, float angleDegrees,
-                                              const std::shared_ptr<Texture2D>& bouncerTexture,
-                                              const std::shared_ptr<Texture2D>& ghostTexture) {
-    if (!Bouncer::InitWithPosXYWidthAndAngle(size, posX, posY, angleDegrees, bouncerTexture)) return false;
+GhostBouncerLook::GhostBouncerLook(std::shared_ptr<Texture2D> ghostTexture, float angleDegrees)
+    : ghostPictures(std::move(ghostTexture)), angle(angleDegrees) {}
+
+void GhostBouncerLook::Dress(BaseElement& bar) {
     // The clouds keep their places whatever the bar's angle: its turn is not passed on to them.
-    passTransformationsToChildren = false;
-    const auto table = GhostClouds::BouncerClouds(angleDegrees);
-    clouds = GhostClouds::AddTo(*this, ghostTexture, table);
+    bar.passTransformationsToChildren = false;
+    const auto table = GhostClouds::BouncerClouds(angle);
+    clouds = GhostClouds::AddTo(bar, ghostPictures, table);
     // The rear two are drawn by hand, before the bar.
     for (size_t k = 0; k < clouds.size() && k < 2; ++k) clouds[k]->visible = false;
+}
+
+bool GhostBouncerLook::MayPlayTimeline(BaseElement& bar, int id) {
+    if (bar.currentTimelineId == FadeOutTimeline && bar.currentTimeline) return false;
+    if (id != FadeOutTimeline && bar.currentTimelineId == FadeInTimeline && bar.currentTimeline &&
+        bar.currentTimeline->state != Timeline::STOPPED)
+        bar.color = RGBAColor{1, 1, 1, 1};
     return true;
 }
 
-void GhostBouncer::PlayTimeline(int id) {
-    if (currentTimelineId == FadeOutTimeline && currentTimeline) return;
-    if (id != FadeOutTimeline && currentTimelineId == FadeInTimeline && currentTimeline &&
-        currentTimeline->state != Timeline::STOPPED)
-        color = RGBAColor{1, 1, 1, 1};
-    Bouncer::PlayTimeline(id);
-}
-
-void GhostBouncer::Draw() {
-    if (clouds.size() == 4) {
-        CalculateTopLeft();
-        for (const size_t k : {size_t{1}, size_t{0}}) {
-            clouds[k]->visible = true;
-            Renderer::SetColor(color.ToColor());
-            clouds[k]->Draw();
-            clouds[k]->visible = false;
-        }
-        Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
+void GhostBouncerLook::DrawBehind(BaseElement& bar) {
+    if (clouds.size() != 4) return;
+    bar.CalculateTopLeft();
+    for (const size_t k : {size_t{1}, size_t{0}}) {
+        clouds[k]->visible = true;
+        Renderer::SetColor(bar.color.ToColor());
+        clouds[k]->Draw();
+        clouds[k]->visible = false;
     }
-    Image::Draw();
+    Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
 }
 
-void GhostBouncer::Dispose(bool disposing) {
-    if (disposing) clouds.clear();
-    Bouncer::Dispose(disposing);
-}
+GhostBouncer::GhostBouncer(std::shared_ptr<IFormBouncer> formBouncer,
+                           std::shared_ptr<GhostBouncerLook> formLook)
+    : bouncer(std::move(formBouncer)), look(std::move(formLook)) {}
 
 }  // namespace corvx

@@ -1,4 +1,4 @@
-// The ghost's bubble: its clouds, its drawing and the look of a candy inside it.
+// The ghost's bubble: its clouds and the look of a candy inside it.
 #include "mechanisms/ghosts/GhostBubble.h"
 
 #include "mechanisms/ghosts/CandyInGhostBubbleAnimation.h"
@@ -7,38 +7,20 @@
 
 namespace corvx {
 
-void GhostBubble::Init(const std::shared_ptr<Texture2D>& bubbleTexture,
-                       const std::shared_ptr<Texture2D>& ghostTexture, Vector position) {
-    bubblePictures = bubbleTexture;
-    ghostPictures = ghostTexture;
-    InitAt(bubbleTexture, position);
-    transporterScale = 1;
-}
+GhostBubbleLook::GhostBubbleLook(std::shared_ptr<Texture2D> ghostTexture)
+    : ghostPictures(std::move(ghostTexture)) {}
 
-void GhostBubble::AddSupportingCloudsTimelines() {
-    auto made = GhostClouds::AddTo(*this, ghostPictures, GhostClouds::BubbleClouds());
+void GhostBubbleLook::Dress(BaseElement& bubble) {
+    auto made = GhostClouds::AddTo(bubble, ghostPictures, GhostClouds::BubbleClouds());
     // The first three are kept; the others live on as children only.
     for (size_t k = 0; k < made.size() && k < 3; ++k) clouds.push_back(made[k]);
 }
 
-void GhostBubble::Draw() {
-    Image::PreDraw();
-    DrawBase();
-    if (popped) {
-        RestoreTransformations();
-        RestoreColor();
-        return;
-    }
-    PostDraw();
+std::shared_ptr<Animation> GhostBubbleLook::CandyPicture(const CandyBubbleDresser& dressAsBubble) const {
+    return CandyInGhostBubbleAnimation::Create(dressAsBubble, ghostPictures);
 }
 
-std::shared_ptr<Animation> GhostBubble::CreateCandyPicture() const {
-    return CandyInGhostBubbleAnimation::Create(bubblePictures, ghostPictures);
-}
-
-void GhostBubble::Dispose(bool disposing) {
-    if (disposing) clouds.clear();
-    Bubble::Dispose(disposing);
-}
+GhostBubble::GhostBubble(std::shared_ptr<IFormBubble> formBubble, std::shared_ptr<GhostBubbleLook> formLook)
+    : bubble(std::move(formBubble)), look(std::move(formLook)) {}
 
 }  // namespace corvx

@@ -8,10 +8,11 @@
 #include "core/ValueTypes.h"
 #include "game/Grab.h"
 #include "mechanisms/ghosts/GhostForm.h"
+#include "mechanisms/transport/TransporterItem.h"
 
 namespace corvx {
 
-class GhostGrab : public Grab, public IGhostApparition {
+class GhostGrab : public Grab, public IGhostApparition, public IStaysWithOwner {
 public:
     // The reach circle's colour when the pack gives none.
     static constexpr RGBAColor DefaultCircleColor{0.2f, 0.5f, 0.9f, 1.0f};

@@ -1,3 +1,4 @@
+// The point a ghost's grab form ties its rope to.
 #include "mechanisms/ghosts/GhostLookups.h"
 
 #include <limits>
@@ -6,21 +7,9 @@
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/MechanismContext.h"
-#include "game/MechanismRoles.h"
 #include "physics/ConstrainedPoint.h"
 
 namespace corvx {
-
-std::shared_ptr<IGhostBody> GhostForBubble(const MechanismContext& context, const ICandyBubble* bubble) {
-    if (!bubble) return nullptr;
-    for (const auto& ghost : context.InRole<IGhostBody>())
-        if (ghost->BubbleForm() == bubble) return ghost;
-    return nullptr;
-}
-
-void ReleaseGhostForBubble(MechanismContext& context, ICandyBubble* bubble) {
-    if (const auto ghost = GhostForBubble(context, bubble)) ghost->ReleaseBubble(*bubble);
-}
 
 std::shared_ptr<ConstrainedPoint> GhostRopeAnchor(const MechanismContext& context, Vector world) {
     std::shared_ptr<ConstrainedPoint> nearest;

@@ -113,4 +113,8 @@ void HatMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     for (const auto& sock : hats) sock->Draw();
 }
 
+void HatMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), hats.begin(), hats.end());
+}
+
 }  // namespace corvx

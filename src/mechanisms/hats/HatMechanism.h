@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/LevelMechanism.h"
+#include "mechanisms/transport/TransporterItem.h"
 
 namespace corvx {
 
@@ -14,7 +15,7 @@ class CandyTransportSession;
 class MechanismContext;
 class Sock;
 
-class HatMechanism : public ILevelMechanism {
+class HatMechanism : public ILevelMechanism, public IRiderKeeper {
 public:
     // The delay between the swallow and the candy coming out, seconds.
     static constexpr float TeleportDelay = 0.1f;
@@ -23,6 +24,11 @@ public:
 
     void Add(std::shared_ptr<Sock> sock);
     const std::vector<std::shared_ptr<Sock>>& Hats() const { return hats; }
+
+    // ---- rider keeper: Hats are offered to the belts after the bouncers.
+    static constexpr int Rank = 300;
+    int CarriedRank() const override { return Rank; }
+    void OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const override;
     // The first other hat of the list in the same group; none.
     std::shared_ptr<Sock> ExitFor(const Sock& entry) const;
 

@@ -18,7 +18,7 @@ class Animation;
 class Image;
 class Texture2D;
 
-class Sock : public GameObject, public ITransporterItem, public ITransporterBindAware, public ITeleportHat {
+class Sock : public GameObject, public CarriedItem, public ITeleportHat {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -42,9 +42,6 @@ public:
     std::string textureName;
     float angleRadians = 0;
     float readyTimer = 0;
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
-    bool drawnByTransporter = false;
     Line catchLine1;
     Line catchLine2;
     std::shared_ptr<Animation> flashAnimation;
@@ -68,17 +65,10 @@ public:
     Vector ExitPoint() const;
     Vector ExitDirection() const;
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    // ---- carried
     Vector BindPoint() const override;
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::Sock.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::Sock.minScale; }
-    float MaxScale() const override { return TransporterItemTable::Sock.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::Sock; }
 
 private:
     void AddBandLayer(const std::shared_ptr<Texture2D>& bandTexture, int frame,

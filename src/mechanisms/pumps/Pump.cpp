@@ -53,7 +53,7 @@ void Pump::InitAt(Vector position, float rotationDegrees, const std::shared_ptr<
     x = position.X;
     y = position.Y;
     rotation = rotationDegrees;
-    transporterScale = 1;
+    ride.scale = 1;
     UpdateRotation();
 }
 
@@ -101,6 +101,13 @@ void Pump::SetBindPoint(Vector point) {
     const Vector offset = TransporterBindOffsets::Pump(static_cast<float>(width), scaleX, rotation);
     x = point.X - offset.X;
     y = point.Y - offset.Y;
+    UpdateRotation();
+}
+
+void Pump::SpinTo(Vector at, float turn) {
+    x = at.X;
+    y = at.Y;
+    rotation += turn * 180.0f / kPi;
     UpdateRotation();
 }
 

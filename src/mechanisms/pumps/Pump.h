@@ -15,7 +15,7 @@ namespace corvx {
 class MaterialPoint;
 class Texture2D;
 
-class Pump : public GameObject, public ITransporterItem, public ITransporterBindAware {
+class Pump : public GameObject, public CarriedItem, public SpunItem {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -40,10 +40,7 @@ public:
     float rotationRadians = 0;  // the rotation (degrees) times pi / 180, kept by UpdateRotation
     float fireCountdown = 0;    // seconds; 0 when idle
     int touchIndex = -1;        // the pointer that armed it
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
-    bool drawnByTransporter = false;
-    Vector frontStart;  // the mouth's segment, world units
+    Vector frontStart;          // the mouth's segment, world units
     Vector frontEnd;
 
     // Centred at (x, y) turned `rotationDegrees` (the element's angle + 90), with the picture of
@@ -60,19 +57,15 @@ public:
     // `boxWidth`; (0, 0) when it is not in the flow.
     static Vector PushImpulse(Vector pumpAt, float rotation, Vector boxSize, Vector position, Vector extent);
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    // ---- carried
     Vector BindPoint() const override;
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override {
-        return TransporterItemTable::PumpFigures(width).collisionRadius;
-    }
-    float MinScale() const override { return TransporterItemTable::PumpFigures(width).minScale; }
-    float MaxScale() const override { return TransporterItemTable::PumpFigures(width).maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::PumpFigures(width); }
+
+    // ---- spun: a pump not on a mover path rides a disc and turns with it
+    Vector SpinPoint() const override { return {x, y}; }
+    bool MaySpin() const override { return !mover; }
+    void SpinTo(Vector at, float turn) override;
 };
 
 // The dust of one puff: a few particles thrown along the flow that slow down by a tenth every

@@ -130,4 +130,12 @@ void PumpMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     for (const auto& pump : pumps) pump->Draw();
 }
 
+void PumpMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), pumps.begin(), pumps.end());
+}
+
+void PumpMechanism::OfferSpun(std::vector<std::shared_ptr<SpunItem>>& items) const {
+    items.insert(items.end(), pumps.begin(), pumps.end());
+}
+
 }  // namespace corvx

@@ -14,7 +14,6 @@
 #include "game/MechanismContext.h"
 #include "game/SceneEffects.h"
 #include "levels/LevelAttributes.h"
-#include "mechanisms/bombs/BombContacts.h"
 #include "mechanisms/spikes/Spikes.h"
 #include "physics/ConstrainedPoint.h"
 #include "physics/Mover.h"
@@ -127,7 +126,8 @@ void SpikesMechanism::PressRotationButton(MechanismContext& context, Spikes& spi
 bool SpikesMechanism::StepSpike(MechanismContext& context, Spikes& spike, float delta) {
     spike.Step(context.TimeFrozen(), delta, context.Effects());
     if (!spike.Armed()) return true;
-    BombContacts::DetonateBombsTouchedByEdges(context, {spike.segment1, spike.segment2}, delta);
+    for (const auto& bombs : context.InRole<IBombKeeper>())
+        bombs->DetonateBombsOnEdges(context, {spike.segment1, spike.segment2}, delta);
     for (const auto& body : context.ActiveCandyBodies(CandyPurpose::HazardTouch)) {
         const CandyContext* owner = body->Owner;
         if (!body->Point || !owner || !owner->Capabilities || !owner->Capabilities->CanBeBrokenByHazards ||

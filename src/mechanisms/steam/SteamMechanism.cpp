@@ -97,4 +97,8 @@ void SteamMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     }
 }
 
+void SteamMechanism::OfferCarried(std::vector<std::shared_ptr<CarriedItem>>& items) const {
+    items.insert(items.end(), tubes.begin(), tubes.end());
+}
+
 }  // namespace corvx

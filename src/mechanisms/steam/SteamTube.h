@@ -31,8 +31,7 @@ struct SteamJetInput {
 
 class SteamTube : public BaseElement,
                   public ITimelineDelegate,
-                  public ITransporterItem,
-                  public ITransporterBindAware,
+                  public CarriedItem,
                   public ITransporterScaleAware {
 public:
     using FrameworkTypes::Dispose;
@@ -57,11 +56,8 @@ public:
     std::shared_ptr<Image> valve;
     std::shared_ptr<BaseElement> backPuffs;
     std::shared_ptr<BaseElement> frontPuffs;
-    float positionOnTransporter = 0;
-    float transporterScale = 1;
     int steamLevel = 0;
     float steamTime = 0;
-    bool drawnByTransporter = false;
 
     // The tube at (x, y) turned `angle` degrees, with the pictures of `texture` (none, or one without
     // the tube's quads: a bare tube that still blows).
@@ -83,17 +79,10 @@ public:
     // A puff that stopped looping leaves its layer.
     void TimelineFinished(Timeline* timeline) override;
 
-    // ---- transporter item
-    float PositionOnTransporter() const override { return positionOnTransporter; }
-    void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
+    // ---- carried
     Vector BindPoint() const override;
     void SetBindPoint(Vector point) override;
-    float CollisionRadius() const override { return TransporterItemTable::SteamTube.collisionRadius; }
-    float MinScale() const override { return TransporterItemTable::SteamTube.minScale; }
-    float MaxScale() const override { return TransporterItemTable::SteamTube.maxScale; }
-    void SetTransporterScale(float scale) override { transporterScale = scale; }
-    void SetIsDrawnByTransporter(bool drawn) override { drawnByTransporter = drawn; }
-    void WillBind() override { drawnByTransporter = true; }
+    TransporterItemFigures BeltFigures() const override { return TransporterItemTable::SteamTube; }
     void ApplyTransporterScale(float scale) override { scaleX = scaleY = scale; }
 
 protected:

@@ -1,35 +1,115 @@
-// What a conveyor belt asks of the level objects it carries (bubbles, bouncers, stars, hats, tubes,
-// pumps, anchors, axes, bombs): the item contract, the three optional capabilities a belt tests for at
-// run time, and each item kind's radius and scale figures with the bind-point offsets of the kinds whose
-// riding point is not their position.
+// The roles of the things belts carry and discs turn (bubbles, bouncers, stars, hats, tubes, pumps,
+// anchors, axes, bombs): the carried role with the one record of a thing's ride on a belt, the spun role
+// of a thing a disc turns, the keeper role through which a family hands its things to the belts and the
+// discs (they never know its classes), the optional capabilities a belt tests for at run time, and each
+// item kind's radius and scale figures with the bind-point offsets of the kinds whose riding point is not
+// their position.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "core/ValueTypes.h"
 
 namespace corvx {
 
-// A level object that can ride a belt. Belts only rely on: after SetBindPoint(p), BindPoint() is p;
-// PositionOnTransporter() returns what was last set.
-class ITransporterItem {
+class MechanismContext;
+
+// The belt figures of one item kind.
+struct TransporterItemFigures {
+    float collisionRadius = 0;
+    float minScale = 0;
+    float maxScale = 0;
+
+    bool operator==(const TransporterItemFigures&) const = default;
+};
+
+// One thing's ride on a belt, kept once by the thing that rides; read and written by belts, read by the
+// thing's own drawing.
+struct BeltRide {
+    float position = 0;        // level units along the carrying belt from its start point
+    float scale = 1;           // the scale the belt last gave
+    bool drawnByBelt = false;  // set when a belt binds the thing; a belt never clears it
+};
+
+// Carried: a level object that can ride a belt. It owns its ride record; belts only rely on: after
+// SetBindPoint(p), BindPoint() is p.
+class CarriedItem {
 public:
-    virtual ~ITransporterItem() = default;
-    // Distance along the carrying belt from its start point, level units; stored by the item, read and
-    // written only by belts.
-    virtual float PositionOnTransporter() const = 0;
-    virtual void SetPositionOnTransporter(float position) = 0;
+    virtual ~CarriedItem() = default;
+
+    BeltRide ride;
+
+    float PositionOnTransporter() const { return ride.position; }
+    void SetPositionOnTransporter(float position) { ride.position = position; }
+    void SetTransporterScale(float scale) { ride.scale = scale; }
+    void SetIsDrawnByTransporter(bool drawn) { ride.drawnByBelt = drawn; }
+
     // The world point of the item that rides on the belt's surface.
     virtual Vector BindPoint() const = 0;
     // Moves the item so that its bind point lands on `point`.
     virtual void SetBindPoint(Vector point) = 0;
-    // Radius on the belt: overlap with a belt, spacing between items, shrinking at the ends.
-    virtual float CollisionRadius() const = 0;
-    // Scale at the very end of a belt, and on the open belt.
-    virtual float MinScale() const = 0;
-    virtual float MaxScale() const = 0;
-    // The scale the belt last assigned.
-    virtual void SetTransporterScale(float scale) = 0;
-    // Set when a belt binds the item; a belt never clears it.
-    virtual void SetIsDrawnByTransporter(bool drawn) = 0;
+    // Its radius on the belt (overlap with a belt, spacing between items, shrinking at the ends), its
+    // scale at the very end of a belt and on the open belt.
+    virtual TransporterItemFigures BeltFigures() const = 0;
+    float CollisionRadius() const { return BeltFigures().collisionRadius; }
+    float MinScale() const { return BeltFigures().minScale; }
+    float MaxScale() const { return BeltFigures().maxScale; }
+    // It has left play and its belt lets go of it (a bubble that caught a candy).
+    virtual bool LeftPlay() const { return false; }
+};
+
+// Spun: a level object a rotating disc turns with it while it lies within the disc's reach. The disc
+// keeps where the object got on and how far it had turned then; the object says where it is and takes
+// its turned place.
+class SpunItem {
+public:
+    virtual ~SpunItem() = default;
+    // Where it is now, world units.
+    virtual Vector SpinPoint() const = 0;
+    // Whether a disc may carry it now (not a popped bubble, not a pump on a path).
+    virtual bool MaySpin() const = 0;
+    // Whether it keeps to the disc's wider reach (bubbles).
+    virtual bool WideDiscReach() const { return false; }
+    // It lies within a disc's reach in this step: whether it rides the disc (a ghost's bubble stays
+    // with its ghost).
+    virtual bool LiesOnDisc(const MechanismContext&) { return true; }
+    // The disc turned by `turn` radians and put it at `at`.
+    virtual void SpinTo(Vector at, float turn) = 0;
+};
+
+// A level object shown on behalf of another (a ghost's anchor): it stays with its owner, and no disc
+// takes it as a rider.
+class IStaysWithOwner {
+public:
+    virtual ~IStaysWithOwner() = default;
+};
+
+// Where the level start offers a keeper's things to the belts: lower first, keepers of one rank in load
+// order. The scene's stars come at Stars and its anchors at Anchors.
+struct CarriedOrder {
+    static constexpr int Stars = 100;
+    static constexpr int Anchors = 1000;
+};
+
+// Rider keeper: a mechanism whose things ride belts or discs. The belts take up what its keepers offer
+// when the level starts; the discs ask at every step.
+class IRiderKeeper {
+public:
+    virtual ~IRiderKeeper() = default;
+    // Its rank in the level start (CarriedOrder).
+    virtual int CarriedRank() const = 0;
+    // Appends its things that may ride a belt.
+    virtual void OfferCarried(std::vector<std::shared_ptr<CarriedItem>>&) const {}
+    // Appends its things that a disc may turn.
+    virtual void OfferSpun(std::vector<std::shared_ptr<SpunItem>>&) const {}
+};
+
+// The belts: whether a circle touches one of them (a ghost's bubble over a belt hides its base).
+class IBeltCover {
+public:
+    virtual ~IBeltCover() = default;
+    virtual bool BeltUnder(Vector centre, float radius) const = 0;
 };
 
 // Told when a belt binds the item.
@@ -51,15 +131,6 @@ class ITransporterScaleAware {
 public:
     virtual ~ITransporterScaleAware() = default;
     virtual void ApplyTransporterScale(float scale) = 0;
-};
-
-// The belt figures of one item kind.
-struct TransporterItemFigures {
-    float collisionRadius = 0;
-    float minScale = 0;
-    float maxScale = 0;
-
-    bool operator==(const TransporterItemFigures&) const = default;
 };
 
 // The figures of every item kind. A pump's radius depends on its width: PumpFigures(width).

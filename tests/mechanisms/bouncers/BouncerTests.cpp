@@ -156,7 +156,7 @@ TEST(Bouncer, TheBouncePictureRunsItsFiveFramesAndReturnsToRest) {
 
 TEST(Bouncer, OnABeltASmallShiftIsIgnoredAndAMoveCarriesTheEdges) {
     auto bouncer = MakeBouncer();
-    ITransporterItem& item = *bouncer;
+    CarriedItem& item = *bouncer;
     EXPECT_EQ(item.CollisionRadius(), 40);
     EXPECT_EQ(item.MinScale(), 0.5f);
     EXPECT_EQ(item.MaxScale(), 1.0f);
@@ -165,10 +165,7 @@ TEST(Bouncer, OnABeltASmallShiftIsIgnoredAndAMoveCarriesTheEdges) {
     item.SetBindPoint({520, 480});
     EXPECT_EQ(item.BindPoint(), (Vector{520, 480}));
     ExpectNear(bouncer->upperEdge.first, {423, 475});
-    dynamic_cast<ITransporterBindAware&>(*bouncer).WillBind();
-    EXPECT_TRUE(bouncer->drawnByTransporter);
-    dynamic_cast<ITransporterSideSwitchAware&>(*bouncer).DidMoveToOtherSide();
-    EXPECT_EQ(item.BindPoint(), (Vector{520, 480}));
+    EXPECT_EQ(item.BeltFigures(), TransporterItemTable::Bouncer);
 }
 
 // A level element for the loader, with its name and attributes.

@@ -53,10 +53,8 @@ TEST(Bubble, AFreeBubbleHasARandomBaseTheOverlayAndItsPlace) {
         bases.insert(bubble->quadToDraw);
         EXPECT_EQ(bubble->x, 700);
         EXPECT_EQ(bubble->y, 400);
-        EXPECT_EQ(bubble->discOriginX, 700);
-        EXPECT_EQ(bubble->discOriginY, 400);
         EXPECT_FALSE(bubble->popped);
-        EXPECT_EQ(bubble->transporterScale, 1);
+        EXPECT_EQ(bubble->ride.scale, 1);
         EXPECT_EQ(bubble->anchor, Anchor::Center);
         const auto overlay = std::dynamic_pointer_cast<Image>(bubble->Overlay());
         ASSERT_NE(overlay, nullptr);
@@ -115,7 +113,7 @@ TEST(Bubble, DrawsItsBaseUnlessHiddenOrOnABeltAndTheOverlayUntilTheCatch) {
         auto bubble = MakeBubble();
         if (c.caught) bubble->MarkCaught();
         bubble->baseHidden = c.baseHidden;
-        if (c.onBelt) bubble->WillBind();
+        if (c.onBelt) bubble->SetIsDrawnByTransporter(true);
         bubble->Draw();
         EXPECT_EQ(backend->Count("DrawTriangleStrip"), c.quadsDrawn)
             << "caught " << c.caught << " hidden " << c.baseHidden << " belt " << c.onBelt;
@@ -124,7 +122,7 @@ TEST(Bubble, DrawsItsBaseUnlessHiddenOrOnABeltAndTheOverlayUntilTheCatch) {
 
 TEST(Bubble, RidesABeltOnItsPosition) {
     auto bubble = MakeBubble({300, 300});
-    ITransporterItem& item = *bubble;
+    CarriedItem& item = *bubble;
     EXPECT_EQ(item.CollisionRadius(), 85);
     EXPECT_EQ(item.MinScale(), 0.5f);
     EXPECT_EQ(item.MaxScale(), 1.0f);
@@ -133,10 +131,11 @@ TEST(Bubble, RidesABeltOnItsPosition) {
     item.SetPositionOnTransporter(42);
     EXPECT_EQ(item.PositionOnTransporter(), 42);
     item.SetTransporterScale(0.75f);
-    EXPECT_EQ(bubble->transporterScale, 0.75f);
-    EXPECT_FALSE(bubble->drawnByTransporter);
-    dynamic_cast<ITransporterBindAware&>(*bubble).WillBind();
-    EXPECT_TRUE(bubble->drawnByTransporter);
+    EXPECT_EQ(bubble->ride.scale, 0.75f);
+    EXPECT_FALSE(bubble->ride.drawnByBelt);
+    EXPECT_FALSE(item.LeftPlay());
+    bubble->MarkCaught();
+    EXPECT_TRUE(item.LeftPlay());
 }
 
 struct CaptureCase {

@@ -22,27 +22,22 @@ namespace {
 
 constexpr float kStep = 0.016f;
 
-class PlainItem : public ITransporterItem, public ITransporterBindAware, public ITransporterSideSwitchAware {
+class PlainItem : public CarriedItem, public ITransporterBindAware, public ITransporterSideSwitchAware {
 public:
     PlainItem(Vector at, float radius, float lo = 0.5f, float hi = 1.0f)
         : at(at), radius(radius), lo(lo), hi(hi) {}
-    float PositionOnTransporter() const override { return position; }
-    void SetPositionOnTransporter(float value) override { position = value; }
     Vector BindPoint() const override { return at; }
     void SetBindPoint(Vector point) override { at = point; }
-    float CollisionRadius() const override { return radius; }
-    float MinScale() const override { return lo; }
-    float MaxScale() const override { return hi; }
-    void SetTransporterScale(float value) override { scale = value; }
-    void SetIsDrawnByTransporter(bool value) override { drawn = value; }
+    TransporterItemFigures BeltFigures() const override { return {radius, lo, hi}; }
     void WillBind() override { ++binds; }
     void DidMoveToOtherSide() override { ++sideSwitches; }
 
     Vector at;
     float radius, lo, hi;
-    float position = 0;
-    float scale = 1;
-    bool drawn = false;
+    // Its ride, as the belt keeps it on the item.
+    const float& position = ride.position;
+    const float& scale = ride.scale;
+    const bool& drawn = ride.drawnByBelt;
     int binds = 0;
     int sideSwitches = 0;
 };

@@ -176,9 +176,9 @@ TEST_F(ConveyorScene, HatsSteamTubesAndPumpsLyingOnABeltRideItAndAreStillDrawn) 
     const auto tube = scene.Mechanisms().InRole<SteamMechanism>().at(0)->Tubes().at(0);
     const auto pump = scene.Mechanisms().InRole<PumpMechanism>().at(0)->Pumps().at(0);
     for (const auto& belt : belts->Belts()) EXPECT_EQ(belt->BoundItems().size(), 1u);
-    EXPECT_TRUE(hat->drawnByTransporter);
-    EXPECT_TRUE(tube->drawnByTransporter);
-    EXPECT_TRUE(pump->drawnByTransporter);
+    EXPECT_TRUE(hat->ride.drawnByBelt);
+    EXPECT_TRUE(tube->ride.drawnByBelt);
+    EXPECT_TRUE(pump->ride.drawnByBelt);
     const float hatX = hat->x, tubeX = tube->x, pumpX = pump->x;
     player->Run(10, false);
     EXPECT_NEAR(hat->x, hatX - 10 * 0.48f, 1e-2f);

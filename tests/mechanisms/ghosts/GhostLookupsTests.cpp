@@ -1,5 +1,4 @@
-// The ghosts found by what they hold, with the mechanisms' fakes in a scene: the ghost of a bubble and
-// letting it go through the context, and where a ghost's grab form hangs its rope.
+// Where a ghost's grab form hangs its rope, with the mechanisms' fakes in a scene.
 #include <gtest/gtest.h>
 
 #include "game/SceneMechanismFakes.h"
@@ -9,33 +8,7 @@
 namespace corvx {
 namespace {
 
-using test::FakeGhost;
-using test::MechanismToken;
-
 using GhostLookups = test::SceneMechanismTest;
-
-TEST_F(GhostLookups, TheGhostOfABubbleIsTheOneWhoseBubbleFormItIs) {
-    const auto mine = MechanismToken<ICandyBubble>();
-    const auto other = MechanismToken<ICandyBubble>();
-    auto idle = std::make_shared<FakeGhost>();
-    auto wrapsOther = std::make_shared<FakeGhost>();
-    wrapsOther->bubble = other.get();
-    auto wrapsMine = std::make_shared<FakeGhost>();
-    wrapsMine->bubble = mine.get();
-    for (const auto& ghost : {idle, wrapsOther, wrapsMine}) scene->AddMechanism(ghost);
-    MechanismContext& context = scene->Context();
-
-    EXPECT_EQ(GhostForBubble(context, mine.get()), wrapsMine);
-    EXPECT_EQ(GhostForBubble(context, other.get()), wrapsOther);
-    EXPECT_EQ(GhostForBubble(context, nullptr), nullptr);
-    EXPECT_EQ(GhostForBubble(context, MechanismToken<ICandyBubble>().get()), nullptr);
-
-    // The ghost of the bubble lets go of it; the other ghost keeps its own.
-    ReleaseGhostForBubble(context, mine.get());
-    EXPECT_EQ(wrapsMine->releases, 1);
-    EXPECT_EQ(wrapsMine->bubble, nullptr);
-    EXPECT_EQ(wrapsOther->releases, 0);
-}
 
 TEST_F(GhostLookups, AGhostHangsItsRopeOnTheNearestHalfElseOnTheMainCandy) {
     const MechanismContext& context = scene->Context();

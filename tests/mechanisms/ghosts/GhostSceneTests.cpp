@@ -18,8 +18,12 @@
 #include "game/RopeRegistry.h"
 #include "game/SplitCandyState.h"
 #include "mechanisms/MechanismSceneFixture.h"
+#include "mechanisms/bouncers/Bouncer.h"
 #include "mechanisms/bouncers/BouncerMechanism.h"
+#include "mechanisms/bubbles/Bubble.h"
+#include "mechanisms/bubbles/BubbleGhosts.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
+#include "mechanisms/bubbles/ParkedGhostBubble.h"
 #include "mechanisms/ghosts/CandyInGhostBubbleAnimation.h"
 #include "mechanisms/ghosts/Ghost.h"
 #include "mechanisms/ghosts/GhostBouncer.h"
@@ -27,7 +31,6 @@
 #include "mechanisms/ghosts/GhostGrab.h"
 #include "mechanisms/ghosts/GhostLookups.h"
 #include "mechanisms/ghosts/GhostMorphingParticles.h"
-#include "mechanisms/ghosts/ParkedGhostBubble.h"
 #include "physics/ConstrainedPoint.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
@@ -142,11 +145,11 @@ TEST_F(GhostScene, AFormChangePuffsAndFadesTheOldFormOutWhileTheNewOneFadesIn) {
     EXPECT_EQ(ghost.Puff()->particleCount, GhostMorphingParticles::Count);
     auto bubble = std::dynamic_pointer_cast<GhostBubble>(ghost.Apparition());
     ASSERT_TRUE(bubble);
-    EXPECT_GT(bubble->color.a, 0.0f);
-    EXPECT_LT(bubble->color.a, 1.0f);
+    EXPECT_GT(bubble->Element().color.a, 0.0f);
+    EXPECT_LT(bubble->Element().color.a, 1.0f);
     EXPECT_EQ(bubble->Clouds().size(), 3u);
     clock.To(60);
-    EXPECT_EQ(bubble->color.a, 1.0f);
+    EXPECT_EQ(bubble->Element().color.a, 1.0f);
     EXPECT_LT(ghost.Body()->color.a, 0.01f);
 
     player->Tap(60, kGhostAt);
@@ -154,8 +157,8 @@ TEST_F(GhostScene, AFormChangePuffsAndFadesTheOldFormOutWhileTheNewOneFadesIn) {
     ASSERT_EQ(ghost.Retiring().size(), 1u);
     EXPECT_EQ(ghost.Retiring()[0].Outgoing, GhostForm::Bubble);
     EXPECT_EQ(ghost.Retiring()[0].Incoming, GhostForm::Bouncer);
-    EXPECT_TRUE(bubble->popped);  // it catches nothing while it fades
-    EXPECT_LT(bubble->color.a, 1.0f);
+    EXPECT_TRUE(dynamic_cast<Bubble&>(bubble->Element()).popped);  // it catches nothing while it fades
+    EXPECT_LT(bubble->Element().color.a, 1.0f);
     clock.To(90);
     EXPECT_TRUE(ghost.Retiring().empty());
     EXPECT_EQ(Bubbles(player->Scene()).size(), 0u);
@@ -281,16 +284,17 @@ TEST_F(GhostScene, ABounceDuringTheFadeInShowsTheBarWholeAndNothingInterruptsIts
     ASSERT_TRUE(bouncer);
     ASSERT_EQ(Bouncers(scene).size(), 1u);
     EXPECT_EQ(bouncer->Clouds().size(), 4u);
-    ASSERT_LT(bouncer->color.a, 1.0f);
-    bouncer->PlayBounce();
-    EXPECT_EQ(bouncer->color.a, 1.0f);
-    EXPECT_EQ(bouncer->currentTimelineId, Bouncer::BounceTimeline);
+    auto& bar = dynamic_cast<Bouncer&>(bouncer->Element());
+    ASSERT_LT(bar.color.a, 1.0f);
+    bar.PlayBounce();
+    EXPECT_EQ(bar.color.a, 1.0f);
+    EXPECT_EQ(bar.currentTimelineId, Bouncer::BounceTimeline);
 
     player->Tap(50, kGhostAt);  // back to the bubble: the bar fades out
     clock.To(52);
-    ASSERT_EQ(bouncer->currentTimelineId, GhostBouncer::FadeOutTimeline);
-    bouncer->PlayBounce();
-    EXPECT_EQ(bouncer->currentTimelineId, GhostBouncer::FadeOutTimeline);
+    ASSERT_EQ(bar.currentTimelineId, GhostBouncerLook::FadeOutTimeline);
+    bar.PlayBounce();
+    EXPECT_EQ(bar.currentTimelineId, GhostBouncerLook::FadeOutTimeline);
     clock.To(80);
     EXPECT_EQ(Bouncers(scene).size(), 0u);
 }
@@ -360,11 +364,11 @@ TEST_F(GhostScene, AGhostBubbleWithABeltWithinItsCoverHidesItsBaseForGood) {
         clock.To(40);
         auto bubble = std::dynamic_pointer_cast<GhostBubble>(ghost.Apparition());
         ASSERT_TRUE(bubble);
-        EXPECT_EQ(bubble->baseHidden, c.hidden);
+        EXPECT_EQ(bubble->Bubble()->BaseHidden(), c.hidden);
         // It never comes back, even once the ghost has moved on to its bouncer and faded the bubble.
         player->Tap(40, kGhostAt);
         clock.To(43);
-        EXPECT_EQ(bubble->baseHidden, c.hidden);
+        EXPECT_EQ(bubble->Bubble()->BaseHidden(), c.hidden);
     }
     // Without any belt the base is drawn.
     auto player = PlayGhost(R"(bubble="true")");
@@ -373,7 +377,7 @@ TEST_F(GhostScene, AGhostBubbleWithABeltWithinItsCoverHidesItsBaseForGood) {
     clock.To(40);
     auto bubble = std::dynamic_pointer_cast<GhostBubble>(FirstGhost(player->Scene())->Apparition());
     ASSERT_TRUE(bubble);
-    EXPECT_FALSE(bubble->baseHidden);
+    EXPECT_FALSE(bubble->Bubble()->BaseHidden());
 }
 
 TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondUntilItPops) {
@@ -444,7 +448,7 @@ TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondU
 
 TEST(ParkedGhostBubble, RefusesAMissingOwnerBubbleOrReleaseAndHandsItsBubbleBack) {
     auto owner = std::make_shared<CandyBody>();
-    auto bubble = std::make_shared<GhostBubble>();
+    auto bubble = std::make_shared<Bubble>();
     EXPECT_THROW(ParkedGhostBubble(nullptr, bubble), std::invalid_argument);
     EXPECT_THROW(ParkedGhostBubble(owner, nullptr), std::invalid_argument);
     const ParkedGhostBubble parked(owner, bubble);

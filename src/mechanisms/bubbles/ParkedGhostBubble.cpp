@@ -1,5 +1,5 @@
 // The parked ghost bubble record.
-#include "mechanisms/ghosts/ParkedGhostBubble.h"
+#include "mechanisms/bubbles/ParkedGhostBubble.h"
 
 #include <stdexcept>
 
