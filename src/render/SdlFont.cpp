@@ -56,6 +56,10 @@ bool SdlFont::CanDraw(char32_t c) {
 float SdlFont::GetCharWidth(char32_t c) {
     if (!ready_) return 0;
     if (c == U' ' && spaceWidth > 0) return spaceWidth;
+    // A '*' is the layout's silent line break (Japanese and Chinese texts carry one wherever a line may
+    // break): it is never drawn, so it measures nothing, as in the bitmap font. Measured as the face's
+    // asterisk it made every such line wider than drawn, and centred lines sat left of their box.
+    if (c == U'*') return 0;
     if (auto it = widths_.find(c); it != widths_.end()) return it->second;
     GlyphChoice choice = Choose(c);
     // A character no face has is measured (and drawn) as the configured face's missing glyph.

@@ -24,6 +24,7 @@ public:
 
     float FontHeight() override;
     bool CanDraw(char32_t c) override;
+    // The advance of the face that draws the character; a '*' (a silent line break) measures nothing.
     float GetCharWidth(char32_t c) override;
     bool IsReady() override { return ready_; }
     void DrawText(const TextDrawCall& call) override;

@@ -1,8 +1,12 @@
-// Vector text on both drivers: drawn where it was measured, aligned, and CJK text whose digits and
-// punctuation come from the Latin face instead of boxes.
+// Vector text on both drivers: drawn where it was measured, aligned, CJK text whose digits and
+// punctuation come from the Latin face instead of boxes, and Japanese text elements whose silent line
+// breaks take no room.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "content/FileContentStore.h"
 #include "content/Resources.h"
@@ -10,6 +14,7 @@
 #include "render/SdlFont.h"
 #include "render/SdlFontCache.h"
 #include "render/SdlFontFace.h"
+#include "visual/Text.h"
 
 namespace corvx::testing {
 namespace {
@@ -141,6 +146,55 @@ TEST_P(SdlFontPixelTest, MaximumHeightOfOneLineDrawsOneLine) {
     const InkBox ink = FindInk(Screen(), Width, Height);
     ASSERT_FALSE(ink.Empty());
     EXPECT_LT(ink.bottom, 100 / 10 + 30);  // nothing of the second line, which starts at 40 px
+}
+
+TEST_P(SdlFontPixelTest, JapaneseTextIsCentredAsDrawnWhateverItsSilentBreaks) {
+    // The quit question as the game ships it, with the '*' the content generator puts wherever a line may
+    // break, in the popup's font as the game configures it for Japanese (three times the size, so that
+    // its glyphs are large on the small test window).
+    std::ifstream file(std::string(CORVX_CONTENT_DIR) + "/locales/ja.json", std::ios::binary);
+    const std::string question =
+        nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(file), {})).at("menu").at("QUIT");
+    ASSERT_NE(question.find('*'), std::string::npos) << question;
+    std::string unbroken = question;
+    std::erase(unbroken, '*');
+    auto font =
+        cache->Load(Resources::FontConfig::GetConfiguration(Resources::Fnt::BigFont, Language::LANGJA));
+    const auto draw = [&](const std::string& caption, float boxWidth, float& width) {
+        auto text = std::make_shared<Text>();
+        text->InitWithFont(font);
+        text->align = Text::ALIGN_CENTER;
+        text->scale = 3;
+        text->x = 100;
+        text->y = 300;
+        text->SetStringandWidth(caption, boxWidth);
+        width = static_cast<float>(text->width);
+        BeginFrame({0, 0, 0, 255});
+        text->Draw();
+        FinishFrame();
+        EXPECT_EQ(text->formattedStrings.size(), 1u) << caption;
+        return FindInk(Screen(), Width, Height);
+    };
+
+    // A box of the text's own width (a caption, a button's label) holds its ink from end to end: the
+    // breaks, never drawn, take none of it.
+    float own = 0;
+    const InkBox fitted = draw(question, -1, own);
+    float ownUnbroken = 0;
+    draw(unbroken, -1, ownUnbroken);
+    ASSERT_FALSE(fitted.Empty());
+    EXPECT_NEAR(own, ownUnbroken, 1);
+    EXPECT_GE(fitted.left, 10 - 1);
+    EXPECT_LE(fitted.right + 1, (100 + own) / 10 + 1);
+    EXPECT_NEAR(fitted.CentreX(), (100 + own / 2) / 10, 3);
+
+    // In a wider box the line is centred as the same line without breaks is.
+    float box = 0;
+    const InkBox centred = draw(question, 2400, box);
+    const InkBox reference = draw(unbroken, 2400, box);
+    ASSERT_FALSE(centred.Empty());
+    EXPECT_NEAR(centred.CentreX(), reference.CentreX(), 1);
+    EXPECT_NEAR(centred.CentreX(), (100 + 2400 / 2) / 10.0f, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlFontPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);

@@ -1,6 +1,6 @@
 # The menu's popups in the windowed corvx, run for real on a private Xvfb display
 # (tests/scripts/helpers/PopupWindowRun.py): a tap on a locked box shows the cannot-unlock popup with
-# the stars still needed; the pre-release notice shows once per pre-release version; an update found by
+# the stars still needed, its Japanese lines centred in the panel; the pre-release notice shows once per pre-release version; an update found by
 # the update check (answered by a local server) shows the update popup; progress beside the program whose
 # save folder cannot be made is carried over and the notice saying where it is kept fits its panel.
 # Screenshots of every step stay in test-scratch/popup-window-<mode>.

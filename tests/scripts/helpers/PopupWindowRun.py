@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The windowed corvx on a private Xvfb display, from a private folder (a hard link of corvx beside its
 content, so that its save folder and logs are its own), for the menu's popups. MODE:
-  locked - from the main menu to the pack strip, a step to the locked second box and a tap on it: the
-           cannot-unlock popup dims the menu, shows its panel and counts the stars still needed (the
-           second box wants 8, a fresh save has none); its OK button closes it
+  locked - in Japanese, from the main menu to the pack strip, a step to the locked second box and a tap on
+           it: the cannot-unlock popup dims the menu, shows its panel and counts the stars still needed
+           (the second box wants 8, a fresh save has none), every line of its texts centred in the panel
+           (Japanese lines carry silent breaks that must take no room); its OK button closes it
   prerelease - a run that goes by a pre-release version shows the pre-release notice on the main menu,
            the next run of the same version does not, a run of the next pre-release shows it again
   update - a run of a release version whose update check a local server answers with a newer release
@@ -47,6 +48,36 @@ def logs():
     return "".join(open(os.path.join(folder, n), errors="replace").read() for n in sorted(os.listdir(folder)))
 
 
+def panel_box(picture):
+    """The panel's cream face: (left, top, right, bottom) of its wide rows; None when there is none."""
+    rows = []
+    for y in range(0, SIZE[1], 4):
+        cream = [x for x in range(0, SIZE[0], 2)
+                 if all(abs(a - b) <= 30 for a, b in zip(picture.getpixel((x, y)), PANEL))]
+        if len(cream) > 200:
+            rows.append((y, min(cream), max(cream)))
+    if not rows:
+        return None
+    return min(r[1] for r in rows), rows[0][0], max(r[2] for r in rows), rows[-1][0]
+
+
+def ink_lines(picture, box, is_ink):
+    """The lines of text in a box: (top, bottom, left, right) of each run of rows holding ink, runs less
+    than 7 rows apart joined."""
+    x0, y0, x1, y1 = box
+    lines = []
+    for y in range(y0, y1):
+        xs = [x for x in range(x0, x1) if is_ink(picture.getpixel((x, y)))]
+        if len(xs) < 2:
+            continue
+        if lines and y - lines[-1][1] <= 6:
+            top, _, left, right = lines[-1]
+            lines[-1] = (top, y, min(left, xs[0]), max(right, xs[-1]))
+        else:
+            lines.append((y, y, xs[0], xs[-1]))
+    return lines
+
+
 def brightness(picture, box):
     """The mean of the three channels over a box of the picture."""
     x0, y0, x1, y1 = box
@@ -60,6 +91,8 @@ CORNER = (10, 10, 120, 80)  # top-left of the window: menu backdrop, outside the
 
 try:
     if mode == "locked":
+        with open(os.path.join(saves, "qvr_preferences.json"), "w") as f:
+            json.dump({"PREFS_LOCALE": "ja"}, f)
         # Frames, not seconds: each step waits for its frame, whatever the machine's load.
         args = ["--renderer", "software", "--sdl-frames", "1400",
                 "--sdl-tap", "700:0.5,0.67",                    # Play
@@ -89,6 +122,23 @@ try:
             fail(f"no panel at (640, 150) of 2-popup.png: {got}, expected about {PANEL}")
         if log.count("is locked:") != 1:
             fail("the popup was shown more than once:\n" + log[-3000:])
+        # The two headlines (white) fill the panel's upper half, the body (black) lies below them. Each
+        # line's ink is centred in the panel: within 12 px, for the room a line-end full stop leaves empty
+        # at the right of its character cell (a line measured wider than drawn sits tens of pixels left).
+        panel = panel_box(popup)
+        if not panel:
+            fail("no panel in 2-popup.png")
+        left, top, right, bottom = panel
+        middle = (top + bottom) // 2
+        headlines = ink_lines(popup, (left, top, right + 1, middle), lambda p: min(p) >= 245)
+        body = ink_lines(popup, (left + 10, middle - 40, right - 10, middle + 100), lambda p: sum(p) < 150)
+        if len(headlines) != 2 or len(body) < 1:
+            fail(f"expected two headlines and a body in 2-popup.png: {headlines}, {body}")
+        for top_y, _, ink_left, ink_right in headlines + body:
+            off = (ink_left + ink_right) / 2 - (left + right) / 2
+            if abs(off) > 12 or ink_left < left + 12 or ink_right > right - 12:
+                fail(f"the line at y {top_y} of 2-popup.png is not centred in its panel: ink {ink_left}.."
+                     f"{ink_right}, panel {left}..{right}")
     elif mode == "prerelease":
         def start(version, shot):
             code, out, err = run(["--renderer", "software", "--sdl-version", version, "--sdl-frames", "800",
@@ -191,17 +241,10 @@ try:
         notice = image("1-notice.png")
         # The panel's cream face: its widest row, and every dark text pixel of the panel's rows inside it
         # with a margin (a path running past the box was cut at both edges).
-        rows = []
-        for y in range(0, SIZE[1], 4):
-            cream = [x for x in range(0, SIZE[0], 2)
-                     if all(abs(a - b) <= 30 for a, b in zip(notice.getpixel((x, y)), PANEL))]
-            if len(cream) > 200:
-                rows.append((y, min(cream), max(cream)))
-        if not rows:
+        panel = panel_box(notice)
+        if not panel:
             fail("no panel in 1-notice.png")
-        left = min(r[1] for r in rows)
-        right = max(r[2] for r in rows)
-        top, bottom = rows[0][0], rows[-1][0]
+        left, top, right, bottom = panel
         margin = 12
         text_columns = [x for y in range(top, bottom, 2) for x in range(left, right, 2)
                         if sum(notice.getpixel((x, y))) < 250]
