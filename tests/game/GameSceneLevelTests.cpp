@@ -295,9 +295,10 @@ TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
     EXPECT_FLOAT_EQ(f.scene->Level().MapSize().Y, 0);
     EXPECT_TRUE(log->Contains("width", "MapSizeClamped"));
     EXPECT_TRUE(log->Contains("height", "MapSizeClamped"));
-    ASSERT_TRUE(f.water);
-    EXPECT_LE(f.water->height, GameSceneLimits::MaxMapSize);
-    EXPECT_LE(f.water->width, GameSceneLimits::MaxMapSize);
+    const auto water = f.Water();
+    ASSERT_TRUE(water);
+    EXPECT_LE(water->Height(), GameSceneLimits::MaxMapSize);
+    EXPECT_LE(water->Width(), GameSceneLimits::MaxMapSize);
 }
 
 TEST_F(GameSceneLevel, TooManyCandiesAreCappedAndLoggedOnce) {

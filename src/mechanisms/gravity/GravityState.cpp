@@ -141,7 +141,8 @@ void GravityState::ReadSettings(MechanismContext& context, const pugi::xml_node&
                                 const LevelPlacement&) {
     if (std::strcmp(setting.name(), "map") != 0) return;
     auto* state = dynamic_cast<GravityState*>(&context.Gravity());
-    if (!state) return;
+    // Without pictures there is no earth to show (a level built without its textures).
+    if (!state || !context.Textures()) return;
     bool shown = false;
     std::optional<Vector> place;
     try {
