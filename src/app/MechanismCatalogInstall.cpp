@@ -19,6 +19,7 @@
 #include "mechanisms/lanterns/LanternLoader.h"
 #include "mechanisms/mice/MiceMechanism.h"
 #include "mechanisms/night/LightBulbLoader.h"
+#include "mechanisms/night/NightLevelLook.h"
 #include "mechanisms/night/NightLighting.h"
 #include "mechanisms/pollen/PollenDrawer.h"
 #include "mechanisms/pumps/PumpMechanism.h"
@@ -42,7 +43,9 @@ LevelMechanismServices MechanismServices() {
     LanternLoader::Register(services.catalog);
     GravityLoader::Register(services.catalog);
     services.gravity = std::make_shared<GravityState>();
+    services.settingsRead.push_back(&GravityState::ReadSettings);
     LightBulbLoader::Register(services.catalog);
+    services.settingsRead.push_back(&NightLevelLook::ReadSettings);
     services.levelBuilt = &NightLighting::JoinLevel;
     services.loadTutorials = [](MechanismContext& context, const std::vector<pugi::xml_node>& elements,
                                 const LevelPlacement& placement, bool twoParts) {
@@ -50,7 +53,7 @@ LevelMechanismServices MechanismServices() {
     };
     ConveyorBeltLoader::Register(services.catalog);
     RocketLoader::Register(services.catalog);
-    services.createWater = &WaterElement::Create;
+    services.settingsRead.push_back(&WaterElement::ReadSettings);
     PumpMechanism::Register(services.catalog);
     SteamMechanism::Register(services.catalog);
     BambooMechanism::Register(services.catalog);

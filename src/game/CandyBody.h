@@ -44,8 +44,9 @@ public:
     // it and lets it decay while no rope turns the body.
     float ResidualRotation = 0;
     bool BubbleIsGhost = false;  // the bubble belongs to a ghost
-    // Mobile model: the top-left of the picture at the start of the scene step, for the rocket's catch.
-    Vector RocketCollisionDrawPosition;
+    // Mobile model: the top-left of the picture at the start of the scene step (where a mechanism that
+    // catches a candy tests its box).
+    Vector StepStartDrawPosition;
 };
 
 // The point stops dead where it is (a bomb's touch, a rocket's candy whose wings broke).

@@ -115,7 +115,7 @@ public:
 
     // Builds the game view and its children; the scene gets a copy of `mechanismServices`.
     void CreateGameView();
-    // The mechanism catalog, water and gravity the application puts together
+    // The mechanism catalog, the level's gravity and the families' calls the application puts together
     // (app/MechanismCatalogInstall.h); empty: a scene without mechanisms.
     LevelMechanismServices mechanismServices;
 

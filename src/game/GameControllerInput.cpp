@@ -62,7 +62,7 @@ bool GameController::TouchesEndedwithEvent(const TouchList& touches) {
 }
 
 void GameController::ReleaseAllTouches() {
-    if (scene) scene->CancelPendingRocketTaps();
+    if (scene) scene->CancelPendingTaps();
     for (int32_t slot = 0; slot < GameTouchSlots::SlotCount; ++slot) {
         touchSlots.slots[static_cast<size_t>(slot)] = GameTouchSlots::Free;
         if (scene) scene->TouchUpXYIndex(-500, -500, slot);

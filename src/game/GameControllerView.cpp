@@ -165,9 +165,6 @@ void GameController::CreateScene(View& view) {
     // The bursts of a chain cut by an axe and of a broken candy, from the same pictures.
     if (!scene->effects) scene->effects = std::make_shared<ScenePieceEffects>(scene->textures);
     scene->SetPackIndex(CurrentPack());
-    if (scene->gravity)
-        scene->gravity->ShowPackEarth(PackConfig::GetEarthBg(CurrentPack()),
-                                      PackConfig::GetEarthBgPosition(CurrentPack()));
     scene->Monsters().createTargetBackend = &TargetAnimationBackendFactory::CreateForTarget;
     scene->Monsters().greetingRequested = session != nullptr && session->TakeGreetingRequest();
     if (session != nullptr) {

@@ -90,7 +90,6 @@ struct SceneLevelState {
     std::optional<std::string> name;       // the level's title key, when its map names one
     float mapWidth = 0, mapHeight = 0;     // world units
     float mapOriginX = 0, mapOriginY = 0;  // world position of the level's (0, 0)
-    float waterLevel = 0, waterSpeed = 0;  // world units and world units per second
     float candiesConnectedLength = 0;      // the link rope's length between the first two candies
     int32_t starsCollected = 0;
     float levelTime = 0;  // seconds the camera followed the candy
@@ -110,7 +109,6 @@ public:
     };
 
     explicit GameScene(LevelMechanismServices services = {});
-    ~GameScene() override;
     using BaseElement::Dispose;
 
     // --- set-up and level start ---
@@ -153,7 +151,7 @@ public:
     NextMapResult LoadNextMap();
     // Taps waiting on a touch slot (every tap target, MechanismRoles.h) are dropped when the game screen
     // lets go of every touch.
-    void CancelPendingRocketTaps();
+    void CancelPendingTaps();
 
     // --- the level document ---
     LevelObjectFactory& Factory() { return factory; }
@@ -232,8 +230,6 @@ public:
     // The particle bursts still playing (SceneEffects.h).
     const SceneBursts& Bursts() const { return bursts; }
     const SceneLevelState& Level() const { return level; }
-    // The level's water, made by the services' createWater when the level has some; none otherwise.
-    const IWaterElement* Water() const { return water.get(); }
 
     // --- drawing and layout (GameSceneDraw.cpp) ---
     // One frame of the level, layer by layer from the background up to the HUD.
@@ -279,7 +275,8 @@ public:
     }
 
 protected:
-    // Disposes the dispatcher and the background and ends the water, then the element's own disposal.
+    // Disposes the dispatcher and the background and puts the mechanisms away (IPutAwayListener), then
+    // the element's own disposal.
     void Dispose(bool disposing) override;
 
 private:
@@ -302,11 +299,6 @@ private:
         return SceneBodies::TryRetire(body, reason, ropes.get(), mechanisms, context);
     }
 
-    // --- the scene's own: set-up and level start ---
-    // The earth of a pack that shows it behind its levels (GameSceneBackground.cpp): one picture at the
-    // background's corner and one more beyond each side where the map outgrows the first screen.
-    void CreateEarthPictures();
-
     // --- the scene's own: the level document ---
     MetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float offsetY);
 
@@ -320,8 +312,6 @@ private:
 
     // Where the scene's bursts go: its effects pool, its effects, its gravity.
     SceneBursts::Site BurstSite() { return {effectsPool, &Effects(), gravity && gravity->IsInverted()}; }
-    void CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY);
-    void EndWater();
     // Whether a "candy", "candyL" or "candyR" element placed a candy: a level needs one to be played.
     bool MainCandyInPlay() const;
 
@@ -376,10 +366,8 @@ private:
     bool candyElementPlaced = false;
     // Read from the level's settings (GameSceneLevelMetadata.cpp).
     float ropePhysicsSpeed = 0;
-    bool nightLevel = false;
     // Set by a time-freeze mechanism through the context (MechanismContext::SetTimeFrozen).
     bool timeFrozen = false;
-    std::shared_ptr<IWaterElement> water;
     IGameSceneDelegate* gameSceneDelegate = nullptr;  // Link's; never owned
     ILevelSession* levelSession = nullptr;
     std::shared_ptr<ISceneEasterEgg> easterEgg;

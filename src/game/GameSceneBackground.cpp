@@ -7,7 +7,6 @@
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
 #include "game/LevelBackgrounds.h"
-#include "game/LevelPlacement.h"
 #include "graphics/Texture2D.h"
 #include "visual/TileMap.h"
 
@@ -27,15 +26,6 @@ void GameScene::SetBackgroundTexture(std::shared_ptr<Texture2D> texture) {
     const int quad = backgroundTexture && backgroundTexture->quadsCount > 0 ? 0 : -1;
     background->AddTileQuadwithID(backgroundTexture, quad, 0);
     background->FillStartAtRowColumnRowsColumnswithTile(0, 0, 1, 1, 0);
-}
-
-void GameScene::CreateEarthPictures() {
-    const float tileW = backgroundTexture ? static_cast<float>(backgroundTexture->width) : 0.0f;
-    const float tileH = backgroundTexture ? static_cast<float>(backgroundTexture->height) : 0.0f;
-    if (level.mapWidth > LevelPlacement::DesignWidth) gravity->AddEarthPicture(textures, {tileW, 0});
-    if (level.mapHeight > LevelPlacement::DesignHeight) gravity->AddEarthPicture(textures, {0, tileH});
-    gravity->AddEarthPicture(textures, {0, 0});
-    if (background) gravity->RelayoutEarthPictures({background->x, background->y});
 }
 
 }  // namespace corvx

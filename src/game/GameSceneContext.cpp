@@ -6,8 +6,10 @@
 #include "game/GameSceneLimits.h"
 #include "game/MechanismContext.h"
 #include "game/SceneEffects.h"
+#include "graphics/Texture2D.h"
 #include "physics/ConstrainedPoint.h"
 #include "visual/AnimationsPool.h"
+#include "visual/TileMap.h"
 
 namespace corvx {
 
@@ -133,11 +135,16 @@ bool MechanismContext::CameraPanning() const {
 bool MechanismContext::Playing() const {
     return !scene.AcceptsVisualOnlyPointerInput();
 }
-bool MechanismContext::NightLevel() const {
-    return scene.nightLevel;
-}
 void MechanismContext::TintBackground(RGBAColor tint) {
     scene.backgroundTint = tint;
+}
+Vector MechanismContext::BackgroundTileSize() const {
+    const Texture2D* texture = scene.backgroundTexture.get();
+    return texture ? Vector{static_cast<float>(texture->width), static_cast<float>(texture->height)}
+                   : Vector{};
+}
+Vector MechanismContext::BackgroundCorner() const {
+    return scene.background ? Vector{scene.background->x, scene.background->y} : Vector{};
 }
 bool MechanismContext::CanTriggerOutcome() const {
     return scene.Outcome().levelFlow.CanTriggerOutcome();

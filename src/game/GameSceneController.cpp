@@ -93,7 +93,7 @@ GameScene::NextMapResult GameScene::LoadNextMap() {
     return NextMapResult::Loaded;
 }
 
-void GameScene::CancelPendingRocketTaps() {
+void GameScene::CancelPendingTaps() {
     for (const auto& target : mechanisms.InRole<ITapTarget>()) target->CancelPendingTap();
 }
 

@@ -56,7 +56,7 @@ void GameScene::Draw() {
     drawing.BackgroundLayers();
     drawing.MonstersAndMechanisms();
     drawing.AnchorsAndRopes();
-    drawing.StarsAndRockets();
+    drawing.StarsAndFrontEffects();
     drawing.CandiesAndHolders();
     drawing.WorldEffects();
     if (sceneCamera.camera) sceneCamera.camera->CancelCameraTransformation();

@@ -121,18 +121,24 @@ MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool va
     return MonsterSupport::Resolve(pack, PackPlatform::ForPack(pack), winterDecoration, vantrelTheme);
 }
 
+// Whether the level's look (ILevelLook) has its monsters start asleep.
+bool MonstersStartAsleep(const MechanismRegistry& mechanisms) {
+    for (const auto& look : mechanisms.InRole<ILevelLook>())
+        if (look->MonstersStartAsleep()) return true;
+    return false;
+}
+
 // The Flash-XML skins are drawn at this scale; the classic monster at 1.
 constexpr float FlashSkinScale = 1.73f;
 
 // The monster's animation from the monsters' maker; none when there is no maker or it failed (logged).
 std::shared_ptr<ITargetAnimationBackend> CreateTargetBackend(const SceneMonsters& monsters,
-                                                             int32_t targetType, bool nightLevel, bool xmas,
+                                                             int32_t targetType, bool asleep, bool xmas,
                                                              bool winterDecoration, bool greeting,
                                                              bool vantrel) {
     if (!monsters.createTargetBackend) return nullptr;
     try {
-        return monsters.createTargetBackend(targetType, nightLevel, xmas, winterDecoration, greeting,
-                                            vantrel);
+        return monsters.createTargetBackend(targetType, asleep, xmas, winterDecoration, greeting, vantrel);
     } catch (const std::exception& ex) {
         Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TargetAnimationUnavailable, ex.what());
         return nullptr;
@@ -293,7 +299,7 @@ void SceneElementLoaders::LoadGrab(const pugi::xml_node& element, const LevelPla
 
 void SceneElementLoaders::LoadStar(const pugi::xml_node& element, const LevelPlacement& placement) {
     auto star = std::make_shared<Star>();
-    star->night = scene.nightLevel;
+    for (const auto& look : scene.mechanisms.InRole<ILevelLook>()) look->DressStar(*star);
     const Vector at = placement.Place(element);
     star->x = at.X;
     star->y = at.Y;
@@ -311,8 +317,9 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     const int32_t skin = TargetAnimationBackendFactory::SkinIndexForTarget(targetType);
     const bool winterDecoration = SpecialEvents::IsJanuary() && skin == 0;
     const bool vantrel = MenuTheme::IsVantrel();
+    const bool asleep = MonstersStartAsleep(scene.mechanisms);
     const bool greeting =
-        winterDecoration && scene.targets.empty() && !scene.nightLevel && scene.monsters.greetingRequested;
+        winterDecoration && scene.targets.empty() && !asleep && scene.monsters.greetingRequested;
     const Vector at = placement.Place(element);
 
     const MonsterSupportChoice choice = ResolveSupport(scene.packIndex, winterDecoration, vantrel);
@@ -325,9 +332,8 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     support->x = at.X;
     support->y = at.Y + (winterDecoration ? 100.0f : 0.0f);
 
-    const std::shared_ptr<ITargetAnimationBackend> backend =
-        CreateTargetBackend(scene.monsters, targetType, scene.nightLevel, SpecialEvents::IsXmas(),
-                            winterDecoration, greeting, vantrel);
+    const std::shared_ptr<ITargetAnimationBackend> backend = CreateTargetBackend(
+        scene.monsters, targetType, asleep, SpecialEvents::IsXmas(), winterDecoration, greeting, vantrel);
     std::shared_ptr<GameObject> monster =
         backend ? std::dynamic_pointer_cast<GameObject>(backend->Element()) : nullptr;
     if (!monster) {
@@ -346,8 +352,7 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     auto target = std::make_shared<TargetContext>(3, MathHelper::RND_RANGE(5, 20));
     if (backend && backend->Element() == monster) {
         if (!scene.monsters.idleListener)
-            scene.monsters.idleListener =
-                std::make_shared<TargetIdleListener>(scene.monsters, scene.nightLevel);
+            scene.monsters.idleListener = std::make_shared<TargetIdleListener>(scene.monsters);
         backend->Initialize(scene.monsters.idleListener);
         target->backend = backend;
     }
@@ -359,7 +364,7 @@ void SceneElementLoaders::LoadTarget(const pugi::xml_node& element, const LevelP
     if (scene.monsters.greetingRequested) {
         const MimboSkinDefinition* skinDefinition =
             target->backend ? target->backend->SkinDefinition() : nullptr;
-        if (!scene.nightLevel && !(skinDefinition && skinDefinition->StartWithGreeting))
+        if (!asleep && !(skinDefinition && skinDefinition->StartWithGreeting))
             scene.dispatcher->CallObjectSelectorParamafterDelay(
                 [this](const DelayedDispatcher::DispatchParam&) { scene.monsters.ShowGreeting(); }, {},
                 GameScene::GreetingDelay);

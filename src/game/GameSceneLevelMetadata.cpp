@@ -1,5 +1,6 @@
 // The level-wide settings of a level file: the map's size and centring, the level model, gravity,
-// water, night mode, connected candies, and the placing of the candies and split halves.
+// connected candies, and the placing of the candies and split halves; each family then
+// reads its own settings from the same elements (LevelMechanismServices::settingsRead).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -78,6 +79,12 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
     bool tooMany = false;
     bool mapRepeatLogged = false, designRepeatLogged = false;
     pugi::xml_node lastMap, lastDesign;
+    // The families read their own settings from the element the scene has just read.
+    const auto settingsRead = [&](const pugi::xml_node& element) {
+        const LevelPlacement map{scale, result.xOffset + result.mapOffsetX, offsetY + result.mapOffsetY};
+        for (const auto& read : services.settingsRead)
+            if (read) read(context, element, map);
+    };
     {
         size_t seen = 0;
         for (const pugi::xml_node& layer : LevelMetadataLayerSelection::SelectLayers(root))
@@ -121,7 +128,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 sceneCamera.mapRect = {result.xOffset, 0, level.mapWidth, level.mapHeight};
                 const pugi::xml_attribute title = element.attribute("levelName");
                 level.name = title ? std::optional<std::string>(title.value()) : std::nullopt;
-                CreateEarthPictures();
+                settingsRead(element);
             } else if (Is(element, "gameDesign")) {
                 result.mapOffsetX = LevelAttributes::Coordinate(element, "mapOffsetX");
                 result.mapOffsetY = LevelAttributes::Coordinate(element, "mapOffsetY");
@@ -131,14 +138,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                     LevelAttributes::PlainBool(element, "useOrlenwyRocketPhysics"));
                 Bungee::UseModelSegmentLength();
                 const bool mobile = ActivePhysicsConstants::UseMobilePhysicsModel();
-                nightLevel = LevelAttributes::PlainBool(element, "nightLevel");
                 sceneBodies.twoParts = LevelAttributes::PlainBool(element, "twoParts");
                 if (sceneBodies.twoParts) firstCandyPlaced = true;
-                level.waterLevel = LevelAttributes::Float(element, "water");
-                if (level.waterLevel != 0) level.waterLevel *= scale;
-                level.waterSpeed = LevelAttributes::Float(element, "waterSpeed") * scale;
-                if (level.waterLevel > 0)
-                    CreateWater(result.xOffset, result.mapOffsetX, offsetY, result.mapOffsetY);
                 if (!mobile) ropePhysicsSpeed *= kDesktopRopeSpeedFactor;
                 gravity->SetLevelGravity({GravityComponent(element, "globalGravityX", 0),
                                           GravityComponent(element, "globalGravityY",
@@ -147,6 +148,7 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 level.candiesConnectedLength =
                     LevelAttributes::Float(element, "candiesConnectedLength") * scale;
                 candiesConnectedBreakable = LevelAttributes::Flag(element, "candiesConnectedBreakable", true);
+                settingsRead(element);
             } else if (Is(element, "candyL") || Is(element, "candyR")) {
                 candyElementPlaced = true;
                 const Vector at = placement.Place(element);
@@ -202,31 +204,6 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
         ropes->RegisterConnector(sceneBodies.connectorRope);
     }
     return result;
-}
-
-void GameScene::CreateWater(float xOffset, float mapOffsetX, float offsetY, float mapOffsetY) {
-    float x = xOffset + mapOffsetX;
-    float width = level.mapWidth;
-    if (level.mapWidth < LevelPlacement::DesignWidth) {
-        x = 0;
-        width = LevelPlacement::DesignWidth;
-    }
-    if (!(level.waterLevel <= GameSceneLimits::MaxMapSize)) {
-        const float used = GameSceneLimits::MaxMapSize;
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, "water", level.waterLevel,
-                   0.0f, GameSceneLimits::MaxMapSize, used);
-        level.waterLevel = used;
-    }
-    EndWater();
-    if (services.createWater) water = services.createWater(width, level.waterLevel);
-    if (!water) {
-        level.waterLevel = level.waterSpeed = 0;
-        return;
-    }
-    water->SetPosition(x, offsetY + mapOffsetY + level.mapHeight - level.waterLevel);
-    water->SetSinkSpeed(level.waterSpeed);
-    // Water that acts (the water family's) steps and draws with the level's mechanisms.
-    if (auto acting = std::dynamic_pointer_cast<ILevelMechanism>(water)) mechanisms.Add(std::move(acting));
 }
 
 }  // namespace corvx

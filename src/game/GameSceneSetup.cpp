@@ -40,6 +40,11 @@ private:
     Vector gravity;
 };
 
+// The level is put away: its mechanisms that stop at once (IPutAwayListener) stop now.
+void PutAway(const MechanismRegistry& mechanisms) {
+    for (const auto& listener : mechanisms.InRole<IPutAwayListener>()) listener->LevelPutAway();
+}
+
 std::shared_ptr<AnimationsPool> NewPool(BaseElement& scene) {
     auto pool = std::make_shared<AnimationsPool>();
     pool->visible = false;
@@ -117,24 +122,13 @@ GameScene::GameScene(LevelMechanismServices mechanismServices)
     easterEgg = std::make_shared<MimboSceneEasterEgg>(std::mt19937{std::random_device{}()});
 }
 
-GameScene::~GameScene() {
-    EndWater();
-}
-
-void GameScene::EndWater() {
-    if (!water) return;
-    water->End();
-    water.reset();
-}
-
 void GameScene::InitializeGameState() {
     SoundMgr::LoopedSoundsAllowed = true;
     RemoveAllChildren(*effectsPool);
     RemoveAllChildren(*frontEffectsPool);
     RemoveAllChildren(*hud.labelPool);
     gravity->BeginLoad();
-    EndWater();
-    level.waterLevel = level.waterSpeed = 0;
+    PutAway(mechanisms);
     SoundMgr::StopLoopedSounds();
     ropes = std::make_shared<RopeRegistry>();
     sceneBodies.connectorRope.reset();
@@ -219,8 +213,7 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
         sceneBodies.drivenCandies.clear();
         sceneBodies.connectorRope.reset();
         ropes->Clear();
-        EndWater();
-        level.waterLevel = level.waterSpeed = 0;
+        PutAway(mechanisms);
         return false;
     }
     loaders.LoadObjects(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
@@ -235,7 +228,7 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
 
 void GameScene::Hide() {
     gravity->RemoveButtonsFrom(*this);
-    EndWater();
+    PutAway(mechanisms);
     sceneBodies.leftHalf.reset();
     sceneBodies.rightHalf.reset();
     BaseElement::Hide();
@@ -247,7 +240,7 @@ void GameScene::Dispose(bool disposing) {
         dispatcher.reset();
         if (background) background->Dispose();
         background.reset();
-        EndWater();
+        PutAway(mechanisms);
         loaders.Clear();
     }
     BaseElement::Dispose(disposing);

@@ -18,7 +18,7 @@ void GameScene::TimelineFinished(Timeline* timeline) {
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
     // A monster's idle loop that reports to the scene keeps the same cadence as one that reports to its
     // own listener.
-    monsters.IdleKeyFrame(timeline, index, nightLevel);
+    monsters.IdleKeyFrame(timeline, index);
 }
 
 void GameScene::FireTutorial(TutorialEvent event, const CandyBody* body) {

@@ -168,7 +168,7 @@ void GameScene::StepCandies(float delta) {
             body->Visual->x = body->Point->pos.X;
             body->Visual->y = body->Point->pos.Y;
             body->Visual->CalculateTopLeft();
-            body->RocketCollisionDrawPosition = {body->Visual->drawX, body->Visual->drawY};
+            body->StepStartDrawPosition = {body->Visual->drawX, body->Visual->drawY};
         }
         if (!timeFrozen && !SceneBodies::IsHoveringFlyingCandy(*body))
             body->Point->Update(delta * ropePhysicsSpeed);
@@ -208,8 +208,7 @@ void GameScene::StepMouths(float delta) {
         if (!target || !target->element) continue;
         TargetFeedingState& feeding = target->Feeding();
         if (!outcome.levelFlow.CanReactToCandy(feeding.IsFed())) continue;
-        const bool awake = !nightLevel || target->IsAwake();
-        if (!awake) continue;
+        if (target->HeldAsleep()) continue;
         const bool near =
             CandyDecisions::ShouldOpenMouth(views, target->element->x, target->element->y, distance);
         if (feeding.Phase() == TargetFeedingState::Closed) {
@@ -232,7 +231,7 @@ bool GameScene::StepEating() {
     for (const auto& target : targets) {
         if (!target) continue;
         TargetFeedingState& feeding = target->Feeding();
-        if (nightLevel && !target->IsAwake()) continue;
+        if (target->HeldAsleep()) continue;
         if (feeding.IsFed() || feeding.Phase() != TargetFeedingState::MouthOpen) continue;
         const auto mouth = std::dynamic_pointer_cast<GameObject>(target->element);
         if (!mouth) continue;

@@ -1,19 +1,18 @@
 // What the application hands the scene when the game is put together: the mechanism catalog (the
-// loaders of the level elements that mechanisms build) and the mechanisms the scene's level build makes
-// itself rather than through an element loader: the rising water and the level's gravity. Until they
-// are given the scene loads no mechanism, keeps the level's gravity itself and has no water.
+// loaders of the level elements that mechanisms build), the level's gravity, and the families' calls at
+// the points of a level build where mechanisms join that no element of their own brings (the level's
+// settings read, the candies placed, the objects loaded). Until they are given the scene loads no
+// mechanism and keeps the level's gravity itself.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "core/ValueTypes.h"
 #include "game/LevelObjectFactory.h"
-#include "game/LevelTextureSource.h"
 
 namespace corvx {
 
@@ -22,24 +21,13 @@ class CandyContext;
 class MechanismContext;
 struct LevelPlacement;
 
-class IWaterElement {
-public:
-    virtual ~IWaterElement() = default;
-    // World position of the water's left edge and its surface.
-    virtual void SetPosition(float x, float surfaceY) = 0;
-    // World units per second the water sinks at (0: it stays).
-    virtual void SetSinkSpeed(float speed) { (void)speed; }
-    // Stops its floating items and marks it ending; then the scene drops it.
-    virtual void End() = 0;
-};
-
 class IGravityState {
 public:
     // The largest gravity component a level may give, either way (world units per second squared).
     static constexpr float MaxComponent = 100000.0f;
 
     virtual ~IGravityState() = default;
-    // Forgets the previous level's buttons and earth pictures.
+    // Forgets the previous level's own state.
     virtual void BeginLoad() = 0;
     // The level's gravity in world units per second squared, y downward.
     virtual void SetLevelGravity(Vector gravity) = 0;
@@ -50,21 +38,17 @@ public:
     virtual bool IsInverted() const { return false; }
     // A level starts with its own gravity, upright, whatever the last one ended with.
     virtual void StartLevel() {}
-    // The pack being played shows the earth behind its levels, at `place` from the background's corner
-    // (at the corner when none); set by the game for its pack and kept from level to level.
-    virtual void ShowPackEarth(bool /*shown*/, std::optional<Vector> /*place*/) {}
-    // One more earth picture at `offset` from the pack's place, when the pack shows the earth; it turns
-    // over with gravity.
-    virtual void AddEarthPicture(const LevelTextureSource&, Vector /*offset*/) {}
-    // The background moved or was rescaled: the earth pictures follow its corner.
-    virtual void RelayoutEarthPictures(Vector /*backgroundCorner*/) {}
 };
 
 struct LevelMechanismServices {
     // Element name -> loader, for every element a mechanism family builds; the scene adds its own.
     LevelObjectFactory catalog;
-    // (width, height) in world units -> the water, or none when it cannot be made.
-    std::function<std::shared_ptr<IWaterElement>(float width, float height)> createWater;
+    // Run for the level's "map" and its "gameDesign" (the last of each) right after the scene read its
+    // own settings from it, with where the level's objects go from then on: a family reads the settings
+    // that are its own there and adds what they make (the water, the earth behind a pack's levels).
+    std::vector<std::function<void(MechanismContext& context, const pugi::xml_node& setting,
+                                   const LevelPlacement& placement)>>
+        settingsRead;
     // None: the scene's own record of the level's gravity.
     std::shared_ptr<IGravityState> gravity;
     // Run once the level's objects are loaded: mechanisms every level has whatever its elements (the

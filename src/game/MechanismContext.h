@@ -111,10 +111,14 @@ public:
     // --- the level ---
     // Whether the level has no outcome yet (pointers still play, not only draw).
     bool Playing() const;
-    bool NightLevel() const;
-    // The background pass (background, extension panels, earth pictures) is drawn in `tint` from now on
-    // (opaque white: as the pictures are).
+    // The background pass (background, extension panels, what the mechanisms show on the background) is
+    // drawn in `tint` from now on (opaque white: as the pictures are).
     void TintBackground(RGBAColor tint);
+    // The size of the background's tile (its picture's, before the background's scale); none: (0, 0).
+    Vector BackgroundTileSize() const;
+    // The top-left of the background's first tile, in the background's own units (the frame draws the
+    // BackgroundTile layer inside the background's scale); (0, 0) without a background.
+    Vector BackgroundCorner() const;
     // The level may still be won or lost (no outcome yet, no restart dim coming up).
     bool CanTriggerOutcome() const;
     void LoseLevel();

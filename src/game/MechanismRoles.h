@@ -17,6 +17,7 @@ namespace corvx {
 
 class ICandyBomb;
 class ICandyBubble;
+class Star;
 class CandyBody;
 class CandyContext;
 class ConstrainedPoint;
@@ -106,6 +107,26 @@ class IVisibleAreaListener {
 public:
     virtual ~IVisibleAreaListener() = default;
     virtual void VisibleAreaChanged(const VisibleArea& area) = 0;
+};
+
+// Level look: a mechanism that dresses the level's stars and monsters as the level's objects are built
+// (a night level's dark). It joins the level with the level's settings, before any object is built.
+class ILevelLook {
+public:
+    virtual ~ILevelLook() = default;
+    // The monsters start asleep: they are made in their sleeping look and greet no one.
+    virtual bool MonstersStartAsleep() const = 0;
+    // A star takes the level's look before it makes its pictures (Star::look).
+    virtual void DressStar(Star& star) = 0;
+};
+
+// Put-away listener: a mechanism that stops at once when its level is put away (the scene hidden or
+// disposed, or its build refused), though the scene drops it only with the next build (the water stops
+// its floating items).
+class IPutAwayListener {
+public:
+    virtual ~IPutAwayListener() = default;
+    virtual void LevelPutAway() = 0;
 };
 
 // Water: whether a point (with its radius) lies under the surface.

@@ -72,7 +72,7 @@ void SceneCamera::ApplyCameraFit(const ViewportLayoutSnapshot& layout) {
     PassVisibleArea();
 }
 
-void SceneCamera::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
+void SceneCamera::RelayoutVisibleArea(const ViewportLayoutSnapshot& layout) {
     Cover(layout);
     PassVisibleArea();
 }
@@ -112,8 +112,8 @@ void SceneCamera::Cover(const ViewportLayoutSnapshot& layout) {
     visibleArea.Left = std::min(viewLeft, mapLeft);
     visibleArea.Right = std::max(viewRight, mapRight);
     visibleArea.Bottom = std::max(viewBottom, mapRect.y + mapRect.h);
-    waterCoverageRect = {visibleArea.Left, camera->offset.Y, visibleArea.Right - visibleArea.Left,
-                         visibleArea.Bottom - camera->offset.Y};
+    coverageRect = {visibleArea.Left, camera->offset.Y, visibleArea.Right - visibleArea.Left,
+                    visibleArea.Bottom - camera->offset.Y};
 }
 
 void SceneCamera::StartCamera(const ConstrainedPoint* focus, float mapWidth, float mapHeight) {

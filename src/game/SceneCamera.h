@@ -30,8 +30,8 @@ public:
     bool CameraCanTravel(const ViewportLayoutSnapshot& layout) const;
     // The level fitted to the window (the game screen asks on every relayout).
     void ApplyCameraFit(const ViewportLayoutSnapshot& layout);
-    // What the window shows after a fit (`visibleArea`, `waterCoverageRect`).
-    void RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout);
+    // What the window shows after a fit (`visibleArea`, `coverageRect`).
+    void RelayoutVisibleArea(const ViewportLayoutSnapshot& layout);
     // Onto the focus (none: the map's corner), or at the far end of the map for the intro pan.
     void StartCamera(const ConstrainedPoint* focus, float mapWidth, float mapHeight);
     // One step of following the focus (or of the intro pan); true when the camera was following, which
@@ -39,9 +39,9 @@ public:
     bool UpdateCameraTracking(float dt, const ConstrainedPoint* focus, float mapWidth, float mapHeight);
 
     std::shared_ptr<Camera2D> camera;
-    Rectangle mapRect;        // the map in world units, set by the level's map element
-    Rectangle cameraFitRect;  // the part of the map the window fits, at most the design view
-    Rectangle waterCoverageRect{0, 0, 2560, 1440};  // the world the water covers: the view widened to the map
+    Rectangle mapRect;                         // the map in world units, set by the level's map element
+    Rectangle cameraFitRect;                   // the part of the map the window fits, at most the design view
+    Rectangle coverageRect{0, 0, 2560, 1440};  // the visible area: the view widened to the map
     VisibleArea visibleArea{2560, 1440, 0, 2560, 1440};
     float cameraPanDistance = -1;
     bool cameraPanning = false;  // the intro pan runs and is more than 100 units from its end

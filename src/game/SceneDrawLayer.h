@@ -9,8 +9,9 @@
 namespace corvx {
 
 enum class SceneDrawLayer : int32_t {
-    // Inside the background's scale, once per background tile the view touches (translated to it).
-    EarthPictures = 0,
+    // Inside the background's scale, once per background tile the view touches (translated to it): what
+    // shows on the background itself.
+    BackgroundTile = 0,
     // World units from here on; blending on with (ONE, ONE_MINUS_SRC_ALPHA) unless said otherwise.
     Pollen,
     GravityButtons,

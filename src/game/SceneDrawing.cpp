@@ -1,6 +1,6 @@
-// How a frame of the level is drawn, part by part: the background with its panels and the earth
-// pictures, the monsters and the mechanisms under the ropes, the anchors and ropes, the candies and what
-// holds them, the effects and finger traces; and the background's scale for the window.
+// How a frame of the level is drawn, part by part: the background with its panels and what the
+// mechanisms show on it, the monsters and the mechanisms under the ropes, the anchors and ropes, the candies
+// and what holds them, the effects and finger traces; and the background's scale for the window.
 #include "game/SceneDrawing.h"
 
 #include <cmath>
@@ -74,7 +74,6 @@ void SceneDrawing::UpdateBackgroundScale() {
     scene.background->scaleX = scene.background->scaleY = backgroundScale;
     scene.background->x = 1280 / backgroundScale - static_cast<float>(scene.backgroundTexture->width) / 2;
     scene.background->y = 720 / backgroundScale - static_cast<float>(scene.backgroundTexture->height) / 2;
-    if (scene.gravity) scene.gravity->RelayoutEarthPictures({scene.background->x, scene.background->y});
 }
 
 void SceneDrawing::FingerTraces() {
@@ -189,9 +188,8 @@ void SceneDrawing::BackgroundLayers() {
     }
     Renderer::Enable(Renderer::BLEND);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    // The gravity switch's earth pictures, once per background tile in view.
-    if (auto* earth = dynamic_cast<ILevelMechanism*>(scene.gravity.get());
-        earth && scene.background && scene.backgroundTexture) {
+    // What the mechanisms show on the background, once per background tile in view.
+    if (scene.background && scene.backgroundTexture) {
         const auto [r0, r1] =
             BackgroundTiling::GetSectionRange(scene.background->y, tileH, cameraOffset.Y / s, kDesignHeight);
         IRenderBackend* backend = Renderer::Backend();
@@ -201,7 +199,7 @@ void SceneDrawing::BackgroundLayers() {
                 if (backend)
                     backend->Matrices.Translate(static_cast<float>(k) * tileW, static_cast<float>(r) * tileH,
                                                 0.0f);
-                earth->DrawLayer(scene.context, SceneDrawLayer::EarthPictures);
+                MechanismLayer(SceneDrawLayer::BackgroundTile);
                 Renderer::PopMatrix();
             }
     }
@@ -276,7 +274,7 @@ void SceneDrawing::AnchorsAndRopes() {
     MechanismLayer(SceneDrawLayer::LightEmitterLights);
 }
 
-void SceneDrawing::StarsAndRockets() {
+void SceneDrawing::StarsAndFrontEffects() {
     for (const auto& star : scene.stars)
         if (star) star->Draw();
     if (scene.frontEffectsPool) DrawPoolChildren(*scene.frontEffectsPool);

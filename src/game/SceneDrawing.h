@@ -15,14 +15,14 @@ public:
     explicit SceneDrawing(GameScene& scene) : scene(scene) {}
 
     // The parts of the frame, in the order the scene draws them: the background with its extension
-    // panels and the gravity switch's earth pictures; the monsters with the layers around them and the
+    // panels and what the mechanisms show on it; the monsters with the layers around them and the
     // mechanisms under the ropes; the anchors with their ropes; the stars, the effects in front of them
-    // and the rockets; the candies with what holds them; the effects and finger traces in the world;
-    // then, off the camera, the freeze waves and the level title.
+    // and the mechanisms over them; the candies with what holds them; the effects and finger traces in
+    // the world; then, off the camera, the mechanisms' screen layer and the level title.
     void BackgroundLayers();
     void MonstersAndMechanisms();
     void AnchorsAndRopes();
-    void StarsAndRockets();
+    void StarsAndFrontEffects();
     void CandiesAndHolders();
     void WorldEffects();
     void ScreenOverlays();
@@ -31,7 +31,7 @@ public:
 
     // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
     float CoverScale(const Texture2D* texture) const;
-    // The background tile scaled to cover the view and centred, the earth pictures following it.
+    // The background tile scaled to cover the view and centred.
     void UpdateBackgroundScale();
 
 private:

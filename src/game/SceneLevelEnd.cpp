@@ -29,10 +29,10 @@ void PlayState(const TargetContext& target, TargetAnimationState state) {
     if (target.backend) target.backend->Play(state);
 }
 
-// Forgets the night-sleep look of a monster that is not asleep after eating.
+// Forgets the sleep look of a monster that is not asleep after eating.
 void ClearSleepPresentation(TargetContext& target) {
     if (target.Feeding().Phase() == TargetFeedingState::AsleepAfterEating) return;
-    if (target.nightSleep) target.nightSleep->ClearPresentation();
+    if (target.sleep) target.sleep->ClearPresentation();
     target.sleepOverlayShown = false;
     if (target.backend) target.backend->SetSleepOverlayVisible(false);
     if (target.element) {

@@ -68,7 +68,7 @@ void PlayState(const TargetContext& target, TargetAnimationState state) {
 }  // namespace
 
 void TargetIdleListener::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame&, int index) {
-    monsters_.IdleKeyFrame(timeline, index, nightLevel_);
+    monsters_.IdleKeyFrame(timeline, index);
 }
 
 std::shared_ptr<GameObject> SceneMonsters::MainPicture() const {
@@ -87,14 +87,14 @@ bool SceneMonsters::EasterEggMatches() const {
     return !(backend && backend->SkinDefinition());
 }
 
-void SceneMonsters::IdleKeyFrame(Timeline* timeline, int index, bool nightLevel) {
+void SceneMonsters::IdleKeyFrame(Timeline* timeline, int index) {
     if (timeline == nullptr) return;
     std::shared_ptr<TargetContext> target;
     for (const auto& candidate : targets)
         if (candidate && candidate->element && candidate->element.get() == timeline->element)
             target = candidate;
     if (!target) return;
-    if (nightLevel && !target->IsAwake()) return;
+    if (target->HeldAsleep()) return;
     // Only the second key frame of the idle loop counts: once per cycle.
     if (index != 1) return;
 

@@ -39,9 +39,9 @@ public:
     bool EasterEggMatches() const;
 
     // A key frame of a monster's idle loop: on the second key frame of an awake monster's loop, a blink
-    // every third cycle and an idle variant (or a chat reaction of two monsters) every 5 to 20. On a
-    // night level a sleeping monster does neither.
-    void IdleKeyFrame(Timeline* timeline, int index, bool nightLevel);
+    // every third cycle and an idle variant (or a chat reaction of two monsters) every 5 to 20. A monster
+    // held asleep (TargetContext::HeldAsleep) does neither.
+    void IdleKeyFrame(Timeline* timeline, int index);
     // Shows or hides a monster's sleep overlays (the classic "Z"s restart their cycle when shown).
     static void SetSleepOverlay(TargetContext& target, bool visible);
     // The per-step upkeep: the classic backend's hat and "Z"s, a skin's bubbles and sleep overlay.
@@ -59,8 +59,8 @@ public:
 
     // Hears the monsters' idle loops for the scene; their timelines hold it weakly.
     std::shared_ptr<ITimelineDelegate> idleListener;
-    // Makes a monster's animation backend from (targetType, night level, Christmas, winter decoration,
-    // greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
+    // Makes a monster's animation backend from (targetType, asleep at the start, Christmas, winter
+    // decoration, greeting, vantrel theme); the factory's classic or skin backend unless a test puts its own.
     // None, or one that raises (logged), leaves the monster a still picture.
     std::function<std::shared_ptr<ITargetAnimationBackend>(int32_t, bool, bool, bool, bool, bool)>
         createTargetBackend;

@@ -1,11 +1,8 @@
-// The star: its pictures, countdown, night looks and drawing.
+// The star: its pictures, countdown, its look's hooks and drawing.
 #include "game/Star.h"
 
 #include "physics/ActivePhysicsConstants.h"
 
-#include <algorithm>
-
-#include "audio/SoundMgr.h"
 #include "core/MathHelper.h"
 #include "graphics/DrawHelper.h"
 #include "graphics/Renderer.h"
@@ -25,8 +22,7 @@ constexpr RGBAColor kOpaqueWhite{1, 1, 1, 1};
 constexpr RGBAColor kTransparent{0, 0, 0, 0};
 
 // Quad counts the star's pictures need.
-constexpr int kIdleQuads = 21;   // sparkle 1-18, timer 19-20
-constexpr int kNightQuads = 31;  // night layer 1-18, light-off 19-24, light-on 25-30
+constexpr int kIdleQuads = 21;  // sparkle 1-18, timer 19-20
 
 std::shared_ptr<Animation> CentredAnimation(const std::shared_ptr<Texture2D>& texture) {
     auto animation = std::make_shared<Animation>();
@@ -48,25 +44,10 @@ std::shared_ptr<Timeline> FadeOut(float seconds) {
     return fade;
 }
 
-// Plays the element's timeline 0 once and hides it again at the end.
-void PlayBurst(const std::shared_ptr<Animation>& burst) {
-    if (!burst) return;
-    burst->visible = true;
-    const auto found = burst->timelines.find(0);
-    if (found != burst->timelines.end() && found->second) {
-        std::weak_ptr<Animation> weak = burst;
-        found->second->onFinished = [weak] {
-            if (auto element = weak.lock()) element->visible = false;
-        };
-    }
-    burst->PlayTimeline(0);
-}
-
 }  // namespace
 
 void Star::CreateAnimations(const LevelTextureSource& textures) {
     const std::shared_ptr<Texture2D> idle = textures ? textures("obj_star_idle") : nullptr;
-    const std::shared_ptr<Texture2D> nightTexture = night && textures ? textures("obj_star_night") : nullptr;
     const bool idleUsable = idle && idle->quadsCount >= kIdleQuads;
     if (idle) {
         // Only for the size: the star draws no quad of its own.
@@ -107,14 +88,9 @@ void Star::CreateAnimations(const LevelTextureSource& textures) {
     PlayTimeline(IdleBobTimeline);
     bob->UpdateTimeline(RandomPhase());
 
-    const bool nightUsable = nightTexture && nightTexture->quadsCount >= kNightQuads;
-    if (night && nightUsable) {
-        body = std::make_shared<Image>();
-        body->InitWithTexture(nightTexture);
-        body->SetDrawQuad(0);
-        body->color = {1, 1, 1, 0.4f};
-        body->blendingMode = BLENDING_PREMULTIPLIED;
-    } else if (!night && idleUsable) {
+    if (look) {
+        body = look->Body(textures);
+    } else if (idleUsable) {
         body = std::make_shared<Image>();
         body->InitWithTexture(idle);
         body->SetDrawQuad(0);
@@ -134,40 +110,12 @@ void Star::CreateAnimations(const LevelTextureSource& textures) {
         AddChild(sparkle);
     }
 
-    if (night && nightUsable) {
-        nightLayer = CentredAnimation(nightTexture);
-        nightLayer->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::REPLAY,
-                                                                          18, 1, 18);
-        nightLayer->blendingMode = BLENDING_PREMULTIPLIED;
-        nightLayer->color = kTransparent;
-        nightLayer->PlayTimeline(0);
-        AddChild(nightLayer);
-
-        lightOn = CentredAnimation(nightTexture);
-        lightOn->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::PLAY_ONCE, 6,
-                                                                       25, 30);
-        lightOn->blendingMode = BLENDING_ADDITIVE;
-        lightOn->visible = false;
-        AddChild(lightOn);
-
-        lightOff = CentredAnimation(nightTexture);
-        lightOff->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::PLAY_ONCE,
-                                                                        6, 19, 24);
-        lightOff->blendingMode = BLENDING_PREMULTIPLIED;
-        lightOff->visible = false;
-        AddChild(lightOff);
-    }
-    if (night) UpdateNightVisibility();
+    if (look) look->AddLayers(*this);
 }
 
 void Star::Update(float delta) {
     if (timeout > 0 && timeLeft > 0) Mover::MoveVariableToTarget(timeLeft, 0, 1, delta);
-    if (night) {
-        const float step = lit ? NightFadeStep : -NightFadeStep;
-        AdjustNightAlpha(body.get(), step);
-        AdjustNightAlpha(sparkle.get(), step);
-        AdjustNightAlpha(nightLayer.get(), -step);
-    }
+    if (look) look->Update(*this);
     GameObject::Update(delta);
 }
 
@@ -199,38 +147,16 @@ void Star::PlayExpiry() {
 }
 
 void Star::SetLitState(bool isLit) {
-    if (!night) {
+    if (!look) {
         litStateKnown = true;
         lit = true;
         return;
     }
     if (litStateKnown && lit == isLit) return;
-    const bool knownBefore = litStateKnown;
+    const bool first = !litStateKnown;
     litStateKnown = true;
     lit = isLit;
-    if (isLit && knownBefore) {
-        PlayBurst(lightOn);
-        SoundMgr::PlaySound(MathHelper::RND_RANGE(0, 1) == 0 ? "star_light01" : "star_light02");
-    } else if (!isLit && knownBefore) {
-        PlayBurst(lightOff);
-    } else if (!isLit) {
-        if (body) body->color = kTransparent;
-        if (sparkle) sparkle->color = kTransparent;
-    }
-    UpdateNightVisibility();
-}
-
-void Star::UpdateNightVisibility() {
-    if (!night) return;
-    for (BaseElement* element :
-         {static_cast<BaseElement*>(body.get()), static_cast<BaseElement*>(sparkle.get()),
-          static_cast<BaseElement*>(nightLayer.get())})
-        if (element) element->visible = true;
-}
-
-void Star::AdjustNightAlpha(BaseElement* element, float delta) {
-    if (!element) return;
-    element->color.a = std::clamp(element->color.a + delta, 0.0f, 1.0f);
+    look->LitChanged(*this, isLit, first);
 }
 
 void Star::WillBind() {

@@ -1,7 +1,6 @@
 // Hears the key frames of the monsters' idle loops for the scene: each monster's backend is initialised
-// with it, and it hands every key frame to SceneMonsters::IdleKeyFrame with whether the level is a night
-// level. The scene's monsters own it; the timelines hold it weakly, so a scene that is gone is never
-// called.
+// with it, and it hands every key frame to SceneMonsters::IdleKeyFrame. The scene's monsters own it; the
+// timelines hold it weakly, so a scene that is gone is never called.
 #pragma once
 
 #include "visual/ITimelineDelegate.h"
@@ -12,14 +11,12 @@ class SceneMonsters;
 
 class TargetIdleListener final : public ITimelineDelegate {
 public:
-    TargetIdleListener(SceneMonsters& monsters, const bool& nightLevel)
-        : monsters_(monsters), nightLevel_(nightLevel) {}
+    explicit TargetIdleListener(SceneMonsters& monsters) : monsters_(monsters) {}
     void TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) override;
     void TimelineFinished(Timeline*) override {}
 
 private:
     SceneMonsters& monsters_;
-    const bool& nightLevel_;  // the scene's
 };
 
 }  // namespace corvx

@@ -66,11 +66,14 @@ private:
     int32_t chatValue = 0;
 };
 
-// The night-level sleep of a monster; the night mechanism implements it. A monster without one is awake.
-class INightSleep {
+// The sleep of a monster, which a mechanism gives it; a monster without one is awake. A sleep that holds
+// the monster keeps it, while it is not awake, from eating and from counting its idle cycles; one that
+// does not (the short sleep after eating) only shows.
+class IMonsterSleep {
 public:
-    virtual ~INightSleep() = default;
+    virtual ~IMonsterSleep() = default;
     virtual bool IsAwake() const = 0;
+    virtual bool HoldsMonster() const = 0;
     // Forgets the pulse and overlay presentation; the sleep phase stays.
     virtual void ClearPresentation() = 0;
 };
@@ -83,13 +86,14 @@ public:
 
     TargetFeedingState& Feeding() { return feeding; }
     const TargetFeedingState& Feeding() const { return feeding; }
-    const std::shared_ptr<INightSleep>& NightSleep() const { return nightSleep; }
-    bool IsAwake() const { return !nightSleep || nightSleep->IsAwake(); }
+    bool IsAwake() const { return !sleep || sleep->IsAwake(); }
+    // Asleep in a sleep that holds it: it neither eats nor counts its idle cycles.
+    bool HeldAsleep() const { return sleep && sleep->HoldsMonster() && !sleep->IsAwake(); }
 
     std::shared_ptr<ITargetAnimationBackend> backend;
     std::shared_ptr<BaseElement> element;  // the backend's monster element
     std::shared_ptr<BaseElement> support;  // the stand it sits on
-    std::shared_ptr<INightSleep> nightSleep;
+    std::shared_ptr<IMonsterSleep> sleep;
     TargetIdleState idle;
     float scaleX = 1.0f;  // 1.73 with the Flash-XML backend, set by the loader
     float scaleY = 1.0f;

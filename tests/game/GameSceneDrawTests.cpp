@@ -52,7 +52,7 @@ using testing::MarkerOf;
 using Marker = MarkerOf<BaseElement>;
 
 const char* LayerName(SceneDrawLayer layer) {
-    static const char* const names[] = {"earth",        "pollen",      "gravity buttons", "mouse holes",
+    static const char* const names[] = {"background",   "pollen",      "gravity buttons", "mouse holes",
                                         "rocket layer", "water back",  "tutorial texts",  "tutorials",
                                         "ants",         "razors",      "discs",           "conveyors",
                                         "bubbles",      "pumps",       "spikes",          "freeze switches",
@@ -481,26 +481,17 @@ TEST_F(GameSceneDrawTest, OnlyTheLastHoldingHandShowsItsClawUnderTheCandyAndEver
     EXPECT_LT(at("c:fingers"), at("a:snails"));
 }
 
-TEST_F(GameSceneDrawTest, EarthPicturesAreDrawnOncePerBackgroundTileInView) {
-    class Earth : public IGravityState, public LayerRecorder {
-    public:
-        using LayerRecorder::LayerRecorder;
-        void BeginLoad() override {}
-        void SetLevelGravity(Vector) override {}
-        Vector LevelGravity() const override { return {0, 1000}; }
-        void RemoveButtonsFrom(BaseElement&) override {}
-    };
+TEST_F(GameSceneDrawTest, WhatMechanismsShowOnTheBackgroundIsDrawnOncePerBackgroundTileInView) {
     scene->SetBackgroundTexture(MakeTexture(1024, 1024));
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
-    auto earth = std::make_shared<Earth>("earth", backend.get().get(), &log);
-    scene->gravity = earth;
+    scene->AddMechanism(std::make_shared<LayerRecorder>("shown", backend.get().get(), &log));
     backend->ClearCalls();
     scene->Draw();
     // A 2560 x 1440 view over tiles of 1024 (at the background's scale) touches several columns and rows;
     // each draw is translated by whole tiles.
     std::vector<float> xs;
     for (const auto& call : backend->calls)
-        if (call.name == "Marker" && call.args[0] == "earth:earth") xs.push_back(call.modelView.m[12]);
+        if (call.name == "Marker" && call.args[0] == "shown:background") xs.push_back(call.modelView.m[12]);
     ASSERT_GE(xs.size(), 2u);
     const auto [c0, c1] = BackgroundTiling::GetSectionRange(scene->Background()->x, 1024,
                                                             0 / scene->Background()->scaleX, 2560);

@@ -16,6 +16,7 @@
 #include "game/Grab.h"
 #include "game/Star.h"
 #include "levels/LevelResourceScanner.h"
+#include "mechanisms/night/NightLevelLook.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "presentation/MenuTheme.h"
@@ -37,11 +38,19 @@ struct LevelDoc {
     pugi::xml_node root() const { return doc.document_element(); }
 };
 
+// The night's reading of the level's settings, as the game's catalog has it: a night level's stars and
+// monsters take its look.
+LevelMechanismServices NightServices() {
+    LevelMechanismServices services;
+    services.settingsRead.push_back(&NightLevelLook::ReadSettings);
+    return services;
+}
+
 // A scene whose texture source records every name and hands out a texture with plenty of quads.
 struct RecordingScene {
     std::set<std::string> asked;
     std::shared_ptr<GameScene> scene;
-    explicit RecordingScene(LevelMechanismServices services = {})
+    explicit RecordingScene(LevelMechanismServices services = NightServices())
         : scene(std::make_shared<GameScene>(std::move(services))) {
         scene->textures = [this](std::string_view name) {
             asked.insert(std::string(name));
@@ -180,7 +189,7 @@ TEST_F(ElementLoaders, StarsAreTimedAndNightStarsStartUnlit) {
     EXPECT_EQ(r.scene->stars[0]->timeLeft, 3.5f);
     EXPECT_EQ(r.scene->stars[0]->boundingBox, Star::BoundingBox());
     EXPECT_FALSE(r.scene->stars[1]->IsTimed());
-    EXPECT_TRUE(r.scene->stars[1]->night);
+    EXPECT_TRUE(std::dynamic_pointer_cast<NightStarLook>(r.scene->stars[1]->look));
     EXPECT_FALSE(r.scene->stars[1]->CanBeCollected());
 }
 
@@ -224,7 +233,7 @@ TEST_F(ElementLoaders, ARebuildDropsThePreviousAnchorsAndStars) {
 
 TEST_F(ElementLoaders, TutorialsAreHandedOverTogether) {
     std::vector<std::string> got;
-    LevelMechanismServices services;
+    LevelMechanismServices services = NightServices();
     services.loadTutorials = [&](MechanismContext&, const std::vector<pugi::xml_node>& elements,
                                  const LevelPlacement&, bool) {
         for (const auto& e : elements) got.emplace_back(e.name());

@@ -15,6 +15,7 @@
 #include "game/GameSceneLimits.h"
 #include "game/LevelMetadataLayerSelection.h"
 #include "mechanisms/flying/FlyingCandies.h"
+#include "mechanisms/water/WaterElement.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "support/CapturingLog.h"
@@ -35,24 +36,20 @@ struct LevelDoc {
     pugi::xml_node root() const { return doc.document_element(); }
 };
 
-class FakeWater : public IWaterElement {
-public:
-    FakeWater(float w, float h) : width(w), height(h) {}
-    void SetPosition(float px, float py) override { x = px, surfaceY = py; }
-    void End() override { ended = true; }
-    float width, height, x = -1, surfaceY = -1;
-    bool ended = false;
-};
-
 struct SceneFixture {
-    std::shared_ptr<FakeWater> water;
     std::shared_ptr<GameScene> scene;
     SceneFixture() { scene = std::make_shared<GameScene>(Services()); }
     LevelMechanismServices Services() {
         LevelMechanismServices services;
-        services.createWater = [this](float w, float h) { return water = std::make_shared<FakeWater>(w, h); };
+        // The water reads its settings as the game's own catalog has it do.
+        services.settingsRead.push_back(&WaterElement::ReadSettings);
         services.candiesPlaced = &FlyingCandies::JoinLevel;
         return services;
+    }
+    // The level's water; none.
+    std::shared_ptr<WaterElement> Water() const {
+        for (const auto& water : scene->Mechanisms().InRole<WaterElement>()) return water;
+        return nullptr;
     }
     // A new scene whose services hand the level's tutorial elements to `loadTutorials`.
     void HandTutorialsTo(decltype(LevelMechanismServices::loadTutorials) loadTutorials) {
@@ -107,7 +104,7 @@ TEST_F(GameSceneLevel, ASecondSettingsLayerIsNotReadForSettingsButItsObjectsAreB
                                  .loader = [&](MechanismContext&, const pugi::xml_node& e,
                                                const LevelPlacement& p) { stars.push_back(p.Place(e)); }});
     ASSERT_TRUE(f.scene->BuildLevel(doc.document_element(), "maps/test.xml"));
-    EXPECT_FALSE(f.scene->Context().NightLevel());
+    EXPECT_TRUE(f.scene->Mechanisms().InRole<ILevelLook>().empty());
     EXPECT_EQ(f.scene->Bodies().candies.size(), 1u);
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars[0], (Vector{12, 15}));
@@ -178,48 +175,50 @@ TEST_F(GameSceneLevel, NarrowMapFitsItself) {
 TEST_F(GameSceneLevel, WaterOnANarrowMapSpansTheWholeDesignWidth) {
     ASSERT_TRUE(f.Build(
         LevelDoc(R"(<map width="320" height="480"/><gameDesign water="100" waterSpeed="2"/><candy/>)")));
-    ASSERT_TRUE(f.water);
-    EXPECT_FLOAT_EQ(f.water->width, 2560);
-    EXPECT_FLOAT_EQ(f.water->height, 300);
-    EXPECT_FLOAT_EQ(f.water->x, 0);
-    EXPECT_FLOAT_EQ(f.water->surfaceY, 1440 - 300);
-    EXPECT_FLOAT_EQ(f.scene->Level().waterLevel, 300);
-    EXPECT_FLOAT_EQ(f.scene->Level().waterSpeed, 6);
+    const auto water = f.Water();
+    ASSERT_TRUE(water);
+    EXPECT_FLOAT_EQ(water->Width(), 2560);
+    EXPECT_FLOAT_EQ(water->Height(), 300);
+    EXPECT_FLOAT_EQ(water->X(), 0);
+    EXPECT_FLOAT_EQ(water->Y(), 1440 - 300);
+    EXPECT_FLOAT_EQ(water->Level(), 300);
+    EXPECT_FLOAT_EQ(water->Speed(), 6);
 }
 
 TEST_F(GameSceneLevel, WaterOnAWideMapSpansTheMap) {
     ASSERT_TRUE(f.Build(LevelDoc(
         R"(<map width="1000" height="600"/><gameDesign mapOffsetX="10" mapOffsetY="4" water="50"/><candy/>)")));
-    ASSERT_TRUE(f.water);
-    EXPECT_FLOAT_EQ(f.water->width, 3000);
-    EXPECT_FLOAT_EQ(f.water->x, -220 + 10);
-    EXPECT_FLOAT_EQ(f.water->surfaceY, 4 + 1800 - 150);
+    const auto water = f.Water();
+    ASSERT_TRUE(water);
+    EXPECT_FLOAT_EQ(water->Width(), 3000);
+    EXPECT_FLOAT_EQ(water->X(), -220 + 10);
+    EXPECT_FLOAT_EQ(water->Y(), 4 + 1800 - 150);
 }
 
-TEST_F(GameSceneLevel, WaterThatCannotBeMadeLeavesNoWaterLevel) {
+TEST_F(GameSceneLevel, ASceneGivenNoSettingsReadersReadsOnlyItsOwnSettings) {
     SceneFixture plain;
     plain.scene = std::make_shared<GameScene>();
     ASSERT_TRUE(plain.Build(LevelDoc(R"(<gameDesign water="50" waterSpeed="3"/><candy/>)")));
-    EXPECT_FALSE(plain.scene->Water());
-    EXPECT_EQ(plain.scene->Level().waterLevel, 0);
-    EXPECT_EQ(plain.scene->Level().waterSpeed, 0);
+    EXPECT_FALSE(plain.Water());
+    EXPECT_TRUE(plain.scene->Mechanisms().Empty());
 }
 
 TEST_F(GameSceneLevel, RebuildingEndsThePreviousWater) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign water="50"/><candy/>)")));
-    const auto first = f.water;
+    const auto first = f.Water();
+    ASSERT_TRUE(first);
     ASSERT_TRUE(f.Build(LevelDoc(R"(<candy/>)")));
-    EXPECT_TRUE(first->ended);
-    EXPECT_FALSE(f.scene->Water());
+    EXPECT_TRUE(first->Disposed());
+    EXPECT_FALSE(f.Water());
 }
 
 TEST_F(GameSceneLevel, DisposingTheSceneEndsTheWaterAndMayBeRepeated) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<gameDesign water="50"/><candy/>)")));
-    const auto water = f.water;
+    const auto water = f.Water();
+    ASSERT_TRUE(water);
     f.scene->Dispose();
     f.scene->Dispose();
-    EXPECT_TRUE(water->ended);
-    EXPECT_FALSE(f.scene->Water());
+    EXPECT_TRUE(water->Disposed());
     EXPECT_FALSE(f.scene->dispatcher);
 }
 
@@ -274,9 +273,9 @@ TEST_F(GameSceneLevel, ALevelWithoutACandyIsRefusedNamingTheFile) {
     EXPECT_FALSE(f.Build(
         LevelDoc(R"(<map width="320" height="480"/><gameDesign water="50"/>)", R"(<star x="1" y="1"/>)")));
     EXPECT_TRUE(log->Contains("maps/test.xml", "LevelWithoutCandy"));
-    ASSERT_TRUE(f.water);
-    EXPECT_TRUE(f.water->ended);
-    EXPECT_FALSE(f.scene->Water());
+    // The water the settings made stops with the refused build.
+    ASSERT_TRUE(f.Water());
+    EXPECT_TRUE(f.Water()->Disposed());
     EXPECT_TRUE(f.scene->Bodies().candies.empty());
     EXPECT_TRUE(f.scene->Bodies().ActiveBodies().empty());
     EXPECT_FALSE(starBuilt);
@@ -296,9 +295,10 @@ TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
     EXPECT_FLOAT_EQ(f.scene->Level().MapSize().Y, 0);
     EXPECT_TRUE(log->Contains("width", "MapSizeClamped"));
     EXPECT_TRUE(log->Contains("height", "MapSizeClamped"));
-    ASSERT_TRUE(f.water);
-    EXPECT_LE(f.water->height, GameSceneLimits::MaxMapSize);
-    EXPECT_LE(f.water->width, GameSceneLimits::MaxMapSize);
+    const auto water = f.Water();
+    ASSERT_TRUE(water);
+    EXPECT_LE(water->Height(), GameSceneLimits::MaxMapSize);
+    EXPECT_LE(water->Width(), GameSceneLimits::MaxMapSize);
 }
 
 TEST_F(GameSceneLevel, TooManyCandiesAreCappedAndLoggedOnce) {

@@ -35,10 +35,14 @@ std::shared_ptr<Timeline> OneSecond() {
     return timeline;
 }
 
-class Asleep : public INightSleep {
+// A monster's sleep that never wakes; `holds`: the night's, which keeps the monster from idling.
+class Asleep : public IMonsterSleep {
 public:
+    explicit Asleep(bool holds = true) : holds(holds) {}
     bool IsAwake() const override { return false; }
+    bool HoldsMonster() const override { return holds; }
     void ClearPresentation() override {}
+    bool holds;
 };
 
 class GameSceneStartTest : public ::testing::Test {
@@ -159,16 +163,19 @@ TEST_F(GameSceneStartTest, AnAwakeMonsterFidgetsOnTheSecondKeyFrameOfItsIdleLoop
     scene->TimelinereachedKeyFramewithIndex(idleLoop.get(), frame, 1);
     EXPECT_EQ(target->idle.BlinkCountdown(), 3);
 
-    // A sleeping monster on a night level does not count its cycles (the monsters' cadence, told that
-    // the level is a night level as the scene tells it).
+    // A monster held asleep (as on a night level) does not count its cycles.
     auto sleeping = std::make_shared<TargetContext>(3, 1);
     sleeping->element = monster;
     sleeping->backend = recorder;
-    sleeping->nightSleep = std::make_shared<Asleep>();
+    sleeping->sleep = std::make_shared<Asleep>();
     scene->targets = {sleeping};
-    scene->Monsters().IdleKeyFrame(idleLoop.get(), 1, true);
+    scene->Monsters().IdleKeyFrame(idleLoop.get(), 1);
     EXPECT_EQ(sleeping->idle.IdleCountdown(), 1);
     EXPECT_EQ(recorder->idleVariants, 1);
+    // Asleep after eating on a day level, it is not held: its cycles count on.
+    sleeping->sleep = std::make_shared<Asleep>(false);
+    scene->Monsters().IdleKeyFrame(idleLoop.get(), 1);
+    EXPECT_EQ(recorder->idleVariants, 2);
 }
 
 }  // namespace

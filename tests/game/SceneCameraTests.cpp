@@ -43,7 +43,7 @@ TEST(SceneCamera, StartsFollowingAtSpeed14WithNoPan) {
     EXPECT_FLOAT_EQ(rig.camera->speed, 14);
     EXPECT_FLOAT_EQ(rig.cameraPanDistance, -1);
     EXPECT_FALSE(rig.cameraPanning);
-    EXPECT_EQ(rig.waterCoverageRect, (Rectangle{0, 0, 2560, 1440}));
+    EXPECT_EQ(rig.coverageRect, (Rectangle{0, 0, 2560, 1440}));
 }
 
 TEST(SceneCamera, TheTrackingRangeIsWhatTheMapExceedsTheDesignViewBy) {
@@ -138,7 +138,7 @@ TEST(SceneCamera, EveryFitStartAndStepTellsTheListenersWhatTheWindowShowsOnce) {
     EXPECT_EQ(listener->heard.size(), 2u);
     rig.UpdateCameraTracking(0.016f, &focus, 5000, 1440);
     EXPECT_EQ(listener->heard.size(), 3u);
-    rig.RelayoutWaterCoverage(View(2560, 1440));
+    rig.RelayoutVisibleArea(View(2560, 1440));
     ASSERT_EQ(listener->heard.size(), 4u);
     EXPECT_FLOAT_EQ(listener->heard.back().ViewWidth, 2560);
     EXPECT_EQ(listener->heard.back(), rig.visibleArea);

@@ -1,4 +1,5 @@
-// The star: the countdown of a timed star, its expiry, and the lit and unlit looks of night levels.
+// The star: the countdown of a timed star, its expiry, and the lit and unlit looks of night levels (the
+// night's star look, as a night level dresses its stars).
 #include "game/Star.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "../visual/TextureKit.h"
 #include "core/SharedRandom.h"
+#include "mechanisms/night/NightLevelLook.h"
 #include "visual/Animation.h"
 #include "visual/Image.h"
 
@@ -27,9 +29,14 @@ std::shared_ptr<Star> MakeStar(float timeout, bool night, std::set<std::string>*
     star->x = 400;
     star->y = 300;
     star->timeout = timeout;
-    star->night = night;
+    if (night) NightLevelLook().DressStar(*star);
     star->CreateAnimations(StarTextures(asked));
     return star;
+}
+
+// The night look a star was dressed in.
+NightStarLook& Night(const Star& star) {
+    return dynamic_cast<NightStarLook&>(*star.look);
 }
 
 TEST(Star, ATimedStarCountsDownAtOnePerSecondAndExpiresAtExactlyZero) {
@@ -75,40 +82,40 @@ TEST(Star, OnADayLevelTheStarIsAlwaysLit) {
     EXPECT_TRUE(star->litStateKnown);
     EXPECT_TRUE(star->CanBeCollected());
     EXPECT_EQ(asked, (std::set<std::string>{"obj_star_idle"}));
-    EXPECT_EQ(star->nightLayer, nullptr);
+    EXPECT_EQ(star->look, nullptr);
 }
 
 TEST(Star, TheFirstNightStateIsTakenWithoutShowAndLaterOnesPlayTheirBurst) {
     std::set<std::string> asked;
     auto star = MakeStar(0, true, &asked);
     EXPECT_EQ(asked, (std::set<std::string>{"obj_star_idle", "obj_star_night"}));
-    ASSERT_NE(star->nightLayer, nullptr);
+    ASSERT_NE(Night(*star).darkLayer, nullptr);
     EXPECT_FALSE(star->CanBeCollected());  // unlit until a light reaches it
 
     star->SetLitState(false);
-    EXPECT_FALSE(star->lightOff->visible);
+    EXPECT_FALSE(Night(*star).lightOff->visible);
     EXPECT_EQ(star->body->color.a, 0.0f);  // the bright layers go out at once
     EXPECT_EQ(star->sparkle->color.a, 0.0f);
     EXPECT_FALSE(star->CanBeCollected());
 
     star->SetLitState(false);  // no change: nothing plays
-    EXPECT_FALSE(star->lightOff->visible);
+    EXPECT_FALSE(Night(*star).lightOff->visible);
 
     star->SetLitState(true);
-    EXPECT_TRUE(star->lightOn->visible);
+    EXPECT_TRUE(Night(*star).lightOn->visible);
     EXPECT_TRUE(star->CanBeCollected());
     star->SetLitState(false);
-    EXPECT_TRUE(star->lightOff->visible);
+    EXPECT_TRUE(Night(*star).lightOff->visible);
 }
 
-TEST(Star, NightLayersFadeByATenthPerStep) {
+TEST(Star, NightPicturesFadeByATenthPerStep) {
     auto star = MakeStar(0, true);
     star->SetLitState(true);  // first state: lit, no burst
-    EXPECT_FALSE(star->lightOn->visible);
+    EXPECT_FALSE(Night(*star).lightOn->visible);
     const float bodyStart = star->body->color.a;  // 0.4
     star->Update(0.016f);
     EXPECT_NEAR(star->body->color.a, bodyStart + 0.1f, 1e-6);
-    EXPECT_EQ(star->nightLayer->color.a, 0.0f);  // already transparent, clamped
+    EXPECT_EQ(Night(*star).darkLayer->color.a, 0.0f);  // already transparent, clamped
     for (int i = 0; i < 10; ++i) star->Update(0.016f);
     EXPECT_EQ(star->body->color.a, 1.0f);
     EXPECT_EQ(star->sparkle->color.a, 1.0f);
@@ -116,7 +123,7 @@ TEST(Star, NightLayersFadeByATenthPerStep) {
     star->SetLitState(false);
     for (int i = 0; i < 5; ++i) star->Update(0.016f);
     EXPECT_NEAR(star->body->color.a, 0.5f, 1e-5);
-    EXPECT_NEAR(star->nightLayer->color.a, 0.5f, 1e-5);
+    EXPECT_NEAR(Night(*star).darkLayer->color.a, 0.5f, 1e-5);
 }
 
 TEST(Star, AStarWithoutTexturesStillCountsDown) {

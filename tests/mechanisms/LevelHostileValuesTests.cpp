@@ -215,10 +215,10 @@ TEST(LevelHostileValues, ALevelsSettingsGivenManyTimesAreReadFromTheLastAndTheRe
         player.LoadText("<level><layer name=\"settings\">" + settings +
                         "</layer><layer name=\"objects\"><candy x=\"400\" y=\"100\"/></layer></level>"));
     GameScene& scene = player.Scene();
-    EXPECT_FLOAT_EQ(scene.Level().waterLevel, 100 * 3);
     EXPECT_FLOAT_EQ(scene.Level().mapWidth, 853 * 3);
-    EXPECT_FALSE(scene.Context().NightLevel());
-    EXPECT_EQ(scene.Mechanisms().InRole<WaterElement>().size(), 1u);
+    EXPECT_TRUE(scene.Mechanisms().InRole<ILevelLook>().empty());
+    ASSERT_EQ(scene.Mechanisms().InRole<WaterElement>().size(), 1u);
+    EXPECT_FLOAT_EQ(scene.Mechanisms().InRole<WaterElement>().front()->Level(), 100 * 3);
     EXPECT_EQ(Lines(*log, "LevelSettingRepeated"), 2);
     EXPECT_TRUE(
         log->Contains("element gameDesign at (0, 0) is repeated later in the file; the last gameDesign "

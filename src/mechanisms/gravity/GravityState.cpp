@@ -1,11 +1,17 @@
 // The gravity state: the vector it writes into the physics, the switch buttons' faces and touch zones,
-// the earth pictures' turn, and the press-release rule of a tap on a switch.
+// the earth pictures (made from the level's map, drawn on the background) and their turn, and the
+// press-release rule of a tap on a switch.
 #include "mechanisms/gravity/GravityState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <optional>
 #include <tuple>
 
+#include "content/PackConfig.h"
+#include "game/LevelPlacement.h"
 #include "game/MechanismContext.h"
 #include "game/SceneEffects.h"
 #include "graphics/Camera2D.h"
@@ -25,6 +31,21 @@ namespace {
 constexpr int kEarthBackTimeline = 0;
 constexpr int kEarthTurnTimeline = 1;
 
+// The earth pictures on the background: drawn on each background tile in view, following the
+// background's corner. The gravity state keeps and turns them.
+class EarthPicturesOnBackground : public ILevelMechanism {
+public:
+    explicit EarthPicturesOnBackground(std::shared_ptr<GravityState> state) : state(std::move(state)) {}
+    void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override {
+        if (layer != SceneDrawLayer::BackgroundTile) return;
+        state->RelayoutEarthPictures(context.BackgroundCorner());
+        for (const auto& placement : state->EarthPlacements()) placement.Image->Draw();
+    }
+
+private:
+    std::shared_ptr<GravityState> state;
+};
+
 // The face a switch shows: the second while it is enabled, otherwise the first.
 Button* ShownFace(const ToggleButton& button) {
     if (button.button2 && button.button2->IsEnabled()) return button.button2.get();
@@ -38,6 +59,7 @@ void GravityState::BeginLoad() {
     inverted = false;
     pressingPointer = -1;
     earth.clear();
+    earthJoined = false;
     buttons.clear();
     joined = false;
 }
@@ -115,6 +137,31 @@ void GravityState::AddEarthAnimation(const std::shared_ptr<BaseElement>& picture
     earth.push_back({picture, {picture->x, picture->y}});
 }
 
+void GravityState::ReadSettings(MechanismContext& context, const pugi::xml_node& setting,
+                                const LevelPlacement&) {
+    if (std::strcmp(setting.name(), "map") != 0) return;
+    auto* state = dynamic_cast<GravityState*>(&context.Gravity());
+    // Without pictures there is no earth to show (a level built without its textures).
+    if (!state || !context.Textures()) return;
+    bool shown = false;
+    std::optional<Vector> place;
+    try {
+        shown = PackConfig::GetEarthBg(context.PackIndex());
+        place = PackConfig::GetEarthBgPosition(context.PackIndex());
+    } catch (const std::exception&) {
+        // Without the pack list (a level played on its own, whose reading failed) no pack shows the earth.
+    }
+    state->ShowPackEarth(shown, place);
+    const Vector tile = context.BackgroundTileSize();
+    const Vector map = context.MapSize();
+    if (map.X > LevelPlacement::DesignWidth) state->AddEarthPicture(context.Textures(), {tile.X, 0});
+    if (map.Y > LevelPlacement::DesignHeight) state->AddEarthPicture(context.Textures(), {0, tile.Y});
+    state->AddEarthPicture(context.Textures(), {0, 0});
+    if (state->earth.empty() || state->earthJoined) return;
+    state->earthJoined = true;
+    context.AddMechanism(std::make_shared<EarthPicturesOnBackground>(state->shared_from_this()));
+}
+
 void GravityState::ShowPackEarth(bool shown, std::optional<Vector> place) {
     packEarth = shown;
     packEarthPlace = place;
@@ -188,10 +235,6 @@ bool GravityState::SuppressesRopeHighlight(const MechanismContext&, Vector world
 }
 
 void GravityState::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::EarthPictures) {
-        for (const auto& placement : earth) placement.Image->Draw();
-        return;
-    }
     if (layer != SceneDrawLayer::GravityButtons) return;
     for (const auto& button : buttons) {
         if (!button) continue;

@@ -1,7 +1,8 @@
 // The level's gravity and its switch: the base vector from the level's settings, whether it is turned
-// upside down now, the toggle buttons that turn it and the earth pictures that turn with it. One lives
-// as long as its scene; each level build empties it and each level start sets it upright again. Only the
-// vertical component ever flips; the vector it answers is written into the physics points' gravity.
+// upside down now, the toggle buttons that turn it and the earth pictures that turn with it (a pack that
+// shows the earth behind its levels, read with the level's map). One lives as long as its scene; each
+// level build empties it and each level start sets it upright again. Only the vertical component ever
+// flips; the vector it answers is written into the physics points' gravity.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,18 @@
 #include <optional>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "core/ValueTypes.h"
 #include "game/LevelMechanism.h"
 #include "game/LevelMechanismServices.h"
+#include "game/LevelTextureSource.h"
 
 namespace corvx {
 
 class BaseElement;
 class ToggleButton;
+struct LevelPlacement;
 
 // An earth picture of the background and where it was put, relative to the background.
 struct EarthAnimationPlacement {
@@ -49,9 +54,20 @@ public:
     void RemoveButtonsFrom(BaseElement& parent) override;
     bool IsInverted() const override { return inverted; }
     void StartLevel() override;
-    void ShowPackEarth(bool shown, std::optional<Vector> place) override;
-    void AddEarthPicture(const LevelTextureSource& textures, Vector offset) override;
-    void RelayoutEarthPictures(Vector backgroundCorner) override;
+
+    // The level's map read (any other setting is not the gravity's): when the level's pack shows the
+    // earth behind its levels, one earth picture at the pack's place from the background's corner and
+    // one more beyond each side where the map outgrows the first screen, drawn on the background.
+    static void ReadSettings(MechanismContext& context, const pugi::xml_node& setting,
+                             const LevelPlacement& placement);
+    // The pack being played shows the earth behind its levels, at `place` from the background's corner
+    // (at the corner when none).
+    void ShowPackEarth(bool shown, std::optional<Vector> place);
+    // One more earth picture at `offset` from the pack's place, when the pack shows the earth; it turns
+    // over with gravity.
+    void AddEarthPicture(const LevelTextureSource& textures, Vector offset);
+    // The background moved or was rescaled: the earth pictures follow its corner.
+    void RelayoutEarthPictures(Vector backgroundCorner);
 
     // (base x, base y), or (base x, -base y) while inverted.
     Vector CurrentVector() const;
@@ -86,7 +102,8 @@ public:
 
 private:
     std::vector<EarthAnimationPlacement> earth;
-    bool packEarth = false;  // the pack's levels show the earth
+    bool earthJoined = false;  // the earth's drawing joined the level's mechanisms
+    bool packEarth = false;    // the pack's levels show the earth
     std::optional<Vector> packEarthPlace;
     std::vector<std::shared_ptr<ToggleButton>> buttons;
     int32_t pressingPointer = -1;

@@ -13,6 +13,7 @@
 #include "game/Star.h"
 #include "game/TargetStates.h"
 #include "mechanisms/night/LightBulb.h"
+#include "mechanisms/night/NightLevelLook.h"
 #include "mechanisms/night/NightSleepState.h"
 #include "physics/ConstrainedPoint.h"
 #include "presentation/ITargetAnimationBackend.h"
@@ -43,7 +44,7 @@ void PlaySnore(MechanismContext& context) {
 }  // namespace
 
 void NightLighting::JoinLevel(MechanismContext& context) {
-    const bool night = context.NightLevel();
+    const bool night = !context.InRole<NightLevelLook>().empty();
     bool bulbs = false;
     for (const auto& candy : context.Candies()) bulbs = bulbs || (candy && candy->isLightEmitter);
     // Monsters of a day level sleep only after eating, and only when there are two or more of them.
@@ -52,8 +53,8 @@ void NightLighting::JoinLevel(MechanismContext& context) {
     if (night) context.TintBackground(NightTint);
     if (night || sleepAfterEating)
         for (const auto& target : context.Targets())
-            if (target) target->nightSleep = std::make_shared<NightSleepState>();
-    context.AddMechanism(std::make_shared<NightLighting>());
+            if (target) target->sleep = std::make_shared<NightSleepState>(night);
+    context.AddMechanism(std::make_shared<NightLighting>(night));
 }
 
 std::vector<std::shared_ptr<CandyContext>> NightLighting::LightEmitters(const MechanismContext& context) {
@@ -76,10 +77,10 @@ bool NightLighting::AnyNightCandyBodyPresent(const MechanismContext& context) {
 
 void NightLighting::Step(MechanismContext& context, MechanismPhase phase, float delta) {
     if (phase != MechanismPhase::NightLighting) return;
-    if (context.NightLevel() && !context.TimeFrozen()) UpdateNightTargetPresentation(context, delta);
-    if (!context.NightLevel() && !context.TimeFrozen()) UpdatePostEatSleep(context, delta);
+    if (night && !context.TimeFrozen()) UpdateNightTargetPresentation(context, delta);
+    if (!night && !context.TimeFrozen()) UpdatePostEatSleep(context, delta);
     UpdateLightEmitterPhysics(context);
-    if (context.NightLevel()) UpdateNightStarLighting(context);
+    if (night) UpdateNightStarLighting(context);
 }
 
 void NightLighting::UpdateLightEmitterPhysics(MechanismContext& context) {
@@ -95,7 +96,7 @@ void NightLighting::UpdateLightEmitterPhysics(MechanismContext& context) {
         const CandyPresence presence = candy->Lifecycle.Presence();
         anyLeft = anyLeft || presence == CandyPresence::Present || presence == CandyPresence::Hidden;
     }
-    if (context.NightLevel() && !anyLeft && context.CanTriggerOutcome() && AnyNightCandyBodyPresent(context))
+    if (night && !anyLeft && context.CanTriggerOutcome() && AnyNightCandyBodyPresent(context))
         context.LoseLevel();
 }
 
@@ -112,7 +113,7 @@ void NightLighting::UpdateNightTargetPresentation(MechanismContext& context, flo
     const auto targets = context.Targets();
     for (const auto& target : targets) {
         if (!target || !target->element) continue;
-        auto sleep = std::dynamic_pointer_cast<NightSleepState>(target->nightSleep);
+        auto sleep = std::dynamic_pointer_cast<NightSleepState>(target->sleep);
         if (!sleep) continue;
         BaseElement& monster = *target->element;
         const int32_t feeding = target->Feeding().Phase();
@@ -172,16 +173,16 @@ void NightLighting::SetNightSleepVisibility(MechanismContext& context, TargetCon
         context.SetTargetSleepOverlay(target, visible);
 }
 
-bool NightLighting::PostEatSleepApplies(const MechanismContext& context, const TargetContext& target) {
+bool NightLighting::PostEatSleepApplies(const MechanismContext& context, const TargetContext& target) const {
     // The classic monster has no sleep after eating: only the skinned ones' animations have one.
-    return !context.NightLevel() && context.Targets().size() >= 2 && IsSkinned(target);
+    return !night && context.Targets().size() >= 2 && IsSkinned(target);
 }
 
 void NightLighting::UpdatePostEatSleep(MechanismContext& context, float delta) {
     const auto targets = context.Targets();
     for (const auto& target : targets) {
         if (!target || !target->element) continue;
-        auto sleep = std::dynamic_pointer_cast<NightSleepState>(target->nightSleep);
+        auto sleep = std::dynamic_pointer_cast<NightSleepState>(target->sleep);
         if (!sleep) continue;
         TargetFeedingState& feeding = target->Feeding();
         if (feeding.Phase() == TargetFeedingState::Chewing) {

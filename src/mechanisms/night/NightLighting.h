@@ -35,8 +35,12 @@ public:
 
     // The level's night lighting when it needs one (a night level, a level with a bulb, or a day level
     // with two or more monsters, for their sleep after eating); each monster of a night level or of such
-    // a day level gets its sleep state.
+    // a day level gets its sleep state. A level is a night level when its settings made it one
+    // (NightLevelLook).
     static void JoinLevel(MechanismContext& context);
+
+    // `night`: the level is a night level.
+    explicit NightLighting(bool night) : night(night) {}
 
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override;
     void DrawLayer(MechanismContext& context, SceneDrawLayer layer) override;
@@ -55,10 +59,11 @@ private:
     void SetNightSleepVisibility(MechanismContext& context, TargetContext& target, NightSleepState& sleep,
                                  bool visible);
     void UpdatePostEatSleep(MechanismContext& context, float delta);
-    static bool PostEatSleepApplies(const MechanismContext& context, const TargetContext& target);
+    bool PostEatSleepApplies(const MechanismContext& context, const TargetContext& target) const;
 
     // Seconds each monster has chewed so far, until it falls asleep.
     std::unordered_map<const TargetContext*, float> chewingSeconds;
+    bool night = false;
 };
 
 }  // namespace corvx

@@ -1,5 +1,6 @@
 // One monster's sleep on a night level: awake, falling asleep (a short delay), asleep (breathing, a
-// snore every few seconds) or just woken, with the look that goes with it (the sleep pivot, the "Z"s).
+// snore every few seconds) or just woken, with the look that goes with it (the sleep pivot, the "Z"s);
+// or, on a day level, the short sleep after eating, which holds the monster from nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,16 @@
 
 namespace corvx {
 
-class NightSleepState : public INightSleep {
+class NightSleepState : public IMonsterSleep {
 public:
     enum Phase : int32_t { Awake = 0, FallingAsleep = 1, Asleep = 2, JustWoken = 3 };
     enum Change : int32_t { NoChange = 0, BeganToFallAsleep = 1, WokeUp = 2 };
 
+    // `night`: a night level's sleep, which holds the monster while it is not awake.
+    explicit NightSleepState(bool night = true) : night(night) {}
+
     bool IsAwake() const override { return phase == Awake || phase == JustWoken; }
+    bool HoldsMonster() const override { return night; }
     // Lit or dark this step: the first observation always reports (woke or began to fall asleep).
     Change ObserveAwake(bool lit, float delay, float pivot);
     // Counts the fall-asleep delay down (a negative delta counts as 0) and the pulse up once asleep.
@@ -45,6 +50,7 @@ private:
     float presentationTimer = 0;
     bool observed = false;
     bool overlayVisible = false;
+    bool night = true;
 };
 
 // Whether (x, y) lies strictly inside the light's radius.

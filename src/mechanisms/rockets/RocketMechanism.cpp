@@ -69,7 +69,7 @@ Rectangle CandyBox(const CandyBody& body) {
         const Vector p = body.Point ? body.Point->pos : Vector{};
         return {p.X - 30, p.Y - 30, 60, 60};
     }
-    const Vector at = ActivePhysicsConstants::UseMobilePhysicsModel() ? body.RocketCollisionDrawPosition
+    const Vector at = ActivePhysicsConstants::UseMobilePhysicsModel() ? body.StepStartDrawPosition
                                                                       : Vector{visual->drawX, visual->drawY};
     const Rectangle& box = visual->boundingBox;
     return {at.X + box.x, at.Y + box.y, box.w, box.h};

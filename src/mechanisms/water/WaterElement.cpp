@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -11,8 +12,11 @@
 #include "game/CandyBody.h"
 #include "game/CandyCapabilities.h"
 #include "game/CandyContext.h"
+#include "game/GameSceneLimits.h"
+#include "game/GameSceneLog.h"
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
+#include "game/LevelPlacement.h"
 #include "game/MechanismContext.h"
 #include "graphics/Camera2D.h"
 #include "graphics/DrawHelper.h"
@@ -84,6 +88,33 @@ std::shared_ptr<WaterElement> WaterElement::CreateWithWidthHeight(float width, f
     water->spot.wait = 0.1f * static_cast<float>(Pick(0, 21));
     water->EmitBubble(water->width / 2, 0, water->width / 2, water->height);
     return water;
+}
+
+void WaterElement::ReadSettings(MechanismContext& context, const pugi::xml_node& setting,
+                                const LevelPlacement& placement) {
+    if (std::strcmp(setting.name(), "gameDesign") != 0) return;
+    float height = LevelAttributes::Float(setting, "water");
+    if (height != 0) height *= placement.scale;
+    const float sinking = LevelAttributes::Float(setting, "waterSpeed") * placement.scale;
+    if (!(height > 0)) return;
+    const Vector map = context.MapSize();
+    float left = placement.offsetX;
+    float span = map.X;
+    if (map.X < LevelPlacement::DesignWidth) {
+        left = 0;
+        span = LevelPlacement::DesignWidth;
+    }
+    if (!(height <= GameSceneLimits::MaxMapSize)) {
+        const float used = GameSceneLimits::MaxMapSize;
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, "water", height, 0.0f,
+                   GameSceneLimits::MaxMapSize, used);
+        height = used;
+    }
+    const std::shared_ptr<WaterElement> water = CreateWithWidthHeight(span, height);
+    if (!water) return;
+    water->SetPosition(left, placement.offsetY + map.Y - height);
+    water->SetSinkSpeed(sinking);
+    context.AddMechanism(water);
 }
 
 void WaterElement::SetPosition(float px, float surfaceY) {

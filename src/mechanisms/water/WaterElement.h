@@ -1,7 +1,8 @@
 // The water of a flooded level: a tiled body with moving surface strips, flickering light shafts and
 // rising bubbles. What can float is lifted and braked under the surface, each entry splashes once, a
-// flying rocket is doused, and a level with a sinking speed drains until the water is gone. The scene
-// makes it from the level's settings and it acts as a level mechanism.
+// flying rocket is doused, and a level with a sinking speed drains until the water is gone. It reads
+// itself from the level's settings (ReadSettings, run by the scene's level build) and acts as a level
+// mechanism.
 #pragma once
 
 #include <array>
@@ -9,16 +10,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "core/Log.h"
 #include "core/ValueTypes.h"
 #include "game/LevelMechanism.h"
-#include "game/LevelMechanismServices.h"
 #include "game/MechanismRoles.h"
 
 namespace corvx {
 
 class CandyBody;
 class Texture2D;
+struct LevelPlacement;
 
 class WaterElementLog {
 public:
@@ -35,9 +38,9 @@ struct WaterSubmersion {
 };
 
 class WaterElement : public ILevelMechanism,
-                     public IWaterElement,
                      public IWaterVolume,
-                     public IVisibleAreaListener {
+                     public IVisibleAreaListener,
+                     public IPutAwayListener {
 public:
     // Quads of "water_tile".
     static constexpr int DeepQuad = 0, BodyQuad = 1, BackSurfaceQuad = 2, FrontSurfaceQuad = 3;
@@ -51,15 +54,21 @@ public:
 
     // The water of (width, height) world units, or none (logged) when the size is not usable.
     static std::shared_ptr<WaterElement> CreateWithWidthHeight(float width, float height);
-    // The service the application hands the scene.
-    static std::shared_ptr<IWaterElement> Create(float width, float height) {
-        return CreateWithWidthHeight(width, height);
-    }
+    // The level's water from its "gameDesign" (any other setting is not the water's): "water" is how
+    // high it stands over the map's bottom and "waterSpeed" how fast it sinks, in level units. It spans
+    // the map, or the whole design width for a narrower map, and joins the level's mechanisms; a level
+    // with no height above 0, or one the water cannot take, has none. A height beyond any map is held to
+    // the largest map with the line every repaired level value writes.
+    static void ReadSettings(MechanismContext& context, const pugi::xml_node& setting,
+                             const LevelPlacement& placement);
 
-    // ---- IWaterElement
-    void SetPosition(float x, float surfaceY) override;
-    void SetSinkSpeed(float speed) override;
-    void End() override { disposed = true; }
+    // World position of the water's left edge and its surface.
+    void SetPosition(float x, float surfaceY);
+    // World units per second the water sinks at (0: it stays).
+    void SetSinkSpeed(float speed);
+
+    // ---- IPutAwayListener: its floating items stop and it takes no more part in the level.
+    void LevelPutAway() override { disposed = true; }
 
     // ---- IWaterVolume
     bool Submerges(Vector point, float radius) const override;

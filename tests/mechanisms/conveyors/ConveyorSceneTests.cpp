@@ -100,7 +100,7 @@ TEST_F(ConveyorScene, LettingGoOfEveryTouchEndsADragWithoutASwing) {
     player->Run(5, false);
     const float dragged = star->x;
     // What the game screen does when it lets go of every touch.
-    scene.CancelPendingRocketTaps();
+    scene.CancelPendingTaps();
     for (int slot = 0; slot < 5; ++slot) scene.TouchUpXYIndex(-500, -500, slot);
     player->Run(10, false);
     EXPECT_FLOAT_EQ(star->x, dragged);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/PackConfig.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
@@ -260,9 +261,9 @@ TEST_F(GravitySwitch, TheSwitchKeepsTheRopeHighlightOffOverItsButton) {
     EXPECT_FALSE(gravity.IsInToggleTouchZone(player->ToWorld({400, 300})));
 }
 
-// A pack whose levels show the earth (as the game tells the scene of the pack it plays): the level build
-// puts its picture where the pack says, one more beyond the first screen of a wide map, and a tap on the
-// switch turns it over and the next tap back.
+// A pack whose levels show the earth (the pack list's, for the pack the game tells the scene it plays):
+// the level build puts its picture where the pack says, one more beyond the first screen of a wide map,
+// and a tap on the switch turns it over and the next tap back.
 TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity) {
     struct Case {
         const char* what;
@@ -275,10 +276,14 @@ TEST_F(GravitySwitch, APacksEarthPictureIsPutWhereThePackSaysAndTurnsWithGravity
          {Case{"earth", true, Vector{2160, 300}, "853", 1}, Case{"no earth", false, {}, "853", 0},
           Case{"at the corner", true, {}, "853", 1}, Case{"wide map", true, Vector{2160, 300}, "1200", 2}}) {
         SCOPED_TRACE(c.what);
-        auto player = std::make_unique<LevelPlayer>([this, &c](GameScene& scene) {
+        PackDefinition other, played;
+        played.EarthBg = c.shown;
+        played.EarthBgPosition = c.place;
+        PackConfig::ReplacePacks({other, played});
+        auto player = std::make_unique<LevelPlayer>([this](GameScene& scene) {
             scene.textures = LevelPlayer::ShippedTextures();
             scene.effects = effects;
-            scene.gravity->ShowPackEarth(c.shown, c.place);
+            scene.SetPackIndex(1);
         });
         ASSERT_TRUE(player->LoadText(std::string("<level><layer name=\"settings\"><map width=\"") + c.width +
                                      "\" height=\"480\"/><gameDesign ropePhysicsSpeed=\"1\"/></layer>"

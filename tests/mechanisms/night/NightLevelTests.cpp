@@ -54,7 +54,7 @@ protected:
         return nullptr;
     }
     static std::shared_ptr<NightSleepState> Sleep(GameScene& scene) {
-        return std::dynamic_pointer_cast<NightSleepState>(scene.targets.at(0)->nightSleep);
+        return std::dynamic_pointer_cast<NightSleepState>(scene.targets.at(0)->sleep);
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(NightLevel, OnADayLevelABulbLeavingTheScreenLosesNothing) {
     const auto result = player->Run(300, false);
     EXPECT_EQ(bulb->Lifecycle.Presence(), CandyPresence::Removed);
     EXPECT_EQ(result.outcome, LevelOutcome::Playing);
-    EXPECT_EQ(player->Scene().targets.at(0)->nightSleep, nullptr);  // monsters sleep only at night
+    EXPECT_EQ(player->Scene().targets.at(0)->sleep, nullptr);  // monsters sleep only at night
 }
 
 // A bulb hung still on a short rope at (200, 120), lighting 120 level units around it.
