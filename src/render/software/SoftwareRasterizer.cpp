@@ -3,9 +3,11 @@
 #include "render/software/SoftwareRasterizer.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -300,6 +302,102 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
     return true;
 }
 
+// A span of a turned picture magnified from prepared texels (PrepareTexels: premultiplied, in the
+// target's byte order), all its samples' texels inside the picture, composed by a blend: two pixels at a
+// time, each pixel's four texels read as two pairs of neighbours and mixed in one register with the
+// other pixel's, with no test per pixel. A cell of transparent texels mixes to nothing, which leaves the
+// target as it was, as the per-pixel loop leaves it. The pixels come out as that loop makes them, bit for
+// bit.
+// Two pixels' samples of a prepared picture (the first pixel's at (tx0, ty0), in the low lanes), its four
+// texels inside the picture: each pixel's texels read as two pairs of neighbours, mixed down and across
+// as MixRows and MixColumns mix them, tinted between.
+template <Tint kTint>
+[[gnu::always_inline]] inline Lanes SampleTwoReady(const Texels& texels, int64_t tx0, int64_t ty0,
+                                                   int64_t tx1, int64_t ty1, Lanes uniformTwo) {
+    const Lanes full = _mm_set1_epi16(256), zero = _mm_setzero_si128();
+    const uint8_t* const cell0 = texels.pixels + (ty0 >> kFracBits) * texels.pitch + (tx0 >> kFracBits) * 4;
+    const uint8_t* const cell1 = texels.pixels + (ty1 >> kFracBits) * texels.pitch + (tx1 >> kFracBits) * 4;
+    // Each load: a texel and its right neighbour.
+    const Lanes above = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell0)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell1)));
+    const Lanes below =
+        _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell0 + texels.pitch)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell1 + texels.pitch)));
+    const Lanes down = PairWeights(static_cast<int>(ty0 >> 8) & 0xFF, static_cast<int>(ty1 >> 8) & 0xFF);
+    const Lanes up = _mm_sub_epi16(full, down);
+    Lanes left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(above, zero), up),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero), down)),
+                                8);
+    Lanes right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(above, zero), up),
+                                               _mm_mullo_epi16(_mm_unpackhi_epi8(below, zero), down)),
+                                 8);
+    if constexpr (kTint == Tint::Uniform) {
+        left = Scale(left, uniformTwo);
+        right = Scale(right, uniformTwo);
+    }
+    const Lanes across = PairWeights(static_cast<int>(tx0 >> 8) & 0xFF, static_cast<int>(tx1 >> 8) & 0xFF);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, across)), _mm_mullo_epi16(right, across)), 8);
+}
+
+// A span of a turned picture magnified from prepared texels (PrepareTexels: premultiplied, in the
+// target's byte order), all its samples' texels inside the picture, composed by a blend: two pixels at a
+// time with no test per pixel. A cell of transparent texels mixes to nothing, which leaves the target as
+// it was, as the per-pixel loop leaves it; the pixels come out as that loop makes them, bit for bit.
+template <RasterBlend kBlend, Tint kTint>
+void DrawTurnedReady(const Span& s, const Texels& texels, Lanes uniform) {
+    static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    int64_t tx = s.tx, ty = s.ty, i = 0;
+    for (; i + 2 <= s.count; i += 2, tx += 2 * s.dtx, ty += 2 * s.dty)
+        ComposeTwo<kBlend>(SampleTwoReady<kTint>(texels, tx, ty, tx + s.dtx, ty + s.dty, uniformTwo),
+                           s.out + i);
+    if (i < s.count) Compose<kBlend>(SampleTwoReady<kTint>(texels, tx, ty, tx, ty, uniformTwo), s.out + i);
+}
+
+// DrawTurnedReady four pixels at a time in the 256-bit registers of processors that have them: each
+// 128-bit half holds two pixels as DrawTurnedReady holds them, and the same operations on them give the
+// same pixels.
+template <RasterBlend kBlend, Tint kTint>
+[[gnu::target("avx2")]] void DrawTurnedReadyWide(const Span& s, const Texels& texels, Lanes uniform) {
+    static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    const __m256i zero = _mm256_setzero_si256();
+    int64_t tx = s.tx, ty = s.ty, i = 0;
+    for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx, ty += 4 * s.dty) {
+        const Lanes low = SampleTwoReady<kTint>(texels, tx, ty, tx + s.dtx, ty + s.dty, uniformTwo);
+        const Lanes high = SampleTwoReady<kTint>(texels, tx + 2 * s.dtx, ty + 2 * s.dty, tx + 3 * s.dtx,
+                                                 ty + 3 * s.dty, uniformTwo);
+        const __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        auto* const out = reinterpret_cast<__m128i*>(s.out + i);
+        const __m256i before = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
+        __m256i after;
+        if constexpr (kBlend == RasterBlend::Over) {
+            const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
+            const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alphas);
+            const __m256i k = _mm256_add_epi16(inverse, _mm256_srli_epi16(inverse, 7));
+            after = _mm256_add_epi16(p, _mm256_srli_epi16(_mm256_mullo_epi16(before, k), 8));
+        } else {
+            const __m256i colorLanes =
+                _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+            after = _mm256_add_epi16(_mm256_and_si256(p, colorLanes), before);
+        }
+        const __m256i packed = _mm256_packus_epi16(after, zero);
+        _mm_storeu_si128(out, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+    Span rest = s;
+    rest.out += i;
+    rest.count -= i;
+    rest.tx = tx;
+    rest.ty = ty;
+    DrawTurnedReady<kBlend, kTint>(rest, texels, uniform);
+}
+
+bool HasWideRegisters() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
 // kInside: every sample's four texels lie in the picture, so no coordinate needs clamping.
 // Walk::Magnified: the span samples each texel cell for two pixels or more in a row (a glow stretched
@@ -313,6 +411,14 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
           Walk kWalk, bool kReady = false>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
+                  kWalk == Walk::Magnified && kReady) {
+        if (HasWideRegisters())
+            DrawTurnedReadyWide<kBlend, kTint>(s, texels, uniform);
+        else
+            DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
+        return;
+    }
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk != Walk::Unit && !kReady) {
         constexpr bool magnified = kWalk == Walk::Magnified;
@@ -573,41 +679,55 @@ std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
 // samples change cells at nearly every pixel, and each cell read would otherwise premultiply and reorder
 // its four texels again. Premultiplying a texel on its own gives what premultiplying it within its cell
 // gives, so the pixels are the same.
-// The largest picture prepared, so that the room a thread keeps stays small (4 MiB).
+// The largest picture prepared, so that the room a thread keeps stays small (4 MiB, and twice that for
+// a picture kept with the texels it was made from).
 constexpr double kMaxPreparedTexels = 1 << 20;
+
+// Premultiplies `width` texels from `in` (red and blue exchanged when `swap`) into `out`.
+void PrepareRow(const uint32_t* in, uint32_t* out, int64_t width, bool swap) {
+    for (int64_t x = 0; x < width; ++x) {
+        const uint32_t texel = in[x];
+        if (texel >= 0xFF000000u && !swap) {
+            out[x] = texel;
+            continue;
+        }
+        Lanes p = Unpack(texel);
+        if (texel < 0xFF000000u) p = Premultiply(p);
+        if (swap) p = SwapRedBlue(p);
+        out[x] = Pack(p);
+    }
+}
 
 class PreparedTexels {
 public:
-    explicit PreparedTexels(bool swap) : swap_(swap) {}
+    PreparedTexels(bool swap, RasterPreparedPictures* kept) : swap_(swap), kept_(kept) {}
 
     const Texels& Of(const Texels& source) {
         if (made_) return prepared_;
         made_ = true;
         const int64_t width = source.lastX + 1, height = source.lastY + 1;
-        thread_local std::vector<uint32_t> room;
-        room.resize(static_cast<size_t>(width * height));
-        for (int64_t y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(source.pixels + y * source.pitch);
-            uint32_t* out = room.data() + y * width;
-            for (int64_t x = 0; x < width; ++x) {
-                const uint32_t texel = in[x];
-                if (texel >= 0xFF000000u && !swap_) {
-                    out[x] = texel;
-                    continue;
-                }
-                Lanes p = Unpack(texel);
-                if (texel < 0xFF000000u) p = Premultiply(p);
-                if (swap_) p = SwapRedBlue(p);
-                out[x] = Pack(p);
-            }
+        const uint32_t* texels = nullptr;
+        if (kept_) {
+            picture_ = kept_->Prepared(source.pixels, source.pitch, static_cast<int>(width),
+                                       static_cast<int>(height), swap_);
+            texels = picture_->prepared.data();
+        } else {
+            thread_local std::vector<uint32_t> room;
+            room.resize(static_cast<size_t>(width * height));
+            for (int64_t y = 0; y < height; ++y)
+                PrepareRow(reinterpret_cast<const uint32_t*>(source.pixels + y * source.pitch),
+                           room.data() + y * width, width, swap_);
+            texels = room.data();
         }
-        prepared_ = {reinterpret_cast<const uint8_t*>(room.data()), width * 4, source.lastX, source.lastY};
+        prepared_ = {reinterpret_cast<const uint8_t*>(texels), width * 4, source.lastX, source.lastY};
         return prepared_;
     }
 
 private:
     bool swap_;
+    RasterPreparedPictures* kept_;
     bool made_ = false;
+    std::shared_ptr<const RasterPreparedPictures::Picture> picture_;  // held while drawn from
     Texels prepared_{};
 };
 
@@ -820,9 +940,49 @@ BlitFunction PickBlitRow(bool tinted, bool swap) {
 
 }  // namespace
 
+std::shared_ptr<const RasterPreparedPictures::Picture> RasterPreparedPictures::Prepared(const uint8_t* pixels,
+                                                                                        int64_t pitch,
+                                                                                        int width, int height,
+                                                                                        bool swap) {
+    // One lock over finding and making: of two threads drawing halves of the same picture, the second
+    // finds what the first made.
+    std::lock_guard lock(mutex_);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        const Picture& picture = **it;
+        if (picture.width != width || picture.height != height || picture.swap != swap) continue;
+        bool same = true;
+        for (int y = 0; y < height && same; ++y)
+            same = std::memcmp(pixels + y * pitch, picture.source.data() + static_cast<size_t>(y) * width,
+                               rowBytes) == 0;
+        if (!same) continue;
+        std::rotate(it, it + 1, kept_.end());  // the most recently used goes last
+        return kept_.back();
+    }
+    auto made = std::make_shared<Picture>();
+    made->width = width;
+    made->height = height;
+    made->swap = swap;
+    made->source.resize(static_cast<size_t>(width) * height);
+    made->prepared.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels + y * pitch);
+        std::copy(in, in + width, made->source.data() + static_cast<size_t>(y) * width);
+        PrepareRow(in, made->prepared.data() + static_cast<size_t>(y) * width, width, swap);
+    }
+    kept_.push_back(made);
+    if (kept_.size() > kMaxKept) kept_.erase(kept_.begin(), kept_.end() - kMaxKept);
+    return made;
+}
+
+void RasterPreparedPictures::Clear() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+}
+
 void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
                                        std::span<const RasterVertex> vertices, RasterBlend blend,
-                                       RasterFilter filter, RasterClip clip) {
+                                       RasterFilter filter, RasterClip clip, RasterPreparedPictures* kept) {
     if (!target.pixels || target.width < 1 || target.height < 1) return;
     clip.left = std::max(clip.left, 0);
     clip.top = std::max(clip.top, 0);
@@ -837,7 +997,7 @@ void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterP
         texels = Texels{texture->pixels, texture->pitch, texture->width - 1, texture->height - 1};
     }
     const bool swap = texture && texture->redLow != target.redLow;
-    PreparedTexels prepared(swap);
+    PreparedTexels prepared(swap, kept);
     for (size_t i = 0; i + 3 <= vertices.size(); i += 3)
         DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap, prepared);
 }
