@@ -1033,10 +1033,49 @@ void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
     for (; i < count; ++i) BlitPixel<kBlend, kTinted, kSwap>(in[i], out + i, factors);
 }
 
+// BlitRow for the blends four texels at a time in 256-bit registers, each half two texels as BlitTwo
+// takes them: four opaque texels over are stored as they are, four transparent ones leave their pixels.
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+[[gnu::target("avx2")]] void BlitRowWide(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
+    static_assert(kBlend != RasterBlend::Copy);
+    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i bias = _mm256_set_epi16(256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1);
+    const __m256i factorsFour = _mm256_broadcastq_epi64(factors);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i alpha = _mm_and_si128(q, alphaMask);
+        if (!kTinted && kBlend == RasterBlend::Over &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            if constexpr (kSwap) q = SwapRedBlue4(q);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+        __m256i p = _mm256_cvtepu8_epi16(q);
+        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
+        p = _mm256_srli_epi16(
+            _mm256_mullo_epi16(p, _mm256_add_epi16(_mm256_and_si256(alphas, colorLanes), bias)), 8);
+        if constexpr (kSwap)
+            p = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 0, 1, 2)),
+                                       _MM_SHUFFLE(3, 0, 1, 2));
+        if constexpr (kTinted) p = _mm256_srli_epi16(_mm256_mullo_epi16(p, factorsFour), 8);
+        ComposeFour<kBlend>(p, out + i);
+    }
+    BlitRow<kBlend, kTinted, kSwap>(in + i, out + i, count - i, factors);
+}
+
 using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
 
 template <RasterBlend kBlend>
 BlitFunction PickBlitRow(bool tinted, bool swap) {
+    if constexpr (kBlend != RasterBlend::Copy) {
+        if (HasWideRegisters()) {
+            if (tinted) return swap ? &BlitRowWide<kBlend, true, true> : &BlitRowWide<kBlend, true, false>;
+            return swap ? &BlitRowWide<kBlend, false, true> : &BlitRowWide<kBlend, false, false>;
+        }
+    }
     if (tinted) return swap ? &BlitRow<kBlend, true, true> : &BlitRow<kBlend, true, false>;
     return swap ? &BlitRow<kBlend, false, true> : &BlitRow<kBlend, false, false>;
 }
