@@ -378,6 +378,9 @@ template <RasterBlend kBlend, Tint kTint, bool kTintColumns>
             MixTwoAcross<kTint, kTintColumns>(columns, low, tx + 2 * s.dtx, tx + 3 * s.dtx, uniformTwo);
         ComposeFour<kBlend>(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), s.out + i);
     }
+    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
     Span rest = s;
     rest.out += i;
     rest.count -= i;
@@ -478,6 +481,9 @@ template <RasterBlend kBlend, Tint kTint>
                                                  ty + 3 * s.dty, uniformTwo);
         ComposeFour<kBlend>(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), s.out + i);
     }
+    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
     Span rest = s;
     rest.out += i;
     rest.count -= i;
@@ -1063,6 +1069,9 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
         if constexpr (kTinted) p = _mm256_srli_epi16(_mm256_mullo_epi16(p, factorsFour), 8);
         ComposeFour<kBlend>(p, out + i);
     }
+    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
     BlitRow<kBlend, kTinted, kSwap>(in + i, out + i, count - i, factors);
 }
 
