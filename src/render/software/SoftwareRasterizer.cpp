@@ -168,7 +168,7 @@ Lanes SwapRedBlueTwo(Lanes x) {
 
 // The four texels of a bilinear sample, premultiplied for the blends and in the target's byte order: the
 // upper two in `top`, the lower two in `bottom`. False when the blends would find all four transparent.
-// kReady: the texels are premultiplied and in the target's byte order already (PrepareTexels).
+// kReady: the texels are premultiplied and in the target's byte order already (PreparedTexels).
 template <bool kPremultiplied, bool kSwap, bool kInside, bool kReady = false>
 [[gnu::always_inline]] inline bool ReadCell(const Texels& texels, int64_t x, int64_t y, Lanes& top,
                                             Lanes& bottom) {
@@ -452,7 +452,7 @@ template <Tint kTint>
         _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, across)), _mm_mullo_epi16(right, across)), 8);
 }
 
-// A span of a turned picture magnified from prepared texels (PrepareTexels: premultiplied, in the
+// A span of a turned picture magnified from prepared texels (PreparedTexels: premultiplied, in the
 // target's byte order), all its samples' texels inside the picture, composed by a blend: two pixels at a
 // time with no test per pixel. A cell of transparent texels mixes to nothing, which leaves the target as
 // it was, as the per-pixel loop leaves it; the pixels come out as that loop makes them, bit for bit.
@@ -685,7 +685,7 @@ SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Wal
 }
 
 // `inside`: the span's samples all have their texels in the picture; `walk`: how they move (see
-// DrawSpan); `ready`: the texels are prepared (PrepareTexels).
+// DrawSpan); `ready`: the texels are prepared (PreparedTexels).
 SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
                       bool inside, Walk walk, bool ready) {
     if (!textured)
