@@ -1,6 +1,7 @@
 // Time of the software device's rasteriser alone on the draws that fill a 1920x1080 frame of the game: a
 // glow stretched over most of the window and added, pictures drawn about texel for pixel between whole
-// pixels, shrunk slightly or turned, and the dimmed backdrop copied. Time per iteration is one draw.
+// pixels, shrunk slightly, mirrored or turned, a translucent picture blitted, and the dimmed backdrop
+// copied. Time per iteration is one draw.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -71,7 +72,7 @@ std::vector<RasterVertex> Quad(double cx, double cy, double w, double h, double 
 }
 
 void Draw(benchmark::State& state, Pixels texture, double scale, double degrees, RasterBlend blend,
-          RasterColor color) {
+          RasterColor color, RasterPreparedPictures* kept = nullptr) {
     Pixels target(kWidth, kHeight, false);
     for (size_t i = 0; i < target.data.size(); ++i)
         target.data[i] = 0xFF203040u + static_cast<uint32_t>(i % 97);
@@ -81,7 +82,7 @@ void Draw(benchmark::State& state, Pixels texture, double scale, double degrees,
              degrees, color);
     for (auto _ : state) {
         SoftwareRasterizer::DrawTriangles(target.View(), &texels, quad, blend, RasterFilter::Bilinear,
-                                          {0, 0, kWidth, kHeight});
+                                          {0, 0, kWidth, kHeight}, kept);
         benchmark::DoNotOptimize(target.data.data());
     }
 }
@@ -118,6 +119,40 @@ void BM_TurningShadow(benchmark::State& state) {
     Draw(state, shadow, 2, 33, RasterBlend::Over, {255, 255, 255, 255});
 }
 BENCHMARK(BM_TurningShadow)->Unit(benchmark::kMicrosecond);
+
+// The same with the prepared picture kept from one draw to the next, as the backend keeps it.
+void BM_TurningShadowKept(benchmark::State& state) {
+    Pixels shadow = Glow(677);
+    for (uint32_t& texel : shadow.data) texel = (texel >> 24) / 6 << 24 | 0x00FFFCF8u;
+    RasterPreparedPictures kept;
+    Draw(state, shadow, 2, 33, RasterBlend::Over, {255, 255, 255, 255}, &kept);
+}
+BENCHMARK(BM_TurningShadowKept)->Unit(benchmark::kMicrosecond);
+
+// The pack strip's backdrop: its right half mirrored (here both ways), about texel for pixel but not quite
+// (a picture shrunk at upload to 962 texels shown 961.5 pixels wide), drawn over.
+void BM_MirroredBackdropHalf(benchmark::State& state) {
+    Pixels half(962, 1278, true);
+    for (size_t i = 0; i < half.data.size(); ++i)
+        half.data[i] = (i % 962 == 0 ? 0u : 0xFF000000u) | static_cast<uint32_t>(i * 2654435761u >> 8);
+    Draw(state, half, -961.5 / 962, 0, RasterBlend::Over, {255, 255, 255, 255});
+}
+BENCHMARK(BM_MirroredBackdropHalf)->Unit(benchmark::kMicrosecond);
+
+// A large picture, translucent in places, blitted texel for pixel over the menu.
+void BM_TranslucentBlit(benchmark::State& state) {
+    Pixels target(kWidth, kHeight, false), picture(1800, 1000, true);
+    for (size_t i = 0; i < picture.data.size(); ++i) {
+        const uint32_t alpha = i % 3 == 0 ? 255u : static_cast<uint32_t>(i * 37 % 256);
+        picture.data[i] = alpha << 24 | static_cast<uint32_t>(i * 2654435761u >> 8);
+    }
+    for (auto _ : state) {
+        SoftwareRasterizer::Blit(target.View(), picture.View(), {0, 0, 1800, 1000}, 60, 40,
+                                 {255, 255, 255, 255}, RasterBlend::Over, {0, 0, kWidth, kHeight});
+        benchmark::DoNotOptimize(target.data.data());
+    }
+}
+BENCHMARK(BM_TranslucentBlit)->Unit(benchmark::kMicrosecond);
 
 void BM_BackdropDimmed(benchmark::State& state) {
     Pixels target(kWidth, kHeight, false), backdrop(kWidth, kHeight, true);

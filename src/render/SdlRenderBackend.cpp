@@ -1131,6 +1131,7 @@ void SdlRenderBackend::EndFrame() {
 
 void SdlRenderBackend::DiscardDeviceResources() {
     filterUse_.clear();
+    preparedPictures_.Clear();
     batch_.clear();
     pendingClear_.reset();
     batchColorsOpaque_ = true;

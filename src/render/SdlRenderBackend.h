@@ -300,6 +300,8 @@ private:
     // Shares the rasteriser's largest draws with a second thread (made on first use, where it helps).
     std::unique_ptr<RasterHelper> rasterHelper_;
     bool rasterHelperChecked_ = false;
+    // Pictures the rasteriser prepared for turned, magnified draws, kept for the next frames.
+    RasterPreparedPictures preparedPictures_;
     // One step of a software batch: a run of triangles [begin, end) of the batch, or a rectangle copied
     // texel for pixel.
     struct RasterStep {

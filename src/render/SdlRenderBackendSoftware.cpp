@@ -157,7 +157,7 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
     if (!OpenWindowPixels(texture, pixels)) return false;
     DrawInHalves(pixels, vertices, area, [&](const RasterClip& clip) {
         SoftwareRasterizer::DrawTriangles(pixels.target, texture ? &pixels.texels : nullptr, vertices,
-                                          pixels.blend, pixels.filter, clip);
+                                          pixels.blend, pixels.filter, clip, &preparedPictures_);
     });
     CloseWindowPixels(pixels);
     return true;
@@ -204,7 +204,7 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
                 SoftwareRasterizer::DrawTriangles(
                     pixels.target, &pixels.texels,
                     std::span<const BatchVertex>(batch_.data() + step.begin, step.end - step.begin),
-                    pixels.blend, pixels.filter, clip);
+                    pixels.blend, pixels.filter, clip, &preparedPictures_);
         }
     });
     CloseWindowPixels(pixels);

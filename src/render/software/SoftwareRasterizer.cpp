@@ -3,9 +3,11 @@
 #include "render/software/SoftwareRasterizer.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -166,7 +168,7 @@ Lanes SwapRedBlueTwo(Lanes x) {
 
 // The four texels of a bilinear sample, premultiplied for the blends and in the target's byte order: the
 // upper two in `top`, the lower two in `bottom`. False when the blends would find all four transparent.
-// kReady: the texels are premultiplied and in the target's byte order already (PrepareTexels).
+// kReady: the texels are premultiplied and in the target's byte order already (PreparedTexels).
 template <bool kPremultiplied, bool kSwap, bool kInside, bool kReady = false>
 [[gnu::always_inline]] inline bool ReadCell(const Texels& texels, int64_t x, int64_t y, Lanes& top,
                                             Lanes& bottom) {
@@ -242,12 +244,156 @@ template <RasterBlend kBlend>
     }
 }
 
+// Whether the processor has 256-bit integer registers (AVX2), for the loops that have a four-pixel form.
+bool HasWideRegisters() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Four pixels (premultiplied for the blends, straight for Copy; each 128-bit half two pixels as
+// ComposeTwo takes them) composed into `out` and the three pixels after it, the same as Compose on each.
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(__m256i four, __m128i* at) {
+    const __m256i packed = _mm256_packus_epi16(four, four);
+    _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+}
+
+template <RasterBlend kBlend>
+[[gnu::target("avx2"), gnu::always_inline]] inline void ComposeFour(__m256i four, uint32_t* out) {
+    auto* const at = reinterpret_cast<__m128i*>(out);
+    if constexpr (kBlend == RasterBlend::Copy) {
+        StoreFour(four, at);
+    } else {
+        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, 0xFF), 0xFF);
+        const __m256i opaque = _mm256_set1_epi16(255);
+        if constexpr (kBlend == RasterBlend::Over) {
+            // Four opaque pixels come out as themselves.
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alphas, opaque)) == -1) {
+                StoreFour(four, at);
+                return;
+            }
+        }
+        const __m256i before = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
+        if constexpr (kBlend == RasterBlend::Over) {
+            const __m256i inverse = _mm256_sub_epi16(opaque, alphas);
+            const __m256i k = _mm256_add_epi16(inverse, _mm256_srli_epi16(inverse, 7));
+            StoreFour(_mm256_add_epi16(four, _mm256_srli_epi16(_mm256_mullo_epi16(before, k), 8)), at);
+        } else {
+            const __m256i colorLanes =
+                _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+            StoreFour(_mm256_add_epi16(_mm256_and_si256(four, colorLanes), before), at);
+        }
+    }
+}
+
+// The texel columns `low` to `high` of an upright span's two texel rows (`above`, `below`), each read,
+// premultiplied for the blends, reordered, mixed down by `fy` / 256 and, with kTintColumns, tinted by a
+// uniform colour, as four 16-bit channels into `columns`: four columns at a time. Premultiplying an
+// opaque texel leaves it as it is, so four columns of opaque texels skip it.
+template <bool kPremultiplied, bool kSwap, bool kTintColumns>
+void MixColumnsDown(const uint32_t* above, const uint32_t* below, int64_t low, int64_t high, int fy,
+                    Lanes uniform, uint64_t* columns) {
+    const Lanes up = _mm_set1_epi16(static_cast<int16_t>(256 - fy)),
+                down = _mm_set1_epi16(static_cast<int16_t>(fy));
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    const Lanes zero = _mm_setzero_si128();
+    const Lanes opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto mix = [&](Lanes upper, Lanes lower) {
+        if constexpr (kSwap) {
+            upper = SwapRedBlueTwo(upper);
+            lower = SwapRedBlueTwo(lower);
+        }
+        Lanes column =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, up), _mm_mullo_epi16(lower, down)), 8);
+        if constexpr (kTintColumns) column = Scale(column, uniformTwo);
+        return column;
+    };
+    int64_t c = low;
+    for (; c + 4 <= high + 1; c += 4) {
+        const Lanes upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + c));
+        const Lanes lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c));
+        Lanes upper01 = _mm_unpacklo_epi8(upper, zero), upper23 = _mm_unpackhi_epi8(upper, zero);
+        Lanes lower01 = _mm_unpacklo_epi8(lower, zero), lower23 = _mm_unpackhi_epi8(lower, zero);
+        if (kPremultiplied && _mm_movemask_epi8(_mm_cmpeq_epi32(
+                                  _mm_and_si128(_mm_and_si128(upper, lower), opaque), opaque)) != 0xFFFF) {
+            upper01 = Premultiply(upper01), upper23 = Premultiply(upper23);
+            lower01 = Premultiply(lower01), lower23 = Premultiply(lower23);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + (c - low)), mix(upper01, lower01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + (c - low) + 2), mix(upper23, lower23));
+    }
+    for (; c <= high; ++c) {
+        const uint32_t upper = above[c], lower = below[c];
+        Lanes column = UnpackTwo(upper, lower);
+        if (kPremultiplied && (upper & lower) < 0xFF000000u) column = Premultiply(column);
+        // Upper in the low lanes, lower in the high: mixed as one pair.
+        if constexpr (kSwap) column = SwapRedBlueTwo(column);
+        const Lanes weighted = _mm_mullo_epi16(column, _mm_unpacklo_epi64(up, down));
+        column = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+        if constexpr (kTintColumns) column = Scale(column, uniform);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (c - low)), column);
+    }
+}
+
+// Two pixels of an upright span from its mixed-down columns (`columns` from texel column `low`), their
+// samples at t0 and t1: the first pixel's in the low lanes, tinted by a uniform colour unless the columns
+// were.
+template <Tint kTint, bool kTintColumns>
+[[gnu::always_inline]] inline Lanes MixTwoAcross(const uint64_t* columns, int64_t low, int64_t t0, int64_t t1,
+                                                 Lanes uniformTwo) {
+    const Lanes a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t0 >> kFracBits) - low)));
+    const Lanes b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t1 >> kFracBits) - low)));
+    const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
+    const Lanes rightWeights =
+        PairWeights(static_cast<int>(t0 >> 8) & 0xFF, static_cast<int>(t1 >> 8) & 0xFF);
+    Lanes p =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(_mm_set1_epi16(256), rightWeights)),
+                                     _mm_mullo_epi16(right, rightWeights)),
+                       8);
+    if constexpr (!kTintColumns && kTint == Tint::Uniform) p = Scale(p, uniformTwo);
+    return p;
+}
+
+// The pixels of an upright span from its mixed-down columns, two at a time.
+template <RasterBlend kBlend, Tint kTint, bool kTintColumns>
+void MixUprightAcross(const Span& s, const uint64_t* columns, int64_t low, Lanes uniform) {
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    int64_t tx = s.tx, i = 0;
+    for (; i + 2 <= s.count; i += 2, tx += 2 * s.dtx)
+        ComposeTwo<kBlend>(MixTwoAcross<kTint, kTintColumns>(columns, low, tx, tx + s.dtx, uniformTwo),
+                           s.out + i);
+    if (i < s.count)
+        Compose<kBlend>(MixTwoAcross<kTint, kTintColumns>(columns, low, tx, tx, uniformTwo), s.out + i);
+}
+
+// MixUprightAcross four pixels at a time in 256-bit registers: each half holds two pixels as the two-pixel
+// loop holds them, and the same operations give the same pixels.
+template <RasterBlend kBlend, Tint kTint, bool kTintColumns>
+[[gnu::target("avx2")]] void MixUprightAcrossWide(const Span& s, const uint64_t* columns, int64_t low,
+                                                  Lanes uniform) {
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    int64_t tx = s.tx, i = 0;
+    for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx) {
+        const Lanes first = MixTwoAcross<kTint, kTintColumns>(columns, low, tx, tx + s.dtx, uniformTwo);
+        const Lanes second =
+            MixTwoAcross<kTint, kTintColumns>(columns, low, tx + 2 * s.dtx, tx + 3 * s.dtx, uniformTwo);
+        ComposeFour<kBlend>(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), s.out + i);
+    }
+    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
+    Span rest = s;
+    rest.out += i;
+    rest.count -= i;
+    rest.tx = tx;
+    MixUprightAcross<kBlend, kTint, kTintColumns>(rest, columns, low, uniform);
+}
+
 // A span of an upright picture sampled bilinearly with all its texels inside the picture: its samples
 // stay on one row within the texels, so each texel column it reaches is read, premultiplied and mixed
 // down once (tinted too where the magnified walk tints before mixing across), and then every pixel only
-// mixes the two columns about its sample, two pixels at a time with no test per pixel. The pixels come
-// out as the per-pixel loop makes them, bit for bit. False, drawing nothing, when the span reaches more
-// columns than twice its pixels (a picture shrunk far, whose columns are better read where sampled).
+// mixes the two columns about its sample, with no test per pixel. The pixels come out as the per-pixel
+// loop makes them, bit for bit. False, drawing nothing, when the span reaches more columns than twice its
+// pixels (a picture shrunk far, whose columns are better read where sampled).
 template <RasterBlend kBlend, Tint kTint, bool kSwap, bool kTintColumns>
 bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
@@ -256,48 +402,94 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
     const int64_t low = std::min(firstColumn, lastColumn), high = std::max(firstColumn, lastColumn) + 1;
     const int64_t columnCount = high - low + 1;
     if (columnCount > 2 * s.count + 4) return false;
-    // Each column as four 16-bit channels, in room kept by each drawing thread.
+    // Each column as four 16-bit channels, in room kept by each drawing thread (one more, so that the
+    // four-column loop may store past the last).
     thread_local std::vector<uint64_t> room;
-    if (room.size() < static_cast<size_t>(columnCount)) room.resize(static_cast<size_t>(columnCount));
+    if (room.size() < static_cast<size_t>(columnCount + 4)) room.resize(static_cast<size_t>(columnCount + 4));
     uint64_t* const columns = room.data();
     const int64_t y = s.ty >> kFracBits;
     const int fy = static_cast<int>(s.ty >> 8) & 0xFF;
     const auto* above = reinterpret_cast<const uint32_t*>(texels.pixels + y * texels.pitch);
     const auto* below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
-    const Lanes rowWeights = PairWeights(256 - fy, fy);
-    for (int64_t c = low; c <= high; ++c) {
-        const uint32_t upper = above[c], lower = below[c];
-        Lanes column = UnpackTwo(upper, lower);
-        if (premultiplied && (upper & lower) < 0xFF000000u) column = Premultiply(column);
-        if constexpr (kSwap) column = SwapRedBlueTwo(column);
-        const Lanes weighted = _mm_mullo_epi16(column, rowWeights);
-        column = _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
-        if constexpr (kTintColumns && kTint == Tint::Uniform) column = Scale(column, uniform);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + (c - low)), column);
-    }
-    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
-    const Lanes full = _mm_set1_epi16(256);
-    // Two pixels' columns: left ones in `left`, right ones in `right`, the first pixel's in the low lanes.
-    const auto mix = [&](int64_t t0, int64_t t1) {
-        const Lanes a =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t0 >> kFracBits) - low)));
-        const Lanes b =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + ((t1 >> kFracBits) - low)));
-        const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
-        const int f0 = static_cast<int>(t0 >> 8) & 0xFF, f1 = static_cast<int>(t1 >> 8) & 0xFF;
-        const Lanes pair = _mm_cvtsi32_si128(f0 | (f1 << 16));
-        const Lanes doubled = _mm_unpacklo_epi16(pair, pair);
-        const Lanes rightWeights = _mm_unpacklo_epi32(doubled, doubled);
-        Lanes p = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, rightWeights)),
-                                               _mm_mullo_epi16(right, rightWeights)),
-                                 8);
-        if constexpr (!kTintColumns && kTint == Tint::Uniform) p = Scale(p, uniformTwo);
-        return p;
-    };
-    int64_t tx = s.tx, i = 0;
-    for (; i + 2 <= s.count; i += 2, tx += 2 * s.dtx) ComposeTwo<kBlend>(mix(tx, tx + s.dtx), s.out + i);
-    if (i < s.count) Compose<kBlend>(mix(tx, tx), s.out + i);
+    MixColumnsDown<premultiplied, kSwap, kTintColumns && kTint == Tint::Uniform>(above, below, low, high, fy,
+                                                                                 uniform, columns);
+    if (HasWideRegisters())
+        MixUprightAcrossWide<kBlend, kTint, kTintColumns>(s, columns, low, uniform);
+    else
+        MixUprightAcross<kBlend, kTint, kTintColumns>(s, columns, low, uniform);
     return true;
+}
+
+// Two pixels' samples of a prepared picture (the first pixel's at (tx0, ty0), in the low lanes), its four
+// texels inside the picture: each pixel's texels read as two pairs of neighbours, mixed down and across
+// as MixRows and MixColumns mix them, tinted between.
+template <Tint kTint>
+[[gnu::always_inline]] inline Lanes SampleTwoReady(const Texels& texels, int64_t tx0, int64_t ty0,
+                                                   int64_t tx1, int64_t ty1, Lanes uniformTwo) {
+    const Lanes full = _mm_set1_epi16(256), zero = _mm_setzero_si128();
+    const uint8_t* const cell0 = texels.pixels + (ty0 >> kFracBits) * texels.pitch + (tx0 >> kFracBits) * 4;
+    const uint8_t* const cell1 = texels.pixels + (ty1 >> kFracBits) * texels.pitch + (tx1 >> kFracBits) * 4;
+    // Each load: a texel and its right neighbour.
+    const Lanes above = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell0)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell1)));
+    const Lanes below =
+        _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell0 + texels.pitch)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell1 + texels.pitch)));
+    const Lanes down = PairWeights(static_cast<int>(ty0 >> 8) & 0xFF, static_cast<int>(ty1 >> 8) & 0xFF);
+    const Lanes up = _mm_sub_epi16(full, down);
+    Lanes left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(above, zero), up),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(below, zero), down)),
+                                8);
+    Lanes right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(above, zero), up),
+                                               _mm_mullo_epi16(_mm_unpackhi_epi8(below, zero), down)),
+                                 8);
+    if constexpr (kTint == Tint::Uniform) {
+        left = Scale(left, uniformTwo);
+        right = Scale(right, uniformTwo);
+    }
+    const Lanes across = PairWeights(static_cast<int>(tx0 >> 8) & 0xFF, static_cast<int>(tx1 >> 8) & 0xFF);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(full, across)), _mm_mullo_epi16(right, across)), 8);
+}
+
+// A span of a turned picture magnified from prepared texels (PreparedTexels: premultiplied, in the
+// target's byte order), all its samples' texels inside the picture, composed by a blend: two pixels at a
+// time with no test per pixel. A cell of transparent texels mixes to nothing, which leaves the target as
+// it was, as the per-pixel loop leaves it; the pixels come out as that loop makes them, bit for bit.
+template <RasterBlend kBlend, Tint kTint>
+void DrawTurnedReady(const Span& s, const Texels& texels, Lanes uniform) {
+    static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    int64_t tx = s.tx, ty = s.ty, i = 0;
+    for (; i + 2 <= s.count; i += 2, tx += 2 * s.dtx, ty += 2 * s.dty)
+        ComposeTwo<kBlend>(SampleTwoReady<kTint>(texels, tx, ty, tx + s.dtx, ty + s.dty, uniformTwo),
+                           s.out + i);
+    if (i < s.count) Compose<kBlend>(SampleTwoReady<kTint>(texels, tx, ty, tx, ty, uniformTwo), s.out + i);
+}
+
+// DrawTurnedReady four pixels at a time in the 256-bit registers of processors that have them: each
+// 128-bit half holds two pixels as DrawTurnedReady holds them, and the same operations on them give the
+// same pixels.
+template <RasterBlend kBlend, Tint kTint>
+[[gnu::target("avx2")]] void DrawTurnedReadyWide(const Span& s, const Texels& texels, Lanes uniform) {
+    static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
+    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    int64_t tx = s.tx, ty = s.ty, i = 0;
+    for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx, ty += 4 * s.dty) {
+        const Lanes low = SampleTwoReady<kTint>(texels, tx, ty, tx + s.dtx, ty + s.dty, uniformTwo);
+        const Lanes high = SampleTwoReady<kTint>(texels, tx + 2 * s.dtx, ty + 2 * s.dty, tx + 3 * s.dtx,
+                                                 ty + 3 * s.dty, uniformTwo);
+        ComposeFour<kBlend>(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), s.out + i);
+    }
+    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
+    Span rest = s;
+    rest.out += i;
+    rest.count -= i;
+    rest.tx = tx;
+    rest.ty = ty;
+    DrawTurnedReady<kBlend, kTint>(rest, texels, uniform);
 }
 
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
@@ -313,6 +505,14 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
 template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, bool kSwap, bool kInside,
           Walk kWalk, bool kReady = false>
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
+    if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
+                  kWalk == Walk::Magnified && kReady) {
+        if (HasWideRegisters())
+            DrawTurnedReadyWide<kBlend, kTint>(s, texels, uniform);
+        else
+            DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
+        return;
+    }
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk != Walk::Unit && !kReady) {
         constexpr bool magnified = kWalk == Walk::Magnified;
@@ -485,7 +685,7 @@ SpanFunction PickBlend(RasterBlend blend, Tint tint, bool swap, bool inside, Wal
 }
 
 // `inside`: the span's samples all have their texels in the picture; `walk`: how they move (see
-// DrawSpan); `ready`: the texels are prepared (PrepareTexels).
+// DrawSpan); `ready`: the texels are prepared (PreparedTexels).
 SpanFunction PickSpan(bool textured, RasterFilter filter, RasterBlend blend, Tint tint, bool swap,
                       bool inside, Walk walk, bool ready) {
     if (!textured)
@@ -573,41 +773,55 @@ std::pair<int64_t, int64_t> InsideRun(const Span& span, const Texels& texels) {
 // samples change cells at nearly every pixel, and each cell read would otherwise premultiply and reorder
 // its four texels again. Premultiplying a texel on its own gives what premultiplying it within its cell
 // gives, so the pixels are the same.
-// The largest picture prepared, so that the room a thread keeps stays small (4 MiB).
+// The largest picture prepared, so that the room a thread keeps stays small (4 MiB, and twice that for
+// a picture kept with the texels it was made from).
 constexpr double kMaxPreparedTexels = 1 << 20;
+
+// Premultiplies `width` texels from `in` (red and blue exchanged when `swap`) into `out`.
+void PrepareRow(const uint32_t* in, uint32_t* out, int64_t width, bool swap) {
+    for (int64_t x = 0; x < width; ++x) {
+        const uint32_t texel = in[x];
+        if (texel >= 0xFF000000u && !swap) {
+            out[x] = texel;
+            continue;
+        }
+        Lanes p = Unpack(texel);
+        if (texel < 0xFF000000u) p = Premultiply(p);
+        if (swap) p = SwapRedBlue(p);
+        out[x] = Pack(p);
+    }
+}
 
 class PreparedTexels {
 public:
-    explicit PreparedTexels(bool swap) : swap_(swap) {}
+    PreparedTexels(bool swap, RasterPreparedPictures* kept) : swap_(swap), kept_(kept) {}
 
     const Texels& Of(const Texels& source) {
         if (made_) return prepared_;
         made_ = true;
         const int64_t width = source.lastX + 1, height = source.lastY + 1;
-        thread_local std::vector<uint32_t> room;
-        room.resize(static_cast<size_t>(width * height));
-        for (int64_t y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(source.pixels + y * source.pitch);
-            uint32_t* out = room.data() + y * width;
-            for (int64_t x = 0; x < width; ++x) {
-                const uint32_t texel = in[x];
-                if (texel >= 0xFF000000u && !swap_) {
-                    out[x] = texel;
-                    continue;
-                }
-                Lanes p = Unpack(texel);
-                if (texel < 0xFF000000u) p = Premultiply(p);
-                if (swap_) p = SwapRedBlue(p);
-                out[x] = Pack(p);
-            }
+        const uint32_t* texels = nullptr;
+        if (kept_) {
+            picture_ = kept_->Prepared(source.pixels, source.pitch, static_cast<int>(width),
+                                       static_cast<int>(height), swap_);
+            texels = picture_->prepared.data();
+        } else {
+            thread_local std::vector<uint32_t> room;
+            room.resize(static_cast<size_t>(width * height));
+            for (int64_t y = 0; y < height; ++y)
+                PrepareRow(reinterpret_cast<const uint32_t*>(source.pixels + y * source.pitch),
+                           room.data() + y * width, width, swap_);
+            texels = room.data();
         }
-        prepared_ = {reinterpret_cast<const uint8_t*>(room.data()), width * 4, source.lastX, source.lastY};
+        prepared_ = {reinterpret_cast<const uint8_t*>(texels), width * 4, source.lastX, source.lastY};
         return prepared_;
     }
 
 private:
     bool swap_;
+    RasterPreparedPictures* kept_;
     bool made_ = false;
+    std::shared_ptr<const RasterPreparedPictures::Picture> picture_;  // held while drawn from
     Texels prepared_{};
 };
 
@@ -777,6 +991,17 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
     Compose<kBlend>(p, out);
 }
 
+// Two texels blended as BlitPixel blends each: premultiplied, a transparent one comes out as nothing,
+// which leaves its pixel as it was.
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+[[gnu::always_inline]] inline void BlitTwo(const uint32_t* in, uint32_t* out, Lanes factors) {
+    static_assert(kBlend != RasterBlend::Copy);
+    Lanes two = Premultiply(UnpackTwo(in[0], in[1]));
+    if constexpr (kSwap) two = SwapRedBlueTwo(two);
+    if constexpr (kTinted) two = Scale(two, _mm_unpacklo_epi64(factors, factors));
+    ComposeTwo<kBlend>(two, out);
+}
+
 template <RasterBlend kBlend, bool kTinted, bool kSwap>
 void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
     int64_t i = 0;
@@ -802,27 +1027,113 @@ void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
                 if constexpr (kSwap) q = SwapRedBlue4(q);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
             } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF) {
-                for (int64_t k = i; k < i + 4; ++k)
-                    BlitPixel<kBlend, kTinted, kSwap>(in[k], out + k, factors);
+                if constexpr (kBlend != RasterBlend::Copy) {
+                    BlitTwo<kBlend, kTinted, kSwap>(in + i, out + i, factors);
+                    BlitTwo<kBlend, kTinted, kSwap>(in + i + 2, out + i + 2, factors);
+                }
             }
         }
     }
+    if constexpr (kBlend != RasterBlend::Copy)
+        for (; i + 2 <= count; i += 2) BlitTwo<kBlend, kTinted, kSwap>(in + i, out + i, factors);
     for (; i < count; ++i) BlitPixel<kBlend, kTinted, kSwap>(in[i], out + i, factors);
+}
+
+// BlitRow for the blends four texels at a time in 256-bit registers, each half two texels as BlitTwo
+// takes them: four opaque texels over are stored as they are, four transparent ones leave their pixels.
+template <RasterBlend kBlend, bool kTinted, bool kSwap>
+[[gnu::target("avx2")]] void BlitRowWide(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
+    static_assert(kBlend != RasterBlend::Copy);
+    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i bias = _mm256_set_epi16(256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1);
+    const __m256i factorsFour = _mm256_broadcastq_epi64(factors);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i alpha = _mm_and_si128(q, alphaMask);
+        if (!kTinted && kBlend == RasterBlend::Over &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            if constexpr (kSwap) q = SwapRedBlue4(q);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), q);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+        __m256i p = _mm256_cvtepu8_epi16(q);
+        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
+        p = _mm256_srli_epi16(
+            _mm256_mullo_epi16(p, _mm256_add_epi16(_mm256_and_si256(alphas, colorLanes), bias)), 8);
+        if constexpr (kSwap)
+            p = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 0, 1, 2)),
+                                       _MM_SHUFFLE(3, 0, 1, 2));
+        if constexpr (kTinted) p = _mm256_srli_epi16(_mm256_mullo_epi16(p, factorsFour), 8);
+        ComposeFour<kBlend>(p, out + i);
+    }
+    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
+    BlitRow<kBlend, kTinted, kSwap>(in + i, out + i, count - i, factors);
 }
 
 using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
 
 template <RasterBlend kBlend>
 BlitFunction PickBlitRow(bool tinted, bool swap) {
+    if constexpr (kBlend != RasterBlend::Copy) {
+        if (HasWideRegisters()) {
+            if (tinted) return swap ? &BlitRowWide<kBlend, true, true> : &BlitRowWide<kBlend, true, false>;
+            return swap ? &BlitRowWide<kBlend, false, true> : &BlitRowWide<kBlend, false, false>;
+        }
+    }
     if (tinted) return swap ? &BlitRow<kBlend, true, true> : &BlitRow<kBlend, true, false>;
     return swap ? &BlitRow<kBlend, false, true> : &BlitRow<kBlend, false, false>;
 }
 
 }  // namespace
 
+std::shared_ptr<const RasterPreparedPictures::Picture> RasterPreparedPictures::Prepared(const uint8_t* pixels,
+                                                                                        int64_t pitch,
+                                                                                        int width, int height,
+                                                                                        bool swap) {
+    // One lock over finding and making: of two threads drawing halves of the same picture, the second
+    // finds what the first made.
+    std::lock_guard lock(mutex_);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        const Picture& picture = **it;
+        if (picture.width != width || picture.height != height || picture.swap != swap) continue;
+        bool same = true;
+        for (int y = 0; y < height && same; ++y)
+            same = std::memcmp(pixels + y * pitch, picture.source.data() + static_cast<size_t>(y) * width,
+                               rowBytes) == 0;
+        if (!same) continue;
+        std::rotate(it, it + 1, kept_.end());  // the most recently used goes last
+        return kept_.back();
+    }
+    auto made = std::make_shared<Picture>();
+    made->width = width;
+    made->height = height;
+    made->swap = swap;
+    made->source.resize(static_cast<size_t>(width) * height);
+    made->prepared.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels + y * pitch);
+        std::copy(in, in + width, made->source.data() + static_cast<size_t>(y) * width);
+        PrepareRow(in, made->prepared.data() + static_cast<size_t>(y) * width, width, swap);
+    }
+    kept_.push_back(made);
+    if (kept_.size() > kMaxKept) kept_.erase(kept_.begin(), kept_.end() - kMaxKept);
+    return made;
+}
+
+void RasterPreparedPictures::Clear() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+}
+
 void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
                                        std::span<const RasterVertex> vertices, RasterBlend blend,
-                                       RasterFilter filter, RasterClip clip) {
+                                       RasterFilter filter, RasterClip clip, RasterPreparedPictures* kept) {
     if (!target.pixels || target.width < 1 || target.height < 1) return;
     clip.left = std::max(clip.left, 0);
     clip.top = std::max(clip.top, 0);
@@ -837,7 +1148,7 @@ void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterP
         texels = Texels{texture->pixels, texture->pitch, texture->width - 1, texture->height - 1};
     }
     const bool swap = texture && texture->redLow != target.redLow;
-    PreparedTexels prepared(swap);
+    PreparedTexels prepared(swap, kept);
     for (size_t i = 0; i + 3 <= vertices.size(); i += 3)
         DrawTriangle(target, texels ? &*texels : nullptr, &vertices[i], blend, filter, clip, swap, prepared);
 }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <vector>
 
 namespace corvx {
 
@@ -48,6 +51,34 @@ struct RasterColor {
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// Pictures the rasteriser prepared for turned, magnified draws (premultiplied and in the target's byte
+// order), kept from one draw to the next, so that a picture drawn that way in every frame (the menus'
+// turning shadow) is prepared once and not in every frame. Each is kept with a copy of the texels it was
+// made from and is used only while the picture still holds exactly those texels: a picture written since
+// is prepared anew. One object may serve several drawing threads at once.
+class RasterPreparedPictures {
+public:
+    // Pictures kept at most; the least recently used goes first.
+    static constexpr size_t kMaxKept = 2;
+
+    struct Picture {
+        int width = 0, height = 0;
+        bool swap = false;               // red and blue exchanged
+        std::vector<uint32_t> source;    // the texels it was made from, row after row
+        std::vector<uint32_t> prepared;  // the same size
+    };
+
+    // The picture prepared from these texels (`width` x `height`, rows `pitch` bytes apart) with red and
+    // blue exchanged when `swap`: the one kept when its texels are the same, else made and kept.
+    std::shared_ptr<const Picture> Prepared(const uint8_t* pixels, int64_t pitch, int width, int height,
+                                            bool swap);
+    void Clear();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const Picture>> kept_;  // most recently used last
+};
+
 class SoftwareRasterizer {
 public:
     // The largest texture side the sampler addresses (its coordinates are 16.16 fixed point).
@@ -60,9 +91,10 @@ public:
     // coordinates, clamped at the borders) times the interpolated colour; filtering mixes colours
     // weighted by their alpha, so transparent texels never darken an edge. Without a texture the colour
     // alone is drawn. Triangles with a coordinate that is not finite are left out.
+    // `kept`, when given, keeps the pictures prepared for turned, magnified draws for the next calls.
     static void DrawTriangles(const RasterPixels& target, const RasterPixels* texture,
                               std::span<const RasterVertex> vertices, RasterBlend blend, RasterFilter filter,
-                              RasterClip clip);
+                              RasterClip clip, RasterPreparedPictures* kept = nullptr);
 
     // Copies the texels of `source` texel for pixel to the rectangle of the same size whose top-left pixel
     // is (x, y), times `color`, composed as DrawTriangles composes (an upright quad over exactly those

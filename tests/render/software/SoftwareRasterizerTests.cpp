@@ -560,5 +560,90 @@ TEST(SoftwareRasterizerTest, PicturesItCannotAddressAreRefused) {
     }
 }
 
+// A picture of 24 x 20 texels, opaque, translucent and transparent ones (those in a loud colour), more
+// texels than twice a 64-pixel row: drawn a row at a time, the rasteriser samples it texel by texel; drawn
+// whole and magnified, from a copy it prepares once.
+Buffer LargerPicture(bool redLow) {
+    Buffer t(24, 20, redLow);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            if ((x * 3 + y * 7) % 11 == 0)
+                t.Set(x, y, {255, 0, 255, 0});
+            else if ((x + y) % 4 == 0)
+                t.Set(x, y, {x * 10, 255 - y * 12, 90, 255});
+            else
+                t.Set(x, y, {230 - x * 9, 30 + y * 11, (x * y) & 255, 1 + (x * 23 + y * 41) % 255});
+        }
+    return t;
+}
+
+struct TurnedCase {
+    const char* name;
+    double degrees, scale;
+    Rgba8 tint;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+void PrintTo(const TurnedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerTurnedTest : public ::testing::TestWithParam<TurnedCase> {};
+
+// A picture turned and magnified over the target (the menus' turning shadow) is drawn two pixels at a
+// time from texels prepared once, and kept prepared for the next draws; drawn a row at a time, each row
+// too small to be worth preparing, the same picture is sampled texel by texel. Both come out the same,
+// bit for bit, and so does a draw from the kept picture, until the picture's texels change.
+TEST_P(SoftwareRasterizerTurnedTest, PreparedPictureDrawsAsTheTexelByTexelSampling) {
+    const TurnedCase& c = GetParam();
+    Buffer texture = LargerPicture(c.textureRedLow);
+    RasterPixels texels = texture.View();
+    Quad q = Tinted(Turned(c.degrees, c.scale), c.tint);
+    q.width = 24, q.height = 20;
+    q.cx = 31.3, q.cy = 23.6;
+    const std::vector<RasterVertex> tris = q.Triangles();
+    const Buffer before = Background(64, 48, false);
+    const auto draw = [&](RasterPreparedPictures* kept) {
+        Buffer whole = before;
+        SoftwareRasterizer::DrawTriangles(whole.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                          {0, 0, 64, 48}, kept);
+        return whole;
+    };
+    Buffer rows = before;
+    for (int y = 0; y < 48; ++y)
+        SoftwareRasterizer::DrawTriangles(rows.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                          {0, y, 64, y + 1});
+    const Buffer whole = draw(nullptr);
+    int changed = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) {
+        ASSERT_EQ(whole.pixels[i], rows.pixels[i])
+            << c.name << ": pixel (" << i % 64 << ", " << i / 64 << ")";
+        changed += whole.pixels[i] != before.pixels[i];
+    }
+    EXPECT_GT(changed, 64 * 48 / 2) << c.name << ": the picture should cover most of the target";
+
+    RasterPreparedPictures kept;
+    EXPECT_EQ(draw(&kept).pixels, whole.pixels) << c.name << ": prepared and kept";
+    EXPECT_EQ(draw(&kept).pixels, whole.pixels) << c.name << ": drawn from the kept picture";
+    // A texel written since: the kept picture no longer serves.
+    texture.Set(11, 9, {0, 255, 0, 255});
+    const Buffer changedTexel = draw(nullptr);
+    ASSERT_NE(changedTexel.pixels, whole.pixels) << c.name;
+    EXPECT_EQ(draw(&kept).pixels, changedTexel.pixels) << c.name << ": after a texel changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerTurnedTest,
+    ::testing::Values(
+        TurnedCase{"over", 33, 2.6, {255, 255, 255, 255}, RasterBlend::Over, true},
+        TurnedCase{"over_same_order", 33, 2.6, {255, 255, 255, 255}, RasterBlend::Over, false},
+        TurnedCase{"over_nearly_a_quarter_turn", 86.5, 2, {255, 255, 255, 255}, RasterBlend::Over, true},
+        TurnedCase{"over_turned_back", -140, 3.1, {255, 255, 255, 255}, RasterBlend::Over, true},
+        TurnedCase{"over_tinted_and_faded", 12, 2.2, {240, 180, 90, 170}, RasterBlend::Over, true},
+        TurnedCase{"added", 58, 2.4, {255, 255, 255, 255}, RasterBlend::Add, true},
+        TurnedCase{"added_tinted", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false}),
+    [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace corvx
