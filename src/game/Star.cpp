@@ -24,14 +24,6 @@ constexpr RGBAColor kTransparent{0, 0, 0, 0};
 // Quad counts the star's pictures need.
 constexpr int kIdleQuads = 21;  // sparkle 1-18, timer 19-20
 
-std::shared_ptr<Animation> CentredAnimation(const std::shared_ptr<Texture2D>& texture) {
-    auto animation = std::make_shared<Animation>();
-    animation->InitWithTexture(texture);
-    animation->anchor = Anchor::Center;
-    animation->parentAnchor = Anchor::Center;
-    return animation;
-}
-
 // A random start phase: 0 to 2 s in tenths.
 float RandomPhase() {
     return static_cast<float>(MathHelper::RND_RANGE(0, 20)) / 10.0f;
@@ -58,7 +50,7 @@ void Star::CreateAnimations(const LevelTextureSource& textures) {
     if (IsTimed()) {
         timeLeft = timeout;
         if (idleUsable) {
-            timer = CentredAnimation(idle);
+            timer = Animation::Centred(idle);
             timer->SetDrawQuad(20);
             timer->visible = false;
             timer->AddTimelinewithID(FadeOut(0.5f), ExpiryTimeline);
@@ -102,7 +94,7 @@ void Star::CreateAnimations(const LevelTextureSource& textures) {
     }
 
     if (idleUsable) {
-        sparkle = CentredAnimation(idle);
+        sparkle = Animation::Centred(idle);
         sparkle->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::REPLAY, 18,
                                                                        1, 18);
         sparkle->PlayTimeline(0);

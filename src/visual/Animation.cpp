@@ -6,6 +6,14 @@
 
 namespace corvx {
 
+std::shared_ptr<Animation> Animation::Centred(const std::shared_ptr<Texture2D>& texture) {
+    auto animation = std::make_shared<Animation>();
+    animation->InitWithTexture(texture);
+    animation->anchor = Anchor::Center;
+    animation->parentAnchor = Anchor::Center;
+    return animation;
+}
+
 void Animation::AddAnimationWithIDDelayLoopCountFirstLastArgumentList(int id, float delay, int loopType,
                                                                       int count, int first, int /*last*/) {
     AddFrameAnimation(id, delay, loopType, count, first, nullptr);

@@ -13,6 +13,9 @@ namespace corvx {
 // Hold animations by std::shared_ptr: the frame actions target the animation itself.
 class Animation : public Image {
 public:
+    // A new animation of `texture` centred on its parent: its anchor and its parent's both at the centre.
+    static std::shared_ptr<Animation> Centred(const std::shared_ptr<Texture2D>& texture);
+
     // Registers timeline `id` showing `count` consecutive quads from `first`, each `delay` seconds after
     // the previous one. With loopType 1 (replay) and at least two frames the last frame gets its own
     // delay before the wrap. `last` is not read: the count decides.

@@ -22,14 +22,6 @@ namespace {
 constexpr float kFrameDelay = 0.05f;
 constexpr RGBAColor kTransparent{0, 0, 0, 0};
 
-std::shared_ptr<Animation> CentredAnimation(const std::shared_ptr<Texture2D>& texture) {
-    auto animation = std::make_shared<Animation>();
-    animation->InitWithTexture(texture);
-    animation->anchor = Anchor::Center;
-    animation->parentAnchor = Anchor::Center;
-    return animation;
-}
-
 // Plays the element's timeline 0 once and hides it again at the end.
 void PlayBurst(const std::shared_ptr<Animation>& burst) {
     if (!burst) return;
@@ -71,7 +63,7 @@ std::shared_ptr<Image> NightStarLook::Body(const LevelTextureSource& textures) {
 
 void NightStarLook::AddLayers(Star& star) {
     if (texture) {
-        darkLayer = CentredAnimation(texture);
+        darkLayer = Animation::Centred(texture);
         darkLayer->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::REPLAY, 18,
                                                                          1, 18);
         darkLayer->blendingMode = BaseElement::BLENDING_PREMULTIPLIED;
@@ -79,14 +71,14 @@ void NightStarLook::AddLayers(Star& star) {
         darkLayer->PlayTimeline(0);
         star.AddChild(darkLayer);
 
-        lightOn = CentredAnimation(texture);
+        lightOn = Animation::Centred(texture);
         lightOn->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::PLAY_ONCE, 6,
                                                                        25, 30);
         lightOn->blendingMode = BaseElement::BLENDING_ADDITIVE;
         lightOn->visible = false;
         star.AddChild(lightOn);
 
-        lightOff = CentredAnimation(texture);
+        lightOff = Animation::Centred(texture);
         lightOff->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, kFrameDelay, Timeline::PLAY_ONCE,
                                                                         6, 19, 24);
         lightOff->blendingMode = BaseElement::BLENDING_PREMULTIPLIED;
