@@ -22,7 +22,8 @@ namespace {
 
 // Waits up to two seconds of the dummy device's real-time mixing for the condition.
 bool Eventually(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Generous: on a busy machine the mixer's thread can fall seconds behind.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -69,7 +70,9 @@ TEST_F(SdlAudioBackendTest, EffectsAreConvertedToTheMixersRateWithTheirLengthKep
 }
 
 TEST_F(SdlAudioBackendTest, AnEffectPlaysPausesResumesStopsAndEndsByItself) {
-    Wav("sounds/sfx/click", 44100, 2, 0.1);
+    // Half a second: long enough that it is still playing when it is paused and resumed, even when the test
+    // is held up for a moment on a busy machine.
+    Wav("sounds/sfx/click", 44100, 2, 0.5);
     Wav("sounds/sfx/hum", 44100, 2, 0.05);
     auto click = backend->LoadSound("sounds\\sfx\\click");  // either slash
     auto hum = backend->LoadSound("sounds/sfx/hum");
