@@ -112,7 +112,6 @@ public:
     void DidMoveToOtherSide();
     void ApplyTransporterScale(float scale);
 
-    float positionOnTransporter = 0;
     std::shared_ptr<Image> backImage;
     std::shared_ptr<Image> frontImage;
     RopeAttachment ropeAttachment;
@@ -127,7 +126,6 @@ public:
     bool hidePath = false;
     // Pollen on every third segment of the path only (a path starting with "R").
     bool pollenEveryThirdSegment = false;
-    float transporterScale = 1.0f;
     int32_t modifiers = HookModifiers::None;
     float discBindingAngle = 0;  // radians
     Vector discBindingPosition;

@@ -89,8 +89,6 @@ public:
     std::shared_ptr<Image> body;
     std::shared_ptr<IStarLook> look;  // none: the star's own look, always lit
     float timeout = 0;                // seconds; 0 or less: not timed
-    float positionOnTransporter = 0;
-    float transporterScale = 1.0f;
     bool isDrawnByTransporter = false;
     bool litStateKnown = false;
     bool lit = false;
