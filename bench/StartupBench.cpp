@@ -1,8 +1,10 @@
-// Start-up of the windowed game to its first presented frame: the real corvx beside this program, started
-// as a child (no audio, one frame), timed from the spawn until its log reports the first frame, beside a
+// Start-up of the windowed game to its first presented frame: the real corvx beside this program (or the
+// one CORVX_BENCH_GAME names), started as a child (no audio, one frame) from a fresh folder of its own whose
+// settings ask for a 1920x1080 window, timed from the spawn until its log reports the first frame, beside a
 // bare SDL program (corvx_bare_window) that opens the same window with the same driver and presents one
-// frame, timed the same way. The goal: the game within twice the bare program ("ratio"), under SDL's
-// offscreen driver and, when a display is there, on the real X server.
+// frame, timed the same way. The goal: the game within 1.2 times the bare program ("ratio") on the
+// software and the OpenGL drivers, under SDL's offscreen driver and, when a display is there, on the real
+// X server. `auto` also waits for the OpenGL check's child process before it picks.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,8 @@ struct ChildRun {
     std::string output;
 };
 
-ChildRun TimeToFirstFrame(const std::string& program, std::vector<std::string> args) {
+ChildRun TimeToFirstFrame(const std::string& program, std::vector<std::string> args,
+                          const std::filesystem::path& folder = {}) {
     ChildRun run;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return run;
@@ -35,6 +39,7 @@ ChildRun TimeToFirstFrame(const std::string& program, std::vector<std::string> a
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -66,6 +71,23 @@ std::string LoggedWord(const std::string& output, const std::string& key) {
     return output.substr(from, output.find_first_of(" \n,", from) - from);
 }
 
+// A fresh folder holding a link to the game and its content and a save folder whose settings ask for a
+// 1920x1080 window, so that every run starts alike whatever earlier runs left (a window size remembered
+// from another display, a renderer marked as crashed).
+std::filesystem::path PrivateFolder(const std::filesystem::path& game) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("corvx-startup-bench-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Corvanta_SaveData");
+    std::error_code failed;
+    fs::create_hard_link(game, folder / "corvx", failed);
+    if (failed) fs::copy_file(game, folder / "corvx");
+    fs::create_directory_symlink(fs::absolute(game.parent_path() / "content"), folder / "content");
+    std::ofstream(folder / "Corvanta_SaveData" / "qvr_preferences.json")
+        << R"({"PREFS_EXIST":true,"PREFS_VERSION":2,"PREFS_WINDOW_WIDTH":1920,"PREFS_WINDOW_HEIGHT":1080})";
+    return folder;
+}
+
 // The game's run and the bare SDL program's run with the same window (the driver the game chose and the
 // window size it logged), alternated in every iteration so that both see the same load on the machine.
 void StartupToFirstFrame(benchmark::State& state, const std::string& renderer, const std::string& video) {
@@ -73,14 +95,19 @@ void StartupToFirstFrame(benchmark::State& state, const std::string& renderer, c
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("NO_COLOR", "1", 1);
     const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::string corvx = (folder / "corvx").string(), bare = (folder / "corvx_bare_window").string();
+    const char* chosen = std::getenv("CORVX_BENCH_GAME");
+    const std::filesystem::path corvx = chosen ? std::filesystem::path(chosen) : folder / "corvx";
+    const std::string bare = (folder / "corvx_bare_window").string();
     if (!std::filesystem::exists(corvx) || !std::filesystem::exists(bare)) {
         state.SkipWithError("corvx or corvx_bare_window is not built beside the benchmark");
         return;
     }
     double total = 0, bareTotal = 0;
     for (auto _ : state) {
-        const ChildRun game = TimeToFirstFrame(corvx, {"--renderer", renderer, "--sdl-frames", "1"});
+        const std::filesystem::path own = PrivateFolder(corvx);
+        const ChildRun game =
+            TimeToFirstFrame((own / "corvx").string(), {"--renderer", renderer, "--sdl-frames", "1"}, own);
+        std::filesystem::remove_all(own);
         if (game.ms < 0) {
             state.SkipWithError("corvx presented no frame");
             return;
@@ -114,7 +141,7 @@ const bool registered = [] {
     std::vector<std::string> videos = {"offscreen"};
     if (std::getenv("DISPLAY")) videos.push_back("x11");
     for (const std::string& video : videos) {
-        for (const std::string renderer : {"software", "auto"}) {
+        for (const std::string renderer : {"software", "opengl", "auto"}) {
             benchmark::RegisterBenchmark(("StartupToFirstFrame/" + renderer + "/" + video).c_str(),
                                          StartupToFirstFrame, renderer, video)
                 ->Unit(benchmark::kMillisecond)
