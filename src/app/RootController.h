@@ -63,7 +63,11 @@ public:
 
     // ---- Resource packs, each ending with an empty entry. All but the game pack keep the season and
     // theme of their first use; the game pack's candy follows the skin chosen at the time of asking.
+    // The start-up screen's pictures: the loader bar and the splash.
     static const std::vector<std::string>& PackStartup();
+    // What the first frame shows, loaded before it: the loader bar alone (the splash follows with the
+    // start-up screen's other packs, behind the bar).
+    static const std::vector<std::string>& PackFirstFrame();
     static const std::vector<std::string>& PackMenuClassic();
     static const std::vector<std::string>& PackMenuWide();
     static std::vector<std::string> PackGame();

@@ -97,6 +97,11 @@ const std::vector<std::string>& RootController::PackStartup() {
     return pack;
 }
 
+const std::vector<std::string>& RootController::PackFirstFrame() {
+    static const std::vector<std::string> pack{"brenn_loaderbar", ""};
+    return pack;
+}
+
 const std::vector<std::string>& RootController::PackMenuClassic() {
     std::optional<std::vector<std::string>>& pack = MenuPacks().classic;
     if (!pack)
@@ -173,7 +178,8 @@ void RootController::LoadStartup() {
     currentMap = XmlContent();
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.InitLoading();
-    resources.LoadPack(PackStartup());
+    // Only the bar: the first frame shows nothing else, and the splash's large picture would hold it up.
+    resources.LoadPack(PackFirstFrame());
     resources.LoadImmediately();
     if (!CustomLevelSession::IsActive()) {
         InstallChild(StartupChild, std::make_shared<StartupController>(this));

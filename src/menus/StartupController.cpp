@@ -83,8 +83,9 @@ void StartupController::Dispose(bool disposing) {
 
 std::vector<std::vector<std::string>> StartupController::StartupPacks(
     const std::vector<std::string>& menuPack) {
-    std::vector<std::vector<std::string>> packs{{"tap", "brenn_logo_bubbles", "menu_strings", "big_font", ""},
-                                                {"menu_buttons", "menu_level_ui", "menu_options_packed", ""}};
+    std::vector<std::vector<std::string>> packs{
+        {"tap", "brenn_logo_bubbles", SplashPicture, "menu_strings", "big_font", ""},
+        {"menu_buttons", "menu_level_ui", "menu_options_packed", ""}};
     if (MenuTheme::IsVantrel())
         packs.push_back({"menu_audio_vtl", "menu_loading_vtl_candy", "menu_loading_vtl_scroll",
                          "menu_loading_bgr_vtl", ""});

@@ -46,6 +46,8 @@ public:
     static constexpr float DisclaimerFadeLead = 0.25f;
     static constexpr float DefaultSplashSeconds = 3.214f;
     static constexpr const char* SplashFile = "images/animations/brenn_splash.xml";
+    // The splash's picture: loaded behind the bar with the other packs, not before the first frame.
+    static constexpr const char* SplashPicture = "brennix_logo_anim";
 
     explicit StartupController(ViewController* parentController);
     ~StartupController() override;

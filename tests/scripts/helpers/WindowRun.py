@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Runs the windowed corvx on a private Xvfb display from a private folder (a hard link of corvx beside a
 link to the content, so that its save folder and logs are its own) and checks one behaviour. MODE:
-  screenshot - the third frame is written as a PNG of the window's size, the summary line names the screen
+  screenshot - the third frame is written as a PNG of the window's size, the summary line names the screen;
+               the first frame is the loading screen's bar, drawn without waiting for the splash's picture
   lose       - an injected loss at frame 2 is recovered on a new device and the run goes on to its limit
   abandon    - five losses without a presented frame give up with the message and end normally
   marker     - a kind named in renderer.txt is skipped once, and the marker is empty after the start
@@ -275,8 +276,9 @@ def expect_first_level_won(index, earlier):
 
 try:
     if mode == "screenshot":
-        shot = os.path.join(work, "f.png")
-        code, out, err = run(["--renderer", "software", "--sdl-frames", "3", "--sdl-screenshot", shot])
+        shot, first = os.path.join(work, "f.png"), os.path.join(work, "first.png")
+        code, out, err = run(["--renderer", "software", "--sdl-frames", "3", "--sdl-screenshot", shot,
+                              "--sdl-shot", "1:" + first, "--log-level", "debug"])
         if code != 0 or out != "[sdl] presented 3 frames; active controller = startup\n":
             fail(f"exit {code}, standard output '{out}'\n{err}")
         image = probe(shot)
@@ -288,6 +290,17 @@ try:
                 fail(f"pixel {(x, y)} is {image.getpixel((x, y))}")
         expect_in(err, "Sdl.Host Renderer Software, audio ", "the log")
         expect_in(err, "Sdl.Host First frame after", "the log")
+        # The very first frame is the loading screen: the white page with the loader bar's red cap above
+        # the middle; and it waited only for the bar, not for the splash's large picture loaded behind it.
+        image = probe(first)
+        if image.getpixel((0, 0)) != (255, 255, 255, 255):
+            fail(f"the first frame's corner is {image.getpixel((0, 0))}")
+        if not any((lambda r, g, b, a: r > 180 and g < 110 and b < 110)(*image.getpixel((640, y)))
+                   for y in range(300, 340)):
+            fail("the first frame shows no loader bar above the middle")
+        booted = err.index("Sdl.Host First frame after")
+        if "Loading resource 'brennix_logo_anim'" in err[:booted]:
+            fail("the first frame waited for the splash's picture:\n" + err)
     elif mode == "lose":
         code, out, err = run(["--renderer", "software", "--sdl-frames", "6", "--sdl-lose-device", "2"])
         if code != 0 or out != "[sdl] presented 6 frames; active controller = startup\n":
