@@ -17,6 +17,7 @@
 #include "host/DesktopHostServices.h"
 #include "host/HostEventSink.h"
 #include "host/SdlDesktopHost.h"
+#include "host/audio/MixerApi.h"
 #include "host/audio/SdlAudioBackend.h"
 #include "host/input/SdlCursorService.h"
 #include "host/input/SdlGamepadService.h"
@@ -137,6 +138,10 @@ std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServic
     services.EventSink = std::make_shared<RouterSink>(state);
     services.OpenAudio = [](const std::string& contentRoot) -> std::shared_ptr<IAudioBackend> {
         return SdlAudioBackend::TryOpen(contentRoot);
+    };
+    services.PrepareAudio = [] {
+        std::string missing;
+        TryMixer(missing);
     };
     services.VideoPlayerFactory = [](std::function<double()> clock) {
         return DesktopVideoPlayerFactory::Create(std::move(clock));

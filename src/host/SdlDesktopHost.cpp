@@ -185,6 +185,14 @@ bool SdlDesktopHost::Startup() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");
     // The host's own handlers turn SIGTERM and SIGINT into a normal quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The audio libraries load beside SDL's start and the device's, not after them.
+    if (services_.PrepareAudio && services_.OpenAudio)
+        audioPrepared_ = std::async(std::launch::async, [prepare = services_.PrepareAudio] {
+            try {
+                prepare();
+            } catch (...) {
+            }
+        });
     const std::vector<GraphicsBackendKind> order = PrepareSelection();
     const ISystemEnvironment& environment = SystemEnvironment::Current();
     const std::string display = environment.GetVariable("DISPLAY");
@@ -212,6 +220,7 @@ bool SdlDesktopHost::Startup() {
 
     const std::string contentRoot = SdlAssetPlatform::ResolveContentRoot(
         SystemEnvironment::Current().ExecutablePath().parent_path().string());
+    if (audioPrepared_.valid()) audioPrepared_.get();
     if (services_.OpenAudio) audio_ = services_.OpenAudio(contentRoot);
 
     auto log = HostLog();
@@ -252,7 +261,9 @@ bool SdlDesktopHost::Startup() {
 
     clockStart_ = std::chrono::steady_clock::now();
     lastPass_ = *clockStart_;
-    loop_.ResetClock(ElapsedTicks());
+    // One tick already due: the first pass steps and draws the first frame at once instead of waiting
+    // a sixtieth of a second for its tick.
+    loop_.ResetClock(ElapsedTicks() - SdlHostLoop::TickLength);
     return true;
 }
 

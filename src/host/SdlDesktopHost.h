@@ -184,6 +184,8 @@ private:
     GlLibraryWarmUp glWarmUp_;
     // The OpenGL probe started ahead by PrepareSelection; its answer is taken when OpenGL's turn comes.
     std::future<std::string> earlyProbe_;
+    // The services' PrepareAudio, run while SDL and the device start; awaited before OpenAudio.
+    std::future<void> audioPrepared_;
     std::shared_ptr<SdlResourceRegistry> registry_;
     SdlHostLoop loop_;
     std::optional<std::chrono::steady_clock::time_point> clockStart_;
