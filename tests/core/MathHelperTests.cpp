@@ -228,6 +228,12 @@ TEST(MathHelperHash, Sha256OfUtf16BigEndianText) {
         {"a\xFF"
          "b",
          "e85ca8e2ed9894946a25b30c292358b5f34b4ed3f4e10ec4b195e98880b22b47"},  // invalid byte: U+FFFD
+        // 56 and 64 bytes: the length no longer fits the last block, and a whole block of text.
+        {"0123456789abcdefghijklmnopqr", "e4a4c348707f0eeda83723f57c9b47d742bb5028bd89d1fbd49218435c3f06e9"},
+        {"0123456789abcdefghijklmnopqrstuv",
+         "62d0743e0e227394236cae2592505484258124ce93a9da9177a178e1f5c5fcc7"},
+        {"The quick brown fox jumps over the lazy dog, twice over and then once more.",
+         "ea03b39af6de61324b9215fb46240d33c89c96e528a806dc0af78e8f677c86f5"},  // three blocks
     };
     for (auto [text, digest] : cases) EXPECT_EQ(M::GetSHA256(text), digest) << text;
 }
