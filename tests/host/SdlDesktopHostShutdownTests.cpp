@@ -1,12 +1,16 @@
 // A whole windowed run in a child process (offscreen video, software device, two frames), checking the
 // shutdown order: background services stopped while they are still in their slots, every slot emptied,
-// every sound released before the audio backend goes, and the preferences written.
+// every sound released before the audio backend goes, and the preferences written; and, in a run of one
+// frame, that the audio is prepared off the start's own thread and only then opened.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "audio/SoundMgr.h"
 #include "host/DesktopHostServices.h"
@@ -124,9 +128,57 @@ public:
     std::_Exit(Failures().empty() ? 0 : 1);
 }
 
+[[noreturn]] void PrepareThenOpenAudio() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::TempFolder saves;
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+
+    static std::atomic<bool> prepared{false};
+    static std::thread::id preparedOn;
+    static bool openedAfter = false, opened = false;
+    DesktopHostServices services;
+    services.PrepareAudio = [] {
+        preparedOn = std::this_thread::get_id();
+        // Slower than the rest of the start before the audio opens: the host must wait for it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        prepared = true;
+    };
+    services.OpenAudio = [](const std::string&) {
+        opened = true;
+        openedAfter = prepared;
+        return std::make_shared<testing::FakeAudioBackend>();
+    };
+    HostOptions options;
+    options.Renderer = RendererRequest::Software;
+    options.FrameLimit = 1;
+    std::ostringstream out;
+    SdlDesktopHost host(options, out, services);
+    try {
+        host.Run({});
+    } catch (const std::exception& ex) {
+        Failures().push_back(std::string("the run failed: ") + ex.what());
+    }
+    host.Dispose();
+    Check(out.str() == "[sdl] presented 1 frames; active controller = startup\n",
+          "summary line '" + out.str() + "'");
+    Check(opened, "the audio was never opened");
+    Check(openedAfter, "the audio was opened before its preparation had ended");
+    Check(preparedOn != std::thread::id() && preparedOn != std::this_thread::get_id(),
+          "the audio was not prepared on a thread of its own");
+    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
+    std::fflush(stderr);
+    std::_Exit(Failures().empty() ? 0 : 1);
+}
+
 TEST(SdlDesktopHostShutdown, ReleasesServicesSoundsAndTheDeviceInOrderAndSavesThePreferences) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunAndJudge(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SdlDesktopHostStart, PreparesTheAudioOnAThreadOfItsOwnAndOpensItOnlyAfterwards) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PrepareThenOpenAudio(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
