@@ -33,7 +33,7 @@ unordered_map unordered_set utility valarray variant vector version
 
 # Portable libraries the engine itself may use: XML and JSON parsing, SHA-256, and the compiler's
 # demangler.
-ENGINE_LIBRARY_HEADERS = re.compile(r"^(pugixml\.hpp|nlohmann/[\w./]+|cxxabi\.h)$")
+ENGINE_LIBRARY_HEADERS = re.compile(r"^(pugixml\.hpp|nlohmann/[\w./]+|openssl/evp\.h|cxxabi\.h)$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # A class or struct definition (a base list may run over lines) and a forward declaration.

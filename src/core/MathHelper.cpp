@@ -1,10 +1,10 @@
 // Random helpers, fast trigonometry tables, vector and intersection maths and the SHA-256 digest.
 #include "core/MathHelper.h"
 
-#include <array>
+#include <openssl/evp.h>
+
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -282,69 +282,6 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
-// SHA-256 (FIPS 180-4) of a byte string: the score hash needs nothing more, and a cryptography library
-// loaded for it would cost every start the time to load it and its memory.
-std::array<uint8_t, 32> Sha256(const std::vector<unsigned char>& message) {
-    static constexpr uint32_t kRound[64] = {
-        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-        0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-        0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-        0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-        0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-        0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-        0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-    uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    const auto rotate = [](uint32_t x, int n) { return (x >> n) | (x << (32 - n)); };
-    // The message, a one bit, zeros up to 56 bytes past a multiple of 64, and its length in bits.
-    std::vector<unsigned char> padded(message);
-    padded.push_back(0x80);
-    while (padded.size() % 64 != 56) padded.push_back(0);
-    const uint64_t bits = static_cast<uint64_t>(message.size()) * 8;
-    for (int shift = 56; shift >= 0; shift -= 8) padded.push_back(static_cast<unsigned char>(bits >> shift));
-    for (size_t block = 0; block < padded.size(); block += 64) {
-        uint32_t w[64];
-        for (int i = 0; i < 16; ++i) {
-            const unsigned char* at = &padded[block + static_cast<size_t>(i) * 4];
-            w[i] =
-                (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
-        }
-        for (int i = 16; i < 64; ++i) {
-            const uint32_t s0 = rotate(w[i - 15], 7) ^ rotate(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            const uint32_t s1 = rotate(w[i - 2], 17) ^ rotate(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
-        uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5],
-                 g = state[6], h = state[7];
-        for (int i = 0; i < 64; ++i) {
-            const uint32_t t1 =
-                h + (rotate(e, 6) ^ rotate(e, 11) ^ rotate(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-            const uint32_t t2 =
-                (rotate(a, 2) ^ rotate(a, 13) ^ rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            h = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
-        }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
-        state[5] += f;
-        state[6] += g;
-        state[7] += h;
-    }
-    std::array<uint8_t, 32> digest{};
-    for (int i = 0; i < 32; ++i) digest[i] = static_cast<uint8_t>(state[i / 4] >> (24 - 8 * (i % 4)));
-    return digest;
-}
-
 }  // namespace
 
 std::string MathHelper::GetSHA256(std::string_view text) {
@@ -364,13 +301,16 @@ std::string MathHelper::GetSHA256(std::string_view text) {
             putUnit(cp);
         }
     }
-    const std::array<uint8_t, 32> digest = Sha256(bytes);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 digest failed");
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
-    hex.reserve(digest.size() * 2);
-    for (const uint8_t byte : digest) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 0x0F];
+    hex.reserve(digestLength * 2);
+    for (unsigned int k = 0; k < digestLength; ++k) {
+        hex += kHex[digest[k] >> 4];
+        hex += kHex[digest[k] & 0x0F];
     }
     return hex;
 }
