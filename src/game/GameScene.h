@@ -316,7 +316,8 @@ private:
     bool MainCandyInPlay() const;
 
     // The phases of the step (GameSceneStep.cpp, GameSceneAnchors.cpp, GameSceneStars.cpp).
-    void StepMechanisms(MechanismPhase phase, float delta);
+    // The rows from `first` to `last` in their order, each one pass over the mechanisms.
+    void StepMechanisms(MechanismPhase first, MechanismPhase last, float delta);
     void StepLevel();
     void StepCameraAndClock(float delta);
     void StepAnchors(float delta);

@@ -136,14 +136,6 @@ public:
     virtual bool Submerges(Vector point, float radius) const = 0;
 };
 
-// Hazard with edges: two line segments that set off a bomb crossing them (spikes).
-class IEdgeHazard {
-public:
-    using Edge = std::pair<Vector, Vector>;
-    virtual ~IEdgeHazard() = default;
-    virtual std::array<Edge, 2> CollisionEdges() const = 0;
-};
-
 // A bouncer as the flying candies see it: its two edges push a flying candy out. The bouncer keepers
 // (below) hand theirs to the flying candies, in the order they were made.
 class IBouncerBody {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,10 +52,12 @@ public:
     // The point of the first active body of the main candy, else its whole-body point; none without
     // candies.
     std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
-    // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
-    // or no match the last of them (a number that matches nothing is logged).
-    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number,
-                                                           bool quiet = false) const;
+    // Among the numbered bodies of the kind `attribute` names (INumberedBody): the first whose number
+    // matches ignoring case; for no number or no match the last of them (a number that matches nothing
+    // is logged).
+    std::shared_ptr<CandyContext> FindNumberedOrLast(std::string_view attribute,
+                                                     const std::optional<std::string>& number,
+                                                     bool quiet = false) const;
     // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
     void ResolveCollisions(float delta);
     // One rope's physics for `delta` seconds (already scaled by the level's rope speed): a candy the ants

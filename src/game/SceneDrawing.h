@@ -28,6 +28,8 @@ public:
     void ScreenOverlays();
     // Every registered mechanism's part of one layer, in registration order.
     void MechanismLayer(SceneDrawLayer layer);
+    // The layers from `first` to `last` in their order, each as MechanismLayer draws it.
+    void MechanismLayers(SceneDrawLayer first, SceneDrawLayer last);
 
     // The scale at which the texture covers the view at the camera's zoom; 1 when it cannot be told.
     float CoverScale(const Texture2D* texture) const;

@@ -35,11 +35,6 @@ struct FakeAntCarrier : IAntCarrier {
     Vector Velocity() const override { return velocity; }
 };
 
-struct FakeLightBulb : BaseElement, ILightBulb {
-    CandyContext* owner = nullptr;
-    void SetCandyOwner(CandyContext* candy) override { owner = candy; }
-};
-
 std::shared_ptr<CandyBody> MakeBody(Vector pos = {0.0f, 0.0f}, int role = CandyBody::WholeRole) {
     auto point = std::make_shared<ConstrainedPoint>();
     point->pos = pos;
@@ -398,17 +393,16 @@ TEST(CandyAttachmentsTest, AntsCarryAndTheCooldownEndsOnceAfterTheDrop) {
 
 // ---- The context and its pictures
 
-TEST(CandyContextTest, ConstructionOwnsTheBodyAndTellsALightBulb) {
-    auto bulb = std::make_shared<FakeLightBulb>();
-    auto body = std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), bulb);
+TEST(CandyContextTest, ConstructionOwnsTheBody) {
+    auto body =
+        std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), std::make_shared<BaseElement>());
     CandyContext context(body);
     EXPECT_EQ(body->Owner, &context);
-    EXPECT_EQ(bulb->owner, &context);
-    EXPECT_EQ(context.LightBulb().get(), static_cast<ILightBulb*>(bulb.get()));
     EXPECT_EQ(context.Capabilities, CandyCapabilities::Candy());
     EXPECT_EQ(context.Lifecycle.Presence(), CandyPresence::Present);
     EXPECT_EQ(context.Lifecycle.ActiveBodies(), (std::vector<std::shared_ptr<CandyBody>>{body}));
-    EXPECT_EQ(MakeCandy()->LightBulb(), nullptr);
+    EXPECT_FALSE(context.Numbered);
+    EXPECT_FALSE(context.selfDrawn);
 }
 
 TEST(CandyContextTest, HandCatchScaleAndVisuals) {

@@ -114,7 +114,6 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
              auto bubble = std::make_shared<Bubble>();  // as the ghost's bubble form does
              bubbles->Add(bubble);
              candy->WholeBody->Bubble = bubble;
-             candy->WholeBody->BubbleIsGhost = true;
              ghost->bubble = bubble.get();
          }},
         {"bubblePop", [&] { scene->Context().PopCandyBubble(candy->WholeBody.get()); }},

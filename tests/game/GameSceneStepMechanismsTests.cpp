@@ -29,7 +29,7 @@ using testing::Level;
 class ContactsPhase : public ILevelMechanism {
 public:
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override {
-        if (phase == MechanismPhase::HazardContacts) BombContacts::Step(context, delta);
+        if (phase == MechanismPhase::AfterStars8) BombContacts::Step(context, delta);
     }
 };
 

@@ -132,10 +132,15 @@ public:
     const ConstrainedPoint* mousePoint = nullptr;
 };
 
-// A hazard with two fixed edges, as spikes are.
-class FakeSpikes : public ILevelMechanism, public IEdgeHazard {
+// A hazard with two fixed edges, as spikes are: in the hazard phase it hands them to the bomb keepers.
+class FakeSpikes : public ILevelMechanism {
 public:
-    std::array<Edge, 2> CollisionEdges() const override { return edges; }
+    using Edge = IBombKeeper::Edge;
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override {
+        if (phase != MechanismPhase::AfterStars6) return;
+        for (const auto& keeper : context.InRole<IBombKeeper>())
+            keeper->DetonateBombsOnEdges(context, edges, delta);
+    }
     std::array<Edge, 2> edges{{{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}};
 };
 
@@ -213,7 +218,6 @@ protected:
         auto bomb = scene->CreateCandyContext(x, y, std::nullopt);
         bomb->Capabilities = CandyCapabilities::AxeAndBomb();
         bomb->Bomb = MechanismToken<ICandyBomb>();
-        bomb->bombNumber = "1";
         return bomb;
     }
     std::shared_ptr<CandyContext> AddAxe(float x, float y) {

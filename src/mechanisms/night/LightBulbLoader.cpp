@@ -59,10 +59,10 @@ std::shared_ptr<CandyContext> LightBulbLoader::Load(MechanismContext& context, c
     auto body = std::make_shared<CandyBody>(point, bulb);
     body->Main = bulb;
     auto candy = std::make_shared<CandyContext>(body);
-    candy->lightEmitterNumber = number;
+    bulb->SetCandyOwner(candy.get());
+    candy->Numbered = bulb;
     candy->Capabilities = CandyCapabilities::LightBulb();
-    candy->lightRadius = litRadius;
-    candy->isLightEmitter = true;
+    candy->selfDrawn = true;
     candy->pairDistance = LightCollisionRadius;
     context.AddCandy(candy);
     return candy;
@@ -76,7 +76,8 @@ void LightBulbLoader::Register(LevelObjectFactory& catalog) {
                       .cap = 16,
                       .work = 0.5,
                       .firstPass = true,
-                      .loader = load});
+                      .loader = load,
+                      .numberAttributes = {{"lightBulb", "bulbNumber"}, {"lightbulb", "bulbNumber"}}});
 }
 
 }  // namespace corvx

@@ -96,7 +96,7 @@ float RocketMechanism::WaterBrakeDivisor() {
 }
 
 void RocketMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Movers) {
+    if (phase == MechanismPhase::AfterStars5) {
         // A copy: a rocket's step may exhaust another.
         const auto all = rockets;
         for (const auto& rocket : all) {
@@ -108,7 +108,7 @@ void RocketMechanism::Step(MechanismContext& context, MechanismPhase phase, floa
                 rocket->flySound.reset();
             }
         }
-    } else if (phase == MechanismPhase::Carriers) {
+    } else if (phase == MechanismPhase::AfterStars10) {
         BrakeCarriedCandies(context, delta);
     }
 }
@@ -324,10 +324,10 @@ void RocketMechanism::CancelPendingTap() {
 }
 
 void RocketMechanism::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::RocketLayer) {
+    if (layer == SceneDrawLayer::BelowStand4) {
         for (const auto& rocket : rockets)
             if (rocket) rocket->DrawMarker();
-    } else if (layer == SceneDrawLayer::Rockets) {
+    } else if (layer == SceneDrawLayer::AboveStars) {
         for (const auto& rocket : rockets) {
             if (!rocket || rocket->ShrinkFinished()) continue;
             const auto candy = BoundCandy(context, *rocket);
