@@ -14,6 +14,7 @@
 #include "game/GameScene.h"
 #include "game/SceneEffects.h"
 #include "mechanisms/ants/AntTrailSegment.h"
+#include "mechanisms/bombs/BombMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -216,13 +217,13 @@ protected:
     std::shared_ptr<CandyContext> AddCandy(float x, float y) { return scene->CreateCandyContext(x, y, "2"); }
     std::shared_ptr<CandyContext> AddBomb(float x, float y) {
         auto bomb = scene->CreateCandyContext(x, y, std::nullopt);
-        bomb->Capabilities = CandyCapabilities::AxeAndBomb();
+        bomb->Capabilities = BombMechanism::Capabilities();
         bomb->Bomb = MechanismToken<ICandyBomb>();
         return bomb;
     }
     std::shared_ptr<CandyContext> AddAxe(float x, float y) {
         auto axe = scene->CreateCandyContext(x, y, std::nullopt);
-        axe->Capabilities = CandyCapabilities::AxeAndBomb();
+        axe->Capabilities = BombMechanism::Capabilities();
         axe->Axe = MechanismToken<ICandyAxe>();
         return axe;
     }

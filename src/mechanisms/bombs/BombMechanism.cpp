@@ -37,7 +37,7 @@ std::shared_ptr<CandyContext> CandyFor(std::shared_ptr<ConstrainedPoint> point,
     auto body = std::make_shared<CandyBody>(std::move(point), visual);
     body->Main = visual;
     auto candy = std::make_shared<CandyContext>(body);
-    candy->Capabilities = CandyCapabilities::AxeAndBomb();
+    candy->Capabilities = BombMechanism::Capabilities();
     candy->pairDistance = pairDistance;
     return candy;
 }
@@ -79,6 +79,12 @@ std::shared_ptr<CandyContext> BombMechanism::LoadBomb(MechanismContext& context,
     candy->Bomb = bomb;
     context.AddCandy(candy);
     return candy;
+}
+
+const std::shared_ptr<const CandyCapabilities>& BombMechanism::Capabilities() {
+    // Bits of CandyCapabilities' flags: transport, rocket, turning with ropes.
+    static const auto preset = CandyCapabilities::FromBits(1u << 8 | 1u << 9 | 1u << 15);
+    return preset;
 }
 
 void BombMechanism::Register(LevelObjectFactory& catalog) {
