@@ -117,7 +117,7 @@ void SceneDrawing::FiredGunCups() {
 void SceneDrawing::CandyBodies(bool wholeBodies) {
     const CandyContext* main =
         scene.sceneBodies.candies.empty() ? nullptr : scene.sceneBodies.candies[0].get();
-    const bool handHolding = scene.Starter().QuennetHandHolding();
+    const bool handHolding = scene.starter.QuennetHandHolding();
     for (const auto& body : scene.sceneBodies.ActiveBodies()) {
         if (!body->Visual || (body->Role == CandyBody::WholeRole) != wholeBodies) continue;
         if (!wholeBodies) {
