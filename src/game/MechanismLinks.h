@@ -10,11 +10,16 @@
 
 namespace corvx {
 
-class Rocket;
 class Grab;
 class CandyContext;
 class ConstrainedPoint;
 class BaseElement;
+
+// The rocket that carries a candy; kept by identity. The rockets family's rockets implement it.
+class ICandyRocket {
+public:
+    virtual ~ICandyRocket() = default;
+};
 
 // The bubble that wraps a candy body; kept by identity. The bubble family's bubbles implement it.
 class ICandyBubble {

@@ -99,17 +99,6 @@ std::shared_ptr<CandyBody> SceneBodies::BodyForPoint(const ConstrainedPoint* poi
     return found;
 }
 
-std::shared_ptr<CandyBody> SceneBodies::BodyCarryingRocket(const Rocket* rocket) const {
-    std::shared_ptr<CandyBody> found;
-    if (!rocket) return found;
-    ForEachActiveBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
-        if (!body->Owner || body->Owner->Lifecycle.Attachments.Rocket.get() != rocket) return true;
-        found = body;
-        return false;
-    });
-    return found;
-}
-
 std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
     if (candies.empty()) return nullptr;
     const auto bodies = candies[0]->Lifecycle.ActiveBodies();

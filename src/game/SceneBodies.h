@@ -48,7 +48,6 @@ public:
     std::shared_ptr<CandyContext> CandyForPoint(const ConstrainedPoint* point) const;
     // The active body with the point; none.
     std::shared_ptr<CandyBody> BodyForPoint(const ConstrainedPoint* point) const;
-    std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
     // The point of the first active body of the main candy, else its whole-body point; none without
     // candies.
     std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;

@@ -300,7 +300,7 @@ TEST(CandyLifecycleTest, ACandyInALanternCannotBeHidden) {
 // ---- Detach records
 
 TEST(CandyAttachmentsTest, DetachAllRecordsExactlyWhatWasAttached) {
-    const auto rocket = Handle<Rocket>();
+    const auto rocket = Handle<ICandyRocket>();
     const auto hand = Handle<ICandyHand>();
     const auto ants = std::make_shared<FakeAntCarrier>();
     const struct {
@@ -332,7 +332,7 @@ TEST(CandyAttachmentsTest, DetachAllRecordsExactlyWhatWasAttached) {
 TEST(CandyAttachmentsTest, TransportDetachKeepsTheRocketAndTheLantern) {
     auto candy = MakeCandy();
     CandyAttachments& a = candy->Lifecycle.Attachments;
-    const auto rocket = Handle<Rocket>();
+    const auto rocket = Handle<ICandyRocket>();
     const auto hand = Handle<ICandyHand>();
     const auto ants = std::make_shared<FakeAntCarrier>();
     a.BindRocket(rocket);
@@ -351,7 +351,7 @@ TEST(CandyAttachmentsTest, TransportDetachKeepsTheRocketAndTheLantern) {
 
 TEST(CandyAttachmentsTest, LanternCaptureRecordsTheOthersAndHoldsTheCandy) {
     CandyAttachments a;
-    const auto rocket = Handle<Rocket>();
+    const auto rocket = Handle<ICandyRocket>();
     a.BindRocket(rocket);
     EXPECT_TRUE(a.SuppressGravity());
     const CandyAttachmentSnapshot snapshot = a.CaptureInLantern();
@@ -363,8 +363,8 @@ TEST(CandyAttachmentsTest, LanternCaptureRecordsTheOthersAndHoldsTheCandy) {
 
 TEST(CandyAttachmentsTest, OnlyTheBoundRocketIsReleased) {
     CandyAttachments a;
-    const auto first = Handle<Rocket>();
-    const auto second = Handle<Rocket>();
+    const auto first = Handle<ICandyRocket>();
+    const auto second = Handle<ICandyRocket>();
     EXPECT_TRUE(a.BindRocket(first));
     EXPECT_TRUE(a.BindRocket(second));
     EXPECT_FALSE(a.TryReleaseRocket(first.get()));

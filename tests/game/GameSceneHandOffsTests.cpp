@@ -83,7 +83,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"rocketBinds",
          [&] {
              if (Holders(*candy, *mechanisms) == std::vector<std::string>{"free"})
-                 candy->Lifecycle.Attachments.BindRocket(MechanismToken<Rocket>());
+                 candy->Lifecycle.Attachments.BindRocket(MechanismToken<ICandyRocket>());
          }},
         {"rocketSpent", [&] { RocketMechanism::ExhaustRocketForCandy(scene->Context(), *candy); }},
         {"lantern",

@@ -96,10 +96,10 @@ public:
 
     bool BombDetonated(const ICandyBomb& bomb) const override { return exploded.count(&bomb) > 0; }
     void MarkBombDetonated(ICandyBomb& bomb) override { exploded.insert(&bomb); }
-    void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
-    void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
-    void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
-    bool DouseRocket(Rocket&) override { return false; }
+    void ExhaustRocket(ICandyRocket& rocket) override { exhausted.push_back(&rocket); }
+    void MoveRocketWith(ICandyRocket&, const ConstrainedPoint&) override {}
+    void ShowRocketAfterTransport(ICandyRocket&, float, const ConstrainedPoint&) override {}
+    bool DouseRocket(ICandyRocket&) override { return false; }
     bool IsHolding(const ICandyHand& hand) const override { return holding.count(&hand) > 0; }
     // As the hands do: a holding hand on the point lets go and its candy forgets it.
     void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool) override {
@@ -126,7 +126,7 @@ public:
     }
 
     std::set<const ICandyBomb*> exploded;
-    std::vector<Rocket*> exhausted;
+    std::vector<ICandyRocket*> exhausted;
     std::set<const ICandyHand*> holding;
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;

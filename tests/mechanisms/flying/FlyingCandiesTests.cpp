@@ -138,7 +138,7 @@ TEST_F(FlyingCandiesTest, BouncersHoldTheFollowerBackAndPushItOutAtRest) {
 }
 
 TEST_F(FlyingCandiesTest, BreakingTheWingsOfARocketCandyStopsItDeadWithFeathers) {
-    follower->Lifecycle.Attachments.BindRocket(MechanismToken<Rocket>());
+    follower->Lifecycle.Attachments.BindRocket(MechanismToken<ICandyRocket>());
     PointOf(follower).v = {50, 0};
     PointOf(follower).prevPos = {190, 150};
     flying->BreakWings(scene->Context(), *follower, true);
