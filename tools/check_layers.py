@@ -50,9 +50,6 @@ KNOWN_UPWARD_DECLARATIONS = {
     ("src/platform/IRenderBackend.h", "Texture2D"),
     ("src/platform/IAssetPlatform.h", "FontGeneric"),
     ("src/graphics/FontGeneric.h", "Image"),
-    # The candy model keeps the rocket that carries it by identity; it goes when the candy keeps the
-    # rocket-owner role instead.
-    ("src/game/MechanismLinks.h", "Rocket"),
 }
 
 # Sub-folders of mechanisms/ that hold what several families share (the rider roles of what belts carry and

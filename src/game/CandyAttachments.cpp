@@ -12,13 +12,13 @@ CandyAttachmentSnapshot CandyAttachments::CaptureInLantern() {
     return snapshot;
 }
 
-bool CandyAttachments::BindRocket(std::shared_ptr<corvx::Rocket> rocket) {
+bool CandyAttachments::BindRocket(std::shared_ptr<ICandyRocket> rocket) {
     if (!rocket) return false;
     Rocket = std::move(rocket);
     return true;
 }
 
-bool CandyAttachments::TryReleaseRocket(const corvx::Rocket* rocket) {
+bool CandyAttachments::TryReleaseRocket(const ICandyRocket* rocket) {
     if (rocket == nullptr || rocket != Rocket.get()) return false;
     Rocket.reset();
     return true;

@@ -11,7 +11,7 @@ namespace corvx {
 
 // What the attachments held at the moment of a detach; the scene releases those objects.
 struct CandyAttachmentSnapshot {
-    std::shared_ptr<corvx::Rocket> Rocket;
+    std::shared_ptr<ICandyRocket> Rocket;
     std::shared_ptr<IAntCarrier> AntCarrier;
     std::shared_ptr<ICandyHand> Hand;
     bool InLantern = false;
@@ -32,9 +32,9 @@ public:
     // A lantern takes the candy: gives back the rocket, the ant carrier and the hand, and drops them.
     CandyAttachmentSnapshot CaptureInLantern();
     // False for none; otherwise the rocket carries the candy (replacing any other).
-    bool BindRocket(std::shared_ptr<corvx::Rocket> rocket);
+    bool BindRocket(std::shared_ptr<ICandyRocket> rocket);
     // Only the bound rocket lets go.
-    bool TryReleaseRocket(const corvx::Rocket* rocket);
+    bool TryReleaseRocket(const ICandyRocket* rocket);
     // False for none; otherwise the segment carries the candy toward (x, y).
     bool BeginAntCarry(std::shared_ptr<IAntCarrier> segment, float x, float y, float cooldown,
                        float carryTime);
@@ -50,7 +50,7 @@ public:
     // The candy leaves play: gives back everything and drops it.
     CandyAttachmentSnapshot DetachAll();
 
-    std::shared_ptr<corvx::Rocket> Rocket;        // the rocket that carries the candy
+    std::shared_ptr<ICandyRocket> Rocket;         // the rocket that carries the candy
     std::shared_ptr<IAntCarrier> AntCarrier;      // the stretch of ant trail that carries it now
     std::shared_ptr<IAntCarrier> LastAntSegment;  // the stretch that carried it last; blocked until cooldown
     std::shared_ptr<ICandyHand> Hand;             // the mechanical hand that holds it

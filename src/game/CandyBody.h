@@ -34,16 +34,13 @@ public:
     CandyContext* Owner = nullptr;            // back-link: the context the body belongs to
     std::shared_ptr<BaseElement> Visual;      // the candy or half picture, or the bulb, axe or bomb itself
     std::shared_ptr<BaseElement> Main;  // the left-half picture; the object itself for bulbs, axes, bombs
-    std::shared_ptr<BaseElement> RightHalf;         // the right-half picture of a whole candy
-    std::shared_ptr<Animation> Highlight;           // the candy's highlight animation
-    std::shared_ptr<Animation> BubblePicture;       // a child of the body's picture
-    std::shared_ptr<Animation> GhostBubblePicture;  // likewise
-    std::shared_ptr<ICandyBubble> Bubble;           // the bubble that holds the body; none when free
+    std::shared_ptr<BaseElement> RightHalf;  // the right-half picture of a whole candy
+    std::shared_ptr<Animation> Highlight;    // the candy's highlight animation
+    std::shared_ptr<ICandyBubble> Bubble;    // the bubble that holds the body; none when free
     int Role = WholeRole;
     // Degrees the rope rotation lock turned the picture in its latest step; the scene keeps turning by
     // it and lets it decay while no rope turns the body.
     float ResidualRotation = 0;
-    bool BubbleIsGhost = false;  // the bubble belongs to a ghost
     // Mobile model: the top-left of the picture at the start of the scene step (where a mechanism that
     // catches a candy tests its box).
     Vector StepStartDrawPosition;

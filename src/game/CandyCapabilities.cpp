@@ -30,19 +30,8 @@ constexpr std::array<std::pair<std::string_view, Flag>, 16> kFlags{{
     {"CanRotateWithRopes", &CandyCapabilities::CanRotateWithRopes},
 }};
 
-std::shared_ptr<const CandyCapabilities> FromBits(unsigned bits) {
-    CandyCapabilities c;
-    for (size_t i = 0; i < kFlags.size(); ++i) c.*kFlags[i].second = (bits >> i & 1u) != 0;
-    return std::make_shared<const CandyCapabilities>(c);
-}
-
 // Bit i is flag i of the list above.
 constexpr unsigned kCandy = 0xFFFFu;
-// Grabbed by mouse and hand, transport, rocket, ants, candy collisions, water, snails.
-constexpr unsigned kLightBulb =
-    1u << 5 | 1u << 6 | 1u << 8 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 13 | 1u << 14;
-// Transport, rocket, turning with ropes.
-constexpr unsigned kAxeAndBomb = 1u << 8 | 1u << 9 | 1u << 15;
 
 }  // namespace
 
@@ -51,14 +40,10 @@ const std::shared_ptr<const CandyCapabilities>& CandyCapabilities::Candy() {
     return preset;
 }
 
-const std::shared_ptr<const CandyCapabilities>& CandyCapabilities::LightBulb() {
-    static const auto preset = FromBits(kLightBulb);
-    return preset;
-}
-
-const std::shared_ptr<const CandyCapabilities>& CandyCapabilities::AxeAndBomb() {
-    static const auto preset = FromBits(kAxeAndBomb);
-    return preset;
+std::shared_ptr<const CandyCapabilities> CandyCapabilities::FromBits(unsigned bits) {
+    CandyCapabilities c;
+    for (size_t i = 0; i < kFlags.size(); ++i) c.*kFlags[i].second = (bits >> i & 1u) != 0;
+    return std::make_shared<const CandyCapabilities>(c);
 }
 
 std::string CandyCapabilities::ToString() const {

@@ -1,5 +1,5 @@
-// The sixteen interactions a candy-like body takes part in, and the three shared presets: the candy,
-// the light bulb, and the axe and bomb (one preset object for both).
+// The sixteen interactions a candy-like body takes part in, and the candy's shared preset; a family
+// whose bodies hang and ride like candies keeps its own preset, made from bits (FromBits).
 #pragma once
 
 #include <cstddef>
@@ -27,10 +27,10 @@ struct CandyCapabilities {
     bool CanBeDraggedBySnail = false;
     bool CanRotateWithRopes = false;
 
-    // Shared, immutable presets.
+    // The candy's preset: every flag set; shared and immutable.
     static const std::shared_ptr<const CandyCapabilities>& Candy();
-    static const std::shared_ptr<const CandyCapabilities>& LightBulb();
-    static const std::shared_ptr<const CandyCapabilities>& AxeAndBomb();
+    // The capabilities whose flags are the bits (the first flag lowest, as Bits gives them).
+    static std::shared_ptr<const CandyCapabilities> FromBits(unsigned bits);
 
     bool operator==(const CandyCapabilities&) const = default;
     // "CandyCapabilities { CanCollectStars = True, ..., CanRotateWithRopes = False }"

@@ -16,7 +16,6 @@ CandyContext::CandyContext(std::shared_ptr<CandyBody> body)
       Capabilities(CandyCapabilities::Candy()) {
     if (!WholeBody) return;
     WholeBody->Owner = this;
-    if (auto bulb = LightBulb()) bulb->SetCandyOwner(this);
 }
 
 // A body's view reads its owner's capabilities, so it is made here, where the whole candy is known.
@@ -30,11 +29,6 @@ float CandyContext::DefaultCandyCollisionRadius() {
 
 bool CandyContext::IsAntAttachable() const {
     return Lifecycle.Presence() == CandyPresence::Present && Caps().CanAttachAnts;
-}
-
-std::shared_ptr<ILightBulb> CandyContext::LightBulb() const {
-    if (!WholeBody) return nullptr;
-    return std::dynamic_pointer_cast<ILightBulb>(WholeBody->Visual);
 }
 
 float CandyContext::InteractionRotation() const {

@@ -1,5 +1,6 @@
-// One candy-like thing of a level (a candy, a light bulb, an axe or a bomb): its whole body, its
-// lifecycle, what it may do, and the numbers by which ropes and other objects find it.
+// One candy-like thing of a level (a candy, or another family's body that hangs and rides like one):
+// its whole body, its lifecycle, what it may do, and the numbers by which ropes and other objects find
+// it.
 #pragma once
 
 #include <memory>
@@ -21,7 +22,7 @@ class SplitCandyState;
 
 class CandyContext {
 public:
-    // Becomes the body's owner, present with no split; a light bulb picture learns its context.
+    // Becomes the body's owner, present with no split.
     explicit CandyContext(std::shared_ptr<CandyBody> body);
     CandyContext(const CandyContext&) = delete;
     CandyContext& operator=(const CandyContext&) = delete;
@@ -30,8 +31,6 @@ public:
     static float DefaultCandyCollisionRadius();
     float CollisionRadius() const { return DefaultCandyCollisionRadius(); }
     bool IsAntAttachable() const;
-    // The whole body's picture when it is a light bulb.
-    std::shared_ptr<ILightBulb> LightBulb() const;
     bool IsFlying() const { return Flight && Flight->isFlying; }
     // Degrees: the rotation of the main picture (else the visual) for a body that turns with its ropes;
     // 0 otherwise.
@@ -52,17 +51,17 @@ public:
 
     std::shared_ptr<CandyBody> WholeBody;
     CandyLifecycle Lifecycle;
-    std::optional<std::string> candyNumber;  // the level's "candyNumber"; none for bulbs, axes, bombs
+    std::optional<std::string> candyNumber;  // the level's "candyNumber"; none for other bodies
     std::shared_ptr<const CandyCapabilities> Capabilities;
-    std::optional<std::string> lightEmitterNumber;  // a light bulb's number
-    std::optional<std::string> axeNumber;
-    std::shared_ptr<ICandyAxe> Axe;  // the axe this context stands for
-    std::optional<std::string> bombNumber;
+    // The body anchors name by a number of its kind, when it is one (its family sets it).
+    std::shared_ptr<INumberedBody> Numbered;
+    std::shared_ptr<ICandyAxe> Axe;       // the axe this context stands for
     std::shared_ptr<ICandyBomb> Bomb;     // the bomb this context stands for
     std::shared_ptr<CandyFlight> Flight;  // set for a flying candy
-    float lightRadius = 0;                // a light bulb's light radius
-    bool isLightEmitter = false;
-    // The candy-to-candy contact distance of bulbs (94.5), axes (96) and bombs (108); none for candies.
+    // Its family draws the body's picture in layers of its own and dresses it itself: the candy pass
+    // skips it and a bubble that holds it puts no picture on it.
+    bool selfDrawn = false;
+    // The candy-to-candy contact distance its family gives a body other than a candy; none for candies.
     std::optional<float> pairDistance;
 
 private:

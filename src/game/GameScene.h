@@ -251,12 +251,7 @@ public:
     // The level's start after a build: the HUD, the camera, the counters, the hand intro, the title.
     SceneLevelStart& Starter() { return starter; }
     // Where the level sits and how it was opened, as the game controller knows it.
-    struct LevelStartInfo {
-        int32_t pack = 0;
-        int32_t level = 0;
-        bool playtest = false;
-        bool mapPicker = false;
-    };
+    using LevelStartInfo = SceneLevelStartInfo;
     // The hand intro's end steps; the main candy's appearance restores its looks.
     void TimelineFinished(Timeline* timeline) override;
     // A key frame of a monster's idle loop that reports to the scene: the monsters' idle cadence
@@ -282,9 +277,6 @@ protected:
 private:
     friend class MechanismContext;     // the narrow view of the scene that mechanisms get
     friend class SceneElementLoaders;  // builds the level's objects into the scene's lists
-    friend class SceneLevelStart;      // starts a built level over the scene's lists
-    friend class SceneLevelEnd;        // ends the level over the scene's lists
-    friend class SceneDrawing;         // draws the parts of a frame from the scene's lists
 
     // --- the scene's own: tutorials ---
     // Tells the level's tutorials (game/tutorials/SceneTutorials.h) that the event happened to the body.
@@ -316,7 +308,8 @@ private:
     bool MainCandyInPlay() const;
 
     // The phases of the step (GameSceneStep.cpp, GameSceneAnchors.cpp, GameSceneStars.cpp).
-    void StepMechanisms(MechanismPhase phase, float delta);
+    // The rows from `first` to `last` in their order, each one pass over the mechanisms.
+    void StepMechanisms(MechanismPhase first, MechanismPhase last, float delta);
     void StepLevel();
     void StepCameraAndClock(float delta);
     void StepAnchors(float delta);
@@ -345,9 +338,33 @@ private:
     RopeCutting cutting{ropes, grabs};
     SceneMonsters monsters{targets, dispatcher};
     SceneElementLoaders loaders{*this};
-    SceneDrawing drawing{*this};
-    SceneLevelStart starter{*this};
-    SceneLevelEnd ending{*this};
+    SceneDrawing drawing{{sceneCamera,
+                          background,
+                          backgroundTexture,
+                          backgroundTint,
+                          extensionPanelTexture,
+                          extensionPanelOffsetY,
+                          level,
+                          input,
+                          mechanisms,
+                          context,
+                          sceneBodies,
+                          grabs,
+                          starter,
+                          targetSupport,
+                          targets,
+                          monsters,
+                          ropes,
+                          ropeDrawer,
+                          stars,
+                          frontEffectsPool,
+                          effectsPool,
+                          hud}};
+    SceneLevelStart starter{{*this, mechanisms, context, hud, sceneCamera, sceneBodies, level, levelStart,
+                             gravity, dispatcher, input, cutting, textures, outcome, effectsPool}};
+    SceneLevelEnd ending{{outcome, level, sceneBodies, monsters, targets, dispatcher, effectsPool, ropes,
+                          gameSceneDelegate, bursts, context, [this] { CancelTouchesForLevelEnd(); },
+                          [this] { return BurstSite(); }}};
     // State only the scene's own operations use.
     MechanismRegistry mechanisms;  // in registration order
     std::shared_ptr<Texture2D> backgroundTexture;

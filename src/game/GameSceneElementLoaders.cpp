@@ -54,38 +54,54 @@ std::string SpeltNumber(std::string_view number) {
     return spelt;
 }
 
-// The numbers of the bombs, axes and light bulbs a level's anchors may name, before they are built.
+// The anchor attributes that name a numbered body (INumberedBody) rather than a candy: a body the
+// anchor is bound to (it falls back to the last of its kind), else one tried before the candy number
+// in this order.
+constexpr std::string_view kBoundNumber = "bulbNumber";
+constexpr std::string_view kFirstNumber = "bombNumber";
+constexpr std::string_view kSecondNumber = "axeNumber";
+
+// The numbers of the numbered bodies a level's anchors may name, by their number attribute, before
+// they are built.
 struct NamedBodies {
-    std::set<std::string, std::less<>> bombs, axes, bulbs;
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> byAttribute;
+    bool Has(std::string_view attribute, std::string_view number) const {
+        const auto found = byAttribute.find(attribute);
+        return found != byAttribute.end() && found->second.contains(number);
+    }
 };
 
-// The body an anchor's rope ends on, found as RopeEndOf finds it but before the bombs, axes and bulbs
-// are built: what the budget counts a body's ropes by (a kind letter, then the body's number).
+// The body an anchor's rope ends on, found as RopeEndOf finds it but before the numbered bodies are
+// built: what the budget counts a body's ropes by (a kind, then the body's number).
 std::string RopeBodyKey(const GrabElement& g, const NamedBodies& named, const SceneBodies& bodies) {
     std::string key;
-    const auto keyed = [&key](char kind, std::string_view number) {
-        key.push_back(kind);
+    const auto keyed = [&key](std::string_view kind, std::string_view number) {
+        key.append(kind);
         key.append(number);
         return key;
     };
+    const auto numbered = [&keyed](std::string_view attribute, std::string_view number) {
+        return keyed("n" + std::string(attribute) + ":", number);
+    };
     if (g.bindBulb) {
         const std::string number = SpeltNumber(g.bulbNumber);
-        return keyed('l', named.bulbs.contains(number) ? std::string_view(number) : std::string_view());
+        return numbered(kBoundNumber,
+                        named.Has(kBoundNumber, number) ? std::string_view(number) : std::string_view());
     }
     if (g.bombed && g.bombNumber) {
         const std::string number = SpeltNumber(*g.bombNumber);
-        if (named.bombs.contains(number)) return keyed('b', number);
+        if (named.Has(kFirstNumber, number)) return numbered(kFirstNumber, number);
     }
     if (g.axeNumber) {
         const std::string number = SpeltNumber(*g.axeNumber);
-        if (named.axes.contains(number)) return keyed('a', number);
+        if (named.Has(kSecondNumber, number)) return numbered(kSecondNumber, number);
     }
     if (g.candyNumber)
         for (size_t i = 0; i < bodies.candies.size(); ++i)
             if (bodies.candies[i] && NumbersMatch(bodies.candies[i]->candyNumber, g.candyNumber))
-                return keyed('c', std::to_string(i));
+                return keyed("c", std::to_string(i));
     // A split candy's chosen half, else the first candy.
-    return keyed('p', g.part ? std::string_view(*g.part) : std::string_view());
+    return keyed("p", g.part ? std::string_view(*g.part) : std::string_view());
 }
 
 std::shared_ptr<ConstrainedPoint> PointOf(const std::shared_ptr<CandyContext>& candy) {
@@ -205,28 +221,25 @@ std::shared_ptr<CandyContext> SceneElementLoaders::FindCandyByNumber(
     return nullptr;
 }
 
+std::shared_ptr<CandyContext> SceneElementLoaders::FindNumbered(std::string_view attribute,
+                                                                const std::string& number) const {
+    for (const auto& candy : scene.sceneBodies.candies)
+        if (candy && candy->Numbered && candy->Numbered->NumberAttribute() == attribute &&
+            NumbersMatch(candy->Numbered->Number(), number))
+            return candy;
+    return nullptr;
+}
+
 std::shared_ptr<ConstrainedPoint> SceneElementLoaders::RopeEndOf(const GrabElement& g, bool quiet) const {
     if (scene.sceneBodies.candies.empty()) return nullptr;
-    // A bomb, else an axe, else a candy found by number; a light bulb when bound to one; the chosen half
-    // of a split candy; else the first candy.
+    // The two numbered bodies in their order, else a candy found by number; the bound numbered body
+    // when the anchor is bound to one; the chosen half of a split candy; else the first candy.
     std::shared_ptr<ConstrainedPoint> found;
-    if (g.bombed && g.bombNumber) {
-        for (const auto& candy : scene.sceneBodies.candies)
-            if (candy && NumbersMatch(candy->bombNumber, g.bombNumber)) {
-                found = PointOf(candy);
-                break;
-            }
-    }
-    if (!found && g.axeNumber) {
-        for (const auto& candy : scene.sceneBodies.candies)
-            if (candy && NumbersMatch(candy->axeNumber, g.axeNumber)) {
-                found = PointOf(candy);
-                break;
-            }
-    }
+    if (g.bombed && g.bombNumber) found = PointOf(FindNumbered(kFirstNumber, *g.bombNumber));
+    if (!found && g.axeNumber) found = PointOf(FindNumbered(kSecondNumber, *g.axeNumber));
     if (!found && g.candyNumber) found = PointOf(FindCandyByNumber(g.candyNumber));
     std::shared_ptr<ConstrainedPoint> end =
-        g.bindBulb ? PointOf(scene.sceneBodies.FindLightEmitterByNumber(g.bulbNumber, quiet)) : found;
+        g.bindBulb ? PointOf(scene.sceneBodies.FindNumberedOrLast(kBoundNumber, g.bulbNumber, quiet)) : found;
     if (!end) end = SplitHalfPoint(scene, g.part);
     if (!end) end = PointOf(scene.sceneBodies.candies[0]);
     return end;
@@ -409,11 +422,9 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     NamedBodies named;
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling())
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
-            const std::string_view name = element.name();
-            if (name == "bomb") named.bombs.insert(SpeltNumber(element.attribute("bombNumber").value()));
-            if (name == "axe") named.axes.insert(SpeltNumber(element.attribute("axeNumber").value()));
-            if (name == "lightBulb" || name == "lightbulb")
-                named.bulbs.insert(SpeltNumber(element.attribute("bulbNumber").value()));
+            if (const std::string* attribute = scene.factory.NumberAttributeOf(element.name()))
+                named.byAttribute[*attribute].insert(
+                    SpeltNumber(element.attribute(attribute->c_str()).value()));
         }
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
         if (layer.type() != pugi::node_element) continue;

@@ -23,9 +23,9 @@ public:
     static constexpr LogEvent ValueClamped{
         1306, "LevelValueClamped", LogLevel::Warning,
         "Level value {Name} {Value} is outside {Min}..{Max}; {Used} is used"};
-    static constexpr LogEvent LightBulbNumberUnmatched{
-        1307, "LightBulbNumberUnmatched", LogLevel::Warning,
-        "Light bulb number {Number} matches no light bulb of the level; the last light bulb is used"};
+    static constexpr LogEvent NumberedBodyUnmatched{
+        1307, "NumberedBodyUnmatched", LogLevel::Warning,
+        "Anchor's {Attribute} {Number} matches no body of its kind in the level; the last one is used"};
     static constexpr LogEvent TooManyRopes{
         1309, "TooManyRopes", LogLevel::Error,
         "Level has more than {Limit} ropes, or more than {PerCandy} on one candy; the rest are not tied"};

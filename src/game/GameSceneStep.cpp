@@ -63,8 +63,10 @@ void GameScene::AddMechanism(std::shared_ptr<ILevelMechanism> mechanism) {
     mechanisms.Add(std::move(mechanism));
 }
 
-void GameScene::StepMechanisms(MechanismPhase phase, float delta) {
-    for (const auto& mechanism : mechanisms.Snapshot()) mechanism->Step(context, phase, delta);
+void GameScene::StepMechanisms(MechanismPhase first, MechanismPhase last, float delta) {
+    for (auto phase = static_cast<int32_t>(first); phase <= static_cast<int32_t>(last); ++phase)
+        for (const auto& mechanism : mechanisms.Snapshot())
+            mechanism->Step(context, static_cast<MechanismPhase>(phase), delta);
 }
 
 void GameScene::Update(float) {
@@ -101,19 +103,17 @@ void GameScene::StepLevel() {
     }
 
     BaseElement::Update(dt);
-    StepMechanisms(MechanismPhase::TimeFreezeVisuals, dt);
-    StepMechanisms(MechanismPhase::FlyingCandyWings, dt);
+    StepMechanisms(MechanismPhase::AfterElements1, MechanismPhase::AfterElements2, dt);
     // Held here: a call may empty the scene's dispatcher by replacing it.
     if (const std::shared_ptr<DelayedDispatcher> calls = dispatcher) calls->Update(dt);
     input.UpdatePointerGestureVisuals(dt);
-    StepMechanisms(MechanismPhase::Effects, dt);
-    StepMechanisms(MechanismPhase::Water, dt);
+    StepMechanisms(MechanismPhase::BeforeCamera1, MechanismPhase::BeforeCamera2, dt);
     StepCameraAndClock(dt);
 
     // Before the ropes and the points: a flying candy whose step is blocked hovers through them.
-    StepMechanisms(MechanismPhase::FlyingCandies, dt);
+    StepMechanisms(MechanismPhase::BeforeRopes, MechanismPhase::BeforeRopes, dt);
     StepAnchors(dt);
-    StepMechanisms(MechanismPhase::RopeRiders, dt);
+    StepMechanisms(MechanismPhase::AfterRopes, MechanismPhase::AfterRopes, dt);
     if (sceneBodies.connectorRope && RopeSteps(*sceneBodies.connectorRope))
         sceneBodies.StepRope(*sceneBodies.connectorRope, dt * ropePhysicsSpeed);
     StepCandies(dt);
@@ -123,22 +123,9 @@ void GameScene::StepLevel() {
             if (target && target->element) target->element->Update(dt);
         monsters.Step(dt);
     }
-    StepMechanisms(MechanismPhase::NightLighting, dt);
-    StepMechanisms(MechanismPhase::Conveyors, dt);
-    StepMechanisms(MechanismPhase::AntTrails, dt);
+    StepMechanisms(MechanismPhase::AfterMonsters1, MechanismPhase::AfterMonsters3, dt);
     StepStars(dt);
-    for (MechanismPhase phase :
-         {MechanismPhase::Bubbles, MechanismPhase::Ghosts, MechanismPhase::PumpsAndTubes,
-          MechanismPhase::Hands, MechanismPhase::Movers, MechanismPhase::Hazards})
-        StepMechanisms(phase, dt);
-    // After the bouncers' own collisions with the other bodies: the bouncers push flying candies out,
-    // then bombs go off and axes break candies.
-    StepMechanisms(MechanismPhase::BouncerPush, dt);
-    StepMechanisms(MechanismPhase::HazardContacts, dt);
-    StepMechanisms(MechanismPhase::Buoyancy, dt);
-    StepMechanisms(MechanismPhase::Carriers, dt);
-    // The ants, not the physics, place the candies they carry.
-    StepMechanisms(MechanismPhase::AntCarry, dt);
+    StepMechanisms(MechanismPhase::AfterStars1, MechanismPhase::AfterStars11, dt);
     bursts.RetireEmpty();
 
     StepMouths(dt);

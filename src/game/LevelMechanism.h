@@ -1,10 +1,9 @@
-// What the scene step and the touch handlers ask of a level mechanism (bubbles, pumps, rockets, discs,
-// spikes, ...). Each mechanism's loader (found in the mechanism catalog by element name) registers its
-// object with the scene (MechanismContext::AddMechanism); the scene then calls every registered
-// mechanism, in registration order, in each phase of its step, for each touch and in each draw layer,
-// handing it the MechanismContext: what a mechanism may see and change of the scene. A mechanism
-// overrides only the phases it acts in; the rest do nothing. Beyond these calls a mechanism takes roles
-// (MechanismRoles.h) by deriving from their interfaces too.
+// What the scene step and the touch handlers ask of a level mechanism. Each mechanism's loader (found in the
+// mechanism catalog by element name) registers its object with the scene (MechanismContext::AddMechanism);
+// the scene then calls every registered mechanism, in registration order, in each phase of its step, for each
+// touch and in each draw layer, handing it the MechanismContext: what a mechanism may see and change of the
+// scene. A mechanism overrides only the phases it acts in; the rest do nothing. Beyond these calls a
+// mechanism takes roles (MechanismRoles.h) by deriving from their interfaces too.
 #pragma once
 
 #include <cstdint>
@@ -16,33 +15,39 @@ namespace corvx {
 
 class MechanismContext;
 
-// The phases of one scene step in which mechanisms act, in the order the step runs them.
+// The places in one scene step (GameScene::StepLevel) where mechanisms act. The step runs the rows in
+// the order they are listed here, each as one pass over the mechanisms in load order; the names say
+// what of the scene's own step lies around them, and a numbered row runs before the next number. A
+// family steps in the rows it needs and ignores the others; a new family picks the row whose place
+// suits it (the same row as another family: after it when loaded later), or adds one here and calls it
+// from the step.
 enum class MechanismPhase : int32_t {
-    TimeFreezeVisuals = 0,  // pause switchers, the freeze wave, bubble and wing sync
-    Effects = 1,            // pollen and the gravity switch's earth pictures
-    Water = 2,              // the water surface, splashes and underwater checks
-    NightLighting = 3,      // light emitter physics and star lighting
-    Conveyors = 4,          // belts
-    Bubbles = 5,
-    Ghosts = 6,
-    PumpsAndTubes = 7,  // pumps, bamboo tubes
-    Hands = 8,          // mechanical hands
-    Movers = 9,         // steam tubes, lanterns, discs and wheels, mice, teleport hats, rockets
-    Hazards = 10,       // axes, bombs, barriers, spikes, bouncers
-    Buoyancy = 11,      // the water level and what floats in it
-    Carriers = 12,      // snails, bubble lift, rocket damping
-    RopeRiders = 13,    // right after the anchors and their ropes: spiders crawl, suction mounts stick
-    AntTrails = 14,     // right after the conveyors: the ants walk and take, hand on or drop candies
-    AntCarry = 15,      // right after the carriers: the ants place the candies they carry
-    // Right after the bouncers pushed the flying candies out (BouncerPush): the bombs' and axes'
-    // contacts.
-    HazardContacts = 16,
-    // Right after the time freeze's pictures: the flying candies' wings flap unless time is frozen.
-    FlyingCandyWings = 17,
-    // Before the anchors and their ropes: the flying candies keep formation with their leaders.
-    FlyingCandies = 18,
-    // Right after the hazards, before their contacts: the bouncers push flying candies out.
-    BouncerPush = 19,
+    // After the scene's elements, before its delayed calls and the finger traces.
+    AfterElements1,
+    AfterElements2,
+    // After the finger traces, before the camera and the level clock.
+    BeforeCamera1,
+    BeforeCamera2,
+    // Before the anchors and their ropes.
+    BeforeRopes,
+    // Right after the anchors and their ropes, before the link rope and the candies' points.
+    AfterRopes,
+    // After the candies' points and the monsters, before the stars.
+    AfterMonsters1,
+    AfterMonsters2,
+    AfterMonsters3,
+    // After the stars, before the mouths, eating and the off-screen check.
+    AfterStars1,
+    AfterStars2,
+    AfterStars3,
+    AfterStars4,
+    AfterStars5,
+    AfterStars6,
+    AfterStars7,
+    AfterStars8,
+    AfterStars9,
+    AfterStars10,
+    AfterStars11,
 };
 
 // What a touch did to a mechanism.

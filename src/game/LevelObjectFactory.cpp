@@ -35,6 +35,14 @@ bool LevelObjectFactory::IsFirstPass(std::string_view elementName) const {
     return found != byName.end() && families[found->second.family].firstPass;
 }
 
+const std::string* LevelObjectFactory::NumberAttributeOf(std::string_view elementName) const {
+    const auto found = byName.find(elementName);
+    if (found == byName.end()) return nullptr;
+    const auto& attributes = families[found->second.family].numberAttributes;
+    const auto attribute = attributes.find(elementName);
+    return attribute == attributes.end() ? nullptr : &attribute->second;
+}
+
 bool LevelObjectFactory::Load(MechanismContext& context, const pugi::xml_node& element,
                               const LevelPlacement& placement) const {
     const auto found = byName.find(std::string_view(element.name()));

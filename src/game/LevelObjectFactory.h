@@ -41,9 +41,12 @@ public:
         // bench/MechanismCapsBench.cpp); each element weighs work / cap against the level's budget
         // (GameSceneLimits::MaxLevelWork).
         double work = 0;
-        // Bodies that other objects refer to by number (light bulbs, axes, bombs): built before the rest.
+        // Bodies that other objects refer to by number: built before the rest.
         bool firstPass = false;
         Loader loader;  // loads any of its elements
+        // For bodies anchors name by number (INumberedBody): each element name with the attribute that
+        // carries its number. The object walk notes the numbers before the bodies are built.
+        std::map<std::string, std::string, std::less<>> numberAttributes{};
     };
 
     // Registers the family; a later family with one of its element names replaces that name.
@@ -79,6 +82,8 @@ public:
     const Cap* CapFor(std::string_view elementName) const;
     // The element name belongs to a family built before the rest.
     bool IsFirstPass(std::string_view elementName) const;
+    // The attribute that carries the number of the element's body (Family::numberAttributes); none.
+    const std::string* NumberAttributeOf(std::string_view elementName) const;
 
     // "tutorial01" to "tutorial11" and "tutorialText": collected and handed over last.
     static bool IsTutorialElement(std::string_view elementName);

@@ -3,15 +3,23 @@
 // interfaces below are all the candy model asks of them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/ValueTypes.h"
 
 namespace corvx {
 
-class Rocket;
 class Grab;
 class CandyContext;
 class ConstrainedPoint;
 class BaseElement;
+
+// The rocket that carries a candy; kept by identity. The rockets family's rockets implement it.
+class ICandyRocket {
+public:
+    virtual ~ICandyRocket() = default;
+};
 
 // The bubble that wraps a candy body; kept by identity. The bubble family's bubbles implement it.
 class ICandyBubble {
@@ -64,13 +72,17 @@ public:
     virtual ~ICandyBomb() = default;
 };
 
-// A light bulb hanging like a candy: the picture of its candy body. The light bulbs implement it
-// beside their element class.
-class ILightBulb {
+// A candy-like body other than a candy that anchors tie their ropes to by a number: its family builds
+// it in the level's first pass (LevelObjectFactory::Family::numberAttributes), implements this beside
+// its element class and hands it to the body's context (CandyContext::Numbered).
+class INumberedBody {
 public:
-    virtual ~ILightBulb() = default;
-    // The candy context that stands for the bulb; a back-link that never owns.
-    virtual void SetCandyOwner(CandyContext* owner) = 0;
+    virtual ~INumberedBody() = default;
+    // The attribute that carries the number, both in the body's own element and in an anchor's element
+    // that names a body of its kind.
+    virtual std::string_view NumberAttribute() const = 0;
+    // The number its element gave it; empty when none.
+    virtual const std::string& Number() const = 0;
 };
 
 }  // namespace corvx

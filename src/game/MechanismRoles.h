@@ -82,14 +82,14 @@ class IRocketOwner {
 public:
     virtual ~IRocketOwner() = default;
     // It flies off on its own (spent) with its flame out.
-    virtual void ExhaustRocket(Rocket& rocket) = 0;
+    virtual void ExhaustRocket(ICandyRocket& rocket) = 0;
     // The rocket's physics point takes the candy point's position and motion.
-    virtual void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) = 0;
+    virtual void MoveRocketWith(ICandyRocket& rocket, const ConstrainedPoint& candyPoint) = 0;
     // The rocket of a candy leaving a transport shows again, pointing `degrees`.
-    virtual void ShowRocketAfterTransport(Rocket& rocket, float degrees,
+    virtual void ShowRocketAfterTransport(ICandyRocket& rocket, float degrees,
                                           const ConstrainedPoint& candyPoint) = 0;
     // Water puts out a flying rocket: true when this one was flying and is now spent.
-    virtual bool DouseRocket(Rocket& rocket) = 0;
+    virtual bool DouseRocket(ICandyRocket& rocket) = 0;
 };
 
 // What the window shows of the level, handed on whenever the camera is fitted: the view's size in the
@@ -134,14 +134,6 @@ class IWaterVolume {
 public:
     virtual ~IWaterVolume() = default;
     virtual bool Submerges(Vector point, float radius) const = 0;
-};
-
-// Hazard with edges: two line segments that set off a bomb crossing them (spikes).
-class IEdgeHazard {
-public:
-    using Edge = std::pair<Vector, Vector>;
-    virtual ~IEdgeHazard() = default;
-    virtual std::array<Edge, 2> CollisionEdges() const = 0;
 };
 
 // A bouncer as the flying candies see it: its two edges push a flying candy out. The bouncer keepers

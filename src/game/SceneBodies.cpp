@@ -99,17 +99,6 @@ std::shared_ptr<CandyBody> SceneBodies::BodyForPoint(const ConstrainedPoint* poi
     return found;
 }
 
-std::shared_ptr<CandyBody> SceneBodies::BodyCarryingRocket(const Rocket* rocket) const {
-    std::shared_ptr<CandyBody> found;
-    if (!rocket) return found;
-    ForEachActiveBody(std::nullopt, [&](const std::shared_ptr<CandyBody>& body) {
-        if (!body->Owner || body->Owner->Lifecycle.Attachments.Rocket.get() != rocket) return true;
-        found = body;
-        return false;
-    });
-    return found;
-}
-
 std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
     if (candies.empty()) return nullptr;
     const auto bodies = candies[0]->Lifecycle.ActiveBodies();
@@ -117,18 +106,20 @@ std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
     return candies[0]->WholeBody ? candies[0]->WholeBody->Point : nullptr;
 }
 
-std::shared_ptr<CandyContext> SceneBodies::FindLightEmitterByNumber(const std::optional<std::string>& number,
-                                                                    bool quiet) const {
+std::shared_ptr<CandyContext> SceneBodies::FindNumberedOrLast(std::string_view attribute,
+                                                              const std::optional<std::string>& number,
+                                                              bool quiet) const {
     std::shared_ptr<CandyContext> last;
     for (const auto& candy : candies) {
-        if (!candy->isLightEmitter || !candy->LightBulb()) continue;
-        if (number && !number->empty() && candy->lightEmitterNumber &&
-            ParsingHelpers::EqualsIgnoreAsciiCase(*candy->lightEmitterNumber, *number))
+        if (!candy->Numbered || candy->Numbered->NumberAttribute() != attribute) continue;
+        if (number && !number->empty() &&
+            ParsingHelpers::EqualsIgnoreAsciiCase(candy->Numbered->Number(), *number))
             return candy;
         last = candy;
     }
     if (number && !number->empty() && !quiet)
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LightBulbNumberUnmatched, *number);
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::NumberedBodyUnmatched, attribute,
+                   *number);
     return last;
 }
 

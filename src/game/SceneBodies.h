@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,14 +48,15 @@ public:
     std::shared_ptr<CandyContext> CandyForPoint(const ConstrainedPoint* point) const;
     // The active body with the point; none.
     std::shared_ptr<CandyBody> BodyForPoint(const ConstrainedPoint* point) const;
-    std::shared_ptr<CandyBody> BodyCarryingRocket(const Rocket* rocket) const;
     // The point of the first active body of the main candy, else its whole-body point; none without
     // candies.
     std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
-    // Among the light emitters with a bulb: the first whose number matches ignoring case; for no number
-    // or no match the last of them (a number that matches nothing is logged).
-    std::shared_ptr<CandyContext> FindLightEmitterByNumber(const std::optional<std::string>& number,
-                                                           bool quiet = false) const;
+    // Among the numbered bodies of the kind `attribute` names (INumberedBody): the first whose number
+    // matches ignoring case; for no number or no match the last of them (a number that matches nothing
+    // is logged).
+    std::shared_ptr<CandyContext> FindNumberedOrLast(std::string_view attribute,
+                                                     const std::optional<std::string>& number,
+                                                     bool quiet = false) const;
     // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
     void ResolveCollisions(float delta);
     // One rope's physics for `delta` seconds (already scaled by the level's rope speed): a candy the ants

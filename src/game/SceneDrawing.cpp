@@ -85,6 +85,11 @@ void SceneDrawing::MechanismLayer(SceneDrawLayer layer) {
         if (mechanism) mechanism->DrawLayer(scene.context, layer);
 }
 
+void SceneDrawing::MechanismLayers(SceneDrawLayer first, SceneDrawLayer last) {
+    for (auto layer = static_cast<int32_t>(first); layer <= static_cast<int32_t>(last); ++layer)
+        MechanismLayer(static_cast<SceneDrawLayer>(layer));
+}
+
 void SceneDrawing::AnchorsBack() {
     // The main candy in a lantern or in a mouse's mouth cannot be reached by a gun's rope.
     const CandyContext* main =
@@ -112,7 +117,7 @@ void SceneDrawing::FiredGunCups() {
 void SceneDrawing::CandyBodies(bool wholeBodies) {
     const CandyContext* main =
         scene.sceneBodies.candies.empty() ? nullptr : scene.sceneBodies.candies[0].get();
-    const bool handHolding = scene.Starter().QuennetHandHolding();
+    const bool handHolding = scene.starter.QuennetHandHolding();
     for (const auto& body : scene.sceneBodies.ActiveBodies()) {
         if (!body->Visual || (body->Role == CandyBody::WholeRole) != wholeBodies) continue;
         if (!wholeBodies) {
@@ -120,7 +125,7 @@ void SceneDrawing::CandyBodies(bool wholeBodies) {
             continue;
         }
         if (const CandyContext* owner = body->Owner) {
-            if (owner->isLightEmitter || owner->Lifecycle.Attachments.InLantern) continue;
+            if (owner->selfDrawn || owner->Lifecycle.Attachments.InLantern) continue;
             if (handHolding && owner == main) continue;
         }
         body->Visual->x = body->Point->pos.X;
@@ -210,20 +215,18 @@ void SceneDrawing::BackgroundLayers() {
 }
 
 void SceneDrawing::MonstersAndMechanisms() {
-    MechanismLayer(SceneDrawLayer::Pollen);
-    MechanismLayer(SceneDrawLayer::GravityButtons);
-    MechanismLayer(SceneDrawLayer::MouseHoles);
+    MechanismLayers(SceneDrawLayer::BelowStand1, SceneDrawLayer::BelowStand3);
     Renderer::SetColor(Color::White);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
 
-    // The monsters on their stands, the water's back between the first stand and the first monster.
-    MechanismLayer(SceneDrawLayer::RocketLayer);
+    // The monsters on their stands, with a layer between the first stand and the monsters.
+    MechanismLayer(SceneDrawLayer::BelowStand4);
     const std::shared_ptr<BaseElement> firstSupport =
         scene.targetSupport
             ? scene.targetSupport
             : (!scene.targets.empty() && scene.targets[0] ? scene.targets[0]->support : nullptr);
     if (firstSupport) firstSupport->Draw();
-    MechanismLayer(SceneDrawLayer::WaterBack);
+    MechanismLayer(SceneDrawLayer::BelowMonsters);
     for (size_t i = 0; i < scene.targets.size(); ++i) {
         const auto& target = scene.targets[i];
         if (!target) continue;
@@ -232,24 +235,17 @@ void SceneDrawing::MonstersAndMechanisms() {
     }
     scene.monsters.DrawOverlays();
 
-    for (const SceneDrawLayer layer :
-         {SceneDrawLayer::TutorialTexts, SceneDrawLayer::Tutorials, SceneDrawLayer::AntPaths,
-          SceneDrawLayer::Razors, SceneDrawLayer::Discs, SceneDrawLayer::Conveyors, SceneDrawLayer::Bubbles,
-          SceneDrawLayer::Pumps, SceneDrawLayer::Spikes, SceneDrawLayer::TimeFreezeSwitches,
-          SceneDrawLayer::Bouncers, SceneDrawLayer::BambooTubes, SceneDrawLayer::HandsBack})
-        MechanismLayer(layer);
-    // Only the last hand that holds a candy shows its claw under it.
+    MechanismLayers(SceneDrawLayer::Objects1, SceneDrawLayer::Objects13);
+    // Only the last mechanism that holds a candy draws what lies under it.
     const MechanismRegistry::List drawn = scene.mechanisms.Snapshot();
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (!*it || !(*it)->HoldsCandy()) continue;
-        (*it)->DrawLayer(scene.context, SceneDrawLayer::HeldClawBack);
+        (*it)->DrawLayer(scene.context, SceneDrawLayer::HeldCandyBack);
         break;
     }
-    for (const SceneDrawLayer layer : {SceneDrawLayer::Mice, SceneDrawLayer::Socks,
-                                       SceneDrawLayer::SteamTubesBack, SceneDrawLayer::Lanterns})
-        MechanismLayer(layer);
+    MechanismLayers(SceneDrawLayer::Objects14, SceneDrawLayer::Objects17);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    MechanismLayer(SceneDrawLayer::Ghosts);
+    MechanismLayer(SceneDrawLayer::Objects18);
 }
 
 void SceneDrawing::AnchorsAndRopes() {
@@ -259,7 +255,7 @@ void SceneDrawing::AnchorsAndRopes() {
         for (const RopeEntry& entry : scene.ropes->Entries())
             if (entry.rope && !entry.rope->drawer) entry.rope->drawer = scene.ropeDrawer;
     }
-    MechanismLayer(SceneDrawLayer::Stains);
+    MechanismLayer(SceneDrawLayer::BelowAnchors);
     AnchorsBack();
     for (const auto& grab : scene.grabs) {
         if (!grab) continue;
@@ -271,29 +267,27 @@ void SceneDrawing::AnchorsAndRopes() {
     Renderer::SetColor(Color::White);
     FiredGunCups();
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
-    MechanismLayer(SceneDrawLayer::LightEmitterLights);
+    MechanismLayer(SceneDrawLayer::AboveAnchors);
 }
 
 void SceneDrawing::StarsAndFrontEffects() {
     for (const auto& star : scene.stars)
         if (star) star->Draw();
     if (scene.frontEffectsPool) DrawPoolChildren(*scene.frontEffectsPool);
-    MechanismLayer(SceneDrawLayer::Rockets);
+    MechanismLayer(SceneDrawLayer::AboveStars);
 }
 
 void SceneDrawing::CandiesAndHolders() {
-    // Candies: whole bodies with their highlight, the held candies' fingers, the snails, then the halves
-    // of split candies.
+    // Candies: whole bodies with their highlight, what lies over a held candy, a layer over the candies,
+    // then the halves of split candies.
     CandyBodies(true);
     for (const auto& mechanism : scene.mechanisms)
         if (mechanism && mechanism->HoldsCandy())
-            mechanism->DrawLayer(scene.context, SceneDrawLayer::HandFingers);
-    MechanismLayer(SceneDrawLayer::Snails);
+            mechanism->DrawLayer(scene.context, SceneDrawLayer::HeldCandyFront);
+    MechanismLayer(SceneDrawLayer::AboveCandies);
     CandyBodies(false);
 
-    MechanismLayer(SceneDrawLayer::WaterFront);
-    MechanismLayer(SceneDrawLayer::LightEmitterBottles);
-    MechanismLayer(SceneDrawLayer::SteamTubesFront);
+    MechanismLayers(SceneDrawLayer::AboveHalves1, SceneDrawLayer::AboveHalves3);
     // Spiders waiting on or crawling down their anchors' ropes.
     for (const auto& grab : scene.grabs) {
         if (!grab || !grab->spider || !grab->spider->animation) continue;
@@ -309,7 +303,7 @@ void SceneDrawing::WorldEffects() {
 }
 
 void SceneDrawing::ScreenOverlays() {
-    MechanismLayer(SceneDrawLayer::PauseSwitcherWaves);
+    MechanismLayer(SceneDrawLayer::Screen);
     SetBlend(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
     if (scene.hud.labelPool) DrawPoolChildren(*scene.hud.labelPool);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvx {
@@ -42,6 +43,9 @@ private:
     void LoadTutorials(const std::vector<pugi::xml_node>& elements, const LevelPlacement& placement);
     // The first candy whose number, trimmed, equals the given one, trimmed, ignoring letter case.
     std::shared_ptr<CandyContext> FindCandyByNumber(const std::optional<std::string>& number) const;
+    // The first numbered body of the kind `attribute` names whose number matches `number` (both
+    // trimmed, ignoring case); none.
+    std::shared_ptr<CandyContext> FindNumbered(std::string_view attribute, const std::string& number) const;
 
     GameScene& scene;
 };

@@ -49,8 +49,8 @@ void SceneLevelEnd::GameWon() {
     if (!scene.outcome.BeginWin(
             LevelResultCalculator::Calculate(scene.level.starsCollected, scene.level.levelTime)))
         return;
-    scene.FireTutorial(TutorialEvent::GameWon);
-    scene.CancelTouchesForLevelEnd();
+    scene.context.FireTutorial(TutorialEvent::GameWon);
+    scene.cancelTouches();
     scene.dispatcher = std::make_shared<DelayedDispatcher>();
     for (const auto& target : scene.targets)
         if (target) ClearSleepPresentation(*target);
@@ -98,8 +98,8 @@ void SceneLevelEnd::ReportWin() {
 
 void SceneLevelEnd::GameLost() {
     if (!scene.outcome.levelFlow.TryBeginLoss()) return;
-    scene.FireTutorial(TutorialEvent::GameLost);
-    scene.CancelTouchesForLevelEnd();
+    scene.context.FireTutorial(TutorialEvent::GameLost);
+    scene.cancelTouches();
     scene.dispatcher = std::make_shared<DelayedDispatcher>();
     for (const auto& target : scene.targets)
         if (target) ClearSleepPresentation(*target);
@@ -127,12 +127,12 @@ void SceneLevelEnd::ScheduleGameLost(float delay) {
 void SceneLevelEnd::BreakCandyBody(const std::shared_ptr<CandyBody>& body) {
     if (!body || !body->Point) return;
     const Vector at = body->Point->pos;
-    if (!scene.TryRetireCandyBody(body, CandyRemovalReason::Hazard)) return;
+    if (!scene.context.RetireCandyBody(body, CandyRemovalReason::Hazard)) return;
     if (body->Visual) {
         body->Visual->x = at.X;
         body->Visual->y = at.Y;
     }
-    scene.bursts.CandyBreak(scene.BurstSite(), at);
+    scene.bursts.CandyBreak(scene.burstSite(), at);
     if (scene.outcome.levelFlow.CanTriggerOutcome()) ScheduleGameLost(GameScene::LossAfterBreakDelay);
 }
 

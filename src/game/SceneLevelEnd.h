@@ -1,19 +1,51 @@
 // How a level ends as the scene runs it: the win with the candy swallowed and the report after
 // GameScene::WinReportDelay, the loss (now, scheduled, or after a candy broke) and the restart fade
-// after it. The scene owns one, bound to itself; every end goes through the level-flow record first.
+// after it. The scene owns one, bound to the parts of itself it ends; every end goes through the
+// level-flow record first.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include "game/SceneEffects.h"
 
 namespace corvx {
 
+class AnimationsPool;
 class CandyBody;
-class GameScene;
+class DelayedDispatcher;
+class IGameSceneDelegate;
+class MechanismContext;
+class RopeRegistry;
+class SceneBodies;
+class SceneMonsters;
+class SceneOutcome;
+struct SceneLevelState;
+struct TargetContext;
 
 class SceneLevelEnd {
 public:
-    // The scene outlives its level end.
-    explicit SceneLevelEnd(GameScene& scene) : scene(scene) {}
+    // What an end reads and changes of the scene, which outlives its level end.
+    struct Parts {
+        SceneOutcome& outcome;
+        const SceneLevelState& level;
+        const SceneBodies& sceneBodies;
+        SceneMonsters& monsters;
+        const std::vector<std::shared_ptr<TargetContext>>& targets;
+        std::shared_ptr<DelayedDispatcher>& dispatcher;  // an end starts a new one
+        const std::shared_ptr<AnimationsPool>& effectsPool;
+        const std::shared_ptr<RopeRegistry>& ropes;
+        IGameSceneDelegate* const& gameSceneDelegate;
+        SceneBursts& bursts;
+        MechanismContext& context;  // the tutorials' cues, a body's retirement
+        // Every touch ends and every mechanism lets go of the touches it holds.
+        std::function<void()> cancelTouches;
+        // Where the scene's bursts go.
+        std::function<SceneBursts::Site()> burstSite;
+    };
+
+    explicit SceneLevelEnd(Parts parts) : scene(std::move(parts)) {}
 
     void GameWon();
     void GameLost();
@@ -27,7 +59,7 @@ private:
     void ReportWin();
     void AnimateLevelRestart();
 
-    GameScene& scene;
+    Parts scene;
 };
 
 }  // namespace corvx

@@ -46,9 +46,10 @@ void SceneLevelStart::StartLevel() {
     scene.level.levelTime = 0;
     scene.gravity->StartLevel();
     scene.dispatcher->CallObjectSelectorParamafterDelay(
-        [weak =
-             std::weak_ptr<BaseElement>(scene.shared_from_this())](const DelayedDispatcher::DispatchParam&) {
-            if (const auto self = weak.lock()) static_cast<GameScene&>(*self).Starter().DoCandyBlink();
+        [this, weak = std::weak_ptr<BaseElement>(scene.sceneElement.shared_from_this())](
+            const DelayedDispatcher::DispatchParam&) {
+            // The scene owns this start: while the scene lives, so does it.
+            if (weak.lock()) DoCandyBlink();
         },
         {}, CandyBlinkDelay);
     ShowLevelLabel();

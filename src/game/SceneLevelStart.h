@@ -1,22 +1,63 @@
 // The start of a built level as the scene runs it: the level-start listeners, the HUD stars, the
 // camera, the counters, the candies' highlight and first blink, the hand intro and the fading level
-// title. The scene owns one, bound to itself.
+// title. The scene owns one, bound to the parts of itself it starts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "game/LevelTextureSource.h"
+
 namespace corvx {
 
-class GameScene;
+class AnimationsPool;
+class BaseElement;
+class DelayedDispatcher;
+class IGravityState;
+class MechanismContext;
+class MechanismRegistry;
 class QuennetHandIntro;
+class RopeCutting;
+class SceneBodies;
+class SceneCamera;
+class SceneHud;
+class SceneInput;
+class SceneOutcome;
 class Timeline;
+struct SceneLevelState;
+
+// Where the level sits and how it was opened, as the game controller knows it.
+struct SceneLevelStartInfo {
+    int32_t pack = 0;
+    int32_t level = 0;
+    bool playtest = false;
+    bool mapPicker = false;
+};
 
 class SceneLevelStart {
 public:
-    // The scene outlives its level start.
-    explicit SceneLevelStart(GameScene& scene) : scene(scene) {}
+    // What a start reads and changes of the scene, which outlives its level start.
+    struct Parts {
+        BaseElement& sceneElement;  // the scene itself, for a delayed call that must not outlive it
+        const MechanismRegistry& mechanisms;
+        MechanismContext& context;
+        SceneHud& hud;
+        SceneCamera& sceneCamera;
+        const SceneBodies& sceneBodies;
+        SceneLevelState& level;
+        const SceneLevelStartInfo& levelStart;
+        const std::shared_ptr<IGravityState>& gravity;
+        const std::shared_ptr<DelayedDispatcher>& dispatcher;
+        SceneInput& input;
+        RopeCutting& cutting;
+        const LevelTextureSource& textures;
+        const SceneOutcome& outcome;
+        const std::shared_ptr<AnimationsPool>& effectsPool;
+    };
+
+    explicit SceneLevelStart(Parts parts) : scene(parts) {}
 
     // After a successful build: the HUD stars emptied, the camera started, the counters reset and the
     // level title shown.
@@ -46,7 +87,7 @@ private:
     // draws additively while it plays; given to each whole candy body that has none.
     void AttachCandyHighlights();
 
-    GameScene& scene;
+    Parts scene;
     std::shared_ptr<QuennetHandIntro> handIntro;
 };
 

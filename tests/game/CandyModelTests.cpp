@@ -16,6 +16,8 @@
 #include "game/CandyLifecycle.h"
 #include "game/CandyTransportSession.h"
 #include "game/SplitCandyState.h"
+#include "mechanisms/bombs/BombMechanism.h"
+#include "mechanisms/night/LightBulbLoader.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "visual/BaseElement.h"
 
@@ -33,11 +35,6 @@ std::shared_ptr<T> Handle() {
 struct FakeAntCarrier : IAntCarrier {
     Vector velocity{30.0f, -10.0f};
     Vector Velocity() const override { return velocity; }
-};
-
-struct FakeLightBulb : BaseElement, ILightBulb {
-    CandyContext* owner = nullptr;
-    void SetCandyOwner(CandyContext* candy) override { owner = candy; }
 };
 
 std::shared_ptr<CandyBody> MakeBody(Vector pos = {0.0f, 0.0f}, int role = CandyBody::WholeRole) {
@@ -60,8 +57,8 @@ std::shared_ptr<SplitCandyState> MakeSplit() {
 
 TEST(CandyCapabilitiesTest, PresetsHaveTheirFlags) {
     const CandyCapabilities& candy = *CandyCapabilities::Candy();
-    const CandyCapabilities& bulb = *CandyCapabilities::LightBulb();
-    const CandyCapabilities& axe = *CandyCapabilities::AxeAndBomb();
+    const CandyCapabilities& bulb = *LightBulbLoader::Capabilities();
+    const CandyCapabilities& axe = *BombMechanism::Capabilities();
     EXPECT_EQ(candy.Bits(), 0xFFFFu);
     EXPECT_TRUE(bulb.CanBeGrabbedByMouse && bulb.CanBeGrabbedByHand && bulb.CanEnterTransport &&
                 bulb.CanBindRocket && bulb.CanAttachAnts && bulb.CanCollideWithCandyBodies &&
@@ -79,13 +76,13 @@ TEST(CandyCapabilitiesTest, PresetsHaveTheirFlags) {
 TEST(CandyCapabilitiesTest, ValueEqualityHashAndTextForm) {
     const CandyCapabilities copy = *CandyCapabilities::Candy();
     EXPECT_EQ(copy, *CandyCapabilities::Candy());
-    EXPECT_NE(copy, *CandyCapabilities::LightBulb());
+    EXPECT_NE(copy, *LightBulbLoader::Capabilities());
     std::hash<CandyCapabilities> hash;
     EXPECT_EQ(hash(copy), hash(*CandyCapabilities::Candy()));
     std::unordered_set<CandyCapabilities> set{copy, *CandyCapabilities::Candy(),
-                                              *CandyCapabilities::AxeAndBomb()};
+                                              *BombMechanism::Capabilities()};
     EXPECT_EQ(set.size(), 2u);
-    const std::string text = CandyCapabilities::AxeAndBomb()->ToString();
+    const std::string text = BombMechanism::Capabilities()->ToString();
     EXPECT_EQ(text.rfind("CandyCapabilities { CanCollectStars = False, CanOpenMouth = False, ", 0), 0u);
     EXPECT_NE(text.find("CanEnterTransport = True, CanBindRocket = True, CanAttachAnts = False"),
               std::string::npos);
@@ -96,11 +93,11 @@ TEST(CandyViewTest, EffectiveCapabilitiesEqualityAndText) {
     const CandyView none{{1.5f, -2.0f}, nullptr};
     EXPECT_EQ(none.EffectiveCapabilities(), *CandyCapabilities::Candy());
     EXPECT_TRUE(none.CanOpenMouth());
-    const CandyView bulb{{1.5f, -2.0f}, CandyCapabilities::LightBulb()};
+    const CandyView bulb{{1.5f, -2.0f}, LightBulbLoader::Capabilities()};
     EXPECT_FALSE(bulb.CanOpenMouth());
     EXPECT_NE(none, bulb);
     EXPECT_EQ(bulb, (CandyView{{1.5f, -2.0f},
-                               std::make_shared<CandyCapabilities>(*CandyCapabilities::LightBulb())}));
+                               std::make_shared<CandyCapabilities>(*LightBulbLoader::Capabilities())}));
     EXPECT_NE(none, (CandyView{{1.5f, -2.0f}, CandyCapabilities::Candy()}));
     const std::string text = none.ToString();
     EXPECT_EQ(
@@ -131,7 +128,7 @@ TEST(CandyOutcomeViewTest, TextFormLeavesAnAbsentReasonEmpty) {
 TEST(CandyDecisionsTest, MouthOpensOnlyForACandyStrictlyWithinReach) {
     const CandyView atEdge{{100.0f, 0.0f}, nullptr};
     const CandyView inside{{99.9f, 0.0f}, nullptr};
-    const CandyView bulbInside{{10.0f, 0.0f}, CandyCapabilities::LightBulb()};
+    const CandyView bulbInside{{10.0f, 0.0f}, LightBulbLoader::Capabilities()};
     EXPECT_FALSE(CandyDecisions::ShouldOpenMouth({}, 0.0f, 0.0f, 100.0f));
     std::vector<CandyView> views{atEdge, bulbInside};
     EXPECT_FALSE(CandyDecisions::ShouldOpenMouth(views, 0.0f, 0.0f, 100.0f));
@@ -303,7 +300,7 @@ TEST(CandyLifecycleTest, ACandyInALanternCannotBeHidden) {
 // ---- Detach records
 
 TEST(CandyAttachmentsTest, DetachAllRecordsExactlyWhatWasAttached) {
-    const auto rocket = Handle<Rocket>();
+    const auto rocket = Handle<ICandyRocket>();
     const auto hand = Handle<ICandyHand>();
     const auto ants = std::make_shared<FakeAntCarrier>();
     const struct {
@@ -335,7 +332,7 @@ TEST(CandyAttachmentsTest, DetachAllRecordsExactlyWhatWasAttached) {
 TEST(CandyAttachmentsTest, TransportDetachKeepsTheRocketAndTheLantern) {
     auto candy = MakeCandy();
     CandyAttachments& a = candy->Lifecycle.Attachments;
-    const auto rocket = Handle<Rocket>();
+    const auto rocket = Handle<ICandyRocket>();
     const auto hand = Handle<ICandyHand>();
     const auto ants = std::make_shared<FakeAntCarrier>();
     a.BindRocket(rocket);
@@ -354,7 +351,7 @@ TEST(CandyAttachmentsTest, TransportDetachKeepsTheRocketAndTheLantern) {
 
 TEST(CandyAttachmentsTest, LanternCaptureRecordsTheOthersAndHoldsTheCandy) {
     CandyAttachments a;
-    const auto rocket = Handle<Rocket>();
+    const auto rocket = Handle<ICandyRocket>();
     a.BindRocket(rocket);
     EXPECT_TRUE(a.SuppressGravity());
     const CandyAttachmentSnapshot snapshot = a.CaptureInLantern();
@@ -366,8 +363,8 @@ TEST(CandyAttachmentsTest, LanternCaptureRecordsTheOthersAndHoldsTheCandy) {
 
 TEST(CandyAttachmentsTest, OnlyTheBoundRocketIsReleased) {
     CandyAttachments a;
-    const auto first = Handle<Rocket>();
-    const auto second = Handle<Rocket>();
+    const auto first = Handle<ICandyRocket>();
+    const auto second = Handle<ICandyRocket>();
     EXPECT_TRUE(a.BindRocket(first));
     EXPECT_TRUE(a.BindRocket(second));
     EXPECT_FALSE(a.TryReleaseRocket(first.get()));
@@ -398,17 +395,16 @@ TEST(CandyAttachmentsTest, AntsCarryAndTheCooldownEndsOnceAfterTheDrop) {
 
 // ---- The context and its pictures
 
-TEST(CandyContextTest, ConstructionOwnsTheBodyAndTellsALightBulb) {
-    auto bulb = std::make_shared<FakeLightBulb>();
-    auto body = std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), bulb);
+TEST(CandyContextTest, ConstructionOwnsTheBody) {
+    auto body =
+        std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), std::make_shared<BaseElement>());
     CandyContext context(body);
     EXPECT_EQ(body->Owner, &context);
-    EXPECT_EQ(bulb->owner, &context);
-    EXPECT_EQ(context.LightBulb().get(), static_cast<ILightBulb*>(bulb.get()));
     EXPECT_EQ(context.Capabilities, CandyCapabilities::Candy());
     EXPECT_EQ(context.Lifecycle.Presence(), CandyPresence::Present);
     EXPECT_EQ(context.Lifecycle.ActiveBodies(), (std::vector<std::shared_ptr<CandyBody>>{body}));
-    EXPECT_EQ(MakeCandy()->LightBulb(), nullptr);
+    EXPECT_FALSE(context.Numbered);
+    EXPECT_FALSE(context.selfDrawn);
 }
 
 TEST(CandyContextTest, HandCatchScaleAndVisuals) {
@@ -437,7 +433,7 @@ TEST(CandyContextTest, InteractionRotationOnlyForBodiesThatTurnWithRopes) {
     candy->WholeBody->Main = std::make_shared<BaseElement>();
     candy->WholeBody->Main->rotation = 12.0f;
     EXPECT_EQ(candy->InteractionRotation(), 12.0f);
-    candy->Capabilities = CandyCapabilities::LightBulb();
+    candy->Capabilities = LightBulbLoader::Capabilities();
     EXPECT_EQ(candy->InteractionRotation(), 0.0f);
 }
 
@@ -461,7 +457,7 @@ TEST(CandyContextTest, SplittingGivesTheHalvesToTheContextAndTheirBodiesBecomeAc
 TEST(CandyContextTest, AntsAttachOnlyToPresentCandiesThatTakeThem) {
     auto candy = MakeCandy();
     EXPECT_TRUE(candy->IsAntAttachable());
-    candy->Capabilities = CandyCapabilities::AxeAndBomb();
+    candy->Capabilities = BombMechanism::Capabilities();
     EXPECT_FALSE(candy->IsAntAttachable());
     candy->Capabilities = CandyCapabilities::Candy();
     std::optional<CandyAttachmentSnapshot> snapshot;
@@ -486,8 +482,8 @@ TEST(CandyBodyTest, ViewCarriesThePositionAndTheOwnersCapabilities) {
     auto body = MakeBody({3.0f, 4.0f});
     EXPECT_EQ(body->ToView(), (CandyView{{3.0f, 4.0f}, nullptr}));
     CandyContext context(body);
-    context.Capabilities = CandyCapabilities::LightBulb();
-    EXPECT_EQ(body->ToView(), (CandyView{{3.0f, 4.0f}, CandyCapabilities::LightBulb()}));
+    context.Capabilities = LightBulbLoader::Capabilities();
+    EXPECT_EQ(body->ToView(), (CandyView{{3.0f, 4.0f}, LightBulbLoader::Capabilities()}));
 }
 
 // ---- Candy against candy
@@ -511,7 +507,7 @@ TEST(CandyCollisionTest, OnlyPresentCandiesOutsideLanternsThatCollideTakePart) {
     EXPECT_FALSE(CandyCollision::ShouldParticipate(nullptr));
     auto candy = MakeCandy();
     EXPECT_TRUE(CandyCollision::ShouldParticipate(candy.get()));
-    candy->Capabilities = CandyCapabilities::AxeAndBomb();
+    candy->Capabilities = BombMechanism::Capabilities();
     EXPECT_FALSE(CandyCollision::ShouldParticipate(candy.get()));
     candy->Capabilities = CandyCapabilities::Candy();
     candy->Lifecycle.Attachments.InLantern = true;

@@ -52,15 +52,17 @@ using testing::MarkerOf;
 using Marker = MarkerOf<BaseElement>;
 
 const char* LayerName(SceneDrawLayer layer) {
-    static const char* const names[] = {"background",   "pollen",      "gravity buttons", "mouse holes",
-                                        "rocket layer", "water back",  "tutorial texts",  "tutorials",
-                                        "ants",         "razors",      "discs",           "conveyors",
-                                        "bubbles",      "pumps",       "spikes",          "freeze switches",
-                                        "bouncers",     "bamboo",      "hands",           "held claw",
-                                        "mice",         "socks",       "steam back",      "lanterns",
-                                        "ghosts",       "lights",      "rockets",         "fingers",
-                                        "snails",       "water front", "bottles",         "steam front",
-                                        "waves",        "stains"};
+    // The labels the expectations below use, in the order SceneDrawLayer lists the layers.
+    static const char* const names[] = {"background",   "pollen",     "gravity buttons", "mouse holes",
+                                        "rocket layer", "water back", "tutorial texts",  "tutorials",
+                                        "ants",         "razors",     "discs",           "conveyors",
+                                        "bubbles",      "pumps",      "spikes",          "freeze switches",
+                                        "bouncers",     "bamboo",     "hands",           "held claw",
+                                        "mice",         "socks",      "steam back",      "lanterns",
+                                        "ghosts",       "stains",     "lights",          "rockets",
+                                        "fingers",      "snails",     "water front",     "bottles",
+                                        "steam front",  "waves"};
+    static_assert(std::size(names) == static_cast<size_t>(SceneDrawLayer::Screen) + 1);
     return names[static_cast<int>(layer)];
 }
 
@@ -578,14 +580,14 @@ TEST_F(GameSceneDrawTest, ThePlayingCandyHighlightIsDrawnAdditivelyOverTheCandy)
     EXPECT_EQ(log, std::vector<std::string>{"candy"});
 }
 
-TEST_F(GameSceneDrawTest, LightEmittersAndCandiesInLanternsAreLeftToTheirMechanisms) {
+TEST_F(GameSceneDrawTest, SelfDrawnBodiesAndCandiesInLanternsAreLeftToTheirMechanisms) {
     Build(R"(<map width="853" height="480"/><candy x="100" y="100"/>)");
     scene->Bodies().candies[0]->WholeBody->Visual = Mark("candy");
     scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     scene->Draw();
     EXPECT_TRUE(log.empty());
     scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = false;
-    scene->Bodies().candies[0]->isLightEmitter = true;
+    scene->Bodies().candies[0]->selfDrawn = true;
     scene->Draw();
     EXPECT_TRUE(log.empty());
 }

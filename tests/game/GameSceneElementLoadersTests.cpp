@@ -118,16 +118,29 @@ TEST_F(ElementLoaders, ReadersFollowTheFormat) {
     EXPECT_EQ(grabs[0]->Rope()->parts.size(), 2u);
 }
 
+// A body anchors name by a number, as a family's numbered bodies are.
+struct NumberedToken : INumberedBody {
+    NumberedToken(std::string_view attribute, std::string number)
+        : attribute(attribute), number(std::move(number)) {}
+    std::string_view NumberAttribute() const override { return attribute; }
+    const std::string& Number() const override { return number; }
+    std::string_view attribute;
+    std::string number;
+};
+
 TEST_F(ElementLoaders, ABombedAnchorHoldsTheBombOfItsNumberElseTheCandy) {
     r.scene->Factory().Register(
         {.name = "bombs",
          .elements = {"bomb"},
          .firstPass = true,
-         .loader = [](MechanismContext& context, const pugi::xml_node& e, const LevelPlacement& p) {
-             auto bomb = context.CreateCandy(p.Place(e).X, p.Place(e).Y, std::nullopt);
-             bomb->candyNumber.reset();
-             bomb->bombNumber = e.attribute("bombNumber").value();
-         }});
+         .loader =
+             [](MechanismContext& context, const pugi::xml_node& e, const LevelPlacement& p) {
+                 auto bomb = context.CreateCandy(p.Place(e).X, p.Place(e).Y, std::nullopt);
+                 bomb->candyNumber.reset();
+                 bomb->Numbered =
+                     std::make_shared<NumberedToken>("bombNumber", e.attribute("bombNumber").value());
+             },
+         .numberAttributes = {{"bomb", "bombNumber"}}});
     ASSERT_TRUE(
         r.Build(LevelDoc(std::string(kMap) + R"(<candy/><candy candyNumber="3" x="40"/>)",
                          R"(<grab radius="-1" bombed="true" candyNumber="3"/><bomb bombNumber="3" x="80"/>)"

@@ -83,7 +83,7 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
         {"rocketBinds",
          [&] {
              if (Holders(*candy, *mechanisms) == std::vector<std::string>{"free"})
-                 candy->Lifecycle.Attachments.BindRocket(MechanismToken<Rocket>());
+                 candy->Lifecycle.Attachments.BindRocket(MechanismToken<ICandyRocket>());
          }},
         {"rocketSpent", [&] { RocketMechanism::ExhaustRocketForCandy(scene->Context(), *candy); }},
         {"lantern",
@@ -114,7 +114,6 @@ TEST_F(HandOffs, EveryHandOffSequenceKeepsExactlyOneHolder) {
              auto bubble = std::make_shared<Bubble>();  // as the ghost's bubble form does
              bubbles->Add(bubble);
              candy->WholeBody->Bubble = bubble;
-             candy->WholeBody->BubbleIsGhost = true;
              ghost->bubble = bubble.get();
          }},
         {"bubblePop", [&] { scene->Context().PopCandyBubble(candy->WholeBody.get()); }},

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "content/TexturePackerAtlasParser.h"
 #include "game/CandyCapabilities.h"
@@ -62,32 +66,38 @@ TEST_F(GameSceneCandyPairs, MobileCandiesCollideInstead) {
     EXPECT_TRUE(scene->Bodies().candyPairDistances.Empty());
 }
 
-// A light bulb picture as the bulbs will provide it.
-class TestBulb : public BaseElement, public ILightBulb {
+// A numbered body's picture as a family provides it.
+class TestWeight : public BaseElement, public INumberedBody {
 public:
-    void SetCandyOwner(CandyContext* owner) override { this->owner = owner; }
-    CandyContext* owner = nullptr;
+    TestWeight(std::string attribute, std::string number)
+        : attribute(std::move(attribute)), number(std::move(number)) {}
+    std::string_view NumberAttribute() const override { return attribute; }
+    const std::string& Number() const override { return number; }
+    std::string attribute, number;
 };
 
-TEST(GameSceneLookups, LightEmitterByNumberFallsBackToTheLastAndWarns) {
+TEST(GameSceneLookups, NumberedBodyOfAKindFallsBackToTheLastOfItsKindAndWarns) {
     auto scene = std::make_shared<GameScene>();
     scene->InitializeCandyObjects();
-    for (const char* number : {"a", "b"}) {
-        auto body =
-            std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), std::make_shared<TestBulb>());
-        auto bulb = std::make_shared<CandyContext>(body);
-        bulb->Capabilities = CandyCapabilities::LightBulb();
-        bulb->isLightEmitter = true;
-        bulb->lightEmitterNumber = number;
-        scene->Bodies().candies.push_back(bulb);
+    for (const auto& [attribute, number] : std::vector<std::pair<const char*, const char*>>{
+             {"weightNumber", "a"}, {"weightNumber", "b"}, {"hookNumber", "c"}}) {
+        auto weight = std::make_shared<TestWeight>(attribute, number);
+        auto body = std::make_shared<CandyBody>(std::make_shared<ConstrainedPoint>(), weight);
+        auto candy = std::make_shared<CandyContext>(body);
+        candy->Numbered = weight;
+        scene->Bodies().candies.push_back(candy);
     }
+    const auto& candies = scene->Bodies().candies;
     testing::ScopedLogCapture log;
-    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber("A"), scene->Bodies().candies[1]);
-    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber(""), scene->Bodies().candies[2]);
-    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber(std::nullopt), scene->Bodies().candies[2]);
-    EXPECT_TRUE(log->Entries().empty());
-    EXPECT_EQ(scene->Bodies().FindLightEmitterByNumber("7"), scene->Bodies().candies[2]);
-    EXPECT_TRUE(log->Contains("7", "LightBulbNumberUnmatched"));
+    EXPECT_EQ(scene->Bodies().FindNumberedOrLast("weightNumber", "A"), candies[1]);
+    EXPECT_EQ(scene->Bodies().FindNumberedOrLast("weightNumber", ""), candies[2]);
+    EXPECT_EQ(scene->Bodies().FindNumberedOrLast("weightNumber", std::nullopt), candies[2]);
+    EXPECT_EQ(scene->Bodies().FindNumberedOrLast("hookNumber", "b"), candies[3]);
+    EXPECT_EQ(scene->Bodies().FindNumberedOrLast("ringNumber", std::nullopt), nullptr);
+    EXPECT_EQ(log->Entries().size(), 1u);
+    EXPECT_TRUE(log->Contains("b", "NumberedBodyUnmatched"));
+    EXPECT_EQ(scene->Bodies().FindNumberedOrLast("weightNumber", "7"), candies[2]);
+    EXPECT_TRUE(log->Contains("7", "NumberedBodyUnmatched"));
 }
 
 TEST(GameSceneLookups, CameraFollowsTheMainCandysFirstActiveBody) {

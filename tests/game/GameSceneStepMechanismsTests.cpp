@@ -29,7 +29,7 @@ using testing::Level;
 class ContactsPhase : public ILevelMechanism {
 public:
     void Step(MechanismContext& context, MechanismPhase phase, float delta) override {
-        if (phase == MechanismPhase::HazardContacts) BombContacts::Step(context, delta);
+        if (phase == MechanismPhase::AfterStars8) BombContacts::Step(context, delta);
     }
 };
 
@@ -51,7 +51,7 @@ protected:
     }
     std::shared_ptr<CandyContext> AddBomb(GameScene& scene, Vector at) {
         auto bomb = scene.CreateCandyContext(at.X, at.Y, std::nullopt);
-        bomb->Capabilities = CandyCapabilities::AxeAndBomb();
+        bomb->Capabilities = BombMechanism::Capabilities();
         bomb->Bomb = test::MechanismToken<ICandyBomb>();
         // The fake keeps the bombs' state as their keeper; the bombs' mechanism runs their contacts, as
         // a level's bomb element registers it.
@@ -175,7 +175,7 @@ TEST_F(SceneStepMechanisms, AnAxeTouchingTheCandyBreaksItAndTheLevelIsLost) {
     const auto candy = scene.Bodies().candies[0];
     const Vector candyAt = PointOf(candy).pos;
     auto axe = scene.CreateCandyContext(candyAt.X + 60, candyAt.Y, std::nullopt);
-    axe->Capabilities = CandyCapabilities::AxeAndBomb();
+    axe->Capabilities = BombMechanism::Capabilities();
     axe->Axe = test::MechanismToken<ICandyAxe>();
     PointOf(axe).disableGravity = true;
     scene.AddMechanism(std::make_shared<ContactsPhase>());

@@ -40,10 +40,10 @@ public:
     std::function<void(MechanismContext&, MechanismPhase)> onStep;
 };
 
-class Hazard : public LoggingMechanism, public IEdgeHazard {
+class Hazard : public LoggingMechanism, public IWaterVolume {
 public:
     using LoggingMechanism::LoggingMechanism;
-    std::array<Edge, 2> CollisionEdges() const override { return {}; }
+    bool Submerges(Vector, float) const override { return false; }
 };
 
 class MechanismRegistryTest : public ::testing::Test {
@@ -72,10 +72,10 @@ TEST_F(MechanismRegistryTest, ARoleListsItsMechanismsInRegistrationOrderAndNoOth
     registry.Add(plain);
     registry.Add(second);
     EXPECT_EQ(registry.Size(), 3u);
-    const auto hazards = registry.InRole<IEdgeHazard>();
+    const auto hazards = registry.InRole<IWaterVolume>();
     ASSERT_EQ(hazards.size(), 2u);
-    EXPECT_EQ(hazards[0].get(), static_cast<IEdgeHazard*>(first.get()));
-    EXPECT_EQ(hazards[1].get(), static_cast<IEdgeHazard*>(second.get()));
+    EXPECT_EQ(hazards[0].get(), static_cast<IWaterVolume*>(first.get()));
+    EXPECT_EQ(hazards[1].get(), static_cast<IWaterVolume*>(second.get()));
     EXPECT_TRUE(registry.InRole<ICandyHolder>().empty());
     registry.Clear();
     EXPECT_TRUE(registry.Empty());
@@ -87,38 +87,17 @@ TEST_F(MechanismRegistryTest, EachStepRunsThePhasesInOrderAndAMechanismAddedMidS
     auto a = std::make_shared<LoggingMechanism>("a", log);
     auto late = std::make_shared<LoggingMechanism>("late", log);
     a->onStep = [&](MechanismContext& context, MechanismPhase phase) {
-        if (phase == MechanismPhase::Hands) context.AddMechanism(late);
+        if (phase == MechanismPhase::AfterStars4) context.AddMechanism(late);
     };
     player.Scene().AddMechanism(a);
     player.Run(1);
+    // Every row once, in the order MechanismPhase lists them; the mechanism added during a row steps
+    // from the next row on.
     std::vector<std::string> expected;
-    for (int phase = 0; phase <= 12; ++phase) {
+    for (int phase = 0; phase <= static_cast<int>(MechanismPhase::AfterStars11); ++phase) {
         expected.push_back("a:" + std::to_string(phase));
-        if (phase > static_cast<int>(MechanismPhase::Hands))
+        if (phase > static_cast<int>(MechanismPhase::AfterStars4))
             expected.push_back("late:" + std::to_string(phase));
-        // The flying candies' wings flap right after the time freeze's pictures; the flying candies
-        // keep formation before the anchors, which follow the water, and the rope riders step right
-        // after the anchors; the ants walk right after the conveyors and place what they carry right
-        // after the carriers; the bouncers push flying candies out right after the hazards, and the
-        // hazard contacts come next.
-        if (phase == static_cast<int>(MechanismPhase::TimeFreezeVisuals))
-            expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::FlyingCandyWings)));
-        if (phase == static_cast<int>(MechanismPhase::Water)) {
-            expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::FlyingCandies)));
-            expected.push_back("a:" + std::to_string(static_cast<int>(MechanismPhase::RopeRiders)));
-        }
-        const std::vector<std::pair<MechanismPhase, std::vector<MechanismPhase>>> following{
-            {MechanismPhase::Conveyors, {MechanismPhase::AntTrails}},
-            {MechanismPhase::Hazards, {MechanismPhase::BouncerPush, MechanismPhase::HazardContacts}},
-            {MechanismPhase::Carriers, {MechanismPhase::AntCarry}}};
-        for (const auto& [after, nexts] : following) {
-            if (phase != static_cast<int>(after)) continue;
-            for (const MechanismPhase next : nexts) {
-                expected.push_back("a:" + std::to_string(static_cast<int>(next)));
-                if (phase > static_cast<int>(MechanismPhase::Hands))
-                    expected.push_back("late:" + std::to_string(static_cast<int>(next)));
-            }
-        }
     }
     EXPECT_EQ(log, expected);
 }

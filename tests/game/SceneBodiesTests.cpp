@@ -31,7 +31,7 @@ TEST(SceneBodies, AnEmptyComponentAnswersNoneAndRetiresNothing) {
     EXPECT_EQ(bodies.CandyForPoint(&point), nullptr);
     EXPECT_EQ(bodies.BodyForPoint(nullptr), nullptr);
     EXPECT_EQ(bodies.CameraFocusPoint(), nullptr);
-    EXPECT_EQ(bodies.FindLightEmitterByNumber(std::nullopt), nullptr);
+    EXPECT_EQ(bodies.FindNumberedOrLast("weightNumber", std::nullopt), nullptr);
     bodies.ResolveCollisions(0.016f);
     EXPECT_TRUE(bodies.candyPairDistances.Empty());
 

@@ -14,6 +14,7 @@
 #include "game/GameScene.h"
 #include "game/SceneEffects.h"
 #include "mechanisms/ants/AntTrailSegment.h"
+#include "mechanisms/bombs/BombMechanism.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -95,10 +96,10 @@ public:
 
     bool BombDetonated(const ICandyBomb& bomb) const override { return exploded.count(&bomb) > 0; }
     void MarkBombDetonated(ICandyBomb& bomb) override { exploded.insert(&bomb); }
-    void ExhaustRocket(Rocket& rocket) override { exhausted.push_back(&rocket); }
-    void MoveRocketWith(Rocket&, const ConstrainedPoint&) override {}
-    void ShowRocketAfterTransport(Rocket&, float, const ConstrainedPoint&) override {}
-    bool DouseRocket(Rocket&) override { return false; }
+    void ExhaustRocket(ICandyRocket& rocket) override { exhausted.push_back(&rocket); }
+    void MoveRocketWith(ICandyRocket&, const ConstrainedPoint&) override {}
+    void ShowRocketAfterTransport(ICandyRocket&, float, const ConstrainedPoint&) override {}
+    bool DouseRocket(ICandyRocket&) override { return false; }
     bool IsHolding(const ICandyHand& hand) const override { return holding.count(&hand) > 0; }
     // As the hands do: a holding hand on the point lets go and its candy forgets it.
     void DetachHandsForPoint(MechanismContext& context, ConstrainedPoint& point, bool) override {
@@ -125,17 +126,22 @@ public:
     }
 
     std::set<const ICandyBomb*> exploded;
-    std::vector<Rocket*> exhausted;
+    std::vector<ICandyRocket*> exhausted;
     std::set<const ICandyHand*> holding;
     const ConstrainedPoint* snailPoint = nullptr;
     int snails = 0;
     const ConstrainedPoint* mousePoint = nullptr;
 };
 
-// A hazard with two fixed edges, as spikes are.
-class FakeSpikes : public ILevelMechanism, public IEdgeHazard {
+// A hazard with two fixed edges, as spikes are: in the hazard phase it hands them to the bomb keepers.
+class FakeSpikes : public ILevelMechanism {
 public:
-    std::array<Edge, 2> CollisionEdges() const override { return edges; }
+    using Edge = IBombKeeper::Edge;
+    void Step(MechanismContext& context, MechanismPhase phase, float delta) override {
+        if (phase != MechanismPhase::AfterStars6) return;
+        for (const auto& keeper : context.InRole<IBombKeeper>())
+            keeper->DetonateBombsOnEdges(context, edges, delta);
+    }
     std::array<Edge, 2> edges{{{{0, 0}, {0, 0}}, {{0, 0}, {0, 0}}}};
 };
 
@@ -211,14 +217,13 @@ protected:
     std::shared_ptr<CandyContext> AddCandy(float x, float y) { return scene->CreateCandyContext(x, y, "2"); }
     std::shared_ptr<CandyContext> AddBomb(float x, float y) {
         auto bomb = scene->CreateCandyContext(x, y, std::nullopt);
-        bomb->Capabilities = CandyCapabilities::AxeAndBomb();
+        bomb->Capabilities = BombMechanism::Capabilities();
         bomb->Bomb = MechanismToken<ICandyBomb>();
-        bomb->bombNumber = "1";
         return bomb;
     }
     std::shared_ptr<CandyContext> AddAxe(float x, float y) {
         auto axe = scene->CreateCandyContext(x, y, std::nullopt);
-        axe->Capabilities = CandyCapabilities::AxeAndBomb();
+        axe->Capabilities = BombMechanism::Capabilities();
         axe->Axe = MechanismToken<ICandyAxe>();
         return axe;
     }

@@ -1,14 +1,19 @@
 // A mechanism written here, outside the game's code, the way every level mechanism joins the scene: a
 // loader in the catalog by element name, an ILevelMechanism that steps and takes touches through the
 // MechanismContext, and a role (candy holder). It plays in levels run by the level harness. A family also
-// reaches another family's keeper by its role, made on first ask through the maker that family registered.
+// reaches another family's keeper by its role, made on first ask through the maker that family registered,
+// and a family's numbered bodies are found by the anchors through their role.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "game/CandyBody.h"
+#include "game/CandyCapabilities.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
 #include "game/LevelMechanismServices.h"
@@ -36,7 +41,7 @@ public:
     explicit HoldingPin(Vector at) : at(at) {}
 
     void Step(MechanismContext& context, MechanismPhase phase, float) override {
-        if (phase != MechanismPhase::Carriers || released) return;
+        if (phase != MechanismPhase::AfterStars10 || released) return;
         if (!held) {
             for (const auto& body : context.ActiveCandyBodies()) {
                 if (!body->Point) continue;
@@ -227,6 +232,100 @@ TEST_F(CatalogFixtureMechanism, AFamilyReachesAnothersKeeperByItsRoleMadeOnceOnF
     LevelPlayer bare(ServicesWithShelves(false));
     ASSERT_TRUE(bare.LoadText(Level(R"(<candy x="426" y="150"/><book x="100" y="100"/>)")));
     EXPECT_TRUE(bare.Scene().Mechanisms().InRole<IShelf>().empty());
+}
+
+// A numbered body of this test: a lamp that hangs like a candy and that anchors bound to a body find by
+// its number (INumberedBody), as they find the game's own; its family draws it (selfDrawn), so the
+// candy pass leaves it out.
+class Lamp : public BaseElement, public INumberedBody {
+public:
+    explicit Lamp(std::string number) : number(std::move(number)) {}
+    std::string_view NumberAttribute() const override { return "bulbNumber"; }
+    const std::string& Number() const override { return number; }
+    void Draw() override {
+        ++draws;
+        BaseElement::Draw();
+    }
+    std::string number;
+    int draws = 0;
+};
+
+// The lamps' one registration: built in the first pass, their numbers noted for the anchors' budget.
+LevelMechanismServices ServicesWithLamps(std::vector<std::shared_ptr<CandyContext>>& made) {
+    LevelMechanismServices services;
+    services.catalog.Register({.name = "lamps",
+                               .elements = {"hangingLamp"},
+                               .cap = 4,
+                               .work = 0.1,
+                               .firstPass = true,
+                               .loader =
+                                   [&made](MechanismContext& context, const pugi::xml_node& element,
+                                           const LevelPlacement& placement) {
+                                       auto point = std::make_shared<ConstrainedPoint>();
+                                       point->SetWeight(1.0f);
+                                       point->pos = point->prevPos = placement.Place(element);
+                                       auto lamp =
+                                           std::make_shared<Lamp>(element.attribute("bulbNumber").value());
+                                       auto body = std::make_shared<CandyBody>(point, lamp);
+                                       auto candy = std::make_shared<CandyContext>(body);
+                                       candy->Capabilities = std::make_shared<CandyCapabilities>();
+                                       candy->Numbered = lamp;
+                                       candy->selfDrawn = true;
+                                       context.AddCandy(candy);
+                                       made.push_back(candy);
+                                   },
+                               .numberAttributes = {{"hangingLamp", "bulbNumber"}}});
+    return services;
+}
+
+TEST_F(CatalogFixtureMechanism, AnAnchorBoundToANumberedBodyOfAFamilyFindsItThroughItsRole) {
+    std::vector<std::shared_ptr<CandyContext>> lamps;
+    testing::ScopedLogCapture log;
+    LevelPlayer player(ServicesWithLamps(lamps));
+    // The anchors come before the lamps in the file: the lamps are built first all the same. The
+    // second anchor names no lamp and takes the last one, with a line.
+    ASSERT_TRUE(player.LoadText(
+        Level(R"(<candy x="426" y="150"/><grab x="426" y="40" length="100" radius="-1"/>)"
+              R"(<grab x="100" y="40" length="60" radius="-1" bindBulb="true" bulbNumber=" B"/>)"
+              R"(<grab x="300" y="40" length="60" radius="-1" bindBulb="true" bulbNumber="9"/>)"
+              R"(<hangingLamp x="100" y="100" bulbNumber="b"/>)"
+              R"(<hangingLamp x="300" y="100" bulbNumber="c"/>)"),
+        "maps/lamps.xml"));
+    ASSERT_EQ(lamps.size(), 2u);
+    const auto& entries = player.Scene().ropes->Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].rope->tail, player.Scene().Bodies().candies[0]->WholeBody->Point);
+    // " B" is not "b": a bound anchor matches the number as written, ignoring case only.
+    EXPECT_EQ(entries[1].rope->tail, lamps[1]->WholeBody->Point);
+    EXPECT_EQ(entries[2].rope->tail, lamps[1]->WholeBody->Point);
+    EXPECT_TRUE(log->Contains("9", "NumberedBodyUnmatched"));
+
+    player.Run(30);
+    player.Scene().Draw();
+    for (const auto& lamp : lamps)
+        EXPECT_EQ(std::dynamic_pointer_cast<Lamp>(lamp->WholeBody->Visual)->draws, 0);
+}
+
+TEST_F(CatalogFixtureMechanism, AnAnchorBoundToANumberedBodyTakesTheOneWithItsNumber) {
+    std::vector<std::shared_ptr<CandyContext>> lamps;
+    LevelPlayer player(ServicesWithLamps(lamps));
+    ASSERT_TRUE(player.LoadText(
+        Level(R"(<candy x="426" y="150"/>)"
+              R"(<hangingLamp x="100" y="100" bulbNumber="A"/>)"
+              R"(<hangingLamp x="300" y="100" bulbNumber="b"/>)"
+              R"(<grab x="100" y="40" length="60" radius="-1" bindBulb="true" bulbNumber="a"/>)")));
+    ASSERT_EQ(lamps.size(), 2u);
+    const auto& entries = player.Scene().ropes->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rope->tail, lamps[0]->WholeBody->Point);
+    // Without the lamps' catalog line nothing is built and the anchor's rope goes to the candy.
+    LevelPlayer bare(LevelMechanismServices{});
+    ASSERT_TRUE(bare.LoadText(
+        Level(R"(<candy x="426" y="150"/><hangingLamp x="100" y="100" bulbNumber="a"/>)"
+              R"(<grab x="100" y="40" length="60" radius="-1" bindBulb="true" bulbNumber="a"/>)")));
+    ASSERT_EQ(bare.Scene().Bodies().candies.size(), 1u);
+    EXPECT_EQ(bare.Scene().ropes->Entries().at(0).rope->tail,
+              bare.Scene().Bodies().candies[0]->WholeBody->Point);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/CandyContext.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelObjectFactory.h"
+#include "mechanisms/night/LightBulb.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
 #include "support/RecordingRenderBackend.h"
@@ -159,7 +160,7 @@ TEST(MechanismCaps, BombsAxesAndBulbsCountAgainstTheCandyBodiesLimit) {
     ASSERT_TRUE(player.LoadText(Level(objects)));
     const auto& candies = player.Scene().Bodies().candies;
     ASSERT_EQ(candies.size(), GameSceneLimits::MaxCandyBodies);
-    EXPECT_TRUE(candies.back()->isLightEmitter);
+    EXPECT_TRUE(LightBulb::Of(*candies.back()));
     const size_t bulbs = GameSceneLimits::MaxCandyBodies - GameSceneLimits::MaxCandies - 10;
     ASSERT_LT(bulbs, 10u);
     EXPECT_EQ(Lines(*log, "TooManyCandyBodies"), 1);

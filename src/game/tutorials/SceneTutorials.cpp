@@ -43,13 +43,13 @@ std::shared_ptr<SceneTutorials> SceneTutorials::Load(MechanismContext& context,
 void SceneTutorials::Step(MechanismContext&, MechanismPhase phase, float delta) {
     // The tutorials are registered after every other mechanism, so they advance after the ghosts and
     // before the pumps.
-    if (phase == MechanismPhase::Ghosts) director.Update(delta);
+    if (phase == MechanismPhase::AfterStars2) director.Update(delta);
 }
 
 void SceneTutorials::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::TutorialTexts)
+    if (layer == SceneDrawLayer::Objects1)
         TutorialDirector::Draw(director.Texts());
-    else if (layer == SceneDrawLayer::Tutorials)
+    else if (layer == SceneDrawLayer::Objects2)
         TutorialDirector::Draw(director.Signs());
 }
 

@@ -25,7 +25,7 @@ class MechanismContext;
 class ITutorialRocket {
 public:
     virtual ~ITutorialRocket() = default;
-    virtual const Rocket* TutorialRocketId() const = 0;
+    virtual const ICandyRocket* TutorialRocketId() const = 0;
     // 2 while ignited.
     virtual int32_t TutorialRocketState() const = 0;
 };

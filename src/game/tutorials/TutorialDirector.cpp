@@ -204,7 +204,7 @@ void TutorialDirector::EvaluateSampledStates() {
 
 void TutorialDirector::EvaluateRocketIgnitions() {
     if (!HasArmedPrompt(TutorialEvent::RocketIgnite)) return;
-    std::set<const Rocket*> seen;
+    std::set<const ICandyRocket*> seen;
     for (const TutorialRocketState& entry : world.Rockets()) {
         seen.insert(entry.RocketId);
         const auto last = lastRocketStates.find(entry.RocketId);

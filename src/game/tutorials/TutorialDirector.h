@@ -31,7 +31,7 @@ using TutorialBodies = std::vector<std::shared_ptr<CandyBody>>;
 // One rocket of the level as the director watches it: the rocket, the candy body carrying it (none when
 // free) and its state code (2: ignited).
 struct TutorialRocketState {
-    const Rocket* RocketId = nullptr;
+    const ICandyRocket* RocketId = nullptr;
     const CandyBody* Body = nullptr;
     int32_t State = 0;
     bool operator==(const TutorialRocketState&) const = default;
@@ -144,7 +144,7 @@ private:
     // Each list in order of addition; the index keeps the order in which each event first appeared.
     std::vector<std::pair<TutorialEvent, Prompts>> byEvent;
     std::map<std::string, Prompts, std::less<>> byGroup;
-    std::map<const Rocket*, int32_t> lastRocketStates;
+    std::map<const ICandyRocket*, int32_t> lastRocketStates;
     bool loaded = false;
 
     const Prompts* PromptsFor(TutorialEvent event) const;

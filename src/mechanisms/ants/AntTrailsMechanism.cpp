@@ -83,10 +83,10 @@ void AntTrailsMechanism::AddStretch(std::shared_ptr<IAntTrailSegment> stretch) {
 }
 
 void AntTrailsMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::AntTrails) {
+    if (phase == MechanismPhase::AfterMonsters3) {
         // While time is frozen the ants stand still and carry nothing further.
         if (!context.TimeFrozen()) UpdateAntConveyor(context, delta);
-    } else if (phase == MechanismPhase::AntCarry) {
+    } else if (phase == MechanismPhase::AfterStars11) {
         ApplyAntCarryToCandyPosition(context);
     }
 }
@@ -101,7 +101,7 @@ MechanismTouch AntTrailsMechanism::TouchDownAfterGesture(MechanismContext& conte
 }
 
 void AntTrailsMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::AntPaths) return;
+    if (layer != SceneDrawLayer::Objects3) return;
     for (const auto& trail : trails) trail->Draw();
 }
 

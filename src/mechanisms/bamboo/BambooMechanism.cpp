@@ -111,7 +111,7 @@ void BambooMechanism::OperateBambooTube(MechanismContext& context, const std::sh
 }
 
 void BambooMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::PumpsAndTubes) return;
+    if (phase != MechanismPhase::AfterStars3) return;
     for (const auto& tube : tubes) {
         for (const auto& body : context.ActiveCandyBodies(PurposeBamboo)) {
             if (context.TimeFrozen()) break;
@@ -171,7 +171,7 @@ void BambooMechanism::CancelTouches(MechanismContext&) {
 }
 
 void BambooMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::BambooTubes) return;
+    if (layer != SceneDrawLayer::Objects12) return;
     for (const auto& tube : tubes) tube->Draw();
 }
 

@@ -38,6 +38,8 @@ public:
     void SpinBlade();
 
     const std::shared_ptr<Image>& Blade() const { return blade; }
+    // Anchors name an axe by "axeNumber".
+    std::string_view NumberAttribute() const override { return "axeNumber"; }
 
 private:
     std::shared_ptr<Image> blade;

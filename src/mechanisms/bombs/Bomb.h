@@ -28,6 +28,9 @@ public:
     void Build(std::shared_ptr<ConstrainedPoint> bombPoint, std::string bombNumber,
                const LevelTextureSource& textures);
 
+    // Anchors name a bomb by "bombNumber" (with "bombed").
+    std::string_view NumberAttribute() const override { return "bombNumber"; }
+
     // Set once by the explosion; a detonated bomb never goes off again.
     bool detonated = false;
 };

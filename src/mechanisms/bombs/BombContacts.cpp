@@ -50,9 +50,6 @@ void ScatterDebris(MechanismContext& context, const std::weak_ptr<CandyContext>&
 
 void BombContacts::Step(MechanismContext& context, float delta) {
     DetonateBombsOnContact(context, delta);
-    // A copy: an explosion may change the level's objects.
-    for (const auto& hazard : context.InRole<IEdgeHazard>())
-        DetonateBombsTouchedByEdges(context, hazard->CollisionEdges(), delta);
     BreakCandyTouchedByAxes(context);
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<CandyContext> CandyFor(std::shared_ptr<ConstrainedPoint> point,
     auto body = std::make_shared<CandyBody>(std::move(point), visual);
     body->Main = visual;
     auto candy = std::make_shared<CandyContext>(body);
-    candy->Capabilities = CandyCapabilities::AxeAndBomb();
+    candy->Capabilities = BombMechanism::Capabilities();
     candy->pairDistance = pairDistance;
     return candy;
 }
@@ -55,11 +55,11 @@ std::shared_ptr<CandyContext> BombMechanism::LoadAxe(MechanismContext& context, 
                                                      const LevelPlacement& placement) {
     Of(context);
     const auto point = FallingPointAt(placement.Place(element));
-    std::string number = element.attribute("axeNumber").value();
+    const std::string number = element.attribute("axeNumber").value();
     auto axe = std::make_shared<corvx::Axe>();
     axe->Build(point, number, context.Textures());
     auto candy = CandyFor(point, axe, AxeCollisionRadius);
-    candy->axeNumber = std::move(number);
+    candy->Numbered = axe;
     candy->Axe = axe;
     context.AddCandy(candy);
     return candy;
@@ -70,30 +70,38 @@ std::shared_ptr<CandyContext> BombMechanism::LoadBomb(MechanismContext& context,
                                                       const LevelPlacement& placement) {
     const auto keeper = Of(context);
     const auto point = FallingPointAt(placement.Place(element));
-    std::string number = element.attribute("bombNumber").value();
+    const std::string number = element.attribute("bombNumber").value();
     auto bomb = std::make_shared<corvx::Bomb>();
     bomb->Build(point, number, context.Textures());
     keeper->bombs.push_back(bomb);
     auto candy = CandyFor(point, bomb, BombCollisionRadius);
-    candy->bombNumber = std::move(number);
+    candy->Numbered = bomb;
     candy->Bomb = bomb;
     context.AddCandy(candy);
     return candy;
 }
 
+const std::shared_ptr<const CandyCapabilities>& BombMechanism::Capabilities() {
+    // Bits of CandyCapabilities' flags: transport, rocket, turning with ropes.
+    static const auto preset = CandyCapabilities::FromBits(1u << 8 | 1u << 9 | 1u << 15);
+    return preset;
+}
+
 void BombMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register({.name = "bombs",
-                      .elements = {"axe", "bomb"},
-                      .cap = 16,
-                      .work = 1.5,
-                      .firstPass = true,
-                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
-                                   const LevelPlacement& placement) {
-                          if (std::string_view(element.name()) == "axe")
-                              LoadAxe(context, element, placement);
-                          else
-                              LoadBomb(context, element, placement);
-                      }});
+    catalog.Register(
+        {.name = "bombs",
+         .elements = {"axe", "bomb"},
+         .cap = 16,
+         .work = 1.5,
+         .firstPass = true,
+         .loader =
+             [](MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {
+                 if (std::string_view(element.name()) == "axe")
+                     LoadAxe(context, element, placement);
+                 else
+                     LoadBomb(context, element, placement);
+             },
+         .numberAttributes = {{"axe", "axeNumber"}, {"bomb", "bombNumber"}}});
 }
 
 bool BombMechanism::TryCutAxeOnlyChain(MechanismContext& context, const CandyContext& axe, Bungee& rope) {
@@ -131,11 +139,11 @@ void BombMechanism::CutAxeOnlyChainsWithAxes(MechanismContext& context) {
 }
 
 void BombMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::HazardContacts) {
+    if (phase == MechanismPhase::AfterStars8) {
         BombContacts::Step(context, delta);
         return;
     }
-    if (phase != MechanismPhase::Hazards) return;
+    if (phase != MechanismPhase::AfterStars6) return;
     if (!context.TimeFrozen())
         for (const auto& candy : context.Candies())
             if (candy && candy->Lifecycle.Presence() == CandyPresence::Present)

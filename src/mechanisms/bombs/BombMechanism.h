@@ -19,6 +19,7 @@ class Axe;
 class Bomb;
 class Bungee;
 class CandyContext;
+struct CandyCapabilities;
 class LevelObjectFactory;
 struct LevelPlacement;
 
@@ -29,6 +30,9 @@ public:
     static constexpr float BombCollisionRadius = 108.0f;
 
     static void Register(LevelObjectFactory& catalog);
+    // What an axe and a bomb may do: travel in transports, ride a rocket, turn with their ropes. One
+    // shared preset for both.
+    static const std::shared_ptr<const CandyCapabilities>& Capabilities();
     static std::shared_ptr<CandyContext> LoadAxe(MechanismContext& context, const pugi::xml_node& element,
                                                  const LevelPlacement& placement);
     static std::shared_ptr<CandyContext> LoadBomb(MechanismContext& context, const pugi::xml_node& element,

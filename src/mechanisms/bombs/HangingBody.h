@@ -1,10 +1,12 @@
 // What an axe and a bomb share: a level object that is the picture of its own candy-like body, follows
-// that body's physics point, and rides a conveyor belt like any transporter item.
+// that body's physics point, rides a conveyor belt like any transporter item, and is named by anchors
+// by its number.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "game/MechanismLinks.h"
 #include "mechanisms/transport/TransporterItem.h"
 #include "visual/GameObject.h"
 
@@ -12,7 +14,7 @@ namespace corvx {
 
 class ConstrainedPoint;
 
-class HangingBody : public GameObject, public CarriedItem {
+class HangingBody : public GameObject, public CarriedItem, public INumberedBody {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;
@@ -24,7 +26,7 @@ public:
     // The element takes its point's position.
     void SyncToConstraint();
 
-    const std::string& Number() const { return number; }
+    const std::string& Number() const override { return number; }
     const std::shared_ptr<ConstrainedPoint>& Point() const { return point; }
 
     Vector BindPoint() const override { return {x, y}; }

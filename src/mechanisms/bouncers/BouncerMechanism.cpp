@@ -62,7 +62,7 @@ std::vector<std::shared_ptr<IBouncerBody>> BouncerMechanism::BouncerBodies() con
 }
 
 void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Hazards) return;
+    if (phase != MechanismPhase::AfterStars6) return;
     for (const auto& bouncer : bouncers) {
         bouncer->Update(context.TimeFrozen(), delta);
         for (const auto& body : context.ActiveCandyBodies(PurposeBouncer)) {
@@ -79,7 +79,7 @@ void BouncerMechanism::Step(MechanismContext& context, MechanismPhase phase, flo
 }
 
 void BouncerMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Bouncers) return;
+    if (layer != SceneDrawLayer::Objects11) return;
     for (const auto& bouncer : bouncers) bouncer->Draw();
 }
 

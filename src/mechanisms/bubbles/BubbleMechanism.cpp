@@ -39,23 +39,41 @@ void BubbleMechanism::Remove(const Bubble* bubble) {
 }
 
 void BubbleMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Bubbles) CatchCandies(context, delta);
-    if (phase == MechanismPhase::Carriers) LiftBubbledCandies(context, delta);
+    if (phase == MechanismPhase::AfterStars1) CatchCandies(context, delta);
+    if (phase == MechanismPhase::AfterStars10) LiftBubbledCandies(context, delta);
 }
 
-void BubbleMechanism::ShowBubbleOn(CandyBody& body, const Bubble& bubble,
-                                   const std::shared_ptr<Texture2D>& bubbleTexture) {
-    if (body.BubbleIsGhost && !body.GhostBubblePicture && body.Visual) {
-        body.GhostBubblePicture = bubble.CreateCandyPicture();
-        if (body.GhostBubblePicture) body.Visual->AddChild(body.GhostBubblePicture);
+BubbleMechanism::BodyDress* BubbleMechanism::FindDress(const CandyBody& body) {
+    for (BodyDress& dress : dresses)
+        if (dress.body.lock().get() == &body) return &dress;
+    return nullptr;
+}
+
+const BubbleMechanism::BodyDress* BubbleMechanism::DressOf(const CandyBody& body) const {
+    return const_cast<BubbleMechanism*>(this)->FindDress(body);
+}
+
+void BubbleMechanism::Dress(const std::shared_ptr<CandyBody>& body, const Bubble& bubble, bool ghost) {
+    if (!body) return;
+    BodyDress* dress = FindDress(*body);
+    if (!dress) {
+        std::erase_if(dresses, [](const BodyDress& known) { return known.body.expired(); });
+        dress = &dresses.emplace_back();
+        dress->body = body;
     }
-    const bool ghostly = body.BubbleIsGhost && body.GhostBubblePicture;
-    if (!ghostly && !body.BubblePicture && body.Visual) {
-        body.BubblePicture = BubbleAnimationFactory::CreateBubble(bubbleTexture);
-        if (body.BubblePicture) body.Visual->AddChild(body.BubblePicture);
+    dress->ghost = ghost;
+    if (body->Owner && body->Owner->selfDrawn) return;
+    if (dress->ghost && !dress->ghostly && body->Visual) {
+        dress->ghostly = bubble.CreateCandyPicture();
+        if (dress->ghostly) body->Visual->AddChild(dress->ghostly);
     }
-    if (body.BubblePicture) body.BubblePicture->visible = !ghostly;
-    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = ghostly;
+    const bool ghostly = dress->ghost && dress->ghostly;
+    if (!ghostly && !dress->plain && body->Visual) {
+        dress->plain = BubbleAnimationFactory::CreateBubble(texture);
+        if (dress->plain) body->Visual->AddChild(dress->plain);
+    }
+    if (dress->plain) dress->plain->visible = !ghostly;
+    if (dress->ghostly) dress->ghostly->visible = ghostly;
 }
 
 void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
@@ -73,8 +91,7 @@ void BubbleMechanism::CatchCandies(MechanismContext& context, float delta) {
                 CancelParked(context, body.get());
             }
             body->Bubble = bubble;
-            body->BubbleIsGhost = GhostForBubble(context, bubble.get()) != nullptr;
-            if (!(body->Owner && body->Owner->LightBulb())) ShowBubbleOn(*body, *bubble, texture);
+            Dress(body, *bubble, GhostForBubble(context, bubble.get()) != nullptr);
             context.PlaySound("bubble");
             bubble->MarkCaught();
             context.FireTutorial(TutorialEvent::BubbleCapture, body.get());
@@ -138,17 +155,18 @@ void BubbleMechanism::HalvesJoined(MechanismContext& context, const std::shared_
     if (!kept) return;
     parked.emplace(whole, second.Bubble);
     whole->Bubble = kept;
-    whole->BubbleIsGhost = true;
-    if (!(whole->Owner && whole->Owner->LightBulb())) ShowBubbleOn(*whole, *kept, texture);
+    Dress(whole, *kept, true);
     Clear(first);
     Clear(second);
 }
 
 void BubbleMechanism::Clear(CandyBody& body) {
     body.Bubble.reset();
-    body.BubbleIsGhost = false;
-    if (body.BubblePicture) body.BubblePicture->visible = false;
-    if (body.GhostBubblePicture) body.GhostBubblePicture->visible = false;
+    BodyDress* dress = FindDress(body);
+    if (!dress) return;
+    dress->ghost = false;
+    if (dress->plain) dress->plain->visible = false;
+    if (dress->ghostly) dress->ghostly->visible = false;
 }
 
 bool BubbleMechanism::PopCandyBubbleAt(MechanismContext& context, CandyBody& body, Vector at) {
@@ -181,7 +199,7 @@ void BubbleMechanism::PopBubbleAt(MechanismContext& context, Vector at) {
 }
 
 void BubbleMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Bubbles) return;
+    if (layer != SceneDrawLayer::Objects7) return;
     for (const auto& bubble : bubbles) bubble->Draw();
 }
 

@@ -16,6 +16,7 @@
 
 namespace corvx {
 
+class Animation;
 class Bubble;
 class CandyBody;
 class MechanismContext;
@@ -71,10 +72,21 @@ public:
                                                 std::shared_ptr<IFormLook> look) override;
     void DropFormBubble(const IFormBubble& bubble) override;
 
-    // The candy's bubble picture, made on its first catch as a child of the candy's picture: the
-    // bubble's own look (a ghost's) when it has one, else the plain one; the other is hidden.
-    static void ShowBubbleOn(CandyBody& body, const Bubble& bubble,
-                             const std::shared_ptr<Texture2D>& bubbleTexture);
+    // What a body wears for the bubble that holds it: the plain and the ghost's bubble picture, each
+    // made on the first catch that needs it as a child of the body's picture, and whether the bubble
+    // that holds it is a ghost's.
+    struct BodyDress {
+        std::weak_ptr<CandyBody> body;
+        std::shared_ptr<Animation> plain;
+        std::shared_ptr<Animation> ghostly;
+        bool ghost = false;
+    };
+    // The body is held by `bubble` (a ghost's when `ghost`): it wears the bubble's own look (a ghost's)
+    // when the bubble has one, else the plain picture; the other is hidden. A body whose family draws
+    // it itself (CandyContext::selfDrawn) wears no picture.
+    void Dress(const std::shared_ptr<CandyBody>& body, const Bubble& bubble, bool ghost);
+    // The body's dress; none before its first catch.
+    const BodyDress* DressOf(const CandyBody& body) const;
 
 private:
     void CatchCandies(MechanismContext& context, float delta);
@@ -85,11 +97,13 @@ private:
     // The parked bubble (of `owner` only, unless none is given) lets its ghost go back to idle.
     void CancelParked(MechanismContext& context, const CandyBody* owner);
     // The body's bubble and ghost flag are cleared and both bubble pictures hidden.
-    static void Clear(CandyBody& body);
+    void Clear(CandyBody& body);
+    BodyDress* FindDress(const CandyBody& body);
 
     std::shared_ptr<Texture2D> texture;
     std::vector<std::shared_ptr<Bubble>> bubbles;
     std::optional<ParkedGhostBubble> parked;
+    std::vector<BodyDress> dresses;  // one per body a bubble held, in the order of first catch
 };
 
 }  // namespace corvx

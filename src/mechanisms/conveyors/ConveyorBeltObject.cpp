@@ -209,7 +209,7 @@ bool ConveyorBeltObject::BeltUnder(Vector centre, float radius) const {
 }
 
 void ConveyorBeltObject::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Conveyors) return;
+    if (phase != MechanismPhase::AfterMonsters2) return;
     DropItemsOutOfPlay(context);
     // While time is frozen the automatic belts stand; a manual belt can still be dragged and coasts.
     Update(delta, context.TimeFrozen());
@@ -233,7 +233,7 @@ void ConveyorBeltObject::CancelTouches(MechanismContext&) {
 }
 
 void ConveyorBeltObject::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::Conveyors) Draw();
+    if (layer == SceneDrawLayer::Objects6) Draw();
 }
 
 void ConveyorBeltObject::DestroyRopesForCandy(const std::vector<std::shared_ptr<Grab>>& anchors,

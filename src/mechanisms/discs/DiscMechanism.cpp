@@ -103,7 +103,7 @@ std::shared_ptr<RotatedCircle> DiscMechanism::DiscUnder(Vector world) const {
 // ---- step
 
 void DiscMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Movers) return;
+    if (phase != MechanismPhase::AfterStars5) return;
     const auto list = discs;
     for (const auto& disc : list) {
         if (!disc->isCopy) UpdateRiders(context, *disc);
@@ -256,7 +256,7 @@ bool DiscMechanism::SuppressesRopeHighlight(const MechanismContext&, Vector worl
 }
 
 void DiscMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Discs) return;
+    if (layer != SceneDrawLayer::Objects5) return;
     for (const auto& disc : discs) disc->DrawDisc(discs);
 }
 

@@ -131,11 +131,11 @@ std::shared_ptr<FlyingCandies> FlyingCandies::JoinLevel(
 }
 
 void FlyingCandies::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::FlyingCandyWings)
+    if (phase == MechanismPhase::AfterElements2)
         FlapWings(context, delta);
-    else if (phase == MechanismPhase::FlyingCandies)
+    else if (phase == MechanismPhase::BeforeRopes)
         KeepFormation(context);
-    else if (phase == MechanismPhase::BouncerPush)
+    else if (phase == MechanismPhase::AfterStars7)
         PushOutOfBouncers(context, delta);
 }
 

@@ -400,7 +400,7 @@ void Ghost::ReleaseBubble(ICandyBubble& bubble) {
 }
 
 void Ghost::Step(MechanismContext& stepContext, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Ghosts) return;
+    if (phase != MechanismPhase::AfterStars2) return;
     Update(delta);
     HideBubbleBaseOnBelts(stepContext);
 }
@@ -421,7 +421,7 @@ MechanismTouch Ghost::TouchDownAfterGesture(MechanismContext&, Vector world, int
 }
 
 void Ghost::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::Ghosts) Draw();
+    if (layer == SceneDrawLayer::Objects18) Draw();
 }
 
 void Ghost::TimelinereachedKeyFramewithIndex(Timeline*, const KeyFrame&, int) {}

@@ -207,7 +207,7 @@ void GravityState::JoinLevel(MechanismContext& context) {
 }
 
 void GravityState::Step(MechanismContext&, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Effects) return;
+    if (phase != MechanismPhase::BeforeCamera1) return;
     for (const auto& placement : earth) placement.Image->Update(delta);
 }
 
@@ -235,7 +235,7 @@ bool GravityState::SuppressesRopeHighlight(const MechanismContext&, Vector world
 }
 
 void GravityState::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::GravityButtons) return;
+    if (layer != SceneDrawLayer::BelowStand2) return;
     for (const auto& button : buttons) {
         if (!button) continue;
         button->PreDraw();

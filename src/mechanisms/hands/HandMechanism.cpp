@@ -84,7 +84,7 @@ std::shared_ptr<CandyContext> HandMechanism::NearestGrabbableCandy(const Mechani
 }
 
 void HandMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Hands) UpdateHands(context, delta);
+    if (phase == MechanismPhase::AfterStars4) UpdateHands(context, delta);
 }
 
 void HandMechanism::UpdateHands(MechanismContext& context, float delta) {
@@ -324,9 +324,9 @@ void HandMechanism::DrawHand(const MechanicalHand& hand) {
 
 void HandMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
     if (!picture) return;
-    if (layer == SceneDrawLayer::HandsBack) {
+    if (layer == SceneDrawLayer::Objects13) {
         for (const auto& hand : hands) DrawHand(*hand);
-    } else if (layer == SceneDrawLayer::HeldClawBack) {
+    } else if (layer == SceneDrawLayer::HeldCandyBack) {
         for (auto it = hands.rbegin(); it != hands.rend(); ++it) {
             if ((*it)->state != MechanicalHand::Holding) continue;
             const MechanicalHand& hand = **it;
@@ -335,7 +335,7 @@ void HandMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
                        bounce, bounce);
             break;
         }
-    } else if (layer == SceneDrawLayer::HandFingers) {
+    } else if (layer == SceneDrawLayer::HeldCandyFront) {
         for (const auto& hand : hands)
             if (hand->state == MechanicalHand::Holding)
                 DrawQuadAt(7, hand->ClawPosition(),

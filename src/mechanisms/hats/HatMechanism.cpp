@@ -33,7 +33,7 @@ std::shared_ptr<Sock> HatMechanism::ExitFor(const Sock& entry) const {
 }
 
 void HatMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Movers) return;
+    if (phase != MechanismPhase::AfterStars5) return;
     for (const auto& sock : hats) StepHat(context, sock, delta);
 }
 
@@ -109,7 +109,7 @@ void HatMechanism::Teleport(MechanismContext& context, const std::shared_ptr<Can
 }
 
 void HatMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Socks) return;
+    if (layer != SceneDrawLayer::Objects15) return;
     for (const auto& sock : hats) sock->Draw();
 }
 

@@ -68,7 +68,7 @@ void LanternMechanism::CaptureCandy(MechanismContext& context, const std::shared
 }
 
 void LanternMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Movers) return;
+    if (phase != MechanismPhase::AfterStars5) return;
     const bool frozen = context.TimeFrozen();
     for (const auto& lantern : lanterns) {
         // While time is frozen a dark lantern stands still; a lit one keeps moving with its candy.
@@ -210,7 +210,7 @@ void LanternMechanism::LetGoOfCandy(MechanismContext&, ConstrainedPoint& point,
 }
 
 void LanternMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Lanterns) return;
+    if (layer != SceneDrawLayer::Objects17) return;
     for (const auto& lantern : lanterns) lantern->Draw();
 }
 

@@ -89,7 +89,7 @@ void MiceMechanism::Regravitate(MechanismContext& context, ConstrainedPoint* poi
 }
 
 void MiceMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Movers) return;
+    if (phase != MechanismPhase::AfterStars5) return;
     if (!context.Playing() && !mice->IsShutDown()) {
         ConstrainedPoint* carried = const_cast<ConstrainedPoint*>(mice->CarriedPoint());
         mice->ShutDown();
@@ -136,8 +136,8 @@ MechanismTouch MiceMechanism::TouchDownBeforeGesture(MechanismContext& context, 
 }
 
 void MiceMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::MouseHoles) mice->DrawHoles();
-    if (layer == SceneDrawLayer::Mice) mice->DrawMice();
+    if (layer == SceneDrawLayer::BelowStand3) mice->DrawHoles();
+    if (layer == SceneDrawLayer::Objects14) mice->DrawMice();
 }
 
 const ConstrainedPoint* MiceMechanism::CarriedPoint() const {

@@ -63,6 +63,10 @@ void LightBulb::Build(float radius, std::shared_ptr<ConstrainedPoint> bulbPoint,
     SyncToConstraint();
 }
 
+LightBulb* LightBulb::Of(const CandyContext& candy) {
+    return candy.WholeBody ? dynamic_cast<LightBulb*>(candy.WholeBody->Visual.get()) : nullptr;
+}
+
 void LightBulb::ApplyGlowScale() {
     if (!glow || glow->width <= 0) return;
     const float scale = litRadius * 2.0f / static_cast<float>(glow->width) * 1.5f;

@@ -17,7 +17,7 @@ class CandyContext;
 class ConstrainedPoint;
 class Image;
 
-class LightBulb : public GameObject, public ILightBulb {
+class LightBulb : public GameObject, public INumberedBody {
 public:
     static constexpr float GlowAlpha = 0.6f;
     static constexpr float FireflyFrameSeconds = 0.05f;
@@ -33,7 +33,10 @@ public:
     void ApplyGlowScale();
     // Follows the physics point.
     void SyncToConstraint();
-    void SetCandyOwner(CandyContext* candyOwner) override { owner = candyOwner; }
+    // The candy context that stands for the bulb; a back-link that never owns.
+    void SetCandyOwner(CandyContext* candyOwner) { owner = candyOwner; }
+    // The bulb a context stands for: its whole body's picture when that is a bulb; none.
+    static LightBulb* Of(const CandyContext& candy);
 
     // Shown while its candy is present and not inside a transport; decides the bubble overlays.
     bool PrepareToDraw();
@@ -41,7 +44,9 @@ public:
     void DrawBottleAndFirefly();
 
     float LitRadius() const { return litRadius; }
-    const std::string& Number() const { return number; }
+    // Anchors name a bulb by "bulbNumber" (with "bindBulb").
+    std::string_view NumberAttribute() const override { return "bulbNumber"; }
+    const std::string& Number() const override { return number; }
     const std::shared_ptr<Image>& Glow() const { return glow; }
     const std::shared_ptr<Animation>& Firefly() const { return firefly; }
     const std::shared_ptr<Animation>& BubbleOverlay() const { return bubble; }

@@ -59,13 +59,20 @@ std::shared_ptr<CandyContext> LightBulbLoader::Load(MechanismContext& context, c
     auto body = std::make_shared<CandyBody>(point, bulb);
     body->Main = bulb;
     auto candy = std::make_shared<CandyContext>(body);
-    candy->lightEmitterNumber = number;
-    candy->Capabilities = CandyCapabilities::LightBulb();
-    candy->lightRadius = litRadius;
-    candy->isLightEmitter = true;
+    bulb->SetCandyOwner(candy.get());
+    candy->Numbered = bulb;
+    candy->Capabilities = Capabilities();
+    candy->selfDrawn = true;
     candy->pairDistance = LightCollisionRadius;
     context.AddCandy(candy);
     return candy;
+}
+
+const std::shared_ptr<const CandyCapabilities>& LightBulbLoader::Capabilities() {
+    // Bits of CandyCapabilities' flags: mouse, hand, transport, rocket, ants, candy bodies, water, snail.
+    static const auto preset = CandyCapabilities::FromBits(1u << 5 | 1u << 6 | 1u << 8 | 1u << 9 | 1u << 10 |
+                                                           1u << 11 | 1u << 13 | 1u << 14);
+    return preset;
 }
 
 void LightBulbLoader::Register(LevelObjectFactory& catalog) {
@@ -76,7 +83,8 @@ void LightBulbLoader::Register(LevelObjectFactory& catalog) {
                       .cap = 16,
                       .work = 0.5,
                       .firstPass = true,
-                      .loader = load});
+                      .loader = load,
+                      .numberAttributes = {{"lightBulb", "bulbNumber"}, {"lightbulb", "bulbNumber"}}});
 }
 
 }  // namespace corvx

@@ -13,6 +13,7 @@
 namespace corvx {
 
 class CandyContext;
+struct CandyCapabilities;
 class LevelObjectFactory;
 class MechanismContext;
 struct LevelPlacement;
@@ -36,6 +37,9 @@ public:
     // The bulb of `element`, appended to the level's candies; answers its candy context.
     static std::shared_ptr<CandyContext> Load(MechanismContext& context, const pugi::xml_node& element,
                                               const LevelPlacement& placement);
+    // What a bulb may do: be grabbed by mice and hands, travel in transports, ride a rocket, be carried
+    // by ants, meet other candy-like bodies, float in water and be dragged by snails. Shared.
+    static const std::shared_ptr<const CandyCapabilities>& Capabilities();
     // Registers the loaders of "lightBulb" and "lightbulb" in the mechanism catalog.
     static void Register(LevelObjectFactory& catalog);
 };

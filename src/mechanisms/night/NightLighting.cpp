@@ -27,7 +27,8 @@ namespace {
 bool LitBySome(const std::vector<std::shared_ptr<CandyContext>>& emitters, float x, float y) {
     for (const auto& emitter : emitters) {
         const auto& point = emitter->WholeBody->Point;
-        if (point && IsWithinLight(x, y, point->pos.X, point->pos.Y, emitter->lightRadius)) return true;
+        const LightBulb* bulb = LightBulb::Of(*emitter);
+        if (point && bulb && IsWithinLight(x, y, point->pos.X, point->pos.Y, bulb->LitRadius())) return true;
     }
     return false;
 }
@@ -46,7 +47,7 @@ void PlaySnore(MechanismContext& context) {
 void NightLighting::JoinLevel(MechanismContext& context) {
     const bool night = !context.InRole<NightLevelLook>().empty();
     bool bulbs = false;
-    for (const auto& candy : context.Candies()) bulbs = bulbs || (candy && candy->isLightEmitter);
+    for (const auto& candy : context.Candies()) bulbs = bulbs || (candy && LightBulb::Of(*candy));
     // Monsters of a day level sleep only after eating, and only when there are two or more of them.
     const bool sleepAfterEating = !night && context.Targets().size() >= 2;
     if (!night && !bulbs && !sleepAfterEating) return;
@@ -60,8 +61,7 @@ void NightLighting::JoinLevel(MechanismContext& context) {
 std::vector<std::shared_ptr<CandyContext>> NightLighting::LightEmitters(const MechanismContext& context) {
     std::vector<std::shared_ptr<CandyContext>> emitters;
     for (const auto& candy : context.Candies())
-        if (candy && candy->isLightEmitter && candy->WholeBody &&
-            candy->Lifecycle.Presence() == CandyPresence::Present)
+        if (candy && LightBulb::Of(*candy) && candy->Lifecycle.Presence() == CandyPresence::Present)
             emitters.push_back(candy);
     return emitters;
 }
@@ -76,7 +76,7 @@ bool NightLighting::AnyNightCandyBodyPresent(const MechanismContext& context) {
 }
 
 void NightLighting::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::NightLighting) return;
+    if (phase != MechanismPhase::AfterMonsters1) return;
     if (night && !context.TimeFrozen()) UpdateNightTargetPresentation(context, delta);
     if (!night && !context.TimeFrozen()) UpdatePostEatSleep(context, delta);
     UpdateLightEmitterPhysics(context);
@@ -88,7 +88,7 @@ void NightLighting::UpdateLightEmitterPhysics(MechanismContext& context) {
     // A copy: retiring a bulb may change the list.
     const auto candies = context.Candies();
     for (const auto& candy : candies) {
-        if (!candy || !candy->isLightEmitter || !candy->WholeBody) continue;
+        if (!candy || !LightBulb::Of(*candy)) continue;
         const auto& point = candy->WholeBody->Point;
         if (candy->Lifecycle.Presence() == CandyPresence::Present && point &&
             context.PointOutOfScreen(point->pos))
@@ -209,11 +209,11 @@ void NightLighting::UpdatePostEatSleep(MechanismContext& context, float delta) {
 }
 
 void NightLighting::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::LightEmitterLights && layer != SceneDrawLayer::LightEmitterBottles) return;
+    if (layer != SceneDrawLayer::AboveAnchors && layer != SceneDrawLayer::AboveHalves2) return;
     for (const auto& emitter : LightEmitters(context)) {
         const auto bulb = std::dynamic_pointer_cast<LightBulb>(emitter->WholeBody->Visual);
         if (!bulb) continue;
-        if (layer == SceneDrawLayer::LightEmitterLights)
+        if (layer == SceneDrawLayer::AboveAnchors)
             bulb->DrawLight();
         else
             bulb->DrawBottleAndFirefly();

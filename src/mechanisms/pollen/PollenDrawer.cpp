@@ -120,11 +120,11 @@ void PollenDrawer::UpdateDots(float delta) {
 }
 
 void PollenDrawer::Step(MechanismContext&, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Effects) UpdateDots(delta);
+    if (phase == MechanismPhase::BeforeCamera1) UpdateDots(delta);
 }
 
 void PollenDrawer::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::Pollen) Draw();
+    if (layer == SceneDrawLayer::BelowStand1) Draw();
 }
 
 void PollenDrawer::Draw() {

@@ -111,7 +111,7 @@ void PumpMechanism::Fire(MechanismContext& context, Pump& pump) {
 }
 
 void PumpMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::PumpsAndTubes) return;
+    if (phase != MechanismPhase::AfterStars3) return;
     for (const auto& pump : pumps) {
         pump->Update(context.TimeFrozen(), delta);
         if (pump->StepCountdown(delta)) Fire(context, *pump);
@@ -125,7 +125,7 @@ MechanismTouch PumpMechanism::TouchDownAfterGesture(MechanismContext&, Vector wo
 }
 
 void PumpMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Pumps) return;
+    if (layer != SceneDrawLayer::Objects8) return;
     // A pump on a belt is drawn here too: the belt draws only its tread.
     for (const auto& pump : pumps) pump->Draw();
 }

@@ -144,7 +144,7 @@ bool RopeRiders::PlaceOnRope(const Grab& anchor, SpiderRider& spider, bool turn)
 }
 
 void RopeRiders::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::RopeRiders) return;
+    if (phase != MechanismPhase::AfterRopes) return;
     // A copy: a theft changes the candies and the ropes, not the anchors, but stay safe.
     const std::vector<std::shared_ptr<Grab>> anchors = context.Anchors();
     for (const auto& anchor : anchors) {
@@ -253,7 +253,7 @@ void RopeRiders::TouchUp(MechanismContext& context, Vector world, int32_t) {
 }
 
 void RopeRiders::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Stains || stains.empty()) return;
+    if (layer != SceneDrawLayer::BelowAnchors || stains.empty()) return;
     if (!stainPicture) {
         const LevelTextureSource& textures = context.Textures();
         const std::shared_ptr<Texture2D> texture = textures ? textures("obj_sticker") : nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/ValueTypes.h"
+#include "game/MechanismLinks.h"
 #include "visual/GameObject.h"
 
 namespace corvx {
@@ -32,7 +33,7 @@ struct RocketBindPath {
     }
 };
 
-class Rocket : public GameObject {
+class Rocket : public GameObject, public ICandyRocket {
 public:
     using FrameworkTypes::Dispose;
     using GameObject::Update;

@@ -87,8 +87,10 @@ void RocketMechanism::Add(std::shared_ptr<Rocket> rocket) {
     if (rocket) rockets.push_back(std::move(rocket));
 }
 
-bool RocketMechanism::Owns(const Rocket& rocket) const {
-    return std::any_of(rockets.begin(), rockets.end(), [&](const auto& r) { return r.get() == &rocket; });
+Rocket* RocketMechanism::Own(const ICandyRocket& rocket) const {
+    for (const auto& own : rockets)
+        if (static_cast<const ICandyRocket*>(own.get()) == &rocket) return own.get();
+    return nullptr;
 }
 
 float RocketMechanism::WaterBrakeDivisor() {
@@ -96,7 +98,7 @@ float RocketMechanism::WaterBrakeDivisor() {
 }
 
 void RocketMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::Movers) {
+    if (phase == MechanismPhase::AfterStars5) {
         // A copy: a rocket's step may exhaust another.
         const auto all = rockets;
         for (const auto& rocket : all) {
@@ -108,7 +110,7 @@ void RocketMechanism::Step(MechanismContext& context, MechanismPhase phase, floa
                 rocket->flySound.reset();
             }
         }
-    } else if (phase == MechanismPhase::Carriers) {
+    } else if (phase == MechanismPhase::AfterStars10) {
         BrakeCarriedCandies(context, delta);
     }
 }
@@ -324,10 +326,10 @@ void RocketMechanism::CancelPendingTap() {
 }
 
 void RocketMechanism::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::RocketLayer) {
+    if (layer == SceneDrawLayer::BelowStand4) {
         for (const auto& rocket : rockets)
             if (rocket) rocket->DrawMarker();
-    } else if (layer == SceneDrawLayer::Rockets) {
+    } else if (layer == SceneDrawLayer::AboveStars) {
         for (const auto& rocket : rockets) {
             if (!rocket || rocket->ShrinkFinished()) continue;
             const auto candy = BoundCandy(context, *rocket);
@@ -341,9 +343,10 @@ void RocketMechanism::DrawLayer(MechanismContext& context, SceneDrawLayer layer)
 
 void RocketMechanism::LetGoOfCandy(MechanismContext&, ConstrainedPoint& point,
                                    const CandyAttachmentSnapshot& detached, CandyLetGo why) {
-    if (!detached.Rocket || why == CandyLetGo::EnteredTransport || !Owns(*detached.Rocket)) return;
-    detached.Rocket->point->RemoveConstraint(&point);
-    ExhaustRocket(*detached.Rocket);
+    Rocket* own = detached.Rocket ? Own(*detached.Rocket) : nullptr;
+    if (!own || why == CandyLetGo::EnteredTransport) return;
+    own->point->RemoveConstraint(&point);
+    ExhaustRocket(*own);
 }
 
 void RocketMechanism::ExhaustRocketForCandy(MechanismContext& context, CandyContext& candy) {
@@ -376,33 +379,35 @@ float RocketMechanism::AlignAngleToRope(float rotationDegrees, float turnOffset,
     return angle;
 }
 
-void RocketMechanism::ExhaustRocket(Rocket& rocket) {
-    if (!Owns(rocket)) return;
-    rocket.StopAnimation();
+void RocketMechanism::ExhaustRocket(ICandyRocket& rocket) {
+    if (Rocket* own = Own(rocket)) own->StopAnimation();
 }
 
-bool RocketMechanism::DouseRocket(Rocket& rocket) {
-    if (!Owns(rocket) || rocket.state != Rocket::Flying) return false;
-    rocket.StopAnimation();
+bool RocketMechanism::DouseRocket(ICandyRocket& rocket) {
+    Rocket* own = Own(rocket);
+    if (!own || own->state != Rocket::Flying) return false;
+    own->StopAnimation();
     return true;
 }
 
-void RocketMechanism::MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) {
-    if (!Owns(rocket)) return;
-    rocket.point->pos = candyPoint.pos;
-    rocket.point->prevPos = candyPoint.prevPos;
+void RocketMechanism::MoveRocketWith(ICandyRocket& rocket, const ConstrainedPoint& candyPoint) {
+    Rocket* own = Own(rocket);
+    if (!own) return;
+    own->point->pos = candyPoint.pos;
+    own->point->prevPos = candyPoint.prevPos;
 }
 
-void RocketMechanism::ShowRocketAfterTransport(Rocket& rocket, float degrees,
+void RocketMechanism::ShowRocketAfterTransport(ICandyRocket& rocket, float degrees,
                                                const ConstrainedPoint& candyPoint) {
-    if (!Owns(rocket)) return;
-    rocket.visible = true;
-    rocket.rotation = degrees;
-    rocket.rotationAtBind = degrees;
-    rocket.candyRotationAtBind = 0;
-    rocket.turnOffset = 0;
+    Rocket* own = Own(rocket);
+    if (!own) return;
+    own->visible = true;
+    own->rotation = degrees;
+    own->rotationAtBind = degrees;
+    own->candyRotationAtBind = 0;
+    own->turnOffset = 0;
     MoveRocketWith(rocket, candyPoint);
-    rocket.UpdateRotation();
+    own->UpdateRotation();
 }
 
 void RocketMechanism::StopLoopingSounds(MechanismContext& context) {

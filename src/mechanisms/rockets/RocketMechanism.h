@@ -45,10 +45,11 @@ public:
     // flies on with its sound again.
     void StopLoopingSounds(MechanismContext& context) override;
     void RestartLoopingSounds(MechanismContext& context) override;
-    void ExhaustRocket(Rocket& rocket) override;
-    void MoveRocketWith(Rocket& rocket, const ConstrainedPoint& candyPoint) override;
-    void ShowRocketAfterTransport(Rocket& rocket, float degrees, const ConstrainedPoint& candyPoint) override;
-    bool DouseRocket(Rocket& rocket) override;
+    void ExhaustRocket(ICandyRocket& rocket) override;
+    void MoveRocketWith(ICandyRocket& rocket, const ConstrainedPoint& candyPoint) override;
+    void ShowRocketAfterTransport(ICandyRocket& rocket, float degrees,
+                                  const ConstrainedPoint& candyPoint) override;
+    bool DouseRocket(ICandyRocket& rocket) override;
 
     // The candy's rocket is spent (every rocket owner, MechanismRoles.h) and lets go of it; the candy
     // falls again unless something else holds it.
@@ -61,7 +62,8 @@ public:
     static float WaterBrakeDivisor();
 
 private:
-    bool Owns(const Rocket& rocket) const;
+    // The rocket when it is one of this mechanism's; none.
+    Rocket* Own(const ICandyRocket& rocket) const;
     void StepRocket(MechanismContext& context, Rocket& rocket, float delta);
     void Fly(MechanismContext& context, Rocket& rocket, CandyContext& candy, bool mouse, float delta);
     void CatchCandy(MechanismContext& context, Rocket& rocket);

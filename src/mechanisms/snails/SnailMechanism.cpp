@@ -71,7 +71,7 @@ void SnailMechanism::Add(std::shared_ptr<Snail> snail) {
 }
 
 void SnailMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Carriers) return;
+    if (phase != MechanismPhase::AfterStars10) return;
     const std::vector<std::shared_ptr<Snail>> walk = snails;
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         Snail& snail = **it;
@@ -141,7 +141,7 @@ void SnailMechanism::LetGoOfCandy(MechanismContext& context, ConstrainedPoint& p
 }
 
 void SnailMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Snails) return;
+    if (layer != SceneDrawLayer::AboveCandies) return;
     for (const auto& snail : snails) snail->Draw();
 }
 

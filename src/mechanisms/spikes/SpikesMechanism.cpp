@@ -145,7 +145,7 @@ bool SpikesMechanism::StepSpike(MechanismContext& context, Spikes& spike, float 
 }
 
 void SpikesMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Hazards) return;
+    if (phase != MechanismPhase::AfterStars6) return;
     // A copy: a broken candy may end the level and empty the mechanisms.
     const std::vector<std::shared_ptr<Spikes>> list = spikes;
     for (const auto& spike : list)
@@ -180,7 +180,7 @@ bool SpikesMechanism::SuppressesRopeHighlight(const MechanismContext&, Vector wo
 }
 
 void SpikesMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::Spikes) return;
+    if (layer != SceneDrawLayer::Objects9) return;
     for (const auto& spike : spikes) spike->Draw();
 }
 

@@ -67,7 +67,7 @@ void SteamMechanism::OperateSteamTube(MechanismContext& context, SteamTube& tube
 }
 
 void SteamMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase != MechanismPhase::Movers || context.TimeFrozen()) return;
+    if (phase != MechanismPhase::AfterStars5 || context.TimeFrozen()) return;
     for (const auto& tube : tubes) {
         tube->Update(delta);
         OperateSteamTube(context, *tube, delta);
@@ -87,10 +87,10 @@ MechanismTouch SteamMechanism::TouchDownAfterGesture(MechanismContext& context, 
 }
 
 void SteamMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer != SceneDrawLayer::SteamTubesBack && layer != SceneDrawLayer::SteamTubesFront) return;
+    if (layer != SceneDrawLayer::Objects16 && layer != SceneDrawLayer::AboveHalves3) return;
     // A tube on a belt is drawn here too: the belt draws only its tread.
     for (const auto& tube : tubes) {
-        if (layer == SceneDrawLayer::SteamTubesBack)
+        if (layer == SceneDrawLayer::Objects16)
             tube->DrawBack();
         else
             tube->DrawFront();

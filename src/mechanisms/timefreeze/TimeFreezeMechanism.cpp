@@ -95,10 +95,10 @@ void TimeFreezeMechanism::HoldFrozenPoints(MechanismContext& context, bool first
 }
 
 void TimeFreezeMechanism::Step(MechanismContext& context, MechanismPhase phase, float delta) {
-    if (phase == MechanismPhase::TimeFreezeVisuals) {
+    if (phase == MechanismPhase::AfterElements1) {
         for (const auto& switcher : switchers) switcher->Update(delta);
         if (waves) waves->Update(delta);
-    } else if (phase == MechanismPhase::Carriers && context.TimeFrozen()) {
+    } else if (phase == MechanismPhase::AfterStars10 && context.TimeFrozen()) {
         HoldFrozenPoints(context, holdPending);
         holdPending = false;
     }
@@ -135,9 +135,9 @@ void TimeFreezeMechanism::VisibleAreaChanged(const VisibleArea& area) {
 }
 
 void TimeFreezeMechanism::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
-    if (layer == SceneDrawLayer::TimeFreezeSwitches) {
+    if (layer == SceneDrawLayer::Objects10) {
         for (const auto& switcher : switchers) switcher->Draw();
-    } else if (layer == SceneDrawLayer::PauseSwitcherWaves && waves && waves->visible) {
+    } else if (layer == SceneDrawLayer::Screen && waves && waves->visible) {
         waves->Draw();
     }
 }

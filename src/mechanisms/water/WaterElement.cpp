@@ -167,10 +167,10 @@ void WaterElement::Step(MechanismContext& context, MechanismPhase phase, float d
         if (texture && texture->quadsCount < QuadsNeeded) texture.reset();
         backOffset = QuadSize(BackSurfaceQuad).X;
     }
-    if (phase == MechanismPhase::Water) {
+    if (phase == MechanismPhase::BeforeCamera2) {
         UpdateSurface(delta);
         CheckSplashes(context);
-    } else if (phase == MechanismPhase::Buoyancy) {
+    } else if (phase == MechanismPhase::AfterStars9) {
         StepLevel(delta);
         Buoyancy(context, delta);
     }
@@ -352,8 +352,8 @@ Rectangle WaterElement::ViewportClip(Vector viewOrigin, float zoom) const {
 
 void WaterElement::DrawLayer(MechanismContext& context, SceneDrawLayer layer) {
     if (disposed || !texture) return;
-    if (layer == SceneDrawLayer::WaterBack) DrawBack();
-    if (layer == SceneDrawLayer::WaterFront) DrawFront(context);
+    if (layer == SceneDrawLayer::BelowMonsters) DrawBack();
+    if (layer == SceneDrawLayer::AboveHalves1) DrawFront(context);
 }
 
 void WaterElement::DrawParticle(const Particle& p, float w, float h) const {

@@ -340,7 +340,7 @@ TEST_F(DirectorFixture, ARocketFiresWhenItTurnsIgnitedEvenWhenFirstSeenSo) {
     const auto first = Add(Prompt(On(TutorialEvent::RocketIgnite)));
     const auto second = Add(Prompt(On(TutorialEvent::RocketIgnite, TutorialArea{0, 0, 10, 10})));
     director.CompleteLoading();
-    const auto* rocket = reinterpret_cast<const Rocket*>(0x10);
+    const auto* rocket = reinterpret_cast<const ICandyRocket*>(0x10);
     const auto carrier = Body(50, 50);
     world.rockets = {{rocket, carrier.get(), 2}};
     Steps(1);

@@ -115,7 +115,7 @@ TEST_F(BombContactsTest, AnExplodedBombLeavesPlayWithItsDebrisATenthOfASecondLat
 
 TEST_F(BombContactsTest, ABombCarryingARocketSendsItOff) {
     auto bomb = AddBomb(1000, 1000);
-    auto rocket = MechanismToken<Rocket>();
+    auto rocket = MechanismToken<ICandyRocket>();
     bomb->Lifecycle.Attachments.BindRocket(rocket);
     BombContacts::Explode(scene->Context(), *bomb, 0.016f);
     EXPECT_FALSE(bomb->Lifecycle.Attachments.Rocket);

@@ -41,12 +41,14 @@ protected:
         std::vector<std::pair<TutorialEvent, const CandyBody*>> heard;
     };
 
-    // The body sits in a new bubble of the keeper, which a ghost's bubble form wraps.
-    std::shared_ptr<Bubble> Wrap(CandyBody& body, const std::shared_ptr<test::FakeGhost>& ghost) {
+    // The body sits in a new bubble of the keeper, which a ghost's bubble form wraps; it wears the
+    // bubble as a catch dresses it.
+    std::shared_ptr<Bubble> Wrap(const std::shared_ptr<CandyBody>& body,
+                                 const std::shared_ptr<test::FakeGhost>& ghost) {
         auto bubble = std::make_shared<Bubble>();
         keeper->Add(bubble);
-        body.Bubble = bubble;
-        body.BubbleIsGhost = true;
+        body->Bubble = bubble;
+        keeper->Dress(body, *bubble, true);
         ghost->bubble = bubble.get();
         scene->AddMechanism(ghost);
         return bubble;
@@ -80,16 +82,17 @@ TEST_F(BubbleKeeper, ARemovedCandysBubbleBurstsWhenEatenOrBrokenAndIsLetGoOfSile
         ASSERT_TRUE(body->Visual);
         body->Visual->x = 310;
         body->Visual->y = 320;
-        body->BubblePicture = std::make_shared<Animation>();
-        body->BubblePicture->visible = true;
         auto ghost = std::make_shared<test::FakeGhost>();
-        Wrap(*body, ghost);
+        Wrap(body, ghost);
+        ASSERT_TRUE(keeper->DressOf(*body));
+        ASSERT_TRUE(keeper->DressOf(*body)->plain);
+        ASSERT_TRUE(keeper->DressOf(*body)->plain->visible);
 
         ASSERT_TRUE(scene->Context().RetireCandyBody(body, c.reason));
         const std::string label = ::testing::PrintToString(static_cast<int>(c.reason));
         EXPECT_FALSE(body->Bubble) << label;
-        EXPECT_FALSE(body->BubbleIsGhost) << label;
-        EXPECT_FALSE(body->BubblePicture->visible) << label;
+        EXPECT_FALSE(keeper->DressOf(*body)->ghost) << label;
+        EXPECT_FALSE(keeper->DressOf(*body)->plain->visible) << label;
         EXPECT_EQ(ghost->releases, 1) << label;
         EXPECT_EQ(effects->Count("bubble_break"), c.bursts ? 1 : 0) << label;
         const std::vector<Vector> pops = PopPictures();
@@ -109,14 +112,14 @@ TEST_F(BubbleKeeper, PoppingFreesTheBodyOnceAndSendsItsGhostBackToIdle) {
     auto candy = AddCandy(100, 100);
     auto mine = std::make_shared<test::FakeGhost>();
     auto other = std::make_shared<test::FakeGhost>();
-    Wrap(*candy->WholeBody, mine);
+    Wrap(candy->WholeBody, mine);
     const auto token = test::MechanismToken<ICandyBubble>();
     other->bubble = token.get();
     scene->AddMechanism(other);
 
     scene->Context().PopCandyBubbleAt(candy->WholeBody.get(), {1, 2});
     EXPECT_FALSE(candy->WholeBody->Bubble);
-    EXPECT_FALSE(candy->WholeBody->BubbleIsGhost);
+    EXPECT_FALSE(keeper->DressOf(*candy->WholeBody)->ghost);
     EXPECT_EQ(mine->releases, 1);
     EXPECT_EQ(mine->bubble, nullptr);
     EXPECT_EQ(other->releases, 0);
@@ -133,13 +136,13 @@ TEST_F(BubbleKeeper, TheScenesPopBurstsWhereTheBodysPictureIsElseAtItsPoint) {
     auto drawn = AddCandy(100, 100);
     drawn->WholeBody->Visual->x = 130;
     drawn->WholeBody->Visual->y = 140;
-    Wrap(*drawn->WholeBody, std::make_shared<test::FakeGhost>());
+    Wrap(drawn->WholeBody, std::make_shared<test::FakeGhost>());
     scene->Context().PopCandyBubble(drawn->WholeBody.get());
     EXPECT_EQ(PopPictures(), (std::vector<Vector>{{130, 140}}));
 
     // Through the context, as another mechanism pops it.
     auto held = AddCandy(200, 200);
-    Wrap(*held->WholeBody, std::make_shared<test::FakeGhost>());
+    Wrap(held->WholeBody, std::make_shared<test::FakeGhost>());
     scene->Context().PopCandyBubbleAt(held->WholeBody.get(), {210, 190});
     EXPECT_EQ(PopPictures(), (std::vector<Vector>{{130, 140}, {210, 190}}));
     EXPECT_EQ(effects->Count("bubble_break"), 2);
@@ -158,7 +161,7 @@ TEST_F(BubbleKeeper, ABubbleThatIsNotTheKeepersIsLeftAlone) {
 
 TEST_F(BubbleKeeper, AntsTakingABubbledCandyBurstItsBubble) {
     auto candy = AddCandy(100, 300);
-    Wrap(*candy->WholeBody, std::make_shared<test::FakeGhost>());
+    Wrap(candy->WholeBody, std::make_shared<test::FakeGhost>());
     auto segment = std::make_shared<test::FakeAntSegment>(0, 400, 300);
     AntTrailsMechanism ants;
     ants.AddStretch(segment);

@@ -37,6 +37,12 @@ protected:
         for (const auto& bubbles : scene.Mechanisms().InRole<BubbleMechanism>()) return bubbles;
         return nullptr;
     }
+    // The plain bubble picture the body wears; none before its first catch.
+    static std::shared_ptr<Animation> PlainPicture(GameScene& scene, const CandyBody& body) {
+        const auto bubbles = Bubbles(scene);
+        const BubbleMechanism::BodyDress* dress = bubbles ? bubbles->DressOf(body) : nullptr;
+        return dress ? dress->plain : nullptr;
+    }
 
     // Steps until the main candy sits in a bubble; the ticks it took, or -1.
     static int RunUntilCaught(LevelPlayer& player, int limit = 200) {
@@ -64,8 +70,10 @@ TEST_F(BubbleScene, AFallingCandyIsCaughtWearsTheBubbleAndRises) {
     EXPECT_EQ(body.Bubble, bubble);
     EXPECT_TRUE(bubble->popped);
     EXPECT_EQ(bubble->Overlay(), nullptr);
-    ASSERT_NE(body.BubblePicture, nullptr);
-    EXPECT_TRUE(body.BubblePicture->visible);
+    const auto picture = PlainPicture(player->Scene(), body);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->visible);
+    EXPECT_EQ(picture->parent, body.Visual.get());
     EXPECT_EQ(effects->Count("bubble"), 1);
 
     const float caughtAt = body.Point->pos.Y;
@@ -123,15 +131,16 @@ TEST_F(BubbleScene, ABombAndAnAxeFallingIntoBubblesAreCarriedUpWithTheBubbleCent
         const CandyBody& body = *carried[i];
         const bool axe = body.Owner->Axe != nullptr;
         SCOPED_TRACE(i);
-        ASSERT_NE(body.BubblePicture, nullptr);
-        EXPECT_TRUE(body.BubblePicture->visible);
-        ASSERT_GT(body.BubblePicture->width, 0);
+        const auto worn = PlainPicture(scene, body);
+        ASSERT_NE(worn, nullptr);
+        EXPECT_TRUE(worn->visible);
+        ASSERT_GT(worn->width, 0);
         // The third hangs on its chain.
         if (i != 2) {
             EXPECT_LT(body.Point->pos.Y, caughtAt[i] - 50);
         }
         // The bubble's centre as drawn is the body's centre as drawn and where its point is.
-        const BaseElement& picture = *body.BubblePicture;
+        const BaseElement& picture = *worn;
         const Vector bubbleCentre{picture.drawX + picture.width / 2.0f,
                                   picture.drawY + picture.height / 2.0f};
         const BaseElement& visual = *body.Visual;
@@ -177,7 +186,8 @@ TEST_F(BubbleScene, ATapOnTheCandyPopsItsBubbleCountsItAndTheCandyFalls) {
     player->Tap(caught + 62, at);
     player->Run(3, false);
     EXPECT_EQ(body.Bubble, nullptr);
-    EXPECT_FALSE(body.BubblePicture->visible);
+    ASSERT_NE(PlainPicture(scene, body), nullptr);
+    EXPECT_FALSE(PlainPicture(scene, body)->visible);
     EXPECT_EQ(Preferences::GetIntForKey("PREFS_BUBBLES_POPPED"), popsBefore + 1);
     EXPECT_EQ(effects->Count("bubble_break"), 1);
     EXPECT_EQ(scene.effectsPool->ChildsCount(), burstsBefore + 1);

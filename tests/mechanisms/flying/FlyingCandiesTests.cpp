@@ -57,7 +57,7 @@ TEST_F(FlyingCandiesTest, ADrivenCandyFollowsTheEdibleLeaderAtItsOffset) {
     ASSERT_TRUE(follower->IsFlying());
     EXPECT_EQ(effects->loops, std::vector<std::string>{"synchro_idle"});
     Main().pos = {130, 90};
-    Step(MechanismPhase::FlyingCandies);
+    Step(MechanismPhase::BeforeRopes);
     EXPECT_EQ(PointOf(follower).pos.X, 230);
     EXPECT_EQ(PointOf(follower).pos.Y, 140);
     EXPECT_FALSE(follower->Flight->blocked);
@@ -85,7 +85,7 @@ TEST_F(FlyingCandiesTest, AGoneLeaderBlocksTheFollowerAndItsRemovalBreaksTheWing
 TEST_F(FlyingCandiesTest, ALeaderInALanternHoldsTheFormationWhereItIs) {
     scene->Bodies().candies[0]->Lifecycle.Attachments.InLantern = true;
     Main().pos = {500, 500};
-    Step(MechanismPhase::FlyingCandies);
+    Step(MechanismPhase::BeforeRopes);
     EXPECT_TRUE(follower->Flight->blocked);
     EXPECT_EQ(scene->Bodies().HoveringFlyingCandyPoint(&PointOf(follower)), &PointOf(follower));
     EXPECT_TRUE(SceneBodies::IsHoveringFlyingCandy(*follower->WholeBody));
@@ -103,16 +103,16 @@ TEST_F(FlyingCandiesTest, AMoveThatWouldOverstretchItsRopeIsRefused) {
     scene->ropes->Register(rope, MechanismToken<Grab>());
     // 4 × 105 × 1.1 = 462 from the anchor at most.
     Main().pos = {100, 100 + 61};  // target 461 from the anchor: within reach
-    Step(MechanismPhase::FlyingCandies);
+    Step(MechanismPhase::BeforeRopes);
     EXPECT_FALSE(follower->Flight->blocked);
     EXPECT_EQ(PointOf(follower).pos.Y, 211);
     Main().pos = {100, 100 + 113};  // target 463 from the anchor
-    Step(MechanismPhase::FlyingCandies);
+    Step(MechanismPhase::BeforeRopes);
     EXPECT_TRUE(follower->Flight->blocked);
     EXPECT_EQ(PointOf(follower).pos.Y, 211);
     rope->cutIndex = 2;  // a cut rope holds nothing back
     Main().pos = {100, 300};
-    Step(MechanismPhase::FlyingCandies);
+    Step(MechanismPhase::BeforeRopes);
     EXPECT_EQ(PointOf(follower).pos.Y, 298);
 }
 
@@ -121,24 +121,24 @@ TEST_F(FlyingCandiesTest, BouncersHoldTheFollowerBackAndPushItOutAtRest) {
     bouncer->edges[0] = {{150, 250}, {350, 250}};
     keeper->bodies = {bouncer};
     Main().pos = {100, 200};  // target (200, 250) lies on the edge
-    Step(MechanismPhase::FlyingCandies);
+    Step(MechanismPhase::BeforeRopes);
     EXPECT_EQ(PointOf(follower).pos.Y, 150);
     // Pressed into the edge from above: set 60 above it with no velocity.
     PointOf(follower).pos = {200, 230};
     PointOf(follower).prevPos = {200, 220};
-    Step(MechanismPhase::BouncerPush);
+    Step(MechanismPhase::AfterStars7);
     EXPECT_EQ(PointOf(follower).pos.Y, 190);
     EXPECT_EQ(PointOf(follower).prevPos.Y, 190);
     EXPECT_EQ(bouncer->updates, 1);  // once more per flying candy and step
     auto second = AddCandy(900, 900);
     second->Flight = std::make_shared<CandyFlight>();
     second->Flight->isFlying = true;
-    Step(MechanismPhase::BouncerPush);
+    Step(MechanismPhase::AfterStars7);
     EXPECT_EQ(bouncer->updates, 3);
 }
 
 TEST_F(FlyingCandiesTest, BreakingTheWingsOfARocketCandyStopsItDeadWithFeathers) {
-    follower->Lifecycle.Attachments.BindRocket(MechanismToken<Rocket>());
+    follower->Lifecycle.Attachments.BindRocket(MechanismToken<ICandyRocket>());
     PointOf(follower).v = {50, 0};
     PointOf(follower).prevPos = {190, 150};
     flying->BreakWings(scene->Context(), *follower, true);

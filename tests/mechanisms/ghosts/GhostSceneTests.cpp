@@ -61,6 +61,12 @@ protected:
         for (const auto& ghost : scene.Mechanisms().InRole<Ghost>()) return ghost;
         return nullptr;
     }
+    // What the body wears for its bubble; none before its first catch.
+    static const BubbleMechanism::BodyDress* DressOf(GameScene& scene, const CandyBody& body) {
+        for (const auto& bubbles : scene.Mechanisms().InRole<BubbleMechanism>())
+            return bubbles->DressOf(body);
+        return nullptr;
+    }
     static std::vector<std::shared_ptr<Bubble>> Bubbles(GameScene& scene) {
         for (const auto& bubbles : scene.Mechanisms().InRole<BubbleMechanism>()) return bubbles->Bubbles();
         return {};
@@ -179,13 +185,16 @@ TEST_F(GhostScene, ACandyInTheGhostsBubbleShutsItsTapsUntilTheBubblePops) {
     CandyBody& body = MainBody(scene);
     ASSERT_EQ(ghost.CurrentForm(), GhostForm::Bubble);
     ASSERT_EQ(body.Bubble.get(), ghost.BubbleForm());
-    EXPECT_TRUE(body.BubbleIsGhost);
+    const BubbleMechanism::BodyDress* dress = DressOf(scene, body);
+    ASSERT_TRUE(dress);
+    EXPECT_TRUE(dress->ghost);
     EXPECT_TRUE(ghost.IsBubbleCaptured());
     EXPECT_EQ(GhostForBubble(scene.Context(), body.Bubble.get()).get(), static_cast<IGhostBody*>(&ghost));
-    ASSERT_TRUE(body.GhostBubblePicture);
-    EXPECT_TRUE(body.GhostBubblePicture->visible);
-    EXPECT_TRUE(std::dynamic_pointer_cast<CandyInGhostBubbleAnimation>(body.GhostBubblePicture));
-    EXPECT_FALSE(body.BubblePicture && body.BubblePicture->visible);
+    ASSERT_TRUE(dress->ghostly);
+    EXPECT_TRUE(dress->ghostly->visible);
+    EXPECT_EQ(dress->ghostly->parent, body.Visual.get());
+    EXPECT_TRUE(std::dynamic_pointer_cast<CandyInGhostBubbleAnimation>(dress->ghostly));
+    EXPECT_FALSE(dress->plain && dress->plain->visible);
 
     // The candy floats up and away; a tap on the ghost changes nothing now.
     clock.To(170);
@@ -419,9 +428,11 @@ TEST_F(GhostScene, HalvesInTwoGhostsBubblesJoinInTheFirstBubbleAndParkTheSecondU
     ASSERT_FALSE(candy->Lifecycle.Split()) << "the halves never joined";
     CandyBody& whole = *candy->WholeBody;
     EXPECT_EQ(whole.Bubble.get(), kept);
-    EXPECT_TRUE(whole.BubbleIsGhost);
-    ASSERT_TRUE(whole.GhostBubblePicture);
-    EXPECT_TRUE(whole.GhostBubblePicture->visible);
+    const BubbleMechanism::BodyDress* dress = DressOf(scene, whole);
+    ASSERT_TRUE(dress);
+    EXPECT_TRUE(dress->ghost);
+    ASSERT_TRUE(dress->ghostly);
+    EXPECT_TRUE(dress->ghostly->visible);
     // The second ghost keeps its bubble form and, like the first, ignores taps.
     clock.To(tick + 5);
     EXPECT_EQ(ghosts[1]->CurrentForm(), GhostForm::Bubble);

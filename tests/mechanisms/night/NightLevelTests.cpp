@@ -50,7 +50,7 @@ protected:
     }
     static std::shared_ptr<CandyContext> Bulb(GameScene& scene, size_t which = 0) {
         for (const auto& candy : scene.Bodies().candies)
-            if (candy->isLightEmitter && which-- == 0) return candy;
+            if (LightBulb::Of(*candy) && which-- == 0) return candy;
         return nullptr;
     }
     static std::shared_ptr<NightSleepState> Sleep(GameScene& scene) {
@@ -240,8 +240,8 @@ TEST_F(NightLevel, HostileLitRadiiAreClampedAndLogged) {
                                 c.given + "\"/>" + kHangingCandy);
         const auto bulb = Bulb(player->Scene());
         ASSERT_NE(bulb, nullptr);
-        EXPECT_FLOAT_EQ(bulb->lightRadius, c.used * 3);
-        EXPECT_TRUE(std::isfinite(bulb->lightRadius));
+        EXPECT_FLOAT_EQ(LightBulb::Of(*bulb)->LitRadius(), c.used * 3);
+        EXPECT_TRUE(std::isfinite(LightBulb::Of(*bulb)->LitRadius()));
         const bool logged = log->Contains("litRadius", "LightBulbLitRadiusClamped");
         EXPECT_EQ(logged, c.logged);
         if (c.logged) {
