@@ -724,6 +724,7 @@ struct TurnedCase {
     Rgba8 tint;
     RasterBlend blend;
     bool textureRedLow;
+    bool clearBand = false;  // the picture's middle columns transparent (rays have gaps between them)
 };
 
 void PrintTo(const TurnedCase& c, std::ostream* out) {
@@ -739,6 +740,9 @@ class SoftwareRasterizerTurnedTest : public ::testing::TestWithParam<TurnedCase>
 TEST_P(SoftwareRasterizerTurnedTest, PreparedPictureDrawsAsTheTexelByTexelSampling) {
     const TurnedCase& c = GetParam();
     Buffer texture = LargerPicture(c.textureRedLow);
+    if (c.clearBand)
+        for (int y = 0; y < texture.height; ++y)
+            for (int x = 7; x < 16; ++x) texture.Set(x, y, {255, 0, 255, 0});
     RasterPixels texels = texture.View();
     Quad q = Tinted(Turned(c.degrees, c.scale), c.tint);
     q.width = 24, q.height = 20;
@@ -783,7 +787,10 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"over_turned_back", -140, 3.1, {255, 255, 255, 255}, RasterBlend::Over, true},
         TurnedCase{"over_tinted_and_faded", 12, 2.2, {240, 180, 90, 170}, RasterBlend::Over, true},
         TurnedCase{"added", 58, 2.4, {255, 255, 255, 255}, RasterBlend::Add, true},
-        TurnedCase{"added_tinted", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false}),
+        TurnedCase{"added_tinted", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false},
+        TurnedCase{"over_with_a_clear_band", 33, 2.6, {255, 255, 255, 255}, RasterBlend::Over, true, true},
+        TurnedCase{
+            "added_tinted_with_a_clear_band", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false, true}),
     [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
