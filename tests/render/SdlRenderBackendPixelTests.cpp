@@ -541,7 +541,9 @@ TEST_P(SdlRenderBackendPixelTest, PicturesTurnedOverTexelForPixelShowTheirTexels
         EXPECT_TRUE(Near(Probe(20 + x, 0), lower[7 - x], 2));
         EXPECT_TRUE(Near(Probe(20 + x, 3), upper[7 - x], 2));
     }
-    if (GetParam() == "software") EXPECT_EQ(backend->Stats().blits, 3);
+    if (GetParam() == "software") {
+        EXPECT_EQ(backend->Stats().blits, 3);
+    }
 }
 
 // A picture drawn texel for pixel takes the texel each pixel lies on, even a quarter pixel off the grid

@@ -456,7 +456,8 @@ class SoftwareRasterizerMirroredBlitTest : public ::testing::TestWithParam<Mirro
 
 // A rectangle turned over and copied texel for pixel takes each pixel's texel from the other end of its
 // row or column: what the triangles draw for the quad with those texture coordinates swapped, pixel for
-// pixel, where the texels exist; texels beyond the picture, the clip or the target leave their pixels.
+// pixel (to within the triangles' rounding), where the texels exist; texels beyond the picture, the clip or
+// the target leave their pixels.
 TEST_P(SoftwareRasterizerMirroredBlitTest, TakesTheTexelsFromTheOtherEndAsTheTrianglesWould) {
     const MirroredBlitCase& c = GetParam();
     Buffer texture = Picture(c.textureRedLow);
@@ -483,11 +484,18 @@ TEST_P(SoftwareRasterizerMirroredBlitTest, TakesTheTexelsFromTheOtherEndAsTheTri
     Buffer drawn = before;
     SoftwareRasterizer::DrawTriangles(drawn.View(), &texels, q.Triangles(), c.blend, RasterFilter::Bilinear,
                                       c.clip);
+    // The triangles' sample lands on a texel's centre only to within floating point, which may mix in a
+    // 256th of its neighbour: one step in a channel apart at most.
     int changed = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) {
             const size_t at = static_cast<size_t>(y) * 64 + x;
-            ASSERT_EQ(blitted.pixels[at], drawn.pixels[at]) << c.name << ": pixel (" << x << ", " << y << ")";
+            const Rgba8 b = blitted.At(x, y), d = drawn.At(x, y);
+            ASSERT_LE(std::max({std::abs(b.r - d.r), std::abs(b.g - d.g), std::abs(b.b - d.b),
+                                std::abs(b.a - d.a)}),
+                      1)
+                << c.name << ": pixel (" << x << ", " << y << ") is " << Text(b) << ", the triangles drew "
+                << Text(d);
             changed += blitted.pixels[at] != before.pixels[at];
         }
     EXPECT_GT(changed, 4) << c.name;  // the rectangle was drawn at all
