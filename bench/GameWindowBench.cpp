@@ -1,10 +1,10 @@
 // Frames a second of the real game as the player gets them: corvx, through its own host, in a 1920x1080
 // window on the "opengl" and "software" drivers, each frame timestamped from outside as it reaches the X
-// server (PresentWatch). Screens: the main menu, the pack strip and the level grid (reached with the
-// game's scripted taps), the intro movie (a new player's first Play), the shipped level with the most
-// elements and the slowest shipped level (all of them with CORVX_BENCH_ALL_LEVELS=1, or those named in
-// CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare SDL program presenting the same window cleared. Each
-// case reports `fps`, `slowest_frame_ms` and `cpu_ms/frame` over CORVX_BENCH_SECONDS (5) after the
+// server (PresentWatch). Screens: the main menu, the pack strip, the level grid and the intro movie (a new
+// player's first Play), reached with the game's scripted input and known by its log, the shipped level
+// with the most elements and the slowest shipped level (all of them with CORVX_BENCH_ALL_LEVELS=1, or those
+// named in CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare SDL program presenting the same window cleared.
+// Each case reports `fps`, `slowest_frame_ms` and `cpu_ms/frame` over CORVX_BENCH_SECONDS (5) after the
 // screen's first second (the movie: 3 s from its first quarter second), and the process's `peak_MiB`. A
 // case below the goals is an error and the program exits with 1. Run it under Xvfb at 1920x1080 with the
 // game pinned (`taskset -c 6,7`) and Xvfb elsewhere; the season follows CORVX_SEASON_DAY (December's
@@ -59,6 +59,7 @@ constexpr const char* kSlowestLevel = "5_4";
 // taps counted from there.
 std::map<std::string, int> menuFrame;
 bool goalMissed = false;
+constexpr const char* kNotReached = "the screen was not reached";
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -126,6 +127,8 @@ struct Watching {
     int arriveAtFrame = 0;
     // Without `arriveAtFrame`: any of these in the log.
     std::vector<std::string> marks{"Loading finished", " ready in "};
+    // The run is given up as not reaching its screen after this many frames (0: only after four minutes).
+    int giveUpAtFrame = 0;
 };
 
 // Starts `program` with `args`, watches its window until `watching.seconds` after the screen arrived (one
@@ -187,7 +190,9 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
             measuring = true;
             run.processorSeconds = -ProcessorSeconds(pid);
         }
-        if (!stopped && ((run.arrived && Now() > *run.arrived + warmUp + seconds) || Now() > start + 240)) {
+        const bool givenUp = !run.arrived && watching.giveUpAtFrame > 0 && seen > watching.giveUpAtFrame;
+        if (!stopped &&
+            ((run.arrived && Now() > *run.arrived + warmUp + seconds) || Now() > start + 240 || givenUp)) {
             if (measuring) run.processorSeconds += ProcessorSeconds(pid);
             kill(pid, SIGTERM);
             stopped = true;
@@ -201,7 +206,7 @@ Run Play(const fs::path& program, const std::vector<std::string>& args, const fs
     close(pipeEnds[0]);
     run.frames = watch->FrameTimes();
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    if (run.error.empty() && !run.arrived) run.error = "the screen was not reached";
+    if (run.error.empty() && !run.arrived) run.error = kNotReached;
     return run;
 }
 
@@ -252,13 +257,40 @@ std::vector<std::string> GameArgs(const std::string& driver) {
             "--log-level",  "debug"};
 }
 
-// The taps from the main menu to the pack strip: Play (a new player's first shows the intro, skipped),
-// Play again; then the first pack for its level grid.
-void AddStripTaps(std::vector<std::string>& args, int menu) {
-    const auto at = [menu](int after) { return std::to_string(menu + after) + ":"; };
-    args.insert(args.end(), {"--sdl-tap", at(60) + "0.5,0.67", "--sdl-key", at(200) + "Escape", "--sdl-tap",
-                             at(450) + "0.5,0.67"});
+// The screens reached from the main menu by scripted input, counted in the game's frames from the menu's:
+// a new player's first Play starts the intro movie (4 s, its pictures pinned to the frames); a press ends
+// it and the pack strip shows; a tap on the first pack opens its level grid. Each is known to have arrived by
+// a line of the log. The menu's frame is counted from outside, which on a loaded machine may fall short of
+// the game's own count (frames drawn before the window was found), and a tap on Play before the menu
+// takes input is lost: the run is then made again with Play tapped later.
+struct MenuRoute {
+    std::vector<std::string> args;
+    std::vector<std::string> marks;
+    int lastInputFrame = 0;
+};
+
+MenuRoute RouteFromMenu(const std::string& screen, int menu, int playAfter) {
+    MenuRoute route;
+    const int play = menu + playAfter;
+    const auto at = [](int frame) { return std::to_string(frame) + ":"; };
+    route.args = {"--sdl-tap", at(play) + "0.5,0.67"};
+    route.marks = {"Media.Video First frame: "};
+    route.lastInputFrame = play;
+    if (screen == "intro") return route;
+    // A press on the movie ends it; should the movie be over already, it lands on the strip's empty sky
+    // (where Escape would take the strip back to the menu).
+    route.args.insert(route.args.end(), {"--sdl-tap", at(play + 150) + "0.5,0.04"});
+    route.marks = {"Media.Movie Finished intro"};
+    route.lastInputFrame = play + 150;
+    if (screen == "strip") return route;
+    route.args.insert(route.args.end(), {"--sdl-tap", at(play + 400) + "0.5,0.67"});
+    route.marks = {"Loading resource 'bgr_01_cover'"};  // the first pack's grid backdrop
+    route.lastInputFrame = play + 400;
+    return route;
 }
+
+// Frames after the menu's at which Play is tapped, in turn, until the screen is reached.
+constexpr int kPlayTapDelays[] = {60, 240, 600};
 
 void GameScreen(benchmark::State& state, const std::string& driver, const std::string& screen) {
     const fs::path game = Game();
@@ -271,26 +303,17 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
     std::vector<std::string> args = GameArgs(driver);
     Watching watching;
     watching.seconds = MeasureSeconds();
-    if (screen == "strip" || screen == "grid" || screen == "intro") {
+    const bool fromMenu = screen == "strip" || screen == "grid" || screen == "intro";
+    if (fromMenu) {
         if (!menuFrame.count(driver)) {
             state.SkipWithError("the menu case of this driver did not run first");
             return;
         }
-        const int menu = menuFrame[driver];
         if (screen == "intro") {
-            // A new player's first Play starts the intro (4 s at 24 pictures a second): from its first
-            // picture a quarter second of warm-up, then three seconds.
-            args.insert(args.end(), {"--sdl-tap", std::to_string(menu + 60) + ":0.5,0.67"});
-            watching.marks = {"Media.Video First frame: "};
+            // The intro is 4 s at 24 pictures a second: from its first picture a quarter second of
+            // warm-up, then three seconds.
             watching.warmUp = 0.25;
             watching.seconds = 3;
-        } else {
-            AddStripTaps(args, menu);
-            watching.arriveAtFrame = menu + 650;
-        }
-        if (screen == "grid") {
-            args.insert(args.end(), {"--sdl-tap", std::to_string(menu + 700) + ":0.5,0.5"});
-            watching.arriveAtFrame = menu + 950;
         }
     } else if (screen != "menu") {
         args.insert(args.end(),
@@ -298,9 +321,20 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
     }
     Run run;
     for (auto _ : state) {
-        const fs::path folder = PrivateFolder(game);
-        run = Play(folder / "corvx", args, folder, watching);
-        fs::remove_all(folder);
+        for (const int playAfter : kPlayTapDelays) {
+            std::vector<std::string> runArgs = args;
+            if (fromMenu) {
+                const MenuRoute route = RouteFromMenu(screen, menuFrame[driver], playAfter);
+                runArgs.insert(runArgs.end(), route.args.begin(), route.args.end());
+                watching.marks = route.marks;
+                // Well after the last input: the screen shows within a few frames of it.
+                watching.giveUpAtFrame = route.lastInputFrame + 300;
+            }
+            const fs::path folder = PrivateFolder(game);
+            run = Play(folder / "corvx", runArgs, folder, watching);
+            fs::remove_all(folder);
+            if (!fromMenu || run.error != kNotReached) break;
+        }
     }
     if (screen == "menu" && run.arrived) menuFrame[driver] = run.arrivedFrame;
     Report(state, run, true, ProcessorBudgetMs(driver, screen));

@@ -1,7 +1,7 @@
 // Time of the software device's rasteriser alone on the draws that fill a 1920x1080 frame of the game: a
 // glow stretched over most of the window and added, pictures drawn about texel for pixel between whole
-// pixels, shrunk slightly, mirrored or turned, a translucent picture blitted, and the dimmed backdrop
-// copied. Time per iteration is one draw.
+// pixels, shrunk slightly, mirrored (drawn and blitted) or turned, a translucent picture blitted, and the
+// dimmed backdrop copied. Time per iteration is one draw.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -138,6 +138,20 @@ void BM_MirroredBackdropHalf(benchmark::State& state) {
     Draw(state, half, -961.5 / 962, 0, RasterBlend::Over, {255, 255, 255, 255});
 }
 BENCHMARK(BM_MirroredBackdropHalf)->Unit(benchmark::kMicrosecond);
+
+// The same half as the software device draws it now: turned over both ways and copied texel for pixel
+// (the one texel too many left out).
+void BM_MirroredBackdropHalfBlitted(benchmark::State& state) {
+    Pixels target(kWidth, kHeight, false), half(962, 1278, true);
+    for (size_t i = 0; i < half.data.size(); ++i)
+        half.data[i] = (i % 962 == 0 ? 0u : 0xFF000000u) | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (auto _ : state) {
+        SoftwareRasterizer::Blit(target.View(), half.View(), {1, 99, 961, 1080}, 960, 0, {255, 255, 255, 255},
+                                 RasterBlend::Over, {0, 0, kWidth, kHeight}, {true, true});
+        benchmark::DoNotOptimize(target.data.data());
+    }
+}
+BENCHMARK(BM_MirroredBackdropHalfBlitted)->Unit(benchmark::kMicrosecond);
 
 // A large picture, translucent in places, blitted texel for pixel over the menu.
 void BM_TranslucentBlit(benchmark::State& state) {

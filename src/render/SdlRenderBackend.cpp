@@ -448,10 +448,16 @@ void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVerte
 }
 
 SdlRenderBackend::BlitPlan SdlRenderBackend::PlanBlit(const BatchVertex* six, PixelRect& source,
-                                                      PixelRect& destination) const {
+                                                      PixelRect& destination, RasterMirror* mirror) const {
     QuadShape shape;
     if (!QuadRect(six, shape) || !shape.straight || !batchTexture_) return BlitPlan::None;
-    if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return BlitPlan::None;  // mirrored: triangles
+    const RasterMirror turned{shape.u1 < shape.u0, shape.v1 < shape.v0};
+    if (mirror) *mirror = turned;
+    if (!mirror && (turned.x || turned.y)) return BlitPlan::None;  // turned over: triangles
+    // From here on the texture coordinates run the usual way; `turned` says which way they were reversed.
+    if (turned.x) std::swap(shape.u0, shape.u1);
+    if (turned.y) std::swap(shape.v0, shape.v1);
+    if (!(shape.u1 > shape.u0) || !(shape.v1 > shape.v0)) return BlitPlan::None;
     // The source must be whole texels, as the atlases cut them; anything else keeps the triangles. A
     // picture shrunk to the window's scale has its frames between texels: there the nearest whole texel
     // is close enough (half a window pixel at most, as the picture is drawn about texel for pixel).
@@ -480,12 +486,19 @@ SdlRenderBackend::BlitPlan SdlRenderBackend::PlanBlit(const BatchVertex* six, Pi
     destination = {left, top, right - left, bottom - top};
     if (shrunk) {
         // One texel more or less than the pixels it fills: copied texel for pixel (several times faster
-        // than stretching, and the same picture to within a texel at one edge).
-        const auto match = [](int& size, int start, int wanted, int limit) {
-            if (std::abs(size - wanted) == 1 && start + wanted <= limit) size = wanted;
+        // than stretching, and the same picture to within a texel at one edge). The texel at the
+        // destination's left (top) edge stays: a picture turned over keeps the end of its texels there.
+        const auto match = [](int& size, int& start, int wanted, int limit, bool reversed) {
+            if (std::abs(size - wanted) != 1) return;
+            if (!reversed) {
+                if (start + wanted <= limit) size = wanted;
+            } else if (start + size - wanted >= 0) {
+                start += size - wanted;
+                size = wanted;
+            }
         };
-        match(source.w, source.x, destination.w, batchTexture_->TexelWidth());
-        match(source.h, source.y, destination.h, batchTexture_->TexelHeight());
+        match(source.w, source.x, destination.w, batchTexture_->TexelWidth(), turned.x);
+        match(source.h, source.y, destination.h, batchTexture_->TexelHeight(), turned.y);
     }
     if (source.w < 1 || source.h < 1) return BlitPlan::None;
     return BlitPlan::Copy;

@@ -217,9 +217,12 @@ private:
     void LeaveOutCoveredRows();
     // Whether six vertices of the batch are a straight rectangle of whole texels, to be copied texel for
     // pixel from `source` (texels) to `destination` (window pixels), or nothing at all (they cover no
-    // pixel centre).
+    // pixel centre). With `mirror`, a rectangle whose picture is turned over (its texture coordinates
+    // decreasing to the right or down) is one too, copied with its columns or rows reversed; without,
+    // such a rectangle is None.
     enum class BlitPlan { None, Nothing, Copy };
-    BlitPlan PlanBlit(const BatchVertex* six, PixelRect& source, PixelRect& destination) const;
+    BlitPlan PlanBlit(const BatchVertex* six, PixelRect& source, PixelRect& destination,
+                      RasterMirror* mirror = nullptr) const;
     // Blits six vertices of the batch when they are a straight rectangle of whole texels.
     bool TryBlit(SDL_Texture* texture, const BatchVertex* six);
     // The software driver's textured batch drawn by the engine's rasteriser straight into the window's
@@ -310,6 +313,7 @@ private:
         int x = 0, y = 0;
         RasterColor color;
         bool blit = false;
+        RasterMirror mirror;
     };
     std::vector<RasterStep> rasterSteps_;
     // Frames begun, and flushes of SDL's queued draws (each frame's present is one): a texture whose

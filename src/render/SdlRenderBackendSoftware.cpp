@@ -166,17 +166,18 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
 bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
     WindowPixels pixels;
     if (!OpenWindowPixels(texture, pixels)) return false;
-    // The batch as steps: straight rectangles of whole texels copied texel for pixel, the runs of quads
-    // between them (turned, mirrored, stretched or between texels) drawn as triangles, filtered.
+    // The batch as steps: straight rectangles of whole texels copied texel for pixel (mirrored ones too),
+    // the runs of quads between them (turned, stretched or between texels) drawn as triangles, filtered.
     rasterSteps_.clear();
     size_t pending = 0;
     const auto endRun = [&](size_t end) {
-        if (end > pending) rasterSteps_.push_back({pending, end, {}, 0, 0, {}, false});
+        if (end > pending) rasterSteps_.push_back({pending, end, {}, 0, 0, {}, false, {}});
         pending = end;
     };
     for (size_t i = 0; i + 6 <= batch_.size(); i += 6) {
         PixelRect source{}, destination{};
-        const BlitPlan plan = PlanBlit(&batch_[i], source, destination);
+        RasterMirror mirror;
+        const BlitPlan plan = PlanBlit(&batch_[i], source, destination, &mirror);
         if (plan == BlitPlan::None ||
             (plan == BlitPlan::Copy && (source.w != destination.w || source.h != destination.h)))
             continue;
@@ -190,7 +191,8 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
                                 destination.x,
                                 destination.y,
                                 {v.r, v.g, v.b, v.a},
-                                true});
+                                true,
+                                mirror});
         ++stats_.blits;
     }
     endRun(batch_.size() / 3 * 3);
@@ -199,7 +201,7 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
         for (const RasterStep& step : rasterSteps_) {
             if (step.blit)
                 SoftwareRasterizer::Blit(pixels.target, pixels.texels, step.source, step.x, step.y,
-                                         step.color, pixels.blend, clip);
+                                         step.color, pixels.blend, clip, step.mirror);
             else
                 SoftwareRasterizer::DrawTriangles(
                     pixels.target, &pixels.texels,

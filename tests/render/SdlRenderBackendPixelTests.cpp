@@ -491,6 +491,61 @@ TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
     }
 }
 
+// A picture turned over (its texture coordinates running right to left, or bottom to top) and drawn
+// texel for pixel shows its texels in reverse order, each whole; the software driver copies it as it
+// copies an upright one, with no filtering.
+TEST_P(SdlRenderBackendPixelTest, PicturesTurnedOverTexelForPixelShowTheirTexelsReversed) {
+    assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
+                                                backend->PremultipliedTextures(), registry, 1);
+    assets->SetUploadScale(ScreenPresentation::Current().PixelScale);  // 0.1 here: an eighth
+    const Color quarters[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    DecodedImage image{64, 32, {}};
+    for (int i = 0; i < 64 * 32; ++i) {
+        // Columns in quarters; the lower half of the picture darker.
+        const Color c = quarters[(i % 64) / 16];
+        const uint8_t dim = i / 64 < 16 ? 1 : 2;
+        image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.R / dim), static_cast<uint8_t>(c.G / dim),
+                                             static_cast<uint8_t>(c.B / dim), c.A});
+    }
+    auto picture = Loaded("quarters", image);
+    const auto uploaded = std::dynamic_pointer_cast<SdlTexture>(picture->handle);
+    ASSERT_NE(uploaded, nullptr);
+    ASSERT_EQ(uploaded->TexelWidth(), 8);
+    ASSERT_EQ(uploaded->TexelHeight(), 4);
+    const auto draw = [&](float x0, float y0, float u0, float v0, float u1, float v1) {
+        const float x1 = x0 + 80, y1 = y0 + 40;  // 8 x 4 pixels: texel for pixel
+        const VertexPositionNormalTexture vertices[4] = {{{x0, y0, 0}, {0, 0, 1}, {u0, v0}},
+                                                         {{x1, y0, 0}, {0, 0, 1}, {u1, v0}},
+                                                         {{x0, y1, 0}, {0, 0, 1}, {u0, v1}},
+                                                         {{x1, y1, 0}, {0, 0, 1}, {u1, v1}}};
+        backend->DrawTriangleStrip(std::span<const VertexPositionNormalTexture>(vertices), 4);
+    };
+    backend->ResetStats();
+    BeginFrame({0, 0, 0, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    draw(0, 0, 1, 0, 0, 1);    // pixels (0..7, 0..3): right to left
+    draw(100, 0, 0, 1, 1, 0);  // pixels (10..17, 0..3): upside down
+    draw(200, 0, 1, 1, 0, 0);  // pixels (20..27, 0..3): both
+    FinishFrame();
+    const Rgba red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    const Rgba darkRed{127, 0, 0}, darkGreen{0, 127, 0}, darkBlue{0, 0, 127}, grey{127, 127, 127};
+    const Rgba upper[8] = {red, red, green, green, blue, blue, white, white};
+    const Rgba lower[8] = {darkRed, darkRed, darkGreen, darkGreen, darkBlue, darkBlue, grey, grey};
+    for (int x = 0; x < 8; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(Near(Probe(x, 0), upper[7 - x], 2));
+        EXPECT_TRUE(Near(Probe(x, 3), lower[7 - x], 2));
+        EXPECT_TRUE(Near(Probe(10 + x, 0), lower[x], 2));
+        EXPECT_TRUE(Near(Probe(10 + x, 3), upper[x], 2));
+        EXPECT_TRUE(Near(Probe(20 + x, 0), lower[7 - x], 2));
+        EXPECT_TRUE(Near(Probe(20 + x, 3), upper[7 - x], 2));
+    }
+    if (GetParam() == "software") {
+        EXPECT_EQ(backend->Stats().blits, 3);
+    }
+}
+
 // A picture drawn texel for pixel takes the texel each pixel lies on, even a quarter pixel off the grid
 // (where filtering would mix two texels); a scaled one stays filtered, also when it was drawn earlier in
 // the same frame with the same texture, and again in the frame after; and no switch of the texture's

@@ -467,19 +467,76 @@ void DrawTurnedReady(const Span& s, const Texels& texels, Lanes uniform) {
     if (i < s.count) Compose<kBlend>(SampleTwoReady<kTint>(texels, tx, ty, tx, ty, uniformTwo), s.out + i);
 }
 
+// The texel pair at a prepared picture's cell (`x`, `y`, 16.16) and the pair below it, as the low and high
+// 64 bits of two registers.
+[[gnu::always_inline]] inline void CellPairs(const Texels& texels, int64_t x, int64_t y, Lanes& upper,
+                                             Lanes& lower) {
+    const uint8_t* const cell = texels.pixels + (y >> kFracBits) * texels.pitch + (x >> kFracBits) * 4;
+    upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell));
+    lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + texels.pitch));
+}
+
+// The fractions of four samples stepping from `t` by `dt` (16.16), as the weights PairWeights makes of
+// two: the first two pixels' in the low 128 bits, the other two's in the high.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i FourWeights(int64_t t, int64_t dt) {
+    const auto at = [&](int k) { return static_cast<int>((t + k * dt) >> 8) & 0xFF; };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(PairWeights(at(0), at(1))),
+                                   PairWeights(at(2), at(3)), 1);
+}
+
+// SampleTwoReady for four pixels in a 256-bit register, each 128-bit half two pixels as SampleTwoReady
+// makes them with the same operations (so the same pixels). False, with `four` unset, when all sixteen
+// texels are transparent: prepared, they are nothing but zeros, which mix to nothing and leave the target
+// as it was under either blend.
+template <Tint kTint>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool SampleFourReady(const Texels& texels, int64_t tx,
+                                                                        int64_t ty, int64_t dtx, int64_t dty,
+                                                                        __m256i uniformFour, __m256i& four) {
+    Lanes a0, b0, a1, b1, a2, b2, a3, b3;
+    CellPairs(texels, tx, ty, a0, b0);
+    CellPairs(texels, tx + dtx, ty + dty, a1, b1);
+    CellPairs(texels, tx + 2 * dtx, ty + 2 * dty, a2, b2);
+    CellPairs(texels, tx + 3 * dtx, ty + 3 * dty, a3, b3);
+    const __m256i above = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(a0, a1)),
+                                                  _mm_unpacklo_epi32(a2, a3), 1);
+    const __m256i below = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(b0, b1)),
+                                                  _mm_unpacklo_epi32(b2, b3), 1);
+    const __m256i any = _mm256_or_si256(above, below);
+    if (_mm256_testz_si256(any, any)) return false;
+    const __m256i full = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    const __m256i down = FourWeights(ty, dty);
+    const __m256i up = _mm256_sub_epi16(full, down);
+    __m256i left =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(above, zero), up),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(below, zero), down)),
+                          8);
+    __m256i right =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(above, zero), up),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(below, zero), down)),
+                          8);
+    if constexpr (kTint == Tint::Uniform) {
+        left = _mm256_srli_epi16(_mm256_mullo_epi16(left, uniformFour), 8);
+        right = _mm256_srli_epi16(_mm256_mullo_epi16(right, uniformFour), 8);
+    }
+    const __m256i across = FourWeights(tx, dtx);
+    four = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_sub_epi16(full, across)),
+                                              _mm256_mullo_epi16(right, across)),
+                             8);
+    return true;
+}
+
 // DrawTurnedReady four pixels at a time in the 256-bit registers of processors that have them: each
 // 128-bit half holds two pixels as DrawTurnedReady holds them, and the same operations on them give the
-// same pixels.
+// same pixels; four pixels whose texels are all transparent are left as they are.
 template <RasterBlend kBlend, Tint kTint>
 [[gnu::target("avx2")]] void DrawTurnedReadyWide(const Span& s, const Texels& texels, Lanes uniform) {
     static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
-    const Lanes uniformTwo = _mm_unpacklo_epi64(uniform, uniform);
+    const __m256i uniformFour = _mm256_broadcastq_epi64(uniform);
     int64_t tx = s.tx, ty = s.ty, i = 0;
     for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx, ty += 4 * s.dty) {
-        const Lanes low = SampleTwoReady<kTint>(texels, tx, ty, tx + s.dtx, ty + s.dty, uniformTwo);
-        const Lanes high = SampleTwoReady<kTint>(texels, tx + 2 * s.dtx, ty + 2 * s.dty, tx + 3 * s.dtx,
-                                                 ty + 3 * s.dty, uniformTwo);
-        ComposeFour<kBlend>(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), s.out + i);
+        __m256i four;
+        if (SampleFourReady<kTint>(texels, tx, ty, s.dtx, s.dty, uniformFour, four))
+            ComposeFour<kBlend>(four, s.out + i);
     }
     // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
     // them at every instruction on some processors.
@@ -1075,6 +1132,16 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
     BlitRow<kBlend, kTinted, kSwap>(in + i, out + i, count - i, factors);
 }
 
+// `count` texels from `in` into `out` in reverse order: out[i] = in[count - 1 - i].
+void ReverseRow(const uint32_t* in, uint32_t* out, int64_t count) {
+    int64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + count - 4 - i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi32(q, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+    for (; i < count; ++i) out[i] = in[count - 1 - i];
+}
+
 using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
 
 template <RasterBlend kBlend>
@@ -1154,14 +1221,22 @@ void SoftwareRasterizer::DrawTriangles(const RasterPixels& target, const RasterP
 }
 
 void SoftwareRasterizer::Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source,
-                              int x, int y, RasterColor color, RasterBlend blend, RasterClip clip) {
+                              int x, int y, RasterColor color, RasterBlend blend, RasterClip clip,
+                              RasterMirror mirror) {
     if (!target.pixels || !texture.pixels || source.w < 1 || source.h < 1) return;
-    // The source kept inside the texture, the destination moving with its corner.
+    // The source kept inside the texture; the destination loses the pixels of the texels cut off, at the
+    // near end or, mirrored, at the far end.
     int64_t left = x, top = y, sx = source.x, sy = source.y, w = source.w, h = source.h;
-    if (sx < 0) left -= sx, w += sx, sx = 0;
-    if (sy < 0) top -= sy, h += sy, sy = 0;
-    w = std::min<int64_t>(w, texture.width - sx);
-    h = std::min<int64_t>(h, texture.height - sy);
+    const auto keepInside = [](int64_t& start, int64_t& size, int64_t& place, int64_t limit, bool mirrored) {
+        const int64_t before = std::max<int64_t>(0, -start),
+                      after = std::max<int64_t>(0, start + size - limit);
+        place += mirrored ? after : before;
+        start += before;
+        size -= before + after;
+    };
+    keepInside(sx, w, left, texture.width, mirror.x);
+    keepInside(sy, h, top, texture.height, mirror.y);
+    if (w < 1 || h < 1) return;
     const int64_t x0 = std::max<int64_t>({left, clip.left, 0}), y0 = std::max<int64_t>({top, clip.top, 0});
     const int64_t x1 = std::min<int64_t>({left + w, clip.right, target.width});
     const int64_t y1 = std::min<int64_t>({top + h, clip.bottom, target.height});
@@ -1175,11 +1250,22 @@ void SoftwareRasterizer::Blit(const RasterPixels& target, const RasterPixels& te
     const BlitFunction row = blend == RasterBlend::Copy   ? PickBlitRow<RasterBlend::Copy>(tinted, swap)
                              : blend == RasterBlend::Over ? PickBlitRow<RasterBlend::Over>(tinted, swap)
                                                           : PickBlitRow<RasterBlend::Add>(tinted, swap);
+    // A mirrored row is read backwards into room kept by each drawing thread and blitted from there: the
+    // same texels in the same order over the same pixels give the same pixels.
+    thread_local std::vector<uint32_t> reversed;
+    if (mirror.x && reversed.size() < static_cast<size_t>(x1 - x0))
+        reversed.resize(static_cast<size_t>(x1 - x0));
     for (int64_t py = y0; py < y1; ++py) {
-        const auto* in = reinterpret_cast<const uint32_t*>(texture.pixels + (sy + py - top) * texture.pitch) +
-                         (sx + x0 - left);
+        const int64_t ty = mirror.y ? sy + (top + h - 1 - py) : sy + (py - top);
+        const auto* texelRow = reinterpret_cast<const uint32_t*>(texture.pixels + ty * texture.pitch);
         auto* out = reinterpret_cast<uint32_t*>(target.pixels + py * target.pitch) + x0;
-        row(in, out, x1 - x0, factors);
+        if (!mirror.x) {
+            row(texelRow + (sx + x0 - left), out, x1 - x0, factors);
+            continue;
+        }
+        // Pixel px takes texel sx + (left + w - 1 - px): from x0 the texels run down from there.
+        ReverseRow(texelRow + (sx + left + w - 1 - (x1 - 1)), reversed.data(), x1 - x0);
+        row(reversed.data(), out, x1 - x0, factors);
     }
 }
 

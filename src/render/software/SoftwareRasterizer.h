@@ -46,6 +46,11 @@ struct RasterRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Which ways a blitted rectangle is turned over: `x` reverses its columns, `y` its rows.
+struct RasterMirror {
+    bool x = false, y = false;
+};
+
 // A straight-alpha colour.
 struct RasterColor {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -98,10 +103,11 @@ public:
 
     // Copies the texels of `source` texel for pixel to the rectangle of the same size whose top-left pixel
     // is (x, y), times `color`, composed as DrawTriangles composes (an upright quad over exactly those
-    // pixels draws the same). Texels outside the texture and pixels outside `clip` or the target are left
-    // out.
+    // pixels draws the same). With `mirror`, the rectangle's columns and/or rows are taken in reverse order
+    // (as a quad with those texture coordinates swapped draws it). Texels outside the texture and pixels
+    // outside `clip` or the target are left out.
     static void Blit(const RasterPixels& target, const RasterPixels& texture, RasterRect source, int x, int y,
-                     RasterColor color, RasterBlend blend, RasterClip clip);
+                     RasterColor color, RasterBlend blend, RasterClip clip, RasterMirror mirror = {});
 };
 
 }  // namespace corvx

@@ -438,6 +438,155 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"add_tinted", {255, 60, 120, 200}, RasterBlend::Add, false}),
     [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
 
+struct MirroredBlitCase {
+    const char* name;
+    RasterMirror mirror;
+    RasterColor color;
+    RasterBlend blend;
+    bool textureRedLow;
+    RasterRect source;  // reaching past the picture in some cases
+    RasterClip clip;
+};
+
+void PrintTo(const MirroredBlitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerMirroredBlitTest : public ::testing::TestWithParam<MirroredBlitCase> {};
+
+// A rectangle turned over and copied texel for pixel takes each pixel's texel from the other end of its
+// row or column: what the triangles draw for the quad with those texture coordinates swapped, pixel for
+// pixel (to within the triangles' rounding), where the texels exist; texels beyond the picture, the clip or
+// the target leave their pixels.
+TEST_P(SoftwareRasterizerMirroredBlitTest, TakesTheTexelsFromTheOtherEndAsTheTrianglesWould) {
+    const MirroredBlitCase& c = GetParam();
+    Buffer texture = Picture(c.textureRedLow);
+    RasterPixels texels = texture.View();
+    constexpr int kX = 20, kY = 13;
+    const Buffer before = Background(64, 48, false);
+    Buffer blitted = before;
+    SoftwareRasterizer::Blit(blitted.View(), texels, c.source, kX, kY, c.color, c.blend, c.clip, c.mirror);
+    // The triangles draw the part of the rectangle that lies on the picture, turned over within the whole
+    // rectangle.
+    const int sx0 = std::max(c.source.x, 0), sx1 = std::min(c.source.x + c.source.w, 12);
+    const int sy0 = std::max(c.source.y, 0), sy1 = std::min(c.source.y + c.source.h, 10);
+    ASSERT_LT(sx0, sx1);
+    ASSERT_LT(sy0, sy1);
+    const int left = c.mirror.x ? kX + (c.source.x + c.source.w - sx1) : kX + (sx0 - c.source.x);
+    const int top = c.mirror.y ? kY + (c.source.y + c.source.h - sy1) : kY + (sy0 - c.source.y);
+    Quad q;
+    q.width = sx1 - sx0, q.height = sy1 - sy0;
+    q.cx = left + q.width / 2, q.cy = top + q.height / 2;
+    q.u0 = (c.mirror.x ? sx1 : sx0) / 12.0, q.u1 = (c.mirror.x ? sx0 : sx1) / 12.0;
+    q.v0 = (c.mirror.y ? sy1 : sy0) / 10.0, q.v1 = (c.mirror.y ? sy0 : sy1) / 10.0;
+    const Rgba8 tint{c.color.r, c.color.g, c.color.b, c.color.a};
+    q.colors = {tint, tint, tint, tint};
+    Buffer drawn = before;
+    SoftwareRasterizer::DrawTriangles(drawn.View(), &texels, q.Triangles(), c.blend, RasterFilter::Bilinear,
+                                      c.clip);
+    // The triangles' sample lands on a texel's centre only to within floating point, which may mix in a
+    // 256th of its neighbour: one step in a channel apart at most.
+    int changed = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const size_t at = static_cast<size_t>(y) * 64 + x;
+            const Rgba8 b = blitted.At(x, y), d = drawn.At(x, y);
+            ASSERT_LE(std::max({std::abs(b.r - d.r), std::abs(b.g - d.g), std::abs(b.b - d.b),
+                                std::abs(b.a - d.a)}),
+                      1)
+                << c.name << ": pixel (" << x << ", " << y << ") is " << Text(b) << ", the triangles drew "
+                << Text(d);
+            changed += blitted.pixels[at] != before.pixels[at];
+        }
+    EXPECT_GT(changed, 4) << c.name;  // the rectangle was drawn at all
+
+    // The texel at a corner pixel by hand: the first pixel of the first row takes the texel at the other
+    // end of the rectangle's row or column when turned over.
+    if (c.blend == RasterBlend::Copy && c.color.r == 255 && c.color.g == 255 && c.color.b == 255 &&
+        c.clip.left <= left && c.clip.top <= top) {
+        const int tx = c.mirror.x ? sx1 - 1 : sx0, ty = c.mirror.y ? sy1 - 1 : sy0;
+        const Rgba8 expected = texture.At(tx, ty), actual = blitted.At(left, top);
+        EXPECT_EQ(actual.r, expected.r) << c.name;
+        EXPECT_EQ(actual.g, expected.g) << c.name;
+        EXPECT_EQ(actual.b, expected.b) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoftwareRasterizerMirroredBlitTest,
+                         ::testing::Values(MirroredBlitCase{"columns_copy",
+                                                            {true, false},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Copy,
+                                                            true,
+                                                            {2, 1, 9, 7},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"rows_copy",
+                                                            {false, true},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Copy,
+                                                            true,
+                                                            {2, 1, 9, 7},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"both_copy_same_order",
+                                                            {true, true},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Copy,
+                                                            false,
+                                                            {0, 0, 12, 10},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"columns_over",
+                                                            {true, false},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Over,
+                                                            true,
+                                                            {1, 0, 11, 10},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"both_over_tinted",
+                                                            {true, true},
+                                                            {250, 100, 30, 200},
+                                                            RasterBlend::Over,
+                                                            true,
+                                                            {2, 1, 9, 7},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"rows_add",
+                                                            {false, true},
+                                                            {255, 60, 120, 200},
+                                                            RasterBlend::Add,
+                                                            false,
+                                                            {2, 1, 9, 7},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"columns_past_the_picture",
+                                                            {true, false},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Copy,
+                                                            true,
+                                                            {-3, 2, 20, 5},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"both_past_the_picture_over",
+                                                            {true, true},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Over,
+                                                            true,
+                                                            {5, -2, 10, 15},
+                                                            {0, 0, 64, 48}},
+                                           MirroredBlitCase{"columns_clipped",
+                                                            {true, false},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Copy,
+                                                            true,
+                                                            {0, 0, 12, 10},
+                                                            {23, 15, 29, 21}},
+                                           MirroredBlitCase{"both_clipped_over",
+                                                            {true, true},
+                                                            {255, 255, 255, 255},
+                                                            RasterBlend::Over,
+                                                            false,
+                                                            {0, 0, 12, 10},
+                                                            {24, 0, 64, 18}}),
+                         [](const ::testing::TestParamInfo<MirroredBlitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A fan of thin triangles round one point, in a translucent colour: every pixel it covers is mixed exactly
 // once, none twice along an edge two triangles share and none left out.
 TEST(SoftwareRasterizerTest, TrianglesSharingEdgesMixEachPixelOnce) {
@@ -583,6 +732,7 @@ struct TurnedCase {
     Rgba8 tint;
     RasterBlend blend;
     bool textureRedLow;
+    bool clearBand = false;  // the picture's middle columns transparent (rays have gaps between them)
 };
 
 void PrintTo(const TurnedCase& c, std::ostream* out) {
@@ -598,6 +748,9 @@ class SoftwareRasterizerTurnedTest : public ::testing::TestWithParam<TurnedCase>
 TEST_P(SoftwareRasterizerTurnedTest, PreparedPictureDrawsAsTheTexelByTexelSampling) {
     const TurnedCase& c = GetParam();
     Buffer texture = LargerPicture(c.textureRedLow);
+    if (c.clearBand)
+        for (int y = 0; y < texture.height; ++y)
+            for (int x = 7; x < 16; ++x) texture.Set(x, y, {255, 0, 255, 0});
     RasterPixels texels = texture.View();
     Quad q = Tinted(Turned(c.degrees, c.scale), c.tint);
     q.width = 24, q.height = 20;
@@ -642,7 +795,10 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"over_turned_back", -140, 3.1, {255, 255, 255, 255}, RasterBlend::Over, true},
         TurnedCase{"over_tinted_and_faded", 12, 2.2, {240, 180, 90, 170}, RasterBlend::Over, true},
         TurnedCase{"added", 58, 2.4, {255, 255, 255, 255}, RasterBlend::Add, true},
-        TurnedCase{"added_tinted", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false}),
+        TurnedCase{"added_tinted", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false},
+        TurnedCase{"over_with_a_clear_band", 33, 2.6, {255, 255, 255, 255}, RasterBlend::Over, true, true},
+        TurnedCase{
+            "added_tinted_with_a_clear_band", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false, true}),
     [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
