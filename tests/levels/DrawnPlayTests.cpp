@@ -27,7 +27,9 @@ struct Track {
     testing::PlayResult result;
 };
 
-Track Play(const std::string& stem, bool drawn) {
+// Drawn into `backend` when given, which keeps no frame: the candy's path is what is compared, and
+// recording every draw call of a whole level took longer than the play.
+Track Play(const std::string& stem, testing::RecordingRenderBackend* backend) {
     LevelPlayer player(LevelPlayer::UseShippedTextures);
     const auto [level, ticks] = player.QueueSolution(kSource / "tests/support/solutions" / (stem + ".json"));
     std::string error;
@@ -38,7 +40,10 @@ Track Play(const std::string& stem, bool drawn) {
         const auto& candies = player.Scene().Bodies().candies;
         if (!candies.empty() && candies[0]->WholeBody && candies[0]->WholeBody->Point)
             track.candy.push_back(candies[0]->WholeBody->Point->pos);
-        if (drawn) player.Scene().Draw();
+        if (backend) {
+            player.Scene().Draw();
+            backend->ClearCalls();
+        }
     }
     ActivePhysicsConstants::Reset();
     Bungee::Reset();
@@ -61,8 +66,8 @@ class DrawnPlay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DrawnPlay, MovesTheCandyAsTheUndrawnPlayDoes) {
     testing::ScopedRecordingBackend backend;
-    const Track plain = Play(GetParam(), false);
-    const Track drawn = Play(GetParam(), true);
+    const Track plain = Play(GetParam(), nullptr);
+    const Track drawn = Play(GetParam(), backend.get().get());
     ASSERT_EQ(plain.candy.size(), drawn.candy.size());
     for (size_t tick = 0; tick < plain.candy.size(); ++tick) {
         ASSERT_EQ(plain.candy[tick].X, drawn.candy[tick].X) << "tick " << tick;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -48,27 +48,53 @@ std::vector<std::string> LevelPlayer::ShippedLevelFiles() {
     return names;
 }
 
+namespace {
+
+// A shipped atlas as the content generator wrote it: the image's size and its frame list.
+struct ShippedAtlas {
+    int width = 0;
+    int height = 0;
+    ParsedTexturePackerAtlas frames;
+};
+
+// The shipped atlases, each read and parsed once per test process (the content does not change while the
+// tests run): the level tests build thousands of scenes, and parsing the frame lists again for each one
+// took a third of their time. Null for a name the content has no atlas for.
+const ShippedAtlas* FindShippedAtlas(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<ShippedAtlas>, std::less<>> atlases;
+    static const nlohmann::json sizes = [] {
+        std::ifstream stream{std::filesystem::path(CORVX_CONTENT_DIR) / "images/image_dimensions.json"};
+        return stream ? nlohmann::json::parse(stream, nullptr, false) : nlohmann::json();
+    }();
+    const std::lock_guard lock(mutex);
+    if (const auto found = atlases.find(name); found != atlases.end()) return found->second.get();
+    std::unique_ptr<ShippedAtlas>& atlas = atlases[std::string(name)];
+    if (!sizes.is_object() || !sizes.contains("images") || !sizes["images"].contains(name)) return nullptr;
+    std::ifstream stream{std::filesystem::path(CORVX_CONTENT_DIR) / "images" / (std::string(name) + ".json")};
+    if (!stream) return nullptr;
+    std::ostringstream json;
+    json << stream.rdbuf();
+    const nlohmann::json& size = sizes["images"][std::string(name)];
+    atlas = std::make_unique<ShippedAtlas>(
+        ShippedAtlas{size.value("w", 0), size.value("h", 0), TexturePackerAtlasParser::Parse(json.str())});
+    return atlas.get();
+}
+
+}  // namespace
+
 LevelPlayer::TextureSource LevelPlayer::ShippedTextures() {
-    const std::filesystem::path images = std::filesystem::path(CORVX_CONTENT_DIR) / "images";
-    nlohmann::json sizes;
-    if (std::ifstream stream{images / "image_dimensions.json"})
-        sizes = nlohmann::json::parse(stream, nullptr, false);
     auto cache = std::make_shared<std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>>();
-    return [images, sizes, cache](std::string_view name) -> std::shared_ptr<Texture2D> {
+    return [cache](std::string_view name) -> std::shared_ptr<Texture2D> {
         if (const auto found = cache->find(name); found != cache->end()) return found->second;
         std::shared_ptr<Texture2D>& texture = (*cache)[std::string(name)];
-        if (!sizes.is_object() || !sizes.contains("images") || !sizes["images"].contains(name))
-            return texture;
-        std::ifstream stream{images / (std::string(name) + ".json")};
-        if (!stream) return texture;
-        const std::string json((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        const nlohmann::json& size = sizes["images"][std::string(name)];
+        const ShippedAtlas* atlas = FindShippedAtlas(name);
+        if (!atlas) return texture;
         texture = std::make_shared<Texture2D>();
-        texture->InitWithHandle(std::make_shared<RecordingTextureHandle>(std::string(name)),
-                                size.value("w", 0), size.value("h", 0));
-        const ParsedTexturePackerAtlas atlas = TexturePackerAtlasParser::Parse(json);
-        ResourceMgr::SetQuadsInfo(*texture, atlas);
-        ResourceMgr::SetOffsetsInfo(*texture, atlas);
+        texture->InitWithHandle(std::make_shared<RecordingTextureHandle>(std::string(name)), atlas->width,
+                                atlas->height);
+        ResourceMgr::SetQuadsInfo(*texture, atlas->frames);
+        ResourceMgr::SetOffsetsInfo(*texture, atlas->frames);
         return texture;
     };
 }

@@ -52,7 +52,8 @@ public:
     using TextureSource = std::function<std::shared_ptr<Texture2D>(std::string_view name)>;
     // The shipped atlases of the generated content (their frame lists and image sizes) as textures
     // without pixels, so that the level's pictures get the sizes their collision boxes are laid out
-    // for. Unknown names give none. Each texture is read once per source.
+    // for. Unknown names give none. Each source makes its own textures, once each; the frame lists are read
+    // once per process.
     static TextureSource ShippedTextures();
     // The file names of the shipped levels ("1_1.xml", ...), sorted.
     static std::vector<std::string> ShippedLevelFiles();
