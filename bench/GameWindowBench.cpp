@@ -79,19 +79,6 @@ double MeasureSeconds() {
     return seconds && std::atof(seconds) > 0 ? std::atof(seconds) : 5.0;
 }
 
-// A fresh folder holding a link to the game and its content and an empty save folder, so that every run
-// starts as a new player's first and leaves nothing behind.
-fs::path PrivateFolder(const fs::path& game) {
-    const fs::path folder = fs::temp_directory_path() / ("corvx-window-bench-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "Corvanta_SaveData");
-    std::error_code failed;
-    fs::create_hard_link(game, folder / "corvx", failed);
-    if (failed) fs::copy_file(game, folder / "corvx");
-    fs::create_directory_symlink(fs::absolute(game.parent_path() / "content"), folder / "content");
-    return folder;
-}
-
 // Processor seconds the process `pid` has used so far, all its threads together (-1 when unknown).
 double ProcessorSeconds(pid_t pid) {
     std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
@@ -330,7 +317,7 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
                 // Well after the last input: the screen shows within a few frames of it.
                 watching.giveUpAtFrame = route.lastInputFrame + 300;
             }
-            const fs::path folder = PrivateFolder(game);
+            const fs::path folder = PrivateGameFolder(game, "window");
             run = Play(folder / "corvx", runArgs, folder, watching);
             fs::remove_all(folder);
             if (!fromMenu || run.error != kNotReached) break;
@@ -385,6 +372,19 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+std::filesystem::path PrivateGameFolder(const std::filesystem::path& game, const std::string& tag) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvx-" + tag + "-bench-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Corvanta_SaveData");
+    std::error_code failed;
+    fs::create_hard_link(game, folder / "corvx", failed);
+    if (failed) fs::copy_file(game, folder / "corvx");
+    fs::create_directory_symlink(fs::absolute(game.parent_path() / "content"), folder / "content");
+    return folder;
+}
 
 bool GameWindowGoalMissed() {
     return goalMissed;

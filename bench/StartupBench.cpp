@@ -5,6 +5,8 @@
 // frame, timed the same way. The goal: the game within 1.2 times the bare program ("ratio") on the
 // software and the OpenGL drivers, under SDL's offscreen driver and, when a display is there, on the real
 // X server. `auto` also waits for the OpenGL check's child process before it picks.
+#include "GameWindowBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -75,14 +77,7 @@ std::string LoggedWord(const std::string& output, const std::string& key) {
 // 1920x1080 window, so that every run starts alike whatever earlier runs left (a window size remembered
 // from another display, a renderer marked as crashed).
 std::filesystem::path PrivateFolder(const std::filesystem::path& game) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("corvx-startup-bench-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "Corvanta_SaveData");
-    std::error_code failed;
-    fs::create_hard_link(game, folder / "corvx", failed);
-    if (failed) fs::copy_file(game, folder / "corvx");
-    fs::create_directory_symlink(fs::absolute(game.parent_path() / "content"), folder / "content");
+    const std::filesystem::path folder = corvx::PrivateGameFolder(game, "startup");
     std::ofstream(folder / "Corvanta_SaveData" / "qvr_preferences.json")
         << R"({"PREFS_EXIST":true,"PREFS_VERSION":2,"PREFS_WINDOW_WIDTH":1920,"PREFS_WINDOW_HEIGHT":1080})";
     return folder;

@@ -104,6 +104,25 @@ protected:
         return Loaded(name, image);
     }
 
+    // A 64x32 picture in four columns (red, green, blue, white), its lower half at half brightness when
+    // `dimLowerHalf`, uploaded at the window's scale (0.1 here: 8 texels wide) as the game uploads pictures.
+    std::shared_ptr<Texture2D> QuartersAtWindowScale(bool dimLowerHalf) {
+        assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
+                                                    backend->PremultipliedTextures(), registry, 1);
+        assets->SetUploadScale(ScreenPresentation::Current().PixelScale);
+        const Color quarters[4] = {
+            {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+        DecodedImage image{64, 32, {}};
+        for (int i = 0; i < 64 * 32; ++i) {
+            const Color c = quarters[(i % 64) / 16];
+            const uint8_t dim = dimLowerHalf && i / 64 >= 16 ? 2 : 1;
+            image.rgba.insert(image.rgba.end(),
+                              {static_cast<uint8_t>(c.R / dim), static_cast<uint8_t>(c.G / dim),
+                               static_cast<uint8_t>(c.B / dim), c.A});
+        }
+        return Loaded("quarters", image);
+    }
+
     // `image` saved as a PNG in the content folder and loaded the way the game loads images.
     std::shared_ptr<Texture2D> Loaded(const std::string& name, const DecodedImage& image) {
         std::filesystem::create_directories(content.Root() / "images");
@@ -458,16 +477,7 @@ TEST_P(SdlRenderBackendPixelTest, AFrameIsClearedOnceAndNeverWhereAnOpaquePictur
 // Pictures uploaded at the window's scale keep their coordinates: a region given in fractions of the
 // picture shows the same colours, whether the driver draws triangles or blits rectangles.
 TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
-    assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
-                                                backend->PremultipliedTextures(), registry, 1);
-    assets->SetUploadScale(ScreenPresentation::Current().PixelScale);  // 0.1 here: an eighth
-    const Color quarters[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    DecodedImage image{64, 32, {}};
-    for (int i = 0; i < 64 * 32; ++i) {
-        const Color c = quarters[(i % 64) / 16];
-        image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
-    }
-    auto picture = Loaded("quarters", image);
+    auto picture = QuartersAtWindowScale(false);
     const auto uploaded = std::dynamic_pointer_cast<SdlTexture>(picture->handle);
     ASSERT_NE(uploaded, nullptr);
     ASSERT_EQ(uploaded->TexelWidth(), 8);  // the picture is 64 pixels wide and shown at a tenth
@@ -495,19 +505,7 @@ TEST_P(SdlRenderBackendPixelTest, PicturesShrunkToTheWindowShowTheSameRegions) {
 // texel for pixel shows its texels in reverse order, each whole; the software driver copies it as it
 // copies an upright one, with no filtering.
 TEST_P(SdlRenderBackendPixelTest, PicturesTurnedOverTexelForPixelShowTheirTexelsReversed) {
-    assets = std::make_shared<SdlAssetPlatform>(PlatformServices::GetContentStore(), device->Renderer(),
-                                                backend->PremultipliedTextures(), registry, 1);
-    assets->SetUploadScale(ScreenPresentation::Current().PixelScale);  // 0.1 here: an eighth
-    const Color quarters[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    DecodedImage image{64, 32, {}};
-    for (int i = 0; i < 64 * 32; ++i) {
-        // Columns in quarters; the lower half of the picture darker.
-        const Color c = quarters[(i % 64) / 16];
-        const uint8_t dim = i / 64 < 16 ? 1 : 2;
-        image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(c.R / dim), static_cast<uint8_t>(c.G / dim),
-                                             static_cast<uint8_t>(c.B / dim), c.A});
-    }
-    auto picture = Loaded("quarters", image);
+    auto picture = QuartersAtWindowScale(true);
     const auto uploaded = std::dynamic_pointer_cast<SdlTexture>(picture->handle);
     ASSERT_NE(uploaded, nullptr);
     ASSERT_EQ(uploaded->TexelWidth(), 8);
