@@ -238,6 +238,8 @@ bool SdlDesktopHost::Startup() {
                  Preferences::GetIntForKey(PreferenceKeys::WindowHeight),
                  Preferences::GetBooleanForKey(PreferenceKeys::WindowFullscreen),
                  Preferences::GetBooleanForKey(PreferenceKeys::WindowMaximized));
+    // The window has its size: its surface's memory is mapped in while the game starts.
+    device.PrepareSurface();
     FillServiceSlots();
 
     renderBackend_ =
@@ -258,6 +260,8 @@ bool SdlDesktopHost::Startup() {
     GameBootstrap::Initialize(assetPlatform_, audio_, width, height, LanguageHelper::FromSystemCulture(),
                               width > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(width) : 1.0f);
     RefreshSurface();
+    // Before SDL handles any event, which might replace the surface under the warm-up.
+    device.AwaitSurface();
 
     clockStart_ = std::chrono::steady_clock::now();
     lastPass_ = *clockStart_;

@@ -46,6 +46,11 @@ public:
     virtual void Present();
     // After the window's size changed.
     virtual void Resize() {}
+    // Once the window has the size its first frames are drawn at: a device drawing into a surface of
+    // its own makes it now and maps its memory in while the caller goes on (nothing for the others).
+    // Call AwaitSurface before SDL handles events again; AcquireFrame and Dispose wait too.
+    virtual void PrepareSurface() {}
+    virtual void AwaitSurface() {}
 
     SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const override { return renderer_; }
