@@ -37,6 +37,9 @@ struct DesktopHostServices {
     // Called with the window of the device in use, at start-up and after each device replacement, after
     // the host sized and showed it: the window service, cursor and router bind to it here.
     std::function<void(SDL_Window*)> WindowAttached;
+    // Called once the first frame is on its way to the screen: what that frame need not wait for starts
+    // here (the gamepads).
+    std::function<void()> FirstFrameShown;
     // Writes the window's size and states into the preferences (before the shutdown save and before a
     // device replacement).
     std::function<void()> SaveWindowState;

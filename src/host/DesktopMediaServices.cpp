@@ -41,6 +41,7 @@ struct DesktopMediaState {
     std::shared_ptr<SdlWindowService> window;
     std::shared_ptr<SdlCursorService> cursor;
     std::shared_ptr<SdlGamepadService> gamepads;
+    bool released = false;  // the window services were released: the gamepads no longer start
 };
 
 namespace {
@@ -82,13 +83,6 @@ void AttachWindow(DesktopMediaState& state, SDL_Window* sdlWindow) {
     window->Initialize(width, height, (flags & SDL_WINDOW_FULLSCREEN) != 0,
                        (flags & SDL_WINDOW_MAXIMIZED) != 0);
 
-    if (!state.gamepads) {
-        state.gamepads = SdlGamepadService::Create();
-        if (state.gamepads) {
-            state.gamepads->OpenConnected();
-            router.AttachGamepads(state.gamepads);
-        }
-    }
     if (!state.cursor) {
         const std::filesystem::path images =
             std::filesystem::path(ContentPaths::GetContentRootAbsolute()) / "images";
@@ -102,6 +96,16 @@ void AttachWindow(DesktopMediaState& state, SDL_Window* sdlWindow) {
             Log::Write(*Log::For("Sdl.Host"), DesktopMediaLog::CursorUnavailable, ex.what());
         }
     }
+}
+
+// Starts SDL's gamepads and opens every pad already plugged in; later ones arrive as events. Once: a
+// window of a replaced device keeps them.
+void StartGamepads(DesktopMediaState& state) {
+    if (state.gamepads || state.released) return;
+    state.gamepads = SdlGamepadService::Create();
+    if (!state.gamepads) return;
+    state.gamepads->OpenConnected();
+    state.router->AttachGamepads(state.gamepads);
 }
 
 }  // namespace
@@ -147,6 +151,7 @@ std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServic
         return DesktopVideoPlayerFactory::Create(std::move(clock));
     };
     services.WindowAttached = [state](SDL_Window* window) { AttachWindow(*state, window); };
+    services.FirstFrameShown = [state] { StartGamepads(*state); };
     services.SaveWindowState = [state] {
         if (state->window) state->window->SavePreferences();
     };
@@ -155,6 +160,7 @@ std::shared_ptr<DesktopMediaState> DesktopMediaServices::AddTo(DesktopHostServic
     };
     services.PointerDown = [shared] { return shared->router->AnyPointerDown(); };
     services.ReleaseWindowServices = [state] {
+        state->released = true;
         if (state->gamepads) state->gamepads->Dispose();
         if (state->cursor) state->cursor->Dispose();
         if (PlatformServices::Cursor == state->cursor) PlatformServices::Cursor.reset();

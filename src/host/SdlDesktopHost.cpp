@@ -198,7 +198,9 @@ bool SdlDesktopHost::Startup() {
     const std::string display = environment.GetVariable("DISPLAY");
     const std::string wayland = environment.GetVariable("WAYLAND_DISPLAY");
     const std::string askedDriver = environment.GetVariable("SDL_VIDEODRIVER");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    // Gamepads start once the first frame is shown (FirstFrameShown): finding them takes milliseconds the
+    // first frame need not wait for, and a pad found then is opened as one plugged in before.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // No video driver at all: with a display named and no driver asked for, that display is the
         // one that could not be opened.
         if (askedDriver.empty() && (!display.empty() || !wayland.empty())) {
@@ -603,6 +605,7 @@ void SdlDesktopHost::DrawFrame() {
     replacementsWithoutFrame_ = 0;
     if (limitReached) exitRequested_ = true;
     if (presentedFrames_ == 1 && FirstFramePresented) FirstFramePresented();
+    if (presentedFrames_ == 1 && services_.FirstFrameShown) services_.FirstFrameShown();
 }
 
 void SdlDesktopHost::WriteScreenshot(const std::string& path) {

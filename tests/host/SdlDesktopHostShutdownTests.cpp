@@ -1,7 +1,9 @@
 // A whole windowed run in a child process (offscreen video, software device, two frames), checking the
 // shutdown order: background services stopped while they are still in their slots, every slot emptied,
-// every sound released before the audio backend goes, and the preferences written; and, in a run of one
-// frame, that the audio is prepared off the start's own thread and only then opened.
+// every sound released before the audio backend goes, and the preferences written; in a run of one
+// frame, that the audio is prepared off the start's own thread and only then opened; and with the
+// game's own input services, that a gamepad plugged in before the start is opened once the first frame
+// is shown (not before) and its Back reaches the game through the host's event sink.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,8 +14,14 @@
 #include <sstream>
 #include <thread>
 
+#include <SDL.h>
+
+#include "app/Application.h"
+#include "audio/MovieMgr.h"
 #include "audio/SoundMgr.h"
 #include "host/DesktopHostServices.h"
+#include "host/DesktopMediaServices.h"
+#include "host/HostEventSink.h"
 #include "host/SdlDesktopHost.h"
 #include "platform/IRenderBackend.h"
 #include "platform/IRichPresence.h"
@@ -22,6 +30,7 @@
 #include "save/FilePreferenceStore.h"
 #include "save/PreferencesFixture.h"
 #include "support/FakeAudioBackend.h"
+#include "support/PlayingMovie.h"
 
 namespace corvx {
 namespace {
@@ -171,6 +180,68 @@ public:
     std::_Exit(Failures().empty() ? 0 : 1);
 }
 
+[[noreturn]] void GamepadPluggedBeforeTheStart() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::TempFolder saves;
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+    // Without a focused window SDL drops gamepad input unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The pad is there before the game starts; SDL's joysticks run for it, not yet its gamepads.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        std::fprintf(stderr, "SKIPPED: SDL joysticks cannot start here: %s\n", SDL_GetError());
+        std::_Exit(0);
+    }
+    const int device =
+        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
+    Check(device >= 0, std::string("no virtual gamepad: ") + SDL_GetError());
+    const SDL_JoystickID pad = SDL_JoystickGetDeviceInstanceID(device);
+
+    // The game's own input services, as the program builds them; the cut-scene player is a stand-in.
+    DesktopHostServices services;
+    const std::shared_ptr<DesktopMediaState> media = DesktopMediaServices::AddTo(services);
+    const auto movie = std::make_shared<testing::PlayingMovie>();
+    services.VideoPlayerFactory = [movie](std::function<double()>) { return movie; };
+    const std::shared_ptr<HostEventSink> sink = services.EventSink;
+    HostOptions options;
+    options.Renderer = RendererRequest::Software;
+    options.FrameLimit = 3;
+    std::ostringstream out;
+    SdlDesktopHost host(options, out, services);
+    DesktopMediaServices::Bind(*media, &host);
+    bool startedBeforeFirstFrame = true;
+    host.FirstFramePresented = [&] {
+        startedBeforeFirstFrame =
+            SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 || SDL_GameControllerFromInstanceID(pad) != nullptr;
+    };
+    try {
+        host.Run({});
+    } catch (const std::exception& ex) {
+        Failures().push_back(std::string("the run failed: ") + ex.what());
+    }
+    Check(!startedBeforeFirstFrame, "the gamepads were started before the first frame was shown");
+    Check(SDL_GameControllerFromInstanceID(pad) != nullptr,
+          "the pad plugged in before the start is not open");
+
+    // Its Back, as SDL reports it, handed to the host's event sink: it ends a playing cut-scene.
+    Application::SharedMovieMgr()->PlayURL("intro", false);
+    Check(movie->playing, "the stand-in cut-scene did not start");
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(pad);
+    Check(stick != nullptr, "the pad has no joystick");
+    if (stick) {
+        SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, 1);
+        SDL_JoystickUpdate();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) sink->HandleEvent(event);
+    }
+    Check(movie->stops == 1,
+          "the pad's Back did not reach the game (" + std::to_string(movie->stops) + " stops)");
+    host.Dispose();
+    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
+    std::fflush(stderr);
+    std::_Exit(Failures().empty() ? 0 : 1);
+}
+
 TEST(SdlDesktopHostShutdown, ReleasesServicesSoundsAndTheDeviceInOrderAndSavesThePreferences) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunAndJudge(), ::testing::ExitedWithCode(0), "");
@@ -179,6 +250,11 @@ TEST(SdlDesktopHostShutdown, ReleasesServicesSoundsAndTheDeviceInOrderAndSavesTh
 TEST(SdlDesktopHostStart, PreparesTheAudioOnAThreadOfItsOwnAndOpensItOnlyAfterwards) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PrepareThenOpenAudio(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SdlDesktopHostStart, OpensAGamepadPluggedInBeforeTheStartOnceTheFirstFrameIsShown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(GamepadPluggedBeforeTheStart(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
