@@ -198,11 +198,8 @@ void RootController::Activate() {
         ActivateChild(StartupChild);
     else
         BeginCustomLevelLoad();
-    if (!Renderer::IsAvailable()) return;
-    GLCanvas::SetDefaultProjection();
-    Renderer::Disable(Renderer::BLEND);
-    if (auto child = GetChild(activeChildID))
-        if (auto view = child->ActiveView()) view->Draw();
+    // Nothing is drawn here: the host's first frame draws the screen shown now, and a drawing before it
+    // would only be drawn over, a whole window's worth of work before the player sees anything.
 }
 
 // ---- Level loading
