@@ -19,8 +19,6 @@
 #include "game/CandySkinHelper.h"
 #include "game/GameController.h"
 #include "game/LevelBackgrounds.h"
-#include "graphics/GLCanvas.h"
-#include "graphics/Renderer.h"
 #include "levels/LevelResourceScanner.h"
 #include "levels/LevelsList.h"
 #include "menus/LoadingController.h"
