@@ -24,9 +24,9 @@ struct DesktopHostServices {
     // backend may close its device in its destructor.
     std::function<std::shared_ptr<IAudioBackend>(const std::string& contentRoot)> OpenAudio;
     // Loads what OpenAudio will need (its libraries) without opening anything. The host runs it on a
-    // thread of its own as it starts, so that the loading overlaps SDL's start and the window's device
-    // instead of holding up the first frame; OpenAudio follows once it has ended. What it throws is
-    // ignored (OpenAudio reports the failure).
+    // thread of its own once SDL has started, so that the loading overlaps the window's device instead
+    // of holding up the first frame; OpenAudio follows once it has ended. What it throws is ignored
+    // (OpenAudio reports the failure).
     std::function<void()> PrepareAudio;
     // Becomes the core's video player factory slot. `clock` is the game's clock in seconds that the
     // player times the movie by in a stepped run ("--sdl-fixed-step"); empty: the player's own steady

@@ -185,14 +185,6 @@ bool SdlDesktopHost::Startup() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");
     // The host's own handlers turn SIGTERM and SIGINT into a normal quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The audio libraries load beside SDL's start and the device's, not after them.
-    if (services_.PrepareAudio && services_.OpenAudio)
-        audioPrepared_ = std::async(std::launch::async, [prepare = services_.PrepareAudio] {
-            try {
-                prepare();
-            } catch (...) {
-            }
-        });
     const std::vector<GraphicsBackendKind> order = PrepareSelection();
     const ISystemEnvironment& environment = SystemEnvironment::Current();
     const std::string display = environment.GetVariable("DISPLAY");
@@ -215,6 +207,16 @@ bool SdlDesktopHost::Startup() {
         std::cerr << *missing << std::endl;
         return false;
     }
+    // The audio libraries load beside the window's device, not after it. Not before SDL's start: a
+    // library load holds every other one of the process, and SDL's start loads some of its own (D-Bus),
+    // which then waited for the whole of the audio libraries.
+    if (services_.PrepareAudio && services_.OpenAudio)
+        audioPrepared_ = std::async(std::launch::async, [prepare = services_.PrepareAudio] {
+            try {
+                prepare();
+            } catch (...) {
+            }
+        });
 
     SelectGraphics(order);
     SdlGraphicsDevice& device = *selection_->DeviceInUse;
