@@ -15,16 +15,30 @@ bool CandyLifecycle::IsGravitySuppressed() const {
 }
 
 std::vector<std::shared_ptr<CandyBody>> CandyLifecycle::ActiveBodies() const {
+    const ActiveBodyRefs refs = ActiveBodiesInPlace();
+    std::vector<std::shared_ptr<CandyBody>> bodies;
+    bodies.reserve(refs.size());
+    for (const auto& body : refs) bodies.push_back(body);
+    return bodies;
+}
+
+ActiveBodyRefs CandyLifecycle::ActiveBodiesInPlace() const {
+    ActiveBodyRefs refs;
     switch (presence) {
         case CandyPresence::Present:
-            return {wholeBody};
+            refs.Add(wholeBody);
+            break;
         case CandyPresence::Split:
-            return split ? split->SurvivingBodies() : std::vector<std::shared_ptr<CandyBody>>{};
+            // The surviving halves, left first (SplitCandyState::SurvivingBodies).
+            if (split)
+                for (const auto* half : {&split->leftHalf, &split->rightHalf})
+                    if (*half && (*half)->IsPresent() && (*half)->body) refs.Add((*half)->body);
+            break;
         case CandyPresence::Hidden:
         case CandyPresence::Removed:
             break;
     }
-    return {};
+    return refs;
 }
 
 bool CandyLifecycle::HasFailedSplitHalf() const {

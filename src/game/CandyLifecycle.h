@@ -3,6 +3,8 @@
 // nothing and never throws; a detach hands back the record of what was attached.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +17,35 @@ namespace corvx {
 
 class CandyTransportSession;
 class SplitCandyState;
+
+// The active bodies of one candy as references into the candy's own state (at most the two halves):
+// walked several times a tick, so without a list of their own. Valid until the candy's presence changes.
+class ActiveBodyRefs {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(const std::shared_ptr<CandyBody>* const* at) : at(at) {}
+        const std::shared_ptr<CandyBody>& operator*() const { return **at; }
+        Iterator& operator++() {
+            ++at;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at != other.at; }
+
+    private:
+        const std::shared_ptr<CandyBody>* const* at;
+    };
+
+    void Add(const std::shared_ptr<CandyBody>& body) { bodies[count++] = &body; }
+    Iterator begin() const { return Iterator(bodies.data()); }
+    Iterator end() const { return Iterator(bodies.data() + count); }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+
+private:
+    std::array<const std::shared_ptr<CandyBody>*, 2> bodies{};
+    size_t count = 0;
+};
 
 class CandyLifecycle {
 public:
@@ -34,6 +65,8 @@ public:
     bool IsGravitySuppressed() const;
     // Present: the whole body; split: the surviving halves; hidden or removed: none.
     std::vector<std::shared_ptr<CandyBody>> ActiveBodies() const;
+    // The same bodies in the same order, without copying them into a list.
+    ActiveBodyRefs ActiveBodiesInPlace() const;
     bool HasFailedSplitHalf() const;
 
     // Present -> Split.

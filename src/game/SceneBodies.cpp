@@ -58,21 +58,24 @@ void SceneBodies::ForEachActiveBody(std::optional<int> purpose, const BodyVisit&
     // Read once: the list is not changed during a walk.
     const size_t count = candies.size();
     for (size_t i = 0; i < count; ++i) {
-        for (const auto& body : candies[i]->Lifecycle.ActiveBodies()) {
-            if (purpose &&
-                (!CandyBodyEligibility::Allows(body->Role, *purpose) || FlyingCandyIgnores(*body, *purpose)))
-                continue;
+        for (const auto& body : candies[i]->Lifecycle.ActiveBodiesInPlace()) {
+            if (purpose && !TakesPart(*body, *purpose)) continue;
             if (!visit(body)) return;
         }
     }
 }
 
+bool SceneBodies::TakesPart(const CandyBody& body, int purpose) {
+    return CandyBodyEligibility::Allows(body.Role, purpose) && !FlyingCandyIgnores(body, purpose);
+}
+
 std::vector<std::shared_ptr<CandyBody>> SceneBodies::ActiveBodies(std::optional<int> purpose) const {
+    // Asked several times a tick: one list, filled straight from the candies.
     std::vector<std::shared_ptr<CandyBody>> bodies;
-    ForEachActiveBody(purpose, [&](const std::shared_ptr<CandyBody>& body) {
-        bodies.push_back(body);
-        return true;
-    });
+    bodies.reserve(candies.size() + 1);
+    for (const auto& candy : candies)
+        for (const auto& body : candy->Lifecycle.ActiveBodiesInPlace())
+            if (!purpose || TakesPart(*body, *purpose)) bodies.push_back(body);
     return bodies;
 }
 
@@ -101,8 +104,8 @@ std::shared_ptr<CandyBody> SceneBodies::BodyForPoint(const ConstrainedPoint* poi
 
 std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
     if (candies.empty()) return nullptr;
-    const auto bodies = candies[0]->Lifecycle.ActiveBodies();
-    if (!bodies.empty()) return bodies[0]->Point;
+    const ActiveBodyRefs bodies = candies[0]->Lifecycle.ActiveBodiesInPlace();
+    if (!bodies.empty()) return (*bodies.begin())->Point;
     return candies[0]->WholeBody ? candies[0]->WholeBody->Point : nullptr;
 }
 

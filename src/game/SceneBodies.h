@@ -39,6 +39,8 @@ public:
     std::vector<std::shared_ptr<CandyBody>> ActiveBodies(std::optional<int> purpose = std::nullopt) const;
     // The whole body of a flying candy takes no push from pumps or steam.
     static bool FlyingCandyIgnores(const CandyBody& body, int purpose);
+    // The body may take part in the purpose: its role allows it and it is not a flying candy it ignores.
+    static bool TakesPart(const CandyBody& body, int purpose);
     // A flying candy's whole body hovers while its formation is blocked: it neither falls nor is pulled
     // by its ropes.
     static bool IsHoveringFlyingCandy(const CandyBody& body);

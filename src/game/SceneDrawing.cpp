@@ -237,7 +237,7 @@ void SceneDrawing::MonstersAndMechanisms() {
 
     MechanismLayers(SceneDrawLayer::Objects1, SceneDrawLayer::Objects13);
     // Only the last mechanism that holds a candy draws what lies under it.
-    const MechanismRegistry::List drawn = scene.mechanisms.Snapshot();
+    const MechanismRegistry::Taken drawn = scene.mechanisms.Snapshot();
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
         if (!*it || !(*it)->HoldsCandy()) continue;
         (*it)->DrawLayer(scene.context, SceneDrawLayer::HeldCandyBack);

@@ -53,26 +53,52 @@ std::vector<size_t> Crossing(const std::vector<FanPoint>& fan, double y) {
     return triangles;
 }
 
-// How many of the triangles hold the point at least `inset` inside their edges (a negative inset counts
-// points that far outside as held): the points of an edge two triangles share belong to both or neither.
-int Covering(const std::vector<FanPoint>& fan, const std::vector<size_t>& triangles, double x, double y,
-             double inset) {
-    int count = 0;
-    for (const size_t i : triangles) {
+// A triangle's edges, measured once for the many points a row asks about: a point's signed distance from
+// an edge is the same sum as measured afresh for every point.
+struct Edges {
+    struct Edge {
+        double px, py, dx, dy, length;
+    };
+    Edge edge[3];
+    double side;  // +1 for corners counter-clockwise, -1 clockwise
+};
+
+std::vector<Edges> MeasureEdges(const std::vector<FanPoint>& fan) {
+    std::vector<Edges> measured;
+    for (size_t i = 0; i + 2 < fan.size(); i += 3) {
         const FanPoint* corners[3] = {&fan[i], &fan[i + 1], &fan[i + 2]};
         const double turn = (corners[1]->x - corners[0]->x) * (corners[2]->y - corners[0]->y) -
                             (corners[1]->y - corners[0]->y) * (corners[2]->x - corners[0]->x);
-        if (turn == 0) continue;
-        bool inside = true;
-        for (int k = 0; k < 3 && inside; ++k) {
+        Edges edges{};
+        edges.side = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+        for (int k = 0; k < 3; ++k) {
             const FanPoint &p = *corners[k], &q = *corners[(k + 1) % 3];
-            const double length = std::hypot(q.x - p.x, q.y - p.y);
-            const double distance = ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) / length;
-            inside = (turn > 0 ? distance : -distance) >= inset;
+            edges.edge[k] = {p.x, p.y, q.x - p.x, q.y - p.y, std::hypot(q.x - p.x, q.y - p.y)};
         }
-        if (inside) ++count;
+        measured.push_back(edges);
     }
-    return count;
+    return measured;
+}
+
+// How many of the triangles hold the point at least `inset` inside their edges (a negative inset counts
+// points that far outside as held): the points of an edge two triangles share belong to both or neither.
+// Both insets at once: `held` counts for `inset`, `nearby` for `-inset`.
+void Covering(const std::vector<Edges>& edges, const std::vector<size_t>& triangles, double x, double y,
+              double inset, int& held, int& nearby) {
+    held = nearby = 0;
+    for (const size_t i : triangles) {
+        const Edges& t = edges[i / 3];
+        if (t.side == 0) continue;
+        double least = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Edges::Edge& e = t.edge[k];
+            const double distance = t.side * ((e.dx * (y - e.py) - e.dy * (x - e.px)) / e.length);
+            if (k == 0 || distance < least) least = distance;
+            if (least < -inset) break;
+        }
+        if (least >= inset) ++held;
+        if (least >= -inset) ++nearby;
+    }
 }
 
 struct FanCase {
@@ -149,6 +175,7 @@ TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
         if (c.maxTriangles > 0) {
             EXPECT_LE(fan.size() / 3, c.maxTriangles);
         }
+        const std::vector<Edges> edges = MeasureEdges(fan);
         // Points off the texel grid (so none lies on a triangle's edge through a texel corner), four a texel.
         for (double y = c.bounds.y0 + 0.1373; y < c.bounds.y1; y += 0.5) {
             const std::vector<size_t> row = Crossing(fan, y);
@@ -164,11 +191,11 @@ TEST(TurnedPictureFanTest, CoversWhatShowsOnceAndStaysInside) {
                             break;
                         }
                 constexpr double kHair = 1e-4;  // texels: rounding either side of a shared edge
-                ASSERT_LE(Covering(fan, row, x, y, kHair), 1)
-                    << "covered twice at (" << x << ", " << y << ")";
+                int held = 0, nearby = 0;
+                Covering(edges, row, x, y, kHair, held, nearby);
+                ASSERT_LE(held, 1) << "covered twice at (" << x << ", " << y << ")";
                 if (reached) {
-                    ASSERT_GE(Covering(fan, row, x, y, -kHair), 1)
-                        << "left out at (" << x << ", " << y << ")";
+                    ASSERT_GE(nearby, 1) << "left out at (" << x << ", " << y << ")";
                 }
             }
         }

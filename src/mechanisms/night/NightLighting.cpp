@@ -70,7 +70,7 @@ bool NightLighting::AnyNightCandyBodyPresent(const MechanismContext& context) {
     for (const auto& candy : context.Candies()) {
         if (!candy || !candy->Capabilities || !candy->Capabilities->CanBeEaten) continue;
         if (candy->Lifecycle.Presence() == CandyPresence::Hidden) return true;
-        if (!candy->Lifecycle.ActiveBodies().empty()) return true;
+        if (!candy->Lifecycle.ActiveBodiesInPlace().empty()) return true;
     }
     return false;
 }

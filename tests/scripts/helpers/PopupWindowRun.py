@@ -140,10 +140,13 @@ try:
                 fail(f"the line at y {top_y} of 2-popup.png is not centred in its panel: ink {ink_left}.."
                      f"{ink_right}, panel {left}..{right}")
     elif mode == "prerelease":
+        # The run is stepped: the main menu is up with the notice's panel open by frame 300, in the plain
+        # and in the sanitized build alike (loading four times slower there moves it by no frame); the last
+        # frame leaves 250 more.
         def start(version, shot):
-            code, out, err = run(["--renderer", "software", "--sdl-version", version, "--sdl-frames", "800",
+            code, out, err = run(["--renderer", "software", "--sdl-version", version, "--sdl-frames", "550",
                                   "--sdl-screenshot", os.path.join(work, shot)])
-            if code != 0 or not out.startswith("[sdl] presented 800 frames; active controller = menu"):
+            if code != 0 or not out.startswith("[sdl] presented 550 frames; active controller = menu"):
                 fail(f"{version}: exit {code}, standard output '{out}'\n{err}")
             return logs().count("Popup shown: pre-release notice."), image(shot)
 
