@@ -225,10 +225,12 @@ private:
     std::string category_;
 };
 
-// Entries a sink's queue holds before a writer waits for the sink to catch up. Every slot is built and
-// its memory touched when the queue is made, before the first frame: 8192 slots of both sinks cost about
-// 25 ms of start-up; 1024 hold more than a start or a level load ever logs at once.
-constexpr size_t QueueSlots = 1024;
+// Entries a sink's queue holds before a writer waits for the sink to catch up (a full queue holds the
+// writer back, it never drops a line). Every slot is built and its memory touched when the queue is made,
+// before the first frame, some 350 bytes a slot: 8192 slots of both sinks cost about 25 ms of start-up,
+// 1024 still some 200 page faults (4-6 ms); 256 cover the burst of a start, and a longer burst only waits
+// for the writing thread, which keeps up with a line in microseconds.
+constexpr size_t QueueSlots = 256;
 
 std::shared_ptr<spdlog::async_logger> QueuedLogger(LogFactory::Shared& shared, const char* name,
                                                    spdlog::sink_ptr sink, LogLevel level) {

@@ -1,4 +1,4 @@
-// Decode tasks on their own threads, gated by a slot count and a byte budget under one lock.
+// Decode tasks taken in turn by a small pool of threads, gated by a byte budget under one lock.
 #include "render/SdlImageDecodeQueue.h"
 
 #include <algorithm>
@@ -16,95 +16,131 @@ SdlImageDecodeQueue::SdlImageDecodeQueue(DecodeStep step, int slots, int64_t bud
     : step_(std::move(step)),
       size_(std::move(size)),
       budgetBytes_(budgetBytes > 0 ? budgetBytes : 0),
-      freeSlots_(slots < 2 ? 1 : slots) {}
+      slots_(slots < 2 ? 1 : slots) {}
 
 SdlImageDecodeQueue::~SdlImageDecodeQueue() {
     Dispose();
-    for (auto& pending : abandoned_) {
-        if (pending->worker.joinable()) pending->worker.join();
+    {
+        std::lock_guard slot(slotLock_);
+        ending_ = true;
     }
+    slotFreed_.notify_all();
+    for (auto& worker : workers_) worker.join();
 }
 
 void SdlImageDecodeQueue::Prepare(const std::string& path) {
-    ReapAbandoned();
     std::lock_guard guard(pendingLock_);
     if (pending_.contains(path)) return;
     auto pending = std::make_shared<Pending>();
+    pending->path = path;
+    pending_.emplace(path, pending);
     {
-        // Counted as waiting from now on, before its thread runs, so the order holds from the start.
         std::lock_guard slot(slotLock_);
         pending->order = nextOrder_++;
-        waiting_.insert(pending->order);
+        waiting_.emplace(pending->order, pending);
+        // A thread is started only when no worker is free to look at the new decode: a handful of
+        // pictures asked for at once costs the pool's few threads, not one each.
+        if (idleWorkers_ == 0 && static_cast<int>(workers_.size()) < slots_) {
+            workers_.emplace_back([this] { Work(); });
+            return;
+        }
     }
-    Pending* raw = pending.get();
-    // The thread refers to the record without owning it: the queue keeps the record until it joins.
-    pending->worker = std::jthread([this, raw, path](std::stop_token stop) { Run(*raw, path, stop); });
-    pending_.emplace(path, std::move(pending));
+    slotFreed_.notify_all();
 }
 
-void SdlImageDecodeQueue::Run(Pending& pending, const std::string& path, std::stop_token stop) {
-    int64_t bytes = 0;
-    if (budgetBytes_ > 0 && size_) {
-        try {
-            bytes = std::max<int64_t>(0, size_(path));
-        } catch (...) {
-            bytes = 0;  // an unreadable file fails in the decode step, where it is reported
+void SdlImageDecodeQueue::Work() {
+    std::unique_lock slot(slotLock_);
+    for (;;) {
+        std::shared_ptr<Pending> next = NextToStart(slot);
+        if (next) {
+            waiting_.erase(next->order);
+            runningBytes_ += next->bytes;
+            // Another decode may be next in line now.
+            if (!waiting_.empty()) slotFreed_.notify_all();
+            slot.unlock();
+            Decode(next);
+            slot.lock();
+            continue;
         }
+        if (ending_) return;
+        ++idleWorkers_;
+        slotFreed_.wait(slot);
+        --idleWorkers_;
+    }
+}
+
+std::shared_ptr<SdlImageDecodeQueue::Pending> SdlImageDecodeQueue::NextToStart(
+    std::unique_lock<std::mutex>& slot) {
+    for (;;) {
+        if (waiting_.empty()) return nullptr;
+        // The picture the loader waits for goes first, whatever the budget holds.
+        for (const auto& [order, pending] : waiting_) {
+            if (pending->awaited && !pending->sizing) return pending;
+        }
+        const std::shared_ptr<Pending> first = waiting_.begin()->second;
+        if (budgetBytes_ <= 0 || !size_) return first;
+        if (first->sizing) return nullptr;  // another worker reads its size
+        if (!first->sized) {
+            // The size is read from the file, without holding the others up.
+            first->sizing = true;
+            slot.unlock();
+            int64_t bytes = 0;
+            try {
+                bytes = std::max<int64_t>(0, size_(first->path));
+            } catch (...) {
+                bytes = 0;  // an unreadable file fails in the decode step, where it is reported
+            }
+            slot.lock();
+            first->sizing = false;
+            first->sized = true;
+            first->bytes = bytes;
+            continue;  // things may have changed meanwhile
+        }
+        return MayStart(*first) ? first : nullptr;
+    }
+}
+
+void SdlImageDecodeQueue::Decode(const std::shared_ptr<Pending>& pending) {
+    bool abandoned = false;
+    {
+        std::lock_guard guard(pending->lock);
+        abandoned = pending->abandoned;
     }
     std::shared_ptr<DecodedImage> image;
-    bool gotSlot = false;
-    {
-        std::unique_lock slot(slotLock_);
-        gotSlot = slotFreed_.wait(slot, stop, [&] { return freeSlots_ > 0 && MayStart(pending, bytes); });
-        waiting_.erase(pending.order);
-        // The next earliest may be the one to start now.
-        if (!waiting_.empty()) slotFreed_.notify_all();
-        if (gotSlot) {
-            --freeSlots_;
-            runningBytes_ += bytes;
+    if (!abandoned) {
+        try {
+            image = step_(pending->path);
+        } catch (...) {
+            // A failed decode is reported by the synchronous load that follows.
+            image.reset();
         }
     }
-    if (gotSlot) {
-        if (!stop.stop_requested()) {
-            try {
-                image = step_(path);
-            } catch (...) {
-                // A failed decode is reported by the synchronous load that follows.
-                image.reset();
-            }
-        }
+    {
         // The announced size gives way to what was decoded, in one step.
         std::lock_guard slot(slotLock_);
-        runningBytes_ -= bytes;
+        runningBytes_ -= pending->bytes;
         if (image) AddPrepared(image->Bytes());
     }
+    // The bytes settled: a decode held back by the budget may start on another worker.
+    slotFreed_.notify_all();
     {
-        std::lock_guard guard(pending.lock);
-        pending.done = true;
-        if (pending.abandoned && image) {
+        std::lock_guard guard(pending->lock);
+        pending->done = true;
+        if (pending->abandoned && image) {
             Release(*image);
             image.reset();
         }
-        pending.image = std::move(image);
+        pending->image = std::move(image);
     }
-    pending.finished.notify_all();
-    // The slot goes back last, so the next decode starts only once this one's bytes are settled.
-    if (gotSlot) {
-        {
-            std::lock_guard slot(slotLock_);
-            ++freeSlots_;
-        }
-        slotFreed_.notify_all();
-    }
+    pending->finished.notify_all();
 }
 
-bool SdlImageDecodeQueue::MayStart(const Pending& pending, int64_t bytes) const {
-    if (budgetBytes_ <= 0 || pending.awaited) return true;
-    // In the order the pictures were asked for, which is the order the loader takes them in: what is held
-    // is always the next to be taken, never a later picture that would sit beside a large earlier one.
-    if (*waiting_.begin() != pending.order) return false;
+bool SdlImageDecodeQueue::MayStart(const Pending& pending) const {
+    // Asked only for the earliest waiting decode: in the order the pictures were asked for, which is the
+    // order the loader takes them in, what is held is always the next to be taken, never a later picture
+    // that would sit beside a large earlier one.
     const int64_t committed = preparedBytes_ + runningBytes_;
-    return committed == 0 || committed + bytes <= budgetBytes_;
+    return committed == 0 || committed + pending.bytes <= budgetBytes_;
 }
 
 void SdlImageDecodeQueue::Await(const std::shared_ptr<Pending>& pending) {
@@ -154,7 +190,6 @@ std::shared_ptr<DecodedImage> SdlImageDecodeQueue::Take(const std::string& path)
         pending->finished.wait(guard, [&] { return pending->done; });
         image = std::move(pending->image);
     }
-    pending->worker.join();
     if (image) Release(*image);
     return image;
 }
@@ -168,31 +203,26 @@ void SdlImageDecodeQueue::Discard(const std::string& path) {
         pending = std::move(it->second);
         pending_.erase(it);
     }
-    Abandon(std::move(pending));
+    Abandon(pending);
 }
 
-void SdlImageDecodeQueue::Abandon(std::shared_ptr<Pending> pending) {
-    pending->worker.request_stop();
+void SdlImageDecodeQueue::Abandon(const std::shared_ptr<Pending>& pending) {
+    bool waiting = false;
+    {
+        // One still waiting never starts: it ends here, without a decode.
+        std::lock_guard slot(slotLock_);
+        waiting = waiting_.erase(pending->order) > 0;
+    }
     {
         std::lock_guard guard(pending->lock);
         pending->abandoned = true;
+        if (waiting) pending->done = true;
         if (pending->done && pending->image) {
             Release(*pending->image);
             pending->image.reset();
         }
     }
-    abandoned_.push_back(std::move(pending));
-}
-
-void SdlImageDecodeQueue::ReapAbandoned() {
-    std::erase_if(abandoned_, [](const std::shared_ptr<Pending>& pending) {
-        {
-            std::lock_guard guard(pending->lock);
-            if (!pending->done) return false;
-        }
-        pending->worker.join();
-        return true;
-    });
+    if (waiting) pending->finished.notify_all();
 }
 
 void SdlImageDecodeQueue::Dispose() {
@@ -201,7 +231,7 @@ void SdlImageDecodeQueue::Dispose() {
         std::lock_guard guard(pendingLock_);
         all.swap(pending_);
     }
-    for (auto& [path, pending] : all) Abandon(std::move(pending));
+    for (auto& [path, pending] : all) Abandon(pending);
 }
 
 void SdlImageDecodeQueue::AddPrepared(int64_t bytes) {

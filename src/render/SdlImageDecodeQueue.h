@@ -1,6 +1,6 @@
-// Background PNG decoding ahead of use: at most one pending decode per content path, a limited number
-// of decodes at once, and the pixel bytes of decoded images that wait for their upload, kept within a
-// budget that never holds back the picture the loader waits for.
+// Background PNG decoding ahead of use: at most one pending decode per content path, a small pool of
+// threads decoding a picture each at a time, and the pixel bytes of decoded images that wait for their
+// upload, kept within a budget that never holds back the picture the loader waits for.
 #pragma once
 
 #include <condition_variable>
@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -40,7 +39,8 @@ public:
     // unknown. Throws nothing it can avoid; a throw counts as 0.
     using SizeStep = std::function<int64_t(const std::string& path)>;
 
-    // `slots` decodes run at once (1 when fewer than 2 are asked for).
+    // `slots` decodes run at once (1 when fewer than 2 are asked for), on a pool of as many threads that
+    // start as the decodes are asked for.
     SdlImageDecodeQueue(DecodeStep step, int slots);
     // With a budget, decodes ahead start in the order of their Prepare calls, each only while the pixels
     // decoded and awaiting upload, with those of the decodes running and its own (as `size` tells them),
@@ -48,7 +48,7 @@ public:
     // loader waits for (IsReady or Take asked for it) starts at once whatever is held, so a budget can
     // slow loading down but never stop it. A budget below 1 means none.
     SdlImageDecodeQueue(DecodeStep step, int slots, int64_t budgetBytes, SizeStep size);
-    // Abandons everything pending and waits for the decodes already running.
+    // Abandons everything pending, waits for the decodes already running and ends the pool.
     ~SdlImageDecodeQueue();
     SdlImageDecodeQueue(const SdlImageDecodeQueue&) = delete;
     SdlImageDecodeQueue& operator=(const SdlImageDecodeQueue&) = delete;
@@ -77,50 +77,62 @@ public:
 
 private:
     struct Pending {
+        std::string path;
         std::mutex lock;
         std::condition_variable finished;
         bool done = false;
         bool abandoned = false;
         std::shared_ptr<DecodedImage> image;
-        // Set under slotLock_: the loader waits for this path.
+        // The fields below are under slotLock_.
+        // The loader waits for this path.
         bool awaited = false;
         // The order of the Prepare calls.
         uint64_t order = 0;
-        std::jthread worker;  // last: started once the fields above exist
+        // The size announced for its decode, once a worker has read it.
+        bool sized = false;
+        bool sizing = false;
+        int64_t bytes = 0;
     };
 
-    void Run(Pending& pending, const std::string& path, std::stop_token stop);
-    void Abandon(std::shared_ptr<Pending> pending);
-    void ReapAbandoned();
+    // One worker of the pool: takes the decodes in turn until the queue ends.
+    void Work();
+    // The waiting decode a worker may start now, or null; under slotLock_ (held by `slot`, which it may
+    // let go while it reads a picture's size).
+    std::shared_ptr<Pending> NextToStart(std::unique_lock<std::mutex>& slot);
+    void Decode(const std::shared_ptr<Pending>& pending);
+    void Abandon(const std::shared_ptr<Pending>& pending);
     // Under slotLock_.
     void AddPrepared(int64_t bytes);
     void Release(const DecodedImage& image);
     // Lets a decode of the pending record start past the budget.
     void Await(const std::shared_ptr<Pending>& pending);
     // Whether a decode needing `bytes` may start now; under slotLock_.
-    bool MayStart(const Pending& pending, int64_t bytes) const;
+    bool MayStart(const Pending& pending) const;
 
     DecodeStep step_;
 
     std::mutex pendingLock_;
     std::map<std::string, std::shared_ptr<Pending>> pending_;
-    // Abandoned decodes still running; joined once they finish, or by the destructor.
-    std::vector<std::shared_ptr<Pending>> abandoned_;
 
     SizeStep size_;
     int64_t budgetBytes_ = 0;
 
-    // Guards the slots and the byte counts: a decode's start depends on both.
+    // Guards the workers, the waiting decodes and the byte counts: a decode's start depends on them all.
     std::mutex slotLock_;
-    std::condition_variable_any slotFreed_;
-    int freeSlots_;
-    // The order numbers of the decodes waiting to start (from Prepare on).
-    std::set<uint64_t> waiting_;
+    std::condition_variable slotFreed_;
+    // The pool's size: workers start as decodes are asked for, never more than this many.
+    int slots_;
+    int idleWorkers_ = 0;
+    bool ending_ = false;
+    // The decodes waiting to start, by the order of their Prepare calls.
+    std::map<uint64_t, std::shared_ptr<Pending>> waiting_;
     uint64_t nextOrder_ = 0;
     // The sizes the running decodes announced.
     int64_t runningBytes_ = 0;
     int64_t preparedBytes_ = 0;
     int64_t peakBytes_ = 0;
+    // Last: the workers end before the fields they use.
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace corvx

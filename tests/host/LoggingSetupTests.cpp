@@ -161,6 +161,28 @@ TEST(LoggingSetup, FileGetsHeaderThenRedactedLinesAndConsoleLevelFilters) {
     EXPECT_EQ(text.find("kept 43"), std::string::npos);
 }
 
+// A burst of lines far longer than the sinks' queues hold: the writer waits for room, so every line
+// reaches the file, in the order written.
+TEST(LoggingSetup, ABurstLongerThanTheQueueLosesNoLine) {
+    TempFolder folder;
+    auto factory = LoggingSetup::Create(folder.Path(), LogLevel::Warning, LocalTime(2026, 1, 2, 3, 4, 6));
+    const fs::path path = factory->CurrentLogPath();
+    auto logger = factory->CreateLogger("Test.Burst");
+    static constexpr LogEvent line{1, "Line", LogLevel::Warning, "line {Value}"};
+    constexpr int Count = 5000;
+    for (int i = 0; i < Count; ++i) Log::Write(*logger, line, i);
+    factory->Dispose();
+    std::istringstream text(ReadTextFile(path));
+    int next = 0;
+    for (std::string got; std::getline(text, got);) {
+        const size_t at = got.find("Test.Burst line ");
+        if (at == std::string::npos) continue;
+        ASSERT_EQ(got.substr(at + 16), std::to_string(next)) << got;
+        ++next;
+    }
+    EXPECT_EQ(next, Count);
+}
+
 TEST(LoggingSetup, AFileThatCannotBeOpenedSwitchesOnceToTheProcessIdName) {
     TempFolder folder;
     const auto start = LocalTime(2026, 5, 6, 7, 8, 9);

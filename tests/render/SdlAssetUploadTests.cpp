@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/Texture2D.h"
@@ -56,6 +58,43 @@ TEST_P(SdlAssetUploadTest, APictureOfSeveralBandsDrawsWholeWithItsSeeThroughPart
     EXPECT_TRUE(Near(Probe(200, 130), {0, 0, 128}, 6));  // second band
     EXPECT_TRUE(Near(Probe(10, 30), {0, 0, 0}));         // see-through columns
     EXPECT_TRUE(Near(Probe(10, 130), {0, 0, 0}));
+    assets.Dispose();
+}
+
+// Pictures asked for ahead, a broken one among them: the others load with their own sizes once decoded,
+// and the broken one's load names it.
+TEST_P(SdlAssetUploadTest, PicturesPreparedAheadAllLoadAndABrokenOneIsNamed) {
+    TempContentFolder content;
+    std::filesystem::create_directories(content.Root() / "images");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        const int width = 8 + i;
+        const std::vector<uint8_t> rgba(static_cast<size_t>(width) * 4 * 4, 200);
+        paths.push_back("images/p" + std::to_string(i));
+        SdlAssetPlatform::SavePng({width, 4, rgba}, (content.Root() / (paths.back() + ".png")).string());
+    }
+    content.Write("images/broken.png", "\x89PNG\r\n\x1a\n not a picture");
+    paths.insert(paths.begin() + 2, "images/broken");
+    SdlAssetPlatform assets(PlatformServices::GetContentStore(), device->Renderer(),
+                            backend->PremultipliedTextures(), registry, 2);
+    assets.SetUploadScale(1.0f);
+    for (const auto& path : paths) assets.PrepareImage(path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        while (!assets.IsImageReady(paths[i])) std::this_thread::yield();
+        if (paths[i] == "images/broken") {
+            try {
+                assets.Load(paths[i]);
+                ADD_FAILURE() << "a broken picture loaded";
+            } catch (const std::exception& error) {
+                EXPECT_NE(std::string(error.what()).find("images/broken"), std::string::npos) << error.what();
+            }
+            continue;
+        }
+        auto texture = std::dynamic_pointer_cast<SdlTexture>(assets.Load(paths[i]));
+        ASSERT_NE(texture, nullptr) << paths[i];
+        EXPECT_EQ(texture->TexelWidth(), 8 + std::stoi(paths[i].substr(8))) << paths[i];
+        EXPECT_EQ(texture->TexelHeight(), 4);
+    }
     assets.Dispose();
 }
 

@@ -4,12 +4,19 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "render/PngCodec.h"
 #include "render/SdlImageDecodeQueue.h"
 
 namespace corvx::testing {
@@ -248,6 +255,63 @@ TEST_F(DecodeBudgetTest, AnAbandonedDecodeWaitingForTheBudgetEndsWithoutDecoding
     queue.Dispose();
     EXPECT_EQ(gate.Started("b"), 0);
     EXPECT_EQ(queue.PreparedBytes(), 0);
+}
+
+// Real PNG files in a temporary folder, more of them than the pool has threads, one of them broken and
+// the budget small: every picture arrives with its own pixels, the broken one arrives as nothing, and
+// no more threads decode than the pool's size.
+TEST(DecodeQueuePoolTest, EveryPictureArrivesOnNoMoreThreadsThanThePoolHas) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvx-decode-pool-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    constexpr int Count = 9;
+    for (int i = 0; i < Count; ++i) {
+        DecodedImage picture;
+        picture.width = 20 + i;
+        picture.height = 10;
+        picture.rgba.assign(static_cast<size_t>(picture.width) * 10 * 4, static_cast<uint8_t>(10 * i));
+        PngCodec::Write(picture, (folder / (std::to_string(i) + ".png")).string());
+    }
+    {
+        std::ofstream broken(folder / "broken.png", std::ios::binary);
+        broken << "\x89PNG not really";
+    }
+    for (const int slots : {1, 2}) {
+        SCOPED_TRACE(slots);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        auto read = [&](const std::string& path) {
+            {
+                std::lock_guard guard(lock);
+                threads.insert(std::this_thread::get_id());
+            }
+            std::ifstream in(folder / (path + ".png"), std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+            return SdlImageDecodeQueue::DecodeRaster(bytes);
+        };
+        SdlImageDecodeQueue queue(read, slots, 3000, [](const std::string&) { return int64_t{1200}; });
+        std::vector<std::string> paths;
+        for (int i = 0; i < Count; ++i) paths.push_back(std::to_string(i));
+        paths.insert(paths.begin() + 4, "broken");
+        for (const auto& path : paths) queue.Prepare(path);
+        for (const auto& path : paths) {
+            while (!queue.IsReady(path)) std::this_thread::yield();
+            const std::shared_ptr<DecodedImage> image = queue.Take(path);
+            if (path == "broken") {
+                EXPECT_EQ(image, nullptr);
+                continue;
+            }
+            ASSERT_NE(image, nullptr) << path;
+            const int i = std::stoi(path);
+            EXPECT_EQ(image->width, 20 + i) << path;
+            EXPECT_EQ(image->rgba.at(0), 10 * i) << path;
+        }
+        EXPECT_EQ(queue.PreparedBytes(), 0);
+        std::lock_guard guard(lock);
+        EXPECT_GE(threads.size(), 1u);
+        EXPECT_LE(threads.size(), static_cast<size_t>(slots));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DecodeRasterTest, BytesThatAreNoImageRaiseAClearError) {
