@@ -207,8 +207,9 @@ bool SdlRenderBackend::ClearAroundLeadingBlits(const WindowPixels& pixels) {
     std::sort(xs.begin(), xs.end());
     std::sort(ys.begin(), ys.end());
     const Color c = *pendingClear_;
-    // As SDL fills the window for a clear.
+    // Filled as SDL fills the window for a clear (streaming past the caches), over the whole window.
     const uint32_t fill = SDL_MapRGBA(pixels.surface->format, c.R, c.G, c.B, c.A);
+    SDL_SetClipRect(pixels.surface, nullptr);
     for (size_t j = 0; j + 1 < ys.size(); ++j) {
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
@@ -217,11 +218,8 @@ bool SdlRenderBackend::ClearAroundLeadingBlits(const WindowPixels& pixels) {
                 covered = rects[k].left <= xs[i] && rects[k].right >= xs[i + 1] && rects[k].top <= ys[j] &&
                           rects[k].bottom >= ys[j + 1];
             if (covered) continue;
-            for (int y = ys[j]; y < ys[j + 1]; ++y)
-                std::fill_n(
-                    reinterpret_cast<uint32_t*>(pixels.target.pixels + int64_t{y} * pixels.target.pitch) +
-                        xs[i],
-                    xs[i + 1] - xs[i], fill);
+            const SDL_Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            SDL_FillRect(pixels.surface, &cell, fill);
         }
     }
     pendingClear_.reset();
