@@ -518,6 +518,7 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
 
 void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
     if (DrawBatchInWindow(texture)) return;
+    ApplyPendingClear();
     // SDL's software blitter fills a rectangle several times faster than its triangle rasteriser, so the
     // straight rectangles of a textured batch are blitted and the rest drawn as triangles, in order.
     std::vector<BatchVertex>& rest = softwareRest_;
@@ -940,15 +941,16 @@ void SdlRenderBackend::FlushBatch() {
     });
     FanTurnedPictures();
     if (batch_.empty()) return;
+    SDL_Texture* texture = batchTexture_ ? batchTexture_->Texture() : nullptr;
     if (pendingClear_) {
         if (BatchCoversOutput()) {
             pendingClear_.reset();
             ++stats_.clearsSkipped;
-        } else {
+        } else if (customBlend_ || !texture) {
             ApplyPendingClear();
         }
+        // Else the software batch skips or fills it (DrawSoftwareBatch).
     }
-    SDL_Texture* texture = batchTexture_ ? batchTexture_->Texture() : nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     // An opaque picture (or no picture) in opaque colours replaces what it covers: drawing it without
     // blending spares the rasteriser reading the destination.

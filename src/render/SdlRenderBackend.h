@@ -228,6 +228,8 @@ private:
     // The software driver's textured batch drawn by the engine's rasteriser straight into the window's
     // pixels: straight rectangles of whole texels copied texel for pixel, the rest as triangles, in
     // order. False (nothing drawn) when the window's or the texture's pixels cannot be reached.
+    // A clear left pending is filled first, only around the blits that lead the batch when they replace
+    // what they cover (ClearAroundLeadingBlits).
     bool DrawBatchInWindow(SDL_Texture* texture);
     // The software driver's triangles drawn by the engine's own rasteriser straight into the window's
     // pixels, with the blend mode SDL was given for them. False (nothing drawn) when the window's pixels
@@ -239,6 +241,10 @@ private:
     struct WindowPixels;
     bool OpenWindowPixels(SDL_Texture* texture, WindowPixels& pixels);
     static void CloseWindowPixels(WindowPixels& pixels);
+    // Fills the clear left pending into the open window, only where the batch's first steps
+    // (rasterSteps_), blits, do not replace every pixel whatever was there (a backdrop drawn in halves
+    // leaves a seam of see-through texels). False, doing nothing, where no such blit leads the batch.
+    bool ClearAroundLeadingBlits(const WindowPixels& pixels);
     // Calls draw(clip) for the open window pixels, in two halves at once when `vertices` cover enough
     // (`area` pixels, as CountArea gave them).
     void DrawInHalves(const WindowPixels& pixels, std::span<const BatchVertex> vertices, double area,

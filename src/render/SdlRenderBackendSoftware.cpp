@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "render/SdlRenderBackend.h"
+#include "render/SdlTexture.h"
 #include "render/software/RasterHelper.h"
 #include "render/software/SoftwareRasterizer.h"
 
@@ -148,7 +149,11 @@ void SdlRenderBackend::DrawInHalves(const WindowPixels& pixels, std::span<const 
         draw(pixels.clip);
         return;
     }
+    // Both halves read the same pictures, which nothing writes meanwhile: a prepared picture is compared
+    // with its texels by the first only.
+    preparedPictures_.BeginRound();
     rasterHelper_->DrawSplit(pixels.clip, static_cast<int>((first + last) / 2), area, draw);
+    preparedPictures_.EndRound();
 }
 
 bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector<BatchVertex>& vertices,
@@ -160,6 +165,65 @@ bool SdlRenderBackend::RasterizeInWindow(SDL_Texture* texture, const std::vector
                                           pixels.blend, pixels.filter, clip, &preparedPictures_);
     });
     CloseWindowPixels(pixels);
+    return true;
+}
+
+bool SdlRenderBackend::ClearAroundLeadingBlits(const WindowPixels& pixels) {
+    const RasterClip& clip = pixels.clip;
+    const int width = pixels.target.width, height = pixels.target.height;
+    if (!pendingClear_ || !batchTexture_ || !pixels.surface || pixels.blend == RasterBlend::Add ||
+        clip.left > 0 || clip.top > 0 || clip.right < width || clip.bottom < height)
+        return false;
+    // The batch's first steps, as long as each is a blit, each cut to the part of it that replaces every
+    // pixel it reaches: a copy whole, else (an opaque colour over the texels) the part whose texels are all
+    // opaque, found by cutting up to two texels off every side (a picture shrunk at upload keeps a
+    // see-through edge there).
+    constexpr size_t kMostRects = 4;
+    constexpr int kMostCut = 2;
+    RasterClip rects[kMostRects];
+    size_t count = 0;
+    for (const RasterStep& step : rasterSteps_) {
+        if (!step.blit || count == kMostRects) break;
+        const RasterRect& s = step.source;
+        if (s.x < 0 || s.y < 0 || s.x + s.w > pixels.texels.width || s.y + s.h > pixels.texels.height) break;
+        int cut = 0;
+        if (pixels.blend != RasterBlend::Copy) {
+            if (step.color.a != 255) break;
+            while (cut <= kMostCut &&
+                   !batchTexture_->Alpha().Opaque({s.x + cut, s.y + cut, s.x + s.w - cut, s.y + s.h - cut}))
+                ++cut;
+            if (cut > kMostCut) break;
+        }
+        // Cut alike on every side, the same pixels are cut whichever way the blit is turned over.
+        rects[count++] = {step.x + cut, step.y + cut, step.x + s.w - cut, step.y + s.h - cut};
+    }
+    if (count == 0) return false;
+    // The window cut into cells along the rectangles' edges: the cells in none of them are cleared.
+    std::vector<int> xs{0, width}, ys{0, height};
+    for (size_t i = 0; i < count; ++i) {
+        xs.insert(xs.end(), {std::clamp(rects[i].left, 0, width), std::clamp(rects[i].right, 0, width)});
+        ys.insert(ys.end(), {std::clamp(rects[i].top, 0, height), std::clamp(rects[i].bottom, 0, height)});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const Color c = *pendingClear_;
+    // Filled as SDL fills the window for a clear (streaming past the caches), over the whole window.
+    const uint32_t fill = SDL_MapRGBA(pixels.surface->format, c.R, c.G, c.B, c.A);
+    SDL_SetClipRect(pixels.surface, nullptr);
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            if (xs[i] == xs[i + 1] || ys[j] == ys[j + 1]) continue;
+            bool covered = false;
+            for (size_t k = 0; k < count && !covered; ++k)
+                covered = rects[k].left <= xs[i] && rects[k].right >= xs[i + 1] && rects[k].top <= ys[j] &&
+                          rects[k].bottom >= ys[j + 1];
+            if (covered) continue;
+            const SDL_Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            SDL_FillRect(pixels.surface, &cell, fill);
+        }
+    }
+    pendingClear_.reset();
+    ++stats_.clearsSkipped;
     return true;
 }
 
@@ -196,6 +260,12 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
         ++stats_.blits;
     }
     endRun(batch_.size() / 3 * 3);
+    if (pendingClear_ && !ClearAroundLeadingBlits(pixels)) {
+        // The clear goes first, through SDL, for which the window's pixels are let go.
+        CloseWindowPixels(pixels);
+        ApplyPendingClear();
+        if (!OpenWindowPixels(texture, pixels)) return false;
+    }
     const double area = CountArea(batch_);
     DrawInHalves(pixels, batch_, area, [&](const RasterClip& clip) {
         for (const RasterStep& step : rasterSteps_) {

@@ -816,6 +816,60 @@ TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlend
     }
 }
 
+// A backdrop drawn as two halves texel for pixel, the right one mirrored (the pack strip's and the level
+// grid's), its edge texels see-through (shrunk with the atlas padding): the frame's clear is filled only
+// where the halves do not replace what is there (their seam, the window's edge, a gap between them), and
+// every pixel is the picture over the clear colour, as filling the whole window first gives.
+TEST_P(LargeSurfacePixelTest, ABackdropInHalvesIsClearedOnlyWhereItsTexelsAreSeeThrough) {
+    constexpr int kHalf = 960, kHigh = 1080;
+    DecodedImage image{kHalf, kHigh, {}};
+    const auto texel = [](int x, int y) {
+        const bool edge = x == 0 || y == 0 || x == kHalf - 1 || y == kHigh - 1;
+        return Color{static_cast<uint8_t>(x * 7 % 256), static_cast<uint8_t>(y * 5 % 256),
+                     static_cast<uint8_t>((x + y) % 256), static_cast<uint8_t>(edge ? 128 : 255)};
+    };
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kHalf; ++x) {
+            const Color c = texel(x, y);
+            image.rgba.insert(image.rgba.end(), {c.R, c.G, c.B, c.A});
+        }
+    auto backdrop = Loaded("backdrop_half", image);
+    const Rgba clear{20, 40, 200};
+    const float scale = ScreenPresentation::Current().PixelScale;
+    for (const int gap : {0, 40}) {
+        SCOPED_TRACE(::testing::Message() << "a gap of " << gap << " pixels between the halves");
+        backend->ResetStats();
+        BeginFrame({20, 40, 200, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(backdrop);
+        // The left half pushed left by the gap (partly off the window), the right half mirrored.
+        DrawTexturedRect(static_cast<float>(-gap) / scale, 0, static_cast<float>(kHalf - gap) / scale,
+                         kHigh / scale);
+        DrawTexturedRect(kHalf / scale, 0, 2 * kHalf / scale, kHigh / scale, true);
+        FinishFrame();
+        if (GetParam() == "software") {
+            EXPECT_EQ(backend->Stats().clears, 0);
+            EXPECT_EQ(backend->Stats().clearsSkipped, 1);
+        }
+        const std::vector<uint8_t> screen = Screen();
+        for (int y = 0; y < kHigh; ++y) {
+            for (int x = 0; x < 2 * kHalf; ++x) {
+                Rgba expected = clear;
+                if (x < kHalf - gap || x >= kHalf) {
+                    const Color c = x < kHalf ? texel(x + gap, y) : texel(2 * kHalf - 1 - x, y);
+                    const auto mix = [&](int value, int under) {
+                        return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
+                    };
+                    expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+                }
+                const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
+                ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3))
+                    << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 // An opaque picture drawn texel for pixel over the lower part of an earlier one of the same texture
 // replaces it there: on OpenGL the earlier one is drawn only down to where the later one starts (or not at
 // all when covered whole), and every pixel is the one drawn last.

@@ -476,21 +476,33 @@ void DrawTurnedReady(const Span& s, const Texels& texels, Lanes uniform) {
     lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell + texels.pitch));
 }
 
-// The fractions of four samples stepping from `t` by `dt` (16.16), as the weights PairWeights makes of
-// two: the first two pixels' in the low 128 bits, the other two's in the high.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i FourWeights(int64_t t, int64_t dt) {
-    const auto at = [&](int k) { return static_cast<int>((t + k * dt) >> 8) & 0xFF; };
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(PairWeights(at(0), at(1))),
-                                   PairWeights(at(2), at(3)), 1);
+// Four samples' coordinates stepping from `t` by `dt` (16.16), one in each 64-bit lane (the first pixel's
+// lowest), and their step to the next four.
+struct FourCoordinates {
+    __m256i at, step;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline FourCoordinates StartFour(int64_t t, int64_t dt) {
+    return {_mm256_set_epi64x(t + 3 * dt, t + 2 * dt, t + dt, t), _mm256_set1_epi64x(4 * dt)};
+}
+
+// The fractions of four coordinates (their bits 8 to 15, the second byte of each lane), each in the four
+// 16-bit lanes of its pixel: the weights PairWeights makes of two pixels' fractions, for the first two
+// pixels in the low 128 bits and the other two in the high.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i FourWeights(__m256i at) {
+    const __m256i fraction = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1,  //
+                                              1, -1, 1, -1, 1, -1, 1, -1, 9, -1, 9, -1, 9, -1, 9, -1);
+    return _mm256_shuffle_epi8(at, fraction);
 }
 
 // SampleTwoReady for four pixels in a 256-bit register, each 128-bit half two pixels as SampleTwoReady
-// makes them with the same operations (so the same pixels). False, with `four` unset, when all sixteen
-// texels are transparent: prepared, they are nothing but zeros, which mix to nothing and leave the target
-// as it was under either blend.
+// makes them with the same operations (so the same pixels); `across` and `down` are the four pixels'
+// weights (FourWeights). False, with `four` unset, when all sixteen texels are transparent: prepared,
+// they are nothing but zeros, which mix to nothing and leave the target as it was under either blend.
 template <Tint kTint>
 [[gnu::target("avx2"), gnu::always_inline]] inline bool SampleFourReady(const Texels& texels, int64_t tx,
                                                                         int64_t ty, int64_t dtx, int64_t dty,
+                                                                        __m256i across, __m256i down,
                                                                         __m256i uniformFour, __m256i& four) {
     Lanes a0, b0, a1, b1, a2, b2, a3, b3;
     CellPairs(texels, tx, ty, a0, b0);
@@ -504,7 +516,6 @@ template <Tint kTint>
     const __m256i any = _mm256_or_si256(above, below);
     if (_mm256_testz_si256(any, any)) return false;
     const __m256i full = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
-    const __m256i down = FourWeights(ty, dty);
     const __m256i up = _mm256_sub_epi16(full, down);
     __m256i left =
         _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(above, zero), up),
@@ -518,7 +529,6 @@ template <Tint kTint>
         left = _mm256_srli_epi16(_mm256_mullo_epi16(left, uniformFour), 8);
         right = _mm256_srli_epi16(_mm256_mullo_epi16(right, uniformFour), 8);
     }
-    const __m256i across = FourWeights(tx, dtx);
     four = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_sub_epi16(full, across)),
                                               _mm256_mullo_epi16(right, across)),
                              8);
@@ -527,16 +537,21 @@ template <Tint kTint>
 
 // DrawTurnedReady four pixels at a time in the 256-bit registers of processors that have them: each
 // 128-bit half holds two pixels as DrawTurnedReady holds them, and the same operations on them give the
-// same pixels; four pixels whose texels are all transparent are left as they are.
+// same pixels; four pixels whose texels are all transparent are left as they are. The samples' fractions
+// step in vector registers beside the scalar coordinates that address the texels.
 template <RasterBlend kBlend, Tint kTint>
 [[gnu::target("avx2")]] void DrawTurnedReadyWide(const Span& s, const Texels& texels, Lanes uniform) {
     static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
     const __m256i uniformFour = _mm256_broadcastq_epi64(uniform);
+    FourCoordinates xs = StartFour(s.tx, s.dtx), ys = StartFour(s.ty, s.dty);
     int64_t tx = s.tx, ty = s.ty, i = 0;
     for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx, ty += 4 * s.dty) {
         __m256i four;
-        if (SampleFourReady<kTint>(texels, tx, ty, s.dtx, s.dty, uniformFour, four))
+        if (SampleFourReady<kTint>(texels, tx, ty, s.dtx, s.dty, FourWeights(xs.at), FourWeights(ys.at),
+                                   uniformFour, four))
             ComposeFour<kBlend>(four, s.out + i);
+        xs.at = _mm256_add_epi64(xs.at, xs.step);
+        ys.at = _mm256_add_epi64(ys.at, ys.step);
     }
     // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
     // them at every instruction on some processors.
@@ -1167,15 +1182,21 @@ std::shared_ptr<const RasterPreparedPictures::Picture> RasterPreparedPictures::P
     std::lock_guard lock(mutex_);
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-        const Picture& picture = **it;
+        const Picture& picture = *it->picture;
         if (picture.width != width || picture.height != height || picture.swap != swap) continue;
-        bool same = true;
-        for (int y = 0; y < height && same; ++y)
-            same = std::memcmp(pixels + y * pitch, picture.source.data() + static_cast<size_t>(y) * width,
-                               rowBytes) == 0;
+        bool same = roundOpen_ && it->round == round_ && it->pixels == pixels && it->pitch == pitch;
+        if (!same) {
+            same = true;
+            for (int y = 0; y < height && same; ++y)
+                same = std::memcmp(pixels + y * pitch, picture.source.data() + static_cast<size_t>(y) * width,
+                                   rowBytes) == 0;
+        }
         if (!same) continue;
+        it->pixels = pixels;
+        it->pitch = pitch;
+        it->round = round_;
         std::rotate(it, it + 1, kept_.end());  // the most recently used goes last
-        return kept_.back();
+        return kept_.back().picture;
     }
     auto made = std::make_shared<Picture>();
     made->width = width;
@@ -1188,9 +1209,20 @@ std::shared_ptr<const RasterPreparedPictures::Picture> RasterPreparedPictures::P
         std::copy(in, in + width, made->source.data() + static_cast<size_t>(y) * width);
         PrepareRow(in, made->prepared.data() + static_cast<size_t>(y) * width, width, swap);
     }
-    kept_.push_back(made);
+    kept_.push_back({made, pixels, pitch, round_});
     if (kept_.size() > kMaxKept) kept_.erase(kept_.begin(), kept_.end() - kMaxKept);
     return made;
+}
+
+void RasterPreparedPictures::BeginRound() {
+    std::lock_guard lock(mutex_);
+    ++round_;
+    roundOpen_ = true;
+}
+
+void RasterPreparedPictures::EndRound() {
+    std::lock_guard lock(mutex_);
+    roundOpen_ = false;
 }
 
 void RasterPreparedPictures::Clear() {

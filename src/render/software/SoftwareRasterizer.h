@@ -77,11 +77,24 @@ public:
     // blue exchanged when `swap`: the one kept when its texels are the same, else made and kept.
     std::shared_ptr<const Picture> Prepared(const uint8_t* pixels, int64_t pitch, int width, int height,
                                             bool swap);
+    // A round of draws during which no picture's texels are written (one draw split between threads):
+    // while it is open, a kept picture found to hold the same texels once in it, at the same address, is
+    // not compared with them again. Outside a round every call compares.
+    void BeginRound();
+    void EndRound();
     void Clear();
 
 private:
+    struct Kept {
+        std::shared_ptr<const Picture> picture;
+        const uint8_t* pixels = nullptr;  // where its texels were last found the same
+        int64_t pitch = 0;
+        uint64_t round = 0;  // in which round
+    };
     std::mutex mutex_;
-    std::vector<std::shared_ptr<const Picture>> kept_;  // most recently used last
+    std::vector<Kept> kept_;  // most recently used last
+    uint64_t round_ = 0;
+    bool roundOpen_ = false;
 };
 
 class SoftwareRasterizer {

@@ -784,6 +784,17 @@ TEST_P(SoftwareRasterizerTurnedTest, PreparedPictureDrawsAsTheTexelByTexelSampli
     const Buffer changedTexel = draw(nullptr);
     ASSERT_NE(changedTexel.pixels, whole.pixels) << c.name;
     EXPECT_EQ(draw(&kept).pixels, changedTexel.pixels) << c.name << ": after a texel changed";
+    // Within a round (the halves of one draw) the picture is compared once; a texel written between
+    // rounds is seen by the next.
+    kept.BeginRound();
+    EXPECT_EQ(draw(&kept).pixels, changedTexel.pixels) << c.name << ": first in a round";
+    EXPECT_EQ(draw(&kept).pixels, changedTexel.pixels) << c.name << ": again in the round";
+    kept.EndRound();
+    texture.Set(3, 4, {255, 255, 0, 200});
+    const Buffer nextRound = draw(nullptr);
+    kept.BeginRound();
+    EXPECT_EQ(draw(&kept).pixels, nextRound.pixels) << c.name << ": in the next round";
+    kept.EndRound();
 }
 
 INSTANTIATE_TEST_SUITE_P(
