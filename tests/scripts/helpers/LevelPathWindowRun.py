@@ -55,11 +55,14 @@ def movie_shown(name):
 
 
 def results_shown(name):
-    """The middle star and the ribbon, probed where they stand in a 1280x720 window and scaled to the shot."""
+    """The middle star and the ribbon, probed where they stand in a 1280x720 window and scaled to the shot.
+    The star is read over a small square, most of which must be yellow: its sparkles glint across it at
+    random places and can whiten any single pixel."""
     picture = image(name)
     scale = picture.size[0] / 1280
     at = lambda x, y: picture.getpixel((round(x * scale), round(y * scale)))
-    return star_yellow(at(640, 145)) and near(at(640, 318), RIBBON, 12)
+    star = [star_yellow(at(640 + dx, 145 + dy)) for dx in range(-4, 5) for dy in range(-4, 5)]
+    return sum(star) * 3 >= len(star) * 2 and near(at(640, 318), RIBBON, 12)
 
 
 # Frames, not seconds: the run is stepped, frame N is game time N/60 s, so a loaded machine only runs
