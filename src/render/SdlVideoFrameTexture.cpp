@@ -1,4 +1,4 @@
-// Video frames: size-checked 32-bit pictures handed to a streaming texture.
+// Video frames: size-checked 32-bit pictures handed to a texture, whole or a band of rows at a time.
 #include "render/SdlVideoFrameTexture.h"
 
 #include <SDL.h>
@@ -26,12 +26,12 @@ bool SdlVideoFrameTexture::ShowAtDrawnSize(SDL_Renderer* renderer) {
            std::strcmp(info.name, "software") == 0;
 }
 
-SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, int height)
-    : width_(width), height_(height), frameBytes_(FrameBytes(width, height)) {
+SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, int height, Access access)
+    : access_(access), width_(width), height_(height), frameBytes_(FrameBytes(width, height)) {
     if (frameBytes_ < 0)
         throw std::length_error("A " + SizeText(width, height) + " video frame is outside the limits.");
-    texture_ = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                            width, height)
+    const int textureAccess = access == Access::Rows ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
+    texture_ = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, textureAccess, width, height)
                         : nullptr;
     if (!texture_)
         throw std::runtime_error("Could not create a " + SizeText(width, height) + " video frame surface.");
@@ -45,6 +45,7 @@ SdlVideoFrameTexture::~SdlVideoFrameTexture() {
 
 void SdlVideoFrameTexture::Update(std::span<const uint8_t> pixels) {
     if (!texture_) throw std::logic_error("The video frame texture was disposed.");
+    if (access_ != Access::Whole) throw std::logic_error("The video frame texture is written by rows.");
     if (static_cast<int64_t>(pixels.size()) != frameBytes_) {
         throw std::invalid_argument("pixels: A " + SizeText(width_, height_) + " frame needs exactly " +
                                     std::to_string(frameBytes_) + " bytes, not " +
@@ -55,6 +56,7 @@ void SdlVideoFrameTexture::Update(std::span<const uint8_t> pixels) {
 
 void SdlVideoFrameTexture::Write(const std::function<void(uint8_t* pixels, int pitch)>& write) {
     if (!texture_) throw std::logic_error("The video frame texture was disposed.");
+    if (access_ != Access::Whole) throw std::logic_error("The video frame texture is written by rows.");
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0 || !pixels)
@@ -66,6 +68,17 @@ void SdlVideoFrameTexture::Write(const std::function<void(uint8_t* pixels, int p
         throw;
     }
     SDL_UnlockTexture(texture_);
+}
+
+void SdlVideoFrameTexture::WriteRows(int y, int rows, const uint8_t* pixels, int pitch) {
+    if (!texture_) throw std::logic_error("The video frame texture was disposed.");
+    if (access_ != Access::Rows) throw std::logic_error("The video frame texture is written whole.");
+    if (!pixels || y < 0 || rows < 1 || y > height_ - rows || pitch < width_ * 4)
+        throw std::invalid_argument("rows: " + std::to_string(rows) + " rows at " + std::to_string(y) +
+                                    " do not fit a " + SizeText(width_, height_) + " frame.");
+    const SDL_Rect band{0, y, width_, rows};
+    if (SDL_UpdateTexture(texture_, &band, pixels, pitch) != 0)
+        throw std::runtime_error(std::string("Could not write the video frame: ") + SDL_GetError());
 }
 
 void SdlVideoFrameTexture::Dispose() {

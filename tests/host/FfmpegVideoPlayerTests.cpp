@@ -4,13 +4,21 @@
 
 #include <SDL.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
 #include "audio/MovieMgr.h"
 #include "host/MediaFiles.h"
 #include "host/input/SdlInputRouter.h"
+#include "host/video/FfmpegApi.h"
+#include "host/video/FfmpegCutSceneFile.h"
 #include "host/video/FfmpegUse.h"
+#include "host/video/FfmpegVideoDecoder.h"
 #include "host/video/FfmpegVideoPlayer.h"
 #include "platform/PlatformServices.h"
 #include "render/RenderTestDevice.h"
@@ -141,9 +149,12 @@ TEST_P(FfmpegVideoPlayerTest, PicturesAreScaledOnceToTheShownSizeAndOnlyTheLates
     std::pair<int, int> shown{outputWidth, outputHeight};
     auto scaled = std::make_shared<FfmpegVideoPlayer>(
         content.Root(), [this] { return now; }, [&shown] { return shown; });
-    // A graphics driver scales the picture itself and gets it at the movie's own size.
+    // A graphics driver scales the picture itself and gets it at the movie's own size, written a band of
+    // rows at a time into a texture that keeps no copy of it.
     const bool processors = SdlVideoFrameTexture::ShowAtDrawnSize(device->Renderer());
     EXPECT_EQ(processors, GetParam() == std::string("software"));
+    const auto expectAccess =
+        processors ? SdlVideoFrameTexture::Access::Whole : SdlVideoFrameTexture::Access::Rows;
     const auto expectWidth = [&](int shownWidth) { return processors ? shownWidth : VideoWidth; };
     const auto expectHeight = [&](int shownHeight) { return processors ? shownHeight : VideoHeight; };
     scaled->Play("intro", true);
@@ -152,6 +163,7 @@ TEST_P(FfmpegVideoPlayerTest, PicturesAreScaledOnceToTheShownSizeAndOnlyTheLates
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Width(), expectWidth(outputWidth));
     EXPECT_EQ(frame->Height(), expectHeight(outputHeight));
+    EXPECT_EQ(frame->GetAccess(), expectAccess);
     EXPECT_TRUE(CentreIs(device->Renderer(), frame, Red));
     EXPECT_EQ(scaled->FramesCopied(), 1);
 
@@ -176,6 +188,7 @@ TEST_P(FfmpegVideoPlayerTest, PicturesAreScaledOnceToTheShownSizeAndOnlyTheLates
     scaled->Update();
     const auto later = std::dynamic_pointer_cast<SdlVideoFrameTexture>(scaled->GetTexture());
     EXPECT_EQ(scaled->FramesCopied(), 4);
+    EXPECT_EQ(later->GetAccess(), expectAccess);
     EXPECT_TRUE(CentreIs(device->Renderer(), later, Blue));
     scaled->Dispose();
 }
@@ -288,6 +301,79 @@ TEST(FfmpegVideoPlayerHeadless, WithoutARenderBackendTheMoviePlaysUnseenAndFinis
     now = 2;
     player.Update();
     EXPECT_EQ(finishes, 1);
+}
+
+// The game's own intro, as built into the content folder.
+std::filesystem::path ShippedIntro() {
+    return std::filesystem::path(CORVX_CONTENT_DIR) / "video_hd" / "intro.mp4";
+}
+
+// A picture converted a band of rows at a time (as for a graphics driver) comes out byte for byte as the
+// whole picture converted at once.
+TEST(FfmpegVideoDecoderBands, TheShippedIntroConvertedByBandsIsItsWholeConversion) {
+    const auto intro = ShippedIntro();
+    if (!std::filesystem::exists(intro)) GTEST_SKIP() << "no intro in " << CORVX_CONTENT_DIR;
+    FfmpegVideoDecoder video(intro.string());
+    int pictures = 0;
+    while (video.Next()) {
+        // Every eighth picture, to keep the test short.
+        if (pictures++ % 8 != 0) continue;
+        video.Keep();
+        ASSERT_TRUE(video.KeptConvertsByRows());
+        const int width = video.KeptWidth(), height = video.KeptHeight();
+        std::vector<uint8_t> whole(static_cast<size_t>(width) * height * 4), byRows(whole.size());
+        video.ConvertKept(whole.data(), width * 4, width, height);
+        int rowsSeen = 0;
+        video.ConvertKeptRows([&](int y, int rows, const uint8_t* pixels, int pitch) {
+            EXPECT_EQ(y, rowsSeen);
+            EXPECT_LE(rows, FfmpegVideoDecoder::BandRows);
+            for (int row = 0; row < rows; ++row)
+                std::copy_n(pixels + static_cast<size_t>(row) * pitch, width * 4,
+                            byRows.data() + static_cast<size_t>(y + row) * width * 4);
+            rowsSeen += rows;
+        });
+        EXPECT_EQ(rowsSeen, height);
+        EXPECT_TRUE(whole == byRows) << "picture " << pictures;
+    }
+    EXPECT_GT(pictures, 8);
+}
+
+// The intro is opened from its header alone (no probing of the streams by decoding), and what the
+// decoders are opened with is what probing would have found: the picture's size, rate and start, and the
+// AAC sound's real rate and channels rather than the sample entry's placeholders.
+TEST(FfmpegCutSceneFileTest, TheShippedIntroIsDescribedByItsHeaderAsProbingWouldFindIt) {
+    const auto intro = ShippedIntro();
+    if (!std::filesystem::exists(intro)) GTEST_SKIP() << "no intro in " << CORVX_CONTENT_DIR;
+    FfmpegUse use;
+    AVFormatContext* header = FfmpegCutSceneFile::Open(intro.string(), "video");
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(FfmpegCutSceneFile::HeaderDescribesStreams(header));
+    AVFormatContext* probed = nullptr;
+    ASSERT_EQ(avformat_open_input(&probed, intro.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(probed, nullptr), 0);
+    ASSERT_EQ(header->nb_streams, probed->nb_streams);
+    bool sound = false;
+    for (unsigned i = 0; i < probed->nb_streams; ++i) {
+        const AVStream* a = header->streams[i];
+        const AVStream* b = probed->streams[i];
+        EXPECT_EQ(a->codecpar->codec_id, b->codecpar->codec_id) << i;
+        EXPECT_EQ(a->codecpar->width, b->codecpar->width) << i;
+        EXPECT_EQ(a->codecpar->height, b->codecpar->height) << i;
+        EXPECT_EQ(a->codecpar->sample_rate, b->codecpar->sample_rate) << i;
+        EXPECT_EQ(a->codecpar->ch_layout.nb_channels, b->codecpar->ch_layout.nb_channels) << i;
+        EXPECT_EQ(av_cmp_q(a->time_base, b->time_base), 0) << i;
+        EXPECT_EQ(a->avg_frame_rate.num, b->avg_frame_rate.num) << i;
+        EXPECT_EQ(a->avg_frame_rate.den, b->avg_frame_rate.den) << i;
+        EXPECT_EQ(a->start_time, b->start_time) << i;
+        if (b->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            sound = true;
+            EXPECT_EQ(b->codecpar->codec_id, AV_CODEC_ID_AAC);
+            EXPECT_GT(a->codecpar->sample_rate, 0);
+        }
+    }
+    EXPECT_TRUE(sound);
+    avformat_close_input(&probed);
+    Ffmpeg().avformat_close_input(&header);
 }
 
 }  // namespace

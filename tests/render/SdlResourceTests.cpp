@@ -1,4 +1,5 @@
-// Device generations, video frame buffers and the asset platform's loading, freeing and content root.
+// Device generations, video frames (whole and by rows) and the asset platform's loading, freeing and content
+// root.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -84,6 +85,47 @@ TEST_P(SdlSoftwareDeviceTest, VideoFrameNeedsExactlyOneFrameOfBytes) {
     EXPECT_THROW(frame.Update(pixels), std::logic_error);
     EXPECT_THROW(frame.Write([](uint8_t*, int) {}), std::logic_error);
 }
+
+// A frame written a band of rows at a time (a static texture: no copy of the picture beside the
+// driver's) shows each band where it was written, on every driver.
+class SdlVideoRowsTest : public RenderDeviceTest {};
+
+TEST_P(SdlVideoRowsTest, BandsOfRowsLandWhereTheyAreWritten) {
+    using Access = SdlVideoFrameTexture::Access;
+    SDL_Renderer* renderer = device->Renderer();
+    SdlVideoFrameTexture frame(renderer, 5, 7, Access::Rows);
+    EXPECT_EQ(frame.GetAccess(), Access::Rows);
+    // Bands of three rows (the last of one), each its own colour, rows padded as a converter pads them.
+    const uint32_t colours[] = {0xFFC02030u, 0xFF20A040u, 0xFF3040D0u};
+    for (int band = 0; band < 3; ++band) {
+        const int rows = band < 2 ? 3 : 1;
+        std::vector<uint32_t> pixels(8 * static_cast<size_t>(rows), colours[band]);
+        frame.WriteRows(band * 3, rows, reinterpret_cast<const uint8_t*>(pixels.data()), 8 * 4);
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    const SDL_Rect to{0, 0, 5, 7};
+    ASSERT_EQ(SDL_RenderCopy(renderer, frame.Texture(), nullptr, &to), 0) << SDL_GetError();
+    for (int y = 0; y < 7; ++y) {
+        uint32_t argb = 0;
+        const SDL_Rect at{4, y, 1, 1};
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &argb, 4), 0);
+        EXPECT_EQ(argb & 0xFFFFFFu, colours[y / 3] & 0xFFFFFFu) << "row " << y;
+    }
+    // Bands inside the frame only, with whole rows; the whole-picture calls belong to the other kind.
+    std::vector<uint8_t> pixels(5 * 4 * 8, 7);
+    EXPECT_THROW(frame.WriteRows(5, 3, pixels.data(), 20), std::invalid_argument);
+    EXPECT_THROW(frame.WriteRows(-1, 2, pixels.data(), 20), std::invalid_argument);
+    EXPECT_THROW(frame.WriteRows(0, 0, pixels.data(), 20), std::invalid_argument);
+    EXPECT_THROW(frame.WriteRows(0, 2, pixels.data(), 16), std::invalid_argument);
+    EXPECT_THROW(frame.Update(pixels), std::logic_error);
+    EXPECT_THROW(frame.Write([](uint8_t*, int) {}), std::logic_error);
+    SdlVideoFrameTexture whole(renderer, 5, 7);
+    EXPECT_THROW(whole.WriteRows(0, 1, pixels.data(), 20), std::logic_error);
+    frame.Dispose();
+    EXPECT_THROW(frame.WriteRows(0, 1, pixels.data(), 20), std::logic_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlVideoRowsTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 TEST_P(SdlSoftwareDeviceTest, AssetPlatformLoadsCachesFreesAndReportsMissingImages) {
     TempContentFolder content;

@@ -21,6 +21,20 @@ void FfmpegCutSceneFile::Fail(const std::string& kind, const std::string& path, 
     throw std::runtime_error("The " + kind + " '" + path + "' " + what + ": " + text);
 }
 
+bool FfmpegCutSceneFile::HeaderDescribesStreams(const AVFormatContext* format) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        if (parameters->codec_id == AV_CODEC_ID_NONE) return false;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (parameters->width <= 0 || parameters->height <= 0))
+            return false;
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO &&
+            (parameters->sample_rate <= 0 || parameters->ch_layout.nb_channels <= 0))
+            return false;
+    }
+    return true;
+}
+
 AVFormatContext* FfmpegCutSceneFile::Open(const std::string& path, const std::string& kind) {
     const AVInputFormat* mp4 = Ffmpeg().av_find_input_format("mp4");
     AVDictionary* options = nullptr;
@@ -35,6 +49,11 @@ AVFormatContext* FfmpegCutSceneFile::Open(const std::string& path, const std::st
         throw std::runtime_error("The " + kind + " '" + path + "' has " + std::to_string(streams) +
                                  " streams; at most " + std::to_string(MaxStreams) + " are read.");
     }
+    // The MP4 header already gives what the decoders are opened with: the picture's size, and the
+    // sound's rate and channels (for AAC read from the codec's own set-up bytes, not the sample entry's
+    // placeholders). Probing the streams by decoding their first packets would only cost decoders of its
+    // own (about 1.4 MiB for a 720p movie); it is done only for a file whose header leaves one out.
+    if (HeaderDescribesStreams(format)) return format;
     if (const int found = Ffmpeg().avformat_find_stream_info(format, nullptr); found < 0) {
         Ffmpeg().avformat_close_input(&format);
         Fail(kind, path, "cannot read the stream information", found);

@@ -18,7 +18,8 @@ public:
     // More streams than this in one file is not a cut-scene.
     static constexpr unsigned MaxStreams = 16;
 
-    // The opened file with its stream information read; raises std::runtime_error naming the file as
+    // The opened file with its stream information read (from the header alone when it describes every
+    // stream: codec, picture size, sound rate and channels); raises std::runtime_error naming the file as
     // "The <kind> '<path>' ..." when it cannot be opened or read, or has too many streams.
     static AVFormatContext* Open(const std::string& path, const std::string& kind);
     // "The <kind> '<path>' <what>: <FFmpeg's text for error>" as a std::runtime_error.
@@ -34,6 +35,9 @@ public:
     static AVCodecContext* OpenDecoder(AVFormatContext* format, int stream, const AVCodec* decoder,
                                        const std::string& kind, const std::string& path,
                                        const std::function<void(AVCodecContext&)>& configure = {});
+    // Whether every stream of the opened file has its codec and, for pictures, its size and, for sound,
+    // its rate and channels, so that nothing needs to be decoded to learn them.
+    static bool HeaderDescribesStreams(const AVFormatContext* format);
     [[noreturn]] static void Fail(const std::string& kind, const std::string& path, const std::string& what,
                                   int error);
 };

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/video/FfmpegCutSceneFile.h"
@@ -51,8 +52,9 @@ void FfmpegVideoDecoder::Open() {
         frameRate_ = av_q2d(stream->avg_frame_rate);
     codec_ =
         FfmpegCutSceneFile::OpenDecoder(format_, stream_, decoder, "video", path_, [](AVCodecContext& codec) {
-            codec.thread_count = 2;
-            codec.thread_type = FF_THREAD_SLICE;
+            // One thread: the movies are encoded one slice a picture, so slice threads would only hold
+            // contexts and stacks of their own, and picture threads a picture each.
+            codec.thread_count = 1;
         });
     frame_ = Ffmpeg().av_frame_alloc();
     kept_ = Ffmpeg().av_frame_alloc();
@@ -137,37 +139,68 @@ int FfmpegVideoDecoder::KeptHeight() const {
     return HasKept() ? kept_->height : 0;
 }
 
-void FfmpegVideoDecoder::ConvertKept(uint8_t* pixels, int pitch, int width, int height) {
-    if (!HasKept()) throw std::logic_error("No picture of '" + path_ + "' is kept.");
-    const int sourceWidth = kept_->width, sourceHeight = kept_->height;
-    if (SdlVideoFrameTexture::FrameBytes(sourceWidth, sourceHeight) < 0)
-        throw std::length_error("The video '" + path_ + "' has a " + SizeText(sourceWidth, sourceHeight) +
-                                " frame.");
-    if (SdlVideoFrameTexture::FrameBytes(width, height) < 0 || pitch < width * 4)
-        throw std::length_error("The video '" + path_ + "' cannot be shown at " + SizeText(width, height) +
-                                ".");
-    // One pass from the decoder's format at its size to the shown pixels at the shown size. BGRA is
+void FfmpegVideoDecoder::PrepareScaler(int sourceWidth, int sourceHeight, int width, int height) {
+    // From the decoder's format at its size to the shown pixels at the shown size, in one pass. BGRA is
     // SDL's ARGB8888 on this little-endian machine.
     const int matrix = kept_->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     const int range = kept_->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     const std::array<int, 7> setUp{sourceWidth, sourceHeight, kept_->format, width, height, matrix, range};
-    if (!scaler_ || setUp != scalerSetUp_) {
-        Ffmpeg().sws_freeContext(scaler_);
-        scaler_ = Ffmpeg().sws_getCachedContext(
-            nullptr, sourceWidth, sourceHeight, static_cast<AVPixelFormat>(kept_->format), width, height,
-            AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler_)
-            throw std::runtime_error("The video '" + path_ +
-                                     "' has a picture format that cannot be converted.");
-        // Video range (or full) in, full range out; brightness, contrast and saturation left alone.
-        Ffmpeg().sws_setColorspaceDetails(scaler_, Ffmpeg().sws_getCoefficients(matrix), range,
-                                          Ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
-                                          1 << 16);
-        scalerSetUp_ = setUp;
-    }
+    if (scaler_ && setUp == scalerSetUp_) return;
+    Ffmpeg().sws_freeContext(scaler_);
+    scaler_ = Ffmpeg().sws_getCachedContext(nullptr, sourceWidth, sourceHeight,
+                                            static_cast<AVPixelFormat>(kept_->format), width, height,
+                                            AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_)
+        throw std::runtime_error("The video '" + path_ + "' has a picture format that cannot be converted.");
+    // Video range (or full) in, full range out; brightness, contrast and saturation left alone.
+    Ffmpeg().sws_setColorspaceDetails(scaler_, Ffmpeg().sws_getCoefficients(matrix), range,
+                                      Ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    scalerSetUp_ = setUp;
+}
+
+void FfmpegVideoDecoder::CheckKept() const {
+    if (!HasKept()) throw std::logic_error("No picture of '" + path_ + "' is kept.");
+    if (SdlVideoFrameTexture::FrameBytes(kept_->width, kept_->height) < 0)
+        throw std::length_error("The video '" + path_ + "' has a " + SizeText(kept_->width, kept_->height) +
+                                " frame.");
+}
+
+void FfmpegVideoDecoder::ConvertKept(uint8_t* pixels, int pitch, int width, int height) {
+    CheckKept();
+    if (SdlVideoFrameTexture::FrameBytes(width, height) < 0 || pitch < width * 4)
+        throw std::length_error("The video '" + path_ + "' cannot be shown at " + SizeText(width, height) +
+                                ".");
+    PrepareScaler(kept_->width, kept_->height, width, height);
     uint8_t* targets[4] = {pixels, nullptr, nullptr, nullptr};
     const int strides[4] = {pitch, 0, 0, 0};
-    Ffmpeg().sws_scale(scaler_, kept_->data, kept_->linesize, 0, sourceHeight, targets, strides);
+    Ffmpeg().sws_scale(scaler_, kept_->data, kept_->linesize, 0, kept_->height, targets, strides);
+}
+
+bool FfmpegVideoDecoder::KeptConvertsByRows() const {
+    return HasKept() && (kept_->format == AV_PIX_FMT_YUV420P || kept_->format == AV_PIX_FMT_YUVJ420P);
+}
+
+void FfmpegVideoDecoder::ConvertKeptRows(
+    const std::function<void(int y, int rows, const uint8_t* pixels, int pitch)>& take) {
+    CheckKept();
+    if (!KeptConvertsByRows()) throw std::logic_error("The kept picture of '" + path_ + "' is not 4:2:0.");
+    const int width = kept_->width, height = kept_->height;
+    // A band of an even number of rows starts on a row of its own chroma: converted on its own, at the
+    // same size, it comes out as the same rows of the whole picture would.
+    const int pitch = width * 4;
+    band_.resize(static_cast<size_t>(pitch) * BandRows);
+    PrepareScaler(width, BandRows, width, BandRows);
+    for (int y = 0; y < height; y += BandRows) {
+        const int rows = std::min(BandRows, height - y);
+        const uint8_t* sources[4] = {kept_->data[0] + static_cast<ptrdiff_t>(y) * kept_->linesize[0],
+                                     kept_->data[1] + static_cast<ptrdiff_t>(y / 2) * kept_->linesize[1],
+                                     kept_->data[2] + static_cast<ptrdiff_t>(y / 2) * kept_->linesize[2],
+                                     nullptr};
+        uint8_t* targets[4] = {band_.data(), nullptr, nullptr, nullptr};
+        const int strides[4] = {pitch, 0, 0, 0};
+        Ffmpeg().sws_scale(scaler_, sources, kept_->linesize, 0, rows, targets, strides);
+        take(y, rows, band_.data(), pitch);
+    }
 }
 
 }  // namespace corvx

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,19 @@ public:
     // file's matrix (BT.709 when it says so, else BT.601) and range. A size outside the frame texture's
     // limits raises std::length_error, a format the scaler refuses std::runtime_error.
     void ConvertKept(uint8_t* pixels, int pitch, int width, int height);
+    // Whether ConvertKeptRows takes the kept picture (8-bit 4:2:0, the movies' format).
+    bool KeptConvertsByRows() const;
+    // Converts the kept picture at its own size, as ConvertKept does, BandRows rows at a time into a band
+    // of its own, handing each band to `take` (its first row, its rows, its pixels, rows `pitch` bytes
+    // apart): no buffer of the whole picture. Raises std::logic_error for a picture that is not 4:2:0.
+    void ConvertKeptRows(const std::function<void(int y, int rows, const uint8_t* pixels, int pitch)>& take);
+    static constexpr int BandRows = 16;
 
 private:
     void Open();
     void Close();
+    void CheckKept() const;
+    void PrepareScaler(int sourceWidth, int sourceHeight, int width, int height);
     bool ReceiveFrame();
     [[noreturn]] void Fail(const std::string& what, int error) const;
 
@@ -62,6 +72,7 @@ private:
     AVFrame* kept_ = nullptr;  // the picture to show; empty until Keep
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
+    std::vector<uint8_t> band_;  // ConvertKeptRows' rows
     // The sizes, formats and colour details the scaler was last set up for.
     std::array<int, 7> scalerSetUp_{};
     int stream_ = -1;

@@ -236,18 +236,29 @@ std::shared_ptr<IVideoFrameTexture> FfmpegVideoPlayer::GetTexture() {
 void FfmpegVideoPlayer::UploadKeptPicture() {
     int width = decoder_->KeptWidth(), height = decoder_->KeptHeight();
     const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
-    if (shownSize_ && backend && SdlVideoFrameTexture::ShowAtDrawnSize(backend->Renderer())) {
+    SDL_Renderer* renderer = backend ? backend->Renderer() : nullptr;
+    // The processors get the picture converted once at the size it is shown, straight into the texture;
+    // a graphics driver gets it at its own size, a band of rows at a time, and scales it itself.
+    const bool processors = SdlVideoFrameTexture::ShowAtDrawnSize(renderer);
+    const bool byRows = !processors && decoder_->KeptConvertsByRows();
+    if (shownSize_ && processors) {
         const auto [shownWidth, shownHeight] = shownSize_();
         if (SdlVideoFrameTexture::FrameBytes(shownWidth, shownHeight) > 0) {
             width = shownWidth;
             height = shownHeight;
         }
     }
-    EnsureTexture(width, height);
+    EnsureTexture(width, height,
+                  byRows ? SdlVideoFrameTexture::Access::Rows : SdlVideoFrameTexture::Access::Whole);
     if (!texture_) return;
     try {
-        texture_->Write(
-            [&](uint8_t* pixels, int pitch) { decoder_->ConvertKept(pixels, pitch, width, height); });
+        if (byRows)
+            decoder_->ConvertKeptRows([&](int y, int rows, const uint8_t* pixels, int pitch) {
+                texture_->WriteRows(y, rows, pixels, pitch);
+            });
+        else
+            texture_->Write(
+                [&](uint8_t* pixels, int pitch) { decoder_->ConvertKept(pixels, pitch, width, height); });
     } catch (const std::exception& ex) {
         FinishWithError(ex.what());
         return;
@@ -258,8 +269,8 @@ void FfmpegVideoPlayer::UploadKeptPicture() {
     }
 }
 
-void FfmpegVideoPlayer::EnsureTexture(int width, int height) {
-    if (texture_ && width_ == width && height_ == height) return;
+void FfmpegVideoPlayer::EnsureTexture(int width, int height, SdlVideoFrameTexture::Access access) {
+    if (texture_ && width_ == width && height_ == height && texture_->GetAccess() == access) return;
     if (texture_) texture_->Dispose();
     texture_.reset();
     width_ = width;
@@ -267,7 +278,7 @@ void FfmpegVideoPlayer::EnsureTexture(int width, int height) {
     const auto backend = std::dynamic_pointer_cast<SdlRenderBackend>(PlatformServices::RenderBackend);
     if (!backend) return;  // headless: the movie plays and finishes unseen
     try {
-        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height);
+        texture_ = std::make_shared<SdlVideoFrameTexture>(backend->Renderer(), width, height, access);
     } catch (const std::exception& ex) {
         Log::Write(*Logger(), FfmpegVideoPlayerLog::TextureFailed, ex.what());
     }

@@ -1,6 +1,7 @@
 // Cut-scene playback: decodes the movie's pictures with FFmpeg as the play time reaches them and converts
-// the latest one, scaled once to the size it is shown, into a video frame texture that the host copies
-// over the viewport. Unless the movie is
+// the latest one into a video frame texture that the host copies over the viewport: on the processors
+// scaled once to the size it is shown, on a graphics driver at its own size, a band of rows at a time.
+// Unless the movie is
 // muted, its soundtrack is decoded a little ahead of the play time and queued on a sound output of its
 // own, started, paused and stopped with the picture. The movie manager starts, pauses, resumes and stops
 // it; the menu updates it every tick. Main thread only.
@@ -114,7 +115,7 @@ private:
     void FeedSound();
     void StopSound();
     void Cleanup();
-    void EnsureTexture(int width, int height);
+    void EnsureTexture(int width, int height, SdlVideoFrameTexture::Access access);
     void UploadKeptPicture();
     void FinishWithError(const std::string& reason);
     void RaiseFinished();
