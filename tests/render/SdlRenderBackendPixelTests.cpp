@@ -19,6 +19,14 @@
 namespace corvx::testing {
 namespace {
 
+// A texel drawn with normal blending over an opaque colour, rounded as the drawing rounds.
+Rgba Over(const Color& c, const Rgba& under) {
+    const auto mix = [&](int value, int below) {
+        return static_cast<int>(std::lround((value * c.A + below * (255 - c.A)) / 255.0));
+    };
+    return {mix(c.R, under.r), mix(c.G, under.g), mix(c.B, under.b)};
+}
+
 // A picture drawn turned, worked out pixel by pixel: where each pixel centre falls in it, and linear
 // filtering of its colours weighted by their alpha, composed over the clear colour.
 class ExpectedTurnedPicture {
@@ -803,10 +811,7 @@ TEST_P(LargeSurfacePixelTest, TheOpaqueBlockOfAPictureIsDrawnTheSameWithoutBlend
                 if (x >= kLeft && x < kLeft + kWide && y >= kTop && y < kTop + kHigh) {
                     const Color c = texel(placing.mirrored ? kLeft + kWide - 1 - x : x - kLeft,
                                           placing.upsideDown ? kTop + kHigh - 1 - y : y - kTop);
-                    const auto mix = [&](int value, int under) {
-                        return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
-                    };
-                    expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+                    expected = Over(c, clear);
                 }
                 const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
                 ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3))
@@ -857,10 +862,7 @@ TEST_P(LargeSurfacePixelTest, ABackdropInHalvesIsClearedOnlyWhereItsTexelsAreSee
                 Rgba expected = clear;
                 if (x < kHalf - gap || x >= kHalf) {
                     const Color c = x < kHalf ? texel(x + gap, y) : texel(2 * kHalf - 1 - x, y);
-                    const auto mix = [&](int value, int under) {
-                        return static_cast<int>(std::lround((value * c.A + under * (255 - c.A)) / 255.0));
-                    };
-                    expected = {mix(c.R, clear.r), mix(c.G, clear.g), mix(c.B, clear.b)};
+                    expected = Over(c, clear);
                 }
                 const uint8_t* got = &screen[static_cast<size_t>(y * surfaceWidth + x) * 4];
                 ASSERT_TRUE(Near({got[0], got[1], got[2]}, expected, 3))
