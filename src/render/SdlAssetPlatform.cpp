@@ -27,6 +27,7 @@
 #include "render/SdlResourceRegistry.h"
 #include "render/SdlTexture.h"
 #include "render/UsableProcessors.h"
+#include "render/opengl/FixedFunctionTexturing.h"
 #include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
@@ -220,6 +221,7 @@ SDL_Texture* SdlAssetPlatform::Upload(SDL_Renderer* renderer, DecodedImage& imag
         SDL_UpdateTexture(texture, &area, band, image.width * 4);
         ReleasePages(band, band + bandBytes);
     }
+    FixedFunctionTexturing::Restore(renderer, texture);
     return texture;
 }
 

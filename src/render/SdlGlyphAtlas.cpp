@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/SdlTexture.h"
+#include "render/opengl/FixedFunctionTexturing.h"
 #include "render/software/SoftwareTextureAccess.h"
 
 namespace corvx {
@@ -32,6 +33,7 @@ bool SdlGlyphAtlas::Create(SDL_Renderer* renderer, bool premultiplied, int size)
         for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
     }
     SDL_UpdateTexture(texture, nullptr, clear.data(), size * 4);
+    FixedFunctionTexturing::Restore(renderer, texture);
     texture_ = std::make_shared<SdlTexture>(texture, size, size, 0);
     renderer_ = renderer;
     premultiplied_ = premultiplied;
@@ -134,6 +136,7 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
     }
     const SDL_Rect area{shelfX_, shelfY_, w, h};
     SDL_UpdateTexture(texture_->Texture(), &area, pixels.data(), w * 4);
+    FixedFunctionTexturing::Restore(renderer_, texture_->Texture());
     Slot slot;
     slot.width = bitmap.width;
     slot.height = bitmap.height;

@@ -43,8 +43,7 @@ void SdlGraphicsDevice::CreateRenderer(const std::string& driver) {
     CheckThread();
     const int index = SdlRenderDevice::DriverIndex(driver);
     if (index < 0) throw std::runtime_error("SDL has no render driver named '" + driver + "'.");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    renderer_ = SDL_CreateRenderer(window_, index, SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = SdlRenderDevice::OpenRenderer(window_, index, driver);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
     SDL_Renderer* renderer = renderer_;
     lifetime_.Own([this, renderer] {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "render/GlHintScope.h"
+#include "render/opengl/FixedFunctionTexturing.h"
 #include "render/opengl/SoftwareGlThreads.h"
 
 namespace corvx {
@@ -17,8 +19,18 @@ bool SdlRenderDevice::ProbeCustomBlend(SDL_Renderer* renderer) {
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     const bool ok = SDL_SetTextureBlendMode(probe, premultiplied) == 0;
+    FixedFunctionTexturing::Restore(renderer, probe);
     SDL_DestroyTexture(probe);
     return ok;
+}
+
+SDL_Renderer* SdlRenderDevice::OpenRenderer(SDL_Window* window, int index, const std::string& driver) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    GlHintScope hints;
+    // A choice made in the environment is SDL's to follow (and SDL would refuse the hint).
+    if (driver == "opengl" && !SDL_getenv(FixedFunctionTexturing::Hint))
+        hints.Set(FixedFunctionTexturing::Hint, FixedFunctionTexturing::HintValue);
+    return SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE);
 }
 
 int SdlRenderDevice::DriverIndex(const std::string& name) {
@@ -56,7 +68,6 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const std::string& driv
         error = "No SDL render driver named '" + driver + "'.";
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     const bool gl = driver.rfind("opengl", 0) == 0;
     // SDL's renderers never test depth: a window without a depth buffer spares a full-window one.
     if (gl) {
@@ -70,7 +81,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Create(const std::string& driv
         error = "Could not create a window for '" + driver + "': " + SDL_GetError();
         return nullptr;
     }
-    device->renderer_ = SDL_CreateRenderer(device->window_, index, SDL_RENDERER_TARGETTEXTURE);
+    device->renderer_ = OpenRenderer(device->window_, index, driver);
     if (!device->renderer_) {
         error = "Could not create the '" + driver + "' renderer: " + SDL_GetError();
         return nullptr;

@@ -24,6 +24,10 @@ public:
     static bool KeepVideoStarted(std::string& error);
     // The index of the named render driver, or -1.
     static int DriverIndex(const std::string& name);
+    // SDL's renderer on `window` with the driver at `index` (named `driver`), drawing in batches; on
+    // desktop OpenGL without SDL's GLSL programs (FixedFunctionTexturing.h). Null when SDL refuses it (its
+    // reason in SDL_GetError).
+    static SDL_Renderer* OpenRenderer(SDL_Window* window, int index, const std::string& driver);
     // Whether the renderer accepts a composed (premultiplied) blend mode on a texture.
     static bool ProbeCustomBlend(SDL_Renderer* renderer);
     ~SdlRenderDevice();

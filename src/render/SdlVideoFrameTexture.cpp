@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "render/opengl/FixedFunctionTexturing.h"
+
 namespace corvx {
 
 namespace {
@@ -27,7 +29,11 @@ bool SdlVideoFrameTexture::ShowAtDrawnSize(SDL_Renderer* renderer) {
 }
 
 SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, int height, Access access)
-    : access_(access), width_(width), height_(height), frameBytes_(FrameBytes(width, height)) {
+    : renderer_(renderer),
+      access_(access),
+      width_(width),
+      height_(height),
+      frameBytes_(FrameBytes(width, height)) {
     if (frameBytes_ < 0)
         throw std::length_error("A " + SizeText(width, height) + " video frame is outside the limits.");
     const int textureAccess = access == Access::Rows ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING;
@@ -37,6 +43,7 @@ SdlVideoFrameTexture::SdlVideoFrameTexture(SDL_Renderer* renderer, int width, in
         throw std::runtime_error("Could not create a " + SizeText(width, height) + " video frame surface.");
     // Video pictures are opaque.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    FixedFunctionTexturing::Restore(renderer_, texture_);
 }
 
 SdlVideoFrameTexture::~SdlVideoFrameTexture() {
@@ -52,6 +59,7 @@ void SdlVideoFrameTexture::Update(std::span<const uint8_t> pixels) {
                                     std::to_string(pixels.size()) + ".");
     }
     SDL_UpdateTexture(texture_, nullptr, pixels.data(), width_ * 4);
+    FixedFunctionTexturing::Restore(renderer_, texture_);
 }
 
 void SdlVideoFrameTexture::Write(const std::function<void(uint8_t* pixels, int pitch)>& write) {
@@ -65,9 +73,11 @@ void SdlVideoFrameTexture::Write(const std::function<void(uint8_t* pixels, int p
         write(static_cast<uint8_t*>(pixels), pitch);
     } catch (...) {
         SDL_UnlockTexture(texture_);
+        FixedFunctionTexturing::Restore(renderer_, texture_);
         throw;
     }
     SDL_UnlockTexture(texture_);
+    FixedFunctionTexturing::Restore(renderer_, texture_);
 }
 
 void SdlVideoFrameTexture::WriteRows(int y, int rows, const uint8_t* pixels, int pitch) {
@@ -79,6 +89,7 @@ void SdlVideoFrameTexture::WriteRows(int y, int rows, const uint8_t* pixels, int
     const SDL_Rect band{0, y, width_, rows};
     if (SDL_UpdateTexture(texture_, &band, pixels, pitch) != 0)
         throw std::runtime_error(std::string("Could not write the video frame: ") + SDL_GetError());
+    FixedFunctionTexturing::Restore(renderer_, texture_);
 }
 
 void SdlVideoFrameTexture::Dispose() {

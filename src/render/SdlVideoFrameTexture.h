@@ -63,6 +63,7 @@ public:
     static bool ShowAtDrawnSize(SDL_Renderer* renderer);
 
 private:
+    SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     Access access_;
     int width_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/opengl/FixedFunctionTexturing.h"
+
 namespace corvx {
 
 SDL_Texture* WindowReadback::ToTexture(SDL_Renderer* renderer, int x, int y, int width, int height,
@@ -35,6 +37,7 @@ SDL_Texture* WindowReadback::ToTexture(SDL_Renderer* renderer, int x, int y, int
             SDL_DestroyTexture(texture);
             return nullptr;
         }
+        FixedFunctionTexturing::Restore(renderer, texture);
     }
     return texture;
 }

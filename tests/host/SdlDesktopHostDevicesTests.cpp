@@ -1,6 +1,6 @@
 // Graphics devices as the host makes them: each kind that exists here validates with a drawn frame and
 // reports a loss at its next flush; the kinds this build cannot make fail naming the kind; hints set for
-// a device's set-up are put back.
+// a device's set-up are put back; OpenGL draws without SDL's programs.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -13,6 +13,7 @@
 #include "render/SdlGraphicsDevice.h"
 #include "render/SdlRenderDevice.h"
 #include "render/UsableProcessors.h"
+#include "render/opengl/FixedFunctionTexturing.h"
 #include "render/opengl/SoftwareGlThreads.h"
 
 namespace corvx {
@@ -103,6 +104,38 @@ TEST(HostDevices, TheOpenGlDeviceAsksLlvmpipeForAThreadMoreUnlessThePlayerChose)
         setenv(SoftwareGlThreads::Variable, saved->c_str(), 1);
     else
         unsetenv(SoftwareGlThreads::Variable);
+}
+
+// The OpenGL device draws with OpenGL's fixed texturing, not SDL's GLSL programs (it then offers no YUV
+// pictures), and puts the hint back; a choice the player made in the environment is followed instead.
+TEST(HostDevices, TheOpenGlDeviceLeavesOutSdlsProgramsUnlessThePlayerChose) {
+    StartVideo();
+    if (IsSkipped()) return;
+    ASSERT_EQ(std::getenv(FixedFunctionTexturing::Hint), nullptr);
+    const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"1", false}, {"0", true}};
+    for (const auto& [set, fixed] : cases) {
+        SCOPED_TRACE(set ? set : "(unset)");
+        if (set) setenv(FixedFunctionTexturing::Hint, set, 1);
+        CandidateLifetime lifetime;
+        std::shared_ptr<SdlGraphicsDevice> device;
+        try {
+            device = SdlDesktopHost::CreateDevice(K::OpenGL, lifetime);
+        } catch (const std::exception& ex) {
+            lifetime.Dispose();
+            unsetenv(FixedFunctionTexturing::Hint);
+            GTEST_SKIP() << "OpenGL is not available here: " << ex.what();
+        }
+        EXPECT_EQ(FixedFunctionTexturing::InUse(device->Renderer()), fixed);
+        device.reset();
+        lifetime.Dispose();
+        unsetenv(FixedFunctionTexturing::Hint);
+        EXPECT_EQ(SDL_GetHint(FixedFunctionTexturing::Hint), nullptr) << "the hint was put back";
+    }
+    CandidateLifetime lifetime;
+    auto software = SdlDesktopHost::CreateDevice(K::Software, lifetime);
+    EXPECT_FALSE(FixedFunctionTexturing::InUse(software->Renderer()));
+    software.reset();
+    lifetime.Dispose();
 }
 
 TEST(HostDevices, KindsThisBuildCannotMakeFailNamingTheKind) {
