@@ -282,6 +282,21 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+// SHA-256 from OpenSSL's built-in provider, fetched in a library context of the game's own: what the
+// system's OpenSSL configuration asks of the shared one (providers that are missing, or only FIPS ones)
+// has no say in the hash saved with the scores. A failed configuration made every start fail.
+const EVP_MD* Sha256() {
+    static const struct Digest {
+        OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
+        EVP_MD* md = context ? EVP_MD_fetch(context, "SHA256", nullptr) : nullptr;
+        ~Digest() {
+            EVP_MD_free(md);
+            OSSL_LIB_CTX_free(context);
+        }
+    } digest;
+    return digest.md;
+}
+
 }  // namespace
 
 std::string MathHelper::GetSHA256(std::string_view text) {
@@ -303,7 +318,8 @@ std::string MathHelper::GetSHA256(std::string_view text) {
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, EVP_sha256(), nullptr) != 1)
+    const EVP_MD* sha256 = Sha256();
+    if (!sha256 || EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, sha256, nullptr) != 1)
         throw std::runtime_error("SHA-256 digest failed");
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;

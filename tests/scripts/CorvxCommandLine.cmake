@@ -9,6 +9,17 @@ set_tests_properties(CorvxCommandLine.HeadlessRunReachesTheMenu PROPERTIES
   PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames, active controller = menu\n$"
   ENVIRONMENT "${CORVX_TEST_ENV}")
 
+# The system's OpenSSL configuration has no say in the score hash every start computes: one that asks
+# only for a FIPS module that is not there left OpenSSL without SHA-256, and every start failed.
+file(WRITE ${CORVX_SCRATCH}/openssl-missing-fips.cnf
+     "openssl_conf = openssl_init\n[openssl_init]\nproviders = provider_sect\n[provider_sect]\n"
+     "fips = fips_sect\n[fips_sect]\nactivate = 1\nmodule = ${CORVX_SCRATCH}/no-such-fips.so\n")
+add_test(NAME CorvxCommandLine.HeadlessRunIgnoresTheSystemOpenSslConfiguration
+         COMMAND corvx --headless WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(CorvxCommandLine.HeadlessRunIgnoresTheSystemOpenSslConfiguration PROPERTIES
+  PASS_REGULAR_EXPRESSION "^\\[headless\\] ran 600 frames, active controller = menu\n$"
+  ENVIRONMENT "${CORVX_TEST_ENV};OPENSSL_CONF=${CORVX_SCRATCH}/openssl-missing-fips.cnf")
+
 # Options the entry does not know are left to their owners, never refused.
 add_test(NAME CorvxCommandLine.UnknownOptionsAreLeftAlone
          COMMAND corvx --headless --no-such-option WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
