@@ -29,10 +29,10 @@ ActiveBodyRefs CandyLifecycle::ActiveBodiesInPlace() const {
             refs.Add(wholeBody);
             break;
         case CandyPresence::Split:
-            // The surviving halves, left first (SplitCandyState::SurvivingBodies).
+            // The surviving halves, left first, as SplitCandyState::SurvivingBodies lists them.
             if (split)
                 for (const auto* half : {&split->leftHalf, &split->rightHalf})
-                    if (*half && (*half)->IsPresent() && (*half)->body) refs.Add((*half)->body);
+                    if (*half && (*half)->Survives()) refs.Add((*half)->body);
             break;
         case CandyPresence::Hidden:
         case CandyPresence::Removed:

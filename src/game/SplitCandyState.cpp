@@ -32,7 +32,7 @@ SplitCandyState::~SplitCandyState() {
 std::vector<std::shared_ptr<CandyBody>> SplitCandyState::SurvivingBodies() const {
     std::vector<std::shared_ptr<CandyBody>> bodies;
     for (const auto& half : {leftHalf, rightHalf}) {
-        if (half && half->IsPresent() && half->body) bodies.push_back(half->body);
+        if (half && half->Survives()) bodies.push_back(half->body);
     }
     return bodies;
 }

@@ -17,6 +17,8 @@ public:
     explicit CandyHalf(std::shared_ptr<CandyBody> halfBody) : body(std::move(halfBody)) {}
 
     bool IsPresent() const { return !removed; }
+    // Present with a body: one of its candy's active bodies.
+    bool Survives() const { return !removed && body; }
     // A removed half failed: halves are never eaten (only a whole candy is), so every removal is a loss.
     bool IsFailed() const { return removed; }
     // Removes the half for any reason but Eaten, once; stops its candy's merge. False otherwise, and

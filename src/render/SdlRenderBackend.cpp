@@ -942,14 +942,16 @@ void SdlRenderBackend::FlushBatch() {
     FanTurnedPictures();
     if (batch_.empty()) return;
     SDL_Texture* texture = batchTexture_ ? batchTexture_->Texture() : nullptr;
+    // The software driver's textured batches are drawn by the engine's rasteriser (DrawSoftwareBatch).
+    const bool softwareBatch = !customBlend_ && texture;
     if (pendingClear_) {
         if (BatchCoversOutput()) {
             pendingClear_.reset();
             ++stats_.clearsSkipped;
-        } else if (customBlend_ || !texture) {
+        } else if (!softwareBatch) {
             ApplyPendingClear();
         }
-        // Else the software batch skips or fills it (DrawSoftwareBatch).
+        // Else the software batch skips or fills it.
     }
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     // An opaque picture (or no picture) in opaque colours replaces what it covers: drawing it without
@@ -964,7 +966,7 @@ void SdlRenderBackend::FlushBatch() {
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-    if (!customBlend_ && texture) {
+    if (softwareBatch) {
         DrawSoftwareBatch(texture);
     } else {
         if (texture)

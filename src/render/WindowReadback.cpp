@@ -37,8 +37,8 @@ SDL_Texture* WindowReadback::ToTexture(SDL_Renderer* renderer, int x, int y, int
             SDL_DestroyTexture(texture);
             return nullptr;
         }
-        FixedFunctionTexturing::Restore(renderer, texture);
     }
+    FixedFunctionTexturing::Restore(renderer, texture);
     return texture;
 }
 
