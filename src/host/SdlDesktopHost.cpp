@@ -696,7 +696,12 @@ void SdlDesktopHost::OnFocusChanged(bool focused) {
         }
         GameLifecycle::PauseRuntime();
     }
-    loop_.paused = !focused && options_.FrameLimit == 0;
+    // Time away is not made up: the clock starts again when the loop pauses or resumes. A focus change
+    // that leaves it running (the window's first focus, a run with a frame limit) keeps the ticks due,
+    // among them the one the first frame is drawn on.
+    const bool paused = !focused && options_.FrameLimit == 0;
+    if (paused == loop_.paused) return;
+    loop_.paused = paused;
     loop_.ResetClock(ElapsedTicks());
 }
 

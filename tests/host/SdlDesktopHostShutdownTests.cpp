@@ -3,7 +3,8 @@
 // every sound released before the audio backend goes, and the preferences written; in a run of one
 // frame, that the audio is prepared off the start's own thread and only then opened; and with the
 // game's own input services, that a gamepad plugged in before the start is opened once the first frame
-// is shown (not before) and its Back reaches the game through the host's event sink.
+// is shown (not before) and its Back reaches the game through the host's event sink; and that the window
+// taking the focus as it opens does not hold the first frame back by a tick.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -242,6 +243,70 @@ public:
     std::_Exit(Failures().empty() ? 0 : 1);
 }
 
+// Hands every event to the game's own sink and counts the loop's passes (one Update each).
+class PassCountingSink final : public HostEventSink {
+public:
+    explicit PassCountingSink(std::shared_ptr<HostEventSink> inner) : inner_(std::move(inner)) {}
+    bool HandleEvent(const SDL_Event& event) override {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            focusSeen = true;
+        return inner_->HandleEvent(event);
+    }
+    void Update(double dt) override {
+        ++passes;
+        inner_->Update(dt);
+    }
+    int passes = 0;
+    bool focusSeen = false;
+
+private:
+    std::shared_ptr<HostEventSink> inner_;
+};
+
+[[noreturn]] void FocusedAsItOpens() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::TempFolder saves;
+    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+
+    DesktopHostServices services;
+    const std::shared_ptr<DesktopMediaState> media = DesktopMediaServices::AddTo(services);
+    const auto sink = std::make_shared<PassCountingSink>(services.EventSink);
+    services.EventSink = sink;
+    // A window manager focuses the window it has just mapped: the event waits in SDL's queue for the
+    // loop's first pass.
+    services.WindowAttached = [attach = services.WindowAttached](SDL_Window* window) {
+        attach(window);
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        focus.window.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&focus);
+    };
+    HostOptions options;
+    options.Renderer = RendererRequest::Software;
+    options.FrameLimit = 1;
+    std::ostringstream out;
+    SdlDesktopHost host(options, out, services);
+    DesktopMediaServices::Bind(*media, &host);
+    int passesBeforeFirstFrame = -1;
+    host.FirstFramePresented = [&] { passesBeforeFirstFrame = sink->passes; };
+    try {
+        host.Run({});
+    } catch (const std::exception& ex) {
+        Failures().push_back(std::string("the run failed: ") + ex.what());
+    }
+    host.Dispose();
+    Check(sink->focusSeen, "the focus event never reached the game");
+    // The start leaves one tick due; taking the focus must not start the clock again and make the first
+    // frame wait a sixtieth of a second (passes of a millisecond's rest) for its tick.
+    Check(passesBeforeFirstFrame == 1,
+          "the first frame came on pass " + std::to_string(passesBeforeFirstFrame) + ", not the first");
+    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
+    std::fflush(stderr);
+    std::_Exit(Failures().empty() ? 0 : 1);
+}
+
 TEST(SdlDesktopHostShutdown, ReleasesServicesSoundsAndTheDeviceInOrderAndSavesThePreferences) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunAndJudge(), ::testing::ExitedWithCode(0), "");
@@ -255,6 +320,11 @@ TEST(SdlDesktopHostStart, PreparesTheAudioOnAThreadOfItsOwnAndOpensItOnlyAfterwa
 TEST(SdlDesktopHostStart, OpensAGamepadPluggedInBeforeTheStartOnceTheFirstFrameIsShown) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(GamepadPluggedBeforeTheStart(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SdlDesktopHostStart, DrawsTheFirstFrameOnTheFirstPassWhenTheWindowTakesTheFocusAsItOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FocusedAsItOpens(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
