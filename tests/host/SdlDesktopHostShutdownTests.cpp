@@ -45,6 +45,30 @@ void Check(bool ok, const std::string& what) {
     if (!ok) Failures().push_back(what);
 }
 
+// What every run here starts from: no display or sound device, and the saves in a folder of its own.
+class OffscreenStart {
+public:
+    OffscreenStart() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves_.Path().string());
+    }
+    const std::filesystem::path& Path() const { return saves_.Path(); }
+
+private:
+    testing::TempFolder saves_;
+};
+
+// Reports what failed and ends the child at once (no static destructors after SDL and the host are
+// gone), removing its save folder first, which the early exit would otherwise leave behind.
+[[noreturn]] void ExitWithVerdict(const OffscreenStart& start) {
+    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
+    std::fflush(stderr);
+    std::error_code ignored;
+    std::filesystem::remove_all(start.Path(), ignored);
+    std::_Exit(Failures().empty() ? 0 : 1);
+}
+
 class WatchedAudio : public testing::FakeAudioBackend {
 public:
     ~WatchedAudio() override {
@@ -87,10 +111,7 @@ public:
 };
 
 [[noreturn]] void RunAndJudge() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    testing::TempFolder saves;
-    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+    OffscreenStart saves;
 
     DesktopHostServices services;
     services.OpenAudio = [](const std::string&) { return std::make_shared<WatchedAudio>(); };
@@ -133,16 +154,11 @@ public:
     Check(std::filesystem::exists(saves.Path() / "qvr_preferences.json"),
           "the preferences were not written on quit");
     Check(std::filesystem::exists(saves.Path() / "renderer.txt"), "no crash marker beside the saves");
-    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
-    std::fflush(stderr);
-    std::_Exit(Failures().empty() ? 0 : 1);
+    ExitWithVerdict(saves);
 }
 
 [[noreturn]] void PrepareThenOpenAudio() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    testing::TempFolder saves;
-    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+    OffscreenStart saves;
 
     static std::atomic<bool> prepared{false};
     static std::thread::id preparedOn;
@@ -176,22 +192,17 @@ public:
     Check(openedAfter, "the audio was opened before its preparation had ended");
     Check(preparedOn != std::thread::id() && preparedOn != std::this_thread::get_id(),
           "the audio was not prepared on a thread of its own");
-    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
-    std::fflush(stderr);
-    std::_Exit(Failures().empty() ? 0 : 1);
+    ExitWithVerdict(saves);
 }
 
 [[noreturn]] void GamepadPluggedBeforeTheStart() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    testing::TempFolder saves;
-    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+    OffscreenStart saves;
     // Without a focused window SDL drops gamepad input unless told otherwise.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // The pad is there before the game starts; SDL's joysticks run for it, not yet its gamepads.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "SKIPPED: SDL joysticks cannot start here: %s\n", SDL_GetError());
-        std::_Exit(0);
+        ExitWithVerdict(saves);
     }
     const int device =
         SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -238,9 +249,7 @@ public:
     Check(movie->stops == 1,
           "the pad's Back did not reach the game (" + std::to_string(movie->stops) + " stops)");
     host.Dispose();
-    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
-    std::fflush(stderr);
-    std::_Exit(Failures().empty() ? 0 : 1);
+    ExitWithVerdict(saves);
 }
 
 // Hands every event to the game's own sink and counts the loop's passes (one Update each).
@@ -264,10 +273,7 @@ private:
 };
 
 [[noreturn]] void FocusedAsItOpens() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    testing::TempFolder saves;
-    PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(saves.Path().string());
+    OffscreenStart saves;
 
     DesktopHostServices services;
     const std::shared_ptr<DesktopMediaState> media = DesktopMediaServices::AddTo(services);
@@ -302,9 +308,7 @@ private:
     // frame wait a sixtieth of a second (passes of a millisecond's rest) for its tick.
     Check(passesBeforeFirstFrame == 1,
           "the first frame came on pass " + std::to_string(passesBeforeFirstFrame) + ", not the first");
-    for (const std::string& failure : Failures()) std::fprintf(stderr, "FAILED: %s\n", failure.c_str());
-    std::fflush(stderr);
-    std::_Exit(Failures().empty() ? 0 : 1);
+    ExitWithVerdict(saves);
 }
 
 TEST(SdlDesktopHostShutdown, ReleasesServicesSoundsAndTheDeviceInOrderAndSavesThePreferences) {
