@@ -59,6 +59,23 @@ private:
     testing::TempFolder saves_;
 };
 
+// A windowed run on the software drawing that ends by itself after `frames` frames.
+HostOptions SoftwareRun(int frames) {
+    HostOptions options;
+    options.Renderer = RendererRequest::Software;
+    options.FrameLimit = frames;
+    return options;
+}
+
+// Runs the host to its end; a failure is one of the verdict's, not the end of the child.
+void RunRecordingFailure(SdlDesktopHost& host) {
+    try {
+        host.Run({});
+    } catch (const std::exception& ex) {
+        Failures().push_back(std::string("the run failed: ") + ex.what());
+    }
+}
+
 // Reports what failed and ends the child at once (no static destructors after SDL and the host are
 // gone), removing its save folder first, which the early exit would otherwise leave behind.
 [[noreturn]] void ExitWithVerdict(const OffscreenStart& start) {
@@ -117,9 +134,7 @@ public:
     services.OpenAudio = [](const std::string&) { return std::make_shared<WatchedAudio>(); };
     services.MakeUpdateService = [] { return std::make_shared<CountingUpdates>(); };
     services.MakeRichPresence = [] { return std::make_shared<CountingPresence>(); };
-    HostOptions options;
-    options.Renderer = RendererRequest::Software;
-    options.FrameLimit = 2;
+    const HostOptions options = SoftwareRun(2);
     std::ostringstream out;
     SdlDesktopHost host(options, out, services);
     host.FirstFramePresented = [] {
@@ -135,11 +150,7 @@ public:
         once->Play();
         sounds->effects.push_back({effect, once});
     };
-    try {
-        host.Run({});
-    } catch (const std::exception& ex) {
-        Failures().push_back(std::string("the run failed: ") + ex.what());
-    }
+    RunRecordingFailure(host);
     host.Dispose();
 
     Check(out.str() == "[sdl] presented 2 frames; active controller = startup\n",
@@ -175,16 +186,10 @@ public:
         openedAfter = prepared;
         return std::make_shared<testing::FakeAudioBackend>();
     };
-    HostOptions options;
-    options.Renderer = RendererRequest::Software;
-    options.FrameLimit = 1;
+    const HostOptions options = SoftwareRun(1);
     std::ostringstream out;
     SdlDesktopHost host(options, out, services);
-    try {
-        host.Run({});
-    } catch (const std::exception& ex) {
-        Failures().push_back(std::string("the run failed: ") + ex.what());
-    }
+    RunRecordingFailure(host);
     host.Dispose();
     Check(out.str() == "[sdl] presented 1 frames; active controller = startup\n",
           "summary line '" + out.str() + "'");
@@ -215,9 +220,7 @@ public:
     const auto movie = std::make_shared<testing::PlayingMovie>();
     services.VideoPlayerFactory = [movie](std::function<double()>) { return movie; };
     const std::shared_ptr<HostEventSink> sink = services.EventSink;
-    HostOptions options;
-    options.Renderer = RendererRequest::Software;
-    options.FrameLimit = 3;
+    const HostOptions options = SoftwareRun(3);
     std::ostringstream out;
     SdlDesktopHost host(options, out, services);
     DesktopMediaServices::Bind(*media, &host);
@@ -226,11 +229,7 @@ public:
         startedBeforeFirstFrame =
             SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 || SDL_GameControllerFromInstanceID(pad) != nullptr;
     };
-    try {
-        host.Run({});
-    } catch (const std::exception& ex) {
-        Failures().push_back(std::string("the run failed: ") + ex.what());
-    }
+    RunRecordingFailure(host);
     Check(!startedBeforeFirstFrame, "the gamepads were started before the first frame was shown");
     Check(SDL_GameControllerFromInstanceID(pad) != nullptr,
           "the pad plugged in before the start is not open");
@@ -289,19 +288,13 @@ private:
         focus.window.windowID = SDL_GetWindowID(window);
         SDL_PushEvent(&focus);
     };
-    HostOptions options;
-    options.Renderer = RendererRequest::Software;
-    options.FrameLimit = 1;
+    const HostOptions options = SoftwareRun(1);
     std::ostringstream out;
     SdlDesktopHost host(options, out, services);
     DesktopMediaServices::Bind(*media, &host);
     int passesBeforeFirstFrame = -1;
     host.FirstFramePresented = [&] { passesBeforeFirstFrame = sink->passes; };
-    try {
-        host.Run({});
-    } catch (const std::exception& ex) {
-        Failures().push_back(std::string("the run failed: ") + ex.what());
-    }
+    RunRecordingFailure(host);
     host.Dispose();
     Check(sink->focusSeen, "the focus event never reached the game");
     // The start leaves one tick due; taking the focus must not start the clock again and make the first
