@@ -1,6 +1,9 @@
 // Lifecycle state, ticking, drawing, pausing and input entry points.
 #include "app/GameLifecycle.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/Application.h"
 #include "app/RootController.h"
 #include "audio/MovieMgr.h"
@@ -10,15 +13,53 @@
 #include "core/ProcessSlots.h"
 #include "core/ScreenPresentation.h"
 #include "core/TimerManager.h"
+#include "game/CandyBody.h"
+#include "game/GameController.h"
+#include "game/GameScene.h"
+#include "game/SceneBodies.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
+#include "physics/ConstrainedPoint.h"
 #include "save/Preferences.h"
 
 namespace corvx {
 
 namespace {
 constexpr int kColorBufferBit = 0x4000;
+
+// "(x, y)" in the scene's units, with three decimals.
+std::string PositionText(Vector at) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.3f, %.3f)", at.X, at.Y);
+    return text;
+}
+
+// The level's candy bodies after a tick, when the trace is on and a level is the active screen.
+void TraceCandy(int64_t tick) {
+    const auto log = Log::For("Game.Trace");
+    if (!log->IsEnabled(GameLifecycleLog::CandyStep.level)) return;
+    const auto root = Application::CurrentRootController();
+    if (!root) return;
+    const auto game = std::dynamic_pointer_cast<GameController>(root->GetChild(RootController::GameChild));
+    if (!game || root->ActiveController() != game.get() || !game->Scene()) return;
+    std::string positions;
+    for (const auto& body : game->Scene()->Bodies().ActiveBodies())
+        if (body->Point) positions += (positions.empty() ? "" : " ") + PositionText(body->Point->pos);
+    if (!positions.empty()) Log::Write(*log, GameLifecycleLog::CandyStep, tick, positions);
+}
+
+void TraceTouches(const TouchList& touches) {
+    const auto log = Log::For("Game.Trace");
+    if (!log->IsEnabled(GameLifecycleLog::TouchTaken.level)) return;
+    for (const TouchLocation& touch : touches) {
+        const char* state = touch.State == TouchLocation::Pressed    ? "pressed"
+                            : touch.State == TouchLocation::Released ? "released"
+                                                                     : "moved";
+        Log::Write(*log, GameLifecycleLog::TouchTaken, GameLifecycle::TicksRun(), touch.Id, state,
+                   PositionText(touch.Position));
+    }
+}
 
 // A screen grab draws one whole frame without the fade, so that it pictures the plain view.
 void DrawFrameForCapture() {
@@ -47,10 +88,12 @@ void GameLifecycle::MarkStarted() {
 }
 
 void GameLifecycle::Tick(float milliseconds) {
+    ++ticksRun;
     if (!application || paused) return;
     const float seconds = milliseconds / 1000.0f;
     TimerManager::Update(seconds);
     Application::SharedRootController()->PerformTick(seconds);
+    TraceCandy(ticksRun);
 }
 
 void GameLifecycle::ClearToBlack() {
@@ -106,6 +149,7 @@ void GameLifecycle::ProcessTouches(const TouchList& touches) {
     if (touches.empty()) return;
     ITouchDelegate* receiver = Application::SharedCanvas()->TouchDelegate;
     if (receiver == nullptr) return;
+    TraceTouches(touches);
     receiver->TouchesEndedwithEvent(touches);
     receiver->TouchesBeganwithEvent(touches);
     receiver->TouchesMovedwithEvent(touches);
@@ -121,6 +165,7 @@ void GameLifecycle::Reset() {
     application.reset();
     state = NotStarted;
     paused = false;
+    ticksRun = 0;
     Texture2D::drawFrameForCapture = nullptr;
     TimerManager::Reset();
     ResourceMgr::Shared(std::make_shared<ResourceMgr>());

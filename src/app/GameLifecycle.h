@@ -17,6 +17,12 @@ public:
     static constexpr LogEvent AlreadyInitialized{
         1011, "AlreadyInitialized", LogLevel::Warning,
         "Init requested while the runtime is already running; ignored."};
+    // The trace of a played level (category "Game.Trace", shown with --log-level trace): the position of
+    // every active candy body after each tick and every touch as the game takes it, numbered by the run's
+    // ticks, so that two runs of one scripted level can be compared tick by tick.
+    static constexpr LogEvent CandyStep{1012, "CandyStep", LogLevel::Trace, "Tick {Tick}: candy {Positions}"};
+    static constexpr LogEvent TouchTaken{1013, "TouchTaken", LogLevel::Trace,
+                                         "Tick {Tick}: touch {Pointer} {State} at {Position}"};
 };
 
 class GameLifecycle {
@@ -45,6 +51,9 @@ public:
     static int32_t State() { return state; }
     static void MarkStarted();
     static bool IsPaused() { return paused; }
+    // The ticks the host has asked for since the start, paused ones included (the frames of a stepped
+    // run).
+    static int64_t TicksRun() { return ticksRun; }
 
     // Clears the frame to opaque black.
     static void ClearToBlack();
@@ -57,6 +66,7 @@ private:
     static inline std::unique_ptr<Application> application;
     static inline int32_t state = NotStarted;
     static inline bool paused = false;
+    static inline int64_t ticksRun = 0;
 };
 
 }  // namespace corvx

@@ -17,7 +17,15 @@ constexpr float kPrefetchInterval = 1.0f / 60.0f;  // seconds
 }  // namespace
 
 bool RootController::ScanFinished() const {
-    return boxScanTask && boxScanTask->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!boxScanTask) return false;
+    // A run whose loading takes the same ticks on any machine (a stepped scripted run) takes the scan's
+    // answer on the tick it first asks: what the prefetch loads during the level, and when, would otherwise
+    // follow how busy the machine is.
+    if (const auto& resources = ResourceMgr::Shared(); resources && resources->wholeBatchPerTick) {
+        boxScanTask->wait();
+        return true;
+    }
+    return boxScanTask->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 RootController::ScanResult RootController::ScanResultNow() const {

@@ -179,8 +179,9 @@ public:
     std::function<double()> clockMilliseconds = SteadyMilliseconds;
     double loadStartTime = 0;  // on clockMilliseconds
     // Each tick loads the whole batch, waiting for the pictures still decoding, so that loading takes
-    // the same ticks on any machine (scripted stepped runs). Off: at most StepBudgetMs a tick, and a
-    // tick ends at a picture still decoding in the background.
+    // the same ticks on any machine (scripted stepped runs); work done on other threads for the screens
+    // (the pack's scan for the prefetch, the skin grid) is then taken on the tick it is first asked for.
+    // Off: at most StepBudgetMs a tick, and a tick ends at a picture still decoding in the background.
     bool wholeBatchPerTick = false;
     double longestStepMs = 0;
     int32_t loadedCount = 0;

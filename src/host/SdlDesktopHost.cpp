@@ -196,6 +196,8 @@ bool SdlDesktopHost::Startup() {
         // No video driver at all: with a display named and no driver asked for, that display is the
         // one that could not be opened.
         if (askedDriver.empty() && (!display.empty() || !wayland.empty())) {
+            Log::Write(*HostLog(), SdlDesktopHostLog::DisplayNotOpened, display.empty() ? wayland : display,
+                       std::string("failed: ") + SDL_GetError());
             std::cerr << UnopenedDisplayMessage(display, wayland) << std::endl;
             return false;
         }
@@ -204,6 +206,8 @@ bool SdlDesktopHost::Startup() {
     sdlInitialised_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (const auto missing = MissingDisplay(askedDriver, display, wayland, driver ? driver : "")) {
+        Log::Write(*HostLog(), SdlDesktopHostLog::DisplayNotOpened, display.empty() ? wayland : display,
+                   std::string("fell to the windowless driver '") + (driver ? driver : "") + "'");
         std::cerr << *missing << std::endl;
         return false;
     }

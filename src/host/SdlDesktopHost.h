@@ -60,6 +60,10 @@ public:
         "Recovered on {Renderer} at frame {Frame}: {ReloadedAssets} assets reloaded, {RebuiltTextures} "
         "textures rebuilt, {DroppedCaptures} captures dropped"};
     static constexpr LogEvent Abandoning{13003, "Abandoning", LogLevel::Error, "{Reason}"};
+    // Beside the one line that says no display answered: what SDL itself said (a warning, on standard
+    // output, for whoever looks into why).
+    static constexpr LogEvent DisplayNotOpened{4707, "DisplayNotOpened", LogLevel::Warning,
+                                               "SDL's video start on {Display}: {Reason}"};
     // Warning, not Error: the console copy of an error would be a second line on standard error beside
     // the run's own refusal.
     static constexpr LogEvent ScreenshotFailed{4706, "ScreenshotFailed", LogLevel::Warning,

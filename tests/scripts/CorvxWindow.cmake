@@ -12,7 +12,8 @@
 # teleport), pack 5's first level (gravity turned) and pack 12's first level (the spikes turned by their
 # button), and pack 9's ghost level (a tap hangs a rope from the ghost); and what the level mechanisms
 # look like: the water reaching both edges of a 1600x600 window without seams, the ants walking head
-# first, the monster's feet showing through the freeze overlay and a flying rocket's trail behind it.
+# first, the monster's feet showing through the freeze overlay and a flying rocket's trail behind it; and a
+# stepped level played the same tick by tick alone and beside busy loops.
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
@@ -20,7 +21,7 @@ list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(mode screenshot lose abandon marker autopick sigterm level journey bubbles nopacks mutepeer broken drivers
              skins trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
-             water ants freeze rocket)
+             water ants freeze rocket sameunderload)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -41,3 +42,4 @@ set_tests_properties(CorvxWindow.gunlevel CorvxWindow.splitlevel PROPERTIES TIME
 set_tests_properties(CorvxWindow.pack10 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack11 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.pack9 PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.sameunderload PROPERTIES TIMEOUT 900)

@@ -60,6 +60,8 @@ link to the content, so that its save folder and logs are its own) and checks on
   ants       - level 10_1: every ant on the trail's long straight walks head first (its feelers lead)
   freeze     - level 12_2, time frozen by a tap on the switch: the translucent edge of the freeze overlay
                leaves the monster's feet at the bottom of the window showing
+  sameunderload - level 2_7 with a naive swipe, stepped, alone and beside a busy loop on each processor: the
+               level's first tick, every touch's tick and the candy's path tick by tick are the same
   rocket     - level 6_1, the rope cut so the candy drops onto the rocket: while it flies, its sparks and
                smoke trail behind it and none lie ahead
 """
@@ -1061,6 +1063,40 @@ try:
         r, g, b = frames[300].getpixel((40, 300))
         if not (r > 200 and g > 180 and b < 225):
             fail(f"the freeze overlay covers the level 40 pixels in from the edge: {(r, g, b)}")
+    elif mode == "sameunderload":
+        # Level 2_7 with a naive swipe across its four ropes, stepped, once alone and once beside a busy loop
+        # on every processor the run may use: the level's first tick, the tick of every touch and the
+        # candy's path tick by tick (the game's trace) are the same.
+        cut = "200:" + frac(200, 90) + "," + frac(650, 90)
+        args = ["--renderer", "software", "--level", "maps/2_7.xml", "--sdl-frames", "420", "--sdl-resize",
+                "1:640x360", "--sdl-swipe", cut, "--log-level", "trace"]
+
+        def trace():
+            code, out, err = run(args, timeout=600)
+            if code != 0 or out != "[sdl] presented 420 frames; active controller = game\n":
+                fail(f"exit {code}, standard output '{out}'\n{err}")
+            steps = [line.split("Game.Trace ", 1)[1] for line in err.splitlines() if "Game.Trace Tick " in line]
+            if not any(": touch " in step for step in steps) or not any(": candy " in step for step in steps):
+                fail("the trace holds no touch or no candy step:\n" + err[-3000:])
+            return steps
+
+        alone = trace()
+        loops = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in os.sched_getaffinity(0)]
+        try:
+            loaded = trace()
+        finally:
+            for loop in loops:
+                loop.kill()
+                loop.wait()
+        with open(os.path.join(work, "alone.txt"), "w") as f:
+            f.write("\n".join(alone) + "\n")
+        with open(os.path.join(work, "loaded.txt"), "w") as f:
+            f.write("\n".join(loaded) + "\n")
+        for index, (a, b) in enumerate(zip(alone, loaded)):
+            if a != b:
+                fail(f"step {index} of the trace differs: alone '{a}', loaded '{b}' (both in {work})")
+        if len(alone) != len(loaded):
+            fail(f"the trace alone has {len(alone)} steps, the loaded one {len(loaded)} (both in {work})")
     elif mode == "rocket":
         # Across the rope between its anchor and the candy (level (135,100) to (165,100)); the rocket then
         # flies the candy right, from window x 225. Where a loaded machine's steps leave it at a frame varies:

@@ -3,13 +3,30 @@ scripted run, the way from the main menu to a pack on the strip and the way a ch
 import os
 import random
 import shutil
+import select
 import socket
+import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 
+# The Xvfb servers this run started and has not stopped yet: a failure looks at them first.
+_servers = []
+
+
 def fail(message):
+    """Ends the run as failed. When the run's own display is what failed (its Xvfb has ended or no longer
+    answers a client, or the game says it found no server on it), that is said instead, with Xvfb's own
+    messages: a broken test display is the test machine's failure, not the game's."""
+    for server in list(_servers):
+        trouble = display_trouble(server)
+        if trouble or "Could not open the display" in message:
+            message = (f"the run's own display {server.display} failed, not the game: "
+                       f"{trouble or 'the server answers, yet the game found none there'}\n"
+                       f"Xvfb's messages:\n{xvfb_messages(server)}\nThe game's report: {message}")
+            break
     print("FAILED: " + message)
     sys.exit(1)
 
@@ -22,52 +39,99 @@ def stepped(args):
     return ["--sdl-fixed-step"] + args if "--sdl-frames" in args else args
 
 
-def _answers(number):
-    """Whether an X server listens on display NUMBER's socket (the abstract one clients try first, then the
-    file)."""
-    for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number):
-        probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            probe.connect(address)
-            return True
-        except OSError:
-            pass
-        finally:
-            probe.close()
-    return False
+def _greets(address, timeout):
+    """Whether an X server at the socket ADDRESS accepts a client: the connection set-up of the X protocol
+    (no authorisation, as the game's library sends to a server without an authority file) answered with
+    success. A socket that only accepts (a server still starting, or one that is shutting down) is not
+    enough."""
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    probe.settimeout(timeout)
+    try:
+        probe.connect(address)
+        probe.sendall(struct.pack("<cxHHHHxx", b"l", 11, 0, 0, 0))
+        head = b""
+        while len(head) < 8:
+            chunk = probe.recv(8 - len(head))
+            if not chunk:
+                return False
+            head += chunk
+        return head[0] == 1
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
+def _answers(number, timeout=30):
+    """Whether the X server of display NUMBER greets a client on both its sockets: the abstract one clients
+    try first and the file."""
+    return all(_greets(address, timeout) for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number))
+
+
+def xvfb_messages(server):
+    """What the Xvfb SERVER wrote so far (its standard error)."""
+    try:
+        server.messages.flush()
+        server.messages.seek(0)
+        text = server.messages.read().decode(errors="replace").strip()
+    except (OSError, ValueError):
+        return "(unreadable)"
+    return text or "(nothing)"
+
+
+def display_trouble(server):
+    """Why the display of an Xvfb SERVER started by start_display cannot take a client now, or None."""
+    if server.poll() is not None:
+        return f"Xvfb ended with {server.returncode}"
+    if not _answers(server.number, timeout=10):
+        return "Xvfb runs but does not answer a client on its sockets"
+    return None
 
 
 def start_display():
     """A new Xvfb server (1920x1080, 24 bits); the server and ":N". N is drawn at random from a wide range
     rather than the lowest free number: a number another run has just given up can still be in the middle of
-    its server's shutdown, which removes the socket files a new server on that number has made. A number in
-    use, a server that never reports ready or one that does not answer on its socket is tried again on
-    another number. The server never resets: by default it starts over when its last client leaves, and a
-    run started in that moment (the next start after a crash, say) finds no display."""
+    its server's shutdown, which removes the socket files a new server on that number has made. The server
+    counts as started once it has said it is ready and greets a client on both its sockets with the X
+    protocol's set-up; a number in use, or a server that ends or never gets there, is tried again on another
+    number. The server never resets: by default it starts over when its last client leaves (the check's own
+    connection is one), and a run started in that moment finds no display. Its messages are kept for a
+    failure to show (xvfb_messages)."""
     draw = random.Random(os.getpid() ^ time.time_ns())
+    tried = []
     for _ in range(20):
         number = draw.randrange(1000, 30000)
         read, write = os.pipe()
+        messages = tempfile.TemporaryFile()
         server = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0", "1920x1080x24",
                                    "-nolisten", "tcp", "-noreset"],
-                                  pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  pass_fds=[write], stdout=subprocess.DEVNULL, stderr=messages)
+        server.messages, server.number, server.display = messages, number, ":%d" % number
         os.close(write)
         told = b""
-        deadline = time.time() + 20
+        # However slow a loaded machine: the server says it is ready or ends (which closes the pipe).
+        deadline = time.time() + 120
         while not told.endswith(b"\n") and time.time() < deadline:
+            if not select.select([read], [], [], 1)[0]:
+                continue
             chunk = os.read(read, 16)
             if not chunk:
                 break
             told += chunk
         os.close(read)
         if told.strip() == str(number).encode() and server.poll() is None and _answers(number):
-            return server, ":%d" % number
+            _servers.append(server)
+            return server, server.display
+        tried.append(f":{number}: {display_trouble(server) or 'not ready in time'}: {xvfb_messages(server)}")
         stop_display(server)
-    fail("Xvfb did not start on any of 20 display numbers")
+    print("FAILED: Xvfb did not start on any of 20 display numbers:\n" + "\n".join(tried))
+    sys.exit(1)
 
 
 def stop_display(server):
     """Ends an Xvfb server and waits until it is gone, so that its shutdown is over before the run ends."""
+    if server in _servers:
+        _servers.remove(server)
     if server.poll() is None:
         server.terminate()
         try:
@@ -75,6 +139,7 @@ def stop_display(server):
         except subprocess.TimeoutExpired:
             server.kill()
             server.wait()
+    server.messages.close()
 
 
 def private_folder(corvx, content, work, left_out=()):
