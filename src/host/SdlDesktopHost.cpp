@@ -690,6 +690,10 @@ void SdlDesktopHost::ReportBoot() {
 
 void SdlDesktopHost::OnFocusChanged(bool focused) {
     Log::Write(*HostLog(), SdlDesktopHostLog::FocusChanged, focused);
+    // A stepped run plays one tick a frame whatever the window system does: its focus changes reach SDL
+    // a wall-clock moment after the window system sends them, and a pause would skip as many ticks as
+    // frames were drawn meanwhile.
+    if (loop_.Stepped()) return;
     if (focused) {
         GameLifecycle::ResumeRuntime();
     } else {

@@ -43,11 +43,18 @@ def _greets(address, timeout):
     """Whether an X server at the socket ADDRESS accepts a client: the connection set-up of the X protocol
     (no authorisation, as the game's library sends to a server without an authority file) answered with
     success. A socket that only accepts (a server still starting, or one that is shutting down) is not
-    enough."""
+    enough. None when nothing listens there."""
     probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     probe.settimeout(timeout)
     try:
         probe.connect(address)
+    except (FileNotFoundError, ConnectionRefusedError):
+        probe.close()
+        return None
+    except OSError:
+        probe.close()
+        return False
+    try:
         probe.sendall(struct.pack("<cxHHHHxx", b"l", 11, 0, 0, 0))
         head = b""
         while len(head) < 8:
@@ -63,9 +70,12 @@ def _greets(address, timeout):
 
 
 def _answers(number, timeout=30):
-    """Whether the X server of display NUMBER greets a client on both its sockets: the abstract one clients
-    try first and the file."""
-    return all(_greets(address, timeout) for address in ("\0/tmp/.X11-unix/X%d" % number, "/tmp/.X11-unix/X%d" % number))
+    """Whether the X server of display NUMBER greets a client where the game's X library looks for it: the
+    abstract socket first, the file only when nothing listens on the abstract one."""
+    greeted = _greets("\0/tmp/.X11-unix/X%d" % number, timeout)
+    if greeted is None:
+        greeted = _greets("/tmp/.X11-unix/X%d" % number, timeout)
+    return bool(greeted)
 
 
 def xvfb_messages(server):
@@ -84,7 +94,7 @@ def display_trouble(server):
     if server.poll() is not None:
         return f"Xvfb ended with {server.returncode}"
     if not _answers(server.number, timeout=10):
-        return "Xvfb runs but does not answer a client on its sockets"
+        return "Xvfb runs but does not greet a client on its socket"
     return None
 
 
@@ -92,9 +102,9 @@ def start_display():
     """A new Xvfb server (1920x1080, 24 bits); the server and ":N". N is drawn at random from a wide range
     rather than the lowest free number: a number another run has just given up can still be in the middle of
     its server's shutdown, which removes the socket files a new server on that number has made. The server
-    counts as started once it has said it is ready and greets a client on both its sockets with the X
-    protocol's set-up; a number in use, or a server that ends or never gets there, is tried again on another
-    number. The server never resets: by default it starts over when its last client leaves (the check's own
+    counts as started once it has said it is ready and greets a client with the X protocol's set-up where
+    the game looks for it; a number in use, or a server that ends or never gets there, is tried again on
+    another number. The server never resets: by default it starts over when its last client leaves (the check's own
     connection is one), and a run started in that moment finds no display. Its messages are kept for a
     failure to show (xvfb_messages)."""
     draw = random.Random(os.getpid() ^ time.time_ns())
