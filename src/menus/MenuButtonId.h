@@ -112,7 +112,7 @@ public:
     // The about view's two links: the game's own page first, then the movie library's licence page.
     static constexpr std::string_view AboutFirstHost = GameHost;
     static constexpr std::string_view AboutSecondHost = "ffmpeg.org";
-    static constexpr std::string_view MakerPage = "https://corvanta.example.org/brennix";
+    static constexpr std::string_view MakerPage = "https://corvanta.example.org/team";
     static constexpr std::string_view GamePage = "https://corvanta.example.org/game";
 
     static bool IsAllowed(std::string_view url, std::string_view expectedHost);

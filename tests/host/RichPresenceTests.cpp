@@ -46,8 +46,8 @@ RichPresenceSources Texts(bool* enabled = nullptr) {
     sources.TotalStars = [] { return 42; };
     sources.English = [](const std::string& key) {
         static const std::map<std::string, std::string> table = {
-            {"BOX1_LABEL", "Cardboard Box"},
-            {"BOX2_LABEL", "Fabric Box"},
+            {"BOX1_LABEL", "Sweet Start"},
+            {"BOX2_LABEL", "Swing Street"},
             {"LEVEL", "Level"},
             {"LEVEL_TRICKY", "Quote \" back\\slash \u00e9\",\"cmd\":\"DISPATCH"}};
         auto it = table.find(key);
@@ -123,10 +123,10 @@ TEST(RichPresence, HandshakeActivitiesAndCloseCrossTheSocketAsFrames) {
     EXPECT_TRUE(IsAscii(frames[2].Payload));
 
     const nlohmann::json level = Parse(frames[3]);
-    EXPECT_EQ(level["args"]["activity"]["details"], "Fabric Box: Level 2-3");
+    EXPECT_EQ(level["args"]["activity"]["details"], "Swing Street: Level 2-3");
     EXPECT_EQ(level["args"]["activity"]["state"], "\u2B50 2/3 | \u23F1\uFE0F 01:15 | \U0001F522 2000");
     EXPECT_EQ(level["args"]["activity"]["assets"],
-              nlohmann::json({{"small_image", "pack_2"}, {"small_text", "Fabric Box"}}));
+              nlohmann::json({{"small_image", "pack_2"}, {"small_text", "Swing Street"}}));
     EXPECT_EQ(level["nonce"], "3");
 
     const nlohmann::json clear = Parse(frames[4]);
@@ -149,7 +149,7 @@ TEST(RichPresence, LevelTitlesTravelAsEscapedJsonText) {
     const nlohmann::json payload = Parse(frame);
     EXPECT_EQ(payload["cmd"], "SET_ACTIVITY");
     EXPECT_EQ(payload["args"]["activity"]["details"],
-              "Cardboard Box: Quote \" back\\slash \u00e9\",\"cmd\":\"DISPATCH");
+              "Sweet Start: Quote \" back\\slash \u00e9\",\"cmd\":\"DISPATCH");
     EXPECT_EQ(payload["args"]["activity"]["state"], "\u2B50 0/3");
 }
 

@@ -131,7 +131,8 @@ def loaderbar_full():
     return [Quad(jar, 200, 200, full=True, label="full")]
 
 
-# The splash's parts; the hand-written brenn_splash.xml names these quads. Sizes are 1.56 x stage size.
+# The splash's parts (the Corvanta team's badge and name); the hand-written brenn_splash.xml names these
+# quads. Sizes are 1.56 x stage size.
 SPLASH_PARTS = ["stage", "badge", "wordmark", "bubble", "tagline"]
 
 
@@ -145,12 +146,13 @@ def splash_part(c, part="stage"):
         c.poly([(312, 120), (200, 300), (424, 300)], fill=WHITE)
         c.circle(270, 330, 40, fill=(150, 220, 255))
     elif part == "wordmark":
-        c.text(c.w / 2, c.h / 2, "BRENNIX", 230, fill=(30, 100, 170), stroke=10, stroke_fill=WHITE)
+        c.text(c.w / 2, c.h / 2, "CORVANTA", 230, fill=(30, 100, 170), stroke=10, stroke_fill=WHITE,
+               max_width=c.w - 40)
     elif part == "bubble":
         c.circle(62, 62, 56, fill=(170, 220, 255, 90), outline=(40, 150, 220), width=6)
         c.circle(44, 42, 12, fill=WHITE + (220,))
     elif part == "tagline":
-        c.text(c.w / 2, c.h / 2, "GAMES", 110, fill=(250, 160, 30), stroke=6, stroke_fill=WHITE)
+        c.text(c.w / 2, c.h / 2, "TEAM", 110, fill=(250, 160, 30), stroke=6, stroke_fill=WHITE)
 
 
 @atlas("brennix_logo_anim")

@@ -63,16 +63,9 @@ TutorialBodies SceneTutorials::ActiveBodies() const {
 
 std::vector<TutorialRocketState> SceneTutorials::Rockets() const {
     std::vector<TutorialRocketState> rockets;
-    for (const auto& rocket : context.InRole<ITutorialRocket>()) {
-        TutorialRocketState entry{rocket->TutorialRocketId(), nullptr, rocket->TutorialRocketState()};
-        for (const auto& body : context.ActiveCandyBodies()) {
-            if (body->Owner && entry.RocketId &&
-                body->Owner->Lifecycle.Attachments.Rocket.get() == entry.RocketId) {
-                entry.Body = body.get();
-                break;
-            }
-        }
-        rockets.push_back(entry);
+    for (const auto& keeper : context.InRole<ITutorialRocketKeeper>()) {
+        const auto own = keeper->TutorialRockets(context);
+        rockets.insert(rockets.end(), own.begin(), own.end());
     }
     return rockets;
 }

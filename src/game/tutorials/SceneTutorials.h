@@ -21,13 +21,14 @@ namespace corvx {
 
 class MechanismContext;
 
-// A rocket that the tutorials watch for its ignition; a rocket mechanism takes this role.
-class ITutorialRocket {
+// Rocket keeper as the tutorials see it: the mechanism of the level's rockets, whose ignitions the
+// tutorials watch. The rockets' family takes this role.
+class ITutorialRocketKeeper {
 public:
-    virtual ~ITutorialRocket() = default;
-    virtual const ICandyRocket* TutorialRocketId() const = 0;
-    // 2 while ignited.
-    virtual int32_t TutorialRocketState() const = 0;
+    virtual ~ITutorialRocketKeeper() = default;
+    // One entry per rocket of the keeper, in the order the level lists them: the rocket, the active candy
+    // body whose candy carries it (none while it is free) and its state code (2 while ignited).
+    virtual std::vector<TutorialRocketState> TutorialRockets(MechanismContext& context) const = 0;
 };
 
 class SceneTutorials : public ILevelMechanism, public ITutorialEventSink, public ITutorialWorld {

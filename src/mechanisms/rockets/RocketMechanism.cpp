@@ -410,6 +410,23 @@ void RocketMechanism::ShowRocketAfterTransport(ICandyRocket& rocket, float degre
     own->UpdateRotation();
 }
 
+std::vector<TutorialRocketState> RocketMechanism::TutorialRockets(MechanismContext& context) const {
+    std::vector<TutorialRocketState> entries;
+    entries.reserve(rockets.size());
+    const auto bodies = context.ActiveCandyBodies();
+    for (const auto& rocket : rockets) {
+        TutorialRocketState entry{rocket.get(), nullptr, rocket->state};
+        for (const auto& body : bodies) {
+            if (body->Owner && body->Owner->Lifecycle.Attachments.Rocket.get() == entry.RocketId) {
+                entry.Body = body.get();
+                break;
+            }
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 void RocketMechanism::StopLoopingSounds(MechanismContext& context) {
     for (const auto& rocket : rockets) {
         if (!rocket->flySound) continue;

@@ -1,6 +1,7 @@
 // The level's rockets in the scene step: waiting rockets catch candies, bound ones reel in and fly, a
 // taut rope turns a flying rocket across it, the flying rockets' candies are braked, and the player turns
-// rotatable rockets by touch. The scene reaches a candy's rocket through the rocket-owner role.
+// rotatable rockets by touch. The scene reaches a candy's rocket through the rocket-owner role, and the
+// level's tutorials watch the rockets' ignitions through the tutorial rocket keeper role.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "game/LevelMechanism.h"
 #include "game/MechanismRoles.h"
+#include "game/tutorials/SceneTutorials.h"
 
 namespace corvx {
 
@@ -21,7 +23,8 @@ class RocketMechanism : public ILevelMechanism,
                         public ICandyHolder,
                         public ITapTarget,
                         public IRocketOwner,
-                        public ILoopingSoundOwner {
+                        public ILoopingSoundOwner,
+                        public ITutorialRocketKeeper {
 public:
     explicit RocketMechanism(std::shared_ptr<Texture2D> texture) : texture(std::move(texture)) {}
 
@@ -50,6 +53,7 @@ public:
     void ShowRocketAfterTransport(ICandyRocket& rocket, float degrees,
                                   const ConstrainedPoint& candyPoint) override;
     bool DouseRocket(ICandyRocket& rocket) override;
+    std::vector<TutorialRocketState> TutorialRockets(MechanismContext& context) const override;
 
     // The candy's rocket is spent (every rocket owner, MechanismRoles.h) and lets go of it; the candy
     // falls again unless something else holds it.
