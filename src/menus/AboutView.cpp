@@ -80,8 +80,10 @@ void AboutView::BuildAboutContainer(float scale, const std::weak_ptr<IButtonDele
     add(spacer);
     add(MakeImage("CorvantaLogo", -1));
     add(text(ResolveVersionPlaceholder(Localized("ABOUT_FANWORK_MAIN"))));
-    add(CreateCenteredLinkButton(Localized("ABOUT_FANWORK_PROJECT_WEBSITE"), MenuButtonId::AboutProjectLink,
-                                 ColumnWidth, scale, delegate));
+    // The game's own page, when a locale names one (the shipped ones do not: the game has no page of its own
+    // to send a player to, and an address that leads nowhere is worse than none).
+    if (const std::string page = Localized("ABOUT_FANWORK_PROJECT_WEBSITE"); !page.empty())
+        add(CreateCenteredLinkButton(page, MenuButtonId::AboutProjectLink, ColumnWidth, scale, delegate));
     add(text(Localized("ABOUT_FANWORK_PROJECT_NOTE")));
     add(CreateCenteredLinkButton(Localized("ABOUT_FANWORK_QVRH_WEBSITE"), MenuButtonId::AboutQvrhLink,
                                  ColumnWidth, scale, delegate));

@@ -420,8 +420,6 @@ void MenuController::MoveStripTo(int32_t point, float speed) {
 void MenuController::ScrollableContainerreachedScrollPoint(int32_t index) {
     stripPack = index;
     selectedPack = index;
-    forwardSteps = 0;
-    backwardSteps = 0;
     arrowScroll = false;
     if (index != PackConfig::PackCount()) PrepareCoverFor(index);
     const auto view = PackView();

@@ -99,8 +99,6 @@ public:
     int32_t selectedPack = 0;
     int32_t selectedLevel = 0;
     int32_t stripPack = 0;  // the pack the strip rests on or glides to
-    int32_t forwardSteps = 0;
-    int32_t backwardSteps = 0;
     bool unlockCheckPending = false;
     bool movieBeforeLevel = false;
     bool arrowScroll = false;

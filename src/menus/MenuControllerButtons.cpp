@@ -199,13 +199,10 @@ void MenuController::OpenFixedLink(int32_t id) {
     }
 }
 
-// Presses add up before the strip settles, so that two quick presses move it two packs on.
+// A press moves one box on from where the strip rests or is heading (stripPack follows every new target),
+// at any pace: two quick presses move it two boxes on, as two slow ones do.
 void MenuController::StepStrip(bool forward) {
-    if (forward)
-        ++forwardSteps;
-    else
-        ++backwardSteps;
-    const int32_t target = FixScrollPoint(stripPack + forwardSteps - backwardSteps);
+    const int32_t target = FixScrollPoint(stripPack + (forward ? 1 : -1));
     arrowScroll = true;
     MoveStripTo(target, 0.8f);
 }

@@ -105,10 +105,13 @@ void Text::FormatText() {
     std::size_t nextLineStart = 0;
     float lineWidth = 0;  // up to the last break
     float wordWidth = 0;  // since the last break
+    // Where each line lies in s.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     auto emit = [&](std::size_t from, std::size_t to) {
         std::u32string line = s.substr(from, to > from ? to - from : 0);
         const float measured = font->StringWidth(line);
         formattedStrings.emplace_back(std::move(line), measured);
+        spans.emplace_back(from, std::max(from, to));
     };
 
     for (std::size_t i = 0; i < n; ++i) {
@@ -170,6 +173,40 @@ void Text::FormatText() {
     // Whatever follows the last emitted line is a line of its own, even when it measures nothing (a
     // text ending in '*', or characters the font lacks); a text ending in a newline has no empty last line.
     if (lineStart < n) emit(lineStart, n);
+    if (keepLastWordCompany) KeepLastWordCompany(s, spans, limit);
+}
+
+void Text::KeepLastWordCompany(const std::u32string& s,
+                               const std::vector<std::pair<std::size_t, std::size_t>>& spans, float limit) {
+    const std::size_t lines = formattedStrings.size();
+    if (lines < 2 || spans.size() != lines) return;
+    const auto isWordBreak = [](char32_t c) { return c == U' ' || c == U'*'; };
+    const auto [lastFrom, lastTo] = spans[lines - 1];
+    const auto [previousFrom, previousTo] = spans[lines - 2];
+    // A paragraph's own end (a newline between the two lines) is left as written.
+    for (std::size_t i = previousTo; i < lastFrom; ++i)
+        if (s[i] == U'\n') return;
+    std::size_t first = lastFrom;
+    while (first < lastTo && isWordBreak(s[first])) ++first;
+    for (std::size_t i = first; i < lastTo; ++i)
+        if (isWordBreak(s[i])) return;  // more than one word already
+    // The last break of the line before, with a glyph ahead of it on that line.
+    std::size_t cut = previousTo;
+    while (cut > previousFrom && isWordBreak(s[cut - 1])) --cut;
+    while (cut > previousFrom && !isWordBreak(s[cut - 1])) --cut;
+    if (cut <= previousFrom) return;
+    std::size_t keepTo = cut - 1;
+    while (keepTo > previousFrom && isWordBreak(s[keepTo - 1])) --keepTo;
+    if (keepTo <= previousFrom) return;
+    std::size_t moveFrom = cut;
+    while (moveFrom < lastTo && s[moveFrom] == U' ') ++moveFrom;
+    std::u32string moved = s.substr(moveFrom, lastTo - moveFrom);
+    const float movedWidth = font->StringWidth(moved);
+    if (movedWidth > limit) return;
+    std::u32string kept = s.substr(previousFrom, keepTo - previousFrom);
+    const float keptWidth = font->StringWidth(kept);
+    formattedStrings[lines - 2] = FormattedString(std::move(kept), keptWidth);
+    formattedStrings[lines - 1] = FormattedString(std::move(moved), movedWidth);
 }
 
 void Text::ReleaseDrawers() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ValueTypes.h"
@@ -37,6 +38,9 @@ public:
     float lineSpacing = 1;       // multiplies the line pitch
     float maxHeight = -1;        // -1: no limit
     bool wrapLongWords = false;  // a word wider than the box is broken inside
+    // A wrapped text's last line never holds one word alone: the word before it goes down with it when
+    // both fit the box (a word: what lies between two breaks, a space or a silent '*').
+    bool keepLastWordCompany = false;
     bool pingPongEnabled = false;
     float pingPongClipWidth = -1;  // 0 or less: derived, see EffectivePingPongClipWidth
     float pingPongMargin = 60;     // on each side inside the parent
@@ -80,6 +84,10 @@ protected:
 
 private:
     float FontLineHeight();
+    // Moves the last word of the line before down to a last line that holds one word alone, when the two
+    // fit `limit` together; `spans` are the lines' places in `s`.
+    void KeepLastWordCompany(const std::u32string& s,
+                             const std::vector<std::pair<std::size_t, std::size_t>>& spans, float limit);
     void ReleaseDrawers();
     // Places glyph quad `quad` at (px, py) as the next glyph, opening a new batch every MaxQuadsPerDraw
     // glyphs.

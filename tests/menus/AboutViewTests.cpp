@@ -50,14 +50,14 @@ protected:
 TEST_F(AboutTest, TheColumnHoldsTheLogosTextsAndLinksInOrderWithTheVersionResolved) {
     const auto column = std::dynamic_pointer_cast<VBox>(Scroll().container);
     ASSERT_NE(column, nullptr);
-    ASSERT_EQ(column->ChildsCount(), 13);
+    // The shipped locales name no page of the game's own: its link is left out, the licence page's stays.
+    ASSERT_EQ(column->ChildsCount(), 12);
     EXPECT_NE(std::dynamic_pointer_cast<Image>(column->GetChild(1)), nullptr);  // the game's logo
     const auto main = std::dynamic_pointer_cast<Text>(column->GetChild(2));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->text.find("%versionNo%"), std::string::npos);
     EXPECT_NE(main->text.find(AppVersion::Abbreviate(AppVersion::Current())), std::string::npos);
-    for (const auto& [child, id] :
-         std::map<int, int32_t>{{3, MenuButtonId::AboutProjectLink}, {5, MenuButtonId::AboutQvrhLink}}) {
+    for (const auto& [child, id] : std::map<int, int32_t>{{4, MenuButtonId::AboutQvrhLink}}) {
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(child));
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->buttonId, id);

@@ -26,6 +26,7 @@
 #include "platform/IUpdateService.h"
 #include "platform/IVideoPlayer.h"
 #include "platform/PlatformServices.h"
+#include "presentation/MenuTheme.h"
 #include "save/IPreferenceStore.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
@@ -470,7 +471,7 @@ TEST_F(MenuTest, PackViewKeysStepTheStripAndSpaceDuringAnArrowGlideIsSwallowed) 
     EXPECT_EQ(Preferences::GetIntForKey(PreferenceKeys::LastGamePack), 1);
 }
 
-TEST_F(MenuTest, ArrowsAccumulateButTheTargetStaysOnTheStrip) {
+TEST_F(MenuTest, ArrowsKeepTheTargetOnTheStrip) {
     const auto host = std::make_shared<RecordingHostApp>();
     PlatformServices::HostApp = host;
     Open(MenuController::PackSelectionView);
@@ -478,8 +479,50 @@ TEST_F(MenuTest, ArrowsAccumulateButTheTargetStaysOnTheStrip) {
     EXPECT_EQ(PackViewOf(*menu)->packStrip->targetScrollPoint, 2);  // two packs and the coming-soon box
     host->keys = {KeyCode::Left};
     menu->Update(0.016f);
-    EXPECT_EQ(menu->backwardSteps, 1);
+    EXPECT_EQ(PackViewOf(*menu)->packStrip->targetScrollPoint, 1);
 }
+
+// Arrow presses at a pace, in either look: each press moves the strip one box on from where it rests or
+// is heading, whether the glide before it has ended or not.
+struct ArrowPace {
+    bool vantrel;
+    float secondsApart;
+};
+
+class StripArrows : public MenuFixture, public ::testing::WithParamInterface<ArrowPace> {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        if (GetParam().vantrel) MenuTheme::Value = MenuTheme::Vantrel;
+        StartWith({{0, 6, 0}, {0, 6, 0}, {0, 6, 0}, {0, 6, 0}, {0, 6, 0}, {0, 6, 0}, {0, 0, 0}});
+    }
+    int32_t Target() const { return PackViewOf(*menu)->packStrip->targetScrollPoint; }
+};
+
+TEST_P(StripArrows, EachPressMovesOneBoxFromWhereTheStripStandsOrIsHeading) {
+    Open(MenuController::PackSelectionView);
+    ASSERT_EQ(menu->stripPack, 0);
+    for (int32_t press = 1; press <= 4; ++press) {
+        menu->OnButtonPressed(MenuButtonId::PackNext);
+        EXPECT_EQ(Target(), press) << "press " << press;
+        Run(GetParam().secondsApart);
+    }
+    menu->OnButtonPressed(MenuButtonId::PackPrevious);
+    EXPECT_EQ(Target(), 3);
+    Run(6);
+    EXPECT_EQ(menu->stripPack, 3);
+    EXPECT_EQ(menu->selectedPack, 3);
+    EXPECT_FALSE(menu->arrowScroll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, StripArrows,
+                         ::testing::Values(ArrowPace{false, 0.1f}, ArrowPace{false, 1.3f},
+                                           ArrowPace{false, 3.3f}, ArrowPace{true, 0.1f},
+                                           ArrowPace{true, 1.3f}, ArrowPace{true, 3.3f}),
+                         [](const ::testing::TestParamInfo<ArrowPace>& info) {
+                             return std::string(info.param.vantrel ? "Vantrel" : "Classic") + "Every" +
+                                    std::to_string(static_cast<int>(info.param.secondsApart * 10)) + "Tenths";
+                         });
 
 TEST_F(MenuTest, ALockedSelectedPackStoresTheChoiceButOpensNothing) {
     Preferences::SetUnlockedForPackLevel(1, UNLOCKEDSTATE::LOCKED, 1, 0);
@@ -588,16 +631,15 @@ TEST_F(MenuTest, LinksOpenThroughTheSystemOnlyWithAHostAndOnlyOnTheExpectedHost)
     EXPECT_TRUE(opened->empty());  // no host application: nothing opens
 
     PlatformServices::HostApp = std::make_shared<RecordingHostApp>();
-    menu->OnButtonPressed(MenuButtonId::AboutProjectLink);
+    menu->OnButtonPressed(MenuButtonId::AboutProjectLink);  // the locales name no page: nothing to open
     menu->OnButtonPressed(MenuButtonId::AboutQvrhLink);
     menu->OnButtonPressed(MenuButtonId::MakerPageLink);
     EXPECT_EQ(*opened,
-              (std::vector<std::string>{std::string(MenuLinks::GamePage), "https://ffmpeg.org/legal.html",
-                                        std::string(MenuLinks::MakerPage)}));
+              (std::vector<std::string>{"https://ffmpeg.org/legal.html", std::string(MenuLinks::MakerPage)}));
     ScopedLogCapture log;
     menu->updatePage = "https://evil.test/release";
     menu->OnButtonPressed(MenuButtonId::UpdateDownload);
-    EXPECT_EQ(opened->size(), 3u);
+    EXPECT_EQ(opened->size(), 2u);
     EXPECT_TRUE(
         log->Contains("Button 33 did not open 'https://evil.test/release': not an https link on github.com.",
                       "LinkRefused"));
@@ -618,7 +660,7 @@ TEST_F(MenuTest, TheAboutViewNamesTheVersionAndShowsItsLinksWhole) {
     EXPECT_NE(title->text.find(AppVersion::Abbreviate(AppVersion::Current())), std::string::npos);
     EXPECT_LE(title->width, 1300);
     // Each link is the whole address, in one text no wider than the column.
-    for (const int id : {3, 5}) {
+    for (const int id : {4}) {  // the licence page; the locales name no page of the game's own
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(id));
         ASSERT_NE(link, nullptr);
         const auto text = std::dynamic_pointer_cast<Text>(link->GetChild(0));
@@ -708,8 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
                           MenuController::ResetView,
                           {MenuButtonId::ResetYes, MenuButtonId::ResetNo, MenuButtonId::AboutOrResetBack}},
                       ViewButtonsCase{MenuController::AboutView,
-                                      {MenuButtonId::AboutProjectLink, MenuButtonId::AboutQvrhLink,
-                                       MenuButtonId::AboutOrResetBack}},
+                                      {MenuButtonId::AboutQvrhLink, MenuButtonId::AboutOrResetBack}},
                       // The four tabs, the way back and the candy tab's grid, shown first.
                       ViewButtonsCase{MenuController::CandySelectionView, [] {
                                           std::set<int> ids{MenuButtonId::CandyTab, MenuButtonId::RopeTab,

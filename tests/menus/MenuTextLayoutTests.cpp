@@ -131,9 +131,11 @@ TEST_P(MenuTextLayout, TheAboutLinksBreakOnlyAfterASlashOrADot) {
     ASSERT_NE(menu->About(), nullptr);
     const auto column = menu->About()->Container()->container;
     ASSERT_NE(column, nullptr);
-    for (const int id : {3, 5}) {
+    int links = 0;
+    for (int id = 0; id < column->ChildsCount(); ++id) {
         const auto link = std::dynamic_pointer_cast<Button>(column->GetChild(id));
-        ASSERT_NE(link, nullptr);
+        if (!link) continue;
+        ++links;
         const auto text = std::dynamic_pointer_cast<Text>(link->GetChild(0));
         ASSERT_NE(text, nullptr);
         ASSERT_FALSE(text->formattedStrings.empty());
@@ -143,6 +145,7 @@ TEST_P(MenuTextLayout, TheAboutLinksBreakOnlyAfterASlashOrADot) {
             EXPECT_TRUE(line.back() == U'/' || line.back() == U'.') << text->text << " line " << k;
         }
     }
+    EXPECT_GE(links, 1);
 }
 
 TEST_P(MenuTextLayout, TheResetQuestionStandsOnItsPanelInEvenLinesAboveTheButtons) {

@@ -81,6 +81,30 @@ TEST(TextLayoutTest, WrapsAParagraphIntoLinesThatFitTheWidth) {
     }
 }
 
+// With keepLastWordCompany (the tutorial texts) a wrapped text never ends on one word alone.
+TEST(TextLayoutTest, ALoneLastWordTakesTheWordBeforeItWhenBothFit) {
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::u32string> lines;
+    } cases[] = {
+        {"lone word joined", "aaa bbb ccc", 42, {U"aaa", U"bbb ccc"}},
+        {"two words already", "aa bb cc dd", 30, {U"aa bb", U"cc dd"}},
+        {"the pair would not fit", "aaa bbbbb ccccc", 54, {U"aaa bbbbb", U"ccccc"}},
+        {"a paragraph's end kept", "aaa bbb\nccc", 100, {U"aaa bbb", U"ccc"}},
+        {"a silent break is a word's end", "aa*bb*cc", 30, {U"aa", U"bb*cc"}},
+        {"one line", "aaa bbb", 100, {U"aaa bbb"}},
+        {"a single word line before", "aaaaa bbbbb", 30, {U"aaaaa", U"bbbbb"}},
+    };
+    for (const Case& c : cases) {
+        auto text = MakeText(MakeHeadlessFont());
+        text->keepLastWordCompany = true;
+        text->SetStringandWidth(c.text, c.width);
+        EXPECT_EQ(Lines(*text), c.lines) << c.name;
+    }
+}
+
 TEST(TextLayoutTest, LinesKeepTheirMeasuredWidthAndScaleWidensTheLimit) {
     auto text = MakeText(MakeHeadlessFont());
     text->scale = 0.5f;

@@ -90,7 +90,7 @@ def copy_hand_written(source_root: str, out: str) -> None:
     for lang in names.LANGUAGES:
         path = os.path.join(out, "locales", lang + ".json")
         if os.path.exists(path):
-            linebreak.break_locale_file(path, lang in linebreak.LANGUAGES_WITHOUT_SPACES)
+            linebreak.break_locale_file(path, lang)
 
 
 # The licence texts shipped beside the fonts (Bitstream Vera terms for DejaVu, Apache 2.0 for Droid Sans

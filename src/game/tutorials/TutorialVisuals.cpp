@@ -18,6 +18,7 @@ std::shared_ptr<TutorialText> TutorialText::Create(const pugi::xml_node& element
     text->x = x;
     text->y = y;
     text->align = Text::ALIGN_CENTER;
+    text->keepLastWordCompany = true;
     const std::string key = element.attribute("text").as_string();
     std::string shown = key.empty() ? std::string() : LocalizationManager::GetString(key, languageCode);
     if (shown.size() > GameSceneLimits::MaxTutorialTextBytes) {

@@ -11,6 +11,9 @@ menus, checked by pixel probes on screenshots. MODE:
   vantrel - 1280x720, the vantrel look from Play to a won level: the level sheet with its star counter, the
             loading sheet with its candy machine, the level once the sheet has gone up, and the results box
             on the sheet that came back down after the win
+  paces - 1280x720, the vantrel look: Right pressed twice a quarter second apart, three times 1.3 s apart, then
+          twice 3.3 s apart; each press moves the strip one box on from where it stands or is heading, so
+          it rests on box 7 at the end (a press that counted the presses before it would run far past)
 Screenshots of every step stay in WORK.
 """
 import json
@@ -225,6 +228,19 @@ try:
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_0_0") != 3:
             fail(f"the win was not stored as three stars: {slot}")
+    elif mode == "paces":
+        # Each pace starts once the strip rests; a shot after each pace is kept to look at.
+        start, args, box = 1050, ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP, 0
+        for apart, presses in ((15, 2), (78, 3), (198, 2)):
+            for press in range(presses):
+                args += ["--sdl-key", f"{start + press * apart}:Right"]
+            box += presses
+            start += (presses - 1) * apart + 240
+            args += shot(start - 10, f"{box}-after-{apart}-frames-apart.png")
+        run(args, start)
+        prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
+        if prefs.get("PREFS_LAST_BOX") != box:
+            fail(f"after {box} presses from box 0 the strip rests on box {prefs.get('PREFS_LAST_BOX')}, not {box}")
     else:
         fail("unknown mode " + mode)
 finally:
