@@ -317,9 +317,10 @@ def menu_backdrop(c, theme="day"):
             _pine(c, x, base, h * 1.2, WHITE)
         else:
             _bare_tree(c, x, base, h, (26, 16, 32))
-    for k in range(14):  # floating sweets in the sky
-        x, y = 150 + k * 180, 160 + (k * 137) % 420
-        c.circle(x, y, 16 + (k % 3) * 6, fill=[RED, GOLD, GREEN, BLUE, PURPLE][k % 5] + (110,))
+    if theme == "day":  # floating sweets in the day's sky (the night skies have their stars)
+        for k in range(14):
+            x, y = 150 + k * 180, 160 + (k * 137) % 420
+            c.circle(x, y, 16 + (k % 3) * 6, fill=[RED, GOLD, GREEN, BLUE, PURPLE][k % 5] + (110,))
 
 
 def menu_foreground(c, theme="day"):
@@ -395,10 +396,8 @@ def halloween_piece(c, kind=0):
         for sx in (-1, 1):
             for k in range(3):
                 c.line([(c.w - 240, 308 + k * 6), (c.w - 240 + sx * 30, 296 + k * 12)], (120, 96, 140), 3)
-    elif kind in (2, 7):
-        c.poly([(c.w - 60, c.h), (c.w - 90, c.h - 380), (c.w - 40, c.h - 380)], fill=(40, 25, 45))
-        for k in range(5):
-            c.line([(c.w - 70, c.h - 300 + k * 40), (c.w - 250 + k * 20, c.h - 420 + k * 50)], (40, 25, 45), 12)
+    elif kind in (2, 7):  # a witch's broom standing on its bristles, well inside the picture's left part
+        witch_broom(c)
     elif kind in (3, 8):
         c.rect(40, 60, 180, 260, fill=(140, 140, 150), radius=60)
         c.text(110, 150, "RIP", 40, fill=(80, 80, 90))
@@ -407,20 +406,56 @@ def halloween_piece(c, kind=0):
             bat(c, 80 + k * 120, 60 + (k % 2) * 50, 40)
     elif kind == 9:
         hat_witch(c)
-    else:  # the garland over the logo: hung low in its picture, so that the screen's top edge never cuts it
-        top = c.h - 70
-        pts = [(10 + k * (c.w - 20) / 12, top + 26 * math.sin(math.pi * k / 12)) for k in range(13)]
-        c.line(pts, (245, 130, 30), 10)
-        for k in range(1, 12, 2):
-            x, y = pts[k]
-            c.line([(x, y), (x, y + 14)], (80, 110, 40), 4)
-            c.circle(x, y + 26, 14, fill=(245, 130, 30), outline=(170, 70, 10), width=3)
+    else:  # the garland on the logo: tied to the witch hat's tip, hung down to a pin in the ribbon
+        (x0, y0), (x1, y1) = GARLAND_ENDS
+        pts = [(x0 + (x1 - x0) * t / 16, y0 + (y1 - y0) * t / 16 + 50 * math.sin(math.pi * t / 16))
+               for t in range(17)]
+        c.line(pts, (40, 24, 20), 9)  # a dark cord with a light twist, so it reads on sky and ribbon alike
+        c.line(pts, (250, 214, 150), 4)
+        for t in (3, 6, 9, 12):  # little pumpkins hanging from it
+            x, y = pts[t]
+            c.line([(x, y), (x, y + 16)], (60, 90, 30), 4)
+            c.ellipse(x, y + 32, 19, 16, fill=(245, 130, 30), outline=(120, 50, 10), width=3)
+            c.line([(x, y + 18), (x, y + 46)], (200, 96, 20), 2)
+        c.circle(x0, y0, 10, fill=(255, 214, 90), outline=(120, 70, 10), width=3)  # the knot at the tip
+        c.circle(x1, y1, 11, fill=(200, 200, 210), outline=(60, 60, 70), width=3)  # the pin's head
+
+
+# The logo wears the hat at (75, -35) and the garland at (77, -110) from its top-left corner; its ribbon's top
+# edge lies 144 units below that corner. So in the garland's picture the hat's tip is at (201, 91) and the
+# ribbon starts 254 units down.
+GARLAND_ENDS = ((201, 91), (404, 272))
+BROOM_RIGHT = 190  # the broom keeps left of this: the backdrop with the logo sets its picture 83 units past the
+#                   screen's right edge, so a broom at the picture's right side would show only its ends
+
+
+def witch_broom(c):
+    """A broom of light wood and straw, leaning a little, its bristles bound with a red cord: light enough to
+    read on the night sky, and whole within the left BROOM_RIGHT units of its picture."""
+    top, foot = (150, 24), (100, c.h - 150)
+    c.line([top, foot], (70, 40, 30), 26)  # a dark edge round the handle, so it reads on the sky
+    c.line([top, foot], (196, 140, 84), 16)
+    c.line([(top[0] - 3, top[1] + 6), (foot[0] - 3, foot[1])], (232, 188, 128), 5)
+    fx, fy = foot
+    fan = [(fx - 26, fy - 6), (fx + 26, fy - 6), (fx + 80, c.h - 12), (fx + 20, c.h - 2), (fx - 40, c.h - 2),
+           (fx - 84, c.h - 14)]
+    c.poly(fan, fill=(226, 184, 92), outline=(90, 60, 30), width=5)
+    for j in range(-3, 4):  # the straws
+        c.line([(fx + j * 6, fy + 10), (fx + j * 22, c.h - 14)], (178, 132, 56), 4)
+    c.rect(fx - 32, fy - 14, fx + 32, fy + 12, fill=(200, 50, 50), outline=(90, 30, 30), width=4, radius=6)
 
 
 def hat_witch(c):
-    c.poly([(20, c.h - 30), (c.w - 20, c.h - 30), (c.w * 0.62, c.h - 60), (c.w * 0.55, 10), (c.w * 0.35, c.h - 60)],
-           fill=(50, 30, 70))
-    c.rect(c.w * 0.33, c.h - 80, c.w * 0.63, c.h - 58, fill=(245, 130, 30))
+    """The witch's hat on the logo: a violet hat with a light rim and an orange band and gold buckle, so it
+    stands out on the dark sky (a hat in the sky's own purple was lost there)."""
+    rim = (226, 200, 246)
+    crown = [(c.w * 0.30, c.h - 62), (c.w * 0.66, c.h - 62), (c.w * 0.60, c.h * 0.4), (c.w * 0.78, 14),
+             (c.w * 0.46, c.h * 0.36)]
+    c.poly(crown, fill=(112, 70, 160), outline=rim, width=7)
+    c.poly([(c.w * 0.50, c.h * 0.38), (c.w * 0.60, c.h * 0.40), (c.w * 0.74, 26)], fill=(140, 96, 190))
+    c.ellipse(c.w / 2, c.h - 44, c.w / 2 - 14, 24, fill=(112, 70, 160), outline=rim, width=7)
+    c.rect(c.w * 0.31, c.h - 96, c.w * 0.65, c.h - 64, fill=(245, 130, 30), outline=(150, 70, 10), width=4)
+    c.rect(c.w * 0.44, c.h - 100, c.w * 0.53, c.h - 60, fill=None, outline=(255, 214, 90), width=6)
 
 
 def bat(c, x, y, s):
@@ -435,7 +470,7 @@ def bat(c, x, y, s):
 @atlas("menu_bgr_halloween_decorations")
 def menu_bgr_halloween_decorations():
     sizes = [(480, 240), (520, 420), (300, 460), (220, 280), (420, 200), (480, 240), (520, 420), (300, 460),
-             (220, 280), (260, 220), (420, 190)]
+             (220, 280), (260, 220), (420, 330)]
     return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
 
 
@@ -665,6 +700,28 @@ def pack_sprite(c, k, cx, cy, size, sprite=None):
         c.place(sub, cx, cy, scale=size * (0.5 if name == "bubble_candy" else 0.42) / max(sub.w, sub.h))
         if name == "bubble_candy":
             pack_sprite(c, k, cx, cy, size, sprite=(atlas_name, quads))
+        return
+    if name == "belt":  # a conveyor belt from the side: its body on two rollers, treads across it, no arrow
+        bw, bh = size * 0.9, size * 0.3
+        c.rect(cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2, fill=(62, 66, 78), radius=bh / 2)
+        for j in range(-4, 5):
+            x = cx + j * bw * 0.085
+            c.line([(x, cy - bh * 0.42), (x, cy + bh * 0.42)], (110, 116, 132), max(3, size * 0.03))
+        for side in (-1, 1):
+            x = cx + side * (bw / 2 - bh / 2)
+            c.circle(x, cy, bh * 0.38, fill=(170, 176, 190), outline=(40, 42, 52), width=max(2, size * 0.02))
+            c.circle(x, cy, bh * 0.1, fill=(40, 42, 52))
+        return
+    if name == "gravity":  # the gravity switch's arrows, both ways about a sweet: the pull turns either way
+        blue, edge = (70, 160, 235), WHITE
+        for side in (-1, 1):
+            tip, base = cy + side * size * 0.47, cy + side * size * 0.2
+            shaft = [(cx - size * 0.07, cy + side * size * 0.12), (cx + size * 0.07, cy + side * size * 0.12),
+                     (cx + size * 0.07, base), (cx + size * 0.18, base), (cx, tip), (cx - size * 0.18, base),
+                     (cx - size * 0.07, base)]
+            c.poly(shaft, fill=blue, outline=edge, width=max(3, size * 0.025))
+        c.circle(cx, cy, size * 0.15, fill=(240, 110, 170), outline=WHITE, width=max(3, size * 0.03))
+        c.circle(cx, cy, size * 0.05, fill=WHITE)
         return
     if name == "water":  # the rising water of a level, waves on it
         r = size * 0.46
@@ -1028,25 +1085,31 @@ def menu_loading_vtl_scroll():
 
 
 # Box covers: the left door of each pack's box (the right door is the same picture turned round) ------------
-# Everything on a door shows again, upside down, on the other door. Each door carries its pack's own scene (a
-# picture of the pack's level background, as a card pinned to the box) and its mechanisms drawn large (the
-# levels' own sprites), in a layout that is the pack's own; the round emblem on the seam, where the results box
-# writes its rows, is the one part all covers share. The flap, which is not turned, holds the pack's number.
+# Everything on a door shows again on the other door turned by 180 degrees, so every shape on a door is drawn
+# as a playing card's: it reads the same either way up. Each door carries its pack's own scene on a card
+# whose upper half shows the level background upright and whose lower half shows it turned (the two meet
+# floor to floor, as a court card's figures meet at the waist), and its mechanisms on round plates, each
+# motif drawn as two pips, one upright and one turned about the plate's middle (a motif with no up, a wheel
+# or a twin arrow, is drawn once). The card, the plates, the printed ground (rings, stripes, dots, waves) and
+# the round emblem on the seam, where the results box writes its rows, all turn into themselves; the emblem
+# is the one part all covers share. The flap, which is not turned, holds the pack's number.
 COVER_EMBLEM_RADIUS = 372  # the results box keeps its texts inside this disc
 
 # What each pack's cover shows: its mechanisms, each as (atlas, quads, what in a level file it stands for). An
 # element is a tag ("bubble") or a tag and a flag set on it ("grab.wheel", "gameDesign.water"); the content
 # check holds every motif to an element the pack's levels have. The first motif is the pack's hero, drawn
-# largest.
+# largest. Nothing here looks like a button of the menus (a round plate with an arrow or a play mark): the
+# conveyor shows its belt, the gravity switch its twin arrows about a candy, time freeze gives way to the
+# electrodes of the same pack.
 COVER_MOTIFS = [
     [("rope", (0, 1), {"grab"}), ("obj_star_idle", (0,), {"star"}), ("obj_gun", (0, 1), {"grab.gun"})],
     [("candies/obj_candy_01_new", (8, 9), {"candyL", "candyR"}), ("flying_candy", (0,), {"candy.isDriven"}),
      ("obj_hook", (2, 3), {"grab"})],
     [("bubble_candy", (1,), {"bubble"}), ("obj_bouncer", (0,), {"bouncer1", "bouncer2"}),
      ("obj_bouncer", (5,), {"bouncer2"})],
-    [("obj_conveyor", (6, 5), {"conveyorBelt", "transporter"}), ("obj_conveyor", (4,), {"conveyorBelt"}),
+    [("belt", (), {"conveyorBelt", "transporter"}), ("obj_conveyor", (4,), {"conveyorBelt"}),
      ("obj_hat", (0,), {"sock"})],
-    [("obj_star_idle", (21,), {"gravitySwitch"}), ("obj_lighter", (1, 2), {"lightBulb", "lightbulb"}),
+    [("gravity", (), {"gravitySwitch"}), ("obj_lighter", (1, 2), {"lightBulb", "lightbulb"}),
      ("obj_star_night", (0,), {"gameDesign.nightLevel"})],
     [("obj_rocket", (10,), {"rocket"}), ("water", (), {"gameDesign.water"}), ("obj_rocket", (1,), {"rocket"}),
      ("bubble_candy", (1,), {"bubble"})],
@@ -1057,20 +1120,27 @@ COVER_MOTIFS = [
     [("obj_robohand", (5,), {"hand"}), ("obj_snail", (8,), {"load"}), ("obj_spider", (12,), {"grab.spider"}),
      ("obj_sticker", (3, 4), {"grab.kickable"})],
     [("obj_bomb", (0,), {"bomb"}), ("obj_axe", (1,), {"axe"}), ("obj_spikes", (0,), {"spike1", "spike2"}),
-     ("obj_pause", (0,), {"pauseSwitcher"})],
+     ("obj_electrodes", (0,), {"electro"})],
 ]
-# Where a door shows its scene card and its motifs: (x, y, w, h, turn) of the card, and per motif (x, y, size,
-# turn), hero first. Layouts are used in turn, so neighbouring packs never share one; every place keeps clear of
-# the emblem and of the tape along the opening edge.
+# Motifs that have no up (round, or turning into themselves as drawn): one picture on the plate, not two pips.
+COVER_NO_UP = {("obj_hook", (12,)), ("obj_electrodes", (0,)), ("gravity", ()), ("belt", ())}
+COVER_PIP = 0.56  # a pip's size, as a share of its plate's motif size
+COVER_PIP_OFFSET = 0.2  # how far each pip sits from the plate's middle, along x and along y
+COVER_PLATE = 0.6  # a plate's radius, as a share of its motif size
+# Where a door shows its scene card and its motifs: (x, y, w, h, turn) of the card's picture (w x h, two
+# scenes of w x h / 2 one above the other), and per motif (x, y, size, turn) of its plate, hero first. Layouts
+# are used in turn, so neighbouring packs never share one; every place keeps clear of the emblem, of the tape
+# along the opening edge and of the others (`cover_clearances` measures it).
 COVER_LAYOUTS = [
-    ((70, 70, 840, 472, -2.5), [(380, 1010, 440, -8), (740, 870, 230, 10), (820, 1250, 200, -6),
-                                (1060, 1270, 170, 8)]),
-    ((70, 930, 782, 440, 2.0), [(360, 450, 480, 6), (820, 200, 240, -12), (740, 760, 200, 8),
-                                (1040, 160, 150, -10)]),
-    ((70, 520, 640, 360, 3.0), [(440, 1150, 420, 5), (330, 250, 300, -10), (800, 230, 240, 12),
-                                (920, 1240, 200, 0)]),
+    ((90, 90, 560, 630, -2.5), [(370, 1090, 430, -8), (830, 1180, 230, 10), (860, 240, 250, -6),
+                                (1065, 1290, 160, 8)]),
+    ((80, 750, 530, 596, 2.0), [(370, 380, 460, 6), (850, 215, 240, -12), (830, 1190, 210, 8),
+                                (1060, 1305, 150, -10)]),
+    ((100, 480, 470, 528, 3.0), [(860, 250, 350, 5), (330, 245, 290, -10), (860, 1190, 330, 12),
+                                 (335, 1225, 250, 0)]),
 ]
 COVER_MARGIN = 40  # units every motif and the card keep clear of the emblem
+COVER_CARD_BORDER = 20  # the card's white border around its two scenes
 
 
 def cover_layout(k):
@@ -1085,9 +1155,58 @@ def cover_layout(k):
     return (x, y, w, h, turn), [(m, *p) for m, p in zip(motifs, places)]
 
 
+def cover_items(k):
+    """What a player reads on pack k's door, each as (what, centre x, centre y, shape): the card
+    ("rect", width, height, turn, its border and shadow included) and each motif's plate ("circle", radius).
+    Each turns into itself about its centre; nothing else on the door but the ground, the tape and the emblem."""
+    (x, y, w, h, turn), placed = cover_layout(k)
+    pad = COVER_CARD_BORDER + 8  # the border and the shadow around it
+    items = [("scene card", x + w / 2, y + h / 2, ("rect", w + 2 * pad, h + 2 * pad, turn))]
+    for (name, quads, _elements), mx, my, size, _turn in placed:
+        items.append((f"motif {name} {list(quads)}", mx, my, ("circle", size * COVER_PLATE + 4)))
+    return items
+
+
+def cover_clearances(k):
+    """The least room (units) between pack k's items and the door's edges, the tape, the emblem and each
+    other, measured on their outlines: negative where two overlap or one leaves its room."""
+    pts = []
+    for _what, cx, cy, shape in cover_items(k):
+        if shape[0] == "circle":
+            r = shape[1]
+            pts.append([(cx + r * math.cos(a * math.pi / 36), cy + r * math.sin(a * math.pi / 36)) for a in range(72)])
+        else:
+            _, w, h, turn = shape
+            a = math.radians(turn)
+            pts.append([(cx + u * math.cos(a) - v * math.sin(a), cy + u * math.sin(a) + v * math.cos(a))
+                        for u in (-w / 2, 0, w / 2) for v in (-h / 2, 0, h / 2)])
+    room = []
+    for outline in pts:
+        for px, py in outline:
+            room += [px - 30, py - 30, 1410 - py, 1190 - px,
+                     math.hypot(px - 1280, py - 720) - COVER_EMBLEM_RADIUS - COVER_MARGIN]
+    items = cover_items(k)
+    for i in range(len(items)):
+        for j in range(i + 1, len(items)):
+            (_a, ax, ay, sa), (_b, bx, by, sb) = items[i], items[j]
+            ra = sa[1] if sa[0] == "circle" else math.hypot(sa[1], sa[2]) / 2
+            rb = sb[1] if sb[0] == "circle" else math.hypot(sb[1], sb[2]) / 2
+            if sa[0] == "circle" and sb[0] == "circle":
+                room.append(math.hypot(ax - bx, ay - by) - ra - rb)
+            else:  # a plate and the card: the plate's outline against the card's rectangle
+                (cx, cy, (_r, w, h, turn)), (ox, oy, circ) = ((ax, ay, sa), (bx, by, sb)) if sa[0] == "rect" else \
+                    ((bx, by, sb), (ax, ay, sa))
+                a = math.radians(-turn)
+                u = (ox - cx) * math.cos(a) - (oy - cy) * math.sin(a)
+                v = (ox - cx) * math.sin(a) + (oy - cy) * math.cos(a)
+                dx, dy = max(abs(u) - w / 2, 0), max(abs(v) - h / 2, 0)
+                room.append(math.hypot(dx, dy) - circ[1])
+    return min(room)
+
+
 def cover_ground(c, k, col):
     """The door's printed ground, one of four patterns in a lighter shade (packs that share a layout never
-    share a pattern too)."""
+    share a pattern too); none has an up."""
     ink = shade(col, 1.14)
     rnd = random.Random(1000 + k)
     kind = k % 4
@@ -1120,6 +1239,21 @@ def motif_canvas(name, quads, size, ss=1):
     return out
 
 
+@functools.lru_cache(maxsize=None)
+def motif_pips(name, quads, size):
+    """A motif as a plate of a cover shows it, in a `size` x `size` canvas that turns into itself: two pips
+    (upright in the upper left, turned in the lower right, as on a playing card), or the motif once when it
+    has no up."""
+    out = canvas.Canvas(size, size, 1)
+    if (name, tuple(quads)) in COVER_NO_UP:
+        out.place(motif_canvas(name, tuple(quads), size), size / 2, size / 2)
+        return out
+    d = size * COVER_PIP_OFFSET
+    out.place(motif_canvas(name, tuple(quads), int(size * COVER_PIP)), size / 2 - d, size / 2 - d)
+    out.im = Image.alpha_composite(out.im, out.im.transpose(Image.ROTATE_180))
+    return out
+
+
 def cover_motif_layer(k, index, motif=None):
     """Motif `index` of pack k's cover as the door draws it (or another `motif` in its place), alone on a
     clear layer: the layer and the door point where its top-left corner lies (the content check compares
@@ -1129,35 +1263,54 @@ def cover_motif_layer(k, index, motif=None):
     name, quads = (motif[0], motif[1]) if motif else (name, quads)
     ox, oy = int(x) - size, int(y) - size
     layer = canvas.Canvas(2 * size, 2 * size, 1)
-    layer.place(motif_canvas(name, tuple(quads), size), x - ox, y - oy, angle=turn)
+    layer.place(motif_pips(name, tuple(quads), size), x - ox, y - oy, angle=turn)
     return layer.im, ox, oy
 
 
-def cover_door(c, k=0):
-    """The left door of box k in its level scene's colours: the pack's scene as a card pinned to it, its
-    mechanisms drawn large on light spots, and the half of the round emblem (the other door draws the other
-    half) the results box writes its rows on."""
+def scene_card(k, w, h, ss=1):
+    """Pack k's scene card: its level background upright in the upper half and turned in the lower half,
+    meeting floor to floor on a white line, in a white border with rounded corners."""
+    b = COVER_CARD_BORDER
+    card = canvas.Canvas(w + 2 * b, h + 2 * b, ss)
+    card.rect(0, 0, card.w, card.h, fill=WHITE, radius=12)
+    scene = canvas.Canvas(W, H, 1)
+    backgrounds.level_background(scene, k, 1)
+    half = scene.image().convert("RGBA").resize((w * ss, (h // 2) * ss), Image.LANCZOS)
+    card.im.paste(half, (b * ss, b * ss))
+    card.im.paste(half.transpose(Image.ROTATE_180), (b * ss, (b + h - h // 2) * ss))
+    card.rect(b, b + h / 2 - 3, b + w, b + h / 2 + 3, fill=WHITE)
+    for y in (b / 2, card.h - b / 2):  # a pin at each end
+        card.circle(card.w / 2, y, 9, fill=RED)
+    return card
+
+
+def cover_scene_box(k):
+    """Where the upright scene of pack k's card lies on the door, before the card's slight turn: (x, y, w,
+    h)."""
+    (x, y, w, h, _turn), _placed = cover_layout(k)
+    return x, y, w, h // 2
+
+
+def cover_door(c, k=0, bare=False):
+    """The left door of box k in its level scene's colours: the pack's scene card, its mechanisms on light
+    plates, and the half of the round emblem (the other door draws the other half) the results box writes
+    its rows on. `bare` leaves the card and the plates out (the content check compares the door with it)."""
     col = pack_colour(k)
     wall = backgrounds.PALETTES[k % len(backgrounds.PALETTES)][0]
     c.rect(0, 0, c.w, c.h, fill=shade(col, 0.75))
     c.rect(30, 30, c.w - 30, c.h - 30, fill=col)
     cover_ground(c, k, col)
     (x, y, w, h, turn), placed = cover_layout(k)
-    # The scene card: the level background with a white border and a shadow, pinned at its top.
-    scene = canvas.Canvas(W, H, 1)
-    backgrounds.level_background(scene, k, 1)
-    card = c.sub(w + 40, h + 40)
-    card.rect(0, 0, card.w, card.h, fill=WHITE, radius=10)
-    card.im.paste(scene.image().resize((w * c.ss, h * c.ss), Image.LANCZOS), (20 * c.ss, 20 * c.ss))
-    shadow = c.sub(w + 40, h + 40)
-    shadow.rect(0, 0, shadow.w, shadow.h, fill=(0, 0, 0, 70), radius=10)
-    cx, cy = x + w / 2, y + h / 2
-    c.place(shadow, cx + 14, cy + 18, angle=turn)
-    c.place(card, cx, cy, angle=turn)
-    c.circle(cx, y + 6, 16, fill=RED, outline=shade(RED, 0.6), width=4)
-    for (name, quads, _elements), mx, my, size, mturn in placed:
-        c.circle(mx, my, size * 0.56, fill=shade(wall, 1.05), outline=shade(col, 0.6), width=8)
-        c.place(motif_canvas(name, tuple(quads), size), mx, my, angle=mturn)
+    if not bare:
+        b = COVER_CARD_BORDER
+        shadow = c.sub(w + 2 * b + 16, h + 2 * b + 16)  # a soft edge all round: a shadow to one side has an up
+        shadow.rect(0, 0, shadow.w, shadow.h, fill=(0, 0, 0, 50), radius=18)
+        cx, cy = x + w / 2, y + h / 2
+        c.place(shadow, cx, cy, angle=turn)
+        c.place(scene_card(k, w, h, c.ss), cx, cy, angle=turn)
+        for (name, quads, _elements), mx, my, size, mturn in placed:
+            c.circle(mx, my, size * COVER_PLATE, fill=shade(wall, 1.05), outline=shade(col, 0.6), width=8)
+            c.place(motif_pips(name, tuple(quads), size), mx, my, angle=mturn)
     c.rect(c.w - 90, 0, c.w, c.h, fill=(240, 220, 160))      # tape along the opening edge
     ex, ey = c.w, c.h / 2  # the emblem's centre lies on the seam: the other door draws its other half
     c.circle(ex, ey, COVER_EMBLEM_RADIUS, fill=WHITE)

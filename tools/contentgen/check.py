@@ -927,6 +927,53 @@ def _motif_diff(rgb, layer, ox, oy):
     return float(np.abs(rgb[y0:y1, x0:x1][shown] - part[..., :3][shown]).mean())
 
 
+COVER_TURN_DIFF = 40  # a pixel differing by more (0-255, any channel) from its turned place has changed
+COVER_TURN_SHARE = 0.03  # the share of a card's or plate's pixels that may change when turned (edges resampled)
+COVER_TURN_INSET = 16  # units of a card's or plate's edge left out of the turn (its rim is blended with the ground)
+COVER_STRAY = 200  # pixels a shape may show outside every card and plate (antialiasing around them)
+
+
+def _item_mask(h, w, cx, cy, shape, inset=0):
+    """The door's pixels inside an item's outline (`art_menu.cover_items`), shrunk by `inset` units."""
+    ys, xs = np.mgrid[0:h, 0:w] + 0.5
+    if shape[0] == "circle":
+        return np.hypot(xs - cx, ys - cy) <= shape[1] - inset
+    _kind, iw, ih, turn = shape
+    a = math.radians(turn)
+    u = (xs - cx) * math.cos(a) + (ys - cy) * math.sin(a)  # into the card's own, turned axes
+    v = -(xs - cx) * math.sin(a) + (ys - cy) * math.cos(a)
+    return (np.abs(u) <= iw / 2 - inset) & (np.abs(v) <= ih / 2 - inset)
+
+
+def _cover_turn_problems(cover, door, k):
+    """The other door shows this one turned by 180 degrees, so nothing a player reads may have an up: every
+    card and plate (`art_menu.cover_items`) turns into itself about its centre, and the door shows no shape
+    outside them (a shape is what the door has beyond its bare ground, tape and emblem)."""
+    import art_menu
+    import canvas
+    found = []
+    rgb = door[..., :3].astype(int)
+    h, w = rgb.shape[:2]
+    covered = np.zeros((h, w), bool)
+    for what, cx, cy, shape in art_menu.cover_items(k):
+        covered |= _item_mask(h, w, cx, cy, shape, -COVER_TURN_INSET)  # with the rim's blend around it
+        ys, xs = np.nonzero(_item_mask(h, w, cx, cy, shape, COVER_TURN_INSET))
+        ty = np.clip(np.round(2 * cy - 1 - ys).astype(int), 0, h - 1)
+        tx = np.clip(np.round(2 * cx - 1 - xs).astype(int), 0, w - 1)
+        changed = float((np.abs(rgb[ys, xs] - rgb[ty, tx]).max(-1) > COVER_TURN_DIFF).mean()) if len(ys) else 0.0
+        if changed > COVER_TURN_SHARE:
+            found.append(f"{cover}: its {what} reads upside down on the other door ({changed:.0%} of it changes "
+                         f"when turned about ({cx:.0f}, {cy:.0f}))")
+    bare = canvas.Canvas(w, h, 1)
+    art_menu.cover_door(bare, k, bare=True)
+    shapes = (np.abs(rgb - np.asarray(bare.im)[..., :3].astype(int)).max(-1) > COVER_TURN_DIFF) & ~covered
+    if shapes.sum() > COVER_STRAY:
+        ys, xs = np.nonzero(shapes)
+        found.append(f"{cover}: a shape at x {xs.min()}-{xs.max()}, y {ys.min()}-{ys.max()} lies outside every card "
+                     f"and plate, and stands on its head on the other door")
+    return found
+
+
 def _cover_outline(door):
     g = np.asarray(Image.fromarray(door).convert("L").resize((64, 72), Image.BILINEAR), dtype=float)
     return (np.abs(np.diff(g, axis=1))[:-1] + np.abs(np.diff(g, axis=0))[:, :-1]).ravel()
@@ -970,6 +1017,10 @@ def check_covers(root, problems):
         card, placed = art_menu.cover_layout(k)
         if not placed:
             problems.append(f"{cover}: shows no mechanism of pack {pack_no}")
+        room = art_menu.cover_clearances(k)
+        if room < 0:
+            problems.append(f"{cover}: its card and plates overlap, or reach the emblem, the tape or the edge "
+                            f"({-room:.0f} units too close)")
         rgb = door[..., :3].astype(float)
         heroes = [art_menu.COVER_MOTIFS[j][0] for j in range(len(art_menu.COVER_MOTIFS)) if j != k]
         for index, ((name, quads, elements), *_place) in enumerate(placed):
@@ -984,11 +1035,14 @@ def check_covers(root, problems):
                     if _motif_diff(rgb, *art_menu.cover_motif_layer(k, 0, other)) <= diff + COVER_MOTIF_DIFF:
                         problems.append(f"{cover}: its hero motif reads as well as {other[0]} {list(other[1])}, "
                                         f"another pack's")
-        # The card: its middle, as little turned as it is, against every pack's level background.
-        x, y, w, h, _turn = card
+        problems += _cover_turn_problems(cover, door, k)
+        # The card's upright scene (its upper half), turned straight about the card's centre: its middle
+        # against every pack's level background.
+        x, y, w, h = art_menu.cover_scene_box(k)
         box = (x + w * 0.15, y + h * 0.2, x + w * 0.85, y + h * 0.8)
-        seen = np.asarray(Image.fromarray(door).convert("L").crop(tuple(int(v) for v in box)).resize((48, 27)),
-                          dtype=float).ravel()
+        straight = Image.fromarray(door).convert("L").rotate(card[4], Image.BICUBIC,
+                                                             center=(card[0] + card[2] / 2, card[1] + card[3] / 2))
+        seen = np.asarray(straight.crop(tuple(int(v) for v in box)).resize((48, 27)), dtype=float).ravel()
         likeness = {}
         for j, scene in scenes.items():
             sx, sy = scene.width / w, scene.height / h

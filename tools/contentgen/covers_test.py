@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Tests of the content check's hold on the box covers: two packs' doors as the generator draws them pass, and
-a door recoloured from another pack's, a motif whose mechanism the pack's levels lack, and a scene card of the
-wrong scene are each reported."""
+a door recoloured from another pack's, a motif whose mechanism the pack's levels lack, a scene card of the
+wrong scene, and shapes that stand on their heads on the other door (a card with one upright scene, a motif
+drawn once upright, a play mark on the ground) are each reported."""
 import json
 import os
 import shutil
@@ -12,7 +13,7 @@ import unittest
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import art_menu  # noqa: E402,F401  (registers the cover atlases the test draws)
+import art_menu  # noqa: E402  (registers the cover atlases the test draws)
 import backgrounds  # noqa: E402
 import canvas  # noqa: E402
 import check  # noqa: E402
@@ -98,6 +99,35 @@ class Covers(unittest.TestCase):
         found = self.problems()
         self.assertEqual(len(found), 2, found)
         self.assertTrue(found[0].startswith("bgr_01_cover: its scene card looks most like bgr_02_p1"), found)
+
+    def test_shapes_that_stand_on_their_heads_on_the_other_door_are_reported(self):
+        def card_drawn_for_one_door(c):  # the scene once, upright, over the whole card
+            x, y, w, h, _turn = art_menu.cover_layout(0)[0]
+            c.im.paste(self.scenes[1].resize((w, h)).convert("RGBA"), (x, y))
+
+        def motif_drawn_once_upright(c):  # the star, once and upright, on its plate
+            (name, quads, _elements), x, y, size, _turn = art_menu.cover_layout(0)[1][1]
+            c.circle(x, y, size * art_menu.COVER_PLATE, fill=(250, 240, 220))
+            c.place(art_menu.motif_canvas(name, quads, size), x, y)
+
+        def play_mark_on_the_ground(c):  # a green round button with a play mark, between card, plates and emblem
+            c.circle(720, 780, 50, fill=(80, 180, 70))
+            c.poly([(705, 755), (705, 805), (745, 780)], fill=(255, 255, 255))
+
+        cases = [(card_drawn_for_one_door, "bgr_01_cover: its scene card reads upside down on the other door"),
+                 (motif_drawn_once_upright, "bgr_01_cover: its motif obj_star_idle [0] reads upside down on the "
+                                            "other door"),
+                 (play_mark_on_the_ground, "bgr_01_cover: a shape at x 670-769, y 730-829 lies outside every card "
+                                           "and plate")]
+        for draw, expected in cases:
+            with self.subTest(draw.__name__):
+                c = canvas.Canvas(*self.doors[1].size, 1)
+                c.im.paste(self.doors[1])
+                draw(c)
+                self.write_door(1, c.im)
+                found = [p for p in self.problems() if p.startswith("bgr_01_cover")]
+                self.assertTrue(any(p.startswith(expected) for p in found), found)
+                self.write_door(1, self.doors[1])
 
 
 if __name__ == "__main__":
