@@ -60,10 +60,9 @@ public:
         "Recovered on {Renderer} at frame {Frame}: {ReloadedAssets} assets reloaded, {RebuiltTextures} "
         "textures rebuilt, {DroppedCaptures} captures dropped"};
     static constexpr LogEvent Abandoning{13003, "Abandoning", LogLevel::Error, "{Reason}"};
-    // Warning, not Error: the console copy of an error would be a second line on standard error beside
-    // the run's own refusal.
+    // The run's own refusal says it on standard error: the console does not repeat it.
     static constexpr LogEvent ScreenshotFailed{4706, "ScreenshotFailed", LogLevel::Warning,
-                                               "Could not write the screenshot {Path}; the run ends"};
+                                               "Could not write the screenshot {Path}; the run ends", true};
 };
 
 enum class MoviePressAction { Ignore, Resume, Skip };
