@@ -28,6 +28,9 @@ struct LogEvent {
     LogLevel level;
     std::string_view
         messageTemplate;  // named placeholders in braces, e.g. "Loaded '{Name}' in {ElapsedMs:F1} ms"
+    // The run also writes the event as a plain line on standard error (a refusal in the player's words):
+    // the console leaves it out, so that it is said once; the log file keeps it.
+    bool shownPlainly = false;
 };
 
 // A placeholder value: kept as text, numbers written culture-independently.

@@ -50,6 +50,34 @@ std::optional<std::string> CommandLine::ParseMenu(const std::vector<std::string>
     return std::nullopt;
 }
 
+std::vector<std::string> CommandLine::SplitJoinedValues(const std::vector<std::string>& args) {
+    std::vector<std::string> split;
+    split.reserve(args.size());
+    for (const std::string& arg : args) {
+        const size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        if (equals == std::string::npos ||
+            std::find(ValueOptions.begin(), ValueOptions.end(), name) == ValueOptions.end()) {
+            split.push_back(arg);
+            continue;
+        }
+        split.emplace_back(name);
+        split.push_back(arg.substr(equals + 1));
+    }
+    return split;
+}
+
+std::optional<std::string> CommandLine::SwitchGivenAValue(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        const size_t equals = arg.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        if (std::find(SwitchOptions.begin(), SwitchOptions.end(), name) != SwitchOptions.end())
+            return std::string(name) + " takes no value, but was given one in '" + arg + "'.";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> CommandLine::OptionTakenAsValue(const std::vector<std::string>& args) {
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         const bool takesValue =
@@ -63,6 +91,10 @@ std::optional<std::string> CommandLine::OptionTakenAsValue(const std::vector<std
 CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLineResult result;
     result.Headless = Has(args, "--headless");
+    if (auto error = SwitchGivenAValue(args)) {
+        result.Error = std::move(error);
+        return result;
+    }
     if (auto error = OptionTakenAsValue(args)) {
         result.Error = std::move(error);
         return result;

@@ -27,16 +27,28 @@ public:
     static constexpr const char* MenuError = "--menu expects \"classic\" or \"vantrel\".";
     static constexpr const char* LevelError = "--level requires a path to a level XML file.";
     // Every option, of the entry and of the host, that takes the next argument as its value.
-    static constexpr std::array<std::string_view, 15> ValueOptions = {
-        "--level",          "--menu",     "--log-level",  "--renderer",    "--sdl-frames",
-        "--sdl-screenshot", "--sdl-shot", "--sdl-tap",    "--sdl-swipe",   "--sdl-lose-device",
-        "--sdl-wheel",      "--sdl-key",  "--sdl-resize", "--sdl-version", "--sdl-update-url"};
+    static constexpr std::array<std::string_view, 16> ValueOptions = {
+        "--level",      "--menu",           "--log-level",       "--renderer",
+        "--sdl-frames", "--sdl-screenshot", "--sdl-shot",        "--sdl-tap",
+        "--sdl-swipe",  "--sdl-drag",       "--sdl-lose-device", "--sdl-wheel",
+        "--sdl-key",    "--sdl-resize",     "--sdl-version",     "--sdl-update-url"};
+    // The options that are switches: they take no value.
+    static constexpr std::array<std::string_view, 2> SwitchOptions = {"--headless", "--sdl-fixed-step"};
 
-    // Never fails and writes nothing; options it does not know are left to their own readers.
+    // The argument list every reader reads: "--option=value" of an option that takes a value becomes the
+    // two arguments "--option" and "value" (split at the first '='), so that both forms mean the same to
+    // every option; every other argument is kept as it is.
+    static std::vector<std::string> SplitJoinedValues(const std::vector<std::string>& args);
+
+    // Never fails and writes nothing; options it does not know are left to their own readers. Reads the
+    // list SplitJoinedValues answers, as every reader does.
     static CommandLineResult Parse(const std::vector<std::string>& args);
     // The refusal of an option whose value is another option ("--sdl-screenshot --sdl-frames 5"): a
     // value that starts with "--" is a forgotten value, never a file or version named so.
     static std::optional<std::string> OptionTakenAsValue(const std::vector<std::string>& args);
+    // The refusal of a switch written with a value ("--headless=yes"), which would otherwise be an
+    // unknown argument and leave the switch off.
+    static std::optional<std::string> SwitchGivenAValue(const std::vector<std::string>& args);
     // The "--menu" rule: the error text, or none with the theme set.
     static std::optional<std::string> ParseMenu(const std::vector<std::string>& args, int32_t& theme);
     // True for an argument that names a level file by itself: not blank, no leading "-", at least four

@@ -75,9 +75,12 @@ std::optional<std::string> UnwritablePictureReason(const std::string& path) {
     std::error_code error;
     const fs::path target(path);
     const fs::file_status status = fs::symlink_status(target, error);
+    // A link is never written through (it would overwrite the file it points at), as the log files are
+    // never opened through one; the picture is written with the same refusal.
+    if (fs::is_symlink(status)) return "it is a link";
     const fs::file_status followed = fs::status(target, error);
     if (fs::is_directory(followed)) return "it is a folder";
-    if (fs::exists(followed) || fs::is_symlink(status)) {
+    if (fs::exists(followed)) {
         if (!fs::is_regular_file(followed)) return "it is not a regular file";
         if (::access(target.c_str(), W_OK) != 0) return "the file cannot be written";
         return std::nullopt;
@@ -324,6 +327,12 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
     options.ScreenshotPath = ParseScreenshotPath(args);
     options.Taps = ScheduleTaps(args);
     options.Shots = ScheduleShots(args);
+    // A picture after the last frame would never be taken.
+    for (const ScheduledShot& shot : options.Shots)
+        if (options.FrameLimit > 0 && shot.Frame > options.FrameLimit)
+            throw CommandLineError("The screenshot '" + std::to_string(shot.Frame) + ":" + shot.Path +
+                                   "' comes after the last frame (--sdl-frames " +
+                                   std::to_string(options.FrameLimit) + ") and would never be taken.");
     options.LossFrames = ScheduleLosses(args);
     options.Inputs = ScriptedInput::Schedule(args);
     options.PretendVersion = ValueOf(args, "--sdl-version");

@@ -58,8 +58,8 @@ struct HostOptions {
     bool FixedStep = false;
 
     // Reads every host option; throws CommandLineError for an unknown or unavailable renderer, a malformed
-    // tap, swipe or shot, or a malformed or out-of-range loss frame. Numbers are read the same way whatever
-    // the locale.
+    // tap, swipe or shot, a shot after the last frame, or a malformed or out-of-range loss frame. Numbers are
+    // read the same way whatever the locale.
     static HostOptions Parse(const std::vector<std::string>& args);
 
     static RendererRequest ParseRenderer(const std::vector<std::string>& args);
@@ -71,9 +71,9 @@ struct HostOptions {
     static int32_t ParseFrameLimit(const std::vector<std::string>& args);
     // The path after "--sdl-screenshot"; throws CommandLineError when it is missing or cannot be written.
     static std::optional<std::string> ParseScreenshotPath(const std::vector<std::string>& args);
-    // Throws CommandLineError naming the path and why a picture cannot be written there (no folder, a
-    // folder in its place, no right to write, a name too long, a full or read-only file system), so that
-    // the run is refused before it starts rather than failing at the frame. A new file is made and
+    // Throws CommandLineError naming the path and why a picture cannot be written there (a link, no
+    // folder, a folder in its place, no right to write, a name too long, a full or read-only file system), so
+    // that the run is refused before it starts rather than failing at the frame. A new file is made and
     // removed again to find out.
     static void CheckPicturePath(const std::string& path);
     // The largest distance from 0 of a scripted pointer's fraction of the window (a place outside the

@@ -20,6 +20,7 @@
 
 #include "host/ConsoleFormat.h"
 #include "host/posix/DeviceReport.h"
+#include "render/NoFollowFile.h"
 
 namespace corvx {
 
@@ -38,18 +39,7 @@ LogLevel FromSpdlog(spdlog::level::level_enum level) {
 // A log file for appending (or anew), never through a link: a link planted under the file's name would
 // have the game write wherever it points.
 std::FILE* OpenLogFile(const fs::path& path, bool truncate) {
-    const int descriptor = ::open(
-        path.c_str(),
-        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND), 0644);
-    if (descriptor < 0) return nullptr;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(descriptor, truncate ? "wb" : "ab");
-    if (!file) ::close(descriptor);
-    return file;
+    return NoFollowFile::OpenForWriting(path, truncate).File;
 }
 
 // A name the game gives its log files: "corvx-yyyyMMdd-HHmmss", then "-<pid>" and ".<n>" when present.
@@ -202,6 +192,8 @@ struct LogFactory::Shared {
 
 namespace {
 
+constexpr const char* ConsoleLoggerName = "console";
+
 class SinkLogger final : public ILogger {
 public:
     SinkLogger(std::shared_ptr<LogFactory::Shared> shared, std::string category)
@@ -211,13 +203,16 @@ public:
         return level != LogLevel::None && level >= shared_->minimum;
     }
 
-    void Write(LogLevel level, const LogEvent&, const std::string& message,
+    void Write(LogLevel level, const LogEvent& event, const std::string& message,
                const std::string& exception) override {
         if (!IsEnabled(level)) return;
         const std::string line = LogEntryFormat::Compose(level, category_, message, exception);
         std::shared_lock guard(shared_->lock);
         if (shared_->disposed) return;
-        for (const auto& logger : shared_->loggers) logger->log(ToSpdlog(level), spdlog::string_view_t(line));
+        for (const auto& logger : shared_->loggers) {
+            if (event.shownPlainly && logger->name() == ConsoleLoggerName) continue;
+            logger->log(ToSpdlog(level), spdlog::string_view_t(line));
+        }
     }
 
 private:
@@ -320,13 +315,7 @@ LogLevelChoice LoggingSetup::ParseLevel(const std::vector<std::string>& args) {
     static const std::string option = "--log-level";
     std::optional<std::string> value;
     const auto found = std::find(args.begin(), args.end(), option);
-    if (found != args.end() && found + 1 != args.end()) {
-        value = *(found + 1);
-    } else {
-        const auto joined = std::find_if(
-            args.begin(), args.end(), [](const std::string& arg) { return arg.rfind(option + "=", 0) == 0; });
-        if (joined != args.end()) value = joined->substr(option.size() + 1);
-    }
+    if (found != args.end() && found + 1 != args.end()) value = *(found + 1);
     LogLevelChoice choice;
     if (!value || value->empty()) return choice;
     std::string lower = *value;
@@ -409,7 +398,8 @@ std::shared_ptr<LogFactory> LoggingSetup::Create(const fs::path& saveFolder, std
     const LogLevel chosen = level.value_or(LogLevel::Information);
     auto shared = std::make_shared<LogFactory::Shared>();
     shared->minimum = chosen;
-    shared->loggers.push_back(QueuedLogger(*shared, "console", std::make_shared<ConsoleSink>(), chosen));
+    shared->loggers.push_back(
+        QueuedLogger(*shared, ConsoleLoggerName, std::make_shared<ConsoleSink>(), chosen));
 
     const fs::path logsFolder = saveFolder / "logs";
     if (TryCreateLogDirectory(logsFolder)) {

@@ -53,6 +53,8 @@ public:
     static constexpr int FilesInRotation = 4;
     static constexpr size_t OlderFilesKept = 9;
 
+    // The value after "--log-level" in the list CommandLine::SplitJoinedValues answers (so
+    // "--log-level=warn" too); none without one, an error naming the value for a word it does not know.
     static LogLevelChoice ParseLevel(const std::vector<std::string>& args);
     // Console sink always; the file sink when the logs folder can be made. Never throws for a folder or
     // file that cannot be written: the run then logs to the console only.

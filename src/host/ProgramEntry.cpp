@@ -69,8 +69,10 @@ std::optional<std::string> ProgramEntry::ContentFailureReason(const std::excepti
     }
 }
 
-int ProgramEntry::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && args[0] == "--sdl-probe-gl") return DesktopHost::ProbeOpenGl();
+int ProgramEntry::Run(const std::vector<std::string>& written, std::ostream& out, std::ostream& err) {
+    if (written.size() == 1 && written[0] == "--sdl-probe-gl") return DesktopHost::ProbeOpenGl();
+    // "--option=value" and "--option value" are one thing to every reader below, the host's included.
+    const std::vector<std::string> args = CommandLine::SplitJoinedValues(written);
 
     CommandLineResult command = CommandLine::Parse(args);
     if (command.LevelPath && command.LevelArgument)

@@ -13,9 +13,10 @@ namespace corvx {
 
 class ProgramEntryLog {
 public:
+    // Also written plainly on standard error by ReportUnusableContent: the console does not repeat it.
     static constexpr LogEvent ContentUnusable{
         4150, "ContentUnusable", LogLevel::Error,
-        "The game's content cannot be used: {Reason} Content folder: {Folder}"};
+        "The game's content cannot be used: {Reason} Content folder: {Folder}", true};
 };
 
 class ProgramEntry {
@@ -35,7 +36,8 @@ public:
     static std::optional<std::string> ContentFailureReason(const std::exception_ptr& failure);
 
     // Takes the arguments without the program name; writes the headless and handshake lines to `out`
-    // and command-line refusals to `err`.
+    // and command-line refusals to `err`. "--option=value" is read as "--option value" for every option
+    // that takes a value.
     static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
 

@@ -322,10 +322,13 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
                 std::string probeOutput;
                 if (earlyProbe.valid()) {
                     // While the answer is awaited, the libraries of the device that follows a pass load,
-                    // then the audio library, which the start opens next.
+                    // then the audio library, which the start opens next. Without a graphics card the
+                    // answer is a rasteriser that is passed over: nothing of OpenGL is loaded here then,
+                    // only in the child, so the game's own drawing costs what it costs when chosen.
                     const ISystemEnvironment& environment = SystemEnvironment::Current();
                     warmUp.Start({environment.GetVariable("SDL_OPENGL_LIBRARY"),
-                                  environment.GetVariable("LIBGL_DRIVERS_PATH")},
+                                  environment.GetVariable("LIBGL_DRIVERS_PATH"),
+                                  GlLibraryWarmUp::GraphicsCardPresent("/dev")},
                                  [] {
                                      std::string ignored;
                                      TryMixer(ignored);

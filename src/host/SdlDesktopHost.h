@@ -64,10 +64,9 @@ public:
     // output, for whoever looks into why).
     static constexpr LogEvent DisplayNotOpened{4707, "DisplayNotOpened", LogLevel::Warning,
                                                "SDL's video start on {Display}: {Reason}"};
-    // Warning, not Error: the console copy of an error would be a second line on standard error beside
-    // the run's own refusal.
+    // The run's own refusal says it on standard error: the console does not repeat it.
     static constexpr LogEvent ScreenshotFailed{4706, "ScreenshotFailed", LogLevel::Warning,
-                                               "Could not write the screenshot {Path}; the run ends"};
+                                               "Could not write the screenshot {Path}; the run ends", true};
 };
 
 enum class MoviePressAction { Ignore, Resume, Skip };

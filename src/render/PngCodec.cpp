@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/ImageDownscale.h"
+#include "render/NoFollowFile.h"
 
 namespace corvx {
 
@@ -124,8 +125,10 @@ void PngCodec::Write(const DecodedImage& image, const std::string& file) {
     for (int y = 0; y < image.height; ++y)
         state.rowPointers[static_cast<size_t>(y)] =
             const_cast<png_bytep>(image.rgba.data()) + static_cast<size_t>(image.width) * 4 * y;
-    state.file = std::fopen(file.c_str(), "wb");
-    if (!state.file) throw std::runtime_error("Cannot write '" + file + "': " + std::strerror(errno));
+    // Never through a link at the name: it would overwrite the file it points at.
+    const NoFollowOpen opened = NoFollowFile::OpenForWriting(file, true);
+    if (!opened.File) throw std::runtime_error("Cannot write '" + file + "': " + opened.Refusal);
+    state.file = opened.File;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state.error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     errno = 0;

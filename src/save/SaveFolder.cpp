@@ -132,7 +132,9 @@ SaveFolderPlaces SaveFolderPlaces::FromEnvironment() {
     const std::string home = AbsoluteEnv("HOME");
     std::string configHome = AbsoluteEnv("XDG_CONFIG_HOME");
     if (configHome.empty() && !home.empty()) configHome = home + "/.config";
-    if (!configHome.empty()) {
+    // The desktop's variable first (an absolute path only), then its settings file.
+    places.DocumentsFolder = AbsoluteEnv("XDG_DOCUMENTS_DIR");
+    if (places.DocumentsFolder.empty() && !configHome.empty()) {
         // Only a regular file of sensible size: a FIFO here would hang the start for ever.
         std::string text;
         try {

@@ -17,8 +17,9 @@ struct SaveFolderPlaces {
 
     bool operator==(const SaveFolderPlaces&) const = default;
 
-    // This process: the program's folder; XDG_DOCUMENTS_DIR from
-    // "user-dirs.dirs" (else $HOME/Documents); $XDG_DATA_HOME (else $HOME/.local/share).
+    // This process: the program's folder; $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR entry of
+    // "user-dirs.dirs" in $XDG_CONFIG_HOME (else $HOME/.config), else $HOME/Documents; $XDG_DATA_HOME
+    // (else $HOME/.local/share). A variable that is not an absolute path is passed over.
     static SaveFolderPlaces FromEnvironment();
     // The XDG_DOCUMENTS_DIR entry of a "user-dirs.dirs" text with $HOME expanded; empty when absent.
     static std::string ParseDocumentsDir(std::string_view userDirsText, std::string_view home);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -77,6 +79,60 @@ TEST(CommandLine, ParsesEachCombinationOfOptions) {
     }
 }
 
+// "--option=value" is the two arguments "--option" "value" for every option that takes a value, and only
+// for those; the split is at the first '=', and a value may itself hold '=' or be empty.
+TEST(CommandLine, SplitsTheJoinedFormOfEveryOptionThatTakesAValue) {
+    using Args = std::vector<std::string>;
+    for (const std::string_view option : CommandLine::ValueOptions) {
+        const std::string name(option);
+        EXPECT_EQ(CommandLine::SplitJoinedValues({name + "=7"}), (Args{name, "7"})) << name;
+    }
+    const std::pair<Args, Args> cases[] = {
+        {{}, {}},
+        {{"--sdl-frames=3", "--renderer=software"}, {"--sdl-frames", "3", "--renderer", "software"}},
+        {{"--sdl-shot=5:/tmp/a=b.png"}, {"--sdl-shot", "5:/tmp/a=b.png"}},
+        {{"--level="}, {"--level", ""}},
+        {{"--level=/no/such.xml", "--headless"}, {"--level", "/no/such.xml", "--headless"}},
+        // Written apart, kept apart; a value that holds '=' is never split again.
+        {{"--sdl-version", "a=b"}, {"--sdl-version", "a=b"}},
+        {{"--log-level", "--log-level=x"}, {"--log-level", "--log-level", "x"}},
+        // Switches, unknown options, near names and level files are left as they are.
+        {{"--headless=yes", "--no-such=1", "--sdl-framesx=3", "-sdl-frames=3", "a=b.xml"},
+         {"--headless=yes", "--no-such=1", "--sdl-framesx=3", "-sdl-frames=3", "a=b.xml"}},
+    };
+    for (const auto& [written, split] : cases)
+        EXPECT_EQ(CommandLine::SplitJoinedValues(written), split) << ::testing::PrintToString(written);
+}
+
+TEST(CommandLine, TheJoinedFormParsesAsTheSeparateForm) {
+    const std::pair<std::vector<std::string>, std::vector<std::string>> same[] = {
+        {{"--level=/no/such.xml"}, {"--level", "/no/such.xml"}},
+        {{"--level=", "--headless"}, {"--level", "", "--headless"}},
+        {{"--menu=vantrel", "--headless"}, {"--menu", "vantrel", "--headless"}},
+        {{"--menu="}, {"--menu", ""}},
+        {{"--level=--headless"}, {"--level", "--headless"}},
+        {{"--sdl-drag=--sdl-frames"}, {"--sdl-drag", "--sdl-frames"}},
+    };
+    for (const auto& [joined, separate] : same) {
+        SCOPED_TRACE(::testing::PrintToString(joined));
+        const CommandLineResult a = CommandLine::Parse(CommandLine::SplitJoinedValues(joined));
+        const CommandLineResult b = CommandLine::Parse(separate);
+        EXPECT_EQ(a.LevelPath, b.LevelPath);
+        EXPECT_EQ(a.Error, b.Error);
+        EXPECT_EQ(a.LevelRequested, b.LevelRequested);
+        EXPECT_EQ(a.Headless, b.Headless);
+        EXPECT_EQ(a.MenuTheme, b.MenuTheme);
+    }
+    EXPECT_EQ(CommandLine::Parse(CommandLine::SplitJoinedValues({"--level=/no/such.xml"})).LevelPath,
+              "/no/such.xml");
+    // A switch given a value would be an unknown argument that leaves the switch off: refused.
+    EXPECT_EQ(CommandLine::Parse({"--headless=yes"}).Error,
+              "--headless takes no value, but was given one in '--headless=yes'.");
+    EXPECT_EQ(CommandLine::Parse({"--sdl-frames", "9", "--sdl-fixed-step="}).Error,
+              "--sdl-fixed-step takes no value, but was given one in '--sdl-fixed-step='.");
+    EXPECT_FALSE(CommandLine::Parse({"--level", "a=b.xml"}).Error);
+}
+
 TEST(LoggingSetup, ReadsTheLogLevelFromEitherForm) {
     const std::pair<std::vector<std::string>, std::optional<LogLevel>> accepted[] = {
         {{}, std::nullopt},
@@ -85,10 +141,11 @@ TEST(LoggingSetup, ReadsTheLogLevelFromEitherForm) {
         {{"--log-level="}, std::nullopt},
         {{"--log-level=debug", "--log-level"}, LogLevel::Debug},
         {{"--log-level", "trace", "--log-level=error"}, LogLevel::Trace},
+        {{"--log-level=error", "--log-level", "trace"}, LogLevel::Error},
         {{"--log-level", "info"}, LogLevel::Information},
     };
     for (const auto& [args, level] : accepted) {
-        const LogLevelChoice choice = LoggingSetup::ParseLevel(args);
+        const LogLevelChoice choice = LoggingSetup::ParseLevel(CommandLine::SplitJoinedValues(args));
         EXPECT_EQ(choice.Level, level) << ::testing::PrintToString(args);
         EXPECT_FALSE(choice.Error);
     }
@@ -269,6 +326,40 @@ TEST(HostOptions, ShotsAreTakenInFrameOrderAndKeepColonsInTheirPaths) {
     }
 }
 
+// A picture after the last frame would never be taken: refused, whichever form the options are written
+// in; the last frame itself, and any frame of a run without a limit, are taken.
+TEST(HostOptions, AShotAfterTheLastFrameIsRefused) {
+    const auto parse = [](const std::vector<std::string>& args) {
+        return HostOptions::Parse(CommandLine::SplitJoinedValues(args));
+    };
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("corvx-late-shot-" + std::to_string(::getpid()) + ".png"))
+            .string();
+    EXPECT_EQ(parse({"--sdl-frames", "3", "--sdl-shot", "3:" + path}).Shots,
+              (std::vector<ScheduledShot>{{3, path}}));
+    EXPECT_EQ(parse({"--sdl-shot", "700:" + path}).Shots, (std::vector<ScheduledShot>{{700, path}}));
+    const struct {
+        std::vector<std::string> args;
+        std::string late;  // the shot named, and the last frame
+        int32_t last;
+    } refused[] = {
+        {{"--sdl-frames", "3", "--sdl-shot", "4:" + path}, "4:" + path, 3},
+        {{"--sdl-shot=700:" + path, "--sdl-frames=300"}, "700:" + path, 300},
+        {{"--sdl-shot", "2:" + path, "--sdl-shot", "700:" + path, "--sdl-frames", "300"}, "700:" + path, 300},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse(c.args);
+            ADD_FAILURE() << ::testing::PrintToString(c.args) << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()), "The screenshot '" + c.late +
+                                                     "' comes after the last frame (--sdl-frames " +
+                                                     std::to_string(c.last) + ") and would never be taken.");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(HostOptions, FrameLimitIsAPositiveNumberOrARefusal) {
     EXPECT_EQ(HostOptions::ParseFrameLimit({}), 0);
     EXPECT_EQ(HostOptions::ParseFrameLimit({"--sdl-frames", "3"}), 3);
@@ -341,6 +432,25 @@ TEST(HostOptions, APicturePathTheFileSystemRefusesIsRefusedUpFront) {
                       "Cannot write a screenshot to '" + path + "': " + reason + ".");
         }
     }
+    // A link is refused, whatever it points at, and what it points at is left as it was.
+    const std::filesystem::path target = folder / "kept.txt";
+    { std::ofstream(target) << "kept"; }
+    std::filesystem::create_symlink(target, folder / "to-file.png");
+    std::filesystem::create_symlink(folder / "none.png", folder / "dangling.png");
+    std::filesystem::create_symlink(folder, folder / "to-folder.png");
+    for (const char* link : {"to-file.png", "dangling.png", "to-folder.png"}) {
+        const std::string path = (folder / link).string();
+        try {
+            HostOptions::CheckPicturePath(path);
+            ADD_FAILURE() << path << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write a screenshot to '" + path + "': it is a link.");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "none.png"));
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
     const std::string fine = (folder / "a.png").string();
     EXPECT_NO_THROW(HostOptions::CheckPicturePath(fine));
     EXPECT_FALSE(std::filesystem::exists(fine)) << "the check left its trial file";

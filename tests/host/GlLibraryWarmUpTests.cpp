@@ -7,6 +7,7 @@
 
 #include "host/HostDeviceOrSkip.h"
 #include "host/posix/GlLibraryWarmUp.h"
+#include "save/PreferencesFixture.h"
 
 namespace corvx {
 namespace {
@@ -34,11 +35,52 @@ TEST(GlLibraryWarmUp, FilesFollowSdlsLibraryAndMesasDriverFolder) {
         {{"", ":/drivers/b"},
          "/usr/lib/x",
          {"libGL.so.1", "libGLX_mesa.so.0", "/usr/lib/x/dri/swrast_dri.so"}},
+        // Without a graphics card nothing is opened, whatever the variables say.
+        {{"/opt/gl/libGL.so", "/drivers/a", false}, "/usr/lib/x", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.places.OpenGlLibrary + " | " + c.places.DriversPath + " | " + c.vendorFolder);
         EXPECT_EQ(GlLibraryWarmUp::Files(c.places, c.vendorFolder), c.files);
     }
+}
+
+// A graphics card shows as a device node; a folder of other devices (a container, a machine without a
+// card) has none. Regular files stand in for the nodes: only the names count.
+TEST(GlLibraryWarmUp, AGraphicsCardIsSeenByItsDeviceNode) {
+    const struct {
+        std::vector<std::string> entries;  // folders end in '/'
+        bool card;
+    } cases[] = {
+        {{}, false},
+        {{"null", "tty0", "fuse"}, false},
+        {{"dri/"}, false},
+        {{"dri/by-path/"}, false},
+        {{"dri/renderD128"}, true},
+        {{"dri/card0"}, true},
+        {{"dri/by-path/", "dri/card1", "dri/renderD129"}, true},
+        {{"nvidiactl"}, true},
+        {{"nvidia-uvm"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.entries));
+        testing::TempFolder dev;
+        for (const std::string& entry : c.entries) {
+            if (entry.ends_with('/'))
+                std::filesystem::create_directories(dev.Path() / entry);
+            else
+                testing::WriteTextFile(dev.Path() / entry, "");
+        }
+        EXPECT_EQ(GlLibraryWarmUp::GraphicsCardPresent(dev.Path()), c.card);
+    }
+    EXPECT_FALSE(GlLibraryWarmUp::GraphicsCardPresent("/nonexistent/dev"));
+}
+
+TEST(GlLibraryWarmUp, WithoutACardOnlyTheLoadingThatFollowsRuns) {
+    int runs = 0;
+    GlLibraryWarmUp warmUp;
+    warmUp.Start({"", "", false}, [&] { ++runs; });
+    EXPECT_EQ(warmUp.Finish(), Files{});
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(GlLibraryWarmUp, FilesThatAreMissingAreSkippedWithoutAFailure) {

@@ -116,6 +116,28 @@ TEST_F(PngFiles, WritingWhereNoFileCanBeMadeNamesTheFile) {
     EXPECT_THROW(PngCodec::Write(DecodedImage{}, (folder_ / "empty.png").string()), std::runtime_error);
 }
 
+// A link at the picture's name (planted after the run's check) is refused, never written through: the
+// file it points at keeps its bytes, and a dangling link makes no file at its target.
+TEST_F(PngFiles, WritingThroughALinkIsRefused) {
+    const std::filesystem::path target = folder_ / "notes.txt";
+    { std::ofstream(target) << "the player's notes"; }
+    std::filesystem::create_symlink(target, folder_ / "shot.png");
+    std::filesystem::create_symlink(folder_ / "elsewhere.png", folder_ / "dangling.png");
+    for (const char* name : {"shot.png", "dangling.png"}) {
+        const std::string file = (folder_ / name).string();
+        try {
+            PngCodec::Write(Speckled(2, 2, 3), file);
+            ADD_FAILURE() << "wrote through the link " << file;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot write '" + file + "': it is a link");
+        }
+    }
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's notes");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "shot.png"));
+}
+
 TEST_F(PngFiles, CutShortOrOversizedFilesAreRefused) {
     const std::vector<uint8_t> bytes = Encode(Speckled(40, 40, 11), false);
     for (const size_t keep : {size_t{8}, size_t{33}, bytes.size() / 2, bytes.size() - 13}) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -192,6 +193,64 @@ TEST_F(PreferencesSaveFolder, DocumentsFolderComesFromTheUserDirsFile) {
     for (const Case& c : cases)
         EXPECT_EQ(SaveFolderPlaces::ParseDocumentsDir(c.text, "/home/u"), c.expected) << c.text;
     EXPECT_EQ(SaveFolderPlaces::ParseDocumentsDir("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", ""), "");
+}
+
+// The documents folder of this process, as the desktop names it: the variable XDG_DOCUMENTS_DIR (an
+// absolute path), else the line of the desktop's "user-dirs.dirs", else ~/Documents; a save folder that
+// cannot go beside the program is made there.
+TEST_F(PreferencesSaveFolder, DocumentsFolderComesFromTheVariableThenTheUserDirsFileThenHome) {
+    // Sets the variables for one case and puts the process's own values back after it.
+    class Variables {
+    public:
+        explicit Variables(const std::vector<std::pair<const char*, std::optional<std::string>>>& values) {
+            for (const auto& [name, value] : values) {
+                const char* old = std::getenv(name);
+                saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+                value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+            }
+        }
+        ~Variables() {
+            for (const auto& [name, value] : saved_)
+                value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+        }
+
+    private:
+        std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    };
+    const fs::path home = temp_.Path() / "home";
+    const fs::path config = temp_.Path() / "config";
+    const fs::path fromVariable = temp_.Path() / "variable-docs";
+    WriteTextFile(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    fs::create_directories(home);
+    const struct {
+        std::optional<std::string> variable;
+        std::optional<std::string> configHome;
+        fs::path expected;
+    } cases[] = {
+        {fromVariable.string(), config.string(), fromVariable},
+        {fromVariable.string(), std::nullopt, fromVariable},
+        {std::nullopt, config.string(), home / "Dokumente"},
+        {"", config.string(), home / "Dokumente"},
+        // Not an absolute path: passed over, as the desktop's own tools do.
+        {"Documents-relative", config.string(), home / "Dokumente"},
+        // No settings file ($HOME/.config has none): the folder in the home folder.
+        {std::nullopt, std::nullopt, home / "Documents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable.value_or("(unset)") + " | " + c.configHome.value_or("(unset)"));
+        const Variables variables(
+            {{"HOME", home.string()}, {"XDG_CONFIG_HOME", c.configHome}, {"XDG_DOCUMENTS_DIR", c.variable}});
+        const SaveFolderPlaces places = SaveFolderPlaces::FromEnvironment();
+        EXPECT_EQ(places.DocumentsFolder, c.expected.string());
+        // The program's folder cannot take the save folder: it goes into the documents folder.
+        const fs::path program = temp_.Path() / "program-is-a-file";
+        WriteTextFile(program, "");
+        EXPECT_EQ(Preferences::DetermineSaveDirectory({program.string(), places.DocumentsFolder, ""}),
+                  (c.expected / "Corvanta_SaveData").string());
+        EXPECT_TRUE(fs::is_directory(c.expected / "Corvanta_SaveData"));
+        fs::remove_all(c.expected);
+        NoteTexts();
+    }
 }
 
 TEST_F(PreferencesSaveFolder, NotesAreDrainedInOrderFromAnyThread) {

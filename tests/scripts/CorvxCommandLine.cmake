@@ -96,7 +96,30 @@ set(corvx_refusals
   "MenuTakesAnOption" "--menu|--headless" "--menu needs a value, but the next argument is the option '--headless'."
   "LogLevelTakesAnOption" "--log-level|--sdl-frames|3" "--log-level needs a value, but the next argument is the option '--sdl-frames'."
   "TapTakesAnOption" "--sdl-frames|9|--sdl-tap|--sdl-tap|5:0.5,0.5" "--sdl-tap needs a value, but the next argument is the option '--sdl-tap'."
-  "UpdateUrlTakesAnOption" "--sdl-update-url|--headless" "--sdl-update-url needs a value, but the next argument is the option '--headless'.")
+  "UpdateUrlTakesAnOption" "--sdl-update-url|--headless" "--sdl-update-url needs a value, but the next argument is the option '--headless'."
+  "DragTakesAnOption" "--sdl-frames|9|--sdl-drag|--sdl-frames" "--sdl-drag needs a value, but the next argument is the option '--sdl-frames'."
+  # "--option=value" is read as "--option value" by every option that takes a value.
+  "FramesJoinedWord" "--sdl-frames=abc" "Could not read the frame count 'abc'@SEMI@ expected a whole number from 1 to 2147483647."
+  "FramesJoinedEmpty" "--sdl-frames=" "Could not read the frame count ''@SEMI@ expected a whole number from 1 to 2147483647."
+  "LevelJoinedMissing" "--level=/no/such.xml" "Level file not found: /no/such.xml"
+  "LevelJoinedEmpty" "--headless|--level=" "--level requires a path to a level XML file."
+  "LevelJoinedTakesAnOption" "--level=--headless" "--level needs a value, but the next argument is the option '--headless'."
+  "MenuJoined" "--headless|--menu=blue" "--menu expects \"classic\" or \"vantrel\"."
+  "RendererJoined" "--renderer=directx" "Unknown SDL renderer 'directx'."
+  "TapJoined" "--sdl-tap=10:0.5" "Could not read the tap '10:0.5'@SEMI@ expected FRAME:X,Y."
+  "ScreenshotJoinedNoFolder" "--sdl-frames=3|--sdl-screenshot=@WORK@/missing/f.png" "Cannot write a screenshot to '@WORK@/missing/f.png': its folder @WORK@/missing does not exist."
+  "VersionJoinedEmpty" "--sdl-version=" "Could not use the version ''@SEMI@ expected a version such as 1.4.0."
+  "UpdateUrlJoined" "--sdl-update-url=https://example.org/" "Could not use the update address 'https://example.org/'@SEMI@ expected http://127.0.0.1:PORT/PATH."
+  # A switch given a value would be an unknown argument that leaves the switch off.
+  "HeadlessWithAValue" "--headless=yes" "--headless takes no value, but was given one in '--headless=yes'."
+  "FixedStepWithAValue" "--sdl-frames|3|--sdl-fixed-step=1" "--sdl-fixed-step takes no value, but was given one in '--sdl-fixed-step=1'."
+  # A picture is never written through a link (the file it points at would be overwritten).
+  "ScreenshotIsALink" "--sdl-frames|3|--sdl-screenshot|@WORK@/link.png" "Cannot write a screenshot to '@WORK@/link.png': it is a link."
+  "ScreenshotIsADanglingLink" "--sdl-frames|3|--sdl-screenshot|@WORK@/dangling.png" "Cannot write a screenshot to '@WORK@/dangling.png': it is a link."
+  "ShotIsALink" "--sdl-shot|5:@WORK@/link.png" "Cannot write a screenshot to '@WORK@/link.png': it is a link."
+  # A picture after the last frame would never be taken.
+  "ShotAfterTheLastFrame" "--sdl-frames|300|--sdl-shot|700:@WORK@/late.png" "The screenshot '700:@WORK@/late.png' comes after the last frame (--sdl-frames 300) and would never be taken."
+  "ShotJoinedAfterTheLastFrame" "--sdl-shot=4:@WORK@/late.png|--sdl-frames=3" "The screenshot '4:@WORK@/late.png' comes after the last frame (--sdl-frames 3) and would never be taken.")
 list(LENGTH corvx_refusals corvx_refusal_items)
 math(EXPR corvx_last_refusal "${corvx_refusal_items} - 1")
 foreach(at RANGE 0 ${corvx_last_refusal} 3)
@@ -110,6 +133,62 @@ foreach(at RANGE 0 ${corvx_last_refusal} 3)
                    -DWORK_DIR=${CORVX_SCRATCH}/refusal-${name}
                    -P ${CMAKE_CURRENT_LIST_DIR}/helpers/ExpectRefusal.cmake)
   set_tests_properties(CorvxCommandLine.Refuses.${name} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+endforeach()
+
+# What the refusals above must not refuse, run for real from a private folder (tests/scripts/helpers/
+# CommandLineRun.py; windowed runs on SDL's offscreen video and the game's own drawing): the joined form of
+# each kind of option and shots up to the last frame.
+# name | arguments ("|" between them) | exit code | standard output (a Python regular expression) | the
+# whole of standard error | files written ("|" between them). @WORK@ is the case's folder, @SEMI@ a
+# semicolon.
+set(corvx_quiet_summary "^\\[sdl\\] presented 3 frames@SEMI@ active controller = startup\\n$")
+set(corvx_accepted
+  "FramesJoined" "--sdl-frames=3|--renderer=software" 0
+    "\\[Information\\] Sdl\\.Host Renderer Software.*\\[sdl\\] presented 3 frames@SEMI@ active controller = startup\\n$" "" ""
+  "LogLevelJoined" "--sdl-frames=3|--renderer=software|--log-level=warn" 0 "${corvx_quiet_summary}" "" ""
+  "ScreenshotJoined" "--log-level=warn|--renderer=software|--sdl-frames=3|--sdl-screenshot=@WORK@/last.png" 0
+    "${corvx_quiet_summary}" "" "@WORK@/last.png"
+  "ShotsJoinedAndApartUpToTheLastFrame"
+    "--log-level|warn|--renderer|software|--sdl-frames=3|--sdl-shot=1:@WORK@/first.png|--sdl-shot|3:@WORK@/third.png" 0
+    "${corvx_quiet_summary}" "" "@WORK@/first.png|@WORK@/third.png"
+  "LevelJoined" "--headless|--level=@WORK@/level.xml" 0
+    "^corvx-playtest 1 ${PROJECT_VERSION}[^\\n]*\\n\\[headless\\] ran 600 frames, active controller = game\\n$" "" ""
+  "MenuJoined" "--menu=VANTREL|--headless" 0 "^\\[headless\\] ran 600 frames, active controller = menu\\n$" "" "")
+list(LENGTH corvx_accepted corvx_accepted_items)
+math(EXPR corvx_last_accepted "${corvx_accepted_items} - 1")
+foreach(at RANGE 0 ${corvx_last_accepted} 6)
+  foreach(offset RANGE 0 5)
+    math(EXPR field_at "${at} + ${offset}")
+    list(GET corvx_accepted ${field_at} field${offset})
+  endforeach()
+  add_test(NAME CorvxCommandLine.Accepts.${field0}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/CommandLineRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/accepted-${field0} ${field2} "${field3}"
+                   "${field4}" "${field5}" "${field1}")
+  set_tests_properties(CorvxCommandLine.Accepts.${field0} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}"
+                       PASS_REGULAR_EXPRESSION "^ok\n$")
+endforeach()
+
+# A content picture the game cannot use (not a PNG, or a size no texture has) ends a windowed run with
+# one line on standard error, not two: the log file has it too, the console does not repeat it.
+# kind | the broken file's size ("" for bytes that are no PNG) | what the message says of it
+set(corvx_refused_pictures
+  "NotAPicture" "" "images/menu_buttons.png is not a PNG image"
+  "TooLarge" "100000" "images/menu_buttons.png claims 100000x100000 pixels@SEMI@ the largest picture this game can use is 8192x8192")
+foreach(at RANGE 0 5 3)
+  math(EXPR size_at "${at} + 1")
+  math(EXPR reason_at "${at} + 2")
+  list(GET corvx_refused_pictures ${at} kind)
+  list(GET corvx_refused_pictures ${size_at} size)
+  list(GET corvx_refused_pictures ${reason_at} reason)
+  add_test(NAME CorvxCommandLine.RefusedPictureIsSaidOnce.${kind}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/CommandLineRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/refused-picture-${kind} 66 ""
+                   "The game's content cannot be used: ${reason} Content folder: @WORK@/content\n" ""
+                   "--renderer|software|--sdl-fixed-step|--sdl-frames|400")
+  set_tests_properties(CorvxCommandLine.RefusedPictureIsSaidOnce.${kind} PROPERTIES
+                       ENVIRONMENT "${CORVX_TEST_ENV};BREAK=images/menu_buttons.png;BREAK_SIZE=${size};EXPECT_LOG=[Error] Sdl.Host The game's content cannot be used: ${reason}"
+                       PASS_REGULAR_EXPRESSION "^ok\n$")
 endforeach()
 
 # Not XML: the reader's own description follows the fixed start of the message.

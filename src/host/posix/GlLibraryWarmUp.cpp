@@ -23,7 +23,21 @@ std::string FolderOf(void* handle) {
 
 }  // namespace
 
+bool GlLibraryWarmUp::GraphicsCardPresent(const std::filesystem::path& deviceFolder) {
+    std::error_code error;
+    if (std::filesystem::exists(deviceFolder / "nvidiactl", error)) return true;
+    std::filesystem::directory_iterator entries(deviceFolder / "dri", error);
+    if (error) return false;
+    for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
+        if (error) return false;
+        const std::string name = entries->path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> GlLibraryWarmUp::Files(const Places& places, const std::string& vendorFolder) {
+    if (!places.Libraries) return {};
     std::vector<std::string> files{places.OpenGlLibrary.empty() ? DefaultOpenGlLibrary : places.OpenGlLibrary,
                                    MesaVendorLibrary};
     const std::string firstPath = places.DriversPath.substr(0, places.DriversPath.find(':'));

@@ -6,6 +6,7 @@
 // loads it (or reports it) as it always did.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,10 +20,19 @@ public:
     struct Places {
         std::string OpenGlLibrary;  // SDL_OPENGL_LIBRARY: SDL loads this instead of libGL.so.1
         std::string DriversPath;    // LIBGL_DRIVERS_PATH: Mesa's driver folders, separated by ':'
+        // False: no library is opened, only the loading that follows runs (see GraphicsCardPresent).
+        bool Libraries = true;
     };
 
-    // The files to open, in order. The DRI driver is named by its folder: the first entry of
-    // LIBGL_DRIVERS_PATH, else "dri" beside the GLX vendor library once that is open (`vendorFolder`,
+    // True when `deviceFolder` ("/dev") holds a graphics card's node: a DRM node in "dri" (renderD*,
+    // card*) or NVIDIA's "nvidiactl". Without one OpenGL can only be a rasteriser on the processors,
+    // which the automatic choice passes over: the libraries opened ahead would be kept for nothing (the
+    // LLVM library behind Mesa's driver is never unloaded, 50 MiB and more of the game's memory).
+    static bool GraphicsCardPresent(const std::filesystem::path& deviceFolder);
+
+    // The files to open, in order; none without `Libraries`. The DRI driver is named by its folder: the first
+    // entry of LIBGL_DRIVERS_PATH, else "dri" beside the GLX vendor library once that is open
+    // (`vendorFolder`,
     // "" while unknown, which leaves the driver out).
     static std::vector<std::string> Files(const Places& places, const std::string& vendorFolder);
 

@@ -8,9 +8,12 @@ content, so that its save folder and logs are its own), for what the desktop hos
   crash     - SIGSEGV sent to a running game leaves its log line and a crash report, and the next start
               reports it
   nodisplay - without a display the run says so in one line and ends with an error code
+  freed     - the automatic choice that passes OpenGL over for the game's own drawing keeps none of
+              OpenGL's libraries in its memory (skipped, exit code 77, where a graphics card draws OpenGL)
 """
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -168,6 +171,34 @@ try:
         code, out, err = run(["--renderer", "software", "--sdl-frames", "3"])
         if "The previous run stopped" in err:
             fail("the crash was reported a second time")
+    elif mode == "freed":
+        # The automatic choice checks OpenGL in a child process. Where OpenGL is a rasteriser on the
+        # processors (llvmpipe, as under Xvfb without a graphics card) the game draws itself, and keeps
+        # none of OpenGL's libraries: once its first frame is shown, libGL, Mesa's driver and LLVM are
+        # not in its memory map.
+        child = subprocess.Popen([binary, "--renderer", "auto", "--sdl-frames", "100000"], cwd=work, env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        deadline = time.time() + 240
+        while time.time() < deadline and child.poll() is None and "First frame after" not in (
+                logs() if os.path.isdir(os.path.join(saves, "logs")) else ""):
+            time.sleep(0.2)
+        try:
+            maps = open(f"/proc/{child.pid}/maps").read() if child.poll() is None else ""
+        finally:
+            child.send_signal(signal.SIGTERM)
+            out, err = child.communicate(timeout=120)
+        if "First frame after" not in logs() or not maps:
+            fail(f"the window never presented a frame: exit {child.returncode}\n{out}{err}")
+        if "Sdl.Host Renderer Software" not in logs():
+            print("OpenGL is drawn by a graphics card here: the automatic choice keeps it\n" + logs())
+            sys.exit(77)
+        kept = sorted({line.split()[-1] for line in maps.splitlines()
+                       if re.search(r"/(libGL[A-Za-z_]*\.so|libLLVM[^/]*\.so|libgallium[^/]*\.so|[a-z0-9_]+_dri\.so)",
+                                    line)})
+        if kept:
+            fail("the game draws itself but keeps OpenGL's libraries: " + ", ".join(kept))
+        if child.returncode != 0:
+            fail(f"the game did not end normally on SIGTERM: exit {child.returncode}\n{err}")
     elif mode == "nodisplay":
         bare = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         start = time.time()

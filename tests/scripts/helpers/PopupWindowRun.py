@@ -225,6 +225,7 @@ try:
         env.update(HOME=home)
         env.pop("XDG_CONFIG_HOME", None)
         env.pop("XDG_DATA_HOME", None)
+        env.pop("XDG_DOCUMENTS_DIR", None)  # the documents folder is the home folder's
         moved = os.path.join(home, "Documents", "Corvanta_SaveData")
         code, out, err = run(["--renderer", "software", "--sdl-frames", "1100",
                               "--sdl-shot", "1000:" + os.path.join(work, "1-notice.png")])
