@@ -467,7 +467,9 @@ def bat(c, x, y, s):
 
 @atlas("menu_bgr_halloween_decorations")
 def menu_bgr_halloween_decorations():
-    sizes = [(480, 240), (520, 420), (300, 460), (220, 280), (420, 200), (480, 240), (520, 420), (300, 460),
+    # The backdrop without the logo sets the gravestone's picture (3) 134 units past the screen's right edge: it
+    # is wider than the stone, which stands whole in its left part.
+    sizes = [(480, 240), (520, 420), (300, 460), (360, 280), (420, 200), (480, 240), (520, 420), (300, 460),
              (220, 280), (260, 220), (420, 330)]
     return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
 
