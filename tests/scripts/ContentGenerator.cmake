@@ -4,6 +4,7 @@ add_test(NAME ContentGenerator.Atlas
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/atlas_test.py)
 
 # The content check's hold on the box covers: the generator's doors pass; a door recoloured from another
-# pack's, a motif whose mechanism the pack's levels lack and a card of another scene are reported.
+# pack's, a motif whose mechanism the pack's levels lack, a card of another scene, and a card, a motif or a
+# mark that stands on its head on the other (turned) door are reported.
 add_test(NAME ContentGenerator.Covers
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/covers_test.py)

@@ -469,7 +469,9 @@ def bat(c, x, y, s):
 
 @atlas("menu_bgr_halloween_decorations")
 def menu_bgr_halloween_decorations():
-    sizes = [(480, 240), (520, 420), (300, 460), (220, 280), (420, 200), (480, 240), (520, 420), (300, 460),
+    # The backdrop without the logo sets the gravestone's picture (3) 134 units past the screen's right edge: it
+    # is wider than the stone, which stands whole in its left part.
+    sizes = [(480, 240), (520, 420), (300, 460), (360, 280), (420, 200), (480, 240), (520, 420), (300, 460),
              (220, 280), (260, 220), (420, 330)]
     return [Quad(halloween_piece, w, h, kind=k, label=f"deco{k}") for k, (w, h) in enumerate(sizes)]
 
@@ -1138,6 +1140,12 @@ COVER_LAYOUTS = [
                                 (1060, 1305, 150, -10)]),
     ((100, 480, 470, 528, 3.0), [(860, 250, 350, 5), (330, 245, 290, -10), (860, 1190, 330, 12),
                                  (335, 1225, 250, 0)]),
+    ((70, 78, 600, 676, -1.5), [(800, 1170, 370, -6), (300, 1110, 300, 8), (860, 190, 220, -4),
+                                (540, 905, 150, 10)]),
+    ((90, 820, 470, 528, 2.5), [(840, 255, 350, 4), (330, 330, 380, -8), (820, 1200, 250, 6),
+                                (380, 690, 140, -12)]),
+    ((80, 300, 420, 472, -3.0), [(330, 1100, 440, 6), (800, 200, 260, -8), (830, 1210, 220, 10),
+                                 (640, 520, 150, 0)]),
 ]
 COVER_MARGIN = 40  # units every motif and the card keep clear of the emblem
 COVER_CARD_BORDER = 20  # the card's white border around its two scenes
@@ -1145,8 +1153,8 @@ COVER_CARD_BORDER = 20  # the card's white border around its two scenes
 
 def cover_layout(k):
     """Pack k's card and its motifs' places: [(motif, x, y, size, turn)] after the card. The layouts come in
-    turn and, from the fourth pack on, upside down (the emblem sits in the middle of the height, so what keeps
-    clear of it does so either way): two packs share a layout only six boxes apart."""
+    turn and, from the seventh pack on, upside down (the emblem sits in the middle of the height, so what keeps
+    clear of it does so either way): two packs share a layout only twelve boxes apart."""
     (x, y, w, h, turn), places = COVER_LAYOUTS[k % len(COVER_LAYOUTS)]
     if (k // len(COVER_LAYOUTS)) % 2:
         x, y, turn = x, 1440 - y - h, -turn
