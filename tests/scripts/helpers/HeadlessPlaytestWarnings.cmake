@@ -43,6 +43,6 @@ execute_process(COMMAND ${CORVX} --headless ${WORK_DIR}/heavy.xml WORKING_DIRECT
 if(NOT code EQUAL 1)
   message(FATAL_ERROR "over the budget: exit code ${code}, expected 1 ('${out}' / '${err}')")
 endif()
-if(NOT err MATCHES "^\\[Error\\] Game\\.Scene Level [^\n]*heavy\\.xml: element grab at [^\n]* takes the level past the work a level may ask of a tick [^\n]* ropes the most [^\n]* the level is refused\n$")
+if(NOT err MATCHES "^[^\n]*\\[Error\\] Game\\.Scene Level [^\n]*heavy\\.xml: element grab at [^\n]* takes the level past the work a level may ask of a tick [^\n]* ropes the most [^\n]* the level is refused\n$")
   message(FATAL_ERROR "over the budget: standard error '${err}'")
 endif()
