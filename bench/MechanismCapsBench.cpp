@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelObjectFactory.h"
+#include "game/LevelWork.h"
 #include "graphics/Texture2D.h"
 #include "platform/PlatformServices.h"
 #include "support/LevelPlayer.h"
@@ -304,6 +306,154 @@ void RegisterCrowdedLevels() {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }
+
+// --- What one element costs: the rows the level's work budget (game/LevelWork.h) is weighed by ---
+
+// The processor time of one tick and of one frame of a level, in seconds: the fastest of three runs.
+struct TickAndFrame {
+    double tick = 0, frame = 0;
+    double Both() const { return tick + frame; }
+};
+
+std::optional<TickAndFrame> Measure(const std::function<bool(testing::LevelPlayer&)>& load, int ticks) {
+    ProcessState::Reset();
+    auto backend = std::make_shared<testing::RecordingRenderBackend>();
+    PlatformServices::RenderBackend = backend;
+    constexpr int frames = 30;
+    std::optional<TickAndFrame> best;
+    for (int run = 0; run < 3; ++run) {
+        testing::LevelPlayer player(&testing::LevelPlayer::UseShippedTextures);
+        auto background = std::make_shared<Texture2D>();
+        background->InitWithHandle(std::make_shared<testing::RecordingTextureHandle>(), 1024, 1024);
+        player.Scene().SetBackgroundTexture(background);
+        if (!load(player)) break;
+        const double start = ThreadSeconds();
+        player.Run(ticks, false);
+        const double ran = ThreadSeconds();
+        for (int i = 0; i < frames; ++i) {
+            backend->ClearCalls();
+            player.Scene().Draw();
+        }
+        const TickAndFrame took{(ran - start) / ticks, (ThreadSeconds() - ran) / frames};
+        if (!best || took.Both() < best->Both()) best = took;
+    }
+    PlatformServices::RenderBackend.reset();
+    ProcessState::Reset();
+    return best;
+}
+
+// The yardstick: a tick and a frame of the slowest shipped level.
+const TickAndFrame& Yardstick() {
+    static const TickAndFrame slowest = [] {
+        const std::filesystem::path maps = std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps";
+        TickAndFrame most;
+        for (const std::string& file : testing::LevelPlayer::ShippedLevelFiles()) {
+            const auto took =
+                Measure([&](testing::LevelPlayer& player) { return player.LoadFile(maps / file); }, 300);
+            if (took && took->Both() > most.Both()) most = *took;
+        }
+        return most;
+    }();
+    return slowest;
+}
+
+// `count` elements added to the plain level (a candy on a rope and the monster); each element's cost is
+// the difference divided by the count, in yardsticks, reported beside its weight.
+constexpr size_t kCostCount = 8;
+
+void ReportCost(benchmark::State& state, const std::string& with, const std::string& without, size_t count,
+                double weight) {
+    const auto load = [](const std::string& xml) {
+        return [xml](testing::LevelPlayer& player) { return player.LoadText(xml, "maps/cost.xml"); };
+    };
+    std::optional<TickAndFrame> more, base;
+    for (auto _ : state) {
+        more = Measure(load(with), 600);
+        base = Measure(load(without), 600);
+    }
+    if (!more || !base) {
+        state.SkipWithError("level not built");
+        return;
+    }
+    const double yard = Yardstick().Both();
+    state.counters["tick_us"] = 1e6 * (more->tick - base->tick) / double(count);
+    state.counters["frame_us"] = 1e6 * (more->frame - base->frame) / double(count);
+    state.counters["cost"] = (more->Both() - base->Both()) / double(count) / yard;
+    state.counters["weight"] = weight;
+    state.counters["yard_us"] = 1e6 * yard;
+}
+
+void RegisterElementCosts() {
+    for (const CrowdedFamily& family : Families()) {
+        if (family.family == "settings") continue;
+        const std::string name = "BM_ElementCost/" + family.family;
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [family](benchmark::State& state) {
+                const LevelMechanismServices catalog = MechanismServices();
+                double weight = 0;
+                if (family.family == "stars")
+                    weight = GameSceneLimits::StarsWork / GameSceneLimits::MaxStars;
+                else if (family.family == "monsters")
+                    weight = GameSceneLimits::MonstersWork / GameSceneLimits::MaxMonsters;
+                else if (family.family == "tutorials")
+                    weight = GameSceneLimits::TutorialsWork / GameSceneLimits::MaxTutorials;
+                else
+                    for (const auto& f : catalog.catalog.Families())
+                        if (f.name == family.family && f.cap > 0) weight = f.work / double(f.cap);
+                ReportCost(state, CrowdedLevel(family, kCostCount), CrowdedLevel(family, 0), kCostCount,
+                           weight);
+            })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // A rope by its length (level units): five ropes on one candy, beside the plain level's one short rope.
+    for (const int length : {90, 300, 800, 2000, 5000, 20000}) {
+        const std::string name = "BM_ElementCost/rope/" + std::to_string(length);
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [length](benchmark::State& state) {
+                const auto level = [length](int ropes) {
+                    std::string xml =
+                        "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+                        "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer>"
+                        "<layer name=\"objects\"><candy x=\"400\" y=\"300\"/>"
+                        "<target x=\"420\" y=\"420\"/>";
+                    for (int r = 0; r < ropes; ++r)
+                        xml += "<grab x=\"" + std::to_string(300 + 50 * r) +
+                               "\" y=\"40\" radius=\"-1\" length=\"" + std::to_string(r == 0 ? 90 : length) +
+                               "\"/>";
+                    return xml + "</layer></level>";
+                };
+                ReportCost(state, level(5), level(1), 4, LevelWork::Rope(float(length) * 3));
+            })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // A candy on a short rope, beside the plain level.
+    benchmark::RegisterBenchmark(
+        "BM_ElementCost/candy",
+        [](benchmark::State& state) {
+            const auto level = [](int candies) {
+                std::string xml =
+                    "<level><layer name=\"settings\"><map width=\"853\" height=\"480\"/>"
+                    "<gameDesign ropePhysicsSpeed=\"1\" useMobilePhysics=\"false\"/></layer><layer "
+                    "name=\"objects\">"
+                    "<target x=\"420\" y=\"420\"/>";
+                for (int c = 0; c < candies; ++c)
+                    xml += "<candy x=\"" + std::to_string(100 + 80 * c) + "\" y=\"200\" candyNumber=\"" +
+                           std::to_string(c) + "\"/><grab x=\"" + std::to_string(100 + 80 * c) +
+                           "\" y=\"100\" radius=\"-1\" length=\"90\" candyNumber=\"" + std::to_string(c) +
+                           "\"/>";
+                return xml + "</layer></level>";
+            };
+            ReportCost(state, level(9), level(1), 8, LevelWork::Candy() + LevelWork::Rope(270));
+        })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+const bool costsRegistered = (RegisterElementCosts(), true);
 
 const bool registered = (RegisterCrowdedLevels(), true);
 

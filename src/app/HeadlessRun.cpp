@@ -10,6 +10,8 @@
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
 #include "app/playtest/CustomLevelSession.h"
+#include "game/GameController.h"
+#include "game/GameScene.h"
 
 namespace corvx {
 
@@ -37,7 +39,11 @@ int HeadlessRun::Run(std::ostream& out) {
 int HeadlessRun::ExitCode() {
     if (!CustomLevelSession::IsActive()) return 0;
     const auto root = Application::CurrentRootController();
-    return root && root->activeChildID == RootController::GameChild ? 0 : 1;
+    if (!root || root->activeChildID != RootController::GameChild) return 1;
+    // The game screen stands, but on a level its build refused (said in its line): nothing was played.
+    const auto game = std::dynamic_pointer_cast<GameController>(root->GetChild(RootController::GameChild));
+    const auto scene = game ? game->Scene() : nullptr;
+    return scene && scene->Outcome().levelBuilt ? 0 : 1;
 }
 
 }  // namespace corvx

@@ -18,6 +18,7 @@
 #include "game/GameSceneLimits.h"
 #include "game/GameSceneLog.h"
 #include "game/Grab.h"
+#include "game/LevelWork.h"
 #include "game/SplitCandyState.h"
 #include "game/Star.h"
 #include "game/TargetIdleListener.h"
@@ -120,17 +121,6 @@ std::shared_ptr<ConstrainedPoint> SplitHalfPoint(const GameScene& scene,
 
 std::shared_ptr<Texture2D> SceneTexture(const GameScene& scene, std::string_view name) {
     return scene.textures ? scene.textures(name) : nullptr;
-}
-
-// A rail length or offset from the level, in world units, kept within the map limit (logged) so that a
-// hostile value cannot reach the rail's picture as an infinite width.
-float RailValue(const char* name, float value, float low) {
-    const float high = GameSceneLimits::MaxMapSize;
-    const float used = std::isfinite(value) ? std::clamp(value, low, high) : 0.0f;
-    if (used != value)
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, name, value, low, high,
-                   used);
-    return used;
 }
 
 MonsterSupportChoice ResolveSupport(int32_t pack, bool winterDecoration, bool vantrelTheme) {
@@ -273,10 +263,10 @@ void SceneElementLoaders::LoadGrab(const pugi::xml_node& element, const LevelPla
     setup.wheel = g.wheel;
     setup.kickable = g.kickable;
     setup.radius = g.radius == -1.0f ? -1.0f : g.radius * scale;
-    setup.railLength = RailValue("moveLength", g.moveLength * scale, 0.0f);
+    setup.railLength = g.moveLength * scale;
     setup.hasPath = hasMover;
     setup.vertical = g.moveVertical;
-    setup.railOffset = RailValue("moveOffset", g.moveOffset * scale, -GameSceneLimits::MaxMapSize);
+    setup.railOffset = g.moveOffset * scale;
     setup.x = at.X;
     setup.y = at.Y;
     grab->Install(GrabAxisResolver::Resolve(setup, g.kicked));
@@ -396,27 +386,15 @@ void SceneElementLoaders::LoadTutorials(const std::vector<pugi::xml_node>& eleme
         scene.services.loadTutorials(scene.context, elements, placement, scene.sceneBodies.twoParts);
 }
 
-void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
+bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, float xOffset, float offsetY,
                                       float mapOffsetX, float mapOffsetY) {
     const LevelPlacement placement{scale, xOffset + mapOffsetX, offsetY + mapOffsetY};
 
     // Every element of every layer in document order, up to the element limit; each capped family
-    // (LevelObjectFactory::Limit) keeps its first elements up to its cap.
+    // (LevelObjectFactory::Limit) keeps its first elements up to its cap, the tutorial elements their
+    // first prompts.
     std::vector<pugi::xml_node> elements;
     std::map<std::string, size_t, std::less<>> perFamily;
-    // The budget over the families, in ticks of the slowest shipped level (GameSceneLimits::MaxLevelWork).
-    double work = 0;
-    bool beyondBudget = false;
-    auto withinBudget = [&](const pugi::xml_node& element, double weight) {
-        if (beyondBudget) return false;
-        work += weight;
-        // A hair of slack so that a cap's work summed element by element still fits.
-        if (work <= GameSceneLimits::MaxLevelWork + 1e-9) return true;
-        beyondBudget = true;
-        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::BeyondBudget,
-                               scene.context.LevelFileName(), element, GameSceneLimits::MaxLevelWork);
-        return false;
-    };
     // The rope anchors seen so far on each body.
     std::map<std::string, size_t, std::less<>> ropesOnBody;
     NamedBodies named;
@@ -426,6 +404,32 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                 named.byAttribute[*attribute].insert(
                     SpeltNumber(element.attribute(attribute->c_str()).value()));
         }
+    // The work the kept elements ask, by family, and the element that first takes it past the budget.
+    struct FamilyWork {
+        double work = 0;
+        size_t count = 0;
+    };
+    std::map<std::string, FamilyWork, std::less<>> workByFamily;
+    double work = LevelWork::Candy() * static_cast<double>(scene.sceneBodies.candies.size());
+    workByFamily["candies"] = {work, scene.sceneBodies.candies.size()};
+    pugi::xml_node firstBeyond;
+    const auto weigh = [&](const pugi::xml_node& element, std::string_view family, double weight) {
+        weight += LevelWork::Drawing(element);
+        work += weight;
+        FamilyWork& of = workByFamily[std::string(family)];
+        of.work += weight;
+        ++of.count;
+        // A hair of slack so that a sum of weights element by element still fits.
+        if (!firstBeyond && work > LevelWork::Budget() + 1e-9) firstBeyond = element;
+    };
+    // The tutorial prompt being read: a run of one element name's copies, one a language.
+    struct Prompt {
+        std::string element;
+        std::set<std::string, std::less<>> languages;
+        bool kept = false;
+    } prompt;
+    size_t prompts = 0;
+    bool promptsLogged = false, copiesLogged = false;
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
         if (layer.type() != pugi::node_element) continue;
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
@@ -435,7 +439,34 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                            GameSceneLimits::MaxLevelElements);
                 break;
             }
-            if (const LevelObjectFactory::Cap* cap = scene.factory.CapFor(element.name())) {
+            const std::string_view name = element.name();
+            if (!LevelObjectFactory::IsTutorialElement(name)) prompt = {};
+            if (LevelObjectFactory::IsTutorialElement(name)) {
+                const std::string_view language = element.attribute("locale").value();
+                if (prompt.element != name || prompt.languages.contains(language)) {
+                    prompt = {std::string(name), {}, prompts < GameSceneLimits::MaxTutorials};
+                    ++prompts;
+                    if (!prompt.kept) {
+                        if (!promptsLogged)
+                            LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyPrompts,
+                                                   scene.context.LevelFileName(), element,
+                                                   GameSceneLimits::MaxTutorials);
+                        promptsLogged = true;
+                    } else if (const LevelObjectFactory::Cap* cap = scene.factory.CapFor(name)) {
+                        weigh(element, cap->family, LevelWork::Capped(*cap));
+                    }
+                }
+                if (!prompt.kept) continue;
+                if (prompt.languages.size() >= GameSceneLimits::MaxPromptCopies) {
+                    if (!copiesLogged)
+                        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyPromptCopies,
+                                               scene.context.LevelFileName(), element,
+                                               GameSceneLimits::MaxPromptCopies);
+                    copiesLogged = true;
+                    continue;
+                }
+                prompt.languages.insert(std::string(language));
+            } else if (const LevelObjectFactory::Cap* cap = scene.factory.CapFor(name)) {
                 size_t& count = perFamily[cap->family];
                 if (count >= cap->limit) {
                     if (count++ == cap->limit)
@@ -444,20 +475,36 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                                                cap->family);
                     continue;
                 }
-                if (!withinBudget(element, cap->work / static_cast<double>(cap->limit))) continue;
+                weigh(element, cap->family, LevelWork::Capped(*cap));
                 ++count;
-            } else if (std::string_view(element.name()) == "grab") {
+            } else if (name == "grab") {
                 // An anchor beyond a body's limit is not weighed: the second pass leaves it out with a line.
-                size_t& onBody =
-                    ropesOnBody[RopeBodyKey(GrabElement::Read(element), named, scene.sceneBodies)];
-                if (onBody < GameSceneLimits::MaxRopesPerCandy &&
-                    !withinBudget(element, GameSceneLimits::RopeWorkStep * static_cast<double>(onBody + 1)))
-                    continue;
+                const GrabElement grab = GrabElement::Read(element);
+                size_t& onBody = ropesOnBody[RopeBodyKey(grab, named, scene.sceneBodies)];
+                if (onBody < GameSceneLimits::MaxRopesPerCandy) {
+                    // A rope built at load is as long as the file says; one caught later about its radius.
+                    const float length = grab.IsPreAttached() ? static_cast<float>(grab.length) * scale
+                                                              : std::max(grab.radius, 0.0f) * scale;
+                    weigh(element, "ropes", LevelWork::Rope(length));
+                }
                 ++onBody;
             }
             elements.push_back(element);
         }
         if (elements.size() >= GameSceneLimits::MaxLevelElements) break;
+    }
+
+    // A level is built whole or not at all: one asking more than the budget is refused, naming the
+    // element that takes it past and the family that asks the most.
+    if (firstBeyond) {
+        const auto most =
+            std::max_element(workByFamily.begin(), workByFamily.end(),
+                             [](const auto& a, const auto& b) { return a.second.work < b.second.work; });
+        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::BeyondBudget,
+                               scene.context.LevelFileName(), firstBeyond, LevelWork::Budget(),
+                               std::round(work * 100) / 100, most->first,
+                               std::round(most->second.work * 100) / 100, most->second.count);
+        return false;
     }
 
     // A candy that starts in a lantern gets no rope from the anchors; the lantern's loader takes it in.
@@ -509,6 +556,7 @@ void SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
         scene.factory.Load(scene.context, element, placement);
     }
     LoadTutorials(tutorials, placement);
+    return true;
 }
 
 }  // namespace corvx

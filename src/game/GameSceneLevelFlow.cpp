@@ -2,6 +2,7 @@
 // dim's midpoint rebuilds the level from the document it keeps.
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
+#include "levels/LevelDocumentLimits.h"
 #include "presentation/VantrelVoice.h"
 
 namespace corvx {
@@ -13,7 +14,9 @@ void GameScene::Show() {
 }
 
 void GameScene::XmlLoaderFinishedWithfromwithSuccess(XmlContent level, const std::string& name, bool) {
-    // A document that failed to load is still handed on: the level build then refuses it.
+    // A document that failed to load is still handed on: the level build then refuses it. What is
+    // beyond the document's bounds goes now, so that no build or restart walks it.
+    LevelDocumentLimits::Apply(level.Root(), name.empty() ? "(unnamed level)" : name);
     outcome.Load(std::move(level), name);
     if (!outcome.restartWithDim) {
         Hide();

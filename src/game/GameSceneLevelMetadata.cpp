@@ -3,7 +3,6 @@
 // reads its own settings from the same elements (LevelMechanismServices::settingsRead).
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/Log.h"
@@ -30,27 +29,16 @@ bool Is(const pugi::xml_node& element, const char* name) {
     return std::strcmp(element.name(), name) == 0;
 }
 
-float ClampMapDimension(const char* dimension, float value) {
-    const float used = std::clamp(value, 0.0f, GameSceneLimits::MaxMapSize);
-    if (used != value)
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::MapSizeClamped, dimension, value,
-                   GameSceneLimits::MaxMapSize, used);
-    return used;
+// A map side in world units: the file's value held to the largest map, said in the file's own units.
+float MapDimension(const pugi::xml_node& element, const char* dimension, float scale) {
+    return LevelAttributes::FloatWithin(element, dimension, 0.0f, GameSceneLimits::MaxMapSize / scale) *
+           scale;
 }
 
-// A gravity component of the level: no finite number reads as 0 and one beyond the limit is held to it,
-// either with the log line every repaired level value writes.
+// A gravity component of the level, held to the largest pull a level may ask.
 float GravityComponent(const pugi::xml_node& element, const char* name, float missing) {
-    const pugi::xml_attribute given = element.attribute(name);
-    if (!given) return missing;
-    const float read = LevelAttributes::Float(element, name);
-    const float raw = std::strtof(given.value(), nullptr);
     const float limit = IGravityState::MaxComponent;
-    const float used = std::isfinite(raw) ? std::clamp(read, -limit, limit) : read;
-    if (!std::isfinite(raw) || used != read)
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, name, raw, -limit, limit,
-                   used);
-    return used;
+    return LevelAttributes::FloatWithin(element, name, -limit, limit, missing);
 }
 
 void PlacePicture(const std::shared_ptr<CandyBody>& body, Vector at) {
@@ -119,9 +107,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                 continue;
             }
             if (Is(element, "map")) {
-                level.mapWidth = ClampMapDimension("width", LevelAttributes::Float(element, "width") * scale);
-                level.mapHeight =
-                    ClampMapDimension("height", LevelAttributes::Float(element, "height") * scale);
+                level.mapWidth = MapDimension(element, "width", scale);
+                level.mapHeight = MapDimension(element, "height", scale);
                 sceneCamera.cameraFitRect = {0, 0, std::min(level.mapWidth, LevelPlacement::DesignWidth),
                                              std::min(level.mapHeight, LevelPlacement::DesignHeight)};
                 result.xOffset = (LevelPlacement::DesignWidth - level.mapWidth) / 2;
@@ -132,7 +119,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
             } else if (Is(element, "gameDesign")) {
                 result.mapOffsetX = LevelAttributes::Coordinate(element, "mapOffsetX");
                 result.mapOffsetY = LevelAttributes::Coordinate(element, "mapOffsetY");
-                ropePhysicsSpeed = LevelAttributes::Float(element, "ropePhysicsSpeed");
+                ropePhysicsSpeed = LevelAttributes::FloatWithin(element, "ropePhysicsSpeed", 0.0f,
+                                                                GameSceneLimits::MaxRopePhysicsSpeed);
                 ActivePhysicsConstants::Configure(
                     LevelAttributes::PlainBool(element, "useMobilePhysics"),
                     LevelAttributes::PlainBool(element, "useOrlenwyRocketPhysics"));
@@ -146,7 +134,9 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                                                            mobile ? kMobileGravityY : kDesktopGravityY)});
                 candiesConnected = LevelAttributes::PlainBool(element, "candiesConnected");
                 level.candiesConnectedLength =
-                    LevelAttributes::Float(element, "candiesConnectedLength") * scale;
+                    LevelAttributes::FloatWithin(element, "candiesConnectedLength", 0.0f,
+                                                 GameSceneLimits::MaxMapSize / scale) *
+                    scale;
                 candiesConnectedBreakable = LevelAttributes::Flag(element, "candiesConnectedBreakable", true);
                 settingsRead(element);
             } else if (Is(element, "candyL") || Is(element, "candyR")) {

@@ -25,22 +25,18 @@ struct GameSceneLimits {
     static constexpr std::size_t MaxStars = 64;
     // Monsters of one level: each runs its idle animation every tick. Shipped levels have one or two.
     static constexpr std::size_t MaxMonsters = 4;
-    // Tutorial elements of one level, texts and signs of every language together (shipped levels hold
-    // up to 24), and the bytes of one text as shown (the longest shipped one is 169): together they bound
-    // what a level's prompts take to lay out and to keep.
+    // Tutorial prompts of one level, each with its copies in every language (shipped levels hold up to
+    // two prompts in twelve languages), the copies one prompt may hold, and the bytes of one text as shown
+    // (the longest shipped one is 169): together they bound what a level's prompts take to lay out and to
+    // keep. A prompt is a run of one tutorial element's copies, a new one starting where a language comes
+    // again.
     static constexpr std::size_t MaxTutorials = 64;
+    static constexpr std::size_t MaxPromptCopies = 24;
     static constexpr std::size_t MaxTutorialTextBytes = 512;
-    // The work of one tick as a whole, in ticks of the slowest shipped level: every element of a capped
-    // family weighs its family's work at the cap divided by the cap (LevelObjectFactory::Cap::work, from
-    // the scaling benchmark), and a level may hold this much work in all, in document order. The scene's
-    // candies (at most MaxCandies) and the level itself come on top, so that a level stays within about
-    // five times the slowest shipped level.
-    static constexpr double MaxLevelWork = 4.0;
-    // The k-th rope anchor that ends on one body weighs k times this: a body's ropes are relaxed against
-    // each other, so their work grows with the square of their number.
-    static constexpr double RopeWorkStep = 0.25;
+    // The time a level's ropes step by, held to ten times the shipped levels' pace.
+    static constexpr float MaxRopePhysicsSpeed = 10.0f;
     // The work of the scene's own capped elements at their caps: stars on paths (tested against every
-    // candy), monsters and tutorial elements.
+    // candy), monsters and tutorial prompts.
     static constexpr double StarsWork = 2.0;
     static constexpr double MonstersWork = 0.25;
     static constexpr double TutorialsWork = 0.5;

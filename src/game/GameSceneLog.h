@@ -13,9 +13,6 @@ public:
                                            "Level {Level} could not be read; no level is built"};
     static constexpr LogEvent LevelWithoutCandy{1302, "LevelWithoutCandy", LogLevel::Error,
                                                 "Level {Level} has no candy to play; it is refused"};
-    static constexpr LogEvent MapSizeClamped{
-        1303, "MapSizeClamped", LogLevel::Warning,
-        "Level map {Dimension} {Value} is outside 0..{Limit}; {Used} is used"};
     static constexpr LogEvent TooManyElements{1304, "TooManyElements", LogLevel::Error,
                                               "Level has more than {Limit} elements; the rest are ignored"};
     static constexpr LogEvent TooManyCandies{1305, "TooManyCandies", LogLevel::Error,
@@ -38,10 +35,18 @@ public:
         "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} candies, bombs, axes and light "
         "bulbs a level may hold; it and the rest are left out"};
     static constexpr LogEvent BeyondBudget{
-        1313, "MechanismsBeyondBudget", LogLevel::Error,
-        "Level {Level}: element {Element} at ({X}, {Y}) goes beyond the work a level may ask of a tick "
-        "({Budget} times the busiest shipped level's); it and the later elements of capped families and rope "
-        "anchors are left out"};
+        1313, "LevelBeyondBudget", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) takes the level past the work a level may ask of a "
+        "tick ({Budget} times the slowest shipped level's); the level asks {Work} in all, {Family} the most "
+        "({FamilyWork} for {Count}); the level is refused"};
+    static constexpr LogEvent TooManyPrompts{
+        1314, "TooManyTutorialPrompts", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) begins a tutorial prompt beyond the {Limit} prompts "
+        "a level may hold; it and the later prompts are left out"};
+    static constexpr LogEvent TooManyPromptCopies{
+        1315, "TooManyTutorialCopies", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} copies (one a language) a "
+        "tutorial prompt may hold; it and the prompt's later copies are left out"};
     static constexpr LogEvent SettingRepeated{
         1312, "LevelSettingRepeated", LogLevel::Warning,
         "Level {Level}: element {Element} at ({X}, {Y}) is repeated later in the file; the last {Element2} "

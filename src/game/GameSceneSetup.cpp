@@ -206,18 +206,22 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
         return false;
     }
     const MetadataResult offsets = LoadAllLevelMetadata(root, LevelPlacement::LevelScale, 0);
-    if (!MainCandyInPlay()) {
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelWithoutCandy, levelFileName);
-        // Nothing may play or step a candy that the level never placed.
+    // Nothing may play or step a candy of a refused level.
+    const auto refuse = [this] {
         sceneBodies.candies.clear();
         sceneBodies.drivenCandies.clear();
         sceneBodies.connectorRope.reset();
         ropes->Clear();
         PutAway(mechanisms);
         return false;
+    };
+    if (!MainCandyInPlay()) {
+        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelWithoutCandy, levelFileName);
+        return refuse();
     }
-    loaders.LoadObjects(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
-                        offsets.mapOffsetY);
+    if (!loaders.LoadObjects(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,
+                             offsets.mapOffsetY))
+        return refuse();
     level.mapOriginX = offsets.xOffset + offsets.mapOffsetX;
     level.mapOriginY = offsets.mapOffsetY;
     if (services.levelBuilt) services.levelBuilt(context);

@@ -39,7 +39,7 @@ public:
         std::size_t cap = 0;
         // The work of `cap` elements in one tick, in ticks of the slowest shipped level (measured by
         // bench/MechanismCapsBench.cpp); each element weighs work / cap against the level's budget
-        // (GameSceneLimits::MaxLevelWork).
+        // (LevelWork::Budget()).
         double work = 0;
         // Bodies that other objects refer to by number: built before the rest.
         bool firstPass = false;

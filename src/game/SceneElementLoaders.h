@@ -26,8 +26,9 @@ public:
 
     // Registers the loaders of "grab", "star" and "target" with the scene's factory.
     void Register();
-    // The object walk of the level's layers, placed by the level's scale and offsets.
-    void LoadObjects(const pugi::xml_node& root, float scale, float xOffset, float offsetY, float mapOffsetX,
+    // The object walk of the level's layers, placed by the level's scale and offsets. False, with one
+    // line and nothing built, for a level asking more work than the budget (LevelWork::Budget()).
+    bool LoadObjects(const pugi::xml_node& root, float scale, float xOffset, float offsetY, float mapOffsetX,
                      float mapOffsetY);
     // Disposes the anchors (with their ropes) and the stars of the previous level.
     void Clear();

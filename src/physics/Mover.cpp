@@ -8,6 +8,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "core/LevelAttributes.h"
 #include "core/LogOnce.h"
 #include "core/ParsingHelpers.h"
 #include "physics/ActivePhysicsConstants.h"
@@ -79,11 +80,12 @@ std::shared_ptr<Mover> Mover::FromXml(const pugi::xml_node& element, float x, fl
     if (pathText.empty()) return nullptr;
     const int capacity = PathPointCapacity(pathText);
     const float moveSpeed = LevelMoveSpeed(element) * ActivePhysicsConstants::MoverSpeedScale();
-    const float rotateSpeed = ParsingHelpers::ParseFloatOrZero(element.attribute("rotateSpeed").as_string());
+    const float rotateSpeed =
+        LevelAttributes::FloatWithin(element, "rotateSpeed", -MaxRotateSpeed, MaxRotateSpeed);
     auto mover = std::make_shared<Mover>(moveSpeed, rotateSpeed, capacity);
     mover->angle = angle;
     mover->initialAngle = angle;
-    if (!mover->SetPathFromStringandStart(pathText, x, y)) return nullptr;
+    if (!mover->SetPathFromStringandStart(pathText, x, y, element)) return nullptr;
     if (mover->pathLen > 0) {
         mover->pos = mover->path[0];
         mover->targetPoint = mover->pathLen > 1 ? 1 : 0;
@@ -103,6 +105,11 @@ int Mover::CirclePathRadius(std::string_view path) {
 }
 
 bool Mover::SetPathFromStringandStart(std::string_view text, float x, float y) {
+    return SetPathFromStringandStart(text, x, y, pugi::xml_node());
+}
+
+bool Mover::SetPathFromStringandStart(std::string_view text, float x, float y,
+                                      const pugi::xml_node& element) {
     const int free = std::max(0, std::min(pathCapacity, static_cast<int>(path.size())) - pathLen);
     if (IsCirclePath(text)) {
         if (text.size() < 2) return Reject(text, "a circle path needs a direction and a radius");
@@ -140,8 +147,14 @@ bool Mover::SetPathFromStringandStart(std::string_view text, float x, float y) {
     if (points > static_cast<size_t>(free)) return Reject(text, "more points than the mover holds");
     path[pathLen++] = {x, y};
     for (size_t i = 0; i < entries.size(); i += 2) {
-        const float dx = ParsingHelpers::ParseFloatOrZero(entries[i]);
-        const float dy = ParsingHelpers::ParseFloatOrZero(entries[i + 1]);
+        const auto offset = [&element](std::string_view entry) {
+            if (element)
+                return LevelAttributes::PieceWithin(element, "path", entry, -MaxPathOffset, MaxPathOffset);
+            const float read = ParsingHelpers::ParseFloatOrZero(entry);
+            return std::isfinite(read) ? std::clamp(read, -MaxPathOffset, MaxPathOffset) : 0.0f;
+        };
+        const float dx = offset(entries[i]);
+        const float dy = offset(entries[i + 1]);
         path[pathLen++] = {x + dx * kLevelScale, y + dy * kLevelScale};
     }
     return true;

@@ -44,10 +44,16 @@ public:
     // The fastest a level may move a mover, in level units a second: four times the fastest shipped
     // mover (120), so that no mover walks many laps of its path in one tick.
     static constexpr float MaxMoveSpeed = 480.0f;
+    // The fastest a level may turn a mover, in degrees a second (ten turns).
+    static constexpr float MaxRotateSpeed = 3600.0f;
+    // The farthest a path point may lie from its start, in level units (a side of the largest map).
+    static constexpr float MaxPathOffset = 40000.0f / 3.0f;
 
     // The mover of a level object standing at (x, y) with the given angle in degrees; null when the
     // element has no "path" or the path is malformed (logged). A "moveSpeed" beyond MaxMoveSpeed
-    // either way is held to it, and one that is no number is 0, with a line either way.
+    // either way is held to it, and one that is no number is 0, with a line either way. "rotateSpeed" and
+    // the path's offsets go through LevelAttributes: held to MaxRotateSpeed and MaxPathOffset, 0 when
+    // they are no number, with the reader's line.
     static std::shared_ptr<Mover> FromXml(const pugi::xml_node& element, float x, float y, float angle);
     // Points to reserve for a path: max(r / 2, 1) + 1 for a circle (at most MaxCirclePoints + 1),
     // 100 for a point list.
@@ -58,7 +64,10 @@ public:
 
     // Appends the path's points around the start (x, y). A malformed path (a lone "R", an odd number
     // of list entries, more points than the free capacity) adds nothing, is logged and answers false.
+    // With `element`, the offsets are read through LevelAttributes (held to MaxPathOffset, said with the
+    // element); without, no line.
     bool SetPathFromStringandStart(std::string_view path, float x, float y);
+    bool SetPathFromStringandStart(std::string_view path, float x, float y, const pugi::xml_node& element);
     // Moves along the path and turns; dt in seconds.
     void Update(float dt);
     // Next point; the path is a closed loop.

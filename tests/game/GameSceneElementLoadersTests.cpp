@@ -188,9 +188,11 @@ TEST_F(ElementLoaders, AHostileRailLengthIsClampedToTheMapLimit) {
     RailMotion* rail = r.scene->grabs[0]->Rail();
     ASSERT_NE(rail, nullptr);
     EXPECT_TRUE(std::isfinite(rail->rangeMax));
-    EXPECT_EQ(rail->length, GameSceneLimits::MaxMapSize);
-    EXPECT_TRUE(log->Contains("moveLength", "LevelValueClamped"));
-    EXPECT_TRUE(log->Contains("moveOffset", "LevelValueClamped"));
+    EXPECT_FLOAT_EQ(rail->length, GameSceneLimits::MaxMapSize);
+    // Said in the file's own units, with the text it wrote.
+    EXPECT_TRUE(log->Contains("has moveLength '1e38', outside 0 to 13333.333", "LevelNumberClamped"));
+    EXPECT_TRUE(
+        log->Contains("has moveOffset '-1e38', outside -13333.333 to 13333.333", "LevelNumberClamped"));
 }
 
 TEST_F(ElementLoaders, StarsAreTimedAndNightStarsStartUnlit) {

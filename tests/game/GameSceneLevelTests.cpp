@@ -293,8 +293,10 @@ TEST_F(GameSceneLevel, HostileMapSizeAndWaterAreClampedAndLogged) {
     ASSERT_TRUE(f.Build(LevelDoc(R"(<map width="1e30" height="-50"/><gameDesign water="3e37"/><candy/>)")));
     EXPECT_FLOAT_EQ(f.scene->Level().MapSize().X, GameSceneLimits::MaxMapSize);
     EXPECT_FLOAT_EQ(f.scene->Level().MapSize().Y, 0);
-    EXPECT_TRUE(log->Contains("width", "MapSizeClamped"));
-    EXPECT_TRUE(log->Contains("height", "MapSizeClamped"));
+    // Said in the file's own units, as it wrote them.
+    EXPECT_TRUE(
+        log->Contains("has width '1e30', outside 0 to 13333.333; 13333.333 is used", "LevelNumberClamped"));
+    EXPECT_TRUE(log->Contains("has height '-50', outside 0 to 13333.333; 0 is used", "LevelNumberClamped"));
     const auto water = f.Water();
     ASSERT_TRUE(water);
     EXPECT_LE(water->Height(), GameSceneLimits::MaxMapSize);

@@ -39,9 +39,8 @@ TEST_F(RopeLimits, ALevelTiesNoMoreRopesThanItsLimitsAndLogsOnce) {
         {"a few", 1, 4, 4, 4},
         {"hundreds on one candy", 1, 300, GameSceneLimits::MaxRopesPerCandy,
          GameSceneLimits::MaxRopesPerCandy},
-        // The first candy's ropes up to its limit, then the next candy's until the budget over the
-        // level's work is spent (GameSceneLimits::MaxLevelWork).
-        {"many candies", 4, 30, 6, GameSceneLimits::MaxRopesPerCandy},
+        // Each candy's ropes up to its limit: short ropes on a few candies are well inside the budget.
+        {"many candies", 4, 30, 4 * GameSceneLimits::MaxRopesPerCandy, GameSceneLimits::MaxRopesPerCandy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <pugixml.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,7 @@ TEST(LevelHostileValues, MonstersAndTutorialElementsStopAtTheirCapsWithOneLineNa
         std::string element, extra, family;
         size_t cap;
     };
+    // Each English tutorial element begins a prompt of its own: the language comes again.
     const Case cases[] = {
         {"target", "", "monsters", GameSceneLimits::MaxMonsters},
         {"tutorialText", "text=\"TUT_AXE\" locale=\"en\"", "tutorials", GameSceneLimits::MaxTutorials},
@@ -64,11 +67,15 @@ TEST(LevelHostileValues, MonstersAndTutorialElementsStopAtTheirCapsWithOneLineNa
         ScopedLogCapture log;
         LevelPlayer player;
         ASSERT_TRUE(player.LoadText(Level(Crowd(c.element, c.cap + 50, c.extra)), "maps/crowded.xml"));
-        EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 1);
-        EXPECT_TRUE(log->Contains("Level maps/crowded.xml: element " + c.element + " at (" +
-                                      std::to_string(100 + c.cap) + ", 300) is beyond the " +
-                                      std::to_string(c.cap) + " elements of " + c.family,
-                                  "TooManyMechanisms"));
+        const bool monsters = c.element == "target";
+        const std::string event = monsters ? "TooManyMechanisms" : "TooManyTutorialPrompts";
+        EXPECT_EQ(Lines(*log, event), 1);
+        EXPECT_TRUE(log->Contains(
+            "Level maps/crowded.xml: element " + c.element + " at (" + std::to_string(100 + c.cap) +
+                ", 300) " +
+                (monsters ? "is beyond the " + std::to_string(c.cap) + " elements of " + c.family
+                          : "begins a tutorial prompt beyond the " + std::to_string(c.cap) + " prompts"),
+            event));
         if (c.element == "target") {
             EXPECT_EQ(player.Scene().targets.size(), c.cap);
         } else {
@@ -108,95 +115,184 @@ TEST(LevelHostileValues, ATutorialTextBeyondItsLimitIsCutOnACharacterBoundaryWit
     EXPECT_EQ(Lines(*quiet, "TutorialTextCut"), 0);
 }
 
-TEST(LevelHostileValues, EveryFamilyAtItsCapStopsAtTheBudgetOverAllFamiliesWithOneLine) {
-    // Full caps of stars, monsters, bubbles, bouncers, pumps and spikes: far more work than the budget
-    // allows; the elements are loaded in document order until it is spent, each weighing its family's
-    // work at the cap divided by the cap.
+// Six prompts, each in twelve languages, and one prompt given in forty: the prompts are counted whole,
+// so every one shows in the player's language, and the copies of one prompt stop at their own limit.
+TEST(LevelHostileValues, TutorialPromptsAreCountedWithAllTheirLanguagesAndTheirCopiesCappedApart) {
+    const char* languages[] = {"de", "en", "es", "fr", "it", "ja", "ko", "nl", "pt_br", "ru", "zh", "zh_tw"};
     std::string objects = "<candy x=\"400\" y=\"100\"/>";
-    const std::pair<const char*, size_t> families[] = {{"star", GameSceneLimits::MaxStars},
-                                                       {"target", GameSceneLimits::MaxMonsters},
-                                                       {"bubble", 64},
-                                                       {"bouncer1", 64},
-                                                       {"pump", 64},
-                                                       {"spike1", 64}};
-    int x = 100;
-    for (const auto& [name, cap] : families)
-        for (size_t i = 0; i < cap; ++i)
-            objects += "<" + std::string(name) + " x=\"" + std::to_string(x++) + "\" y=\"300\"/>";
+    for (int prompt = 0; prompt < 6; ++prompt)
+        for (const char* language : languages)
+            objects += "<tutorialText x=\"" + std::to_string(100 + prompt) +
+                       "\" y=\"200\" text=\"TUT_AXE\" locale=\"" + language + "\"/>";
+    // The seventh prompt: forty copies, the English one last.
+    for (int copy = 0; copy < 39; ++copy)
+        objects += "<tutorial02 x=\"" + std::to_string(300 + copy) + "\" y=\"300\" locale=\"x" +
+                   std::to_string(copy) + "\"/>";
+    objects += "<tutorial02 x=\"339\" y=\"300\" locale=\"en\"/>";
     ScopedLogCapture log;
     LevelPlayer player;
-    ASSERT_TRUE(player.LoadText(Level(objects), "maps/everything.xml"));
-    EXPECT_EQ(Lines(*log, "MechanismsBeyondBudget"), 1);
-    EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 0);
-    // The stars and the monsters whole, then the bubbles until the work in all passes the budget.
-    const LevelObjectFactory& catalog = player.Scene().Factory();
-    double work = GameSceneLimits::StarsWork + GameSceneLimits::MonstersWork;
-    const LevelObjectFactory::Cap* bubbles = catalog.CapFor("bubble");
-    ASSERT_NE(bubbles, nullptr);
-    size_t keptBubbles = 0;
-    while (work + bubbles->work / double(bubbles->limit) <= GameSceneLimits::MaxLevelWork + 1e-9) {
-        work += bubbles->work / double(bubbles->limit);
-        ++keptBubbles;
-    }
-    ASSERT_LT(keptBubbles, bubbles->limit);
-    const size_t firstLeftOut = 100 + GameSceneLimits::MaxStars + GameSceneLimits::MaxMonsters + keptBubbles;
-    EXPECT_TRUE(log->Contains("Level maps/everything.xml: element bubble at (" +
-                                  std::to_string(firstLeftOut) +
-                                  ", 300) goes beyond the work a level may ask",
-                              "MechanismsBeyondBudget"));
-    EXPECT_EQ(player.Scene().stars.size(), GameSceneLimits::MaxStars);
-    EXPECT_EQ(player.Scene().targets.size(), GameSceneLimits::MaxMonsters);
-    player.Run(10, false);
+    ASSERT_TRUE(player.LoadText(Level(objects), "maps/prompts.xml"));
+    const auto tutorials = TutorialsOf(player.Scene());
+    ASSERT_TRUE(tutorials);
+    EXPECT_EQ(tutorials->Director().All().size(), 6u);
+    EXPECT_EQ(Lines(*log, "TooManyTutorialPrompts"), 0);
+    EXPECT_EQ(Lines(*log, "TooManyTutorialCopies"), 1);
+    EXPECT_TRUE(log->Contains("Level maps/prompts.xml: element tutorial02 at (" +
+                                  std::to_string(300 + GameSceneLimits::MaxPromptCopies) +
+                                  ", 300) is beyond the " + std::to_string(GameSceneLimits::MaxPromptCopies) +
+                                  " copies",
+                              "TooManyTutorialCopies"));
 }
 
-// A body's ropes are relaxed against each other: the k-th anchor on one body weighs k steps, so ropes
-// spread over many candies spend the budget slower than ropes on one, and a body's limit is never spent
-// from the budget; however the anchor spells the candy's number.
-TEST(LevelHostileValues, RopesWeighMoreTheMoreOneBodyHoldsAndStopAtTheBudget) {
-    const double step = GameSceneLimits::RopeWorkStep;
-    const size_t perBody = GameSceneLimits::MaxRopesPerCandy;
-    // A body at its limit, and how many single ropes on other candies still fit beside it.
-    const double full = step * double(perBody * (perBody + 1) / 2);
-    ASSERT_LE(full, GameSceneLimits::MaxLevelWork);
-    const size_t singles = static_cast<size_t>((GameSceneLimits::MaxLevelWork - full) / step + 1e-9);
+// The levels a designer writes load whole: a candy on five ropes with bubbles, stars and the monster;
+// two candies on four ropes each; and a level twice the busiest shipped level in every count of every
+// family at once, each element copied from a shipped one, the ropes twice the longest shipped rope.
+TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) {
+    std::map<std::string, size_t> most;
+    std::map<std::string, std::string> sample;
+    int longest = 0;
+    for (const std::string& file : LevelPlayer::ShippedLevelFiles()) {
+        pugi::xml_document document;
+        ASSERT_TRUE(
+            document.load_file((std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps" / file).c_str()));
+        std::map<std::string, size_t> counts;
+        for (const pugi::xml_node layer : document.document_element().children())
+            for (const pugi::xml_node element : layer.children()) {
+                const std::string name = element.name();
+                ++counts[name];
+                if (name == "grab") longest = std::max(longest, element.attribute("length").as_int());
+                if (!sample.contains(name) && name != "grab" && name != "candy" && name != "candyL" &&
+                    name != "candyR" && name != "map" && name != "gameDesign" &&
+                    !LevelObjectFactory::IsTutorialElement(name)) {
+                    std::string attributes;
+                    for (const pugi::xml_attribute a : element.attributes())
+                        if (std::string_view(a.name()) != "x" && std::string_view(a.name()) != "y")
+                            attributes += std::string(" ") + a.name() + "=\"" + a.value() + "\"";
+                    sample[name] = attributes;
+                }
+            }
+        for (const auto& [name, count] : counts) most[name] = std::max(most[name], count);
+    }
+    ASSERT_GT(longest, 0);
+    std::string busiest;
+    for (int c = 0; c < 2; ++c) {
+        busiest += "<candy x=\"" + std::to_string(300 + 200 * c) + "\" y=\"90\" candyNumber=\"c" +
+                   std::to_string(c) + "\"/>";
+        for (int r = 0; r < 5; ++r)
+            busiest += "<grab x=\"" + std::to_string(250 + 200 * c + 25 * r) +
+                       "\" y=\"40\" radius=\"-1\" length=\"" + std::to_string(2 * longest) +
+                       "\" candyNumber=\"c" + std::to_string(c) + "\"/>";
+    }
+    size_t expectedStars = 0, expectedMonsters = 0;
+    int at = 0;
+    for (const auto& [name, attributes] : sample) {
+        const size_t count = std::max<size_t>(2 * most[name], name == "star" || name == "bubble" ? 10 : 2);
+        if (name == "star") expectedStars = count;
+        if (name == "target") expectedMonsters = count;
+        for (size_t i = 0; i < count; ++i, ++at)
+            busiest += "<" + name + " x=\"" + std::to_string(60 + (at * 37) % 740) + "\" y=\"" +
+                       std::to_string(220 + (at * 53) % 240) + "\"" + attributes + "/>";
+    }
+    // The other elements lie below the candies, clear of them (a candy in a lantern gets no rope).
+    // Two prompts in twelve languages, twice.
+    for (int prompt = 0; prompt < 4; ++prompt)
+        for (const char* language :
+             {"de", "en", "es", "fr", "it", "ja", "ko", "nl", "pt_br", "ru", "zh", "zh_tw"})
+            busiest += "<tutorialText x=\"100\" y=\"100\" text=\"TUT_AXE\" locale=\"" +
+                       std::string(language) + "\"/>";
+    const std::string fiveRopes =
+        "<candy x=\"400\" y=\"250\"/><grab x=\"300\" y=\"60\" radius=\"-1\" length=\"150\"/>"
+        "<grab x=\"350\" y=\"40\" radius=\"-1\" length=\"170\"/><grab x=\"400\" y=\"30\" radius=\"-1\" "
+        "length=\"180\"/>"
+        "<grab x=\"450\" y=\"40\" radius=\"-1\" length=\"170\"/><grab x=\"500\" y=\"60\" radius=\"-1\" "
+        "length=\"150\"/>"
+        "<bubble x=\"200\" y=\"300\"/><bubble x=\"300\" y=\"350\"/><bubble x=\"600\" y=\"300\"/>"
+        "<star x=\"350\" y=\"350\"/><star x=\"450\" y=\"380\"/><star x=\"550\" y=\"400\"/><target x=\"420\" "
+        "y=\"440\"/>";
+    std::string twoCandies =
+        "<candy x=\"300\" y=\"250\" candyNumber=\"1\"/><candy x=\"550\" y=\"250\" candyNumber=\"2\"/>";
+    for (int c = 1; c <= 2; ++c)
+        for (int r = 0; r < 4; ++r)
+            twoCandies += "<grab x=\"" + std::to_string(150 * c + 60 * r) +
+                          "\" y=\"40\" radius=\"-1\" length=\"200\" candyNumber=\"" + std::to_string(c) +
+                          "\"/>";
+    twoCandies +=
+        "<star x=\"350\" y=\"350\"/><star x=\"450\" y=\"380\"/><star x=\"550\" y=\"400\"/><target x=\"420\" "
+        "y=\"440\"/>";
     struct Case {
         const char* name;
-        size_t candies;  // the anchors go round them, in this order
-        std::vector<std::string> numbers;
-        size_t kept;
-        int beyondBudget, tooMany;
+        std::string objects;
+        size_t ropes, stars, monsters;
     };
-    std::vector<std::string> onFirst(perBody + 3, "c0");
-    std::vector<std::string> spelt(perBody + 3, " C0 ");
-    std::vector<std::string> spread;
-    for (size_t i = 0; i < GameSceneLimits::MaxCandies; ++i) spread.push_back("c" + std::to_string(i));
-    std::vector<std::string> fullThenSpread = onFirst;
-    fullThenSpread.insert(fullThenSpread.end(), spread.begin() + 1, spread.end());
-    const Case cases[] = {
-        {"one candy past its limit", 1, onFirst, perBody, 0, 1},
-        {"its number in other cases and spaces", 1, spelt, perBody, 0, 1},
-        {"one rope on each candy", GameSceneLimits::MaxCandies, spread,
-         std::min(spread.size(), static_cast<size_t>(GameSceneLimits::MaxLevelWork / step + 1e-9)), 0, 0},
-        {"a full candy, then one rope on each other", GameSceneLimits::MaxCandies, fullThenSpread,
-         perBody + singles, 1, 1},
-    };
+    const Case cases[] = {{"a candy on five ropes", fiveRopes, 5, 3, 1},
+                          {"two candies on four ropes each", twoCandies, 8, 3, 1},
+                          {"twice the busiest shipped level", busiest, 10, expectedStars, expectedMonsters}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string objects;
-        for (size_t i = 0; i < c.candies; ++i)
-            objects += "<candy x=\"" + std::to_string(100 + 40 * i) + "\" y=\"200\" candyNumber=\"c" +
-                       std::to_string(i) + "\"/>";
-        for (size_t i = 0; i < c.numbers.size(); ++i)
-            objects += "<grab x=\"" + std::to_string(100 + i) + "\" y=\"60\" length=\"100\" radius=\"-1\" " +
-                       "candyNumber=\"" + c.numbers[i] + "\"/>";
         ScopedLogCapture log;
-        LevelPlayer player;
-        ASSERT_TRUE(player.LoadText(Level(objects), "maps/ropes.xml"));
+        LevelPlayer player(&LevelPlayer::UseShippedTextures);
+        ASSERT_TRUE(player.LoadText(Level(c.objects), "maps/plausible.xml"));
         size_t ropes = 0;
         for (const auto& grab : player.Scene().grabs) ropes += grab->Rope() != nullptr;
-        EXPECT_EQ(ropes, c.kept);
-        EXPECT_EQ(Lines(*log, "MechanismsBeyondBudget"), c.beyondBudget);
-        EXPECT_EQ(Lines(*log, "TooManyRopes"), c.tooMany);
+        // Ghosts tie ropes of their own.
+        EXPECT_GE(ropes, c.ropes);
+        EXPECT_EQ(player.Scene().stars.size(), c.stars);
+        EXPECT_EQ(player.Scene().targets.size(), c.monsters);
+        for (const char* event :
+             {"LevelBeyondBudget", "TooManyMechanisms", "TooManyRopes", "TooManyTutorialPrompts"})
+            EXPECT_EQ(Lines(*log, event), 0) << event;
+        player.Run(30, false);
+    }
+}
+
+// A level asking more than the budget is refused whole with one line naming the element that takes it
+// past and the family asking the most; nothing of it is built, so it is never played without its monster.
+TEST(LevelHostileValues, ALevelBeyondTheBudgetIsRefusedWholeWithOneLine) {
+    // Every family at its cap: far more work than any level a designer writes.
+    std::string everything = "<candy x=\"400\" y=\"100\"/>";
+    int x = 100;
+    for (const auto& [name, cap] : std::vector<std::pair<const char*, size_t>>{{"bouncer1", 64},
+                                                                               {"pump", 64},
+                                                                               {"spike1", 64},
+                                                                               {"bubble", 64},
+                                                                               {"rocket", 32},
+                                                                               {"ants", 16},
+                                                                               {"lantern", 32},
+                                                                               {"steamTube", 12},
+                                                                               {"sock", 32},
+                                                                               {"load", 32},
+                                                                               {"ghost", 32}})
+        for (size_t i = 0; i < cap; ++i)
+            everything += "<" + std::string(name) + " x=\"" + std::to_string(x++) + "\" y=\"300\"/>";
+    everything += "<target x=\"420\" y=\"440\"/>";
+    // Sixteen candies on five ropes each, every rope of the most points a rope holds.
+    std::string ropes;
+    for (int c = 0; c < 16; ++c) {
+        ropes += "<candy x=\"" + std::to_string(100 + 40 * c) + "\" y=\"200\" candyNumber=\"c" +
+                 std::to_string(c) + "\"/>";
+        for (int r = 0; r < 5; ++r)
+            ropes += "<grab x=\"" + std::to_string(100 + 40 * c) + "\" y=\"" + std::to_string(20 + r) +
+                     "\" radius=\"-1\" length=\"20000\" candyNumber=\"c" + std::to_string(c) + "\"/>";
+    }
+    ropes += "<target x=\"420\" y=\"440\"/>";
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::string family;
+    };
+    const Case cases[] = {{"every family at its cap", everything, "bouncers"},
+                          {"long ropes", ropes, "ropes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture log;
+        LevelPlayer player;
+        EXPECT_FALSE(player.LoadText(Level(c.objects), "maps/heavy.xml"));
+        EXPECT_EQ(Lines(*log, "LevelBeyondBudget"), 1);
+        EXPECT_TRUE(log->Contains("Level maps/heavy.xml: element ", "LevelBeyondBudget"));
+        EXPECT_TRUE(log->Contains(", " + c.family + " the most (", "LevelBeyondBudget"));
+        EXPECT_TRUE(player.Scene().targets.empty());
+        EXPECT_TRUE(player.Scene().grabs.empty());
+        EXPECT_TRUE(player.Scene().Bodies().candies.empty());
         player.Run(10, false);
     }
 }
@@ -306,7 +402,8 @@ TEST(LevelHostileValues, EveryNumberOfTheShippedLevelsIsReadAsWritten) {
         ASSERT_TRUE(player.LoadFile(std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps" / file));
         EXPECT_EQ(Lines(*log, "LevelNumberUnreadable"), 0);
         EXPECT_EQ(Lines(*log, "MoverSpeedClamped"), 0);
-        EXPECT_EQ(Lines(*log, "MechanismsBeyondBudget"), 0);
+        EXPECT_EQ(Lines(*log, "LevelNumberClamped"), 0);
+        EXPECT_EQ(Lines(*log, "LevelBeyondBudget"), 0);
         EXPECT_EQ(Lines(*log, "LevelSettingRepeated"), 0);
     }
 }

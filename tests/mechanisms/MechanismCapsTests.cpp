@@ -10,6 +10,7 @@
 #include "game/CandyContext.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelObjectFactory.h"
+#include "game/LevelWork.h"
 #include "mechanisms/night/LightBulb.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
@@ -45,7 +46,7 @@ TEST(MechanismCaps, EveryFamilyOfTheCatalogIsCappedWithinTheBudgetAndNamesItsEle
         EXPECT_GT(family.cap, 8u);  // far above the one or two a shipped level holds
         // A family alone at its cap fits in the budget over the level's work.
         EXPECT_GT(family.work, 0.0);
-        EXPECT_LE(family.work, GameSceneLimits::MaxLevelWork);
+        EXPECT_LE(family.work, LevelWork::Budget());
         EXPECT_TRUE(family.loader);
         ASSERT_FALSE(family.elements.empty());
         for (const std::string& element : family.elements) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/BoundedFile.h"
+#include "levels/LevelDocumentLimits.h"
 
 namespace corvx {
 
@@ -86,6 +87,8 @@ bool CustomLevelFile::TryParse(std::string_view bytes, const std::string& path, 
         error = "Level file " + path + " contains no root element.";
         return false;
     }
+    // What is beyond the document's bounds goes before anything reads it (said once, naming the file).
+    LevelDocumentLimits::Apply(document->document_element(), path);
     if (!HasCandy(document->document_element())) {
         error = "Level file " + path + " has no candy to play.";
         return false;

@@ -93,8 +93,9 @@ std::shared_ptr<WaterElement> WaterElement::CreateWithWidthHeight(float width, f
 void WaterElement::ReadSettings(MechanismContext& context, const pugi::xml_node& setting,
                                 const LevelPlacement& placement) {
     if (std::strcmp(setting.name(), "gameDesign") != 0) return;
-    float height = LevelAttributes::Float(setting, "water");
-    if (height != 0) height *= placement.scale;
+    // Held to the largest map, said in the file's own units.
+    const float deepest = GameSceneLimits::MaxMapSize / placement.scale;
+    const float height = LevelAttributes::FloatWithin(setting, "water", -deepest, deepest) * placement.scale;
     const float sinking = LevelAttributes::Float(setting, "waterSpeed") * placement.scale;
     if (!(height > 0)) return;
     const Vector map = context.MapSize();
@@ -103,12 +104,6 @@ void WaterElement::ReadSettings(MechanismContext& context, const pugi::xml_node&
     if (map.X < LevelPlacement::DesignWidth) {
         left = 0;
         span = LevelPlacement::DesignWidth;
-    }
-    if (!(height <= GameSceneLimits::MaxMapSize)) {
-        const float used = GameSceneLimits::MaxMapSize;
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::ValueClamped, "water", height, 0.0f,
-                   GameSceneLimits::MaxMapSize, used);
-        height = used;
     }
     const std::shared_ptr<WaterElement> water = CreateWithWidthHeight(span, height);
     if (!water) return;

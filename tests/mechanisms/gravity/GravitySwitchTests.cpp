@@ -111,12 +111,13 @@ TEST_F(GravitySwitch, AGravityThatIsNotAFiniteNumberOrIsHugeIsKeptSane) {
         SCOPED_TRACE(c.design);
         testing::ScopedLogCapture log;
         auto player = PlayText(WithSettings(c.design, kCandyAndSwitches));
-        // Every replaced component is named in a log line; a sane level writes none.
+        // Every replaced component is named in one log line (unreadable or held to the limit, never
+        // both); a sane level writes none.
         for (const char* component : {"globalGravityX", "globalGravityY"}) {
             int lines = 0;
             for (const auto& entry : log->Entries())
-                if (entry.eventName == "LevelValueClamped" &&
-                    entry.message.find(component) != std::string::npos)
+                if ((entry.eventName == "LevelNumberUnreadable" || entry.eventName == "LevelNumberClamped") &&
+                    entry.message.find(std::string(" has ") + component + " '") != std::string::npos)
                     ++lines;
             EXPECT_EQ(lines, c.expected.X == 12 ? 0 : 1) << component;
         }

@@ -1,0 +1,63 @@
+// The weights of a level's elements against the work budget.
+#include "game/LevelWork.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/Bungee.h"
+
+namespace corvx {
+
+namespace {
+
+// The figures of bench/MechanismCapsBench.cpp (BM_ElementCost: a tick and a frame drawn into the recording
+// backend), in ticks and frames of the slowest shipped level (528 us on the machine they were taken on).
+// A level twice the busiest shipped one in every count asks about 10.
+constexpr double kWorkBudget = 16.0;
+// A rope's tick: stepping and relaxing its points (2 us for 4 points, 27 us for 256).
+constexpr double kWorkRopeTick = 0.004;
+constexpr double kWorkRopeTickPoint = 0.0002;
+// A rope's frame: 53 us for 4 points, 360 us for 59, 3,600 us for 144 and 8,800 us for 256: its drawing
+// grows faster than its points.
+constexpr double kWorkRopeFrame = 0.1;
+constexpr double kWorkRopeFramePoint = 0.005;
+constexpr double kWorkRopeFramePointSquared = 0.00025;
+// A candy: its points, contacts and the passes of every family over the candies (a candy on a short
+// rope measures 0.15, the rope 0.1).
+constexpr double kWorkCandy = 0.1;
+
+}  // namespace
+
+double LevelWork::Budget() {
+    return kWorkBudget;
+}
+
+std::size_t LevelWork::RopePoints(float worldLength) {
+    const float segment = Bungee::SegmentLength();
+    const float length = std::isfinite(worldLength) ? std::max(worldLength, 0.0f) : 0.0f;
+    const double inner = segment > 0 ? std::ceil(double(length) / double(segment)) : 0.0;
+    return static_cast<std::size_t>(std::min(inner + 1.0, double(Bungee::MaxParts)));
+}
+
+double LevelWork::Rope(float worldLength) {
+    const double points = double(RopePoints(worldLength));
+    return kWorkRopeTick + kWorkRopeTickPoint * points + RopeDrawing(points);
+}
+
+double LevelWork::RopeDrawing(double points) {
+    return kWorkRopeFrame + kWorkRopeFramePoint * points + kWorkRopeFramePointSquared * points * points;
+}
+
+double LevelWork::Candy() {
+    return kWorkCandy;
+}
+
+double LevelWork::Capped(const LevelObjectFactory::Cap& cap) {
+    return cap.limit > 0 ? cap.work / double(cap.limit) : 0.0;
+}
+
+double LevelWork::Drawing(const pugi::xml_node&) {
+    return 0.0;
+}
+
+}  // namespace corvx
