@@ -60,12 +60,12 @@ TEST_F(RocketTutorial, ATappedRocketThatCatchesTheCandyShowsItsPromptOnceIgnited
     // The candy hangs beside a rotatable rocket that stands upright, out of its reach; a second candy
     // hangs on the right. A tap turns the rocket 45 degrees into the first candy: it binds, reels in and
     // flies. The prompts wait for the ignition anywhere, around the first candy, and around the second.
-    auto player = Play(R"(<candy x="300" y="200"/><grab x="300" y="100" length="100" radius="-1"/>)"
-                       R"(<candy x="700" y="200" candyNumber="2"/>)"
-                       R"(<grab x="700" y="100" length="100" radius="-1" candyNumber="2"/>)"
-                       R"(<rocket x="330" y="236" angle="90" impulse="5" isRotatable="true"/>)" +
-                       Prompt("anywhere") + Prompt("first", "150,100,300,300") +
-                       Prompt("second", "600,100,200,200"));
+    auto player =
+        Play(R"(<candy x="300" y="200"/><grab x="300" y="100" length="100" radius="-1"/>)"
+             R"(<candy x="700" y="200" candyNumber="2"/>)"
+             R"(<grab x="700" y="100" length="100" radius="-1" candyNumber="2"/>)"
+             R"(<rocket x="330" y="236" angle="90" impulse="5" isRotatable="true"/>)" +
+             Prompt("anywhere") + Prompt("first", "150,100,300,300") + Prompt("second", "600,100,200,200"));
     GameScene& scene = player->Scene();
     ASSERT_EQ(Rockets(scene).size(), 1u);
     const auto rocket = Rockets(scene)[0];
@@ -102,9 +102,10 @@ TEST_F(RocketTutorial, ARocketLitAfterTheFirstWentOutStartsAPromptThatStillWaits
     // The candy sits on the first rocket, which flies it right into the second: the second binds and
     // the first goes out. One prompt waits for any ignition, one for an ignition by the second rocket's
     // place, one for an ignition where no candy goes.
-    auto player = Play(R"(<candy x="300" y="200"/><rocket x="300" y="200" impulse="15" angle="0"/>)"
-                       R"(<rocket x="450" y="200" angle="270" impulse="15"/>)" +
-                       Prompt("any") + Prompt("second", "380,100,160,200") + Prompt("nowhere", "0,400,100,80"));
+    auto player =
+        Play(R"(<candy x="300" y="200"/><rocket x="300" y="200" impulse="15" angle="0"/>)"
+             R"(<rocket x="450" y="200" angle="270" impulse="15"/>)" +
+             Prompt("any") + Prompt("second", "380,100,160,200") + Prompt("nowhere", "0,400,100,80"));
     GameScene& scene = player->Scene();
     const auto rockets = Rockets(scene);
     ASSERT_EQ(rockets.size(), 2u);
