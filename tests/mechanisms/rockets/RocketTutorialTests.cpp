@@ -57,14 +57,15 @@ protected:
 };
 
 TEST_F(RocketTutorial, ATappedRocketThatCatchesTheCandyShowsItsPromptOnceIgnitedAndNotBefore) {
-    // The candy hangs above a rotatable rocket lying flat below it, out of its reach; a second candy
+    // The candy hangs beside a rotatable rocket that stands upright, out of its reach; a second candy
     // hangs on the right. A tap turns the rocket 45 degrees into the first candy: it binds, reels in and
     // flies. The prompts wait for the ignition anywhere, around the first candy, and around the second.
-    auto player = Play(R"(<candy x="300" y="200"/><grab x="300" y="100" length="100" radius="-1"/>)"
-                       R"(<candy x="700" y="200"/><grab x="700" y="100" length="100" radius="-1"/>)"
-                       R"(<rocket x="300" y="300" angle="0" impulse="5" isRotatable="true"/>)" +
-                       Prompt("anywhere") + Prompt("first", "150,100,300,300") +
-                       Prompt("second", "600,100,200,200"));
+    auto player =
+        Play(R"(<candy x="300" y="200"/><grab x="300" y="100" length="100" radius="-1"/>)"
+             R"(<candy x="700" y="200" candyNumber="2"/>)"
+             R"(<grab x="700" y="100" length="100" radius="-1" candyNumber="2"/>)"
+             R"(<rocket x="330" y="236" angle="90" impulse="5" isRotatable="true"/>)" +
+             Prompt("anywhere") + Prompt("first", "150,100,300,300") + Prompt("second", "600,100,200,200"));
     GameScene& scene = player->Scene();
     ASSERT_EQ(Rockets(scene).size(), 1u);
     const auto rocket = Rockets(scene)[0];
@@ -74,7 +75,7 @@ TEST_F(RocketTutorial, ATappedRocketThatCatchesTheCandyShowsItsPromptOnceIgnited
     ASSERT_EQ(prompts.size(), 3u);
 
     player->Run(60, false);
-    EXPECT_EQ(rocket->state, Rocket::Waiting) << "the flat rocket does not reach the candy";
+    EXPECT_EQ(rocket->state, Rocket::Waiting) << "the upright rocket does not reach the candy";
     for (const auto& prompt : prompts) EXPECT_EQ(prompt->State(), State::Armed);
     const auto waiting = tutorials->Rockets();
     ASSERT_EQ(waiting.size(), 1u);
@@ -82,7 +83,7 @@ TEST_F(RocketTutorial, ATappedRocketThatCatchesTheCandyShowsItsPromptOnceIgnited
     EXPECT_EQ(waiting[0].Body, nullptr) << "no candy carries a waiting rocket";
     EXPECT_EQ(waiting[0].State, 0);
 
-    player->Tap(61, {301, 301});
+    player->Tap(61, {330, 236});
     const Firsts firsts = Watch(*player, 200);
     ASSERT_GT(firsts.flying[0], 0) << "the turned rocket caught the candy and flew";
     EXPECT_GT(firsts.flying[0], 5) << "it reeled in first";
@@ -101,9 +102,10 @@ TEST_F(RocketTutorial, ARocketLitAfterTheFirstWentOutStartsAPromptThatStillWaits
     // The candy sits on the first rocket, which flies it right into the second: the second binds and
     // the first goes out. One prompt waits for any ignition, one for an ignition by the second rocket's
     // place, one for an ignition where no candy goes.
-    auto player = Play(R"(<candy x="300" y="200"/><rocket x="300" y="200" impulse="15" angle="0"/>)"
-                       R"(<rocket x="450" y="200" angle="270" impulse="15"/>)" +
-                       Prompt("any") + Prompt("second", "380,100,160,200") + Prompt("nowhere", "0,400,100,80"));
+    auto player =
+        Play(R"(<candy x="300" y="200"/><rocket x="300" y="200" impulse="15" angle="0"/>)"
+             R"(<rocket x="450" y="200" angle="270" impulse="15"/>)" +
+             Prompt("any") + Prompt("second", "380,100,160,200") + Prompt("nowhere", "0,400,100,80"));
     GameScene& scene = player->Scene();
     const auto rockets = Rockets(scene);
     ASSERT_EQ(rockets.size(), 2u);
