@@ -166,7 +166,9 @@ TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) 
                     !LevelObjectFactory::IsTutorialElement(name)) {
                     std::string attributes;
                     for (const pugi::xml_attribute a : element.attributes())
-                        if (std::string_view(a.name()) != "x" && std::string_view(a.name()) != "y")
+                        // Not where a shipped level starts its candy in a lantern (it then has no rope).
+                        if (std::string_view(a.name()) != "x" && std::string_view(a.name()) != "y" &&
+                            std::string_view(a.name()) != "candyCaptured")
                             attributes += std::string(" ") + a.name() + "=\"" + a.value() + "\"";
                     sample[name] = attributes;
                 }
