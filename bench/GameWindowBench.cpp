@@ -3,12 +3,12 @@
 // server (PresentWatch). Screens: the main menu, the pack strip, the level grid and the intro movie (a new
 // player's first Play), reached with the game's scripted input and known by its log, the shipped level
 // with the most elements and the slowest shipped level (all of them with CORVX_BENCH_ALL_LEVELS=1, or those
-// named in CORVX_BENCH_LEVELS=5_3,6_4), and the floor: a bare SDL program presenting the same window cleared.
-// Each case reports `fps`, `slowest_frame_ms` and `cpu_ms/frame` over CORVX_BENCH_SECONDS (5) after the
-// screen's first second (the movie: 3 s from its first quarter second), and the process's `peak_MiB`. A
-// case below the goals is an error and the program exits with 1. Run it under Xvfb at 1920x1080 with the
-// game pinned (`taskset -c 6,7`) and Xvfb elsewhere; the season follows CORVX_SEASON_DAY (December's
-// extras cost more).
+// named in CORVX_BENCH_LEVELS=5_3,6_4, where a name with a '/' is a level file's path), and the floor: a bare
+// SDL program presenting the same window cleared. Each case reports `fps`, `slowest_frame_ms` and
+// `cpu_ms/frame` over CORVX_BENCH_SECONDS (5) after the screen's first second (the movie: 3 s from its first
+// quarter second), and the process's `peak_MiB`. A case below the goals is an error and the program exits
+// with 1. Run it under Xvfb at 1920x1080 with the game pinned (`taskset -c 6,7`) and Xvfb elsewhere; the
+// season follows CORVX_SEASON_DAY (December's extras cost more).
 #include "GameWindowBench.h"
 
 #include <benchmark/benchmark.h>
@@ -276,6 +276,12 @@ MenuRoute RouteFromMenu(const std::string& screen, int menu, int playAfter) {
     return route;
 }
 
+// A shipped level by its name ("5_4"), or a level file anywhere by its path (a name with a '/').
+fs::path LevelFile(const fs::path& game, const std::string& level) {
+    if (level.find('/') != std::string::npos) return fs::absolute(level);
+    return game.parent_path() / "content" / "maps" / (level + ".xml");
+}
+
 // Frames after the menu's at which Play is tapped, in turn, until the screen is reached.
 constexpr int kPlayTapDelays[] = {60, 240, 600};
 
@@ -303,8 +309,7 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
             watching.seconds = 3;
         }
     } else if (screen != "menu") {
-        args.insert(args.end(),
-                    {"--level", (game.parent_path() / "content" / "maps" / (screen + ".xml")).string()});
+        args.insert(args.end(), {"--level", LevelFile(game, screen).string()});
     }
     Run run;
     for (auto _ : state) {

@@ -15,6 +15,7 @@
 #include "graphics/DrawHelper.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture2D.h"
+#include "graphics/ViewCull.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "presentation/SpecialEvents.h"
 #include "save/PreferenceKeys.h"
@@ -77,6 +78,7 @@ float RopeDrawer::GetCutFadeAlpha(const Bungee& rope) {
 }
 
 void RopeDrawer::DrawBungee(Bungee& rope) {
+    view = ViewCull::Current();
     Renderer::SetColor(RopeColor);
     const int n = static_cast<int>(rope.parts.size());
     piecePoints.resize(static_cast<size_t>(n));
@@ -138,11 +140,8 @@ void RopeDrawer::DrawCord(Bungee& rope, std::span<const Vector> points, int coun
     const int steps = (count - 1) * segmentsPerPoint;
 
     if (count >= 3 && steps > 0) {
-        samples.resize(static_cast<size_t>(steps) + 1);
-        for (int k = 0; k <= steps; ++k) {
-            const float t = k == steps ? 1.0f : std::min(static_cast<float>(k) / steps, 1.0f);
-            samples[static_cast<size_t>(k)] = DrawHelper::CalcPathBezier(points, count, t);
-        }
+        // t = k / steps, the last one exactly 1.
+        DrawHelper::CalcPathBezierSamples(points, count, steps, steps + 1, samples);
 
         if (skin > 0) {
             StrokeJoin outline;
@@ -212,6 +211,21 @@ void RopeDrawer::DrawAntialiasedLineContinued(float x1, float y1, float x2, floa
     const Vector endPlus = MathHelper::VectAdd(MathHelper::VectAdd(p1, dd), nP);
     const Vector endMinus = MathHelper::VectSub(MathHelper::VectAdd(p1, dd), nP);
 
+    // A segment wholly outside the view draws nothing: its join is kept all the same.
+    if (!view.ShowsEverything()) {
+        float minX = startPlus.X, maxX = startPlus.X, minY = startPlus.Y, maxY = startPlus.Y;
+        for (const Vector corner :
+             {startMinus, endPlus, endMinus, MathHelper::VectAdd(p1, nO), MathHelper::VectSub(p1, nO),
+              MathHelper::VectAdd(p2, nO), MathHelper::VectSub(p2, nO)}) {
+            minX = std::min(minX, corner.X), maxX = std::max(maxX, corner.X);
+            minY = std::min(minY, corner.Y), maxY = std::max(maxY, corner.Y);
+        }
+        if (!view.Shows(minX, minY, maxX, maxY)) {
+            Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
+            return;
+        }
+    }
+
     if (highlighted) {
         int i = 0;
         const std::span<float> g(glowPoints);
@@ -265,22 +279,33 @@ void RopeDrawer::DrawChain(Bungee& rope, std::span<const Vector> points, int cou
     const std::vector<RGBAColor> colors =
         BuildChainSpriteColors(total, kindZero, rope.ChainColorSeed(), GetCutFadeAlpha(rope));
 
-    chainQuads.resize(sprites.size());
-    chainCoords.resize(sprites.size());
+    // Only the links in view are drawn, each in the colours of its place in the whole chain.
+    chainQuads.clear();
+    chainCoords.clear();
+    chainColors.clear();
     for (size_t i = 0; i < sprites.size(); ++i) {
-        chainQuads[i] = sprites[i].quad;
-        chainCoords[i] = chain->QuadCoordsAt(sprites[i].kind);
+        const Quad3D& q = sprites[i].quad;
+        if (!view.ShowsEverything() &&
+            !view.Shows(std::min({q.tlX, q.trX, q.blX, q.brX}), std::min({q.tlY, q.trY, q.blY, q.brY}),
+                        std::max({q.tlX, q.trX, q.blX, q.brX}), std::max({q.tlY, q.trY, q.blY, q.brY})))
+            continue;
+        chainQuads.push_back(q);
+        chainCoords.push_back(chain->QuadCoordsAt(sprites[i].kind));
+        chainColors.insert(chainColors.end(), colors.begin() + static_cast<std::ptrdiff_t>(i * 4),
+                           colors.begin() + static_cast<std::ptrdiff_t>(i * 4 + 4));
     }
-    if (chainVertices.size() < sprites.size() * 4) chainVertices.resize(sprites.size() * 4);
-    Renderer::FillTexturedColoredVertices(chainQuads, chainCoords, colors, chainVertices, total);
-    BuildQuadIndices(chainIndices, total);
+    const int shown = static_cast<int>(chainQuads.size());
+    if (chainVertices.size() < chainQuads.size() * 4) chainVertices.resize(chainQuads.size() * 4);
+    Renderer::FillTexturedColoredVertices(chainQuads, chainCoords, chainColors, chainVertices, shown);
+    BuildQuadIndices(chainIndices, shown);
 
     Renderer::SetColor(Color::White);
     Renderer::SetBlendFunc(Renderer::SRC_ALPHA, Renderer::ONE_MINUS_SRC_ALPHA);
     Renderer::Enable(Renderer::TEXTURE_2D);
     Renderer::BindTexture(chain);
-    Renderer::DrawTriangleList(std::span<const VertexPositionColorTexture>(chainVertices), chainIndices,
-                               total * 6);
+    if (shown > 0)
+        Renderer::DrawTriangleList(std::span<const VertexPositionColorTexture>(chainVertices), chainIndices,
+                                   shown * 6);
     Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
 }
 
@@ -306,7 +331,8 @@ void RopeDrawer::DrawChristmasLights(Bungee& rope, float alpha) {
         if (choosing) frame = std::uniform_int_distribution<int>(0, frames - 1)(SharedRandom::Generator());
         const int quad = std::min(frame % frames, static_cast<int>(lights->quadRects.size()) - 1);
         const Rectangle rect = lights->quadRects[static_cast<size_t>(quad)];
-        lights->DrawRectAtPoint(rect, x - rect.w / 2, y - rect.h / 2);
+        if (view.Shows(x - rect.w / 2, y - rect.h / 2, x + rect.w / 2, y + rect.h / 2))
+            lights->DrawRectAtPoint(rect, x - rect.w / 2, y - rect.h / 2);
         i += LightSpacing;
         lightsCarry = i - end + 2;
         ++lightIndex;
@@ -323,9 +349,8 @@ std::vector<ChainSprite> RopeDrawer::BuildChainSpritePlan(std::span<const Vector
     std::vector<ChainSprite> sprites;
     const int m = (count - 1) * segmentsPerPoint;
     if (count < 2 || m <= 0) return sprites;
-    std::vector<Vector> c(static_cast<size_t>(m));
-    for (int k = 0; k < m; ++k)
-        c[static_cast<size_t>(k)] = DrawHelper::CalcPathBezier(points, count, static_cast<float>(k) / m);
+    std::vector<Vector> c;
+    DrawHelper::CalcPathBezierSamples(points, count, m, m, c);
     sprites.reserve(static_cast<size_t>(2 * m - 1));
     for (int k = 0; k < m; ++k) {
         const Vector p = c[static_cast<size_t>(k)];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ValueTypes.h"
+#include "graphics/ViewCull.h"
 #include "physics/Bungee.h"
 
 namespace corvx {
@@ -87,6 +88,11 @@ public:
     // For sprite i the indices 4i, 4i+1, 4i+2, 4i+3, 4i+2, 4i+1.
     static void BuildQuadIndices(std::vector<uint16_t>& out, int spriteCount);
 
+    // What the window shows, taken as each rope's drawing starts: stroke segments and chain links wholly
+    // outside it are left out (so a rope far longer than the window costs what its part in view costs),
+    // everything else is drawn as ever. Shows everything until a rope is drawn.
+    ViewCull view;
+
     // Christmas light state while one rope is drawn.
     int lightsStart = LightsMargin;
     int lightsEndTrim = LightsMargin;
@@ -106,6 +112,7 @@ private:
     std::array<RGBAColor, 10> strokeColors{};
     std::vector<Quad3D> chainQuads;
     std::vector<Quad2D> chainCoords;
+    std::vector<RGBAColor> chainColors;
     std::vector<VertexPositionColorTexture> chainVertices;
     std::vector<uint16_t> chainIndices;
 };

@@ -75,6 +75,69 @@ Vector DrawHelper::CalcPathBezier(std::span<const Vector> points, int count, flo
     return scratch[0];
 }
 
+void DrawHelper::CalcPathBezierSamples(std::span<const Vector> points, int count, int steps, int samples,
+                                       std::vector<Vector>& out) {
+    count = std::min(count, static_cast<int>(points.size()));
+    out.resize(static_cast<size_t>(std::max(samples, 0)));
+    const auto tAt = [steps](int k) { return static_cast<float>(k) / static_cast<float>(steps); };
+    if (count <= BezierReductionPointsMax || steps <= 0) {
+        for (int k = 0; k < samples; ++k) out[static_cast<size_t>(k)] = CalcPathBezier(points, count, tAt(k));
+        return;
+    }
+    // B(t) = (1 - t)^n sum C(n, i) s^i P_i with s = t / (1 - t) for t up to one half; past it the same
+    // from the other end. Every term is positive, so nothing cancels and nothing overflows: the sum stays
+    // below 2^n times the largest coordinate.
+    const int n = count - 1;
+    static std::vector<double> weightedX, weightedY;  // C(n, i) P_i; drawing runs on the main thread only
+    weightedX.resize(static_cast<size_t>(count));
+    weightedY.resize(static_cast<size_t>(count));
+    // The binomials of the first half, mirrored: both ends weigh exactly 1, so the curve starts and ends
+    // exactly on its end points.
+    static std::vector<double> binomials;
+    binomials.resize(static_cast<size_t>(count));
+    double binomial = 1;
+    for (int i = 0; 2 * i <= n; ++i) {
+        binomials[static_cast<size_t>(i)] = binomials[static_cast<size_t>(n - i)] = binomial;
+        binomial = binomial * (n - i) / (i + 1);
+    }
+    for (int i = 0; i <= n; ++i) {
+        weightedX[static_cast<size_t>(i)] =
+            binomials[static_cast<size_t>(i)] * points[static_cast<size_t>(i)].X;
+        weightedY[static_cast<size_t>(i)] =
+            binomials[static_cast<size_t>(i)] * points[static_cast<size_t>(i)].Y;
+    }
+    // Four samples at a time, all from the same end, so that their sums run side by side.
+    constexpr int kLanes = 4;
+    for (int k = 0; k < samples;) {
+        const bool fromTail = tAt(k) > 0.5f;
+        int lanes = 0;
+        double s[kLanes], far[kLanes];
+        while (lanes < kLanes && k + lanes < samples && (tAt(k + lanes) > 0.5f) == fromTail) {
+            const double t = tAt(k + lanes);
+            const double near = fromTail ? 1 - t : t;
+            s[lanes] = near / (1 - near);
+            far[lanes] = 1 - near;
+            ++lanes;
+        }
+        for (int l = lanes; l < kLanes; ++l) s[l] = far[l] = 0;
+        double x[kLanes] = {}, y[kLanes] = {};
+        for (int j = 0; j <= n; ++j) {
+            const size_t i = static_cast<size_t>(fromTail ? j : n - j);
+            const double px = weightedX[i], py = weightedY[i];
+            for (int l = 0; l < kLanes; ++l) {
+                x[l] = x[l] * s[l] + px;
+                y[l] = y[l] * s[l] + py;
+            }
+        }
+        for (int l = 0; l < lanes; ++l) {
+            const double scale = std::pow(far[l], n);
+            out[static_cast<size_t>(k + l)] = {static_cast<float>(x[l] * scale),
+                                               static_cast<float>(y[l] * scale)};
+        }
+        k += lanes;
+    }
+}
+
 void DrawHelper::CalcCircle(float cx, float cy, float radius, int segments, std::span<float> out) {
     if (segments <= 0) return;
     const float step = TwoPi / static_cast<float>(segments);

@@ -28,6 +28,15 @@ public:
     // The point at t of the Bezier curve over the first `count` points (de Casteljau); (0, 0) for fewer
     // than 2 points. The caller's points are left alone.
     static Vector CalcPathBezier(std::span<const Vector> points, int count, float t);
+    // Up to this many control points CalcPathBezierSamples takes each point from CalcPathBezier.
+    static constexpr int BezierReductionPointsMax = 32;
+    // out[k] = the point at t = k / steps (in single precision) of the Bezier curve over the first `count`
+    // points, for k from 0 to samples - 1. Up to BezierReductionPointsMax points each is CalcPathBezier's;
+    // over that the Bernstein sum in double precision (Horner's rule in t / (1 - t), from the nearer end),
+    // linear in the points where the reduction is quadratic, and within a float's rounding of the exact
+    // curve: a rope of 256 parts sampled 1021 times took the reduction 33 million steps a frame.
+    static void CalcPathBezierSamples(std::span<const Vector> points, int count, int steps, int samples,
+                                      std::vector<Vector>& out);
     // `segments` points of the circle into `out` as x, y pairs; the first point is not repeated.
     static void CalcCircle(float cx, float cy, float radius, int segments, std::span<float> out);
     // `n` points of the arc from startAngle to endAngle into `out` as x, y pairs.

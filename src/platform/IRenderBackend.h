@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "core/MatrixStack.h"
@@ -35,6 +36,11 @@ public:
     Color CurrentColor = Color::White;
     // ARGB, alpha in the high byte; used by Clear.
     uint32_t ClearColor = 0xFF000000u;
+
+    // The rectangle of the design plane (where positions land after the model-view) whose draws can reach
+    // the target's pixels, or none when the backend cannot tell. Drawing code may leave out what lies wholly
+    // outside it, and must draw everything when there is none.
+    virtual std::optional<Rectangle> VisibleArea() const { return std::nullopt; }
 
     // ---- Operations. Blend factors are GL codes (1 ONE, 770 SRC_ALPHA, 771 ONE_MINUS_SRC_ALPHA).
     // Vertex and index spans hold at least `count` entries; the draws read only the first `count`.

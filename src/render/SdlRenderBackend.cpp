@@ -1071,6 +1071,17 @@ void SdlRenderBackend::DropRenderTarget() {
     surface_.reset();
 }
 
+std::optional<Rectangle> SdlRenderBackend::VisibleArea() const {
+    if (!surface_ || outputWidth_ < 1 || outputHeight_ < 1 || !(viewScale_ > 0)) return std::nullopt;
+    // Every draw lands in the window at the surface's place; what falls beyond the window's pixels is cut.
+    constexpr float kMarginPixels = 2;
+    const float left = static_cast<float>(surface_->x) + kMarginPixels;
+    const float top = static_cast<float>(surface_->y) + kMarginPixels;
+    return Rectangle{-left / viewScale_, -top / viewScale_,
+                     (static_cast<float>(outputWidth_) + 2 * kMarginPixels) / viewScale_,
+                     (static_cast<float>(outputHeight_) + 2 * kMarginPixels) / viewScale_};
+}
+
 void SdlRenderBackend::SetViewport(int x, int y, int width, int height) {
     if (width < 1 || height < 1) return;
     FlushBatch();

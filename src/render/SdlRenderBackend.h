@@ -67,6 +67,8 @@ public:
     int SourceFactor = 1;
     int DestinationFactor = 771;
 
+    // The window's pixels in design units, widened by two pixels on every side; none before a viewport.
+    std::optional<Rectangle> VisibleArea() const override;
     void SetViewport(int x, int y, int width, int height) override;
     void Clear(int mask) override;
     void SetBlendFunc(int src, int dst) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/Renderer.h"
+#include "graphics/ViewCull.h"
 #include "render/SdlFont.h"
 #include "render/SdlFontFace.h"
 #include "render/SdlRenderBackend.h"
@@ -24,10 +25,26 @@ struct OutlineUnits {
     bool WithGlyph = false;
 };
 
-// Looks up (rasterising as needed) the glyphs of one line, or their outlines; positions relative to the
-// line's start on its baseline, in design units before the call's scale.
+// Where one line lands and what of it the window shows: a glyph whose advance, widened by `reach` on every
+// side (the ink beyond the advance, the outline and the shadow), lies outside the view is left out.
+struct LineInView {
+    ViewCull view;
+    float x = 0;    // the line's start, design units
+    float top = 0;  // the line's band, reached as far as its ink may go
+    float bottom = 0;
+    float scale = 1;
+    float reach = 0;
+
+    bool Shows(float pen, float advance) const {
+        const float x0 = x + pen * scale, x1 = x + (pen + advance) * scale;
+        return view.Shows(std::min(x0, x1) - reach, top, std::max(x0, x1) + reach, bottom);
+    }
+};
+
+// Looks up (rasterising as needed) the glyphs of one line in view, or their outlines; positions relative
+// to the line's start on its baseline, in design units before the call's scale.
 bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& line, float rasterScale,
-               OutlineUnits outline, std::vector<PlacedGlyph>& out) {
+               OutlineUnits outline, const LineInView& inView, std::vector<PlacedGlyph>& out) {
     out.clear();
     bool restarted = false;
     const auto flush = [&backend] { backend.FlushQuads(); };
@@ -35,7 +52,7 @@ bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& l
     for (char32_t c : line) {
         const float advance = font.GetCharWidth(c) + font.CharSpacing();
         const SdlFont::GlyphChoice choice = font.Choose(c);
-        if (c != U' ' && choice.face >= 0) {
+        if (c != U' ' && choice.face >= 0 && inView.Shows(pen, advance)) {
             const float fitted = font.FittedSize(choice.face);
             const int pixelSize = std::max(1, static_cast<int>(std::lround(fitted * rasterScale)));
             const float pixelsPerUnit = static_cast<float>(pixelSize) / fitted;
@@ -118,6 +135,18 @@ void SdlTextRenderer::Draw(const TextDrawCall& call, SdlFont& font) {
     const bool shadowOutline = shadow && stroke;
     std::vector<PlacedGlyph> glyphs, outline, shadowShape;
     std::vector<TexturedRect> scratch;
+    // Only what the window shows is placed and drawn, so that a text reaching far beyond the window (a
+    // long line in a narrow box, lines far below) costs what its part in view costs. A glyph's ink stays
+    // within a line height of its advance; the outline and the shadow reach further by their sizes.
+    const float lineHeight = font.FontHeight() * scale;
+    const float shadowReach = shadow ? (std::fabs(static_cast<float>(effects.shadowOffsetX)) +
+                                        std::fabs(static_cast<float>(effects.shadowOffsetY))) *
+                                           scale
+                                     : 0.0f;
+    LineInView inView;
+    inView.view = ViewCull::Current();
+    inView.scale = scale;
+    inView.reach = lineHeight + std::fabs(strokeRadius) + shadowReach;
     float top = call.y + font.extraHeight;
     for (const FormattedString& line : call.lines) {
         if (call.maxHeight != -1 && top >= call.y + call.maxHeight) break;
@@ -128,13 +157,22 @@ void SdlTextRenderer::Draw(const TextDrawCall& call, SdlFont& font) {
             x += call.width - line.width * scale;
         if (call.clip) x = call.clipX - call.scrollOffset;
         const float baseline = top + font.BaselineOffset() * scale;
+        inView.x = x;
+        inView.top = top - inView.reach;
+        inView.bottom = top + lineHeight + inView.reach;
+        // The line's band as long as any line could be: a band wholly above or below the view.
+        constexpr float kAnyLength = 1e30f;
+        if (!inView.view.Shows(-kAnyLength, inView.top, kAnyLength, inView.bottom)) {
+            top += advance;
+            continue;
+        }
         // A full atlas starts over and voids what was placed before: then the line is placed once more.
         const auto place = [&] {
-            return PlaceLine(font, *backend, line.line, rasterScale, {}, glyphs) &&
-                   (!outlinePass ||
-                    PlaceLine(font, *backend, line.line, rasterScale, {outlineUnits, false}, outline)) &&
-                   (!shadowOutline ||
-                    PlaceLine(font, *backend, line.line, rasterScale, {outlineUnits, true}, shadowShape));
+            return PlaceLine(font, *backend, line.line, rasterScale, {}, inView, glyphs) &&
+                   (!outlinePass || PlaceLine(font, *backend, line.line, rasterScale, {outlineUnits, false},
+                                              inView, outline)) &&
+                   (!shadowOutline || PlaceLine(font, *backend, line.line, rasterScale, {outlineUnits, true},
+                                                inView, shadowShape));
         };
         if (!place()) place();
         if (shadow) {

@@ -1,7 +1,10 @@
 // Rope drawing against the recording backend: the cord's stripes and outline, the highlight glow, the
-// chain sprites and the cord the chain falls back to, and the Christmas lights.
+// chain sprites and the cord the chain falls back to, the Christmas lights, and what a rope far longer
+// than the view leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +101,81 @@ TEST_F(RopeDrawingTest, ACordOfThreePartsIsStripedInThreeChunksBAB) {
     EXPECT_EQ(backend->Last("SetBlendFunc").args, (std::vector<std::string>{"1", "771"}));
     // The stripes share one join: each strip starts where the previous ended.
     EXPECT_EQ(strips[1]->colorVertices[4].position, strips[0]->colorVertices[5].position);
+}
+
+// The strips' vertices, one list per strip, in the order drawn.
+std::vector<std::vector<VertexPositionColor>> StripVertices(testing::RecordingRenderBackend& backend) {
+    std::vector<std::vector<VertexPositionColor>> strips;
+    for (const RenderCall* strip : ColorStrips(backend)) strips.push_back(strip->colorVertices);
+    return strips;
+}
+
+bool Meets(const std::vector<VertexPositionColor>& strip, const Rectangle& area) {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const VertexPositionColor& v : strip) {
+        minX = std::min(minX, v.position.X), maxX = std::max(maxX, v.position.X);
+        minY = std::min(minY, v.position.Y), maxY = std::max(maxY, v.position.Y);
+    }
+    return maxX >= area.x && minX <= area.x + area.w && maxY >= area.y && minY <= area.y + area.h;
+}
+
+TEST_F(RopeDrawingTest, ARopeFarLongerThanTheViewDrawsOnlyItsStrokesInViewAsTheyWere) {
+    // The longest rope there is, lying as a wide zigzag mostly outside a view of 2560 by 1440 (under a
+    // camera moved by (-300, 100)), highlighted and in a coloured skin: outline, glow and stripes.
+    std::vector<Vector> at;
+    for (int i = 0; i < Bungee::MaxParts; ++i)
+        at.push_back({-3000.0f + 105.0f * static_cast<float>(i), (i % 2) * 400.0f - 200.0f});
+    kit.skin = 3;
+    for (const bool chain : {false, true}) {
+        if (chain) kit.chain = MakeTexture(64, 64, {{0, 0, 20, 30}, {20, 0, 10, 30}});
+        auto rope = RopeThrough(at);
+        rope->highlighted = true;
+        rope->isChain = chain;
+        const auto drawer = kit.Make();
+        backend->Matrices.Translate(-300, 100, 0);
+        drawer->DrawBungee(*rope);
+        const auto all = StripVertices(*backend);
+        const std::vector<float> allPoints(rope->drawPts.begin(), rope->drawPts.begin() + rope->drawPtsCount);
+        const std::vector<VertexPositionColorTexture> links =
+            chain ? backend->Last("DrawTriangleList").coloredTexturedVertices
+                  : std::vector<VertexPositionColorTexture>{};
+        const size_t allIndices = chain ? backend->Last("DrawTriangleList").indices.size() : 0;
+        backend->ClearCalls();
+
+        const Rectangle view{0, 0, 2560, 1440};
+        backend->visibleArea = view;
+        drawer->DrawBungee(*rope);
+        const auto shown = StripVertices(*backend);
+        // The same curve is kept for cutting and lights, and every stroke meeting the view is drawn
+        // exactly as before (under the camera: the recorded positions are before the model-view).
+        EXPECT_EQ(std::vector<float>(rope->drawPts.begin(), rope->drawPts.begin() + rope->drawPtsCount),
+                  allPoints);
+        const Rectangle world{view.x + 300, view.y - 100, view.w, view.h};
+        std::vector<std::vector<VertexPositionColor>> expected;
+        for (const auto& strip : all)
+            if (Meets(strip, world)) expected.push_back(strip);
+        EXPECT_EQ(shown, expected) << (chain ? "chain" : "cord");
+        if (!chain) {
+            EXPECT_GE(all.size(), 3u * 1020u);
+            EXPECT_LT(shown.size(), all.size() / 5);
+            EXPECT_FALSE(shown.empty());
+        } else {
+            // The links in view, in their own colours, and only those.
+            const std::vector<VertexPositionColorTexture>& drawn =
+                backend->Last("DrawTriangleList").coloredTexturedVertices;
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_GT(backend->Last("DrawTriangleList").indices.size(), 0u);
+            EXPECT_LT(backend->Last("DrawTriangleList").indices.size(), allIndices / 5);
+            size_t from = 0;
+            while (from < links.size() && !(links[from] == drawn[0])) from += 4;
+            ASSERT_LT(from, links.size());
+            EXPECT_TRUE(std::equal(drawn.begin(), drawn.begin() + 4,
+                                   links.begin() + static_cast<std::ptrdiff_t>(from)));
+        }
+        backend->visibleArea.reset();
+        backend->Matrices.LoadIdentity(false);
+        backend->ClearCalls();
+    }
 }
 
 TEST_F(RopeDrawingTest, AHeadAndTailOnlyRopeIsNotDrawnAndKeepsNoPoints) {

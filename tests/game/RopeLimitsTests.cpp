@@ -2,16 +2,21 @@
 // the level limits with one log line, so that the quadratic rope work cannot hang the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/ScreenPresentation.h"
+#include "game/GameScene.h"
 #include "game/GameSceneLimits.h"
 #include "game/Grab.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -106,6 +111,39 @@ TEST_F(RopeLimits, ACandysRopesCountHoweverItsNumberIsSpelled) {
         EXPECT_EQ(perCandy.begin()->second, GameSceneLimits::MaxRopesPerCandy);
         EXPECT_TRUE(log->Contains("", "TooManyRopes"));
     }
+}
+
+// Sixteen of the longest ropes (20000 units, far longer than the window is high), each on its own candy,
+// within the level's work budget: their curves gather in the window, and a frame told what the window
+// shows leaves none of their strokes out.
+TEST_F(RopeLimits, ALevelOfTheLongestRopesLosesNoStrokeInView) {
+    std::string objects;
+    for (int i = 0; i < 16; ++i) {
+        const std::string number = std::to_string(i + 1), x = std::to_string(40 + i * 50);
+        objects += "<candy x=\"" + x + "\" y=\"200\" candyNumber=\"" + number + "\"/><grab x=\"" + x +
+                   "\" y=\"40\" length=\"6666\" radius=\"-1\" candyNumber=\"" + number + "\"/>";
+    }
+    LevelPlayer player;
+    ASSERT_TRUE(player.LoadText(Level(objects)));
+    player.Run(30, false);
+    size_t longest = 0;
+    for (const auto& grab : player.Scene().grabs)
+        if (const auto rope = grab->Rope()) longest = std::max(longest, rope->parts.size());
+    EXPECT_GT(longest, 180u);
+
+    const auto strokes = [&](std::optional<Rectangle> view) {
+        testing::ScopedRecordingBackend backend;
+        backend->visibleArea = view;
+        player.Scene().Draw();
+        int count = 0;
+        for (const testing::RenderCall* strip : backend->Find("DrawTriangleStrip"))
+            count += strip->colorVertices.size() == 10;
+        return count;
+    };
+    const int everything = strokes(std::nullopt);
+    const int inView = strokes(ScreenPresentation::Current().ViewRect);
+    EXPECT_GE(everything, 16 * 180 * 4);
+    EXPECT_EQ(inView, everything);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +56,54 @@ TEST(DrawHelperPointsTest, BezierInterpolatesWithoutTouchingTheCallersPoints) {
     EXPECT_EQ(DrawHelper::CalcPathBezier(three, 3, 0.5f), (Vector{4, 4}));
     EXPECT_EQ(DrawHelper::CalcPathBezier(four, 4, 0.0f), (Vector{0, 0}));
     EXPECT_EQ(DrawHelper::CalcPathBezier(four, 4, 1.0f), (Vector{8, 0}));
+}
+
+// The point at t of the Bezier curve by de Casteljau's reduction in long double: what both ways of
+// sampling are held against.
+Vector ReferenceBezier(const std::vector<Vector>& points, int count, float t) {
+    std::vector<long double> x, y;
+    for (int i = 0; i < count; ++i) x.push_back(points[i].X), y.push_back(points[i].Y);
+    const long double u = t;
+    for (int n = count - 1; n >= 1; --n)
+        for (int i = 0; i < n; ++i)
+            x[i] = x[i] * (1 - u) + x[i + 1] * u, y[i] = y[i] * (1 - u) + y[i + 1] * u;
+    return {static_cast<float>(x[0]), static_cast<float>(y[0])};
+}
+
+TEST(DrawHelperPointsTest, SampledCurvesAreTheReductionsUpToItsLimitAndTheSameCurveBeyond) {
+    // A rope-like polygon wandering over a wide map, as long as a rope gets.
+    std::vector<Vector> points;
+    for (int i = 0; i < 256; ++i)
+        points.push_back({30000.0f * std::sin(0.37f * static_cast<float>(i)) - 5000,
+                          80.0f * static_cast<float>(i) + 900.0f * std::cos(1.3f * static_cast<float>(i))});
+    std::vector<Vector> samples;
+    for (const int count : {2, 3, 17, DrawHelper::BezierReductionPointsMax}) {
+        const int steps = (count - 1) * 4;
+        DrawHelper::CalcPathBezierSamples(points, count, steps, steps + 1, samples);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(steps + 1));
+        for (int k = 0; k <= steps; ++k)
+            ASSERT_EQ(samples[k], DrawHelper::CalcPathBezier(
+                                      points, count, static_cast<float>(k) / static_cast<float>(steps)))
+                << count << " points, sample " << k;
+    }
+    for (const int count : {DrawHelper::BezierReductionPointsMax + 1, 100, 256}) {
+        const int steps = (count - 1) * 4;
+        // The last sample left out, as a chain samples.
+        DrawHelper::CalcPathBezierSamples(points, count, steps, steps, samples);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(steps));
+        EXPECT_EQ(samples.front(), points.front());
+        for (int k = 0; k < steps; ++k) {
+            const Vector expected =
+                ReferenceBezier(points, count, static_cast<float>(k) / static_cast<float>(steps));
+            // Within a float's rounding of the exact curve.
+            ASSERT_NEAR(samples[k].X, expected.X, std::max(1e-3f, std::fabs(expected.X) * 2e-7f))
+                << count << " points, sample " << k;
+            ASSERT_NEAR(samples[k].Y, expected.Y, std::max(1e-3f, std::fabs(expected.Y) * 2e-7f))
+                << count << " points, sample " << k;
+        }
+        DrawHelper::CalcPathBezierSamples(points, count, steps, steps + 1, samples);
+        EXPECT_EQ(samples.back(), points[static_cast<size_t>(count) - 1]);
+    }
 }
 
 TEST(DrawHelperPointsTest, CircleAndArcPoints) {

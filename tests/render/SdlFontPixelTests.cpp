@@ -199,5 +199,47 @@ TEST_P(SdlFontPixelTest, JapaneseTextIsCentredAsDrawnWhateverItsSilentBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlFontPixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
+TEST_P(SdlFontPixelTest, WhatLiesOutsideTheWindowCostsNothingAndTheRestIsDrawnAsEver) {
+    auto font = cache->Load(Config(Resources::FontConfig::CjkFontFile));
+    const std::u32string glyph = U"字";
+    const float glyphWidth = font->StringWidth(std::u32string_view(glyph));
+    // Drawn with the lines given, at (100, 100) in a box one unit wide: the ink and what it cost.
+    struct Drawn {
+        std::vector<uint8_t> screen;
+        int64_t vertices = 0;
+    };
+    const auto draw = [&](const std::vector<FormattedString>& lines, int align) {
+        TextDrawCall call;
+        call.lines = lines;
+        call.x = 100;
+        call.y = 100;
+        call.width = 1;
+        call.align = align;
+        call.color = {1, 1, 1, 1};
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        font->DrawText(call);
+        FinishFrame();
+        return Drawn{Screen(), backend->Stats().vertices};
+    };
+    // A character a line, 30 pixels a line: the 144 pixels of the window show five lines.
+    const std::vector<FormattedString> tall(400, FormattedString(glyph, glyphWidth));
+    const Drawn all = draw(tall, 1);
+    const Drawn fitting = draw(std::vector<FormattedString>(tall.begin(), tall.begin() + 8), 1);
+    ASSERT_GT(fitting.vertices, 0);
+    EXPECT_EQ(all.vertices, fitting.vertices);
+    EXPECT_EQ(all.screen, fitting.screen);
+
+    // One line of 3000 characters centred on a box one unit wide: about 9000 pixels each way, of which
+    // the window shows 256.
+    const std::u32string wide(3000, glyph[0]);
+    const Drawn line = draw({FormattedString(wide, glyphWidth * 3000)}, 2);
+    const int64_t perGlyph = draw({FormattedString(glyph, glyphWidth)}, 1).vertices;
+    ASSERT_GT(perGlyph, 0);
+    const auto inWindow = static_cast<int64_t>(std::ceil(2560 / glyphWidth)) + 4;
+    EXPECT_GT(line.vertices, 0);
+    EXPECT_LE(line.vertices, perGlyph * inWindow);
+}
+
 }  // namespace
 }  // namespace corvx::testing

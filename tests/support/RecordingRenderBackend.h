@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     std::vector<RenderCall> calls;
     // What DetachRenderTarget hands out (null by default); each call hands it out once.
     std::shared_ptr<ITextureHandle> detachResult;
+    // What VisibleArea answers: none by default, so that drawing code leaves nothing out.
+    std::optional<Rectangle> visibleArea;
 
     // The names of the calls in order.
     std::vector<std::string> Names() const;
@@ -61,6 +64,7 @@ public:
     std::string Summary() const;
     void ClearCalls() { calls.clear(); }
 
+    std::optional<Rectangle> VisibleArea() const override { return visibleArea; }
     void SetViewport(int x, int y, int width, int height) override;
     void Clear(int mask) override;
     void SetBlendFunc(int src, int dst) override;

@@ -8,6 +8,7 @@
 #include "game/Grab.h"
 #include "game/MechanismContext.h"
 #include "graphics/Texture2D.h"
+#include "graphics/ViewCull.h"
 #include "physics/Mover.h"
 #include "visual/Image.h"
 
@@ -128,9 +129,16 @@ void PollenDrawer::DrawLayer(MechanismContext&, SceneDrawLayer layer) {
 }
 
 void PollenDrawer::Draw() {
-    if (!dot) return;
-    // Every dot is drawn, the last one too.
+    if (!dot || !dot->texture) return;
+    // Every dot in view is drawn, the last one too. A dot is drawn about its place at most BaseScale times
+    // its picture's size (and trim offset): one whose square reaching that far lies outside the view shows
+    // nothing.
+    const ViewCull view = ViewCull::Current();
+    const Rectangle picture = dot->texture->QuadRectAt(PollenQuad);
+    const Vector offset = dot->texture->QuadOffsetAt(PollenQuad);
+    const float reach = (picture.w + picture.h + std::fabs(offset.X) + std::fabs(offset.Y)) * BaseScale;
     for (const Dot& p : dots) {
+        if (!view.Shows(p.x - reach, p.y - reach, p.x + reach, p.y + reach)) continue;
         dot->x = p.x;
         dot->y = p.y;
         dot->scaleX = p.scaleX * BaseScale;

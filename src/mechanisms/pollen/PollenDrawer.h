@@ -33,8 +33,10 @@ public:
     static constexpr int PollenQuad = 5;  // of "obj_bee"
     static constexpr float BaseScale = 1.5f;
     static constexpr int InitialCapacity = 200;
-    // A level never gets more dots than this, however long its paths.
-    static constexpr int MaxDots = 20000;
+    // A level never gets more dots than this, however long its paths: all of them may lie in view, and a
+    // dot costs the game's own drawing about 2.7 microseconds a frame at 1080p (twenty thousand took 54 ms
+    // a frame). The shipped bee paths lay about twenty.
+    static constexpr int MaxDots = 1000;
 
     struct Dot {
         int parentIndex = 0;  // the path point its segment starts from

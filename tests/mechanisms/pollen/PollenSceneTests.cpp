@@ -1,8 +1,9 @@
 // The pollen along the bee paths: a dot every 44 units from each segment's start, a short segment one
-// dot at its start, none along a hidden path, every dot drawn, and a path too long for the pollen cut
-// short at the most dots with a log line.
+// dot at its start, none along a hidden path, every dot in view drawn, and a path too long for the
+// pollen cut short at the most dots with a log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -80,6 +81,35 @@ TEST_F(PollenScene, EveryDotIsDrawnTheLastOneAndALonelyOneToo) {
         testing::ScopedRecordingBackend backend;
         drawer.Draw();
         EXPECT_EQ(backend->Count("DrawTriangleStrip"), static_cast<int>(drawer.Dots().size())) << to;
+    }
+}
+
+TEST_F(PollenScene, OnlyTheDotsInViewAreDrawnAsTheyWere) {
+    // The most dots there are, along a line running far out of a view of 2560 by 1440.
+    PollenDrawer drawer(testing::LevelPlayer::ShippedTextures(), 5);
+    drawer.FillWithPolenFromPathIndexToPathIndex({{-5000, 700}, {2000000, 700}}, 0, 1);
+    ASSERT_EQ(drawer.Dots().size(), static_cast<size_t>(PollenDrawer::MaxDots));
+    testing::ScopedRecordingBackend backend;
+    drawer.Draw();
+    const auto all = backend->Find("DrawTriangleStrip");
+    ASSERT_EQ(all.size(), drawer.Dots().size());
+    std::vector<std::vector<Vector3>> atStart;
+    for (const testing::RenderCall* dot : all)
+        atStart.push_back({dot->texturedVertices.at(0).position, dot->texturedVertices.at(3).position});
+    backend->ClearCalls();
+
+    backend->visibleArea = Rectangle{0, 0, 2560, 1440};
+    drawer.Draw();
+    std::vector<std::vector<Vector3>> drawn;
+    for (const testing::RenderCall* dot : backend->Find("DrawTriangleStrip"))
+        drawn.push_back({dot->texturedVertices.at(0).position, dot->texturedVertices.at(3).position});
+    // The dots across the view's 2560 units, 44 apart, each exactly where the full drawing put it.
+    EXPECT_GE(drawn.size(), 2560u / 44u);
+    EXPECT_LE(drawn.size(), 2560u / 44u + 4u);
+    EXPECT_TRUE(std::search(atStart.begin(), atStart.end(), drawn.begin(), drawn.end()) != atStart.end());
+    for (const auto& dot : drawn) {
+        EXPECT_GT(dot[1].X, -100.0f);  // the view, give or take a dot's reach
+        EXPECT_LT(dot[0].X, 2660.0f);
     }
 }
 
