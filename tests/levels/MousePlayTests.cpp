@@ -50,7 +50,10 @@ bool ThreeStars(const testing::PlayResult& result) {
 
 // Levels whose solution a mouse player does not yet win three stars with, or not with a quarter second to
 // spare: their timing is still to be widened (the table below finds them).
-const std::set<std::string> kStillTooTightForAMouse = {"10_6.xml", "11_5.xml", "11_6.xml", "12_5.xml", "12_6.xml", "12_8.xml", "1_6.xml", "2_6.xml", "3_4.xml", "3_5.xml", "3_6.xml", "4_4.xml", "5_1.xml", "5_3.xml", "5_5.xml", "6_5.xml", "8_2.xml", "8_6.xml", "9_6.xml"};
+const std::set<std::string> kStillTooTightForAMouse = {
+    "10_6.xml", "11_5.xml", "11_6.xml", "12_5.xml", "12_6.xml", "12_8.xml", "1_6.xml",
+    "2_6.xml",  "3_4.xml",  "3_5.xml",  "3_6.xml",  "4_4.xml",  "5_1.xml",  "5_3.xml",
+    "5_5.xml",  "6_5.xml",  "8_2.xml",  "8_6.xml",  "9_6.xml"};
 
 class MouseSolution : public ::testing::TestWithParam<std::string> {
 protected:
@@ -77,8 +80,9 @@ TEST_P(MouseSolution, EachLaterActionWinsThreeStarsAQuarterSecondWide) {
     for (size_t action = 1; action < settled.strokes.size(); ++action) {
         for (const int shift : {-kLeeway, kLeeway}) {
             const testing::PlayResult result = PlayAsMouse(settled.ShiftedFrom(action, shift));
-            EXPECT_TRUE(ThreeStars(result)) << "action " << action + 1 << " (by tick) and those after it moved by "
-                                            << shift << ": " << result.ToString();
+            EXPECT_TRUE(ThreeStars(result))
+                << "action " << action + 1 << " (by tick) and those after it moved by " << shift << ": "
+                << result.ToString();
         }
     }
 }
@@ -103,7 +107,8 @@ TEST_P(MouseSolution, DISABLED_PrintsTheMouseTable) {
         const int width = ThreeStars(PlayAsMouse(settled.ShiftedFrom(action, 0))) ? early + late + 1 : 0;
         if (width < narrowest) narrowest = width, which = action + 1;
     }
-    row += narrowest == 999 ? " | -" : " | " + std::to_string(narrowest) + " (action " + std::to_string(which) + ")";
+    row += narrowest == 999 ? " | -"
+                            : " | " + std::to_string(narrowest) + " (action " + std::to_string(which) + ")";
     std::printf("MOUSE %s\n", row.c_str());
 }
 

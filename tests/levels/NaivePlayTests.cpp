@@ -189,7 +189,8 @@ TEST_P(NaiveSweep, NoSwipeAcrossDuringTheFirstSwingWins) {
             player->Swipe(start, {-20, static_cast<float>(y)}, {873, static_cast<float>(y)}, kSweepMoves);
             const int quiet = start + kSweepMoves + 1 + kQuietTicks;
             testing::PlayResult result = player->Run(quiet + 1);
-            if (result.outcome == LevelOutcome::Playing && StateOf(player->Scene()) == untouched[quiet]) continue;
+            if (result.outcome == LevelOutcome::Playing && StateOf(player->Scene()) == untouched[quiet])
+                continue;
             if (result.outcome == LevelOutcome::Playing) result = player->Run(start + kPlayTicks - quiet - 1);
             if (result.outcome != LevelOutcome::Won) continue;
             ++wins;

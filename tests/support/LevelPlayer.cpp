@@ -146,8 +146,8 @@ Solution Solution::Read(const std::filesystem::path& file) {
     std::ifstream stream(file);
     if (!stream) throw std::runtime_error(file.string() + ": cannot be read");
     const nlohmann::json data = nlohmann::json::parse(stream, nullptr, false);
-    if (!data.is_object() || !data.contains("level") || !data["level"].is_string() || !data.contains("input") ||
-        !data["input"].is_array())
+    if (!data.is_object() || !data.contains("level") || !data["level"].is_string() ||
+        !data.contains("input") || !data["input"].is_array())
         throw std::runtime_error(file.string() + ": needs \"level\" and an \"input\" list");
     Solution solution;
     solution.level = data["level"].get<std::string>();
@@ -214,7 +214,9 @@ std::vector<PointerEvent> SolutionStroke::Events(const Hand& hand) const {
             out.push_back({tick, PointerEvent::Kind::Down, pointerUsed, from});
             for (int i = 1; i <= count; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(count);
-                out.push_back({tick + i, PointerEvent::Kind::Move, pointerUsed,
+                out.push_back({tick + i,
+                               PointerEvent::Kind::Move,
+                               pointerUsed,
                                {from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t}});
             }
             out.push_back({tick + count + 1, PointerEvent::Kind::Up, pointerUsed, to});
@@ -255,7 +257,9 @@ Solution Solution::ShiftedFrom(size_t from, int shift) const {
     return out;
 }
 
-Solution Solution::Shifted(int delay, int shift) const { return ShiftedFrom(1, shift).ShiftedFrom(0, delay); }
+Solution Solution::Shifted(int delay, int shift) const {
+    return ShiftedFrom(1, shift).ShiftedFrom(0, delay);
+}
 
 std::pair<std::string, int> LevelPlayer::QueueSolution(const std::filesystem::path& file) {
     const Solution solution = Solution::Read(file);

@@ -50,8 +50,8 @@ struct PlayResult {
 // A hand on the input: how long its swipes and taps take. The script's own hand swipes in the moves each
 // swipe writes and taps for one tick, each stroke on the pointer it names (fingers may overlap).
 struct Hand {
-    int swipeMoves = 0;  // a swipe's moves, one a tick, released the tick after; 0 keeps the script's
-    int clickTicks = 1;  // ticks from a tap's press to its release
+    int swipeMoves = 0;       // a swipe's moves, one a tick, released the tick after; 0 keeps the script's
+    int clickTicks = 1;       // ticks from a tap's press to its release
     bool onePointer = false;  // a mouse: every stroke on pointer 0, each pressed after the last was released
 };
 
