@@ -2,6 +2,8 @@
 // heights) and every rope cut at once in file order, right at the start and once the candy has settled.
 // Beyond a pack's first level neither wins at all, with any number of stars: each level asks for something
 // of its own.
+// The same swipe is also swept over the candy's first swing: every moment of the first six seconds, at every
+// height.
 // And each scripted solution also wins with three stars when the player waits for the candy to settle
 // first, with its later cuts a little early or late.
 #include <gtest/gtest.h>
@@ -125,6 +127,81 @@ TEST_P(NaivePlay, DoesNotWinBeyondAPacksFirstLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, NaivePlay, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return "Level" + fs::path(info.param).stem().string();
+                         });
+
+// The state a swipe can change: each rope's cut, where every candy body is, and the stars taken.
+std::vector<float> StateOf(GameScene& scene) {
+    std::vector<float> state;
+    for (const RopeEntry& entry : scene.ropes->Entries())
+        state.push_back(static_cast<float>(entry.rope ? entry.rope->cutIndex : -2));
+    for (const auto& body : scene.Bodies().ActiveBodies()) {
+        state.push_back(body->Point->pos.X);
+        state.push_back(body->Point->pos.Y);
+    }
+    state.push_back(static_cast<float>(scene.Level().starsCollected));
+    return state;
+}
+
+// The first swing swept: a swipe across the map every kSweepStep ticks from the start to kSweepEnd, at
+// every kSweepRise units of height. The sanitized build (CI's two processors) sweeps every fourth moment and
+// every other height: the full sweep takes about three minutes of processor time unsanitized.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSweepStep = 40;
+constexpr int kSweepRise = 40;
+#else
+constexpr int kSweepStep = 10;
+constexpr int kSweepRise = 20;
+#endif
+constexpr int kSweepEnd = 360;
+// A mouse's stroke across the whole window, in as many moves as a swipe of the mouse takes.
+constexpr int kSweepMoves = testing::kMouse.swipeMoves;
+// Ticks after the release in which a swipe that changed nothing would have shown a change.
+constexpr int kQuietTicks = 30;
+
+class NaiveSweep : public PlayerFixture {};
+
+// Levels a swipe across at some moment of the first swing still wins: still to be mended.
+const std::set<std::string> kSweepStillToMend = {"2_4.xml", "3_4.xml", "4_4.xml"};
+
+TEST_P(NaiveSweep, NoSwipeAcrossDuringTheFirstSwingWins) {
+    const std::string level = GetParam();
+    if (LevelInPack(level) <= 1) GTEST_SKIP() << level << " teaches the basics: a naive cut may win it";
+    if (kOneSwipeLessons.contains(level)) GTEST_SKIP() << level << " teaches the one swipe through two ropes";
+    if (kSweepStillToMend.contains(level)) GTEST_SKIP() << level << " still falls to one swipe: to be mended";
+    // The level left alone: a swipe after which nothing differs from it plays on as it does, without a win.
+    const int quietAt = kSweepEnd + kSweepMoves + 1 + kQuietTicks;
+    std::vector<std::vector<float>> untouched;
+    {
+        auto player = Loaded(level);
+        for (int tick = 0; tick <= quietAt; ++tick) {
+            player->Run(1, false);
+            untouched.push_back(StateOf(player->Scene()));
+        }
+        const testing::PlayResult alone = player->Run(kPlayTicks, false);
+        ASSERT_NE(alone.outcome, LevelOutcome::Won) << level << " is won untouched: " << alone.ToString();
+    }
+    int wins = 0;
+    for (int start = 0; start <= kSweepEnd; start += kSweepStep) {
+        for (int y = kSweepRise; y < 480; y += kSweepRise) {
+            auto player = Loaded(level);
+            player->Swipe(start, {-20, static_cast<float>(y)}, {873, static_cast<float>(y)}, kSweepMoves);
+            const int quiet = start + kSweepMoves + 1 + kQuietTicks;
+            testing::PlayResult result = player->Run(quiet + 1);
+            if (result.outcome == LevelOutcome::Playing && StateOf(player->Scene()) == untouched[quiet])
+                continue;
+            if (result.outcome == LevelOutcome::Playing) result = player->Run(start + kPlayTicks - quiet - 1);
+            if (result.outcome != LevelOutcome::Won) continue;
+            ++wins;
+            ADD_FAILURE() << level << ": one swipe across at y " << y << " on tick " << start << " wins with "
+                          << result.stars << " stars";
+        }
+    }
+    RecordProperty("wins", wins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, NaiveSweep, ::testing::ValuesIn(LevelPlayer::ShippedLevelFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return "Level" + fs::path(info.param).stem().string();
                          });

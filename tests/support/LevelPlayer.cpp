@@ -142,36 +142,149 @@ Vector PointOf(const nlohmann::json& value, const std::filesystem::path& file) {
 
 }  // namespace
 
-std::pair<std::string, int> LevelPlayer::QueueSolution(const std::filesystem::path& file) {
+Solution Solution::Read(const std::filesystem::path& file) {
     std::ifstream stream(file);
     if (!stream) throw std::runtime_error(file.string() + ": cannot be read");
-    const nlohmann::json solution = nlohmann::json::parse(stream, nullptr, false);
-    if (!solution.is_object() || !solution.contains("level") || !solution["level"].is_string() ||
-        !solution.contains("input") || !solution["input"].is_array())
+    const nlohmann::json data = nlohmann::json::parse(stream, nullptr, false);
+    if (!data.is_object() || !data.contains("level") || !data["level"].is_string() ||
+        !data.contains("input") || !data["input"].is_array())
         throw std::runtime_error(file.string() + ": needs \"level\" and an \"input\" list");
-    for (const nlohmann::json& step : solution["input"]) {
+    Solution solution;
+    solution.level = data["level"].get<std::string>();
+    solution.ticks = data.value("ticks", 1200);
+    // The press each pointer holds, as an index into the strokes.
+    std::map<int, size_t> held;
+    for (const nlohmann::json& step : data["input"]) {
         if (!step.is_object() || !step.contains("tick") || !step["tick"].is_number_integer())
             throw std::runtime_error(file.string() + ": every input has a whole \"tick\"");
-        const int at = step["tick"].get<int>();
-        const int pointer = step.value("pointer", 0);
+        SolutionStroke stroke;
+        stroke.tick = step["tick"].get<int>();
+        stroke.pointer = step.value("pointer", 0);
         if (step.contains("swipe")) {
             const nlohmann::json& line = step["swipe"];
             if (!line.is_array() || line.size() != 2)
                 throw std::runtime_error(file.string() + ": a swipe is [[x, y], [x, y]]");
-            Swipe(at, PointOf(line[0], file), PointOf(line[1], file), step.value("moves", 4), pointer);
-        } else if (step.contains("tap")) {
-            Tap(at, PointOf(step["tap"], file), pointer);
-        } else if (step.contains("down")) {
-            Down(at, pointer, PointOf(step["down"], file));
+            stroke.kind = SolutionStroke::Kind::Swipe;
+            stroke.from = PointOf(line[0], file);
+            stroke.to = PointOf(line[1], file);
+            stroke.moves = std::max(step.value("moves", 4), 1);
+            solution.strokes.push_back(stroke);
+            continue;
+        }
+        if (step.contains("tap")) {
+            stroke.kind = SolutionStroke::Kind::Tap;
+            stroke.from = stroke.to = PointOf(step["tap"], file);
+            solution.strokes.push_back(stroke);
+            continue;
+        }
+        PointerEvent event{stroke.tick, PointerEvent::Kind::Down, stroke.pointer, {}};
+        if (step.contains("down")) {
+            event.at = PointOf(step["down"], file);
         } else if (step.contains("move")) {
-            Move(at, pointer, PointOf(step["move"], file));
+            event.kind = PointerEvent::Kind::Move;
+            event.at = PointOf(step["move"], file);
         } else if (step.contains("up")) {
-            Up(at, pointer, PointOf(step["up"], file));
+            event.kind = PointerEvent::Kind::Up;
+            event.at = PointOf(step["up"], file);
         } else {
             throw std::runtime_error(file.string() + ": an input is a swipe, tap, down, move or up");
         }
+        // A down opens a press; a move or an up without one opens its own.
+        const auto open = held.find(stroke.pointer);
+        if (event.kind == PointerEvent::Kind::Down || open == held.end()) {
+            stroke.kind = SolutionStroke::Kind::Press;
+            stroke.from = stroke.to = event.at;
+            held[stroke.pointer] = solution.strokes.size();
+            solution.strokes.push_back(stroke);
+        }
+        SolutionStroke& press = solution.strokes[held[stroke.pointer]];
+        press.events.push_back(event);
+        press.to = event.at;
+        if (event.kind == PointerEvent::Kind::Up) held.erase(stroke.pointer);
     }
-    return {solution["level"].get<std::string>(), solution.value("ticks", 1200)};
+    return solution;
+}
+
+std::vector<PointerEvent> SolutionStroke::Events(const Hand& hand) const {
+    const int pointerUsed = hand.onePointer ? 0 : pointer;
+    std::vector<PointerEvent> out;
+    switch (kind) {
+        case Kind::Swipe: {
+            const int count = hand.swipeMoves > 0 ? hand.swipeMoves : moves;
+            out.push_back({tick, PointerEvent::Kind::Down, pointerUsed, from});
+            for (int i = 1; i <= count; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(count);
+                out.push_back({tick + i,
+                               PointerEvent::Kind::Move,
+                               pointerUsed,
+                               {from.X + (to.X - from.X) * t, from.Y + (to.Y - from.Y) * t}});
+            }
+            out.push_back({tick + count + 1, PointerEvent::Kind::Up, pointerUsed, to});
+            break;
+        }
+        case Kind::Tap:
+            out.push_back({tick, PointerEvent::Kind::Down, pointerUsed, from});
+            out.push_back({tick + std::max(hand.clickTicks, 1), PointerEvent::Kind::Up, pointerUsed, from});
+            break;
+        case Kind::Press:
+            for (PointerEvent event : events) {
+                event.tick += tick - events.front().tick;
+                event.pointer = pointerUsed;
+                out.push_back(event);
+            }
+            break;
+    }
+    return out;
+}
+
+std::vector<const SolutionStroke*> Solution::ByTick() const {
+    std::vector<const SolutionStroke*> order;
+    for (const SolutionStroke& stroke : strokes) order.push_back(&stroke);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const SolutionStroke* a, const SolutionStroke* b) { return a->tick < b->tick; });
+    return order;
+}
+
+Solution Solution::ShiftedFrom(size_t from, int shift) const {
+    Solution out = *this;
+    const std::vector<const SolutionStroke*> order = ByTick();
+    for (size_t i = from; i < order.size(); ++i) {
+        SolutionStroke& stroke = out.strokes[static_cast<size_t>(order[i] - strokes.data())];
+        stroke.tick += shift;
+        for (PointerEvent& event : stroke.events) event.tick += shift;
+    }
+    out.ticks += std::max(shift, 0);
+    return out;
+}
+
+Solution Solution::Shifted(int delay, int shift) const {
+    return ShiftedFrom(1, shift).ShiftedFrom(0, delay);
+}
+
+std::pair<std::string, int> LevelPlayer::QueueSolution(const std::filesystem::path& file) {
+    const Solution solution = Solution::Read(file);
+    return {solution.level, QueuePlay(solution)};
+}
+
+int LevelPlayer::QueuePlay(const Solution& solution, const Hand& hand) {
+    int behind = 0;
+    int released = -1;  // the tick a one-pointer hand let go of its last stroke
+    // The script's hand queues the strokes as written: events of one tick keep the script's order.
+    std::vector<const SolutionStroke*> order = solution.ByTick();
+    if (!hand.onePointer)
+        for (size_t i = 0; i < order.size(); ++i) order[i] = &solution.strokes[i];
+    for (const SolutionStroke* stroke : order) {
+        SolutionStroke timed = *stroke;
+        if (hand.onePointer && timed.tick <= released) {
+            const int late = released + 1 - timed.tick;
+            timed.tick += late;
+            behind = std::max(behind, late);
+        }
+        const std::vector<PointerEvent> made = timed.Events(hand);
+        for (const PointerEvent& event : made) Queue(event);
+        if (!made.empty()) released = std::max(released, made.back().tick);
+    }
+    return solution.ticks + behind;
 }
 
 void LevelPlayer::Tap(int at, Vector point, int pointer) {

@@ -47,6 +47,50 @@ struct PlayResult {
     std::string ToString() const;
 };
 
+// A hand on the input: how long its swipes and taps take. The script's own hand swipes in the moves each
+// swipe writes and taps for one tick, each stroke on the pointer it names (fingers may overlap).
+struct Hand {
+    int swipeMoves = 0;       // a swipe's moves, one a tick, released the tick after; 0 keeps the script's
+    int clickTicks = 1;       // ticks from a tap's press to its release
+    bool onePointer = false;  // a mouse: every stroke on pointer 0, each pressed after the last was released
+};
+
+// The mouse a player holds: a swipe takes about 8 frames, a click holds the button about 6.
+constexpr Hand kMouse{8, 6, true};
+
+// One action of a solution on one pointer: a swipe, a tap, or a press written event by event (its down,
+// moves and up at the ticks the script gives).
+struct SolutionStroke {
+    enum class Kind { Swipe, Tap, Press };
+    Kind kind = Kind::Tap;
+    int tick = 0;  // the press
+    int pointer = 0;
+    Vector from, to;  // a swipe's line; a tap's point is `from`
+    int moves = 4;
+    std::vector<PointerEvent> events;  // a press's events (each with its own tick)
+    // The stroke's pointer events as `hand` makes them, from its tick on.
+    std::vector<PointerEvent> Events(const Hand& hand) const;
+};
+
+// A scripted solution: {"level": "1_1.xml", "ticks": 600, "input": [...]} where each input is
+// {"tick": t, "swipe": [[x, y], [x, y]], "moves": n, "pointer": p}, {"tick": t, "tap": [x, y]}, or
+// {"tick": t, "down" | "move" | "up": [x, y], "pointer": p} (one press: its down to its up on one pointer).
+struct Solution {
+    std::string level;
+    int ticks = 1200;
+    std::vector<SolutionStroke> strokes;  // in the order the script writes them
+
+    // Raises std::runtime_error naming the file on a malformed one.
+    static Solution Read(const std::filesystem::path& file);
+    // Every stroke `delay` ticks later, and the strokes pressed after the first one `shift` more (the
+    // budget grows by both).
+    Solution Shifted(int delay, int shift = 0) const;
+    // The strokes pressed from stroke `from` on (in the order of their ticks) `shift` ticks later.
+    Solution ShiftedFrom(size_t from, int shift) const;
+    // The strokes in the order of their press ticks.
+    std::vector<const SolutionStroke*> ByTick() const;
+};
+
 class LevelPlayer : public IGameSceneDelegate {
 public:
     using TextureSource = std::function<std::shared_ptr<Texture2D>(std::string_view name)>;
@@ -71,11 +115,13 @@ public:
     // Reads a level file into the scene (the level build); false with `error` set when it did not build.
     bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
     bool LoadText(const std::string& xml, const std::string& name = "maps/test.xml");
-    // Reads a solution: {"level": "1_1.xml", "ticks": 600, "input": [...]} where each input is
-    // {"tick": t, "swipe": [[x, y], [x, y]], "moves": n, "pointer": p}, {"tick": t, "tap": [x, y]},
-    // or {"tick": t, "down" | "move" | "up": [x, y], "pointer": p}. Answers the level file name and the
-    // tick budget; the input is queued. Raises std::runtime_error naming the file on a malformed one.
+    // Reads a solution (see `Solution`) and queues its input as the script's hand makes it. Answers the
+    // level file name and the tick budget. Raises std::runtime_error naming the file on a malformed one.
     std::pair<std::string, int> QueueSolution(const std::filesystem::path& file);
+    // Queues the solution's input as `hand` makes it. A one-pointer hand presses each stroke at its tick
+    // or, while the last stroke is still held, on the tick after its release; the budget grows by the
+    // ticks it fell behind. Answers the budget.
+    int QueuePlay(const Solution& solution, const Hand& hand = {});
 
     void Down(int tick, int pointer, Vector at) { Queue({tick, PointerEvent::Kind::Down, pointer, at}); }
     void Move(int tick, int pointer, Vector at) { Queue({tick, PointerEvent::Kind::Move, pointer, at}); }
