@@ -30,7 +30,7 @@ public:
     // A number read but outside what the game holds it to: said in the file's own units, with the text
     // the file wrote.
     static constexpr LogEvent NumberClamped{
-        1321, "LevelNumberClamped", LogLevel::Warning,
+        1322, "LevelNumberClamped", LogLevel::Warning,
         "Level {Level}: element {Element} at ({X}, {Y}) has {Name} '{Given}', outside {Low} to {High}; "
         "{Used} is used"};
 };

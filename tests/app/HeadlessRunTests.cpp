@@ -43,8 +43,10 @@ TEST_F(HeadlessRunTest, AHeadlessPlaytestAwayFromTheGameScreenEndsWithExitCodeOn
     CustomLevelSession::Activate(std::string(CORVX_CONTENT_DIR) + "/maps/1_1.xml");
     HeadlessRun::Start();
     const auto root = Application::CurrentRootController();
+    // The game screen named without a level built on it has played nothing either (a level played to the
+    // game screen ends with 0: the test above).
     for (const auto& [child, code] : {std::pair{RootController::LoadingChild, 1}, std::pair{-1, 1},
-                                      std::pair{RootController::GameChild, 0}}) {
+                                      std::pair{RootController::GameChild, 1}}) {
         root->activeChildID = child;
         EXPECT_EQ(HeadlessRun::ExitCode(), code) << "child " << child;
     }

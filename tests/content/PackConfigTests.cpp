@@ -99,12 +99,6 @@ std::string ManyEntries(int count) {
     return list + "]";
 }
 
-int Logged(const CapturingLogFactory& log, const std::string& eventName) {
-    int count = 0;
-    for (const auto& entry : log.Entries()) count += entry.eventName == eventName;
-    return count;
-}
-
 std::vector<FileCase> FileCases() {
     return {
         {"AListOfThousandsOfPacksStopsAtTheLimitWithOneLogLine",
@@ -113,7 +107,7 @@ std::vector<FileCase> FileCases() {
          "",
          [](CapturingLogFactory& log) {
              EXPECT_EQ(PackConfig::Packs().size(), static_cast<size_t>(PackLimits::MaxPacks));
-             EXPECT_EQ(Logged(log, "TooManyPacks"), 1);
+             EXPECT_EQ(log.Lines("TooManyPacks"), 1);
          }},
         {"OnePackFileOfThousandsOfPacksStopsAtTheLimit",
          R"([{"boxDataName": "a.json"}, {"boxDataName": "b.json"}])",
@@ -128,7 +122,7 @@ std::vector<FileCase> FileCases() {
          "",
          [](CapturingLogFactory& log) {
              EXPECT_EQ(PackConfig::Packs().size(), static_cast<size_t>(PackLimits::MaxPacks));
-             EXPECT_EQ(Logged(log, "TooManyPacks"), 1);
+             EXPECT_EQ(log.Lines("TooManyPacks"), 1);
          }},
         {"APackOfMillionsOfLevelsHasTheLimitWithALogLine",
          kList,

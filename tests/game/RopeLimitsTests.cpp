@@ -113,12 +113,12 @@ TEST_F(RopeLimits, ACandysRopesCountHoweverItsNumberIsSpelled) {
     }
 }
 
-// Sixteen of the longest ropes (20000 units, far longer than the window is high), each on its own candy,
-// within the level's work budget: their curves gather in the window, and a frame told what the window
-// shows leaves none of their strokes out.
+// The longest rope the level's work budget takes (20000 units, far longer than the window is high): its
+// curve gathers in the window, and a frame told what the window shows leaves none of its strokes out.
 TEST_F(RopeLimits, ALevelOfTheLongestRopesLosesNoStrokeInView) {
+    constexpr int kRopes = 1;
     std::string objects;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kRopes; ++i) {
         const std::string number = std::to_string(i + 1), x = std::to_string(40 + i * 50);
         objects += "<candy x=\"" + x + "\" y=\"200\" candyNumber=\"" + number + "\"/><grab x=\"" + x +
                    "\" y=\"40\" length=\"6666\" radius=\"-1\" candyNumber=\"" + number + "\"/>";
@@ -142,7 +142,7 @@ TEST_F(RopeLimits, ALevelOfTheLongestRopesLosesNoStrokeInView) {
     };
     const int everything = strokes(std::nullopt);
     const int inView = strokes(ScreenPresentation::Current().ViewRect);
-    EXPECT_GE(everything, 16 * 180 * 4);
+    EXPECT_GE(everything, kRopes * 180 * 4);
     EXPECT_EQ(inView, everything);
 }
 

@@ -22,12 +22,6 @@ using testing::Level;
 using testing::LevelPlayer;
 using testing::ScopedLogCapture;
 
-int Lines(const testing::CapturingLogFactory& log, const std::string& event) {
-    int lines = 0;
-    for (const auto& entry : log.Entries()) lines += entry.eventName == event;
-    return lines;
-}
-
 size_t AttributesOf(const pugi::xml_node& element) {
     size_t count = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) ++count;
@@ -72,7 +66,7 @@ TEST(LevelDocumentLimits, WhatIsBeyondTheBoundsIsTakenOutOnceWithOneLineNamingTh
     ASSERT_EQ(scene.grabs.size(), 2u);
     // Each bound said once, and no restart says anything again.
     const size_t lines = log->Entries().size();
-    EXPECT_EQ(Lines(*log, "ElementTooManyAttributes"), 1);
+    EXPECT_EQ(log->Lines("ElementTooManyAttributes"), 1);
     for (int restart = 0; restart < 3; ++restart) {
         player.Scene().Reload();
         player.Run(3, false);
@@ -90,7 +84,7 @@ TEST(LevelDocumentLimits, ALevelsAttributesStopAtTheLevelsBoundWithOneLine) {
     ScopedLogCapture log;
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(objects), "maps/decor.xml"));
-    EXPECT_EQ(Lines(*log, "LevelTooManyAttributes"), 1);
+    EXPECT_EQ(log->Lines("LevelTooManyAttributes"), 1);
     size_t total = 0;
     const pugi::xml_node root = player.Scene().Outcome().loadedLevel.Root();
     for (const pugi::xml_node layer : root.children()) {
@@ -127,7 +121,7 @@ TEST(LevelDocumentLimits, MoverAndRopeNumbersAreReadLikeEveryLevelNumberAndSaidA
         ASSERT_EQ(player.Scene().stars.size(), 1u);
         ASSERT_TRUE(player.Scene().stars[0]->mover);
         EXPECT_EQ(player.Scene().stars[0]->mover->rotateSpeed, c.rotateSpeed);
-        const int said = Lines(*log, "LevelNumberUnreadable") + Lines(*log, "LevelNumberClamped");
+        const int said = log->Lines("LevelNumberUnreadable") + log->Lines("LevelNumberClamped");
         EXPECT_EQ(said, c.said.empty() ? 0 : 1);
         if (!c.said.empty())
             EXPECT_TRUE(log->Contains("Level maps/test.xml: element star at (300, 300) " + c.said));
@@ -149,7 +143,7 @@ TEST(LevelDocumentLimits, MoverAndRopeNumbersAreReadLikeEveryLevelNumberAndSaidA
     EXPECT_TRUE(log->Contains("has path entry 'NaN', which is not a number"));
     EXPECT_TRUE(log->Contains("has path entry '3e38', outside -13333.333 to 13333.333"));
     EXPECT_TRUE(log->Contains("has path entry '-1e39', which is not a number"));
-    EXPECT_EQ(Lines(*log, "LevelNumberUnreadable"), 2);  // the two NaN are one line
+    EXPECT_EQ(log->Lines("LevelNumberUnreadable"), 2);  // the two NaN are one line
     player.Run(5, false);
 }
 
@@ -166,8 +160,8 @@ TEST(LevelDocumentLimits, TheLevelsSettingsAreSaidInTheFilesOwnUnits) {
     EXPECT_TRUE(
         log->Contains("has ropePhysicsSpeed '3.4e38', outside 0 to 10; 10 is used", "LevelNumberClamped"));
     EXPECT_TRUE(log->Contains("has globalGravityY 'NaN', which is not a number", "LevelNumberUnreadable"));
-    EXPECT_EQ(Lines(*log, "LevelNumberClamped"), 2);
-    EXPECT_EQ(Lines(*log, "LevelNumberUnreadable"), 1);
+    EXPECT_EQ(log->Lines("LevelNumberClamped"), 2);
+    EXPECT_EQ(log->Lines("LevelNumberUnreadable"), 1);
     player.Run(5, false);
 }
 

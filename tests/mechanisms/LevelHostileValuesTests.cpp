@@ -33,12 +33,6 @@ using testing::Level;
 using testing::LevelPlayer;
 using testing::ScopedLogCapture;
 
-int Lines(const testing::CapturingLogFactory& log, const std::string& event) {
-    int lines = 0;
-    for (const auto& entry : log.Entries()) lines += entry.eventName == event;
-    return lines;
-}
-
 std::shared_ptr<SceneTutorials> TutorialsOf(GameScene& scene) {
     const auto found = scene.Mechanisms().InRole<SceneTutorials>();
     return found.empty() ? nullptr : found.front();
@@ -69,7 +63,7 @@ TEST(LevelHostileValues, MonstersAndTutorialElementsStopAtTheirCapsWithOneLineNa
         ASSERT_TRUE(player.LoadText(Level(Crowd(c.element, c.cap + 50, c.extra)), "maps/crowded.xml"));
         const bool monsters = c.element == "target";
         const std::string event = monsters ? "TooManyMechanisms" : "TooManyTutorialPrompts";
-        EXPECT_EQ(Lines(*log, event), 1);
+        EXPECT_EQ(log->Lines(event), 1);
         EXPECT_TRUE(log->Contains(
             "Level maps/crowded.xml: element " + c.element + " at (" + std::to_string(100 + c.cap) +
                 ", 300) " +
@@ -112,7 +106,7 @@ TEST(LevelHostileValues, ATutorialTextBeyondItsLimitIsCutOnACharacterBoundaryWit
     ASSERT_TRUE(plain.LoadText(
         Level("<candy x=\"400\" y=\"100\"/><tutorialText x=\"200\" y=\"200\" locale=\"en\" text=\"" +
               std::string(GameSceneLimits::MaxTutorialTextBytes, 'w') + "\"/>")));
-    EXPECT_EQ(Lines(*quiet, "TutorialTextCut"), 0);
+    EXPECT_EQ(quiet->Lines("TutorialTextCut"), 0);
 }
 
 // Six prompts, each in twelve languages, and one prompt given in forty: the prompts are counted whole,
@@ -135,8 +129,8 @@ TEST(LevelHostileValues, TutorialPromptsAreCountedWithAllTheirLanguagesAndTheirC
     const auto tutorials = TutorialsOf(player.Scene());
     ASSERT_TRUE(tutorials);
     EXPECT_EQ(tutorials->Director().All().size(), 6u);
-    EXPECT_EQ(Lines(*log, "TooManyTutorialPrompts"), 0);
-    EXPECT_EQ(Lines(*log, "TooManyTutorialCopies"), 1);
+    EXPECT_EQ(log->Lines("TooManyTutorialPrompts"), 0);
+    EXPECT_EQ(log->Lines("TooManyTutorialCopies"), 1);
     EXPECT_TRUE(log->Contains("Level maps/prompts.xml: element tutorial02 at (" +
                                   std::to_string(300 + GameSceneLimits::MaxPromptCopies) +
                                   ", 300) is beyond the " + std::to_string(GameSceneLimits::MaxPromptCopies) +
@@ -242,7 +236,7 @@ TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) 
         EXPECT_EQ(player.Scene().targets.size(), c.monsters);
         for (const char* event :
              {"LevelBeyondBudget", "TooManyMechanisms", "TooManyRopes", "TooManyTutorialPrompts"})
-            EXPECT_EQ(Lines(*log, event), 0) << event;
+            EXPECT_EQ(log->Lines(event), 0) << event;
         player.Run(30, false);
     }
 }
@@ -289,7 +283,7 @@ TEST(LevelHostileValues, ALevelBeyondTheBudgetIsRefusedWholeWithOneLine) {
         ScopedLogCapture log;
         LevelPlayer player;
         EXPECT_FALSE(player.LoadText(Level(c.objects), "maps/heavy.xml"));
-        EXPECT_EQ(Lines(*log, "LevelBeyondBudget"), 1);
+        EXPECT_EQ(log->Lines("LevelBeyondBudget"), 1);
         EXPECT_TRUE(log->Contains("Level maps/heavy.xml: element ", "LevelBeyondBudget"));
         EXPECT_TRUE(log->Contains(", " + c.family + " the most (", "LevelBeyondBudget"));
         EXPECT_TRUE(player.Scene().targets.empty());
@@ -317,7 +311,7 @@ TEST(LevelHostileValues, ALevelsSettingsGivenManyTimesAreReadFromTheLastAndTheRe
     EXPECT_TRUE(scene.Mechanisms().InRole<ILevelLook>().empty());
     ASSERT_EQ(scene.Mechanisms().InRole<WaterElement>().size(), 1u);
     EXPECT_FLOAT_EQ(scene.Mechanisms().InRole<WaterElement>().front()->Level(), 100 * 3);
-    EXPECT_EQ(Lines(*log, "LevelSettingRepeated"), 2);
+    EXPECT_EQ(log->Lines("LevelSettingRepeated"), 2);
     EXPECT_TRUE(
         log->Contains("element gameDesign at (0, 0) is repeated later in the file; the last gameDesign "
                       "counts",
@@ -348,7 +342,7 @@ TEST(LevelHostileValues, AMoversSpeedIsHeldToTheFastestAMoverMayGoWithALine) {
         ASSERT_TRUE(mover);
         EXPECT_FLOAT_EQ(mover->moveSpeeds.at(0),
                         std::trunc(c.used * ActivePhysicsConstants::MoverSpeedScale()));
-        EXPECT_EQ(Lines(*log, "MoverSpeedClamped"), c.logged ? 1 : 0);
+        EXPECT_EQ(log->Lines("MoverSpeedClamped"), c.logged ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(log->Contains(std::string("Level maps/test.xml: element star has moveSpeed '") +
                                       c.given + "'"));
@@ -402,11 +396,11 @@ TEST(LevelHostileValues, EveryNumberOfTheShippedLevelsIsReadAsWritten) {
         ScopedLogCapture log;
         LevelPlayer player(&LevelPlayer::UseShippedTextures);
         ASSERT_TRUE(player.LoadFile(std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps" / file));
-        EXPECT_EQ(Lines(*log, "LevelNumberUnreadable"), 0);
-        EXPECT_EQ(Lines(*log, "MoverSpeedClamped"), 0);
-        EXPECT_EQ(Lines(*log, "LevelNumberClamped"), 0);
-        EXPECT_EQ(Lines(*log, "LevelBeyondBudget"), 0);
-        EXPECT_EQ(Lines(*log, "LevelSettingRepeated"), 0);
+        EXPECT_EQ(log->Lines("LevelNumberUnreadable"), 0);
+        EXPECT_EQ(log->Lines("MoverSpeedClamped"), 0);
+        EXPECT_EQ(log->Lines("LevelNumberClamped"), 0);
+        EXPECT_EQ(log->Lines("LevelBeyondBudget"), 0);
+        EXPECT_EQ(log->Lines("LevelSettingRepeated"), 0);
     }
 }
 
@@ -424,12 +418,12 @@ TEST(LevelHostileValues, ALevelsWarningsAreWrittenOncePerLevelFileHoweverOftenIt
         player.Scene().Reload();
         player.Run(3, false);
     }
-    EXPECT_EQ(Lines(*log, "DiscSizeRefused"), 1);
-    EXPECT_EQ(Lines(*log, "MoverSpeedClamped"), 1);
-    EXPECT_EQ(Lines(*log, "LevelNumberUnreadable"), 1);
+    EXPECT_EQ(log->Lines("DiscSizeRefused"), 1);
+    EXPECT_EQ(log->Lines("MoverSpeedClamped"), 1);
+    EXPECT_EQ(log->Lines("LevelNumberUnreadable"), 1);
     // Another file says its own warnings again, even the same ones.
     ASSERT_TRUE(player.LoadText(hostile, "maps/other.xml"));
-    EXPECT_EQ(Lines(*log, "DiscSizeRefused"), 2);
+    EXPECT_EQ(log->Lines("DiscSizeRefused"), 2);
 }
 
 }  // namespace

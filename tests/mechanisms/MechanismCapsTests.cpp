@@ -31,12 +31,6 @@ std::string Crowd(std::string_view name, size_t count) {
     return objects;
 }
 
-int Lines(const testing::CapturingLogFactory& log, const std::string& event) {
-    int lines = 0;
-    for (const auto& entry : log.Entries()) lines += entry.eventName == event;
-    return lines;
-}
-
 TEST(MechanismCaps, EveryFamilyOfTheCatalogIsCappedWithinTheBudgetAndNamesItsElementsOnce) {
     const LevelMechanismServices services = MechanismServices();
     std::set<std::string> names;
@@ -113,7 +107,7 @@ TEST(MechanismCaps, ALevelLoadsAFamilyUpToItsCapAndNamesTheFirstElementLeftOut) 
             LevelPlayer player;
             ASSERT_TRUE(player.LoadText(Level(Crowd(element, count)), "maps/crowded.xml"));
             const bool over = count > family.cap;
-            EXPECT_EQ(Lines(*log, "TooManyMechanisms"), over ? 1 : 0);
+            EXPECT_EQ(log->Lines("TooManyMechanisms"), over ? 1 : 0);
             if (!over) continue;
             // The first element beyond the cap is the one at index `cap`.
             const std::string first = std::to_string(100 + family.cap);
@@ -144,7 +138,7 @@ TEST(MechanismCaps, StarsHaveACapOfTheirOwn) {
     LevelPlayer player;
     ASSERT_TRUE(player.LoadText(Level(Crowd("star", GameSceneLimits::MaxStars + 10))));
     EXPECT_EQ(player.Scene().stars.size(), GameSceneLimits::MaxStars);
-    EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 1);
+    EXPECT_EQ(log->Lines("TooManyMechanisms"), 1);
 }
 
 // Bombs, axes and light bulbs join the candies' list; together with the candies they stop at its limit,
@@ -164,8 +158,8 @@ TEST(MechanismCaps, BombsAxesAndBulbsCountAgainstTheCandyBodiesLimit) {
     EXPECT_TRUE(LightBulb::Of(*candies.back()));
     const size_t bulbs = GameSceneLimits::MaxCandyBodies - GameSceneLimits::MaxCandies - 10;
     ASSERT_LT(bulbs, 10u);
-    EXPECT_EQ(Lines(*log, "TooManyCandyBodies"), 1);
-    EXPECT_EQ(Lines(*log, "TooManyMechanisms"), 0);
+    EXPECT_EQ(log->Lines("TooManyCandyBodies"), 1);
+    EXPECT_EQ(log->Lines("TooManyMechanisms"), 0);
     EXPECT_TRUE(log->Contains("element lightBulb at (" + std::to_string(500 + bulbs) + ", 300)",
                               "TooManyCandyBodies"));
     // The level still plays.

@@ -30,6 +30,13 @@ public:
     }
     // True when an entry's message contains `text` (and, when given, has the event name).
     bool Contains(const std::string& text, const std::string& eventName = {}) const;
+    // How many lines of the event were logged.
+    int Lines(const std::string& eventName) const {
+        std::lock_guard lock(mutex_);
+        int lines = 0;
+        for (const auto& entry : entries_) lines += entry.eventName == eventName;
+        return lines;
+    }
     void Clear() {
         std::lock_guard lock(mutex_);
         entries_.clear();

@@ -119,8 +119,8 @@ TEST_F(PollenScene, APathTooLongForThePollenGetsTheMostDotsAndOneLogLineNamingTh
         size_t dots;
         int logLines;
     };
-    // 90 level units get 7 dots; a million units would want about 68000.
-    for (const Case& c : {Case{"90,0", 7, 0}, Case{"1000000,0", PollenDrawer::MaxDots, 1}}) {
+    // 90 level units get 7 dots; three legs of 13000 units, each as far as a path may reach, want about 2600.
+    for (const Case& c : {Case{"90,0", 7, 0}, Case{"13000,0,0,0,13000,0", PollenDrawer::MaxDots, 1}}) {
         testing::ScopedLogCapture log;
         auto player = Play(R"(<candy x="426" y="150"/><grab x="426" y="40" length="110" radius="-1" path=")" +
                            c.path + R"("/>)");

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/LevelAttributes.h"
 #include "core/ScreenPresentation.h"
 #include "game/CandyBody.h"
 #include "game/CandyContext.h"
 #include "game/GameScene.h"
-#include "game/GameSceneLog.h"
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
 #include "graphics/Camera2D.h"
@@ -96,7 +96,7 @@ TEST_F(WaterScene, AWaterLevelBeyondAnyMapIsClampedWithTheLogLineOfEveryOtherCla
     ASSERT_TRUE(Water(player->Scene()));
     int clamped = 0;
     for (const auto& entry : log->Entries())
-        if (entry.eventName == GameSceneLog::ValueClamped.name &&
+        if (entry.eventName == LevelAttributesLog::NumberClamped.name &&
             entry.message.find("water") != std::string::npos)
             ++clamped;
     EXPECT_EQ(clamped, 1);
