@@ -163,7 +163,7 @@ constexpr int kQuietTicks = 30;
 class NaiveSweep : public PlayerFixture {};
 
 // Levels a swipe across at some moment of the first swing still wins: still to be mended.
-const std::set<std::string> kSweepStillToMend = {"2_4.xml", "3_4.xml", "4_4.xml"};
+const std::set<std::string> kSweepStillToMend = {};
 
 TEST_P(NaiveSweep, NoSwipeAcrossDuringTheFirstSwingWins) {
     const std::string level = GetParam();

@@ -226,20 +226,26 @@ bool RopeRiders::InKickSquare(const Grab& anchor, Vector world) {
            world.Y < anchor.y + half;
 }
 
-MechanismTouch RopeRiders::TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t) {
+MechanismTouch RopeRiders::TouchDownBeforeGesture(MechanismContext& context, Vector world, int32_t index) {
+    armedByPress.erase(index);
     for (const auto& anchor : context.Anchors())
         if (anchor && anchor->mount && anchor->mount->mounted && InKickSquare(*anchor, world))
             return MechanismTouch::Declined;
     // A tap away from every mounted sucker lets the kicked ones stick again.
     for (const auto& anchor : context.Anchors())
-        if (anchor && anchor->mount && !anchor->mount->mounted && anchor->Rope())
+        if (anchor && anchor->mount && !anchor->mount->mounted && anchor->Rope()) {
             anchor->mount->restickTimer = 0;
+            armedByPress[index].insert(anchor->mount.get());
+        }
     return MechanismTouch::Declined;
 }
 
-void RopeRiders::TouchUp(MechanismContext& context, Vector world, int32_t) {
+void RopeRiders::TouchUp(MechanismContext& context, Vector world, int32_t index) {
+    // A press held until its suckers stuck again lets go over them: one click does one thing, not both.
+    const auto armed = armedByPress.extract(index);
     for (const auto& anchor : context.Anchors()) {
         if (!anchor || !anchor->mount || !anchor->mount->mounted) continue;
+        if (armed && armed.mapped().contains(anchor->mount.get())) continue;
         const std::shared_ptr<Bungee> rope = anchor->Rope();
         if (!rope || rope->cutIndex != -1 || !InKickSquare(*anchor, world)) continue;
         float alpha = 0;

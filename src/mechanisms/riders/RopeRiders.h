@@ -9,6 +9,7 @@
 // Every level whose anchors carry a spider or a mount gets one (JoinLevel).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -20,6 +21,7 @@ namespace corvx {
 class Grab;
 class Image;
 class SpiderRider;
+class SuctionMount;
 class Texture2D;
 
 class RopeRiders : public ILevelMechanism {
@@ -56,6 +58,8 @@ private:
     std::vector<Stain> stains;
     std::shared_ptr<Image> stainPicture;
     std::set<const SpiderRider*> fallen;  // busted spiders whose fall has been shown
+    // The kicked mounts each held pointer's press set sticking again: its release kicks none of them.
+    std::map<int32_t, std::set<const SuctionMount*>> armedByPress;
 };
 
 }  // namespace corvx

@@ -1,9 +1,9 @@
 // Spiders and suction mounts in played levels: a spider wakes when its rope holds a candy, crawls down
 // and steals it (the level is lost 2 s later) unless the rope is cut, which makes it fall; arming leaves
 // a crawling, won or busted spider as it is. A tap kicks a mount off its wall with a stain (ten at most),
-// a tap elsewhere lets it stick again four steps later. A spider waits while the level's opening camera
-// pan runs and flies off with the stolen candy's picture. Hostile snails, spiders and mounts load as
-// sound objects.
+// a tap elsewhere lets it stick again four steps later, and that press's release does not kick it off. A
+// spider waits while the level's opening camera pan runs and flies off with the stolen candy's picture.
+// Hostile snails, spiders and mounts load as sound objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,6 +175,28 @@ TEST_F(RiderScene, ATapKicksAMountOffAndATapElsewhereSticksItAgainOnTheFourthSte
     EXPECT_TRUE(anchor.mount->mounted);
     EXPECT_TRUE(anchor.Rope()->bungeeAnchor->IsPinned());
     EXPECT_EQ(effects->Count("sucker_land"), 1);
+}
+
+TEST_F(RiderScene, AClickHeldUntilTheMountStuckAgainDoesNotKickItOffOnItsRelease) {
+    auto player = Hanging(80, R"(kickable="true")");
+    GameScene& scene = player->Scene();
+    Grab& anchor = Anchor(scene);
+    player->Run(30, false);
+    player->Tap(30, {400, 40});
+    player->Run(2, false);
+    ASSERT_FALSE(anchor.mount->mounted);
+    // A mouse click on the kicked sucker, held six steps: it sticks on the fourth and stays.
+    player->Down(32, 0, {400, 40});
+    player->Up(38, 0, {400, 40});
+    player->Run(10, false);
+    EXPECT_TRUE(anchor.mount->mounted);
+    EXPECT_EQ(effects->Count("sucker_drop"), 1);
+    // The next click on it kicks it off again.
+    const Vector origin = player->ToWorld({0, 0});
+    player->Tap(42, {(anchor.x - origin.X) / 3, (anchor.y - origin.Y) / 3});
+    player->Run(3, false);
+    EXPECT_FALSE(anchor.mount->mounted);
+    EXPECT_EQ(effects->Count("sucker_drop"), 2);
 }
 
 TEST_F(RiderScene, TheEleventhKickLeavesNoStainButStillKicks) {
