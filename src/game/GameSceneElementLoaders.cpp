@@ -414,7 +414,6 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     workByFamily["candies"] = {work, scene.sceneBodies.candies.size()};
     pugi::xml_node firstBeyond;
     const auto weigh = [&](const pugi::xml_node& element, std::string_view family, double weight) {
-        weight += LevelWork::Drawing(element);
         work += weight;
         FamilyWork& of = workByFamily[std::string(family)];
         of.work += weight;

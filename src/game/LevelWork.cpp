@@ -26,6 +26,11 @@ constexpr double kWorkRopeFramePointSquared = 0.00025;
 // rope measures 0.15, the rope 0.1).
 constexpr double kWorkCandy = 0.1;
 
+// The frame's part of a rope of that many points (what its drawing costs).
+double RopeDrawing(double points) {
+    return kWorkRopeFrame + kWorkRopeFramePoint * points + kWorkRopeFramePointSquared * points * points;
+}
+
 }  // namespace
 
 double LevelWork::Budget() {
@@ -44,20 +49,12 @@ double LevelWork::Rope(float worldLength) {
     return kWorkRopeTick + kWorkRopeTickPoint * points + RopeDrawing(points);
 }
 
-double LevelWork::RopeDrawing(double points) {
-    return kWorkRopeFrame + kWorkRopeFramePoint * points + kWorkRopeFramePointSquared * points * points;
-}
-
 double LevelWork::Candy() {
     return kWorkCandy;
 }
 
 double LevelWork::Capped(const LevelObjectFactory::Cap& cap) {
     return cap.limit > 0 ? cap.work / double(cap.limit) : 0.0;
-}
-
-double LevelWork::Drawing(const pugi::xml_node&) {
-    return 0.0;
 }
 
 }  // namespace corvx

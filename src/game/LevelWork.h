@@ -5,8 +5,6 @@
 
 #include <cstddef>
 
-#include <pugixml.hpp>
-
 #include "game/LevelObjectFactory.h"
 
 namespace corvx {
@@ -21,15 +19,10 @@ public:
     static double Rope(float worldLength);
     // The points a rope of that length is built of: the head, one a segment and the tail.
     static std::size_t RopePoints(float worldLength);
-    // The frame's part of a rope of that many points (what its drawing costs).
-    static double RopeDrawing(double points);
     // One candy of the level.
     static double Candy();
     // One element of a capped family: its family's work at the cap divided by the cap.
     static double Capped(const LevelObjectFactory::Cap& cap);
-    // What drawing the element asks beyond its family's weight (a long text, a rope's many points); the
-    // families' weights hold their drawing today, so this is 0.
-    static double Drawing(const pugi::xml_node& element);
 };
 
 }  // namespace corvx
