@@ -335,8 +335,8 @@ TEST_F(DiscScene, ADiscOfSizeZeroOrOfNoSizeIsDrawnAtItsSmallestScalesAndTurnsByI
         const float handleWidth = atlas->QuadRectAt(RotatedCircle::HandleQuad).w;
         const float hubWidth = atlas->QuadRectAt(RotatedCircle::HubQuad).w;
         // The handles' pictures stand the handle offset from the centre: drawn radius 0 less the inset
-        // 67.5, plus a quarter of the handle's width over 2 (its scale is 0.75): on the far side, 53 units
-        // out for the shipped handle.
+        // 67.5, plus (1 - 0.75) times half the handle's width: each on the far side of the hub from its
+        // handle's place at a full size, 53 units out for the shipped handle.
         const float handleOffset = std::fabs(0 - 67.5f + (1 - 0.75f) * handleWidth / 2);
         // Draws the scene and checks the disc's pictures; the handles' middles are answered as offsets
         // from the hub's.
