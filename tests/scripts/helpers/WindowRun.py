@@ -11,8 +11,8 @@ link to the content, so that its save folder and logs are its own) and checks on
   fallback   - on Xvfb, with the game's own drawing made to fail its check (--sdl-fail-check software), the
                automatic choice falls back to the OpenGL it put behind it, with one line naming the driver
   disczero   - a level of a disc of size 0 and one without a size: each is drawn at its smallest scales (the
-               record's halves at 0.4, no label or glare) and the size-0 one turns under a finger dragged
-               round its hub, its handles with it
+               record's halves at 0.4, no label or glare) and turns under a finger dragged round its hub,
+               its handles with it
   sigterm    - SIGTERM ends the run normally: summary line, exit 0, preferences written
   level      - the first level drawn after 120 frames: rope, candy, stars and monster where the level puts them
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
@@ -402,14 +402,15 @@ try:
         import math
         discs = [(300, 360), (900, 360)]  # pixels
         before, after = os.path.join(work, "before.png"), os.path.join(work, "after.png")
-        # A finger 40 pixels (80 units, within reach of the handle points on the centre) right of the first
-        # disc's hub drags a quarter turn clockwise round it.
-        (cx, cy) = discs[0]
-        drag = ",".join(f"{(cx + 40 * math.cos(math.radians(a))) / SIZE[0]:.4f},"
-                        f"{(cy + 40 * math.sin(math.radians(a))) / SIZE[1]:.4f}" for a in range(0, 91, 9))
+        # A finger 40 pixels (80 units, within reach of the handle points on the centre) right of each disc's
+        # hub drags a quarter turn round it: clockwise round the first, the other way round the second.
+        def drag(centre, sweep):
+            return ",".join(f"{(centre[0] + 40 * math.cos(math.radians(a))) / SIZE[0]:.4f},"
+                            f"{(centre[1] + 40 * math.sin(math.radians(a))) / SIZE[1]:.4f}"
+                            for a in range(0, sweep + (1 if sweep > 0 else -1), 9 if sweep > 0 else -9))
         code, out, err = run(["--renderer", "software", "--level", level, "--sdl-frames", "200",
-                              "--sdl-shot", "140:" + before, "--sdl-drag", "150:" + drag,
-                              "--sdl-screenshot", after], timeout=240)
+                              "--sdl-shot", "140:" + before, "--sdl-drag", "150:" + drag(discs[0], 90),
+                              "--sdl-drag", "170:" + drag(discs[1], -90), "--sdl-screenshot", after], timeout=240)
         if code != 0 or out != "[sdl] presented 200 frames; active controller = game\n":
             fail(f"exit {code}, standard output '{out}'\n{err}")
         if "Disc" in err:
@@ -443,9 +444,9 @@ try:
                     for test, what in ((vinyl, "vinyl"), (label, "label")):
                         if ring(image, centre, 28, test, start, start + 60) > 0.1:
                             fail(f"{where}: {what} in the record's hole")
-            # The handles: beside the hubs before the turn, above and below the turned one's after it.
-            for index, (x, y) in enumerate(discs):
-                turned = name == after and index == 0
+            # The handles: beside the hubs before the turns, above and below them after.
+            for x, y in discs:
+                turned = name == after
                 beside = [(x - 26, y), (x + 26, y)]
                 above = [(x, y - 26), (x, y + 26)]
                 for spot in (above if turned else beside):
