@@ -68,7 +68,6 @@ const std::set<std::string> kStillTooTightForAMouse = {
     "5_3.xml",
     "5_5.xml",
     "6_5.xml",
-    "9_6.xml",
 };
 // clang-format on
 
