@@ -54,7 +54,6 @@ bool ThreeStars(const testing::PlayResult& result) {
 const std::set<std::string> kStillTooTightForAMouse = {
     "11_6.xml",
     "12_5.xml",
-    "12_6.xml",
     "12_8.xml",
     "1_6.xml",
     "2_6.xml",
