@@ -52,7 +52,6 @@ bool ThreeStars(const testing::PlayResult& result) {
 // spare: their timing is still to be widened (the table below finds them). One level a line.
 // clang-format off
 const std::set<std::string> kStillTooTightForAMouse = {
-    "12_5.xml",
     "12_8.xml",
     "1_6.xml",
     "2_6.xml",
