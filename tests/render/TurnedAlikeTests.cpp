@@ -64,7 +64,7 @@ TEST(TurnedAlikeTests, OnlyPicturesRoundAboutTheirMiddleLookAlikeTurned) {
              const double r = std::hypot(dx, dy) / (kSide / 2.0 - 2);
              return r < 0.5 ? Texel(255, 0, 0, 200) : r < 1 ? Texel(0, 0, 255, 120) : 0u;
          },
-         false},
+         true},
         {"a light off its middle", [](double dx, double dy) { return Glow(dx - 6, dy); }, false},
         {"rays",
          [](double dx, double dy) {
@@ -75,7 +75,13 @@ TEST(TurnedAlikeTests, OnlyPicturesRoundAboutTheirMiddleLookAlikeTurned) {
          false},
         {"a round light with a spot",
          [](double dx, double dy) {
-             return std::abs(dx - 10) < 2 && std::abs(dy + 4) < 2 ? Texel(255, 255, 255, 255) : Glow(dx, dy);
+             return std::abs(dx - 10) < 3 && std::abs(dy + 4) < 3 ? Texel(255, 255, 255, 255) : Glow(dx, dy);
+         },
+         false},
+        {"a ring with a gap",
+         [](double dx, double dy) {
+             const double r = std::hypot(dx, dy) / (kSide / 2.0 - 2);
+             return r > 0.6 && r < 0.9 && !(dx > 0 && std::abs(dy) < 5) ? Texel(255, 255, 255, 200) : 0u;
          },
          false},
         {"a square filling the picture", [](double, double) { return Texel(90, 160, 30, 255); }, false},
