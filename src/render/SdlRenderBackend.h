@@ -374,6 +374,8 @@ private:
     bool leadingOpen_ = false;
     size_t leftToKept_ = 0;       // of this frame's leading layers, those left to the kept copy
     bool steadyChecked_ = false;  // whether this frame's layers were offered to KeepSteadyLayers
+    int64_t keptFrame_ = 0;       // when the kept layers were kept
+    static constexpr int64_t kFramesBetweenKeeping = 30;
     std::vector<LeadingLayer> frameLayers_, lastLayers_, keptLayers_;
     std::vector<uint8_t> keptPixels_;  // the window's rows as the kept layers left them
     int keptWidth_ = 0, keptHeight_ = 0, keptPitch_ = 0;

@@ -362,11 +362,17 @@ void SdlRenderBackend::KeepSteadyLayers() {
     if (keptLayers_.size() == count &&
         std::equal(keptLayers_.begin(), keptLayers_.end(), frameLayers_.begin()))
         return;
+    // Over the same first layer, kept again only a while after the last time: a layer that changes every
+    // other frame would otherwise have the window copied in every frame.
+    if (!keptLayers_.empty() && keptLayers_.front() == frameLayers_.front() &&
+        frame_ - keptFrame_ < kFramesBetweenKeeping)
+        return;
     // Kept only where drawing them costs more than the copy: they cover the window about once over.
     double area = 0;
     for (size_t i = 0; i < count; ++i) area += TriangleArea(frameLayers_[i].vertices);
     if (area < kLeadingLayersMinCover * outputWidth_ * outputHeight_) return;
     keptLayers_.assign(frameLayers_.begin(), frameLayers_.begin() + static_cast<std::ptrdiff_t>(count));
+    keptFrame_ = frame_;
     if (!CopyWindow(true)) keptLayers_.clear();
 }
 

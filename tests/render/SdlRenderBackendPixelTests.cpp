@@ -1065,7 +1065,7 @@ TEST_P(LargeSurfacePixelTest, ARoundPictureTurnedShowsAsTheTurnedPicture) {
 }
 
 // A frame's first layers (a backdrop and a translucent veil over half of it) drawn the same frame after
-// frame: the software driver keeps the window they leave and copies it a few frames on, and every frame
+// frame: the software driver keeps the window they leave and copies it some frames on, and every frame
 // shows what drawing them gives, also once the veil moves and once the backdrop changes.
 TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithTheirPictures) {
     auto green = SolidTexture("backdrop_green", {0, 160, 0, 255}, 64, 36);
@@ -1100,7 +1100,8 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     EXPECT_TRUE(Near(Probe(20, 20), {255, 255, 255}));
     EXPECT_TRUE(Near(Probe(480, 540), {0, 160, 0}));
     EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
-    for (int i = 0; i < 3; ++i) frame(green, 960);
+    // Kept again a while later (over the same backdrop the copy is not made anew in every frame).
+    for (int i = 0; i < 40; ++i) frame(green, 960);
     if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
     EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
     // Another backdrop under the same veil.
