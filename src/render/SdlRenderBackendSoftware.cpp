@@ -362,9 +362,9 @@ void SdlRenderBackend::KeepSteadyLayers() {
     if (keptLayers_.size() == count &&
         std::equal(keptLayers_.begin(), keptLayers_.end(), frameLayers_.begin()))
         return;
-    // Over the same first layer, kept again only a while after the last time: a layer that changes every
-    // other frame would otherwise have the window copied in every frame.
-    if (!keptLayers_.empty() && keptLayers_.front() == frameLayers_.front() &&
+    // Over the same first layer, fewer layers than those kept replace them only a while after they were
+    // kept: a layer that changes every other frame would otherwise have the window copied in every frame.
+    if (!keptLayers_.empty() && keptLayers_.front() == frameLayers_.front() && count < keptLayers_.size() &&
         frame_ - keptFrame_ < kFramesBetweenKeeping)
         return;
     // Kept only where drawing them costs more than the copy: they cover the window about once over.

@@ -1065,7 +1065,7 @@ TEST_P(LargeSurfacePixelTest, ARoundPictureTurnedShowsAsTheTurnedPicture) {
 }
 
 // A frame's first layers (a backdrop and a translucent veil over half of it) drawn the same frame after
-// frame: the software driver keeps the window they leave and copies it some frames on, and every frame
+// frame: the software driver keeps the window they leave and copies it a few frames on, and every frame
 // shows what drawing them gives, also once the veil moves and once the backdrop changes.
 TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithTheirPictures) {
     auto green = SolidTexture("backdrop_green", {0, 160, 0, 255}, 64, 36);
@@ -1100,8 +1100,7 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     EXPECT_TRUE(Near(Probe(20, 20), {255, 255, 255}));
     EXPECT_TRUE(Near(Probe(480, 540), {0, 160, 0}));
     EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
-    // Kept again a while later (over the same backdrop the copy is not made anew in every frame).
-    for (int i = 0; i < 40; ++i) frame(green, 960);
+    for (int i = 0; i < 3; ++i) frame(green, 960);
     if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
     EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
     // Another backdrop under the same veil.
@@ -1130,6 +1129,26 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
         EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 0, 200}))) << "frame " << i;
     }
     if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    // The veil shown every other frame only: the frames with it get the copy of both layers, those
+    // without it the backdrop drawn.
+    for (int i = 0; i < 8; ++i) {
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(blue);
+        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        if (i % 2 == 0) {
+            backend->BindTexture(veil);
+            DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
+        }
+        backend->BindTexture(nullptr);
+        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
+        FinishFrame();
+        const Rgba right = i % 2 == 0 ? Over(veilColour, {0, 0, 200}) : Rgba{0, 0, 200};
+        EXPECT_TRUE(Near(Probe(1440, 540), right)) << "frame " << i;
+        EXPECT_TRUE(Near(Probe(480, 540), {0, 0, 200})) << "frame " << i;
+        if (software && i >= 4) EXPECT_EQ(backend->Stats().layersKept, i % 2 == 0 ? 2 : 1) << "frame " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
