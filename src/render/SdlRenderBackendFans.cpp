@@ -139,11 +139,12 @@ bool SdlRenderBackend::TurnedAlikeUpright(const BatchVertex* six, std::vector<Ba
     SDL_UnlockTexture(texture);
     if (!alike) return false;
     // The same square about the same middle, upright, each corner keeping its texture coordinate. The
-    // middle and the sides are put on a grid of 1/64 pixel: a picture turning about a fixed place then
-    // lands on the same pixels in every frame, not moved by the rounding of its turned corners.
+    // middle is put on whole pixels and the sides on 1/64 of one: a picture turning about a place that
+    // wanders a little as it turns (its turning point a hair off its middle) then lands on the same pixels
+    // frame after frame, and the window its layers leave can be kept.
     const auto onGrid = [](double value) { return std::round(value * 64) / 64; };
-    const double middleX = onGrid(shape.ox + (shape.ux + shape.vx) / 2),
-                 middleY = onGrid(shape.oy + (shape.uy + shape.vy) / 2);
+    const double middleX = std::round(shape.ox + (shape.ux + shape.vx) / 2),
+                 middleY = std::round(shape.oy + (shape.uy + shape.vy) / 2);
     const double halfU = onGrid(alongU / 2), halfV = onGrid(alongV / 2);
     BatchVertex corner = six[0];
     const auto at = [&](bool right, bool down) {
