@@ -1,14 +1,15 @@
 // Frames a second of the real game as the player gets them: corvx, through its own host, in a 1920x1080
-// window on the "opengl" and "software" drivers, each frame timestamped from outside as it reaches the X
-// server (PresentWatch). Screens: the main menu, the pack strip, the level grid and the intro movie (a new
-// player's first Play), reached with the game's scripted input and known by its log, the shipped level
-// with the most elements and the slowest shipped level (all of them with CORVX_BENCH_ALL_LEVELS=1, or those
-// named in CORVX_BENCH_LEVELS=5_3,6_4, where a name with a '/' is a level file's path), and the floor: a bare
-// SDL program presenting the same window cleared. Each case reports `fps`, `slowest_frame_ms` and
-// `cpu_ms/frame` over CORVX_BENCH_SECONDS (5) after the screen's first second (the movie: 3 s from its first
-// quarter second), and the process's `peak_MiB`. A case below the goals is an error and the program exits
-// with 1. Run it under Xvfb at 1920x1080 with the game pinned (`taskset -c 6,7`) and Xvfb elsewhere; the
-// season follows CORVX_SEASON_DAY (December's extras cost more).
+// window (or the size CORVX_BENCH_SIZE names, as 2560x1440) on the "opengl" and "software" drivers, each
+// frame timestamped from outside as it reaches the X server (PresentWatch). Screens: the main menu, the
+// pack strip, the level grid and the intro movie (a new player's first Play), reached with the game's
+// scripted input and known by its log, the shipped level with the most elements and the slowest shipped
+// level (all of them with CORVX_BENCH_ALL_LEVELS=1, or those named in CORVX_BENCH_LEVELS=5_3,6_4, where a
+// name with a '/' is a level file's path), and the floor: a bare SDL program presenting the same window
+// cleared. Each case reports `fps`, `slowest_frame_ms` and `cpu_ms/frame` over CORVX_BENCH_SECONDS (5)
+// after the screen's first second (the movie: 3 s from its first quarter second), and the process's
+// `peak_MiB`. A case below the goals is an error and the program exits with 1. Run it under Xvfb at that
+// size or larger with the game pinned (`taskset -c 6,7`) and Xvfb elsewhere; the season follows
+// CORVX_SEASON_DAY (December's extras cost more).
 #include "GameWindowBench.h"
 
 #include <benchmark/benchmark.h>
@@ -41,8 +42,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+// The window's size: 1920x1080, or as CORVX_BENCH_SIZE says (e.g. 2560x1440); the cases are named by its
+// height ("GameWindow1440p/...").
+struct WindowSize {
+    int width = 1920, height = 1080;
+};
+
+WindowSize BenchWindow() {
+    WindowSize size;
+    if (const char* chosen = std::getenv("CORVX_BENCH_SIZE")) {
+        int width = 0, height = 0;
+        if (std::sscanf(chosen, "%dx%d", &width, &height) == 2 && width > 0 && height > 0 && width <= 16384 &&
+            height <= 16384)
+            size = {width, height};
+        else
+            std::fprintf(stderr, "CORVX_BENCH_SIZE: '%s' is not WIDTHxHEIGHT; measuring at 1920x1080\n",
+                         chosen);
+    }
+    return size;
+}
 // The goals: every frame of the fixed step drawn, no frame after a screen's first second slower than
 // 50 ms, and the process under 190 MiB. Frames a second are allowed 2% below 60 for the clock's rounding.
 constexpr double kGoalFps = 60 * 0.98;
@@ -238,8 +256,9 @@ void Report(benchmark::State& state, const Run& run, bool checkGoals, double bud
 }
 
 std::vector<std::string> GameArgs(const std::string& driver) {
+    const WindowSize window = BenchWindow();
     return {"--renderer",   driver,
-            "--sdl-resize", "1:" + std::to_string(kWidth) + "x" + std::to_string(kHeight),
+            "--sdl-resize", "1:" + std::to_string(window.width) + "x" + std::to_string(window.height),
             "--sdl-frames", "1000000",
             "--log-level",  "debug"};
 }
@@ -339,8 +358,9 @@ void Floor(benchmark::State& state, const std::string& driver) {
     Watching watching;
     watching.seconds = MeasureSeconds();
     watching.arriveAtFrame = 1;
+    const WindowSize window = BenchWindow();
     for (auto _ : state)
-        run = Play(bare, {driver, std::to_string(kWidth), std::to_string(kHeight), "100000"},
+        run = Play(bare, {driver, std::to_string(window.width), std::to_string(window.height), "100000"},
                    fs::current_path(), watching);
     Report(state, run, false);
 }
@@ -361,15 +381,15 @@ const bool registered = [] {
             if (entry.path().extension() == ".xml") levels.push_back(entry.path().stem().string());
         std::sort(levels.begin(), levels.end());
     }
+    const std::string name = "GameWindow" + std::to_string(BenchWindow().height) + "p/";
     for (const std::string driver : {"opengl", "software"}) {
-        benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/floor").c_str(), Floor, driver)
+        benchmark::RegisterBenchmark((name + driver + "/floor").c_str(), Floor, driver)
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
         std::vector<std::string> screens{"menu", "strip", "grid", "intro"};
         screens.insert(screens.end(), levels.begin(), levels.end());
         for (const std::string& screen : screens)
-            benchmark::RegisterBenchmark(("GameWindow1080p/" + driver + "/" + screen).c_str(), GameScreen,
-                                         driver, screen)
+            benchmark::RegisterBenchmark((name + driver + "/" + screen).c_str(), GameScreen, driver, screen)
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
     }

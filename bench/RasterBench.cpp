@@ -129,6 +129,14 @@ void BM_TurningShadowKept(benchmark::State& state) {
 }
 BENCHMARK(BM_TurningShadowKept)->Unit(benchmark::kMicrosecond);
 
+// The same shadow drawn upright, as the software device draws a picture that looks alike turned.
+void BM_TurningShadowUpright(benchmark::State& state) {
+    Pixels shadow = Glow(677);
+    for (uint32_t& texel : shadow.data) texel = (texel >> 24) / 6 << 24 | 0x00FFFCF8u;
+    Draw(state, shadow, 2, 0, RasterBlend::Over, {255, 255, 255, 255});
+}
+BENCHMARK(BM_TurningShadowUpright)->Unit(benchmark::kMicrosecond);
+
 // The pack strip's backdrop: its right half mirrored (here both ways), about texel for pixel but not quite
 // (a picture shrunk at upload to 962 texels shown 961.5 pixels wide), drawn over.
 void BM_MirroredBackdropHalf(benchmark::State& state) {

@@ -427,6 +427,7 @@ double SdlRenderBackend::CountArea(std::span<const BatchVertex> vertices) {
 
 void SdlRenderBackend::DrawGeometry(SDL_Texture* texture, std::vector<BatchVertex>& vertices) {
     if (vertices.empty()) return;
+    EndLeadingLayers();
     const double area = CountArea(vertices);
     if (!customBlend_ && RasterizeInWindow(texture, vertices, area)) {
         ++stats_.flushes;
@@ -517,7 +518,9 @@ bool SdlRenderBackend::TryBlit(SDL_Texture* texture, const BatchVertex* six) {
 }
 
 void SdlRenderBackend::DrawSoftwareBatch(SDL_Texture* texture) {
+    if (leadingOpen_ && LeaveToKeptLayers(texture)) return;
     if (DrawBatchInWindow(texture)) return;
+    EndLeadingLayers();
     ApplyPendingClear();
     // SDL's software blitter fills a rectangle several times faster than its triangle rasteriser, so the
     // straight rectangles of a textured batch are blitted and the rest drawn as triangles, in order.
@@ -935,6 +938,7 @@ void SdlRenderBackend::ApplyPendingClear() {
 
 void SdlRenderBackend::FlushBatch() {
     if (batch_.empty()) return;
+    UprightTurnedAlikePictures();
     LeaveOutEmptyParts();
     ReplaceQuads(bandBatch_, [this](const BatchVertex* six, std::vector<BatchVertex>& out) {
         return CutToShowingBands(six, out);
@@ -949,6 +953,7 @@ void SdlRenderBackend::FlushBatch() {
             pendingClear_.reset();
             ++stats_.clearsSkipped;
         } else if (!softwareBatch) {
+            EndLeadingLayers();
             ApplyPendingClear();
         }
         // Else the software batch skips or fills it.
@@ -981,6 +986,7 @@ void SdlRenderBackend::FlushBatch() {
 void SdlRenderBackend::FlushQuads() {
     // Whoever asks draws outside the batch next, over a cleared surface.
     FlushBatch();
+    EndLeadingLayers();
     ApplyPendingClear();
 }
 
@@ -1141,6 +1147,9 @@ void SdlRenderBackend::CopyFromRenderTargetToScreen() {
 
 void SdlRenderBackend::BeginFrame() {
     // The last frame's draws went with its present.
+    EndLeadingLayers();
+    leadingOpen_ = !customBlend_;
+    steadyChecked_ = false;
     ++frame_;
     ++flushGeneration_;
     batch_.clear();
@@ -1158,6 +1167,7 @@ void SdlRenderBackend::EndFrame() {
 }
 
 void SdlRenderBackend::DiscardDeviceResources() {
+    DropKeptLayers();
     filterUse_.clear();
     preparedPictures_.Clear();
     batch_.clear();
@@ -1173,6 +1183,7 @@ void SdlRenderBackend::Rebind(IRenderSurface& surface) {
     auto* sdl = dynamic_cast<ISdlSurface*>(&surface);
     if (!sdl || !sdl->Renderer()) throw std::invalid_argument("surface");
     // Whatever was tied to the old renderer went with DiscardDeviceResources; only the handle remains.
+    DropKeptLayers();
     filterUse_.clear();
     batch_.clear();
     batchColorsOpaque_ = true;

@@ -49,6 +49,7 @@ struct RenderStats {
     int64_t blits = 0;            // rectangles the software driver blitted instead of rasterising
     int64_t filterSwitches = 0;   // textures switched between nearest and linear sampling
     int64_t filterFlushes = 0;    // of those, switches that drew the draws queued so far first
+    int64_t layersKept = 0;       // leading layers of a frame left to the copy kept from an earlier one
     double area = 0;              // pixels covered by the triangles handed to SDL (overlaps counted again)
 };
 
@@ -204,6 +205,15 @@ private:
     bool TurnedPictureAsFan(const BatchVertex* six, std::vector<BatchVertex>& out) const;
     // Replaces the blended batch's large turned pictures by their fans (on OpenGL).
     void FanTurnedPictures();
+    // A large turned picture (two triangles making a square of a rectangle of its texture, turned, in one
+    // colour) that looks the same whichever way it is turned (a round shadow or glow, TurnedAlike):
+    // appended to `out` upright, the same size about the same middle. False, with nothing appended, for
+    // any other quad.
+    bool TurnedAlikeUpright(const BatchVertex* six, std::vector<BatchVertex>& out) const;
+    // Draws the blended batch's large turned pictures that look alike turned upright (on the software
+    // driver): its rasteriser fills an upright picture at a fraction of the cost of a turned one.
+    void UprightTurnedAlikePictures();
+    static constexpr float kUprightMinArea = 256 * 256;
     // Pixels a turned picture must cover to be drawn as a fan, and the largest share of its area the fan
     // may keep: the fan's thin triangles cost the rasteriser more per pixel than the two it replaces.
     static constexpr float kFanMinArea = 256 * 256;
@@ -294,9 +304,10 @@ private:
     std::optional<Color> pendingClear_;
     std::vector<BatchVertex> softwareRest_;
     std::vector<BatchVertex> filterRun_;
-    std::vector<BatchVertex> bandBatch_;   // the batch with large round pictures cut into bands
-    std::vector<BatchVertex> splitBatch_;  // the batch with opaque cores apart from their edges
-    std::vector<BatchVertex> fanBatch_;    // the batch with turned pictures as fans
+    std::vector<BatchVertex> bandBatch_;     // the batch with large round pictures cut into bands
+    std::vector<BatchVertex> splitBatch_;    // the batch with opaque cores apart from their edges
+    std::vector<BatchVertex> fanBatch_;      // the batch with turned pictures as fans
+    std::vector<BatchVertex> uprightBatch_;  // the batch with pictures alike turned drawn upright
     // The window's size in pixels, taken with the surface.
     int outputWidth_ = 0;
     int outputHeight_ = 0;
@@ -324,6 +335,50 @@ private:
         RasterMirror mirror;
     };
     std::vector<RasterStep> rasterSteps_;
+    // The frame's leading layers (software driver): its first draws, each a large loaded picture (a
+    // backdrop, a shadow over it). When a frame's leading layers are the last frame's (the same pictures,
+    // unchanged, drawn the same way at the same places in a window of the same size, over the same clear),
+    // the window as they left it is kept; a later frame whose leading layers are those again gets that copy
+    // instead of drawing them. Should its draws part from them before they all came, those it left to the
+    // copy are drawn after all, in order, before anything else.
+    struct LeadingLayer {
+        std::shared_ptr<SdlTexture> texture;
+        uint64_t revision = 0;
+        int blendMode = 0;  // SDL_BlendMode
+        int scaleMode = 0;  // SDL_ScaleMode
+        std::optional<PixelRect> clip;
+        std::optional<Color> clear;
+        int windowWidth = 0, windowHeight = 0;
+        std::vector<BatchVertex> vertices;
+        bool operator==(const LeadingLayer& other) const;
+    };
+    // The software batch about to be drawn as a leading layer: true when it is left to the kept copy
+    // (nothing drawn now). Any other batch ends the leading layers.
+    bool LeaveToKeptLayers(SDL_Texture* texture);
+    // Ends the frame's leading layers: the kept copy (or the layers left to it) goes into the window, and
+    // the layers are kept when they are the last frame's.
+    void EndLeadingLayers();
+    // Puts the layers of this frame left to the kept copy into the window: the copy when they were all of
+    // its layers, else those layers drawn.
+    void PutKeptInWindow();
+    // Keeps the window as this frame's leading layers so far left it, once a frame, when they are the
+    // last frame's first layers (and not the ones kept already) and cover enough to pay for the copy.
+    void KeepSteadyLayers();
+    void DrawLeadingLayer(const LeadingLayer& layer);
+    // Copies the window's pixels into the kept copy (`into` true) or back; false when the window's size or
+    // layout is not the copy's.
+    bool CopyWindow(bool into);
+    void DropKeptLayers();
+    static constexpr double kLeadingLayersMinCover = 1.1;  // windows' worth of pixels
+    static constexpr size_t kMostLeadingLayers = 16;
+    bool leadingOpen_ = false;
+    size_t leftToKept_ = 0;       // of this frame's leading layers, those left to the kept copy
+    bool steadyChecked_ = false;  // whether this frame's layers were offered to KeepSteadyLayers
+    int64_t keptFrame_ = 0;       // when the kept layers were kept
+    static constexpr int64_t kFramesBetweenKeeping = 30;
+    std::vector<LeadingLayer> frameLayers_, lastLayers_, keptLayers_;
+    std::vector<uint8_t> keptPixels_;  // the window's rows as the kept layers left them
+    int keptWidth_ = 0, keptHeight_ = 0, keptPitch_ = 0;
     // Frames begun, and flushes of SDL's queued draws (each frame's present is one): a texture whose
     // last draw was queued in the current generation has draws SDL has not yet made.
     int64_t frame_ = 0;

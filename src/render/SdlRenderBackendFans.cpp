@@ -1,5 +1,7 @@
 // Large turned pictures that are mostly see-through drawn as fans about their middle that reach only as
 // far as the picture shows (the menu's turning rays cover the screen but show on a third of it).
+#include <SDL.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -103,6 +105,67 @@ void SdlRenderBackend::FanTurnedPictures() {
         return;
     ReplaceQuads(fanBatch_, [this](const BatchVertex* six, std::vector<BatchVertex>& out) {
         return TurnedPictureAsFan(six, out);
+    });
+}
+
+bool SdlRenderBackend::TurnedAlikeUpright(const BatchVertex* six, std::vector<BatchVertex>& out) const {
+    Parallelogram shape;
+    QuadShape upright;
+    if (!IsParallelogram(six, shape) || shape.Area() < kUprightMinArea ||
+        (QuadRect(six, upright) && upright.straight))
+        return false;
+    // A square turned: its sides at right angles and the picture scaled alike both ways.
+    const double alongU = std::hypot(shape.ux, shape.uy), alongV = std::hypot(shape.vx, shape.vy);
+    const float tw = static_cast<float>(batchTexture_->TexelWidth()),
+                th = static_cast<float>(batchTexture_->TexelHeight());
+    const double texelsU = (shape.u1 - shape.u0) * tw, texelsV = (shape.v1 - shape.v0) * th;
+    if (std::abs(shape.ux * shape.vx + shape.uy * shape.vy) > 1e-3 * alongU * alongV ||
+        std::abs(alongU / texelsU - alongV / texelsV) > 1e-3 * alongU / texelsU)
+        return false;
+    SDL_Texture* texture = batchTexture_->Texture();
+    uint32_t format = 0;
+    int access = 0, w = 0, h = 0, bpp = 0;
+    uint32_t r = 0, g = 0, b = 0, a = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32 || a != 0xFF000000u)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    // Locking a streaming texture of the software renderer hands out its own pixels, not a copy.
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const TexelBounds bounds{shape.u0 * tw, shape.v0 * th, shape.u1 * tw, shape.v1 * th};
+    const bool alike =
+        batchTexture_->TurnedAlikeAbout(bounds, static_cast<const uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture);
+    if (!alike) return false;
+    // The same square about the same middle, upright, each corner keeping its texture coordinate. The
+    // middle is put on whole pixels and the sides on 1/64 of one: a picture turning about a place that
+    // wanders a little as it turns (its turning point a hair off its middle) then lands on the same pixels
+    // frame after frame, and the window its layers leave can be kept.
+    const auto onGrid = [](double value) { return std::round(value * 64) / 64; };
+    const double middleX = std::round(shape.ox + (shape.ux + shape.vx) / 2),
+                 middleY = std::round(shape.oy + (shape.uy + shape.vy) / 2);
+    const double halfU = onGrid(alongU / 2), halfV = onGrid(alongV / 2);
+    BatchVertex corner = six[0];
+    const auto at = [&](bool right, bool down) {
+        corner.x = static_cast<float>(middleX + (right ? halfU : -halfU));
+        corner.y = static_cast<float>(middleY + (down ? halfV : -halfV));
+        corner.u = right ? shape.u1 : shape.u0;
+        corner.v = down ? shape.v1 : shape.v0;
+        return corner;
+    };
+    out.insert(out.end(), {at(false, false), at(true, false), at(false, true), at(true, false),
+                           at(true, true), at(false, true)});
+    return true;
+}
+
+void SdlRenderBackend::UprightTurnedAlikePictures() {
+    // Blended only: upright, the square covers other pixels, where a picture alike turned shows nothing.
+    if (customBlend_ || !batchTexture_ || !batchTexture_->Texture() || batchTexture_->Opaque() ||
+        batchBlend_ == BatchBlend::Src)
+        return;
+    ReplaceQuads(uprightBatch_, [this](const BatchVertex* six, std::vector<BatchVertex>& out) {
+        return TurnedAlikeUpright(six, out);
     });
 }
 

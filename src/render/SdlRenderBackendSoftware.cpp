@@ -285,4 +285,175 @@ bool SdlRenderBackend::DrawBatchInWindow(SDL_Texture* texture) {
     return true;
 }
 
+// ---- The frame's leading layers
+
+bool SdlRenderBackend::LeadingLayer::operator==(const LeadingLayer& other) const {
+    const auto sameClip = [](const std::optional<PixelRect>& a, const std::optional<PixelRect>& b) {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h));
+    };
+    return texture == other.texture && revision == other.revision && blendMode == other.blendMode &&
+           scaleMode == other.scaleMode && sameClip(clip, other.clip) && clear == other.clear &&
+           windowWidth == other.windowWidth && windowHeight == other.windowHeight &&
+           vertices.size() == other.vertices.size() &&
+           std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(BatchVertex)) == 0;
+}
+
+bool SdlRenderBackend::LeaveToKeptLayers(SDL_Texture* texture) {
+    const double window = static_cast<double>(outputWidth_) * outputHeight_;
+    // Only where the rasteriser is known to reach the window's pixels. The first layer is the frame's
+    // first draw, over its clear (or covering the window, the clear left out).
+    const bool layer = batchTexture_ && batchTexture_->FixedTexels() && checkedRenderer_ == renderer_ &&
+                       windowPixelsReachable_ && !SDL_GetRenderTarget(renderer_) && window > 0 &&
+                       frameLayers_.size() < kMostLeadingLayers;
+    if (!layer) {
+        EndLeadingLayers();
+        return false;
+    }
+    LeadingLayer next;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureScaleMode(texture, &scale);
+    next.texture = batchTexture_;
+    next.revision = batchTexture_->Revision();
+    next.blendMode = blend;
+    next.scaleMode = scale;
+    next.clip = EffectiveClip();
+    next.clear = pendingClear_;
+    next.windowWidth = outputWidth_;
+    next.windowHeight = outputHeight_;
+    next.vertices = batch_;
+    const size_t at = frameLayers_.size();
+    if (leftToKept_ == at && at < keptLayers_.size() && next == keptLayers_[at]) {
+        frameLayers_.push_back(std::move(next));
+        ++leftToKept_;
+        pendingClear_.reset();  // in the copy
+        ++stats_.layersKept;
+        return true;
+    }
+    // Parted from the kept layers (or past them all): what was left to the copy goes into the window now;
+    // the frame's leading layers go on.
+    PutKeptInWindow();
+    // The window holds this frame's layers so far: kept when the last frame drew them too and this one
+    // parts from the last frame's.
+    if (!(at < lastLayers_.size() && next == lastLayers_[at])) KeepSteadyLayers();
+    frameLayers_.push_back(std::move(next));
+    return false;
+}
+
+void SdlRenderBackend::PutKeptInWindow() {
+    const size_t left = leftToKept_;
+    if (left == 0) return;
+    leftToKept_ = 0;
+    if (left == keptLayers_.size() && CopyWindow(false)) return;
+    // Only some of them: drawn after all, in order.
+    for (size_t i = 0; i < left; ++i) DrawLeadingLayer(keptLayers_[i]);
+}
+
+void SdlRenderBackend::KeepSteadyLayers() {
+    if (steadyChecked_) return;
+    steadyChecked_ = true;
+    const size_t count = frameLayers_.size();
+    if (count == 0 || lastLayers_.size() < count) return;
+    for (size_t i = 0; i < count; ++i)
+        if (!(frameLayers_[i] == lastLayers_[i])) return;
+    // The ones kept already.
+    if (keptLayers_.size() == count &&
+        std::equal(keptLayers_.begin(), keptLayers_.end(), frameLayers_.begin()))
+        return;
+    // Over the same first layer, fewer layers than those kept replace them only a while after they were
+    // kept: a layer that changes every other frame would otherwise have the window copied in every frame.
+    if (!keptLayers_.empty() && keptLayers_.front() == frameLayers_.front() && count < keptLayers_.size() &&
+        frame_ - keptFrame_ < kFramesBetweenKeeping)
+        return;
+    // Kept only where drawing them costs more than the copy: they cover the window about once over.
+    double area = 0;
+    for (size_t i = 0; i < count; ++i) area += TriangleArea(frameLayers_[i].vertices);
+    if (area < kLeadingLayersMinCover * outputWidth_ * outputHeight_) return;
+    keptLayers_.assign(frameLayers_.begin(), frameLayers_.begin() + static_cast<std::ptrdiff_t>(count));
+    keptFrame_ = frame_;
+    if (!CopyWindow(true)) keptLayers_.clear();
+}
+
+void SdlRenderBackend::EndLeadingLayers() {
+    if (!leadingOpen_) return;
+    leadingOpen_ = false;
+    PutKeptInWindow();
+    KeepSteadyLayers();
+    lastLayers_ = std::move(frameLayers_);
+    frameLayers_.clear();
+}
+
+void SdlRenderBackend::DrawLeadingLayer(const LeadingLayer& layer) {
+    SDL_Texture* texture = layer.texture->Texture();
+    if (!texture) return;
+    // Drawn as it was asked for: the batch's state, the texture's modes and the clip put back after.
+    std::vector<BatchVertex> batch = std::move(batch_);
+    std::shared_ptr<SdlTexture> batchTexture = std::move(batchTexture_);
+    const std::optional<Color> clear = pendingClear_;
+    const std::optional<PixelRect> scissor = scissor_, textClip = textClip_;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureScaleMode(texture, &scale);
+    SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(layer.blendMode));
+    SDL_SetTextureScaleMode(texture, static_cast<SDL_ScaleMode>(layer.scaleMode));
+    batch_ = layer.vertices;
+    batchTexture_ = layer.texture;
+    pendingClear_ = layer.clear;
+    scissor_ = layer.clip;
+    textClip_.reset();
+    if (!DrawBatchInWindow(texture)) {
+        ApplyPendingClear();
+        DrawGeometry(texture, batch_);
+    }
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureScaleMode(texture, scale);
+    batch_ = std::move(batch);
+    batchTexture_ = std::move(batchTexture);
+    pendingClear_ = clear;
+    scissor_ = scissor;
+    textClip_ = textClip;
+}
+
+bool SdlRenderBackend::CopyWindow(bool into) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    // What SDL was asked to draw before lands first.
+    SDL_RenderFlush(renderer_);
+    const size_t rowBytes = static_cast<size_t>(surface->w) * 4;
+    if (into) {
+        keptWidth_ = surface->w;
+        keptHeight_ = surface->h;
+        keptPitch_ = surface->pitch;
+        keptPixels_.resize(rowBytes * static_cast<size_t>(surface->h));
+    } else if (keptWidth_ != surface->w || keptHeight_ != surface->h || keptPitch_ != surface->pitch ||
+               keptPixels_.size() != rowBytes * static_cast<size_t>(surface->h)) {
+        return false;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        uint8_t* kept = keptPixels_.data() + static_cast<size_t>(y) * rowBytes;
+        if (into)
+            std::memcpy(kept, row, rowBytes);
+        else
+            std::memcpy(row, kept, rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+void SdlRenderBackend::DropKeptLayers() {
+    leadingOpen_ = false;
+    leftToKept_ = 0;
+    steadyChecked_ = false;
+    frameLayers_.clear();
+    lastLayers_.clear();
+    keptLayers_.clear();
+    keptPixels_ = {};
+}
+
 }  // namespace corvx

@@ -29,6 +29,11 @@ public:
     SdlTexture& operator=(const SdlTexture&) = delete;
 
     void Dispose() override;
+    // Whether the texels stay as uploaded (a loaded picture; not a glyph atlas written as text is drawn),
+    // and how many times the upload was replaced: together they tell a picture drawn twice unchanged.
+    bool FixedTexels() const { return fixedTexels_; }
+    void SetFixedTexels() { fixedTexels_ = true; }
+    uint64_t Revision() const { return revision_; }
     // Puts a new upload of the same picture in place of the device texture (destroying the old one).
     void Replace(SDL_Texture* texture, int texelWidth, int texelHeight, bool opaque);
 
@@ -48,6 +53,11 @@ public:
     // worked out on first use (the last few kept); null once the picture has been measured about many
     // different rectangles.
     const std::vector<FanPoint>* FanAbout(const TexelBounds& bounds) const;
+    // Whether the picture under `bounds` looks the same turned any way about their middle (TurnedAlike),
+    // its texels read from `pixels` (the texture's own, rows `pitch` texels apart): measured on first use
+    // and kept (the last few) with a copy of the texels it was found alike on, measured again once they
+    // changed (a picture uploaded in parts, a glyph atlas).
+    bool TurnedAlikeAbout(const TexelBounds& bounds, const uint32_t* pixels, int64_t pitch) const;
 
 private:
     SDL_Texture* texture_;
@@ -60,6 +70,16 @@ private:
     AlphaCoverage alpha_;
     mutable std::deque<std::pair<TexelBounds, std::vector<FanPoint>>> fans_;
     mutable int measured_ = 0;
+    struct TurnCheck {
+        TexelBounds bounds;
+        bool alike = false;
+        // Alike: the texels it was found alike on, row after row; unlike: a few texels spread over them.
+        std::vector<uint32_t> texels;
+    };
+    mutable std::deque<TurnCheck> turnChecks_;
+    mutable int turnsMeasured_ = 0;
+    bool fixedTexels_ = false;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace corvx

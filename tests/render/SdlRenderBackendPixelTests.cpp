@@ -1035,6 +1035,122 @@ TEST_P(LargeSurfacePixelTest, PicturesThatShowOnPartOfTheirSquareAreDrawnOnlyThe
     }
 }
 
+// A round light turned about its middle, as the menus turn their shadow, shows as the turned picture worked
+// out pixel by pixel on every driver (the software driver draws it upright: it looks the same).
+TEST_P(LargeSurfacePixelTest, ARoundPictureTurnedShowsAsTheTurnedPicture) {
+    constexpr int kSize = 160;
+    DecodedImage image{kSize, kSize, {}};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double r = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0) / (kSize / 2.0 - 2);
+            const auto alpha = static_cast<uint8_t>(r < 1 ? std::lround(150 * (1 - r)) : 0);
+            image.rgba.insert(image.rgba.end(), {255, 240, 200, alpha});
+        }
+    auto picture = Loaded("round", image);
+    const Rgba clear{30, 40, 90};
+    BeginFrame({30, 40, 90, 255});
+    backend->SetBlendFunc(1, 771);
+    backend->BindTexture(picture);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    backend->Matrices.Push();
+    backend->Matrices.Translate(900 / scale, 500 / scale, 0);
+    backend->Matrices.RotateDegrees(37, 0, 0, 1);
+    const Matrix placed = backend->Matrices.ModelView;
+    const float half = 2.5f * kSize / scale;  // five pixels a texel
+    DrawTexturedRect(-half, -half, half, half);
+    backend->Matrices.Pop();
+    FinishFrame();
+    const ExpectedTurnedPicture expected(image, placed, -half, -half, half, half);
+    EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / kSize, 3), 200000);
+}
+
+// A frame's first layers (a backdrop and a translucent veil over half of it) drawn the same frame after
+// frame: the software driver keeps the window they leave and copies it a few frames on, and every frame
+// shows what drawing them gives, also once the veil moves and once the backdrop changes.
+TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithTheirPictures) {
+    auto green = SolidTexture("backdrop_green", {0, 160, 0, 255}, 64, 36);
+    auto blue = SolidTexture("backdrop_blue", {0, 0, 200, 255}, 64, 36);
+    const Color veilColour{255, 0, 0, 128};
+    auto veil = SolidTexture("veil", veilColour, 32, 32);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    const auto frame = [&](const std::shared_ptr<Texture2D>& backdrop, float veilLeft) {
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(backdrop);
+        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        backend->BindTexture(veil);
+        DrawTexturedRect(veilLeft / scale, 0, (veilLeft + 960) / scale, 1080 / scale);
+        // What follows the layers: a small square in one colour.
+        backend->BindTexture(nullptr);
+        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
+        FinishFrame();
+    };
+    const bool software = GetParam() == "software";
+    frame(green, 0);
+    const std::vector<uint8_t> first = Screen();
+    for (int i = 0; i < 3; ++i) frame(green, 0);
+    if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    EXPECT_EQ(Screen(), first);
+    EXPECT_TRUE(Near(Probe(20, 20), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(480, 540), Over(veilColour, {0, 160, 0})));
+    EXPECT_TRUE(Near(Probe(1440, 540), {0, 160, 0}));
+    // The veil moves: the backdrop, left to the copy, is drawn after all, then the veil where it is now.
+    frame(green, 960);
+    EXPECT_TRUE(Near(Probe(20, 20), {255, 255, 255}));
+    EXPECT_TRUE(Near(Probe(480, 540), {0, 160, 0}));
+    EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
+    for (int i = 0; i < 3; ++i) frame(green, 960);
+    if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
+    // Another backdrop under the same veil.
+    for (int i = 0; i < 3; ++i) {
+        frame(blue, 960);
+        EXPECT_TRUE(Near(Probe(480, 540), {0, 0, 200})) << "frame " << i;
+        EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 0, 200}))) << "frame " << i;
+        EXPECT_TRUE(Near(Probe(20, 20), {255, 255, 255})) << "frame " << i;
+    }
+    // A picture moving from frame to frame after the steady layers: those are kept all the same.
+    auto spark = SolidTexture("spark", {255, 255, 0, 255});
+    for (int i = 0; i < 5; ++i) {
+        const float x = 100.0f + 40.0f * static_cast<float>(i);
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(blue);
+        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        backend->BindTexture(veil);
+        DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
+        backend->BindTexture(spark);
+        DrawTexturedRect(x / scale, 300 / scale, (x + 20) / scale, 320 / scale);
+        FinishFrame();
+        EXPECT_TRUE(Near(Probe(static_cast<int>(x) + 10, 310), {255, 255, 0})) << "frame " << i;
+        EXPECT_TRUE(Near(Probe(static_cast<int>(x) - 30, 310), {0, 0, 200})) << "frame " << i;
+        EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 0, 200}))) << "frame " << i;
+    }
+    if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    // The veil shown every other frame only: the frames with it get the copy of both layers, those
+    // without it the backdrop drawn.
+    for (int i = 0; i < 8; ++i) {
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(blue);
+        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        if (i % 2 == 0) {
+            backend->BindTexture(veil);
+            DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
+        }
+        backend->BindTexture(nullptr);
+        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
+        FinishFrame();
+        const Rgba right = i % 2 == 0 ? Over(veilColour, {0, 0, 200}) : Rgba{0, 0, 200};
+        EXPECT_TRUE(Near(Probe(1440, 540), right)) << "frame " << i;
+        EXPECT_TRUE(Near(Probe(480, 540), {0, 0, 200})) << "frame " << i;
+        if (software && i >= 4) EXPECT_EQ(backend->Stats().layersKept, i % 2 == 0 ? 2 : 1) << "frame " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, LargeSurfacePixelTest, ::testing::ValuesIn(kRenderDrivers), DriverName);
 
 }  // namespace
