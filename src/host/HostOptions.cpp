@@ -302,32 +302,32 @@ std::vector<int32_t> HostOptions::ScheduleLosses(const std::vector<std::string>&
     return frames;
 }
 
+std::optional<GraphicsBackendKind> HostOptions::KindOf(RendererRequest request) {
+    switch (request) {
+        case RendererRequest::Auto:
+            return std::nullopt;
+        case RendererRequest::Metal:
+            return GraphicsBackendKind::Metal;
+        case RendererRequest::OpenGl:
+            return GraphicsBackendKind::OpenGL;
+        case RendererRequest::Angle:
+            return GraphicsBackendKind::Angle;
+        case RendererRequest::Vulkan:
+            return GraphicsBackendKind::Vulkan;
+        case RendererRequest::Software:
+            return GraphicsBackendKind::Software;
+    }
+    return std::nullopt;
+}
+
 std::vector<GraphicsBackendKind> HostOptions::ParseFailedChecks(const std::vector<std::string>& args) {
     std::vector<GraphicsBackendKind> kinds;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--sdl-fail-check") continue;
         if (i + 1 == args.size()) throw CommandLineError("--sdl-fail-check needs a renderer name.");
-        const RendererRequest request = ParseRenderer({"--renderer", args[i + 1]});
-        using K = GraphicsBackendKind;
-        switch (request) {
-            case RendererRequest::Auto:
-                throw CommandLineError("--sdl-fail-check needs a renderer name, not 'auto'.");
-            case RendererRequest::Metal:
-                kinds.push_back(K::Metal);
-                break;
-            case RendererRequest::OpenGl:
-                kinds.push_back(K::OpenGL);
-                break;
-            case RendererRequest::Angle:
-                kinds.push_back(K::Angle);
-                break;
-            case RendererRequest::Vulkan:
-                kinds.push_back(K::Vulkan);
-                break;
-            case RendererRequest::Software:
-                kinds.push_back(K::Software);
-                break;
-        }
+        const std::optional<GraphicsBackendKind> kind = KindOf(ParseRenderer({"--renderer", args[i + 1]}));
+        if (!kind) throw CommandLineError("--sdl-fail-check needs a renderer name, not 'auto'.");
+        kinds.push_back(*kind);
     }
     return kinds;
 }

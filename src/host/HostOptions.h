@@ -68,6 +68,8 @@ struct HostOptions {
     static HostOptions Parse(const std::vector<std::string>& args);
 
     static RendererRequest ParseRenderer(const std::vector<std::string>& args);
+    // The kind a request names; none for "auto".
+    static std::optional<GraphicsBackendKind> KindOf(RendererRequest request);
     // The refusal of a renderer this system has no driver for (Vulkan, Metal and ANGLE on Linux),
     // naming the kind; none for a renderer that may be tried.
     static std::optional<std::string> UnavailableRendererMessage(RendererRequest request);

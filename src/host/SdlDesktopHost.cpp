@@ -135,21 +135,7 @@ std::string SdlDesktopHost::UnopenedDisplayMessage(const std::string& display,
 }
 
 std::optional<GraphicsBackendKind> SdlDesktopHost::ExplicitKind(RendererRequest request) {
-    switch (request) {
-        case RendererRequest::Auto:
-            return std::nullopt;
-        case RendererRequest::Metal:
-            return GraphicsBackendKind::Metal;
-        case RendererRequest::OpenGl:
-            return GraphicsBackendKind::OpenGL;
-        case RendererRequest::Angle:
-            return GraphicsBackendKind::Angle;
-        case RendererRequest::Vulkan:
-            return GraphicsBackendKind::Vulkan;
-        case RendererRequest::Software:
-            return GraphicsBackendKind::Software;
-    }
-    return std::nullopt;
+    return HostOptions::KindOf(request);
 }
 
 std::optional<GraphicsBackendKind> SdlDesktopHost::CurrentKind() const {

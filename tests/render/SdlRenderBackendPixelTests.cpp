@@ -1090,7 +1090,9 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     frame(green, 0);
     const std::vector<uint8_t> first = Screen();
     for (int i = 0; i < 3; ++i) frame(green, 0);
-    if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    if (software) {
+        EXPECT_EQ(backend->Stats().layersKept, 2);
+    }
     EXPECT_EQ(Screen(), first);
     EXPECT_TRUE(Near(Probe(20, 20), {255, 255, 255}));
     EXPECT_TRUE(Near(Probe(480, 540), Over(veilColour, {0, 160, 0})));
@@ -1101,7 +1103,9 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     EXPECT_TRUE(Near(Probe(480, 540), {0, 160, 0}));
     EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
     for (int i = 0; i < 3; ++i) frame(green, 960);
-    if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    if (software) {
+        EXPECT_EQ(backend->Stats().layersKept, 2);
+    }
     EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 160, 0})));
     // Another backdrop under the same veil.
     for (int i = 0; i < 3; ++i) {
@@ -1128,7 +1132,9 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
         EXPECT_TRUE(Near(Probe(static_cast<int>(x) - 30, 310), {0, 0, 200})) << "frame " << i;
         EXPECT_TRUE(Near(Probe(1440, 540), Over(veilColour, {0, 0, 200}))) << "frame " << i;
     }
-    if (software) EXPECT_EQ(backend->Stats().layersKept, 2);
+    if (software) {
+        EXPECT_EQ(backend->Stats().layersKept, 2);
+    }
     // The veil shown every other frame only: the frames with it get the copy of both layers, those
     // without it the backdrop drawn.
     for (int i = 0; i < 8; ++i) {
@@ -1147,7 +1153,9 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
         const Rgba right = i % 2 == 0 ? Over(veilColour, {0, 0, 200}) : Rgba{0, 0, 200};
         EXPECT_TRUE(Near(Probe(1440, 540), right)) << "frame " << i;
         EXPECT_TRUE(Near(Probe(480, 540), {0, 0, 200})) << "frame " << i;
-        if (software && i >= 4) EXPECT_EQ(backend->Stats().layersKept, i % 2 == 0 ? 2 : 1) << "frame " << i;
+        if (software && i >= 4) {
+            EXPECT_EQ(backend->Stats().layersKept, i % 2 == 0 ? 2 : 1) << "frame " << i;
+        }
     }
 }
 
