@@ -49,11 +49,29 @@ bool ThreeStars(const testing::PlayResult& result) {
 }
 
 // Levels whose solution a mouse player does not yet win three stars with, or not with a quarter second to
-// spare: their timing is still to be widened (the table below finds them).
+// spare: their timing is still to be widened (the table below finds them). One level a line.
+// clang-format off
 const std::set<std::string> kStillTooTightForAMouse = {
-    "10_6.xml", "11_5.xml", "11_6.xml", "12_5.xml", "12_6.xml", "12_8.xml", "1_6.xml",
-    "2_6.xml",  "3_4.xml",  "3_5.xml",  "3_6.xml",  "4_4.xml",  "5_1.xml",  "5_3.xml",
-    "5_5.xml",  "6_5.xml",  "8_2.xml",  "8_6.xml",  "9_6.xml"};
+    "10_6.xml",
+    "11_5.xml",
+    "11_6.xml",
+    "12_5.xml",
+    "12_6.xml",
+    "12_8.xml",
+    "1_6.xml",
+    "2_6.xml",
+    "3_4.xml",
+    "3_5.xml",
+    "3_6.xml",
+    "5_1.xml",
+    "5_3.xml",
+    "5_5.xml",
+    "6_5.xml",
+    "8_2.xml",
+    "8_6.xml",
+    "9_6.xml",
+};
+// clang-format on
 
 class MouseSolution : public ::testing::TestWithParam<std::string> {
 protected:
