@@ -58,7 +58,6 @@ const std::set<std::string> kStillTooTightForAMouse = {
     "12_5.xml",
     "12_6.xml",
     "12_8.xml",
-    "6_5.xml",
     "8_2.xml",
     "8_6.xml",
     "9_6.xml",
