@@ -27,11 +27,11 @@ public:
     static constexpr const char* MenuError = "--menu expects \"classic\" or \"vantrel\".";
     static constexpr const char* LevelError = "--level requires a path to a level XML file.";
     // Every option, of the entry and of the host, that takes the next argument as its value.
-    static constexpr std::array<std::string_view, 16> ValueOptions = {
-        "--level",      "--menu",           "--log-level",       "--renderer",
-        "--sdl-frames", "--sdl-screenshot", "--sdl-shot",        "--sdl-tap",
-        "--sdl-swipe",  "--sdl-drag",       "--sdl-lose-device", "--sdl-wheel",
-        "--sdl-key",    "--sdl-resize",     "--sdl-version",     "--sdl-update-url"};
+    static constexpr std::array<std::string_view, 17> ValueOptions = {
+        "--level",           "--menu",          "--log-level", "--renderer",   "--sdl-frames",
+        "--sdl-screenshot",  "--sdl-shot",      "--sdl-tap",   "--sdl-swipe",  "--sdl-drag",
+        "--sdl-lose-device", "--sdl-wheel",     "--sdl-key",   "--sdl-resize", "--sdl-version",
+        "--sdl-update-url",  "--sdl-fail-check"};
     // The options that are switches: they take no value.
     static constexpr std::array<std::string_view, 2> SwitchOptions = {"--headless", "--sdl-fixed-step"};
 

@@ -302,6 +302,36 @@ std::vector<int32_t> HostOptions::ScheduleLosses(const std::vector<std::string>&
     return frames;
 }
 
+std::vector<GraphicsBackendKind> HostOptions::ParseFailedChecks(const std::vector<std::string>& args) {
+    std::vector<GraphicsBackendKind> kinds;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--sdl-fail-check") continue;
+        if (i + 1 == args.size()) throw CommandLineError("--sdl-fail-check needs a renderer name.");
+        const RendererRequest request = ParseRenderer({"--renderer", args[i + 1]});
+        using K = GraphicsBackendKind;
+        switch (request) {
+            case RendererRequest::Auto:
+                throw CommandLineError("--sdl-fail-check needs a renderer name, not 'auto'.");
+            case RendererRequest::Metal:
+                kinds.push_back(K::Metal);
+                break;
+            case RendererRequest::OpenGl:
+                kinds.push_back(K::OpenGL);
+                break;
+            case RendererRequest::Angle:
+                kinds.push_back(K::Angle);
+                break;
+            case RendererRequest::Vulkan:
+                kinds.push_back(K::Vulkan);
+                break;
+            case RendererRequest::Software:
+                kinds.push_back(K::Software);
+                break;
+        }
+    }
+    return kinds;
+}
+
 std::optional<std::string> HostOptions::UnavailableRendererMessage(RendererRequest request) {
 #if defined(__linux__)
     // This build draws with OpenGL or in software only; a kind of another system is named, not tried.
@@ -341,6 +371,7 @@ HostOptions HostOptions::Parse(const std::vector<std::string>& args) {
                                "'; expected a version such as 1.4.0.");
     options.UpdateCheckUrl = ParseUpdateCheckUrl(args);
     options.FixedStep = ParseFixedStep(args, options.FrameLimit);
+    options.FailedChecks = ParseFailedChecks(args);
     return options;
 }
 

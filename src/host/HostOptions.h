@@ -1,5 +1,5 @@
 // The desktop host's options, read from the same argument list as the entry's: the renderer, the frame
-// limit and screenshot, scripted taps and scripted device losses.
+// limit and screenshot, scripted taps, scripted device losses and scripted failed device checks.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/ScriptedInput.h"
+#include "render/GraphicsBackendKind.h"
 
 namespace corvx {
 
@@ -56,6 +57,10 @@ struct HostOptions {
     // unpaced, so that frame N is game time N/60 s however loaded the machine is. Scripted runs only: it
     // needs "--sdl-frames".
     bool FixedStep = false;
+    // "--sdl-fail-check KIND" (a renderer name as "--renderer" takes it, repeatable): a device of that
+    // kind fails its validation as one that drops draws would, so that a run can show what the choice of
+    // renderer does then.
+    std::vector<GraphicsBackendKind> FailedChecks;
 
     // Reads every host option; throws CommandLineError for an unknown or unavailable renderer, a malformed
     // tap, swipe or shot, a shot after the last frame, or a malformed or out-of-range loss frame. Numbers are
@@ -100,6 +105,9 @@ struct HostOptions {
     // True with "--sdl-fixed-step"; throws CommandLineError when `frameLimit` is 0 (a run without an end
     // would go on at the machine's full speed, the game running many times too fast).
     static bool ParseFixedStep(const std::vector<std::string>& args, int32_t frameLimit);
+    // Every kind named by "--sdl-fail-check"; throws CommandLineError for a name "--renderer" does not
+    // take, or "auto".
+    static std::vector<GraphicsBackendKind> ParseFailedChecks(const std::vector<std::string>& args);
     // The value of "--sdl-update-url"; throws CommandLineError for anything but a loopback http address.
     static std::optional<std::string> ParseUpdateCheckUrl(const std::vector<std::string>& args);
 

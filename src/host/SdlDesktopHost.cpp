@@ -240,6 +240,8 @@ bool SdlDesktopHost::Startup() {
                                    : SdlDesktopHostLog::RejectedRenderer;
     for (const RendererFailure& failure : selection_->Failures)
         Log::Write(*log, rejected, KindName(failure.Kind), FailureMessage(failure.Failure));
+    if (fellBackOn_)
+        Log::Write(*log, SdlDesktopHostLog::FellBackRenderer, KindName(selection_->Kind), *fellBackOn_);
 
     Preferences::LoadPreferences();
     AttachWindow(Preferences::GetIntForKey(PreferenceKeys::WindowWidth),
@@ -315,9 +317,18 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
     RendererMemory& memory = *rendererMemory_;
     std::future<std::string>& earlyProbe = earlyProbe_;
     GlLibraryWarmUp& warmUp = glWarmUp_;
+    // The probe's answer, kept for OpenGL's second turn when it was put behind the game's own drawing.
+    std::optional<std::string> probed;
+    std::optional<std::string>& fellBackOn = fellBackOn_;
+    fellBackOn.reset();
     const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)> create =
-        [explicitKind, &memory, &earlyProbe, &warmUp](GraphicsBackendKind kind, CandidateLifetime& lifetime) {
-            if (RendererProbe::Required(Platform, explicitKind, kind)) {
+        [explicitKind, &memory, &earlyProbe, &warmUp, &probed, &fellBackOn](GraphicsBackendKind kind,
+                                                                            CandidateLifetime& lifetime) {
+            if (RendererProbe::Required(Platform, explicitKind, kind) && probed) {
+                // Its second turn: the game's own drawing failed, and the OpenGL the child validated is
+                // better than no game.
+                fellBackOn = RendererProbe::ReportedRenderer(*probed);
+            } else if (RendererProbe::Required(Platform, explicitKind, kind)) {
                 // Its failure is this candidate's failure, as if it had been run here.
                 std::string probeOutput;
                 if (earlyProbe.valid()) {
@@ -337,17 +348,21 @@ void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& orde
                 } else {
                     probeOutput = RendererProbe::Check();
                 }
-                // OpenGL on a rasteriser that runs on the processors is passed over, as a kind that failed
-                // (logged once with the other passed-over kinds), before any device or crash marker.
+                // OpenGL on a rasteriser that runs on the processors is put behind the game's own
+                // drawing, before any device or crash marker; it is logged with the passed-over kinds
+                // when the game's own drawing is chosen.
                 if (const std::optional<std::string> reason = BackendSelector::PassOverReason(
-                        explicitKind, kind, RendererProbe::ReportedRenderer(probeOutput)))
-                    throw std::runtime_error(*reason);
+                        explicitKind, kind, RendererProbe::ReportedRenderer(probeOutput))) {
+                    probed = probeOutput;
+                    throw KindDemotedError(*reason);
+                }
             }
             memory.BeginAttempt(kind);
             return CreateDevice(kind, lifetime);
         };
-    selection_ = BackendSelector::Attempt<SdlGraphicsDevice>(order, create, ValidateDevice,
+    selection_ = BackendSelector::Attempt<SdlGraphicsDevice>(order, create, Validation(),
                                                              [&memory] { memory.Absolve(); });
+    if (selection_->Kind != GraphicsBackendKind::OpenGL) fellBackOn.reset();
     rendererMemory_->RecordSuccess();
     // A kind before OpenGL was kept: the probe's answer is not needed, only its end.
     if (earlyProbe_.valid()) {

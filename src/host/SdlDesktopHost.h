@@ -48,6 +48,12 @@ public:
     // A kind the automatic choice tried and this machine cannot make: expected, not an error.
     static constexpr LogEvent PassedOverRenderer{4705, "PassedOverRenderer", LogLevel::Information,
                                                  "Rejected {Renderer}: {Reason}"};
+    // The automatic choice put OpenGL drawn on the processors behind the game's own drawing, which then
+    // failed: the OpenGL the probe validated is used after all.
+    static constexpr LogEvent FellBackRenderer{
+        4708, "FellBackRenderer", LogLevel::Warning,
+        "Fell back to {Renderer} on {Driver}, which draws on the processors: the game's own drawing failed "
+        "its check"};
     static constexpr LogEvent MoviePress{4801, "MoviePress", LogLevel::Debug,
                                          "Press on a cutscene: {Action}"};
     static constexpr LogEvent FocusChanged{4802, "FocusChanged", LogLevel::Debug,
@@ -116,8 +122,9 @@ public:
     // "Corvanta v<version> | <kind>"
     static std::string TitleFor(GraphicsBackendKind kind);
     // Validation of a new device: draws the check gradient, reads the centre back and presents black;
-    // raises when the device cannot draw.
-    static void ValidateDevice(SdlGraphicsDevice& device);
+    // raises when the device cannot draw. With `drawLeftOut` (a scripted run's "--sdl-fail-check") the
+    // gradient is not drawn, as on a device that drops draws, and the check fails as it would there.
+    static void ValidateDevice(SdlGraphicsDevice& device, bool drawLeftOut = false);
     // Creates and initialises a device of `kind`, owned by `lifetime`; raises when it cannot.
     static std::shared_ptr<SdlGraphicsDevice> CreateDevice(GraphicsBackendKind kind,
                                                            CandidateLifetime& lifetime);
@@ -149,6 +156,8 @@ private:
     // order will need it, so that it runs while SDL starts in this process.
     std::vector<GraphicsBackendKind> PrepareSelection();
     void SelectGraphics(const std::vector<GraphicsBackendKind>& order);
+    // ValidateDevice, the check's draw left out for the kinds of "--sdl-fail-check".
+    std::function<void(SdlGraphicsDevice&)> Validation() const;
     void AttachWindow(int width, int height, bool fullScreen, bool maximized);
     void FillServiceSlots();
     // Takes the window's size into the layout and the pictures' upload scale.
@@ -187,6 +196,8 @@ private:
     GlLibraryWarmUp glWarmUp_;
     // The OpenGL probe started ahead by PrepareSelection; its answer is taken when OpenGL's turn comes.
     std::future<std::string> earlyProbe_;
+    // The driver of the OpenGL in use when the automatic choice fell back to it on the processors.
+    std::optional<std::string> fellBackOn_;
     // The services' PrepareAudio, run while SDL and the device start; awaited before OpenAudio.
     std::future<void> audioPrepared_;
     std::shared_ptr<SdlResourceRegistry> registry_;

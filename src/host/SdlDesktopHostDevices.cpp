@@ -2,6 +2,7 @@
 // replacement of a lost device.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -84,10 +85,13 @@ std::shared_ptr<SdlGraphicsDevice> SdlDesktopHost::CreateAngleDevice(CandidateLi
     return Make<SdlGlDevice>(lifetime, *profile.Retry(), IgnoreStage);
 }
 
-void SdlDesktopHost::ValidateDevice(SdlGraphicsDevice& device) {
+void SdlDesktopHost::ValidateDevice(SdlGraphicsDevice& device, bool drawLeftOut) {
     if (!device.AcquireFrame()) throw std::runtime_error("No startup drawable.");
     const int width = device.Width(), height = device.Height();
-    DrawCheck::Draw(device, width, height);
+    if (drawLeftOut)
+        device.Clear(0xFF000000u);
+    else
+        DrawCheck::Draw(device, width, height);
     device.Flush();
     // The one pixel the check looks at, not the whole frame: a readback of the window costs about 20 ms
     // on a software OpenGL, in the probe child and again in the game.
@@ -100,6 +104,12 @@ void SdlDesktopHost::ValidateDevice(SdlGraphicsDevice& device) {
     device.Clear(0xFF000000u);
     device.Flush();
     device.Present();
+}
+
+std::function<void(SdlGraphicsDevice&)> SdlDesktopHost::Validation() const {
+    return [failing = options_.FailedChecks](SdlGraphicsDevice& device) {
+        ValidateDevice(device, std::find(failing.begin(), failing.end(), device.Kind()) != failing.end());
+    };
 }
 
 int SdlDesktopHost::ProbeOpenGl() {
@@ -174,7 +184,7 @@ void SdlDesktopHost::RecoverDevice(const std::string& reason) {
     try {
         const std::function<std::shared_ptr<SdlGraphicsDevice>(GraphicsBackendKind, CandidateLifetime&)>
             create = CreateDevice;
-        selection_ = recovery_->Recover<SdlGraphicsDevice>(*selection_, create, ValidateDevice);
+        selection_ = recovery_->Recover<SdlGraphicsDevice>(*selection_, create, Validation());
     } catch (const GraphicsRecoveryFailedException& failure) {
         Abandon(failure.what());
         return;

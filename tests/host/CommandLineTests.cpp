@@ -208,6 +208,32 @@ TEST(HostOptions, RefusesMalformedAndOutOfRangeNumbersWithTheOptionsMessage) {
     EXPECT_EQ(HostOptions::ParseRenderer({"--renderer"}), RendererRequest::Auto);
 }
 
+// "--sdl-fail-check" takes the renderer names "--renderer" takes, as often as it is given; "auto", an
+// unknown name and a missing one are refused.
+TEST(HostOptions, FailedChecksNameRendererKinds) {
+    using K = GraphicsBackendKind;
+    EXPECT_TRUE(HostOptions::Parse({"--renderer", "auto"}).FailedChecks.empty());
+    EXPECT_EQ(HostOptions::Parse({"--sdl-fail-check", "software"}).FailedChecks,
+              (std::vector<K>{K::Software}));
+    EXPECT_EQ(HostOptions::Parse(
+                  CommandLine::SplitJoinedValues({"--sdl-fail-check=gl", "--sdl-fail-check", "software"}))
+                  .FailedChecks,
+              (std::vector<K>{K::OpenGL, K::Software}));
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--sdl-fail-check", "auto"}, "--sdl-fail-check needs a renderer name, not 'auto'."},
+        {{"--sdl-fail-check", "Software"}, "Unknown SDL renderer 'Software'."},
+        {{"--sdl-fail-check"}, "--sdl-fail-check needs a renderer name."},
+    };
+    for (const auto& [args, message] : refused) {
+        try {
+            HostOptions::Parse(args);
+            ADD_FAILURE() << args.back() << " was accepted";
+        } catch (const CommandLineError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
 // The pointer is one: a tap or swipe that begins (its first move, a frame before the press) before the
 // one before it is released would be ignored by the game or would drag that one along.
 TEST(HostOptions, RefusesTapsAndSwipesThatOverlap) {

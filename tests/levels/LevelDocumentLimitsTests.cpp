@@ -123,8 +123,9 @@ TEST(LevelDocumentLimits, MoverAndRopeNumbersAreReadLikeEveryLevelNumberAndSaidA
         EXPECT_EQ(player.Scene().stars[0]->mover->rotateSpeed, c.rotateSpeed);
         const int said = log->Lines("LevelNumberUnreadable") + log->Lines("LevelNumberClamped");
         EXPECT_EQ(said, c.said.empty() ? 0 : 1);
-        if (!c.said.empty())
+        if (!c.said.empty()) {
             EXPECT_TRUE(log->Contains("Level maps/test.xml: element star at (300, 300) " + c.said));
+        }
         player.Run(5, false);
     }
     // Path offsets: no number is 0, a far one is held to the largest map.

@@ -52,15 +52,7 @@ bool ThreeStars(const testing::PlayResult& result) {
 // spare: their timing is still to be widened (the table below finds them). One level a line.
 // clang-format off
 const std::set<std::string> kStillTooTightForAMouse = {
-    "10_6.xml",
-    "11_5.xml",
-    "11_6.xml",
-    "12_5.xml",
-    "12_6.xml",
     "12_8.xml",
-    "8_2.xml",
-    "8_6.xml",
-    "9_6.xml",
 };
 // clang-format on
 

@@ -406,7 +406,7 @@ TEST(LevelHostileValues, EveryNumberOfTheShippedLevelsIsReadAsWritten) {
 
 TEST(LevelHostileValues, ALevelsWarningsAreWrittenOncePerLevelFileHoweverOftenItRestarts) {
     const std::string hostile = Level(
-        "<candy x=\"400\" y=\"100\"/><rotatedCircle x=\"300\" y=\"200\" size=\"0\"/>"
+        "<candy x=\"400\" y=\"100\"/><rotatedCircle x=\"300\" y=\"200\" size=\"-5\"/>"
         "<star x=\"300\" y=\"300\" path=\"RC100\" moveSpeed=\"1e30\"/>"
         "<rocket x=\"300\" y=\"300\" angle=\"0\" impulse=\"NaN\"/>");
     ScopedLogCapture log;
@@ -418,12 +418,12 @@ TEST(LevelHostileValues, ALevelsWarningsAreWrittenOncePerLevelFileHoweverOftenIt
         player.Scene().Reload();
         player.Run(3, false);
     }
-    EXPECT_EQ(log->Lines("DiscSizeRefused"), 1);
+    EXPECT_EQ(log->Lines("DiscSizeClamped"), 1);
     EXPECT_EQ(log->Lines("MoverSpeedClamped"), 1);
     EXPECT_EQ(log->Lines("LevelNumberUnreadable"), 1);
     // Another file says its own warnings again, even the same ones.
     ASSERT_TRUE(player.LoadText(hostile, "maps/other.xml"));
-    EXPECT_EQ(log->Lines("DiscSizeRefused"), 2);
+    EXPECT_EQ(log->Lines("DiscSizeClamped"), 2);
 }
 
 }  // namespace

@@ -214,29 +214,134 @@ TEST(BackendSelectorAuto, OpenGlOnTheProcessorsIsPassedOverOnlyInTheAutomaticCho
     }
 }
 
-// Passed over inside the attempt, OpenGL on llvmpipe lands on the software kind with the reason recorded;
-// a graphics card's OpenGL is the selection. The order of kinds is the platform's in both.
-TEST(BackendSelectorAuto, TheAttemptMovesFromOpenGlOnTheProcessorsToSoftware) {
-    for (const std::string renderer :
-         {"llvmpipe (LLVM 15.0.6, 256 bits)", "NVIDIA GeForce RTX 3060/PCIe/SSE2"}) {
+// OpenGL on the processors is put behind the game's own drawing, not dropped: the software kind is tried
+// first, and when it fails its check the validated OpenGL is the selection after all, with only the kinds
+// that really failed among its failures. A graphics card's OpenGL keeps its place; a put-back kind that
+// is the last of the order is tried again at once; a kind put back twice fails; and when the second
+// turn fails too, the aggregate names that failure in place of the putting back.
+TEST(BackendSelectorAuto, OpenGlOnTheProcessorsIsTriedAfterSoftwareAndIsTheFallbackWhenSoftwareFails) {
+    const std::string llvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    const std::string card = "NVIDIA GeForce RTX 3060/PCIe/SSE2";
+    const std::string putBack = *BackendSelector::PassOverReason(std::nullopt, K::OpenGL, llvmpipe);
+    const std::vector<K> automatic = BackendSelector::PreferenceOrder("linux", std::nullopt);
+    struct Case {
+        const char* what;
+        std::string renderer;
+        std::vector<K> order;
+        std::vector<K> failValidate;
+        bool openGlFailsLater = false;  // its device cannot be made on its second turn
+        bool putBackEveryTime = false;  // create puts OpenGL back on every turn, not once
+        std::optional<K> chosen;        // none: every kind failed
+        std::string failures;           // DescribeFailures of the selection's failures or the aggregate
+        std::vector<std::string> events;
+        int openGlTurns;
+    };
+    const std::string prefix = "No desktop renderer completed its validation frame. Passed over: ";
+    const Case cases[] = {
+        {"the game's own drawing passes",
+         llvmpipe,
+         automatic,
+         {},
+         false,
+         false,
+         K::Software,
+         prefix + "Vulkan (Vulkan would not start), OpenGL (" + putBack + ")",
+         {"create Vulkan", "release Vulkan", "create Software"},
+         1},
+        {"the game's own drawing fails its check",
+         llvmpipe,
+         automatic,
+         {K::Software},
+         false,
+         false,
+         K::OpenGL,
+         prefix + "Vulkan (Vulkan would not start), Software (Software drew nothing)",
+         {"create Vulkan", "release Vulkan", "create Software", "release Software", "create OpenGL"},
+         2},
+        {"both fail",
+         llvmpipe,
+         automatic,
+         {K::Software},
+         true,
+         false,
+         std::nullopt,
+         prefix + "Vulkan (Vulkan would not start), Software (Software drew nothing), OpenGL (OpenGL would "
+                  "not start)",
+         {"create Vulkan", "release Vulkan", "create Software", "release Software", "create OpenGL",
+          "release OpenGL"},
+         2},
+        {"a graphics card",
+         card,
+         automatic,
+         {K::Software},
+         false,
+         false,
+         K::OpenGL,
+         prefix + "Vulkan (Vulkan would not start)",
+         {"create Vulkan", "release Vulkan", "create OpenGL"},
+         1},
+        {"the software kind left out by the crash marker",
+         llvmpipe,
+         {K::Vulkan, K::OpenGL},
+         {},
+         false,
+         false,
+         K::OpenGL,
+         prefix + "Vulkan (Vulkan would not start)",
+         {"create Vulkan", "release Vulkan", "create OpenGL"},
+         2},
+        {"put back twice",
+         llvmpipe,
+         {K::OpenGL, K::Software},
+         {K::Software},
+         false,
+         true,
+         std::nullopt,
+         prefix + "Software (Software drew nothing), OpenGL (" + putBack + ")",
+         {"create Software", "release Software"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Script script;
         script.failCreate = {K::Vulkan};
+        script.failValidate = c.failValidate;
         auto create = script.Create();
+        int openGlTurns = 0, turns = 0;
+        // As the host's create: the probe's driver decides OpenGL's first turn only.
         const std::function<std::shared_ptr<FakeDevice>(K, CandidateLifetime&)> probed =
             [&](K kind, CandidateLifetime& lifetime) {
-                if (auto reason = BackendSelector::PassOverReason(std::nullopt, kind, renderer))
-                    throw std::runtime_error(*reason);
+                ++turns;
+                if (kind == K::OpenGL && (++openGlTurns == 1 || c.putBackEveryTime)) {
+                    if (auto reason = BackendSelector::PassOverReason(std::nullopt, kind, c.renderer))
+                        throw KindDemotedError(*reason);
+                }
+                if (kind == K::OpenGL && openGlTurns == 2 && c.openGlFailsLater)
+                    script.failCreate.push_back(K::OpenGL);
                 return create(kind, lifetime);
             };
-        const auto order = BackendSelector::PreferenceOrder("linux", std::nullopt);
-        auto selection = BackendSelector::Attempt<FakeDevice>(order, probed, script.Validate(), {});
-        const bool processors = BackendSelector::DrawsOnProcessors(renderer);
-        EXPECT_EQ(selection.Kind, processors ? K::Software : K::OpenGL) << renderer;
-        ASSERT_EQ(selection.Failures.size(), processors ? 2u : 1u) << renderer;
-        if (processors) {
-            EXPECT_EQ(selection.Failures[1].Kind, K::OpenGL);
-            EXPECT_NE(FailureMessage(selection.Failures[1].Failure).find("llvmpipe"), std::string::npos);
+        int absolved = 0;
+        const auto absolve = [&] { ++absolved; };
+        if (c.chosen) {
+            auto selection =
+                BackendSelector::Attempt<FakeDevice>(c.order, probed, script.Validate(), absolve);
+            EXPECT_EQ(selection.Kind, *c.chosen);
+            EXPECT_EQ(selection.DeviceInUse->kind, *c.chosen);
+            EXPECT_EQ(BackendSelector::DescribeFailures(selection.Failures), c.failures);
+            // The selection's own device lives on (its lifetime goes with the selection).
+            EXPECT_EQ(script.events, c.events);
+        } else {
+            try {
+                BackendSelector::Attempt<FakeDevice>(c.order, probed, script.Validate(), absolve);
+                ADD_FAILURE() << "a selection was made";
+            } catch (const AggregateError& error) {
+                EXPECT_EQ(std::string(error.what()), c.failures);
+            }
+            EXPECT_EQ(script.events, c.events);
         }
+        EXPECT_EQ(openGlTurns, c.openGlTurns);
+        // Every turn that did not end in the selection was absolved, a putting back too.
+        EXPECT_EQ(absolved, turns - (c.chosen ? 1 : 0));
     }
 }
 

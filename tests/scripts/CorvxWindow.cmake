@@ -1,6 +1,7 @@
 # The windowed corvx, run for real on a private Xvfb display (tests/scripts/helpers/WindowRun.py): the
 # scripted frame limit and screenshot, injected device losses and their recovery, giving up after repeated
-# losses, the renderer crash marker, the automatic choice passing OpenGL on llvmpipe over, a normal end on
+# losses, the renderer crash marker, the automatic choice passing OpenGL on llvmpipe over and falling back to
+# it when the game's own drawing fails its check, a disc of size 0 drawn and turned, a normal end on
 # SIGTERM, a level drawn with its rope, candy, stars and monster, a played journey from the main menu to a
 # won level's results (screenshots of every step stay in test-scratch/window-journey), a player who opened
 # pack 3 winning its first level from the menu, a content folder without its pack files, a rich-presence
@@ -19,7 +20,7 @@
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
-foreach(mode screenshot lose abandon marker autopick sigterm level journey bubbles nopacks mutepeer broken drivers
+foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm level journey bubbles nopacks mutepeer broken drivers
              skins trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
              water ants freeze rocket sameunderload)
   add_test(NAME CorvxWindow.${mode}

@@ -58,13 +58,10 @@ std::shared_ptr<Timeline> FadeTimeline(RGBAColor from, RGBAColor to) {
 std::shared_ptr<RotatedCircle> DiscMechanism::Load(const pugi::xml_node& element, Vector centre,
                                                    const std::shared_ptr<Texture2D>& texture,
                                                    const std::string& level) {
+    // No size, or 0, is a disc all the same: its pictures keep their smallest scales and nothing lies
+    // beyond its handles' margins. Below 0 reads as 0.
     const int32_t given = LevelAttributes::Integer(element, "size");
-    if (given <= 0) {
-        LevelElementLog::Write(DiscLog::Category, DiscLog::SizeRefused, level, element,
-                               LevelElementLog::Given(element, "size"));
-        return nullptr;
-    }
-    const int32_t size = std::min(given, MaxSize);
+    const int32_t size = std::clamp(given, 0, MaxSize);
     if (size != given)
         LevelElementLog::Write(DiscLog::Category, DiscLog::SizeClamped, level, element, given, size);
     // Whole turns of the handles change nothing; a huge angle is brought into one turn.

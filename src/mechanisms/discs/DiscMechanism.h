@@ -31,10 +31,6 @@ public:
     static constexpr LogEvent SizeClamped{
         1748302915, "DiscSizeClamped", LogLevel::Warning,
         "Level {Level}: element {Element} at ({X}, {Y}) has size '{Size}'; {Used} is used"};
-    static constexpr LogEvent SizeRefused{
-        1748302916, "DiscSizeRefused", LogLevel::Warning,
-        "Level {Level}: element {Element} at ({X}, {Y}) has size '{Size}'; a disc needs a size above 0, "
-        "so it is left out"};
 };
 
 class DiscMechanism : public ILevelMechanism {
@@ -45,9 +41,9 @@ public:
 
     // Registers the loader of "rotatedCircle": the level's discs go to its disc mechanism.
     static void Register(LevelObjectFactory& catalog);
-    // The disc of the element at `centre`, or none when the element cannot make one; a size above
-    // MaxSize is clamped, and a disc of no size (0, below or unreadable) is refused, each with a log line
-    // naming the level and the element.
+    // The disc of the element at `centre`. A size below 0 or above MaxSize is held to 0..MaxSize with a
+    // log line naming the level and the element; a missing or unreadable size is 0, and a disc of size 0
+    // is built like any other (scale 0: its halves, handles and hub at their smallest scales).
     static std::shared_ptr<RotatedCircle> Load(const pugi::xml_node& element, Vector centre,
                                                const std::shared_ptr<Texture2D>& texture,
                                                const std::string& level);

@@ -1,8 +1,10 @@
 // Rotating discs in a played level: a finger on a handle turns the disc and carries what lies within
 // its one reach rule, the record scratches alike either way round, a hidden handle takes no press, a
-// disc under another is lifted unless the other lies wholly inside it, and hostile sizes are clamped.
+// disc under another is lifted unless the other lies wholly inside it, a disc of size 0 (or of none) is
+// drawn at its smallest scales and turns like any other, and hostile sizes are held to their range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "game/GameScene.h"
 #include "game/Grab.h"
 #include "game/Star.h"
+#include "graphics/Texture2D.h"
 #include "mechanisms/MechanismSceneFixture.h"
 #include "mechanisms/bubbles/Bubble.h"
 #include "mechanisms/bubbles/BubbleMechanism.h"
@@ -22,6 +25,7 @@
 #include "mechanisms/pumps/PumpMechanism.h"
 #include "support/CapturingLog.h"
 #include "support/LevelPlayer.h"
+#include "support/RecordingRenderBackend.h"
 
 namespace corvx {
 namespace {
@@ -52,10 +56,9 @@ protected:
     static constexpr Vector Centre{426, 240};
 
     // The finger takes the right handle and drags it `degrees` round the centre in `moves` steps
-    // (positive: clockwise on the screen), from `tick` on.
+    // (positive: clockwise on the screen), from `tick` on, `radius` level units from the centre.
     static int DragHandle(testing::LevelPlayer& player, int tick, float degrees, int moves = 12,
-                          float startDegrees = 0, int pointer = 1) {
-        const float radius = 100;
+                          float startDegrees = 0, int pointer = 1, float radius = 100) {
         auto at = [&](float deg) {
             const float a = deg * kPi / 180.0f;
             return Vector{Centre.X + radius * std::cos(a), Centre.Y + radius * std::sin(a)};
@@ -73,6 +76,41 @@ protected:
     static constexpr const char* Parked =
         R"(<candy x="100" y="100"/><grab x="100" y="40" length="60" radius="-1"/><target x="700" y="440"/>)";
 };
+
+// Where a draw lands: the box of its vertices through its model-view matrix.
+struct DrawnBox {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float Width() const { return right - left; }
+    float Height() const { return bottom - top; }
+    Vector Middle() const { return {(left + right) / 2, (top + bottom) / 2}; }
+};
+
+DrawnBox BoxOf(const testing::RenderCall& call) {
+    DrawnBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const auto& vertex : call.texturedVertices) {
+        const Vector3 at = call.modelView.TransformPoint(vertex.position);
+        box = {std::min(box.left, at.X), std::min(box.top, at.Y), std::max(box.right, at.X),
+               std::max(box.bottom, at.Y)};
+    }
+    return box;
+}
+
+// The quad of `atlas` a draw shows, found by its texture coordinates; -1 for none.
+int QuadShown(const Texture2D& atlas, const testing::RenderCall& call) {
+    float u0 = INFINITY, v0 = INFINITY, u1 = -INFINITY, v1 = -INFINITY;
+    for (const auto& vertex : call.texturedVertices) {
+        u0 = std::min(u0, vertex.textureCoordinate.X), u1 = std::max(u1, vertex.textureCoordinate.X);
+        v0 = std::min(v0, vertex.textureCoordinate.Y), v1 = std::max(v1, vertex.textureCoordinate.Y);
+    }
+    const auto near = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+    for (int quad = 0; quad < atlas.quadsCount; ++quad) {
+        const Quad2D c = atlas.QuadCoordsAt(quad);
+        if (near(u0, std::min(c.tlX, c.brX)) && near(u1, std::max(c.tlX, c.brX)) &&
+            near(v0, std::min(c.tlY, c.brY)) && near(v1, std::max(c.tlY, c.brY)))
+            return quad;
+    }
+    return -1;
+}
 
 // An anchor `distance` level units above the centre, a candy hanging from it.
 std::string AnchorAbove(int distance) {
@@ -265,20 +303,135 @@ TEST_F(DiscScene, DiscsShareAnObjectOnlyWhenTheyDifferInCentreOrSize) {
     EXPECT_TRUE(Disc(scene, 0).ContainsSameObjectWithCircle(Disc(scene, 2)));
 }
 
-TEST_F(DiscScene, HostileSizesAndAnglesAreClampedOrRefusedWithALogLineNamingTheLevel) {
+// "size" defaults to 0, and a disc of size 0 is a disc: scale 0, so its glares and label are drawn at
+// nothing, its halves at 0.4, its handles at 0.75 and its hub at 0.7; its handle points lie on its
+// centre, so a press near the hub takes it; and only what lies within the riders' margin of the centre
+// rides it.
+TEST_F(DiscScene, ADiscOfSizeZeroOrOfNoSizeIsDrawnAtItsSmallestScalesAndTurnsByItsHandles) {
+    testing::ScopedLogCapture log;
+    for (const char* size : {R"(size="0")", ""}) {
+        SCOPED_TRACE(*size ? size : "no size");
+        const size_t before = log->Entries().size();
+        // One anchor 4 level units (12 world units) above the centre, within the margin of 15; one 6
+        // above, beyond it.
+        auto player = Play(std::string(R"(<rotatedCircle x="426" y="240" )") + size + "/>" + Parked +
+                           R"(<grab x="426" y="236" radius="40"/><grab x="426" y="234" radius="40"/>)");
+        GameScene& scene = player->Scene();
+        player->Run(2, false);
+        ASSERT_TRUE(Discs(scene));
+        ASSERT_EQ(Discs(scene)->Discs().size(), 1u);
+        RotatedCircle& disc = Disc(scene);
+        EXPECT_EQ(disc.Size(), 0.0f);
+        EXPECT_EQ(disc.DrawnRadius(), 0.0f);
+        const auto entries = log->Entries();
+        for (size_t k = before; k < entries.size(); ++k)
+            EXPECT_FALSE(entries[k].eventName.starts_with("Disc"));
+        ASSERT_EQ(disc.Riders().size(), 1u);
+
+        const std::shared_ptr<Texture2D> atlas = scene.textures("obj_vinil");
+        ASSERT_TRUE(atlas);
+        const float halfWidth = atlas->QuadRectAt(RotatedCircle::HalfQuad).w;
+        const float halfHeight = atlas->QuadRectAt(RotatedCircle::HalfQuad).h;
+        const float handleWidth = atlas->QuadRectAt(RotatedCircle::HandleQuad).w;
+        const float hubWidth = atlas->QuadRectAt(RotatedCircle::HubQuad).w;
+        // The handles' pictures stand the handle offset from the centre: drawn radius 0 less the inset
+        // 67.5, plus (1 - 0.75) times half the handle's width: each on the far side of the hub from its
+        // handle's place at a full size, 53 units out for the shipped handle.
+        const float handleOffset = std::fabs(0 - 67.5f + (1 - 0.75f) * handleWidth / 2);
+        // Draws the scene and checks the disc's pictures; the handles' middles are answered as offsets
+        // from the hub's.
+        const auto drawn = [&](std::vector<Vector>& handles) {
+            testing::ScopedRecordingBackend backend;
+            scene.Draw();
+            std::vector<DrawnBox> halves, hubs, handleBoxes;
+            for (const testing::RenderCall* call : backend->TexturedDrawsOf(atlas)) {
+                const DrawnBox box = BoxOf(*call);
+                switch (QuadShown(*atlas, *call)) {
+                    case RotatedCircle::HalfQuad:
+                        halves.push_back(box);
+                        break;
+                    case RotatedCircle::HubQuad:
+                        hubs.push_back(box);
+                        break;
+                    case RotatedCircle::HandleQuad:
+                        handleBoxes.push_back(box);
+                        break;
+                    case RotatedCircle::HighlightQuad:
+                        ADD_FAILURE() << "a handle's highlight is drawn while nothing holds it";
+                        break;
+                    default:
+                        // The glares and the label at scale 0: nothing of them shows.
+                        EXPECT_NEAR(box.Width(), 0.0f, 0.01f);
+                        EXPECT_NEAR(box.Height(), 0.0f, 0.01f);
+                }
+            }
+            ASSERT_EQ(hubs.size(), 1u);
+            const Vector hub = hubs[0].Middle();
+            EXPECT_NEAR(hubs[0].Width(), hubWidth * 0.7f, 0.5f);
+            ASSERT_EQ(halves.size(), 2u);
+            // The two halves at 0.4 make one record of 0.4 times the art's size about the centre (the
+            // halves' one-unit overlap aside), whichever way it is turned.
+            DrawnBox record{INFINITY, INFINITY, -INFINITY, -INFINITY};
+            for (const DrawnBox& half : halves) {
+                EXPECT_NEAR(std::max(half.Width(), half.Height()), halfHeight * 0.4f, 0.5f);
+                EXPECT_NEAR(std::min(half.Width(), half.Height()), halfWidth * 0.4f, 1.5f);
+                record = {std::min(record.left, half.left), std::min(record.top, half.top),
+                          std::max(record.right, half.right), std::max(record.bottom, half.bottom)};
+            }
+            EXPECT_NEAR(record.Width(), halfHeight * 0.4f, 2.5f);
+            EXPECT_NEAR(record.Height(), halfHeight * 0.4f, 2.5f);
+            EXPECT_NEAR(record.Middle().X, hub.X, 1.5f);
+            EXPECT_NEAR(record.Middle().Y, hub.Y, 1.5f);
+            ASSERT_EQ(handleBoxes.size(), 2u);
+            handles.clear();
+            for (const DrawnBox& handle : handleBoxes) {
+                EXPECT_NEAR(handle.Width(), handleWidth * 0.75f, 0.5f);
+                handles.push_back({handle.Middle().X - hub.X, handle.Middle().Y - hub.Y});
+            }
+        };
+        std::vector<Vector> handles;
+        drawn(handles);
+        for (const Vector& handle : handles) {
+            EXPECT_NEAR(std::fabs(handle.X), handleOffset, 1.0f);
+            EXPECT_NEAR(handle.Y, 0.0f, 1.0f);
+        }
+
+        // Both handle points lie on the centre: a finger 20 level units out takes the disc and turns it
+        // a quarter turn, the anchor on its hub with it.
+        const Vector riderBefore = scene.grabs.at(1)->Position();
+        const Vector outside = scene.grabs.at(2)->Position();
+        player->Run(DragHandle(*player, 2, 90, 12, 0, 1, 20) - 2, false);
+        EXPECT_NEAR(disc.rotation, 90.0f, 0.5f);
+        const Vector centre = player->ToWorld(Centre);
+        EXPECT_NEAR(riderBefore.Y, centre.Y - 12, 0.5f);
+        EXPECT_NEAR(scene.grabs.at(1)->x, centre.X + 12, 0.5f);
+        EXPECT_NEAR(scene.grabs.at(1)->y, centre.Y, 0.5f);
+        EXPECT_FLOAT_EQ(scene.grabs.at(2)->x, outside.X);
+        EXPECT_FLOAT_EQ(scene.grabs.at(2)->y, outside.Y);
+        // Its pictures turned with it: the handles now stand above and below the hub.
+        drawn(handles);
+        for (const Vector& handle : handles) {
+            EXPECT_NEAR(handle.X, 0.0f, 1.0f);
+            EXPECT_NEAR(std::fabs(handle.Y), handleOffset, 1.0f);
+        }
+    }
+}
+
+TEST_F(DiscScene, HostileSizesAndAnglesAreHeldToTheirRangeWithALogLineNamingTheLevel) {
     testing::ScopedLogCapture log;
     struct Case {
         const char* size;
         const char* angle;
-        float usedSize;     // 0: the disc is refused
-        const char* event;  // the line about the size, none when it is read as written
+        float usedSize;
+        const char* event;  // the line about the size, none when it is read as written (or as 0 by the
+                            // number reader, which says so itself)
     };
-    const Case cases[] = {{"-50", "0", 0, "DiscSizeRefused"},
-                          {"0", "0", 0, "DiscSizeRefused"},
+    const Case cases[] = {{"-50", "0", 0, "DiscSizeClamped"},
+                          {"0", "0", 0, nullptr},
                           {"99999999", "0", DiscMechanism::MaxSize, "DiscSizeClamped"},
-                          {"NaN", "NaN", 0, "DiscSizeRefused"},
-                          {"1e9", "0", 0, "DiscSizeRefused"},
-                          {"1e30", "1e30", 0, "DiscSizeRefused"},
+                          {"NaN", "NaN", 0, nullptr},
+                          {"1e9", "0", 0, nullptr},
+                          {"1e30", "1e30", 0, nullptr},
                           {"120", "2147483000", 120, nullptr},
                           {" +80 ", "-30", 80, nullptr}};
     for (const Case& c : cases) {
@@ -300,11 +453,8 @@ TEST_F(DiscScene, HostileSizesAndAnglesAreClampedOrRefusedWithALogLineNamingTheL
         } else {
             EXPECT_TRUE(sizeLines.empty());
         }
-        if (c.usedSize == 0) {
-            // A disc of no size is not there at all: nothing to draw, turn or ride.
-            EXPECT_TRUE(!Discs(scene) || Discs(scene)->Discs().empty());
-            continue;
-        }
+        // Every one of them is a disc, a disc of size 0 too.
+        ASSERT_TRUE(Discs(scene));
         ASSERT_EQ(Discs(scene)->Discs().size(), 1u);
         const RotatedCircle& disc = Disc(scene);
         EXPECT_EQ(disc.Size(), c.usedSize);

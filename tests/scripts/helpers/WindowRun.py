@@ -8,6 +8,11 @@ link to the content, so that its save folder and logs are its own) and checks on
   marker     - a kind named in renderer.txt is skipped once, and the marker is empty after the start
   autopick   - on Xvfb OpenGL is Mesa's llvmpipe: the automatic choice passes it over for the game's own
                drawing with one line naming the driver, and --renderer opengl still gets OpenGL
+  fallback   - on Xvfb, with the game's own drawing made to fail its check (--sdl-fail-check software), the
+               automatic choice falls back to the OpenGL it put behind it, with one line naming the driver
+  disczero   - a level of a disc of size 0 and one without a size: each is drawn at its smallest scales (the
+               record's halves at 0.4, no label or glare) and turns under a finger dragged round its hub,
+               its handles with it
   sigterm    - SIGTERM ends the run normally: summary line, exit 0, preferences written
   level      - the first level drawn after 120 frames: rope, candy, stars and monster where the level puts them
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
@@ -345,7 +350,7 @@ try:
             fail(f"exit {code}, standard output '{out}'\n{err}")
         expect_in(err, "Sdl.Host Renderer Software, audio ", "the automatic choice")
         expect_in(err, "Sdl.Host Rejected OpenGL: OpenGL is drawn on the processors here (llvmpipe", "the log")
-        if err.count("Rejected OpenGL") != 1 or "type=unknown" in err:
+        if err.count("Rejected OpenGL") != 1 or "type=unknown" in err or "Fell back" in err:
             fail("OpenGL was not passed over once, before any device of it was made:\n" + err)
         if open(marker).read() != "":
             fail("the marker names a kind after the start: " + open(marker).read())
@@ -355,6 +360,101 @@ try:
         expect_in(err, "Sdl.Host Renderer OpenGL, audio ", "--renderer opengl")
         if "Rejected OpenGL" in err:
             fail("an explicit OpenGL was passed over:\n" + err)
+    elif mode == "fallback":
+        code, out, err = run(["--sdl-fail-check", "software", "--sdl-frames", "2"])
+        if code != 0 or not out.startswith("[sdl] presented 2 frames"):
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        expect_in(err, "Sdl.Host Renderer OpenGL, audio ", "the fallback")
+        expect_in(err, "Sdl.Host Rejected Software: The renderer accepted a shaded draw but its target read back "
+                       "#ff000000", "the log")
+        expect_in(err, "Sdl.Host Fell back to OpenGL on llvmpipe", "the log")
+        if err.count("Fell back") != 1 or "Rejected OpenGL" in err:
+            fail("the fallback was not said once, or OpenGL in use was listed as rejected:\n" + err)
+        if open(marker).read() != "":
+            fail("the marker names a kind after the start: " + open(marker).read())
+        # An explicit kind never falls back: the game's own drawing asked for by name fails the start.
+        code, out, err = run(["--renderer", "software", "--sdl-fail-check", "software", "--sdl-frames", "2"])
+        if code == 0 or "Renderer OpenGL" in err or "Fell back" in err:
+            fail(f"--renderer software fell back: exit {code}\n{err}")
+        expect_in(err, "No desktop renderer completed its validation frame. Passed over: Software (", "the log")
+    elif mode == "disczero":
+        # Level units times 1.5 are the 1280x720 window's pixels. The art's record half is 501 by 1002 units with
+        # a vinyl radius of 487 and a hole of 170: at 0.4 the vinyl reaches 97 pixels from the centre and the
+        # hole 34. The handles (116 units at 0.75, 20 pixels round) stand 53 units (26 pixels) either side of
+        # the hub, and turn with the disc.
+        level = os.path.join(work, "discs.xml")
+        with open(level, "w") as f:
+            f.write("""<?xml version="1.0" encoding="utf-8"?>
+<level>
+  <layer name="settings">
+    <map width="853" height="480"/>
+    <gameDesign mapOffsetX="0" mapOffsetY="0" ropePhysicsSpeed="1" useMobilePhysics="false" nightLevel="false"/>
+  </layer>
+  <layer name="objects">
+    <rotatedCircle x="200" y="240" size="0"/>
+    <rotatedCircle x="600" y="240"/>
+    <candy x="426" y="100"/>
+    <grab x="426" y="60" length="40" radius="-1"/>
+    <target x="426" y="420"/>
+  </layer>
+</level>
+""")
+        import math
+        discs = [(300, 360), (900, 360)]  # pixels
+        before, after = os.path.join(work, "before.png"), os.path.join(work, "after.png")
+        # A finger 40 pixels (80 units, within reach of the handle points on the centre) right of each disc's
+        # hub drags a quarter turn round it: clockwise round the first, the other way round the second.
+        def drag(centre, sweep):
+            return ",".join(f"{(centre[0] + 40 * math.cos(math.radians(a))) / SIZE[0]:.4f},"
+                            f"{(centre[1] + 40 * math.sin(math.radians(a))) / SIZE[1]:.4f}"
+                            for a in range(0, sweep + (1 if sweep > 0 else -1), 9 if sweep > 0 else -9))
+        code, out, err = run(["--renderer", "software", "--level", level, "--sdl-frames", "200",
+                              "--sdl-shot", "140:" + before, "--sdl-drag", "150:" + drag(discs[0], 90),
+                              "--sdl-drag", "170:" + drag(discs[1], -90), "--sdl-screenshot", after], timeout=240)
+        if code != 0 or out != "[sdl] presented 200 frames; active controller = game\n":
+            fail(f"exit {code}, standard output '{out}'\n{err}")
+        if "Disc" in err:
+            fail("a disc of no size was logged:\n" + err)
+        vinyl = lambda r, g, b: max(r, g, b) < 100 and b >= r - 4
+        gold = lambda r, g, b: r > 200 and 150 < g < 230 and b < 110
+        label = lambda r, g, b: r > 180 and g < 100 and b < 100
+
+        def ring(image, centre, radius, test, start=0, end=360):
+            points = [(centre[0] + radius * math.cos(math.radians(a)), centre[1] + radius * math.sin(math.radians(a)))
+                      for a in range(start, end, 5)]
+            return sum(test(*image.getpixel((round(x), round(y)))[:3]) for x, y in points) / len(points)
+
+        def has(image, x, y, test):
+            return any(test(*image.getpixel((x + dx, y + dy))[:3]) for dx in range(-3, 4) for dy in range(-3, 4))
+
+        for name in (before, after):
+            image = probe(name)
+            for centre in discs:
+                where = f"{os.path.basename(name)}, disc at {centre}"
+                # The halves at 0.4: vinyl all round 70 pixels out, none 115 and 160 out (at full size it
+                # would reach 243).
+                if ring(image, centre, 70, vinyl) < 0.85:
+                    fail(f"{where}: no record 70 pixels from the hub ({ring(image, centre, 70, vinyl):.2f})")
+                for radius in (115, 160):
+                    if ring(image, centre, radius, vinyl) > 0.15:
+                        fail(f"{where}: record {radius} pixels from the hub, beyond its 0.4 scale")
+                # The label at scale 0: the hole shows what lies under the record, neither vinyl nor label
+                # (above and below the hub, clear of the handles either way the disc stands).
+                for start in (60, 240):
+                    for test, what in ((vinyl, "vinyl"), (label, "label")):
+                        if ring(image, centre, 28, test, start, start + 60) > 0.1:
+                            fail(f"{where}: {what} in the record's hole")
+            # The handles: beside the hubs before the turns, above and below them after.
+            for x, y in discs:
+                turned = name == after
+                beside = [(x - 26, y), (x + 26, y)]
+                above = [(x, y - 26), (x, y + 26)]
+                for spot in (above if turned else beside):
+                    if not has(image, *spot, gold):
+                        fail(f"{os.path.basename(name)}: no handle at {spot}")
+                for spot in (beside if turned else above):
+                    if has(image, *spot, gold):
+                        fail(f"{os.path.basename(name)}: a handle at {spot}")
     elif mode == "sigterm":
         child = subprocess.Popen([binary], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         log = os.path.join(saves, "logs")
