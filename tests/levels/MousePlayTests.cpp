@@ -53,16 +53,6 @@ bool ThreeStars(const testing::PlayResult& result) {
 // clang-format off
 const std::set<std::string> kStillTooTightForAMouse = {
     "12_8.xml",
-    "1_6.xml",
-    "2_6.xml",
-    "3_4.xml",
-    "3_5.xml",
-    "3_6.xml",
-    "4_4.xml",
-    "5_1.xml",
-    "5_3.xml",
-    "5_5.xml",
-    "6_5.xml",
 };
 // clang-format on
 
