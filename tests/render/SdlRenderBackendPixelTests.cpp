@@ -736,6 +736,26 @@ protected:
         }
         return lit;
     }
+
+    // Draws `picture` as a square of half-side `half` (in design units) turned by `degrees` about the
+    // window point (x, y), within one frame begun on `clear`; answers the model-view matrix it was drawn
+    // with, for the expected picture.
+    Matrix DrawTurnedSquare(const std::shared_ptr<Texture2D>& picture, Rgba clear, float x, float y,
+                            float degrees, float half) {
+        BeginFrame({static_cast<uint8_t>(clear.r), static_cast<uint8_t>(clear.g),
+                    static_cast<uint8_t>(clear.b), 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(picture);
+        const float scale = ScreenPresentation::Current().PixelScale;
+        backend->Matrices.Push();
+        backend->Matrices.Translate(x / scale, y / scale, 0);
+        backend->Matrices.RotateDegrees(degrees, 0, 0, 1);
+        const Matrix placed = backend->Matrices.ModelView;
+        DrawTexturedRect(-half, -half, half, half);
+        backend->Matrices.Pop();
+        FinishFrame();
+        return placed;
+    }
 };
 
 TEST_P(LargeSurfacePixelTest, AFullScreenTexturedQuadCoversTheWholeSurface) {
@@ -934,18 +954,8 @@ TEST_P(LargeSurfacePixelTest, ATurnedPictureOfRaysIsDrawnOnlyWhereItShows) {
     auto rays = Loaded("rays", image);
     const Rgba clear{30, 90, 160};
     backend->ResetStats();
-    BeginFrame({30, 90, 160, 255});
-    backend->SetBlendFunc(1, 771);
-    backend->BindTexture(rays);
-    const float scale = ScreenPresentation::Current().PixelScale;
-    backend->Matrices.Push();
-    backend->Matrices.Translate(960 / scale, 540 / scale, 0);
-    backend->Matrices.RotateDegrees(30, 0, 0, 1);
-    const Matrix placed = backend->Matrices.ModelView;
-    const float half = kSize / scale;  // drawn at twice its size
-    DrawTexturedRect(-half, -half, half, half);
-    backend->Matrices.Pop();
-    FinishFrame();
+    const float half = kSize / ScreenPresentation::Current().PixelScale;  // drawn at twice its size
+    const Matrix placed = DrawTurnedSquare(rays, clear, 960, 540, 30, half);
     if (GetParam() == "opengl") {
         const double quadArea = 4.0 * kSize * kSize;
         EXPECT_LT(backend->Stats().area, 0.7 * quadArea);
@@ -1048,18 +1058,8 @@ TEST_P(LargeSurfacePixelTest, ARoundPictureTurnedShowsAsTheTurnedPicture) {
         }
     auto picture = Loaded("round", image);
     const Rgba clear{30, 40, 90};
-    BeginFrame({30, 40, 90, 255});
-    backend->SetBlendFunc(1, 771);
-    backend->BindTexture(picture);
-    const float scale = ScreenPresentation::Current().PixelScale;
-    backend->Matrices.Push();
-    backend->Matrices.Translate(900 / scale, 500 / scale, 0);
-    backend->Matrices.RotateDegrees(37, 0, 0, 1);
-    const Matrix placed = backend->Matrices.ModelView;
-    const float half = 2.5f * kSize / scale;  // five pixels a texel
-    DrawTexturedRect(-half, -half, half, half);
-    backend->Matrices.Pop();
-    FinishFrame();
+    const float half = 2.5f * kSize / ScreenPresentation::Current().PixelScale;  // five pixels a texel
+    const Matrix placed = DrawTurnedSquare(picture, clear, 900, 500, 37, half);
     const ExpectedTurnedPicture expected(image, placed, -half, -half, half, half);
     EXPECT_GT(ExpectWindowShows(expected, clear, 1.5 / kSize, 3), 200000);
 }
