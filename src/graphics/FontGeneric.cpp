@@ -1,4 +1,4 @@
-// String measurement shared by every font kind, and the UTF-8 decoder used by text layout.
+// String measurement shared by every font kind, and the UTF-8 decoder and encoder used by text layout.
 #include "graphics/FontGeneric.h"
 
 namespace corvx {
@@ -44,6 +44,24 @@ std::u32string DecodeUtf8(std::string_view text) {
         i += taken;
     }
     return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 float FontGeneric::StringWidth(std::u32string_view text) {

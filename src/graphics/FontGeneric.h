@@ -1,5 +1,6 @@
 // The common base of the three font kinds (bitmap Font, VectorFont, HeadlessFont): spacing metrics,
-// per-character widths and string measurement, plus the UTF-8 decoding that text layout works in.
+// per-character widths and string measurement, plus the UTF-8 decoding that text layout works in
+// and the encoding back.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@ class Image;
 
 // Code points of UTF-8 text; a malformed sequence becomes one U+FFFD per offending byte run.
 std::u32string DecodeUtf8(std::string_view text);
+// Appends one code point as UTF-8 (the caller passes only valid code points).
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Ownership: fonts are shared (std::shared_ptr) between the resource manager and the texts using them.
 class FontGeneric : public FrameworkTypes {
