@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -48,26 +47,16 @@ bool ThreeStars(const testing::PlayResult& result) {
     return result.outcome == LevelOutcome::Won && result.stars == 3;
 }
 
-// Levels whose solution a mouse player does not yet win three stars with, or not with a quarter second to
-// spare: their timing is still to be widened (the table below finds them). One level a line.
-// clang-format off
-const std::set<std::string> kStillTooTightForAMouse = {
-    "12_8.xml",
-};
-// clang-format on
-
 class MouseSolution : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (!fs::exists(File())) GTEST_SKIP() << "no solution yet for " << GetParam();
     }
-    bool StillTooTight() const { return kStillTooTightForAMouse.contains(GetParam()); }
     fs::path File() const { return kSolutions / (fs::path(GetParam()).stem().string() + ".json"); }
     Solution Read() const { return Solution::Read(File()); }
 };
 
 TEST_P(MouseSolution, WinsThreeStarsFromTwoStartsAfterTheLevelSettled) {
-    if (StillTooTight()) GTEST_SKIP() << GetParam() << " still asks a mouse player for quicker hands";
     const Solution solution = Read();
     for (const int start : kStarts) {
         const testing::PlayResult result = PlayAsMouse(solution.Shifted(start));
@@ -76,7 +65,6 @@ TEST_P(MouseSolution, WinsThreeStarsFromTwoStartsAfterTheLevelSettled) {
 }
 
 TEST_P(MouseSolution, EachLaterActionWinsThreeStarsAQuarterSecondWide) {
-    if (StillTooTight()) GTEST_SKIP() << GetParam() << " still asks a mouse player for quicker hands";
     const Solution settled = Read().Shifted(kStarts[0]);
     for (size_t action = 1; action < settled.strokes.size(); ++action) {
         for (const int shift : {-kLeeway, kLeeway}) {
