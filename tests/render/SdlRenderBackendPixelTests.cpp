@@ -741,6 +741,28 @@ protected:
         return lit;
     }
 
+    // Begins a frame (black, the statistics reset) with two layers: `backdrop` over the whole window and
+    // `veil` over the window's columns `veilLeft` to `veilRight`, blended over.
+    void BeginOnBackdropAndVeil(const std::shared_ptr<Texture2D>& backdrop,
+                                const std::shared_ptr<Texture2D>& veil, float veilLeft, float veilRight) {
+        const float scale = ScreenPresentation::Current().PixelScale;
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(backdrop);
+        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        backend->BindTexture(veil);
+        DrawTexturedRect(veilLeft / scale, 0, veilRight / scale, 1080 / scale);
+    }
+
+    // Ends a frame after what follows its layers: a small white square at (10, 10).
+    void FinishAfterASquare() {
+        const float scale = ScreenPresentation::Current().PixelScale;
+        backend->BindTexture(nullptr);
+        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
+        FinishFrame();
+    }
+
     // Draws `picture` as a square of half-side `half` (in design units) turned by `degrees` about the
     // window point (x, y), within one frame begun on `clear`; answers the model-view matrix it was drawn
     // with, for the expected picture.
@@ -1078,17 +1100,8 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     auto veil = SolidTexture("veil", veilColour, 32, 32);
     const float scale = ScreenPresentation::Current().PixelScale;
     const auto frame = [&](const std::shared_ptr<Texture2D>& backdrop, float veilLeft) {
-        backend->ResetStats();
-        BeginFrame({0, 0, 0, 255});
-        backend->SetBlendFunc(1, 771);
-        backend->BindTexture(backdrop);
-        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
-        backend->BindTexture(veil);
-        DrawTexturedRect(veilLeft / scale, 0, (veilLeft + 960) / scale, 1080 / scale);
-        // What follows the layers: a small square in one colour.
-        backend->BindTexture(nullptr);
-        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
-        FinishFrame();
+        BeginOnBackdropAndVeil(backdrop, veil, veilLeft, veilLeft + 960);
+        FinishAfterASquare();
     };
     const bool software = GetParam() == "software";
     frame(green, 0);
@@ -1122,13 +1135,7 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     auto spark = SolidTexture("spark", {255, 255, 0, 255});
     for (int i = 0; i < 5; ++i) {
         const float x = 100.0f + 40.0f * static_cast<float>(i);
-        backend->ResetStats();
-        BeginFrame({0, 0, 0, 255});
-        backend->SetBlendFunc(1, 771);
-        backend->BindTexture(blue);
-        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
-        backend->BindTexture(veil);
-        DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
+        BeginOnBackdropAndVeil(blue, veil, 960, 1920);
         backend->BindTexture(spark);
         DrawTexturedRect(x / scale, 300 / scale, (x + 20) / scale, 320 / scale);
         FinishFrame();
@@ -1151,9 +1158,7 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
             backend->BindTexture(veil);
             DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
         }
-        backend->BindTexture(nullptr);
-        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
-        FinishFrame();
+        FinishAfterASquare();
         const Rgba right = i % 2 == 0 ? Over(veilColour, {0, 0, 200}) : Rgba{0, 0, 200};
         EXPECT_TRUE(Near(Probe(1440, 540), right)) << "frame " << i;
         EXPECT_TRUE(Near(Probe(480, 540), {0, 0, 200})) << "frame " << i;
@@ -1179,13 +1184,7 @@ TEST_P(LargeSurfacePixelTest, StillTextOverASteadyBackdropIsCopiedTexelForPixelA
     const float scale = ScreenPresentation::Current().PixelScale;
     const auto frame = [&](const std::u32string& text) {
         const std::vector<FormattedString> lines(6, FormattedString(text, font->StringWidth(text)));
-        backend->ResetStats();
-        BeginFrame({0, 0, 0, 255});
-        backend->SetBlendFunc(1, 771);
-        backend->BindTexture(backdrop);
-        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
-        backend->BindTexture(veil);
-        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        BeginOnBackdropAndVeil(backdrop, veil, 0, 1920);
         TextDrawCall call;
         call.lines = lines;
         call.x = 123.4f / scale;  // off the pixel grid
@@ -1194,10 +1193,7 @@ TEST_P(LargeSurfacePixelTest, StillTextOverASteadyBackdropIsCopiedTexelForPixelA
         call.scale = 0.137f;  // lines about 31 pixels high, rounded from 30.8
         call.color = {1, 1, 1, 1};
         font->DrawText(call);
-        // What follows the layers: a small square in one colour.
-        backend->BindTexture(nullptr);
-        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
-        FinishFrame();
+        FinishAfterASquare();
         return Screen();
     };
     const auto inkPixels = [&](const std::vector<uint8_t>& screen) {
