@@ -263,7 +263,7 @@ std::shared_ptr<SdlTexture> SdlAssetPlatform::LoadTexture(const std::string& pat
     auto texture =
         std::make_shared<SdlTexture>(uploaded, image->SourceWidth(), image->SourceHeight(), image->width,
                                      image->height, registry_ ? registry_->TrackDurable(path) : 0, opaque);
-    texture->SetFixedTexels();
+    texture->SetTracksTexels();
     if (!opaque) texture->SetAlpha(std::move(alpha));
     image.reset();  // the device holds the pixels now
     textures_.emplace(path, Loaded{texture, scale});

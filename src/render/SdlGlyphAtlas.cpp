@@ -24,8 +24,10 @@ void SdlGlyphAtlas::Drop() {
 
 bool SdlGlyphAtlas::Create(SDL_Renderer* renderer, bool premultiplied, int size) {
     Drop();
+    // White (or grey, premultiplied) with the coverage as alpha reads the same in either order of red and
+    // blue: the window's order, so that the game's own drawing copies glyphs without exchanging them.
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, TextureAccessFor(renderer), size, size);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, TextureAccessFor(renderer), size, size);
     if (!texture) return false;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     std::vector<uint8_t> clear(static_cast<size_t>(size) * size * 4, 0);
@@ -35,6 +37,7 @@ bool SdlGlyphAtlas::Create(SDL_Renderer* renderer, bool premultiplied, int size)
     SDL_UpdateTexture(texture, nullptr, clear.data(), size * 4);
     FixedFunctionTexturing::Restore(renderer, texture);
     texture_ = std::make_shared<SdlTexture>(texture, size, size, 0);
+    texture_->SetTracksTexels();
     renderer_ = renderer;
     premultiplied_ = premultiplied;
     size_ = size;
@@ -136,6 +139,7 @@ const SdlGlyphAtlas::Slot* SdlGlyphAtlas::Find(SdlFontFace& face, unsigned glyph
     }
     const SDL_Rect area{shelfX_, shelfY_, w, h};
     SDL_UpdateTexture(texture_->Texture(), &area, pixels.data(), w * 4);
+    texture_->NoteTexelsWritten();
     FixedFunctionTexturing::Restore(renderer_, texture_->Texture());
     Slot slot;
     slot.width = bitmap.width;

@@ -303,7 +303,7 @@ bool SdlRenderBackend::LeaveToKeptLayers(SDL_Texture* texture) {
     const double window = static_cast<double>(outputWidth_) * outputHeight_;
     // Only where the rasteriser is known to reach the window's pixels. The first layer is the frame's
     // first draw, over its clear (or covering the window, the clear left out).
-    const bool layer = batchTexture_ && batchTexture_->FixedTexels() && checkedRenderer_ == renderer_ &&
+    const bool layer = batchTexture_ && batchTexture_->TracksTexels() && checkedRenderer_ == renderer_ &&
                        windowPixelsReachable_ && !SDL_GetRenderTarget(renderer_) && window > 0 &&
                        frameLayers_.size() < kMostLeadingLayers;
     if (!layer) {

@@ -67,10 +67,12 @@ bool PlaceLine(SdlFont& font, SdlRenderBackend& backend, const std::u32string& l
                 backend.PremultipliedTextures(), restarted, flush, around);
             if (restarted) return false;
             if (slot && slot->width > 0 && slot->height > 0) {
-                const float x0 = pen + static_cast<float>(slot->left) / pixelsPerUnit;
-                const float y0 = -static_cast<float>(slot->top) / pixelsPerUnit;
-                out.push_back({x0, y0, x0 + static_cast<float>(slot->width) / pixelsPerUnit,
-                               y0 + static_cast<float>(slot->height) / pixelsPerUnit, slot->u0, slot->v0,
+                // The glyph covers as many window pixels as it has texels (its size was rounded to whole
+                // pixels), so that it is copied texel for pixel and not stretched by that rounding.
+                const float x0 = pen + static_cast<float>(slot->left) / rasterScale;
+                const float y0 = -static_cast<float>(slot->top) / rasterScale;
+                out.push_back({x0, y0, x0 + static_cast<float>(slot->width) / rasterScale,
+                               y0 + static_cast<float>(slot->height) / rasterScale, slot->u0, slot->v0,
                                slot->u1, slot->v1});
             }
         }

@@ -29,10 +29,12 @@ public:
     SdlTexture& operator=(const SdlTexture&) = delete;
 
     void Dispose() override;
-    // Whether the texels stay as uploaded (a loaded picture; not a glyph atlas written as text is drawn),
-    // and how many times the upload was replaced: together they tell a picture drawn twice unchanged.
-    bool FixedTexels() const { return fixedTexels_; }
-    void SetFixedTexels() { fixedTexels_ = true; }
+    // Whether every change of the texels is counted in Revision(): an upload replaced, or a part written
+    // again through NoteTexelsWritten (a glyph atlas as text is drawn). Together they tell a texture drawn
+    // twice unchanged.
+    bool TracksTexels() const { return tracksTexels_; }
+    void SetTracksTexels() { tracksTexels_ = true; }
+    void NoteTexelsWritten() { ++revision_; }
     uint64_t Revision() const { return revision_; }
     // Puts a new upload of the same picture in place of the device texture (destroying the old one).
     void Replace(SDL_Texture* texture, int texelWidth, int texelHeight, bool opaque);
@@ -78,7 +80,7 @@ private:
     };
     mutable std::deque<TurnCheck> turnChecks_;
     mutable int turnsMeasured_ = 0;
-    bool fixedTexels_ = false;
+    bool tracksTexels_ = false;
     uint64_t revision_ = 0;
 };
 

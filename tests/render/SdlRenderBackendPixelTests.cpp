@@ -8,11 +8,15 @@
 #include <functional>
 #include <numbers>
 
+#include "content/FileContentStore.h"
+#include "content/Resources.h"
 #include "core/ScreenPresentation.h"
 #include "graphics/Texture2D.h"
 #include "platform/PlatformServices.h"
 #include "render/RenderTestDevice.h"
 #include "render/SdlAssetPlatform.h"
+#include "render/SdlFont.h"
+#include "render/SdlFontCache.h"
 #include "render/SdlTexture.h"
 #include "support/TempContentFolder.h"
 
@@ -737,6 +741,28 @@ protected:
         return lit;
     }
 
+    // Begins a frame (black, the statistics reset) with two layers: `backdrop` over the whole window and
+    // `veil` over the window's columns `veilLeft` to `veilRight`, blended over.
+    void BeginOnBackdropAndVeil(const std::shared_ptr<Texture2D>& backdrop,
+                                const std::shared_ptr<Texture2D>& veil, float veilLeft, float veilRight) {
+        const float scale = ScreenPresentation::Current().PixelScale;
+        backend->ResetStats();
+        BeginFrame({0, 0, 0, 255});
+        backend->SetBlendFunc(1, 771);
+        backend->BindTexture(backdrop);
+        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
+        backend->BindTexture(veil);
+        DrawTexturedRect(veilLeft / scale, 0, veilRight / scale, 1080 / scale);
+    }
+
+    // Ends a frame after what follows its layers: a small white square at (10, 10).
+    void FinishAfterASquare() {
+        const float scale = ScreenPresentation::Current().PixelScale;
+        backend->BindTexture(nullptr);
+        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
+        FinishFrame();
+    }
+
     // Draws `picture` as a square of half-side `half` (in design units) turned by `degrees` about the
     // window point (x, y), within one frame begun on `clear`; answers the model-view matrix it was drawn
     // with, for the expected picture.
@@ -1074,17 +1100,8 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     auto veil = SolidTexture("veil", veilColour, 32, 32);
     const float scale = ScreenPresentation::Current().PixelScale;
     const auto frame = [&](const std::shared_ptr<Texture2D>& backdrop, float veilLeft) {
-        backend->ResetStats();
-        BeginFrame({0, 0, 0, 255});
-        backend->SetBlendFunc(1, 771);
-        backend->BindTexture(backdrop);
-        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
-        backend->BindTexture(veil);
-        DrawTexturedRect(veilLeft / scale, 0, (veilLeft + 960) / scale, 1080 / scale);
-        // What follows the layers: a small square in one colour.
-        backend->BindTexture(nullptr);
-        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
-        FinishFrame();
+        BeginOnBackdropAndVeil(backdrop, veil, veilLeft, veilLeft + 960);
+        FinishAfterASquare();
     };
     const bool software = GetParam() == "software";
     frame(green, 0);
@@ -1118,13 +1135,7 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
     auto spark = SolidTexture("spark", {255, 255, 0, 255});
     for (int i = 0; i < 5; ++i) {
         const float x = 100.0f + 40.0f * static_cast<float>(i);
-        backend->ResetStats();
-        BeginFrame({0, 0, 0, 255});
-        backend->SetBlendFunc(1, 771);
-        backend->BindTexture(blue);
-        DrawTexturedRect(0, 0, ScreenPresentation::DesignWidth, ScreenPresentation::DesignHeight);
-        backend->BindTexture(veil);
-        DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
+        BeginOnBackdropAndVeil(blue, veil, 960, 1920);
         backend->BindTexture(spark);
         DrawTexturedRect(x / scale, 300 / scale, (x + 20) / scale, 320 / scale);
         FinishFrame();
@@ -1147,15 +1158,70 @@ TEST_P(LargeSurfacePixelTest, LeadingLayersDrawnAgainShowTheSameAndChangeWithThe
             backend->BindTexture(veil);
             DrawTexturedRect(960 / scale, 0, 1920 / scale, 1080 / scale);
         }
-        backend->BindTexture(nullptr);
-        FillRect(10 / scale, 10 / scale, 30 / scale, 30 / scale, {255, 255, 255, 255});
-        FinishFrame();
+        FinishAfterASquare();
         const Rgba right = i % 2 == 0 ? Over(veilColour, {0, 0, 200}) : Rgba{0, 0, 200};
         EXPECT_TRUE(Near(Probe(1440, 540), right)) << "frame " << i;
         EXPECT_TRUE(Near(Probe(480, 540), {0, 0, 200})) << "frame " << i;
         if (software && i >= 4) {
             EXPECT_EQ(backend->Stats().layersKept, i % 2 == 0 ? 2 : 1) << "frame " << i;
         }
+    }
+}
+
+// Text over a steady backdrop at a size its glyphs were rounded to whole pixels for: every glyph is copied
+// texel for pixel (not stretched by the rounding), the text is kept with the backdrop frame after frame
+// (the software driver copies the window they leave), and new glyphs written into the atlas show at once.
+TEST_P(LargeSurfacePixelTest, StillTextOverASteadyBackdropIsCopiedTexelForPixelAndKeptWithIt) {
+    SdlFontCache fonts(std::make_shared<FileContentStore>(CORVX_CONTENT_DIR));
+    FontConfiguration config;
+    config.fontFile = Resources::FontConfig::CjkFontFile;
+    config.fontHeight = 300;
+    config.textColor = Color::White;
+    config.effects = {};
+    auto font = fonts.Load(config);
+    auto backdrop = SolidTexture("backdrop_green", {0, 90, 0, 255}, 64, 36);
+    auto veil = SolidTexture("veil", {0, 0, 160, 100}, 32, 32);
+    const float scale = ScreenPresentation::Current().PixelScale;
+    const auto frame = [&](const std::u32string& text) {
+        const std::vector<FormattedString> lines(6, FormattedString(text, font->StringWidth(text)));
+        BeginOnBackdropAndVeil(backdrop, veil, 0, 1920);
+        TextDrawCall call;
+        call.lines = lines;
+        call.x = 123.4f / scale;  // off the pixel grid
+        call.y = 200.3f / scale;
+        call.width = 1;
+        call.scale = 0.137f;  // lines about 31 pixels high, rounded from 30.8
+        call.color = {1, 1, 1, 1};
+        font->DrawText(call);
+        FinishAfterASquare();
+        return Screen();
+    };
+    const auto inkPixels = [&](const std::vector<uint8_t>& screen) {
+        int ink = 0;
+        for (int y = 150; y < 500; ++y)
+            for (int x = 100; x < 400; ++x)
+                ink += screen[static_cast<size_t>(y * surfaceWidth + x) * 4 + 1] > 200;
+        return ink;
+    };
+    const bool software = GetParam() == "software";
+    const std::vector<uint8_t> first = frame(U"文字表示");
+    if (software) {
+        // Each of the 24 glyphs (the backdrop and the veil are stretched).
+        EXPECT_EQ(backend->Stats().blits, 24);
+    }
+    EXPECT_GT(inkPixels(first), 1000);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(U"文字表示"), first) << "frame " << i;
+    if (software) {
+        EXPECT_EQ(backend->Stats().layersKept, 3);
+    }
+    // Glyphs not drawn before are written into the atlas: the first frame with them shows them as the
+    // frames after it do.
+    const std::vector<uint8_t> changed = frame(U"新鮮果物");
+    EXPECT_NE(changed, first);
+    EXPECT_GT(inkPixels(changed), 1000);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(U"新鮮果物"), changed) << "frame " << i;
+    if (software) {
+        EXPECT_EQ(backend->Stats().layersKept, 3);
     }
 }
 
