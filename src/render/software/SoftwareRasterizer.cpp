@@ -257,31 +257,44 @@ bool HasWideRegisters() {
     _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
 }
 
+// Each of four pixels' alpha (16-bit channels, two pixels in each 128-bit half) in all four of its lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i AlphasFour(__m256i four) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, 0xFF), 0xFF);
+}
+
+// Four premultiplied pixels over four others, with the first four's alphas (AlphasFour), as Over mixes one.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i OverFour(__m256i four, __m256i alphas,
+                                                                    __m256i before) {
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alphas);
+    const __m256i k = _mm256_add_epi16(inverse, _mm256_srli_epi16(inverse, 7));
+    return _mm256_add_epi16(four, _mm256_srli_epi16(_mm256_mullo_epi16(before, k), 8));
+}
+
+// Four premultiplied pixels added to four others, alpha left out, as Add adds one.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i AddFour(__m256i four, __m256i before) {
+    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    return _mm256_add_epi16(_mm256_and_si256(four, colorLanes), before);
+}
+
 template <RasterBlend kBlend>
 [[gnu::target("avx2"), gnu::always_inline]] inline void ComposeFour(__m256i four, uint32_t* out) {
     auto* const at = reinterpret_cast<__m128i*>(out);
     if constexpr (kBlend == RasterBlend::Copy) {
         StoreFour(four, at);
     } else {
-        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, 0xFF), 0xFF);
-        const __m256i opaque = _mm256_set1_epi16(255);
+        const __m256i alphas = AlphasFour(four);
         if constexpr (kBlend == RasterBlend::Over) {
             // Four opaque pixels come out as themselves.
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alphas, opaque)) == -1) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alphas, _mm256_set1_epi16(255))) == -1) {
                 StoreFour(four, at);
                 return;
             }
         }
         const __m256i before = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
-        if constexpr (kBlend == RasterBlend::Over) {
-            const __m256i inverse = _mm256_sub_epi16(opaque, alphas);
-            const __m256i k = _mm256_add_epi16(inverse, _mm256_srli_epi16(inverse, 7));
-            StoreFour(_mm256_add_epi16(four, _mm256_srli_epi16(_mm256_mullo_epi16(before, k), 8)), at);
-        } else {
-            const __m256i colorLanes =
-                _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-            StoreFour(_mm256_add_epi16(_mm256_and_si256(four, colorLanes), before), at);
-        }
+        if constexpr (kBlend == RasterBlend::Over)
+            StoreFour(OverFour(four, alphas, before), at);
+        else
+            StoreFour(AddFour(four, before), at);
     }
 }
 
@@ -388,6 +401,115 @@ template <RasterBlend kBlend, Tint kTint, bool kTintColumns>
     MixUprightAcross<kBlend, kTint, kTintColumns>(rest, columns, low, uniform);
 }
 
+// Eight pixels (premultiplied for the blends, straight for Copy) composed into `out` and the seven pixels
+// after it, the same as Compose on each. Each register holds four pixels as four 16-bit channels in the
+// order the byte unpacking of eight pixels leaves them: `early` the pixels 0, 1, 4 and 5, `late` the
+// pixels 2, 3, 6 and 7, so that packing the two puts all eight back in order.
+template <RasterBlend kBlend>
+[[gnu::target("avx2"), gnu::always_inline]] inline void ComposeEight(__m256i early, __m256i late,
+                                                                     uint32_t* out) {
+    auto* const at = reinterpret_cast<__m256i*>(out);
+    if constexpr (kBlend == RasterBlend::Copy) {
+        _mm256_storeu_si256(at, _mm256_packus_epi16(early, late));
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i before = _mm256_loadu_si256(at);
+        const __m256i beforeEarly = _mm256_unpacklo_epi8(before, zero),
+                      beforeLate = _mm256_unpackhi_epi8(before, zero);
+        if constexpr (kBlend == RasterBlend::Over) {
+            const __m256i opaque = _mm256_set1_epi16(255);
+            const __m256i alphasEarly = AlphasFour(early), alphasLate = AlphasFour(late);
+            // Eight opaque pixels come out as themselves.
+            if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi16(alphasEarly, opaque),
+                                                      _mm256_cmpeq_epi16(alphasLate, opaque))) == -1) {
+                _mm256_storeu_si256(at, _mm256_packus_epi16(early, late));
+                return;
+            }
+            _mm256_storeu_si256(at, _mm256_packus_epi16(OverFour(early, alphasEarly, beforeEarly),
+                                                        OverFour(late, alphasLate, beforeLate)));
+        } else {
+            _mm256_storeu_si256(at,
+                                _mm256_packus_epi16(AddFour(early, beforeEarly), AddFour(late, beforeLate)));
+        }
+    }
+}
+
+// How far apart two samples seven pixels apart may lie for MixUprightMagnifiedWide (16.16): three texels
+// at most, so that the eight pixels between them sample at most four neighbouring columns.
+constexpr int64_t kMostEightPixelReach = int64_t{3} << kFracBits;
+
+// Four of the eight pixels MixUprightMagnifiedWide makes at a time: `scaled` and `difference` the four
+// columns times 256 and their differences to the next, `doubled` each pixel's column among them doubled,
+// `at` the samples; `places` and `fractions` pick the four pixels' columns and fractions.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MixFourMagnified(
+    __m256i scaled, __m256i difference, __m256i doubled, __m256i at, __m256i places, __m256i fractions) {
+    // The second 32-bit half of a column's four channels.
+    const __m256i secondHalves = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
+    const __m256i pick = _mm256_add_epi32(_mm256_shuffle_epi8(doubled, places), secondHalves);
+    const __m256i product =
+        _mm256_mullo_epi16(_mm256_permutevar8x32_epi32(difference, pick), _mm256_shuffle_epi8(at, fractions));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_permutevar8x32_epi32(scaled, pick), product), 8);
+}
+
+// The pixels of an upright span from its mixed-down columns (`columns` from texel column `low`) when it is
+// magnified far enough that any eight pixels in a row sample at most four neighbouring columns (a glow
+// stretched over the window), eight at a time in 256-bit registers. Between two columns L and R a pixel
+// whose sample lies f / 256 of the way is (L × (256 − f) + R × f) / 256, which is (256 × L + (R − L) × f) /
+// 256: each eight pixels load the four columns they may take and their differences to the next column
+// once, every pixel picks its own column's pair from them and mixes with one multiplication. The products
+// wrap in 16 bits, but the sum they make lies in [0, 255 × 256], so it comes out exact and the pixels are
+// the ones MixTwoAcross makes, bit for bit. Eight pixels whose columns hold nothing leave the target as it
+// was under the blends (nothing added, nothing mixed over), so they are not read. The columns hold any
+// tint already.
+template <RasterBlend kBlend>
+[[gnu::target("avx2")]] void MixUprightMagnifiedWide(const Span& s, const uint64_t* columns, int64_t low) {
+    // Inside the picture a sample is under 2^30 (16384 texels in 16.16): each pixel's fits a 32-bit lane.
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.tx)),
+                                  _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                     _mm256_set1_epi32(static_cast<int>(s.dtx))));
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(8 * s.dtx));
+    // Byte shuffles within each 128-bit half: the fraction of a sample (its second byte) in the four
+    // lanes of its pixel, and a pixel's column index in both 32-bit halves of its place; the early pixels
+    // from the first two samples of each half, the late ones from the other two.
+    const __m256i earlyFractions =
+        _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,  //
+                         1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i lateFractions =
+        _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1,  //
+                         9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+    const __m256i earlyPlaces = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4,  //
+                                                 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4);
+    const __m256i latePlaces = _mm256_setr_epi8(8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12,  //
+                                                8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12);
+    // Under Add a pixel's alpha adds nothing; over, it mixes.
+    const __m256i counted =
+        kBlend == RasterBlend::Add ? _mm256_set1_epi64x(0x0000FFFFFFFFFFFF) : _mm256_set1_epi32(-1);
+    int64_t tx = s.tx, i = 0;
+    for (; i + 8 <= s.count; i += 8, tx += 8 * s.dtx, at = _mm256_add_epi32(at, step)) {
+        const int64_t first = std::min(tx, tx + 7 * s.dtx) >> kFracBits;
+        const auto* const from = columns + (first - low);
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1));
+        if constexpr (kBlend != RasterBlend::Copy)
+            if (_mm256_testz_si256(_mm256_or_si256(left, right), counted)) continue;
+        const __m256i scaled = _mm256_slli_epi16(left, 8), difference = _mm256_sub_epi16(right, left);
+        // Each pixel's column among the four, doubled: where its first 32-bit half lies in them (only the
+        // low three bits of each byte count in the cross-lane pick).
+        const __m256i column =
+            _mm256_sub_epi32(_mm256_srai_epi32(at, kFracBits), _mm256_set1_epi32(static_cast<int>(first)));
+        const __m256i doubled = _mm256_add_epi32(column, column);
+        ComposeEight<kBlend>(MixFourMagnified(scaled, difference, doubled, at, earlyPlaces, earlyFractions),
+                             MixFourMagnified(scaled, difference, doubled, at, latePlaces, lateFractions),
+                             s.out + i);
+    }
+    Span rest = s;
+    rest.out += i;
+    rest.count -= i;
+    rest.tx = tx;
+    // The last pixels four and two at a time; the columns hold the tint already.
+    MixUprightAcrossWide<kBlend, Tint::None, true>(rest, columns, low, _mm_setzero_si128());
+}
+
 // A span of an upright picture sampled bilinearly with all its texels inside the picture: its samples
 // stay on one row within the texels, so each texel column it reaches is read, premultiplied and mixed
 // down once (tinted too where the magnified walk tints before mixing across), and then every pixel only
@@ -413,7 +535,11 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
     const auto* below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
     MixColumnsDown<premultiplied, kSwap, kTintColumns && kTint == Tint::Uniform>(above, below, low, high, fy,
                                                                                  uniform, columns);
-    if (HasWideRegisters())
+    // Tinted before mixing across (or not tinted), a span magnified far enough takes eight pixels at a time.
+    constexpr bool tinted = kTint != Tint::None && !kTintColumns;
+    if (!tinted && HasWideRegisters() && 7 * std::abs(s.dtx) <= kMostEightPixelReach)
+        MixUprightMagnifiedWide<kBlend>(s, columns, low);
+    else if (HasWideRegisters())
         MixUprightAcrossWide<kBlend, kTint, kTintColumns>(s, columns, low, uniform);
     else
         MixUprightAcross<kBlend, kTint, kTintColumns>(s, columns, low, uniform);
@@ -1147,6 +1273,35 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
     BlitRow<kBlend, kTinted, kSwap>(in + i, out + i, count - i, factors);
 }
 
+// BlitRow's tinted copy (a backdrop dimmed by the night) eight texels at a time in 256-bit registers: one
+// byte shuffle widens four texels to 16-bit channels and, where the byte orders differ, exchanges red and
+// blue; each channel is then scaled by its factor as Scale scales it, so the pixels are the same.
+template <bool kSwap>
+[[gnu::target("avx2")]] void TintRowWide(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
+    const __m256i factorsFour = _mm256_broadcastq_epi64(factors);
+    // Within each 128-bit half, its first two texels and then its last two, each channel's byte with a zero
+    // byte above it.
+    const __m256i early = kSwap ? _mm256_setr_epi8(2, -1, 1, -1, 0, -1, 3, -1, 6, -1, 5, -1, 4, -1, 7, -1,  //
+                                                   2, -1, 1, -1, 0, -1, 3, -1, 6, -1, 5, -1, 4, -1, 7, -1)
+                                : _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1,  //
+                                                   0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1);
+    const __m256i late = _mm256_add_epi8(early, _mm256_set1_epi16(8));
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i first =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(q, early), factorsFour), 8);
+        const __m256i second =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(q, late), factorsFour), 8);
+        // Packing puts the halves' texels back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(first, second));
+    }
+    // The upper halves of the registers cleared before the four-texel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
+    BlitRow<RasterBlend::Copy, true, kSwap>(in + i, out + i, count - i, factors);
+}
+
 // `count` texels from `in` into `out` in reverse order: out[i] = in[count - 1 - i].
 void ReverseRow(const uint32_t* in, uint32_t* out, int64_t count) {
     int64_t i = 0;
@@ -1161,7 +1316,9 @@ using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
 
 template <RasterBlend kBlend>
 BlitFunction PickBlitRow(bool tinted, bool swap) {
-    if constexpr (kBlend != RasterBlend::Copy) {
+    if constexpr (kBlend == RasterBlend::Copy) {
+        if (tinted && HasWideRegisters()) return swap ? &TintRowWide<true> : &TintRowWide<false>;
+    } else {
         if (HasWideRegisters()) {
             if (tinted) return swap ? &BlitRowWide<kBlend, true, true> : &BlitRowWide<kBlend, true, false>;
             return swap ? &BlitRowWide<kBlend, false, true> : &BlitRowWide<kBlend, false, false>;

@@ -434,6 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"copy", {255, 255, 255, 255}, RasterBlend::Copy, true},
                       BlitCase{"copy_same_order", {255, 255, 255, 255}, RasterBlend::Copy, false},
                       BlitCase{"copy_tinted", {30, 200, 255, 128}, RasterBlend::Copy, true},
+                      BlitCase{"copy_tinted_same_order", {90, 70, 200, 255}, RasterBlend::Copy, false},
                       BlitCase{"add", {255, 255, 255, 255}, RasterBlend::Add, true},
                       BlitCase{"add_tinted", {255, 60, 120, 200}, RasterBlend::Add, false}),
     [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
@@ -811,6 +812,117 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{
             "added_tinted_with_a_clear_band", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false, true}),
     [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
+// A row of 128 texels, again and again: runs of transparent texels (carrying a loud colour), of opaque
+// ones and of translucent ones, so that eight pixels in a row find nothing, all opaque or a mix.
+Buffer TexelRow(bool redLow, int copies) {
+    Buffer t(128, copies, redLow);
+    for (int y = 0; y < copies; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const int k = x % 24;
+            if (k < 4 || (k >= 15 && k < 18))
+                t.Set(x, y, {255, 0, 255, 0});
+            else if (k < 10)
+                t.Set(x, y, {k * 25, 255 - x, 40 + k * 7, 255});
+            else
+                t.Set(x, y, {250 - k * 9, 20 + x, (x * 37) & 255, 3 + (x * 61) % 253});
+        }
+    return t;
+}
+
+struct MagnifiedCase {
+    const char* name;
+    double left;           // the quad's left edge, in pixels; it reaches 250 pixels to the right
+    double magnification;  // pixels a texel: turned over (stepping left) when negative
+    double firstTexel;     // the texture coordinate at its left edge, in texels
+    Rgba8 tint;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+void PrintTo(const MagnifiedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerMagnifiedTest : public ::testing::TestWithParam<MagnifiedCase> {};
+
+// An upright picture magnified along rows of pixels. From a picture one texel row high, every row of pixels
+// samples that row clamped (a row of texels has no second row to mix with inside the picture), pixel by
+// pixel. From a picture of the same row twice over, the rows of pixels sample between the two rows, inside
+// the picture: the texel columns are mixed down once and the pixels made from them several at a time
+// (eight at a time where they are magnified far enough). Both mix the same columns at the same samples,
+// so the two come out the same, bit for bit, at every magnification, offset, blend, tint and byte order.
+TEST_P(SoftwareRasterizerMagnifiedTest, RowsMixedSeveralPixelsAtATimeDrawAsThePerPixelSampling) {
+    const MagnifiedCase& c = GetParam();
+    Buffer single = TexelRow(c.textureRedLow, 1), doubled = TexelRow(c.textureRedLow, 2);
+    RasterPixels singleTexels = single.View(), doubledTexels = doubled.View();
+    constexpr double kWidth = 250;
+    Quad q = Tinted(Quad{}, c.tint);
+    q.cx = c.left + kWidth / 2, q.cy = 2;
+    q.width = kWidth, q.height = 4;
+    q.u0 = c.firstTexel / single.width;
+    q.u1 = (c.firstTexel + kWidth / c.magnification) / single.width;
+    q.v0 = 0.3, q.v1 = 0.7;  // between the middles of the doubled picture's two rows
+    const std::vector<RasterVertex> tris = q.Triangles();
+    const Buffer before = Background(256, 4, false);
+    const auto draw = [&](const RasterPixels& texels) {
+        Buffer target = before;
+        SoftwareRasterizer::DrawTriangles(target.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                          {0, 0, 256, 4});
+        return target;
+    };
+    const Buffer perPixel = draw(singleTexels), mixedDown = draw(doubledTexels);
+    int changed = 0;
+    for (size_t i = 0; i < perPixel.pixels.size(); ++i) {
+        ASSERT_EQ(mixedDown.pixels[i], perPixel.pixels[i])
+            << c.name << ": pixel (" << i % 256 << ", " << i / 256 << ")";
+        changed += perPixel.pixels[i] != before.pixels[i];
+    }
+    EXPECT_GT(changed, 256 * 4 / 2) << c.name << ": the picture should cover most of the rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerMagnifiedTest,
+    ::testing::Values(
+        // A glow stretched twelve times over the window, added.
+        MagnifiedCase{"added_twelve_times", 0, 12, 40, {255, 255, 255, 255}, RasterBlend::Add, true},
+        MagnifiedCase{
+            "added_tinted_seven_times", 3.37, 7.3, 20.6, {255, 210, 120, 160}, RasterBlend::Add, false},
+        // Just magnified enough for eight pixels at a time, and just not.
+        MagnifiedCase{"over_at_the_eight_pixel_limit",
+                      1.5,
+                      7.0 / 3,
+                      9.2,
+                      {255, 255, 255, 255},
+                      RasterBlend::Over,
+                      true},
+        MagnifiedCase{"over_just_short_of_it", 1.5, 2.3, 9.2, {255, 255, 255, 255}, RasterBlend::Over, true},
+        MagnifiedCase{"over_tinted_and_faded_three_times",
+                      5.8,
+                      3.1,
+                      0.75,
+                      {200, 240, 90, 130},
+                      RasterBlend::Over,
+                      false},
+        MagnifiedCase{"copied_five_times", 0.61, 5, 31.4, {255, 255, 255, 255}, RasterBlend::Copy, true},
+        MagnifiedCase{
+            "copied_tinted_four_times", 4.2, 4, 60.03, {90, 180, 255, 220}, RasterBlend::Copy, false},
+        // Turned over: the samples step to the left.
+        MagnifiedCase{
+            "added_mirrored_nine_times", 4.9, -9, 90.5, {255, 255, 255, 255}, RasterBlend::Add, true},
+        MagnifiedCase{"over_mirrored_two_and_a_half_times",
+                      0.3,
+                      -2.5,
+                      120.1,
+                      {255, 255, 255, 255},
+                      RasterBlend::Over,
+                      false},
+        // Beyond the picture's sides: the border columns stretch and the run inside is drawn on its own.
+        MagnifiedCase{
+            "added_beyond_the_left_side", 2.2, 2.5, -10.4, {255, 255, 255, 255}, RasterBlend::Add, true},
+        MagnifiedCase{
+            "over_beyond_the_right_side", 0, 2, 100.3, {255, 255, 255, 255}, RasterBlend::Over, false}),
+    [](const ::testing::TestParamInfo<MagnifiedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvx
