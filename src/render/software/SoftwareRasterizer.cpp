@@ -276,6 +276,20 @@ bool HasWideRegisters() {
     return _mm256_add_epi16(_mm256_and_si256(four, colorLanes), before);
 }
 
+// Red, green and blue of four pixels (16-bit channels) times their alpha, as Premultiply makes them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PremultiplyFour(__m256i four) {
+    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i bias = _mm256_set_epi16(256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1);
+    return _mm256_srli_epi16(
+        _mm256_mullo_epi16(four, _mm256_add_epi16(_mm256_and_si256(AlphasFour(four), colorLanes), bias)), 8);
+}
+
+// Red and blue exchanged in four pixels (16-bit channels).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i SwapRedBlueFour(__m256i four) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, _MM_SHUFFLE(3, 0, 1, 2)),
+                                  _MM_SHUFFLE(3, 0, 1, 2));
+}
+
 template <RasterBlend kBlend>
 [[gnu::target("avx2"), gnu::always_inline]] inline void ComposeFour(__m256i four, uint32_t* out) {
     auto* const at = reinterpret_cast<__m128i*>(out);
@@ -621,15 +635,20 @@ struct FourCoordinates {
     return _mm256_shuffle_epi8(at, fraction);
 }
 
-// SampleTwoReady for four pixels in a 256-bit register, each 128-bit half two pixels as SampleTwoReady
-// makes them with the same operations (so the same pixels); `across` and `down` are the four pixels'
-// weights (FourWeights). False, with `four` unset, when all sixteen texels are transparent: prepared,
-// they are nothing but zeros, which mix to nothing and leave the target as it was under either blend.
-template <Tint kTint>
-[[gnu::target("avx2"), gnu::always_inline]] inline bool SampleFourReady(const Texels& texels, int64_t tx,
-                                                                        int64_t ty, int64_t dtx, int64_t dty,
-                                                                        __m256i across, __m256i down,
-                                                                        __m256i uniformFour, __m256i& four) {
+// Four pixels' bilinear samples in a 256-bit register, each 128-bit half two pixels; `across` and `down`
+// are the four pixels' weights (FourWeights). kPrepared: the texels are premultiplied and in the target's
+// byte order (PreparedTexels), and the pixels are made as SampleTwoReady makes them, with the same
+// operations (so the same pixels), a uniform colour tinting the rows' mix. Otherwise every texel is
+// premultiplied here (an opaque one is as it was, so sixteen opaque ones skip it) and the pixels are made
+// as DrawSpan's per-pixel loop makes them: mixed down, then across, then reordered and tinted. False, with
+// `four` unset, when all sixteen texels are transparent: premultiplied, they are nothing but zeros, which
+// mix to nothing and leave the target as it was under either blend.
+template <Tint kTint, bool kPrepared, bool kSwap>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool SampleFour(const Texels& texels, int64_t tx,
+                                                                   int64_t ty, int64_t dtx, int64_t dty,
+                                                                   __m256i across, __m256i down,
+                                                                   __m256i uniformFour, __m256i& four) {
+    static_assert(!(kPrepared && kSwap), "prepared texels are in the target's byte order");
     Lanes a0, b0, a1, b1, a2, b2, a3, b3;
     CellPairs(texels, tx, ty, a0, b0);
     CellPairs(texels, tx + dtx, ty + dty, a1, b1);
@@ -639,55 +658,71 @@ template <Tint kTint>
                                                   _mm_unpacklo_epi32(a2, a3), 1);
     const __m256i below = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(b0, b1)),
                                                   _mm_unpacklo_epi32(b2, b3), 1);
-    const __m256i any = _mm256_or_si256(above, below);
-    if (_mm256_testz_si256(any, any)) return false;
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_testz_si256(_mm256_or_si256(above, below), alphaMask)) return false;
     const __m256i full = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    // Each pixel's left texels in `leftAbove` and `leftBelow`, its right ones in the other two.
+    __m256i leftAbove = _mm256_unpacklo_epi8(above, zero), rightAbove = _mm256_unpackhi_epi8(above, zero);
+    __m256i leftBelow = _mm256_unpacklo_epi8(below, zero), rightBelow = _mm256_unpackhi_epi8(below, zero);
+    if constexpr (!kPrepared) {
+        const __m256i opaque = _mm256_and_si256(_mm256_and_si256(above, below), alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(opaque, alphaMask)) != -1) {
+            leftAbove = PremultiplyFour(leftAbove), rightAbove = PremultiplyFour(rightAbove);
+            leftBelow = PremultiplyFour(leftBelow), rightBelow = PremultiplyFour(rightBelow);
+        }
+    }
     const __m256i up = _mm256_sub_epi16(full, down);
-    __m256i left =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(above, zero), up),
-                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(below, zero), down)),
-                          8);
-    __m256i right =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(above, zero), up),
-                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(below, zero), down)),
-                          8);
-    if constexpr (kTint == Tint::Uniform) {
+    __m256i left = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(leftAbove, up), _mm256_mullo_epi16(leftBelow, down)), 8);
+    __m256i right = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(rightAbove, up), _mm256_mullo_epi16(rightBelow, down)), 8);
+    if constexpr (kPrepared && kTint == Tint::Uniform) {
         left = _mm256_srli_epi16(_mm256_mullo_epi16(left, uniformFour), 8);
         right = _mm256_srli_epi16(_mm256_mullo_epi16(right, uniformFour), 8);
     }
     four = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_sub_epi16(full, across)),
                                               _mm256_mullo_epi16(right, across)),
                              8);
+    if constexpr (kSwap) four = SwapRedBlueFour(four);
+    if constexpr (!kPrepared && kTint == Tint::Uniform)
+        four = _mm256_srli_epi16(_mm256_mullo_epi16(four, uniformFour), 8);
     return true;
 }
 
-// DrawTurnedReady four pixels at a time in the 256-bit registers of processors that have them: each
-// 128-bit half holds two pixels as DrawTurnedReady holds them, and the same operations on them give the
-// same pixels; four pixels whose texels are all transparent are left as they are. The samples' fractions
-// step in vector registers beside the scalar coordinates that address the texels.
-template <RasterBlend kBlend, Tint kTint>
-[[gnu::target("avx2")]] void DrawTurnedReadyWide(const Span& s, const Texels& texels, Lanes uniform) {
+// A span whose samples' texels all lie in the picture, bilinear, composed by a blend, four pixels at a
+// time in the 256-bit registers of processors that have them (SampleFour: from prepared texels as
+// DrawTurnedReady makes its pixels, else as DrawSpan's per-pixel loop makes them); four pixels whose
+// texels are all transparent are left as they are. The samples' fractions step in vector registers beside
+// the scalar coordinates that address the texels. Returns how many pixels it drew: a multiple of four,
+// the rest left to the narrower loops.
+template <RasterBlend kBlend, Tint kTint, bool kPrepared, bool kSwap>
+[[gnu::target("avx2")]] int64_t DrawFourWide(const Span& s, const Texels& texels, Lanes uniform) {
     static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
     const __m256i uniformFour = _mm256_broadcastq_epi64(uniform);
     FourCoordinates xs = StartFour(s.tx, s.dtx), ys = StartFour(s.ty, s.dty);
     int64_t tx = s.tx, ty = s.ty, i = 0;
     for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx, ty += 4 * s.dty) {
         __m256i four;
-        if (SampleFourReady<kTint>(texels, tx, ty, s.dtx, s.dty, FourWeights(xs.at), FourWeights(ys.at),
-                                   uniformFour, four))
+        if (SampleFour<kTint, kPrepared, kSwap>(texels, tx, ty, s.dtx, s.dty, FourWeights(xs.at),
+                                                FourWeights(ys.at), uniformFour, four))
             ComposeFour<kBlend>(four, s.out + i);
         xs.at = _mm256_add_epi64(xs.at, xs.step);
         ys.at = _mm256_add_epi64(ys.at, ys.step);
     }
-    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // The upper halves of the registers cleared before the narrower code, which would otherwise wait on
     // them at every instruction on some processors.
     _mm256_zeroupper();
-    Span rest = s;
-    rest.out += i;
-    rest.count -= i;
-    rest.tx = tx;
-    rest.ty = ty;
-    DrawTurnedReady<kBlend, kTint>(rest, texels, uniform);
+    return i;
+}
+
+// The pixels [done, count) of a span, the ones before drawn.
+Span After(Span s, int64_t done) {
+    s.out += done;
+    s.count -= done;
+    s.tx += s.dtx * done;
+    s.ty += s.dty * done;
+    for (int k = 0; k < 4; ++k) s.c[k] += s.dc[k] * done;
+    return s;
 }
 
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
@@ -705,16 +740,18 @@ template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, 
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk == Walk::Magnified && kReady) {
-        if (HasWideRegisters())
-            DrawTurnedReadyWide<kBlend, kTint>(s, texels, uniform);
-        else
-            DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
+        if (HasWideRegisters()) s = After(s, DrawFourWide<kBlend, kTint, true, false>(s, texels, uniform));
+        DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
         return;
     }
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk != Walk::Unit && !kReady) {
         constexpr bool magnified = kWalk == Walk::Magnified;
         if (s.dty == 0 && DrawUpright<kBlend, kTint, kSwap, magnified>(s, texels, uniform)) return;
+        // Turned, or shrunk far: a blend takes four pixels at a time, the last few pixel by pixel below.
+        if constexpr (kWalk == Walk::Any && kBlend != RasterBlend::Copy)
+            if (HasWideRegisters())
+                s = After(s, DrawFourWide<kBlend, kTint, false, kSwap>(s, texels, uniform));
     }
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
@@ -1242,8 +1279,6 @@ void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
 template <RasterBlend kBlend, bool kTinted, bool kSwap>
 [[gnu::target("avx2")]] void BlitRowWide(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
     static_assert(kBlend != RasterBlend::Copy);
-    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-    const __m256i bias = _mm256_set_epi16(256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1);
     const __m256i factorsFour = _mm256_broadcastq_epi64(factors);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int64_t i = 0;
@@ -1257,13 +1292,8 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
             continue;
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
-        __m256i p = _mm256_cvtepu8_epi16(q);
-        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
-        p = _mm256_srli_epi16(
-            _mm256_mullo_epi16(p, _mm256_add_epi16(_mm256_and_si256(alphas, colorLanes), bias)), 8);
-        if constexpr (kSwap)
-            p = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 0, 1, 2)),
-                                       _MM_SHUFFLE(3, 0, 1, 2));
+        __m256i p = PremultiplyFour(_mm256_cvtepu8_epi16(q));
+        if constexpr (kSwap) p = SwapRedBlueFour(p);
         if constexpr (kTinted) p = _mm256_srli_epi16(_mm256_mullo_epi16(p, factorsFour), 8);
         ComposeFour<kBlend>(p, out + i);
     }

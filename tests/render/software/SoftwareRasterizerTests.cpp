@@ -924,5 +924,103 @@ INSTANTIATE_TEST_SUITE_P(
             "over_beyond_the_right_side", 0, 2, 100.3, {255, 255, 255, 255}, RasterBlend::Over, false}),
     [](const ::testing::TestParamInfo<MagnifiedCase>& info) { return std::string(info.param.name); });
 
+struct AffineCase {
+    const char* name;
+    // Texels a pixel to the right (a, b) and down (-b, a) in the texture: turned, shrunk or mirrored.
+    double a, b;
+    double u0, v0;  // the texel coordinate at the target's top-left corner
+    Rgba8 tint;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+void PrintTo(const AffineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerAffineTest : public ::testing::TestWithParam<AffineCase> {};
+
+// A picture turned or shrunk over the whole target, drawn whole (its rows' pixels several at a time) and a
+// column of pixels at a time (each pixel on its own). The picture's sides are powers of two and its
+// texel coordinates steps of a quarter texel, so every sample is exact wherever its span starts: both
+// draws sample the same places and come out the same, bit for bit, pictures beyond the picture's edges
+// included.
+TEST_P(SoftwareRasterizerAffineTest, SpansDrawnWholeMatchThePixelsDrawnOneByOne) {
+    const AffineCase& c = GetParam();
+    Buffer texture(128, 64, c.textureRedLow);
+    for (int y = 0; y < texture.height; ++y)
+        for (int x = 0; x < texture.width; ++x) {
+            if ((x * 5 + y * 3) % 13 == 0 || (x >= 40 && x < 56))  // a clear band and clear texels
+                texture.Set(x, y, {255, 0, 255, 0});
+            else if ((x + y) % 3 == 0)
+                texture.Set(x, y, {x * 2, 255 - y * 3, 90, 255});
+            else
+                texture.Set(x, y, {230 - x, 30 + y * 3, (x * y) & 255, 1 + (x * 23 + y * 41) % 255});
+        }
+    RasterPixels texels = texture.View();
+    constexpr int kWidth = 48, kHeight = 32;
+    const auto corner = [&](float x, float y) {
+        const Rgba8& t = c.tint;
+        const double tx = c.u0 + c.a * x - c.b * y, ty = c.v0 + c.b * x + c.a * y;
+        return RasterVertex{x,
+                            y,
+                            static_cast<uint8_t>(t.r),
+                            static_cast<uint8_t>(t.g),
+                            static_cast<uint8_t>(t.b),
+                            static_cast<uint8_t>(t.a),
+                            static_cast<float>((tx + 0.5) / texture.width),
+                            static_cast<float>((ty + 0.5) / texture.height)};
+    };
+    const RasterVertex topLeft = corner(0, 0), topRight = corner(kWidth, 0), bottomLeft = corner(0, kHeight),
+                       bottomRight = corner(kWidth, kHeight);
+    const std::vector<RasterVertex> tris{topLeft, topRight, bottomLeft, topRight, bottomRight, bottomLeft};
+    const Buffer before = Background(kWidth, kHeight, false);
+    Buffer whole = before, oneByOne = before;
+    SoftwareRasterizer::DrawTriangles(whole.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                      {0, 0, kWidth, kHeight});
+    for (int x = 0; x < kWidth; ++x)
+        SoftwareRasterizer::DrawTriangles(oneByOne.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                          {x, 0, x + 1, kHeight});
+    int changed = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) {
+        ASSERT_EQ(whole.pixels[i], oneByOne.pixels[i])
+            << c.name << ": pixel (" << i % kWidth << ", " << i / kWidth << ")";
+        changed += whole.pixels[i] != before.pixels[i];
+    }
+    EXPECT_GT(changed, kWidth * kHeight / 2) << c.name << ": the picture should cover most of the target";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerAffineTest,
+    ::testing::Values(
+        AffineCase{"turned_over", 0.75, 0.5, 18, 4, {255, 255, 255, 255}, RasterBlend::Over, true},
+        AffineCase{
+            "turned_over_same_order", 0.75, 0.5, 18, 4, {255, 255, 255, 255}, RasterBlend::Over, false},
+        AffineCase{"turned_back_added_tinted",
+                   0.75,
+                   -0.625,
+                   3.25,
+                   33.5,
+                   {120, 255, 200, 140},
+                   RasterBlend::Add,
+                   true},
+        AffineCase{"shrunk_turned_over_tinted_and_faded",
+                   1.25,
+                   0.5,
+                   20.75,
+                   2,
+                   {240, 180, 90, 170},
+                   RasterBlend::Over,
+                   false},
+        AffineCase{
+            "nearly_a_quarter_turn", 0.125, 0.875, 35.5, 1.25, {255, 255, 255, 255}, RasterBlend::Over, true},
+        AffineCase{"mirrored", -0.75, 0.5, 60.25, 3, {255, 255, 255, 255}, RasterBlend::Over, true},
+        // Upright and shrunk too far for its columns to be mixed down once.
+        AffineCase{"upright_shrunk", 2.5, 0, 3.5, 7.75, {255, 255, 255, 255}, RasterBlend::Over, true},
+        AffineCase{"upright_shrunk_added", 2.5, 0, 3.5, 7.75, {255, 255, 255, 255}, RasterBlend::Add, false},
+        // Reaching past the picture's sides: the pixels there clamp.
+        AffineCase{"turned_past_the_edges", 1.5, 1, -10, -20, {255, 255, 255, 255}, RasterBlend::Over, true}),
+    [](const ::testing::TestParamInfo<AffineCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace corvx
