@@ -250,8 +250,7 @@ bool HasWideRegisters() {
     return has;
 }
 
-// Four pixels (premultiplied for the blends, straight for Copy; each 128-bit half two pixels as
-// ComposeTwo takes them) composed into `out` and the three pixels after it, the same as Compose on each.
+// Four pixels (16-bit channels, two in each 128-bit half) packed and stored in their order.
 [[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(__m256i four, __m128i* at) {
     const __m256i packed = _mm256_packus_epi16(four, four);
     _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
@@ -290,6 +289,8 @@ bool HasWideRegisters() {
                                   _MM_SHUFFLE(3, 0, 1, 2));
 }
 
+// Four pixels (premultiplied for the blends, straight for Copy; each 128-bit half two pixels as
+// ComposeTwo takes them) composed into `out` and the three pixels after it, the same as Compose on each.
 template <RasterBlend kBlend>
 [[gnu::target("avx2"), gnu::always_inline]] inline void ComposeFour(__m256i four, uint32_t* out) {
     auto* const at = reinterpret_cast<__m128i*>(out);
@@ -715,14 +716,15 @@ template <RasterBlend kBlend, Tint kTint, bool kPrepared, bool kSwap>
     return i;
 }
 
-// The pixels [done, count) of a span, the ones before drawn.
-Span After(Span s, int64_t done) {
-    s.out += done;
-    s.count -= done;
-    s.tx += s.dtx * done;
-    s.ty += s.dty * done;
-    for (int k = 0; k < 4; ++k) s.c[k] += s.dc[k] * done;
-    return s;
+// The pixels [begin, end) of a span.
+Span Part(const Span& span, int64_t begin, int64_t end) {
+    Span part = span;
+    part.out += begin;
+    part.count = end - begin;
+    part.tx += span.dtx * begin;
+    part.ty += span.dty * begin;
+    for (int k = 0; k < 4; ++k) part.c[k] += span.dc[k] * begin;
+    return part;
 }
 
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
@@ -740,7 +742,8 @@ template <bool kTextured, RasterFilter kFilter, RasterBlend kBlend, Tint kTint, 
 void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk == Walk::Magnified && kReady) {
-        if (HasWideRegisters()) s = After(s, DrawFourWide<kBlend, kTint, true, false>(s, texels, uniform));
+        if (HasWideRegisters())
+            s = Part(s, DrawFourWide<kBlend, kTint, true, false>(s, texels, uniform), s.count);
         DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
         return;
     }
@@ -751,7 +754,7 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
         // Turned, or shrunk far: a blend takes four pixels at a time, the last few pixel by pixel below.
         if constexpr (kWalk == Walk::Any && kBlend != RasterBlend::Copy)
             if (HasWideRegisters())
-                s = After(s, DrawFourWide<kBlend, kTint, false, kSwap>(s, texels, uniform));
+                s = Part(s, DrawFourWide<kBlend, kTint, false, kSwap>(s, texels, uniform), s.count);
     }
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
@@ -954,17 +957,6 @@ int64_t ToStep(double value) {
 
 // Spans shorter than this are drawn whole, clamping, when they reach a picture's border.
 constexpr int64_t kShortestSplitSpan = 24;
-
-// The pixels [begin, end) of a span.
-Span Part(const Span& span, int64_t begin, int64_t end) {
-    Span part = span;
-    part.out += begin;
-    part.count = end - begin;
-    part.tx += span.dtx * begin;
-    part.ty += span.dty * begin;
-    for (int k = 0; k < 4; ++k) part.c[k] += span.dc[k] * begin;
-    return part;
-}
 
 // The run [first, end) of a span's pixels whose bilinear samples have all four texels in the picture
 // (whole texel coordinate from 0 to the last but one, each way); first >= end when there is none. The
