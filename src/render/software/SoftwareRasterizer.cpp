@@ -250,38 +250,66 @@ bool HasWideRegisters() {
     return has;
 }
 
-// Four pixels (premultiplied for the blends, straight for Copy; each 128-bit half two pixels as
-// ComposeTwo takes them) composed into `out` and the three pixels after it, the same as Compose on each.
+// Four pixels (16-bit channels, two in each 128-bit half) packed and stored in their order.
 [[gnu::target("avx2"), gnu::always_inline]] inline void StoreFour(__m256i four, __m128i* at) {
     const __m256i packed = _mm256_packus_epi16(four, four);
     _mm_storeu_si128(at, _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
 }
 
+// Each of four pixels' alpha (16-bit channels, two pixels in each 128-bit half) in all four of its lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i AlphasFour(__m256i four) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, 0xFF), 0xFF);
+}
+
+// Four premultiplied pixels over four others, with the first four's alphas (AlphasFour), as Over mixes one.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i OverFour(__m256i four, __m256i alphas,
+                                                                    __m256i before) {
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alphas);
+    const __m256i k = _mm256_add_epi16(inverse, _mm256_srli_epi16(inverse, 7));
+    return _mm256_add_epi16(four, _mm256_srli_epi16(_mm256_mullo_epi16(before, k), 8));
+}
+
+// Four premultiplied pixels added to four others, alpha left out, as Add adds one.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i AddFour(__m256i four, __m256i before) {
+    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    return _mm256_add_epi16(_mm256_and_si256(four, colorLanes), before);
+}
+
+// Red, green and blue of four pixels (16-bit channels) times their alpha, as Premultiply makes them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PremultiplyFour(__m256i four) {
+    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    const __m256i bias = _mm256_set_epi16(256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1);
+    return _mm256_srli_epi16(
+        _mm256_mullo_epi16(four, _mm256_add_epi16(_mm256_and_si256(AlphasFour(four), colorLanes), bias)), 8);
+}
+
+// Red and blue exchanged in four pixels (16-bit channels).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i SwapRedBlueFour(__m256i four) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, _MM_SHUFFLE(3, 0, 1, 2)),
+                                  _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Four pixels (premultiplied for the blends, straight for Copy; each 128-bit half two pixels as
+// ComposeTwo takes them) composed into `out` and the three pixels after it, the same as Compose on each.
 template <RasterBlend kBlend>
 [[gnu::target("avx2"), gnu::always_inline]] inline void ComposeFour(__m256i four, uint32_t* out) {
     auto* const at = reinterpret_cast<__m128i*>(out);
     if constexpr (kBlend == RasterBlend::Copy) {
         StoreFour(four, at);
     } else {
-        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(four, 0xFF), 0xFF);
-        const __m256i opaque = _mm256_set1_epi16(255);
+        const __m256i alphas = AlphasFour(four);
         if constexpr (kBlend == RasterBlend::Over) {
             // Four opaque pixels come out as themselves.
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alphas, opaque)) == -1) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(alphas, _mm256_set1_epi16(255))) == -1) {
                 StoreFour(four, at);
                 return;
             }
         }
         const __m256i before = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
-        if constexpr (kBlend == RasterBlend::Over) {
-            const __m256i inverse = _mm256_sub_epi16(opaque, alphas);
-            const __m256i k = _mm256_add_epi16(inverse, _mm256_srli_epi16(inverse, 7));
-            StoreFour(_mm256_add_epi16(four, _mm256_srli_epi16(_mm256_mullo_epi16(before, k), 8)), at);
-        } else {
-            const __m256i colorLanes =
-                _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-            StoreFour(_mm256_add_epi16(_mm256_and_si256(four, colorLanes), before), at);
-        }
+        if constexpr (kBlend == RasterBlend::Over)
+            StoreFour(OverFour(four, alphas, before), at);
+        else
+            StoreFour(AddFour(four, before), at);
     }
 }
 
@@ -388,6 +416,115 @@ template <RasterBlend kBlend, Tint kTint, bool kTintColumns>
     MixUprightAcross<kBlend, kTint, kTintColumns>(rest, columns, low, uniform);
 }
 
+// Eight pixels (premultiplied for the blends, straight for Copy) composed into `out` and the seven pixels
+// after it, the same as Compose on each. Each register holds four pixels as four 16-bit channels in the
+// order the byte unpacking of eight pixels leaves them: `early` the pixels 0, 1, 4 and 5, `late` the
+// pixels 2, 3, 6 and 7, so that packing the two puts all eight back in order.
+template <RasterBlend kBlend>
+[[gnu::target("avx2"), gnu::always_inline]] inline void ComposeEight(__m256i early, __m256i late,
+                                                                     uint32_t* out) {
+    auto* const at = reinterpret_cast<__m256i*>(out);
+    if constexpr (kBlend == RasterBlend::Copy) {
+        _mm256_storeu_si256(at, _mm256_packus_epi16(early, late));
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i before = _mm256_loadu_si256(at);
+        const __m256i beforeEarly = _mm256_unpacklo_epi8(before, zero),
+                      beforeLate = _mm256_unpackhi_epi8(before, zero);
+        if constexpr (kBlend == RasterBlend::Over) {
+            const __m256i opaque = _mm256_set1_epi16(255);
+            const __m256i alphasEarly = AlphasFour(early), alphasLate = AlphasFour(late);
+            // Eight opaque pixels come out as themselves.
+            if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi16(alphasEarly, opaque),
+                                                      _mm256_cmpeq_epi16(alphasLate, opaque))) == -1) {
+                _mm256_storeu_si256(at, _mm256_packus_epi16(early, late));
+                return;
+            }
+            _mm256_storeu_si256(at, _mm256_packus_epi16(OverFour(early, alphasEarly, beforeEarly),
+                                                        OverFour(late, alphasLate, beforeLate)));
+        } else {
+            _mm256_storeu_si256(at,
+                                _mm256_packus_epi16(AddFour(early, beforeEarly), AddFour(late, beforeLate)));
+        }
+    }
+}
+
+// How far apart two samples seven pixels apart may lie for MixUprightMagnifiedWide (16.16): three texels
+// at most, so that the eight pixels between them sample at most four neighbouring columns.
+constexpr int64_t kMostEightPixelReach = int64_t{3} << kFracBits;
+
+// Four of the eight pixels MixUprightMagnifiedWide makes at a time: `scaled` and `difference` the four
+// columns times 256 and their differences to the next, `doubled` each pixel's column among them doubled,
+// `at` the samples; `places` and `fractions` pick the four pixels' columns and fractions.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MixFourMagnified(
+    __m256i scaled, __m256i difference, __m256i doubled, __m256i at, __m256i places, __m256i fractions) {
+    // The second 32-bit half of a column's four channels.
+    const __m256i secondHalves = _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1);
+    const __m256i pick = _mm256_add_epi32(_mm256_shuffle_epi8(doubled, places), secondHalves);
+    const __m256i product =
+        _mm256_mullo_epi16(_mm256_permutevar8x32_epi32(difference, pick), _mm256_shuffle_epi8(at, fractions));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_permutevar8x32_epi32(scaled, pick), product), 8);
+}
+
+// The pixels of an upright span from its mixed-down columns (`columns` from texel column `low`) when it is
+// magnified far enough that any eight pixels in a row sample at most four neighbouring columns (a glow
+// stretched over the window), eight at a time in 256-bit registers. Between two columns L and R a pixel
+// whose sample lies f / 256 of the way is (L × (256 − f) + R × f) / 256, which is (256 × L + (R − L) × f) /
+// 256: each eight pixels load the four columns they may take and their differences to the next column
+// once, every pixel picks its own column's pair from them and mixes with one multiplication. The products
+// wrap in 16 bits, but the sum they make lies in [0, 255 × 256], so it comes out exact and the pixels are
+// the ones MixTwoAcross makes, bit for bit. Eight pixels whose columns hold nothing leave the target as it
+// was under the blends (nothing added, nothing mixed over), so they are not read. The columns hold any
+// tint already.
+template <RasterBlend kBlend>
+[[gnu::target("avx2")]] void MixUprightMagnifiedWide(const Span& s, const uint64_t* columns, int64_t low) {
+    // Inside the picture a sample is under 2^30 (16384 texels in 16.16): each pixel's fits a 32-bit lane.
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s.tx)),
+                                  _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                     _mm256_set1_epi32(static_cast<int>(s.dtx))));
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(8 * s.dtx));
+    // Byte shuffles within each 128-bit half: the fraction of a sample (its second byte) in the four
+    // lanes of its pixel, and a pixel's column index in both 32-bit halves of its place; the early pixels
+    // from the first two samples of each half, the late ones from the other two.
+    const __m256i earlyFractions =
+        _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,  //
+                         1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i lateFractions =
+        _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1,  //
+                         9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+    const __m256i earlyPlaces = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4,  //
+                                                 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4);
+    const __m256i latePlaces = _mm256_setr_epi8(8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12,  //
+                                                8, 8, 8, 8, 8, 8, 8, 8, 12, 12, 12, 12, 12, 12, 12, 12);
+    // Under Add a pixel's alpha adds nothing; over, it mixes.
+    const __m256i counted =
+        kBlend == RasterBlend::Add ? _mm256_set1_epi64x(0x0000FFFFFFFFFFFF) : _mm256_set1_epi32(-1);
+    int64_t tx = s.tx, i = 0;
+    for (; i + 8 <= s.count; i += 8, tx += 8 * s.dtx, at = _mm256_add_epi32(at, step)) {
+        const int64_t first = std::min(tx, tx + 7 * s.dtx) >> kFracBits;
+        const auto* const from = columns + (first - low);
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1));
+        if constexpr (kBlend != RasterBlend::Copy)
+            if (_mm256_testz_si256(_mm256_or_si256(left, right), counted)) continue;
+        const __m256i scaled = _mm256_slli_epi16(left, 8), difference = _mm256_sub_epi16(right, left);
+        // Each pixel's column among the four, doubled: where its first 32-bit half lies in them (only the
+        // low three bits of each byte count in the cross-lane pick).
+        const __m256i column =
+            _mm256_sub_epi32(_mm256_srai_epi32(at, kFracBits), _mm256_set1_epi32(static_cast<int>(first)));
+        const __m256i doubled = _mm256_add_epi32(column, column);
+        ComposeEight<kBlend>(MixFourMagnified(scaled, difference, doubled, at, earlyPlaces, earlyFractions),
+                             MixFourMagnified(scaled, difference, doubled, at, latePlaces, lateFractions),
+                             s.out + i);
+    }
+    Span rest = s;
+    rest.out += i;
+    rest.count -= i;
+    rest.tx = tx;
+    // The last pixels four and two at a time; the columns hold the tint already.
+    MixUprightAcrossWide<kBlend, Tint::None, true>(rest, columns, low, _mm_setzero_si128());
+}
+
 // A span of an upright picture sampled bilinearly with all its texels inside the picture: its samples
 // stay on one row within the texels, so each texel column it reaches is read, premultiplied and mixed
 // down once (tinted too where the magnified walk tints before mixing across), and then every pixel only
@@ -413,7 +550,11 @@ bool DrawUpright(const Span& s, const Texels& texels, Lanes uniform) {
     const auto* below = reinterpret_cast<const uint32_t*>(texels.pixels + (y + 1) * texels.pitch);
     MixColumnsDown<premultiplied, kSwap, kTintColumns && kTint == Tint::Uniform>(above, below, low, high, fy,
                                                                                  uniform, columns);
-    if (HasWideRegisters())
+    // Tinted before mixing across (or not tinted), a span magnified far enough takes eight pixels at a time.
+    constexpr bool tinted = kTint != Tint::None && !kTintColumns;
+    if (!tinted && HasWideRegisters() && 7 * std::abs(s.dtx) <= kMostEightPixelReach)
+        MixUprightMagnifiedWide<kBlend>(s, columns, low);
+    else if (HasWideRegisters())
         MixUprightAcrossWide<kBlend, kTint, kTintColumns>(s, columns, low, uniform);
     else
         MixUprightAcross<kBlend, kTint, kTintColumns>(s, columns, low, uniform);
@@ -495,15 +636,20 @@ struct FourCoordinates {
     return _mm256_shuffle_epi8(at, fraction);
 }
 
-// SampleTwoReady for four pixels in a 256-bit register, each 128-bit half two pixels as SampleTwoReady
-// makes them with the same operations (so the same pixels); `across` and `down` are the four pixels'
-// weights (FourWeights). False, with `four` unset, when all sixteen texels are transparent: prepared,
-// they are nothing but zeros, which mix to nothing and leave the target as it was under either blend.
-template <Tint kTint>
-[[gnu::target("avx2"), gnu::always_inline]] inline bool SampleFourReady(const Texels& texels, int64_t tx,
-                                                                        int64_t ty, int64_t dtx, int64_t dty,
-                                                                        __m256i across, __m256i down,
-                                                                        __m256i uniformFour, __m256i& four) {
+// Four pixels' bilinear samples in a 256-bit register, each 128-bit half two pixels; `across` and `down`
+// are the four pixels' weights (FourWeights). kPrepared: the texels are premultiplied and in the target's
+// byte order (PreparedTexels), and the pixels are made as SampleTwoReady makes them, with the same
+// operations (so the same pixels), a uniform colour tinting the rows' mix. Otherwise every texel is
+// premultiplied here (an opaque one is as it was, so sixteen opaque ones skip it) and the pixels are made
+// as DrawSpan's per-pixel loop makes them: mixed down, then across, then reordered and tinted. False, with
+// `four` unset, when all sixteen texels are transparent: premultiplied, they are nothing but zeros, which
+// mix to nothing and leave the target as it was under either blend.
+template <Tint kTint, bool kPrepared, bool kSwap>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool SampleFour(const Texels& texels, int64_t tx,
+                                                                   int64_t ty, int64_t dtx, int64_t dty,
+                                                                   __m256i across, __m256i down,
+                                                                   __m256i uniformFour, __m256i& four) {
+    static_assert(!(kPrepared && kSwap), "prepared texels are in the target's byte order");
     Lanes a0, b0, a1, b1, a2, b2, a3, b3;
     CellPairs(texels, tx, ty, a0, b0);
     CellPairs(texels, tx + dtx, ty + dty, a1, b1);
@@ -513,55 +659,72 @@ template <Tint kTint>
                                                   _mm_unpacklo_epi32(a2, a3), 1);
     const __m256i below = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(b0, b1)),
                                                   _mm_unpacklo_epi32(b2, b3), 1);
-    const __m256i any = _mm256_or_si256(above, below);
-    if (_mm256_testz_si256(any, any)) return false;
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_testz_si256(_mm256_or_si256(above, below), alphaMask)) return false;
     const __m256i full = _mm256_set1_epi16(256), zero = _mm256_setzero_si256();
+    // Each pixel's left texels in `leftAbove` and `leftBelow`, its right ones in the other two.
+    __m256i leftAbove = _mm256_unpacklo_epi8(above, zero), rightAbove = _mm256_unpackhi_epi8(above, zero);
+    __m256i leftBelow = _mm256_unpacklo_epi8(below, zero), rightBelow = _mm256_unpackhi_epi8(below, zero);
+    if constexpr (!kPrepared) {
+        const __m256i opaque = _mm256_and_si256(_mm256_and_si256(above, below), alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(opaque, alphaMask)) != -1) {
+            leftAbove = PremultiplyFour(leftAbove), rightAbove = PremultiplyFour(rightAbove);
+            leftBelow = PremultiplyFour(leftBelow), rightBelow = PremultiplyFour(rightBelow);
+        }
+    }
     const __m256i up = _mm256_sub_epi16(full, down);
-    __m256i left =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(above, zero), up),
-                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(below, zero), down)),
-                          8);
-    __m256i right =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(above, zero), up),
-                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(below, zero), down)),
-                          8);
-    if constexpr (kTint == Tint::Uniform) {
+    __m256i left = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(leftAbove, up), _mm256_mullo_epi16(leftBelow, down)), 8);
+    __m256i right = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(rightAbove, up), _mm256_mullo_epi16(rightBelow, down)), 8);
+    if constexpr (kPrepared && kTint == Tint::Uniform) {
         left = _mm256_srli_epi16(_mm256_mullo_epi16(left, uniformFour), 8);
         right = _mm256_srli_epi16(_mm256_mullo_epi16(right, uniformFour), 8);
     }
     four = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_sub_epi16(full, across)),
                                               _mm256_mullo_epi16(right, across)),
                              8);
+    if constexpr (kSwap) four = SwapRedBlueFour(four);
+    if constexpr (!kPrepared && kTint == Tint::Uniform)
+        four = _mm256_srli_epi16(_mm256_mullo_epi16(four, uniformFour), 8);
     return true;
 }
 
-// DrawTurnedReady four pixels at a time in the 256-bit registers of processors that have them: each
-// 128-bit half holds two pixels as DrawTurnedReady holds them, and the same operations on them give the
-// same pixels; four pixels whose texels are all transparent are left as they are. The samples' fractions
-// step in vector registers beside the scalar coordinates that address the texels.
-template <RasterBlend kBlend, Tint kTint>
-[[gnu::target("avx2")]] void DrawTurnedReadyWide(const Span& s, const Texels& texels, Lanes uniform) {
+// A span whose samples' texels all lie in the picture, bilinear, composed by a blend, four pixels at a
+// time in the 256-bit registers of processors that have them (SampleFour: from prepared texels as
+// DrawTurnedReady makes its pixels, else as DrawSpan's per-pixel loop makes them); four pixels whose
+// texels are all transparent are left as they are. The samples' fractions step in vector registers beside
+// the scalar coordinates that address the texels. Returns how many pixels it drew: a multiple of four,
+// the rest left to the narrower loops.
+template <RasterBlend kBlend, Tint kTint, bool kPrepared, bool kSwap>
+[[gnu::target("avx2")]] int64_t DrawFourWide(const Span& s, const Texels& texels, Lanes uniform) {
     static_assert(kBlend != RasterBlend::Copy && kTint != Tint::Interpolated);
     const __m256i uniformFour = _mm256_broadcastq_epi64(uniform);
     FourCoordinates xs = StartFour(s.tx, s.dtx), ys = StartFour(s.ty, s.dty);
     int64_t tx = s.tx, ty = s.ty, i = 0;
     for (; i + 4 <= s.count; i += 4, tx += 4 * s.dtx, ty += 4 * s.dty) {
         __m256i four;
-        if (SampleFourReady<kTint>(texels, tx, ty, s.dtx, s.dty, FourWeights(xs.at), FourWeights(ys.at),
-                                   uniformFour, four))
+        if (SampleFour<kTint, kPrepared, kSwap>(texels, tx, ty, s.dtx, s.dty, FourWeights(xs.at),
+                                                FourWeights(ys.at), uniformFour, four))
             ComposeFour<kBlend>(four, s.out + i);
         xs.at = _mm256_add_epi64(xs.at, xs.step);
         ys.at = _mm256_add_epi64(ys.at, ys.step);
     }
-    // The upper halves of the registers cleared before the two-pixel code, which would otherwise wait on
+    // The upper halves of the registers cleared before the narrower code, which would otherwise wait on
     // them at every instruction on some processors.
     _mm256_zeroupper();
-    Span rest = s;
-    rest.out += i;
-    rest.count -= i;
-    rest.tx = tx;
-    rest.ty = ty;
-    DrawTurnedReady<kBlend, kTint>(rest, texels, uniform);
+    return i;
+}
+
+// The pixels [begin, end) of a span.
+Span Part(const Span& span, int64_t begin, int64_t end) {
+    Span part = span;
+    part.out += begin;
+    part.count = end - begin;
+    part.tx += span.dtx * begin;
+    part.ty += span.dty * begin;
+    for (int k = 0; k < 4; ++k) part.c[k] += span.dc[k] * begin;
+    return part;
 }
 
 // The per-pixel work, chosen once per triangle so the loop carries no decisions.
@@ -580,15 +743,18 @@ void DrawSpan(Span s, const Texels& texels, Lanes uniform) {
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk == Walk::Magnified && kReady) {
         if (HasWideRegisters())
-            DrawTurnedReadyWide<kBlend, kTint>(s, texels, uniform);
-        else
-            DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
+            s = Part(s, DrawFourWide<kBlend, kTint, true, false>(s, texels, uniform), s.count);
+        DrawTurnedReady<kBlend, kTint>(s, texels, uniform);
         return;
     }
     if constexpr (kTextured && kFilter == RasterFilter::Bilinear && kInside && kTint != Tint::Interpolated &&
                   kWalk != Walk::Unit && !kReady) {
         constexpr bool magnified = kWalk == Walk::Magnified;
         if (s.dty == 0 && DrawUpright<kBlend, kTint, kSwap, magnified>(s, texels, uniform)) return;
+        // Turned, or shrunk far: a blend takes four pixels at a time, the last few pixel by pixel below.
+        if constexpr (kWalk == Walk::Any && kBlend != RasterBlend::Copy)
+            if (HasWideRegisters())
+                s = Part(s, DrawFourWide<kBlend, kTint, false, kSwap>(s, texels, uniform), s.count);
     }
     // Copy composes straight colours; the blends compose premultiplied ones.
     constexpr bool premultiplied = kBlend != RasterBlend::Copy;
@@ -791,17 +957,6 @@ int64_t ToStep(double value) {
 
 // Spans shorter than this are drawn whole, clamping, when they reach a picture's border.
 constexpr int64_t kShortestSplitSpan = 24;
-
-// The pixels [begin, end) of a span.
-Span Part(const Span& span, int64_t begin, int64_t end) {
-    Span part = span;
-    part.out += begin;
-    part.count = end - begin;
-    part.tx += span.dtx * begin;
-    part.ty += span.dty * begin;
-    for (int k = 0; k < 4; ++k) part.c[k] += span.dc[k] * begin;
-    return part;
-}
 
 // The run [first, end) of a span's pixels whose bilinear samples have all four texels in the picture
 // (whole texel coordinate from 0 to the last but one, each way); first >= end when there is none. The
@@ -1116,8 +1271,6 @@ void BlitRow(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
 template <RasterBlend kBlend, bool kTinted, bool kSwap>
 [[gnu::target("avx2")]] void BlitRowWide(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
     static_assert(kBlend != RasterBlend::Copy);
-    const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-    const __m256i bias = _mm256_set_epi16(256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1, 256, 1, 1, 1);
     const __m256i factorsFour = _mm256_broadcastq_epi64(factors);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int64_t i = 0;
@@ -1131,13 +1284,8 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
             continue;
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
-        __m256i p = _mm256_cvtepu8_epi16(q);
-        const __m256i alphas = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF);
-        p = _mm256_srli_epi16(
-            _mm256_mullo_epi16(p, _mm256_add_epi16(_mm256_and_si256(alphas, colorLanes), bias)), 8);
-        if constexpr (kSwap)
-            p = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, _MM_SHUFFLE(3, 0, 1, 2)),
-                                       _MM_SHUFFLE(3, 0, 1, 2));
+        __m256i p = PremultiplyFour(_mm256_cvtepu8_epi16(q));
+        if constexpr (kSwap) p = SwapRedBlueFour(p);
         if constexpr (kTinted) p = _mm256_srli_epi16(_mm256_mullo_epi16(p, factorsFour), 8);
         ComposeFour<kBlend>(p, out + i);
     }
@@ -1145,6 +1293,35 @@ template <RasterBlend kBlend, bool kTinted, bool kSwap>
     // them at every instruction on some processors.
     _mm256_zeroupper();
     BlitRow<kBlend, kTinted, kSwap>(in + i, out + i, count - i, factors);
+}
+
+// BlitRow's tinted copy (a backdrop dimmed by the night) eight texels at a time in 256-bit registers: one
+// byte shuffle widens four texels to 16-bit channels and, where the byte orders differ, exchanges red and
+// blue; each channel is then scaled by its factor as Scale scales it, so the pixels are the same.
+template <bool kSwap>
+[[gnu::target("avx2")]] void TintRowWide(const uint32_t* in, uint32_t* out, int64_t count, Lanes factors) {
+    const __m256i factorsFour = _mm256_broadcastq_epi64(factors);
+    // Within each 128-bit half, its first two texels and then its last two, each channel's byte with a zero
+    // byte above it.
+    const __m256i early = kSwap ? _mm256_setr_epi8(2, -1, 1, -1, 0, -1, 3, -1, 6, -1, 5, -1, 4, -1, 7, -1,  //
+                                                   2, -1, 1, -1, 0, -1, 3, -1, 6, -1, 5, -1, 4, -1, 7, -1)
+                                : _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1,  //
+                                                   0, -1, 1, -1, 2, -1, 3, -1, 4, -1, 5, -1, 6, -1, 7, -1);
+    const __m256i late = _mm256_add_epi8(early, _mm256_set1_epi16(8));
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i first =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(q, early), factorsFour), 8);
+        const __m256i second =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(q, late), factorsFour), 8);
+        // Packing puts the halves' texels back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(first, second));
+    }
+    // The upper halves of the registers cleared before the four-texel code, which would otherwise wait on
+    // them at every instruction on some processors.
+    _mm256_zeroupper();
+    BlitRow<RasterBlend::Copy, true, kSwap>(in + i, out + i, count - i, factors);
 }
 
 // `count` texels from `in` into `out` in reverse order: out[i] = in[count - 1 - i].
@@ -1161,7 +1338,9 @@ using BlitFunction = void (*)(const uint32_t*, uint32_t*, int64_t, Lanes);
 
 template <RasterBlend kBlend>
 BlitFunction PickBlitRow(bool tinted, bool swap) {
-    if constexpr (kBlend != RasterBlend::Copy) {
+    if constexpr (kBlend == RasterBlend::Copy) {
+        if (tinted && HasWideRegisters()) return swap ? &TintRowWide<true> : &TintRowWide<false>;
+    } else {
         if (HasWideRegisters()) {
             if (tinted) return swap ? &BlitRowWide<kBlend, true, true> : &BlitRowWide<kBlend, true, false>;
             return swap ? &BlitRowWide<kBlend, false, true> : &BlitRowWide<kBlend, false, false>;

@@ -434,6 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlitCase{"copy", {255, 255, 255, 255}, RasterBlend::Copy, true},
                       BlitCase{"copy_same_order", {255, 255, 255, 255}, RasterBlend::Copy, false},
                       BlitCase{"copy_tinted", {30, 200, 255, 128}, RasterBlend::Copy, true},
+                      BlitCase{"copy_tinted_same_order", {90, 70, 200, 255}, RasterBlend::Copy, false},
                       BlitCase{"add", {255, 255, 255, 255}, RasterBlend::Add, true},
                       BlitCase{"add_tinted", {255, 60, 120, 200}, RasterBlend::Add, false}),
     [](const ::testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
@@ -811,6 +812,215 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{
             "added_tinted_with_a_clear_band", 201, 2.9, {120, 255, 200, 140}, RasterBlend::Add, false, true}),
     [](const ::testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
+// A row of 128 texels, again and again: runs of transparent texels (carrying a loud colour), of opaque
+// ones and of translucent ones, so that eight pixels in a row find nothing, all opaque or a mix.
+Buffer TexelRow(bool redLow, int copies) {
+    Buffer t(128, copies, redLow);
+    for (int y = 0; y < copies; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const int k = x % 24;
+            if (k < 4 || (k >= 15 && k < 18))
+                t.Set(x, y, {255, 0, 255, 0});
+            else if (k < 10)
+                t.Set(x, y, {k * 25, 255 - x, 40 + k * 7, 255});
+            else
+                t.Set(x, y, {250 - k * 9, 20 + x, (x * 37) & 255, 3 + (x * 61) % 253});
+        }
+    return t;
+}
+
+struct MagnifiedCase {
+    const char* name;
+    double left;           // the quad's left edge, in pixels; it reaches 250 pixels to the right
+    double magnification;  // pixels a texel: turned over (stepping left) when negative
+    double firstTexel;     // the texture coordinate at its left edge, in texels
+    Rgba8 tint;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+void PrintTo(const MagnifiedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerMagnifiedTest : public ::testing::TestWithParam<MagnifiedCase> {};
+
+// An upright picture magnified along rows of pixels. From a picture one texel row high, every row of pixels
+// samples that row clamped (a row of texels has no second row to mix with inside the picture), pixel by
+// pixel. From a picture of the same row twice over, the rows of pixels sample between the two rows, inside
+// the picture: the texel columns are mixed down once and the pixels made from them several at a time
+// (eight at a time where they are magnified far enough). Both mix the same columns at the same samples,
+// so the two come out the same, bit for bit, at every magnification, offset, blend, tint and byte order.
+TEST_P(SoftwareRasterizerMagnifiedTest, RowsMixedSeveralPixelsAtATimeDrawAsThePerPixelSampling) {
+    const MagnifiedCase& c = GetParam();
+    Buffer single = TexelRow(c.textureRedLow, 1), doubled = TexelRow(c.textureRedLow, 2);
+    RasterPixels singleTexels = single.View(), doubledTexels = doubled.View();
+    constexpr double kWidth = 250;
+    Quad q = Tinted(Quad{}, c.tint);
+    q.cx = c.left + kWidth / 2, q.cy = 2;
+    q.width = kWidth, q.height = 4;
+    q.u0 = c.firstTexel / single.width;
+    q.u1 = (c.firstTexel + kWidth / c.magnification) / single.width;
+    q.v0 = 0.3, q.v1 = 0.7;  // between the middles of the doubled picture's two rows
+    const std::vector<RasterVertex> tris = q.Triangles();
+    const Buffer before = Background(256, 4, false);
+    const auto draw = [&](const RasterPixels& texels) {
+        Buffer target = before;
+        SoftwareRasterizer::DrawTriangles(target.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                          {0, 0, 256, 4});
+        return target;
+    };
+    const Buffer perPixel = draw(singleTexels), mixedDown = draw(doubledTexels);
+    int changed = 0;
+    for (size_t i = 0; i < perPixel.pixels.size(); ++i) {
+        ASSERT_EQ(mixedDown.pixels[i], perPixel.pixels[i])
+            << c.name << ": pixel (" << i % 256 << ", " << i / 256 << ")";
+        changed += perPixel.pixels[i] != before.pixels[i];
+    }
+    EXPECT_GT(changed, 256 * 4 / 2) << c.name << ": the picture should cover most of the rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerMagnifiedTest,
+    ::testing::Values(
+        // A glow stretched twelve times over the window, added.
+        MagnifiedCase{"added_twelve_times", 0, 12, 40, {255, 255, 255, 255}, RasterBlend::Add, true},
+        MagnifiedCase{
+            "added_tinted_seven_times", 3.37, 7.3, 20.6, {255, 210, 120, 160}, RasterBlend::Add, false},
+        // Just magnified enough for eight pixels at a time, and just not.
+        MagnifiedCase{"over_at_the_eight_pixel_limit",
+                      1.5,
+                      7.0 / 3,
+                      9.2,
+                      {255, 255, 255, 255},
+                      RasterBlend::Over,
+                      true},
+        MagnifiedCase{"over_just_short_of_it", 1.5, 2.3, 9.2, {255, 255, 255, 255}, RasterBlend::Over, true},
+        MagnifiedCase{"over_tinted_and_faded_three_times",
+                      5.8,
+                      3.1,
+                      0.75,
+                      {200, 240, 90, 130},
+                      RasterBlend::Over,
+                      false},
+        MagnifiedCase{"copied_five_times", 0.61, 5, 31.4, {255, 255, 255, 255}, RasterBlend::Copy, true},
+        MagnifiedCase{
+            "copied_tinted_four_times", 4.2, 4, 60.03, {90, 180, 255, 220}, RasterBlend::Copy, false},
+        // Turned over: the samples step to the left.
+        MagnifiedCase{
+            "added_mirrored_nine_times", 4.9, -9, 90.5, {255, 255, 255, 255}, RasterBlend::Add, true},
+        MagnifiedCase{"over_mirrored_two_and_a_half_times",
+                      0.3,
+                      -2.5,
+                      120.1,
+                      {255, 255, 255, 255},
+                      RasterBlend::Over,
+                      false},
+        // Beyond the picture's sides: the border columns stretch and the run inside is drawn on its own.
+        MagnifiedCase{
+            "added_beyond_the_left_side", 2.2, 2.5, -10.4, {255, 255, 255, 255}, RasterBlend::Add, true},
+        MagnifiedCase{
+            "over_beyond_the_right_side", 0, 2, 100.3, {255, 255, 255, 255}, RasterBlend::Over, false}),
+    [](const ::testing::TestParamInfo<MagnifiedCase>& info) { return std::string(info.param.name); });
+
+struct AffineCase {
+    const char* name;
+    // Texels a pixel to the right (a, b) and down (-b, a) in the texture: turned, shrunk or mirrored.
+    double a, b;
+    double u0, v0;  // the texel coordinate at the target's top-left corner
+    Rgba8 tint;
+    RasterBlend blend;
+    bool textureRedLow;
+};
+
+void PrintTo(const AffineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SoftwareRasterizerAffineTest : public ::testing::TestWithParam<AffineCase> {};
+
+// A picture turned or shrunk over the whole target, drawn whole (its rows' pixels several at a time) and a
+// column of pixels at a time (each pixel on its own). The picture's sides are powers of two and its
+// texel coordinates steps of a quarter texel, so every sample is exact wherever its span starts: both
+// draws sample the same places and come out the same, bit for bit, pictures beyond the picture's edges
+// included.
+TEST_P(SoftwareRasterizerAffineTest, SpansDrawnWholeMatchThePixelsDrawnOneByOne) {
+    const AffineCase& c = GetParam();
+    Buffer texture(128, 64, c.textureRedLow);
+    for (int y = 0; y < texture.height; ++y)
+        for (int x = 0; x < texture.width; ++x) {
+            if ((x * 5 + y * 3) % 13 == 0 || (x >= 40 && x < 56))  // a clear band and clear texels
+                texture.Set(x, y, {255, 0, 255, 0});
+            else if ((x + y) % 3 == 0)
+                texture.Set(x, y, {x * 2, 255 - y * 3, 90, 255});
+            else
+                texture.Set(x, y, {230 - x, 30 + y * 3, (x * y) & 255, 1 + (x * 23 + y * 41) % 255});
+        }
+    RasterPixels texels = texture.View();
+    constexpr int kWidth = 48, kHeight = 32;
+    const auto corner = [&](float x, float y) {
+        const Rgba8& t = c.tint;
+        const double tx = c.u0 + c.a * x - c.b * y, ty = c.v0 + c.b * x + c.a * y;
+        return RasterVertex{x,
+                            y,
+                            static_cast<uint8_t>(t.r),
+                            static_cast<uint8_t>(t.g),
+                            static_cast<uint8_t>(t.b),
+                            static_cast<uint8_t>(t.a),
+                            static_cast<float>((tx + 0.5) / texture.width),
+                            static_cast<float>((ty + 0.5) / texture.height)};
+    };
+    const RasterVertex topLeft = corner(0, 0), topRight = corner(kWidth, 0), bottomLeft = corner(0, kHeight),
+                       bottomRight = corner(kWidth, kHeight);
+    const std::vector<RasterVertex> tris{topLeft, topRight, bottomLeft, topRight, bottomRight, bottomLeft};
+    const Buffer before = Background(kWidth, kHeight, false);
+    Buffer whole = before, oneByOne = before;
+    SoftwareRasterizer::DrawTriangles(whole.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                      {0, 0, kWidth, kHeight});
+    for (int x = 0; x < kWidth; ++x)
+        SoftwareRasterizer::DrawTriangles(oneByOne.View(), &texels, tris, c.blend, RasterFilter::Bilinear,
+                                          {x, 0, x + 1, kHeight});
+    int changed = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) {
+        ASSERT_EQ(whole.pixels[i], oneByOne.pixels[i])
+            << c.name << ": pixel (" << i % kWidth << ", " << i / kWidth << ")";
+        changed += whole.pixels[i] != before.pixels[i];
+    }
+    EXPECT_GT(changed, kWidth * kHeight / 2) << c.name << ": the picture should cover most of the target";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoftwareRasterizerAffineTest,
+    ::testing::Values(
+        AffineCase{"turned_over", 0.75, 0.5, 18, 4, {255, 255, 255, 255}, RasterBlend::Over, true},
+        AffineCase{
+            "turned_over_same_order", 0.75, 0.5, 18, 4, {255, 255, 255, 255}, RasterBlend::Over, false},
+        AffineCase{"turned_back_added_tinted",
+                   0.75,
+                   -0.625,
+                   3.25,
+                   33.5,
+                   {120, 255, 200, 140},
+                   RasterBlend::Add,
+                   true},
+        AffineCase{"shrunk_turned_over_tinted_and_faded",
+                   1.25,
+                   0.5,
+                   20.75,
+                   2,
+                   {240, 180, 90, 170},
+                   RasterBlend::Over,
+                   false},
+        AffineCase{
+            "nearly_a_quarter_turn", 0.125, 0.875, 35.5, 1.25, {255, 255, 255, 255}, RasterBlend::Over, true},
+        AffineCase{"mirrored", -0.75, 0.5, 60.25, 3, {255, 255, 255, 255}, RasterBlend::Over, true},
+        // Upright and shrunk too far for its columns to be mixed down once.
+        AffineCase{"upright_shrunk", 2.5, 0, 3.5, 7.75, {255, 255, 255, 255}, RasterBlend::Over, true},
+        AffineCase{"upright_shrunk_added", 2.5, 0, 3.5, 7.75, {255, 255, 255, 255}, RasterBlend::Add, false},
+        // Reaching past the picture's sides: the pixels there clamp.
+        AffineCase{"turned_past_the_edges", 1.5, 1, -10, -20, {255, 255, 255, 255}, RasterBlend::Over, true}),
+    [](const ::testing::TestParamInfo<AffineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvx
