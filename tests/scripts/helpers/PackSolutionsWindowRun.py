@@ -18,7 +18,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped, strip_tap_frame, strip_to_pack
+from XvfbDisplay import PLAY, fail, private_folder, start_display, stop_display, stepped, strip_tap_frame, strip_to_pack
 
 corvx, content, work, pack = sys.argv[1:5]
 pack = int(pack)
@@ -63,7 +63,8 @@ def opening(index):
     """The scripted input from the start to the tap on the pack's first level; answers it and that tap's frame."""
     if index == 0:
         # Play, the four-second intro movie, pack 1 in the middle of the strip, its grid.
-        return ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "1100:0.5,0.5", "--sdl-tap", "1300:0.362,0.290"], 1300
+        return ["--sdl-tap", f"{PLAY}:0.5,0.67", "--sdl-tap", f"{PLAY + 400}:0.5,0.5",
+                "--sdl-tap", f"{PLAY + 600}:0.362,0.290"], PLAY + 600
     grid = strip_tap_frame(index) + 150
     first = "0.362,0.403" if packs[index]["levelCount"] <= 6 else "0.362,0.300"
     return strip_to_pack(index) + ["--sdl-tap", f"{grid}:{first}"], grid

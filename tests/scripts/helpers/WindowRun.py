@@ -78,7 +78,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped, strip_to_pack
+from XvfbDisplay import PLAY, fail, private_folder, start_display, stop_display, stepped, strip_to_pack
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
@@ -264,8 +264,8 @@ FEET = lambda r, g, b: r > 170 and 70 < g < 130 and b < 90 and r - g > 80  # the
 
 # The first screenshots of every run that goes from the main menu to the pack strip.
 MENU_TO_STRIP_STEPS = [
-    (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-    (1250, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
+    (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+    (PLAY + 150, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
 ]
 
 
@@ -519,22 +519,22 @@ try:
         # Frames, not seconds: the taps wait for their frames, and each step leaves the screen before it
         # several seconds to settle on a loaded machine. Positions are fractions of the 1280x720 window.
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (890, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
-            (1090, "3-levels.png", [((490, 230), (236, 196, 132))]),  # level 1's open button
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 190, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
+            (PLAY + 390, "3-levels.png", [((490, 230), (236, 196, 132))]),  # level 1's open button
             # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
-            (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
-            (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
+            (PLAY + 940, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
+            (PLAY + 975, "5-cut.png", [("monster", (619, 580, 659, 620))]),
             # The middle star, the purple ribbon beside the level's title and the white title on it.
-            (2050, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180)),
+            (PLAY + 1350, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180)),
                                      ("title", (560, 280, 720, 310))]),
         ]
-        play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
-                           "--sdl-tap", "800:0.5,0.04",          # ends the intro movie of the first Play (240 frames long)
-                           "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
-                           "--sdl-tap", "1100:0.362,0.306",      # level 1, the grid's first button
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",            # Play
+                           "--sdl-tap", f"{PLAY + 100}:0.5,0.04",      # ends the first Play's intro movie (240 frames)
+                           "--sdl-tap", f"{PLAY + 200}:0.5,0.5",       # pack 1, the middle box
+                           "--sdl-tap", f"{PLAY + 400}:0.362,0.306",   # level 1, the grid's first button
                            # Across the rope between its anchor and the candy, level (444,80) to (408,80).
-                           "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"])
+                           "--sdl-swipe", f"{PLAY + 950}:0.52,0.1667,0.478,0.1667"])
         # The win was stored: level 1 of pack 1 with three stars, level 2 open. The score is at least the stars'
         # 3000; its time bonus follows the wall clock of the window run, so a loaded machine may leave none.
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
@@ -552,27 +552,27 @@ try:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
         where = level_objects(os.path.join(content, "maps", "3_1.xml"))
         (gx, gy), (_, cy), (mx, my), (sx, sy) = where["grab"], where["candy"], where["monster"], where["stars"][0]
-        # Frames, not seconds, as in the journey; the menu appears later here on a loaded machine, so the
-        # first tap waits longer.
+        # Frames, not seconds, as in the journey; with a score on the first level Play goes straight to the
+        # strip.
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1400, "3-pack3.png", [((520, 500), (150, 110, 200))]),  # pack 3's purple box in the middle
+            (PLAY + 300, "3-pack3.png", [((520, 500), (150, 110, 200))]),  # pack 3's purple box in the middle
             # Level 1's button, on pack 3's purple board (between the wall's pale windows, lit or not by a ray).
-            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((1000, 580), (158, 122, 204))]),
+            (PLAY + 450, "4-levels.png", [((490, 300), (236, 196, 132)), ((1000, 580), (158, 122, 204))]),
             # The rope hangs from its anchor to the candy under the monster; the bubble waits below the stars.
-            (2100, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
+            (PLAY + 1000, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10)),
                                    ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
-            (2800, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 1700, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         # Across the rope between its anchor and the candy: level (400,180) to (452,180).
         cut = f"{400 * 3 / 2560:.4f},{180 * 3 / 1440:.4f},{452 * 3 / 2560:.4f},{180 * 3 / 1440:.4f}"
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along to pack 3
-                           "--sdl-tap", "1410:0.5,0.5",              # pack 3, now the middle box
-                           "--sdl-tap", "1560:0.362,0.403",          # level 1, the grid's first button
-                           "--sdl-swipe", "2110:" + cut],
-                   [(2200, "5b-in-bubble.png")])  # kept to look at: the candy in its bubble
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",                   # Play
+                           "--sdl-swipe", f"{PLAY + 160}:0.75,0.5,0.25,0.5",  # the strip along to pack 3
+                           "--sdl-tap", f"{PLAY + 310}:0.5,0.5",              # pack 3, now the middle box
+                           "--sdl-tap", f"{PLAY + 460}:0.362,0.403",          # level 1, the grid's first button
+                           "--sdl-swipe", f"{PLAY + 1010}:" + cut],
+                   [(PLAY + 1100, "5b-in-bubble.png")])  # kept to look at: the candy in its bubble
         # Won with three stars, level 2 of pack 3 open, and the earlier progress kept as it was.
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_2_0") != 3 or slot.get("UNLOCKED_2_1") is not True or slot.get("SCORE_2_0", 0) < 3000:
@@ -689,17 +689,17 @@ try:
         slot = lambda i: f"{(843.5 + (i % 4) * 291) / 2560:.4f},{(391.5 + (i // 4) * 413) / 1440:.4f}"
         purple_heart, pirate = 4, 2  # candy slot 4; monster slot 2, the second skin of the manifest
         steps = [  # frame, what happens, the screenshot a frame later
-            (700, "0.1,0.5", None), (900, "0.555,0.428", "1-candies.png"),  # the candy on the logo
-            (950, tab(1), "2-ropes.png"), (1000, tab(3), "3-traces.png"), (1050, tab(0), None),
-            (1100, slot(purple_heart), "4-candy-chosen.png"), (1150, tab(2), "5-monsters.png"),
-            (1200, slot(pirate), "6-monster-chosen.png")]
-        args = ["--renderer", "software", "--sdl-frames", "1260"]
+            (PLAY, "0.1,0.5", None), (PLAY + 200, "0.555,0.428", "1-candies.png"),  # the candy on the logo
+            (PLAY + 250, tab(1), "2-ropes.png"), (PLAY + 300, tab(3), "3-traces.png"), (PLAY + 350, tab(0), None),
+            (PLAY + 400, slot(purple_heart), "4-candy-chosen.png"), (PLAY + 450, tab(2), "5-monsters.png"),
+            (PLAY + 500, slot(pirate), "6-monster-chosen.png")]
+        args = ["--renderer", "software", "--sdl-frames", str(PLAY + 560)]
         for frame, where, shot in steps:
             args += ["--sdl-tap", f"{frame}:{where}"]
             if shot:
                 args += ["--sdl-shot", f"{frame + 40}:{os.path.join(work, shot)}"]
         code, out, err = run(args, timeout=600)
-        if code != 0 or out != "[sdl] presented 1260 frames; active controller = menu\n":
+        if code != 0 or out != f"[sdl] presented {PLAY + 560} frames; active controller = menu\n":
             fail(f"menu run: exit {code}, standard output '{out}'\n{err}")
         prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
         if prefs.get("PREFS_SELECTED_CANDY") != purple_heart or prefs.get("PREFS_SELECTED_MIMBO") != pirate:
@@ -788,18 +788,18 @@ try:
         before, after = "5-level.png", "6-shot.png"
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1400, "3-levels.png", []),
+            (PLAY + 300, "3-levels.png", []),
             # No rope yet between the gun and the candy; after the tap one runs down from the gun.
-            (1990, before, []),
-            (2100, after, [("rope", ((gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale))]),
-            (2900, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 890, before, []),
+            (PLAY + 1000, after, [("rope", ((gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale))]),
+            (PLAY + 1800, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",        # Play
-                           "--sdl-tap", "1260:0.5,0.5",         # pack 1, the middle box
-                           "--sdl-tap", "1410:0.430,0.708",     # level 7, the first of the third row's two
-                           "--sdl-tap", "2000:" + frac(gx, gy),  # the gun
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",        # Play
+                           "--sdl-tap", f"{PLAY + 160}:0.5,0.5",         # pack 1, the middle box
+                           "--sdl-tap", f"{PLAY + 310}:0.430,0.708",     # level 7, the first of the third row's two
+                           "--sdl-tap", f"{PLAY + 900}:" + frac(gx, gy),  # the gun
                            # Across the first rope under its anchor, once the candy hangs still.
-                           "--sdl-swipe", "2300:" + frac(rx - 20, ry + 30) + "," + frac(rx + 20, ry + 30)])
+                           "--sdl-swipe", f"{PLAY + 1200}:" + frac(rx - 20, ry + 30) + "," + frac(rx + 20, ry + 30)])
         # The shot rope runs down to the left from the gun toward the candy.
         if box_holds(probe(os.path.join(work, before)), "rope",
                      (gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale):
@@ -826,22 +826,22 @@ try:
         scale = 3 * SIZE[0] / 2560
         at = lambda x, y, r: (x * scale - r, y * scale - r, x * scale + r, y * scale + r)
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1400, "2-pack2.png", []),
-            (1550, "3-levels.png", []),
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 300, "2-pack2.png", []),
+            (PLAY + 450, "3-levels.png", []),
             # Each half hangs below its anchor; later the merged candy hangs at the middle.
-            (2090, "4-halves.png", [("candy", at(292, 205, 24)), ("candy", at(558, 205, 24))]),
-            (2500, "5-merged.png", [("candy", at(425, 255, 24))]),
-            (3200, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 990, "4-halves.png", [("candy", at(292, 205, 24)), ("candy", at(558, 205, 24))]),
+            (PLAY + 1400, "5-merged.png", [("candy", at(425, 255, 24))]),
+            (PLAY + 2100, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",               # Play
-                           "--sdl-swipe", "1260:0.625,0.5,0.375,0.5",  # the strip along one box, to pack 2
-                           "--sdl-tap", "1410:0.5,0.5",                # pack 2, now the middle box
-                           "--sdl-tap", "1560:0.43,0.708",             # level 7, first of the third row
-                           "--sdl-swipe", "2100:" + frac(278, 90) + "," + frac(302, 90),  # the left half's outer rope
-                           "--sdl-swipe", "2110:" + frac(548, 90) + "," + frac(572, 90),  # the right half's
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",               # Play
+                           "--sdl-swipe", f"{PLAY + 160}:0.625,0.5,0.375,0.5",  # the strip along one box, to pack 2
+                           "--sdl-tap", f"{PLAY + 310}:0.5,0.5",                # pack 2, now the middle box
+                           "--sdl-tap", f"{PLAY + 460}:0.43,0.708",             # level 7, first of the third row
+                           "--sdl-swipe", f"{PLAY + 1000}:" + frac(278, 90) + "," + frac(302, 90),  # the left half's outer rope
+                           "--sdl-swipe", f"{PLAY + 1010}:" + frac(548, 90) + "," + frac(572, 90),  # the right half's
                            # Across both ropes of the merged candy, once it hangs still.
-                           "--sdl-swipe", "2600:" + frac(370, 150) + "," + frac(480, 150)])
+                           "--sdl-swipe", f"{PLAY + 1500}:" + frac(370, 150) + "," + frac(480, 150)])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_1_6") != 3:
             fail(f"the win of pack 2's split-candy level was not stored as three stars: {slot}")
@@ -864,25 +864,25 @@ try:
         where = level_objects(os.path.join(content, "maps", "7_1.xml"))
         (gx, gy), (_, cy), (mx, my) = where["grab"], where["candy"], where["monster"]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1680, "2-pack7.png", [((520, 500), (250, 210, 120))]),  # pack 7's yellow box in the middle
-            (1830, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's button
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 580, "2-pack7.png", [((520, 500), (250, 210, 120))]),  # pack 7's yellow box in the middle
+            (PLAY + 730, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's button
             # The rope hangs from its anchor to the candy; the monster waits under the exit hat.
-            (2390, "4-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
+            (PLAY + 1290, "4-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
                                    ("rope", (gx - 6, gy + 10, gx + 6, cy - 10))]),
-            (3100, "5-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 2000, "5-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         # Across the rope between its anchor and the candy: from 20 level units left of the anchor to 22 right.
         lx = gx / (3 * SIZE[0] / 2560)
         cut = f"{(lx - 20) * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{(lx + 22) * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
-                           "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1540:0.75,0.5,0.25,0.5",  # pack 7 in the middle
-                           "--sdl-tap", "1690:0.5,0.5",              # pack 7
-                           "--sdl-tap", "1840:0.362,0.403",          # level 1, the grid's first button
-                           "--sdl-swipe", "2400:" + cut],
-                   [(2470, "4b-through-hats.png")])  # kept to look at: the candy out of the second hat
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",             # Play
+                           "--sdl-swipe", f"{PLAY + 160}:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
+                           "--sdl-swipe", f"{PLAY + 300}:0.75,0.5,0.25,0.5",
+                           "--sdl-swipe", f"{PLAY + 440}:0.75,0.5,0.25,0.5",  # pack 7 in the middle
+                           "--sdl-tap", f"{PLAY + 590}:0.5,0.5",              # pack 7
+                           "--sdl-tap", f"{PLAY + 740}:0.362,0.403",          # level 1, the grid's first button
+                           "--sdl-swipe", f"{PLAY + 1300}:" + cut],
+                   [(PLAY + 1370, "4b-through-hats.png")])  # kept to look at: the candy out of the second hat
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_6_0") != 3 or slot.get("UNLOCKED_6_1") is not True or slot.get("SCORE_6_0", 0) < 3000:
             fail(f"the win was not stored as three stars with level 2 of pack 7 open: {slot}")
@@ -894,26 +894,26 @@ try:
         where = level_objects(os.path.join(content, "maps", "6_1.xml"))
         (mx, my), (sx, sy) = where["monster"], where["stars"][0]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", []),
-            (1700, "3-pack6.png", []),
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 150, "2-packs.png", []),
+            (PLAY + 600, "3-pack6.png", []),
             # Pack 6's seven levels take three rows: level 1's open button is the first of the top row.
-            (1850, "4-levels.png", [((490, 215), (236, 196, 132))]),
-            (2400, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30)),
+            (PLAY + 750, "4-levels.png", [((490, 215), (236, 196, 132))]),
+            (PLAY + 1300, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30)),
                                    ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
-            (3300, "6-results.png", []),
+            (PLAY + 2200, "6-results.png", []),
         ]
         # Across the rope between its anchor and the candy: level (135,100) to (165,100).
         cut = f"{135 * 3 / 2560:.4f},{100 * 3 / 1440:.4f},{165 * 3 / 2560:.4f},{100 * 3 / 1440:.4f}"
-        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
+        inputs = ["--sdl-tap", f"{PLAY}:0.5,0.67"]  # Play
         # The strip along five boxes: two swipes of two boxes and one of one (swipes, unlike arrow taps in quick
         # succession, do not depend on how far the previous glide got on a loaded machine).
-        inputs += ["--sdl-swipe", "1260:0.75,0.5,0.25,0.5", "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
-                   "--sdl-swipe", "1460:0.625,0.5,0.375,0.5"]
-        inputs += ["--sdl-tap", "1710:0.5,0.5",      # pack 6, now the middle box
-                   "--sdl-tap", "1860:0.362,0.300",  # level 1, the first button of the grid's top row
-                   "--sdl-swipe", "2410:" + cut]
-        play_steps(steps, inputs, [(2460, "5b-flying.png")])  # kept to look at: the rocket flying the candy
+        inputs += ["--sdl-swipe", f"{PLAY + 160}:0.75,0.5,0.25,0.5", "--sdl-swipe", f"{PLAY + 260}:0.75,0.5,0.25,0.5",
+                   "--sdl-swipe", f"{PLAY + 360}:0.625,0.5,0.375,0.5"]
+        inputs += ["--sdl-tap", f"{PLAY + 610}:0.5,0.5",      # pack 6, now the middle box
+                   "--sdl-tap", f"{PLAY + 760}:0.362,0.300",  # level 1, the first button of the grid's top row
+                   "--sdl-swipe", f"{PLAY + 1310}:" + cut]
+        play_steps(steps, inputs, [(PLAY + 1360, "5b-flying.png")])  # kept to look at: the rocket flying the candy
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_5_0") != 3 or slot.get("UNLOCKED_5_1") is not True:
             fail(f"the win was not stored as three stars with level 2 of pack 6 open: {slot}")
@@ -932,16 +932,16 @@ try:
         with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
         # Level 2 of pack 4: the belt at level y 320 carries its star from x 200 into the candy's drop at 426.
-        play_steps([(3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))])],
-                   ["--sdl-tap", "1100:0.5,0.67",              # Play
-                    "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",   # the strip along to pack 3
-                    "--sdl-swipe", "1400:0.75,0.5,0.5,0.5",    # one more, to pack 4
-                    "--sdl-tap", "1560:0.5,0.5",               # pack 4, now the middle box
-                    "--sdl-tap", "1720:0.498,0.403",            # level 2, the second of the grid's top row
-                    "--sdl-swipe", "2300:" + frac(150, 320) + "," + frac(376, 320),  # drags the belt
-                    "--sdl-swipe", "2400:" + frac(400, 100) + "," + frac(452, 100)],  # cuts the rope
-                   [(1250, "2-packs.png"), (1550, "3-pack4.png"), (1700, "4-levels.png"), (2290, "5-level.png"),
-                    (2390, "5b-dragged.png")])
+        play_steps([(PLAY + 1900, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))])],
+                   ["--sdl-tap", f"{PLAY}:0.5,0.67",              # Play
+                    "--sdl-swipe", f"{PLAY + 160}:0.75,0.5,0.25,0.5",   # the strip along to pack 3
+                    "--sdl-swipe", f"{PLAY + 300}:0.75,0.5,0.5,0.5",    # one more, to pack 4
+                    "--sdl-tap", f"{PLAY + 460}:0.5,0.5",               # pack 4, now the middle box
+                    "--sdl-tap", f"{PLAY + 620}:0.498,0.403",            # level 2, the second of the grid's top row
+                    "--sdl-swipe", f"{PLAY + 1200}:" + frac(150, 320) + "," + frac(376, 320),  # drags the belt
+                    "--sdl-swipe", f"{PLAY + 1300}:" + frac(400, 100) + "," + frac(452, 100)],  # cuts the rope
+                   [(PLAY + 150, "2-packs.png"), (PLAY + 450, "3-pack4.png"), (PLAY + 600, "4-levels.png"), (PLAY + 1190, "5-level.png"),
+                    (PLAY + 1290, "5b-dragged.png")])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_3_1") != 3 or slot.get("UNLOCKED_3_2") is not True:
             fail(f"the win was not stored as three stars with level 3 of pack 4 open: {slot}")
@@ -955,17 +955,17 @@ try:
         scale = 3 * SIZE[0] / 2560
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1700, "3-pack8.png", []),
-            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
+            (PLAY + 600, "3-pack8.png", []),
+            (PLAY + 750, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
             # The candy hangs still under its anchor on its stretched rope, right of the pump.
-            (2300, "5-level.png", [("candy", (300 * scale - 24, 235 * scale - 24, 300 * scale + 24, 235 * scale + 24))]),
-            (3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 1200, "5-level.png", [("candy", (300 * scale - 24, 235 * scale - 24, 300 * scale + 24, 235 * scale + 24))]),
+            (PLAY + 1900, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
         pump = objects_layer(os.path.join(content, "maps", "8_1.xml")).find("pump")
         pump = frac(float(pump.get("x")), float(pump.get("y")))
-        inputs = strip_to_pack(7)  # pack 8 tapped on frame 1710
-        play_steps(steps, inputs + ["--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
-                                    "--sdl-tap", "2310:" + pump])
+        inputs = strip_to_pack(7)  # pack 8 tapped on frame PLAY + 610
+        play_steps(steps, inputs + ["--sdl-tap", f"{PLAY + 760}:0.362,0.403",  # level 1, the grid's first button
+                                    "--sdl-tap", f"{PLAY + 1210}:" + pump])
         expect_first_level_won(7, earlier)
     elif mode == "pack12":
         # Two stars on every level of packs 1 to 11 as the game stores them, and pack 12 opened by them when
@@ -976,16 +976,16 @@ try:
         (mx, my) = where["monster"]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1900, "3-pack12.png", []),
-            (2050, "4-levels.png", []),
-            (2490, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
-            (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 800, "3-pack12.png", []),
+            (PLAY + 950, "4-levels.png", []),
+            (PLAY + 1390, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
+            (PLAY + 2200, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = strip_to_pack(11)  # pack 12 tapped on frame 1910
-        inputs += ["--sdl-tap", "2060:0.362,0.306",  # level 1, the first button of the eight-level grid
-                   "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
-                   "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
-        play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
+        inputs = strip_to_pack(11)  # pack 12 tapped on frame PLAY + 810
+        inputs += ["--sdl-tap", f"{PLAY + 960}:0.362,0.306",  # level 1, the first button of the eight-level grid
+                   "--sdl-tap", f"{PLAY + 1400}:" + frac(470, 230),  # the spikes' button
+                   "--sdl-swipe", f"{PLAY + 1520}:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
+        play_steps(steps, inputs, [(PLAY + 1460, "5b-turned.png")])  # kept to look at: the spikes turned
         expect_first_level_won(11, earlier)
     elif mode == "pack5":
         earlier = store_progress_opening(4)
@@ -993,24 +993,24 @@ try:
         (cx, cy), (mx, my) = where["candy"], where["monster"]
         scale = 3 * SIZE[0] / 2560
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1850, "4-levels.png", []),
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 750, "4-levels.png", []),
             # The candy hangs between its two anchors on stretched ropes, the monster waits at the top.
-            (2300, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 110)),
+            (PLAY + 1200, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 110)),
                                    ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
             # Gravity turned: the candy rests above its anchors' line (level y 300).
-            (2490, "6-turned.png", [("candy", (cx - 24, 140 * scale, cx + 24, 290 * scale))]),
-            (3200, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 1390, "6-turned.png", [("candy", (cx - 24, 140 * scale, cx + 24, 290 * scale))]),
+            (PLAY + 2100, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
-                           "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",  # pack 5 in the middle
-                           "--sdl-tap", "1710:0.5,0.5",              # pack 5
-                           "--sdl-tap", "1860:0.362,0.403",          # level 1, the first of the grid's top row
-                           "--sdl-tap", "2310:" + frac(160, 375),    # the gravity switch
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",             # Play
+                           "--sdl-swipe", f"{PLAY + 160}:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
+                           "--sdl-swipe", f"{PLAY + 300}:0.75,0.5,0.25,0.5",  # pack 5 in the middle
+                           "--sdl-tap", f"{PLAY + 610}:0.5,0.5",              # pack 5
+                           "--sdl-tap", f"{PLAY + 760}:0.362,0.403",          # level 1, the first of the grid's top row
+                           "--sdl-tap", f"{PLAY + 1210}:" + frac(160, 375),    # the gravity switch
                            # across both ropes between their anchors and the lifted candy
-                           "--sdl-swipe", "2500:" + frac(310, 265) + "," + frac(545, 265)],
-                   [(1250, "2-packs.png"), (1700, "3-pack5.png")])
+                           "--sdl-swipe", f"{PLAY + 1400}:" + frac(310, 265) + "," + frac(545, 265)],
+                   [(PLAY + 150, "2-packs.png"), (PLAY + 600, "3-pack5.png")])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_4_0") != 3 or slot.get("UNLOCKED_4_1") is not True:
             fail(f"the win was not stored as three stars with level 2 of pack 5 open: {slot}")
@@ -1029,22 +1029,22 @@ try:
         (cx, cy) = where["candy"]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1750, "3-pack9.png", []),
-            (1900, "4-levels.png", []),
+            (PLAY + 650, "3-pack9.png", []),
+            (PLAY + 800, "4-levels.png", []),
             # The candy hangs between its two ropes, lower and to the right of its place in the file: the
             # ropes stretch.
-            (2300, "5-level.png", [("candy", (cx, cy + 20, cx + 50, cy + 80))]),
-            (3100, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 1200, "5-level.png", [("candy", (cx, cy + 20, cx + 50, cy + 80))]),
+            (PLAY + 2000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = strip_to_pack(8)  # pack 9 tapped on frame 1710
-        inputs += ["--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
+        inputs = strip_to_pack(8)  # pack 9 tapped on frame PLAY + 610
+        inputs += ["--sdl-tap", f"{PLAY + 810}:0.634,0.403",  # level 3, the third button of the grid's first row
                    # The side rope, cut down its length: the candy swings out under its first rope.
-                   "--sdl-swipe", "2302:" + frac(105, 170) + "," + frac(105, 280),
+                   "--sdl-swipe", f"{PLAY + 1202}:" + frac(105, 170) + "," + frac(105, 280),
                    # The ghost, with the candy out at the right of its swing: its anchor ties a rope short
                    # enough for the stars.
-                   "--sdl-tap", "2422:" + frac(430, 60),
-                   "--sdl-swipe", "2434:" + frac(200, 140) + "," + frac(300, 140)]  # the first rope
-        play_steps(steps, inputs, [(2430, "5b-ghost-anchor.png")])
+                   "--sdl-tap", f"{PLAY + 1322}:" + frac(430, 60),
+                   "--sdl-swipe", f"{PLAY + 1334}:" + frac(200, 140) + "," + frac(300, 140)]  # the first rope
+        play_steps(steps, inputs, [(PLAY + 1330, "5b-ghost-anchor.png")])
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_8_2") != 3 or slot.get("UNLOCKED_8_3") is not True:
             fail(f"the win was not stored as three stars with level 4 of pack 9 open: {slot}")
@@ -1060,15 +1060,15 @@ try:
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
             # The candy hangs under its anchor (a little lower on its stretched rope), the monster waits.
-            (2400, "5-level.png", [("candy", (cx - 24, cy - 24, cx + 24, cy + 40)),
+            (PLAY + 1300, "5-level.png", [("candy", (cx - 24, cy - 24, cx + 24, cy + 40)),
                                    ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
-            (3300, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 2200, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = strip_to_pack(9)  # pack 10 tapped on frame 1810
-        inputs += ["--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
-                   "--sdl-swipe", "2410:" + frac(180, 60) + "," + frac(222, 60)]  # the rope
+        inputs = strip_to_pack(9)  # pack 10 tapped on frame PLAY + 710
+        inputs += ["--sdl-tap", f"{PLAY + 860}:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-swipe", f"{PLAY + 1310}:" + frac(180, 60) + "," + frac(222, 60)]  # the rope
         # Kept to look at: the strip on pack 10, its grid, and the candy riding the ants.
-        play_steps(steps, inputs, [(1800, "3-pack10.png"), (1950, "4-levels.png"), (2650, "6-carried.png")])
+        play_steps(steps, inputs, [(PLAY + 700, "3-pack10.png"), (PLAY + 850, "4-levels.png"), (PLAY + 1550, "6-carried.png")])
         expect_first_level_won(9, earlier)
     elif mode == "pack11":
         # Two stars on every level of packs 1 to 10 as the game stores them, and pack 11 opened by them when
@@ -1083,22 +1083,22 @@ try:
         scale = 3 * SIZE[0] / 2560
         steps = [  # (frame of the screenshot, its name, what the frame must show)
             *MENU_TO_STRIP_STEPS,
-            (1800, "3-pack11.png", []),
-            (1950, "4-levels.png", []),
+            (PLAY + 700, "3-pack11.png", []),
+            (PLAY + 850, "4-levels.png", []),
             # Caught: the candy lies in the claw at the arm's end, right of the joint.
-            (2560, "5-caught.png", [("candy", ((hx + reach) * scale - 40, hy * scale - 40,
+            (PLAY + 1460, "5-caught.png", [("candy", ((hx + reach) * scale - 40, hy * scale - 40,
                                                (hx + reach) * scale + 40, hy * scale + 40))]),
             # Turned: the arm points down and the candy hangs over the monster.
-            (2760, "6-turned.png", [("candy", (hx * scale - 40, (hy + reach) * scale - 40,
+            (PLAY + 1660, "6-turned.png", [("candy", (hx * scale - 40, (hy + reach) * scale - 40,
                                                hx * scale + 40, (hy + reach) * scale + 40))]),
-            (3500, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY + 2400, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
         ]
-        inputs = strip_to_pack(10)  # pack 11 tapped on frame 1810
-        inputs += ["--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
-                   "--sdl-swipe", "2400:" + frac(410, 60) + "," + frac(442, 60),  # the rope
-                   "--sdl-tap", "2600:" + frac(hx, hy),  # the joint's button
-                   "--sdl-tap", "2800:" + frac(hx, hy + reach)]  # the claw
-        play_steps(steps, inputs, [(2450, "5a-falling.png")])
+        inputs = strip_to_pack(10)  # pack 11 tapped on frame PLAY + 710
+        inputs += ["--sdl-tap", f"{PLAY + 860}:0.362,0.403",  # level 1, the grid's first button
+                   "--sdl-swipe", f"{PLAY + 1300}:" + frac(410, 60) + "," + frac(442, 60),  # the rope
+                   "--sdl-tap", f"{PLAY + 1500}:" + frac(hx, hy),  # the joint's button
+                   "--sdl-tap", f"{PLAY + 1700}:" + frac(hx, hy + reach)]  # the claw
+        play_steps(steps, inputs, [(PLAY + 1350, "5a-falling.png")])
         expect_first_level_won(10, earlier)
     elif mode == "water":
         # A 1600x600 window shows more than the level's width: the view runs from -640 to 3200 design

@@ -174,16 +174,23 @@ def private_folder(corvx, content, work, left_out=()):
     return binary, saves
 
 
+# The frame of the tap on the main menu's Play in a stepped run. The run loads each batch of pictures
+# within one tick, so the menu comes at the same frame on any machine: its Play button shows and takes a
+# tap from frame 250 (the splash and the loading screen before it), sanitized or not, alone or beside busy
+# loops. Play waits 150 frames more, room for a longer splash.
+PLAY = 400
+
+
 def strip_tap_frame(index):
     """The frame of the tap on pack INDEX (counted from 0) in strip_to_pack's input."""
-    return 1260 + 100 * (index // 2 + index % 2) + 50
+    return PLAY + 160 + 100 * (index // 2 + index % 2) + 50
 
 
 def strip_to_pack(index):
-    """The scripted input from the main menu to pack INDEX (counted from 0): Play, the pack strip swiped along
-    two boxes a swipe from frame 1260 (one box more for an odd count) and, 150 frames after the last swipe, a
-    tap on the pack, now the middle box (on strip_tap_frame)."""
-    inputs, frame = ["--sdl-tap", "1100:0.5,0.67"], 1260
+    """The scripted input from the main menu to pack INDEX (counted from 0): Play (on PLAY), the pack strip
+    swiped along two boxes a swipe from 160 frames after Play (one box more for an odd count) and, 150 frames
+    after the last swipe, a tap on the pack, now the middle box (on strip_tap_frame)."""
+    inputs, frame = ["--sdl-tap", f"{PLAY}:0.5,0.67"], PLAY + 160
     for _ in range(index // 2):
         inputs += ["--sdl-swipe", f"{frame}:0.75,0.5,0.25,0.5"]
         frame += 100
