@@ -1,5 +1,6 @@
 """What the window runs share: a private folder to run from, a private Xvfb display, the stepped clock of a
-scripted run, the way from the main menu to a pack on the strip and the way a check fails."""
+scripted run, the way from the main menu to a pack on the strip, the colours a screenshot is looked at for
+and the way a check fails."""
 import os
 import random
 import shutil
@@ -197,3 +198,25 @@ def strip_to_pack(index):
     if index % 2:
         inputs += ["--sdl-swipe", f"{frame}:0.625,0.5,0.375,0.5"]
     return inputs + ["--sdl-tap", f"{strip_tap_frame(index)}:0.5,0.5"]
+
+
+def probe(path):
+    """The picture at PATH, as RGBA."""
+    from PIL import Image
+    return Image.open(path).convert("RGBA")
+
+
+# Colour classes of the level's objects against the kitchen's beige wall and blue window.
+COLOURS = {
+    "rope": lambda r, g, b: r < 170 and g < 120 and b < 90,
+    "candy": lambda r, g, b: r > 200 and g < 140 and b > 120,
+    "star": lambda r, g, b: r > 235 and 170 < g < 235 and b < 120,
+    "monster": lambda r, g, b: r > 220 and 90 < g < 150 and b < 90,
+    "title": lambda r, g, b: r > 235 and g > 235 and b > 235,
+}
+
+
+def box_holds(image, kind, x0, y0, x1, y1):
+    """Whether any pixel of the box (window pixels, ends included) is of the colour class KIND."""
+    test = COLOURS[kind]
+    return any(test(*image.getpixel((x, y))[:3]) for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
