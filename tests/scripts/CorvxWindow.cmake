@@ -18,8 +18,8 @@
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
-foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm level journey gridlevel nopacks mutepeer broken
-             drivers skins trace clickcut water ants freeze rocket sameunderload)
+foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm level journey gridlevel nopacks mutepeer
+             broken drivers skins trace clickcut water ants freeze rocket sameunderload)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})

@@ -7,17 +7,17 @@ box, and three stars for every level read from the save file, each level open an
 kept as it was. PACK counts from 1.
 
 The player has two stars on every level of the packs before PACK. Packs 3 to 7 open by those stars when the
-strip shows them (the earliest levels get a third star while that is short of the price); the other packs
-were already opened when the player last saw the strip.
+strip shows them (the earliest levels get a third star while that is short of the price); packs 2 and 8 to
+12 were already opened when the player last saw the strip.
 
 The run is stepped (frame N is game time N/60 s) and small (960x540, the 16:9 shape the levels are laid out
 for), so that a level starts on a known frame: LEVEL_FROM_GRID frames after the tap on the grid and
 LEVEL_AFTER_NEXT frames after the tap on "Next"; a solution's tick T is played on that frame plus SETTLE plus T.
 Screenshots of the main menu, the strip, the grid, each level as it opens and each results box, and the
-stars of each level (stars.txt), stay in WORK, checked where a spot is known: Play on the menu, the chosen
-pack's box in the middle of the strip, an open button on the grid, the middle star and the ribbon on every
-results box. A level with a mechanism of its own is also shot at given ticks of its solution and checked for
-what it shows then (LEVEL_SPOTS).
+stars of each level (stars.txt), stay in WORK, checked where a spot is known: Play on the menu, pack 1's box
+in the middle of the strip as it opens, the chosen pack's box there before its tap, an open button on the
+grid, the middle star and the ribbon on every results box. A level with a mechanism of its own is also shot
+at given ticks of its solution and checked for what it shows then (level_spots).
 
 Usage: PackSolutionsWindowRun.py CORVX CONTENT WORK PACK [SOURCE]
 """
@@ -234,8 +234,13 @@ args = ["--renderer", "software", "--sdl-resize", f"1:{SIZE[0]}x{SIZE[1]}"] + ar
 start = grid + LEVEL_FROM_GRID
 # (frame, picture, [spots]): a spot is (fraction spot, colour) or (colour class, box in level units).
 shots = [(PLAY - 10, "main-menu.png", [PLAY_BUTTON]), (grid - 10, "grid.png", GRID_SPOTS.get(pack, []))]
+# The strip opens on pack 1 (after the intro movie, for a player of pack 1); the chosen pack is then in its
+# middle before the tap.
+middle = (0.4063, 0.6944)
+if pack > 1:
+    shots.append((PLAY + 150, "strip-opened.png", [(middle, PACK_BOX[1])]))
 strip = grid - 150 if pack > 1 else PLAY + 390
-shots.append((strip, "strip.png", [((0.4063, 0.6944), PACK_BOX[pack])] if pack in PACK_BOX else []))
+shots.append((strip, "strip.png", [(middle, PACK_BOX[pack])] if pack in PACK_BOX else []))
 for level in range(1, count + 1):
     name = f"{pack}_{level}"
     solution = json.load(open(os.path.join(solutions, f"{name}.json")))

@@ -219,4 +219,5 @@ COLOURS = {
 def box_holds(image, kind, x0, y0, x1, y1):
     """Whether any pixel of the box (window pixels, ends included) is of the colour class KIND."""
     test = COLOURS[kind]
-    return any(test(*image.getpixel((x, y))[:3]) for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
+    return any(test(*image.getpixel((x, y))[:3])
+               for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
