@@ -176,9 +176,9 @@ def private_folder(corvx, content, work, left_out=()):
 
 
 # The frame of the tap on the main menu's Play in a stepped run. The run loads each batch of pictures
-# within one tick, so the menu comes at the same frame on any machine: its Play button shows and takes a
-# tap from frame 250 (the splash and the loading screen before it), sanitized or not, alone or beside busy
-# loops. Play waits 150 frames more, room for a longer splash.
+# within one tick, so the menu comes on the same frame on any machine (the same pictures sanitized or not,
+# alone or beside busy loops): after the splash and the loading screen, its Play button takes a tap from
+# frame 250 and has faded in fully by 260. Play waits 140 frames more, room for a longer splash.
 PLAY = 400
 
 
