@@ -3,26 +3,23 @@
 # losses, the renderer crash marker, the automatic choice passing OpenGL on llvmpipe over and falling back to
 # it when the game's own drawing fails its check, a disc of size 0 drawn and turned, a normal end on
 # SIGTERM, a level drawn with its rope, candy, stars and monster, a played journey from the main menu to a
-# won level's results (screenshots of every step stay in test-scratch/window-journey), a player who opened
-# pack 3 winning its first level from the menu, a content folder without its pack files, a rich-presence
-# peer that never answers, broken content files, a level frame of each driver against a committed
-# reference, a candy and a monster skin chosen by taps in the skin selection and found in the next level,
-# the trail of a swipe shot mid-swipe, one click cutting a rope with click-to-cut chosen, and players
-# winning a level from the menu: pack 1's gun level (the gun shoots its rope on a tap), pack 2's split-
-# candy level (the halves merge), a level of packs 4, 6 and 7 (a belt dragged, a rocket flight, a hat
-# teleport), pack 5's first level (gravity turned) and pack 12's first level (the spikes turned by their
-# button), and pack 9's ghost level (a tap hangs a rope from the ghost); and what the level mechanisms
-# look like: the water reaching both edges of a 1600x600 window without seams, the ants walking head
-# first, the monster's feet showing through the freeze overlay and a flying rocket's trail behind it; and a
-# stepped level played the same tick by tick alone and beside busy loops.
+# won level's results (screenshots of every step stay in test-scratch/window-journey), a level other than
+# the first opened from the grid, a content folder without its pack files, a rich-presence peer that never
+# answers, broken content files, a level frame of each driver against a committed reference, a candy and a
+# monster skin chosen by taps in the skin selection and found in the next level, the trail of a swipe shot
+# mid-swipe, one click cutting a rope with click-to-cut chosen; and what the level mechanisms look like: the
+# water reaching both edges of a 1600x600 window without seams, the ants walking head first, the monster's
+# feet showing through the freeze overlay and a flying rocket's trail behind it; and a stepped level played
+# the same tick by tick alone and beside busy loops. The levels of every pack won from the menu, with what
+# their mechanisms show on the way (the gun's rope, the split candy merging, gravity turned, the hand's
+# claw...), are the pack solution runs' (CorvxPackSolutionsWindow.cmake).
 # As for the OpenGL probe, SDL_Quit unloads the GL driver, whose leftovers a sanitized build would report
 # as leaks of an unknown module; these runs check behaviour, the test shards check leaks.
 set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
-foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm level journey bubbles nopacks mutepeer broken drivers
-             skins trace clickcut gunlevel splitlevel pack4 pack6 pack7 pack8 pack12 pack5 pack10 pack11 pack9
-             water ants freeze rocket sameunderload)
+foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm level journey gridlevel nopacks mutepeer
+             broken drivers skins trace clickcut water ants freeze rocket sameunderload)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})
@@ -30,17 +27,7 @@ foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm l
                        PASS_REGULAR_EXPRESSION "^ok\n$")
 endforeach()
 # Two thousand frames of a loaded machine (or a sanitized build) take minutes.
-set_tests_properties(CorvxWindow.journey CorvxWindow.bubbles PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack7 PROPERTIES TIMEOUT 900)
+set_tests_properties(CorvxWindow.journey PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.drivers PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.skins PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack6 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack4 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack8 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack12 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack5 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.gunlevel CorvxWindow.splitlevel PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack10 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack11 PROPERTIES TIMEOUT 900)
-set_tests_properties(CorvxWindow.pack9 PROPERTIES TIMEOUT 900)
 set_tests_properties(CorvxWindow.sameunderload PROPERTIES TIMEOUT 900)

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
+from XvfbDisplay import PLAY, fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -66,16 +66,16 @@ SKY, GRASS = (118, 188, 236), (108, 170, 78)
 
 try:
     if mode == "wheel":
-        args = ["--renderer", "software", "--sdl-frames", "1300",
-                "--sdl-tap", "700:0.5,0.67",                     # Play
-                "--sdl-tap", "800:0.3,0.3",                      # a tap on the intro skips it
-                "--sdl-tap", "900:0.5,0.5",                      # pack 1
-                "--sdl-shot", "1090:" + os.path.join(work, "before.png"),
-                "--sdl-shot", "1095:" + os.path.join(work, "still.png"),
-                "--sdl-wheel", "1100:0.5,0.5,-3",                # three notches down over the grid
-                "--sdl-shot", "1250:" + os.path.join(work, "after.png")]
+        args = ["--renderer", "software", "--sdl-frames", str(PLAY + 600),
+                "--sdl-tap", f"{PLAY}:0.5,0.67",                 # Play
+                "--sdl-tap", f"{PLAY + 100}:0.3,0.3",            # a tap on the intro skips it
+                "--sdl-tap", f"{PLAY + 200}:0.5,0.5",            # pack 1
+                "--sdl-shot", f"{PLAY + 390}:" + os.path.join(work, "before.png"),
+                "--sdl-shot", f"{PLAY + 395}:" + os.path.join(work, "still.png"),
+                "--sdl-wheel", f"{PLAY + 400}:0.5,0.5,-3",       # three notches down over the grid
+                "--sdl-shot", f"{PLAY + 550}:" + os.path.join(work, "after.png")]
         code, out, err = run(args, timeout=600)
-        if code != 0 or not out.startswith("[sdl] presented 1300 frames"):
+        if code != 0 or not out.startswith(f"[sdl] presented {PLAY + 600} frames"):
             fail(f"exit {code}, standard output '{out}'\n{err}")
         before, still, after = image("before.png"), image("still.png"), image("after.png")
 
@@ -103,9 +103,9 @@ try:
         shot = os.path.join(work, "movie.png")
         # Resized at frame 10 (kept 16:9, so the menu's buttons keep their places relative to the window);
         # Play tapped in the resized window shows the intro.
-        code, out, err = run(["--renderer", "software", "--sdl-frames", "760", "--sdl-resize", "10:1024x576",
-                              "--sdl-tap", "700:0.5,0.67", "--sdl-screenshot", shot], timeout=400)
-        if code != 0 or not out.startswith("[sdl] presented 760 frames"):
+        code, out, err = run(["--renderer", "software", "--sdl-frames", str(PLAY + 60), "--sdl-resize", "10:1024x576",
+                              "--sdl-tap", f"{PLAY}:0.5,0.67", "--sdl-screenshot", shot], timeout=400)
+        if code != 0 or not out.startswith(f"[sdl] presented {PLAY + 60} frames"):
             fail(f"exit {code}, standard output '{out}'\n{err}")
         saved = prefs()
         if (saved.get("PREFS_WINDOW_WIDTH"), saved.get("PREFS_WINDOW_HEIGHT")) != (1024, 576):
@@ -129,16 +129,16 @@ try:
             fail(f"a window below the minimum was kept at {saved.get('PREFS_WINDOW_WIDTH')}x"
                  f"{saved.get('PREFS_WINDOW_HEIGHT')}: exit {code}\n{err}")
     elif mode == "intro":
-        args = ["--renderer", "software", "--sdl-frames", "900", "--sdl-tap", "700:0.5,0.67",
-                "--sdl-shot", "780:" + os.path.join(work, "intro.png"), "--sdl-tap", "800:0.5,0.04",
+        args = ["--renderer", "software", "--sdl-frames", str(PLAY + 200), "--sdl-tap", f"{PLAY}:0.5,0.67",
+                "--sdl-shot", f"{PLAY + 80}:" + os.path.join(work, "intro.png"), "--sdl-tap", f"{PLAY + 100}:0.5,0.04",
                 "--sdl-screenshot", os.path.join(work, "packs.png")]
         code, out, err = run(args, timeout=400)
-        if code != 0 or out != "[sdl] presented 900 frames; active controller = menu\n":
+        if code != 0 or out != f"[sdl] presented {PLAY + 200} frames; active controller = menu\n":
             fail(f"exit {code}, standard output '{out}'\n{err}")
         intro = image("intro.png")
         top, bottom = intro.getpixel((640, 20)), intro.getpixel((640, 700))
         if not near(top, SKY, 40) or not near(bottom, GRASS, 40):
-            fail(f"frame 780 does not show the intro: top {top}, bottom {bottom}")
+            fail(f"frame {PLAY + 80} does not show the intro: top {top}, bottom {bottom}")
         packs = image("packs.png")
         if not near(packs.getpixel((520, 500)), (236, 120, 90)):  # pack 1's coral box in the middle
             fail(f"Escape did not leave the intro for the pack strip: {packs.getpixel((520, 500))}")

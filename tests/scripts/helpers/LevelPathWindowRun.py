@@ -12,7 +12,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
+from XvfbDisplay import PLAY, fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -66,20 +66,21 @@ def results_shown(name):
 
 
 # Frames, not seconds: the run is stepped, frame N is game time N/60 s, so a loaded machine only runs
-# slower. The four-second intro cut-scene that the first Play (at frame 700) shows lasts 240 frames: it
+# slower. The four-second intro cut-scene that the first Play (at frame PLAY) shows lasts 240 frames: it
 # is still on the screen 220 frames after Play and over 280 frames after, however loaded the machine
 # (a run paced to the wall clock ends it sooner in frames on a busy machine), and long over when the
 # strip is tapped 400 frames after Play.
-MOVIE_ON, MOVIE_OVER = 920, 980
+MOVIE_ON, MOVIE_OVER = PLAY + 220, PLAY + 280
 if mode == "classic":
-    opening = ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "1100:0.5,0.5", "--sdl-tap", "1300:0.361,0.278"]
-    first_cut = 1700
+    opening = ["--sdl-tap", f"{PLAY}:0.5,0.67", "--sdl-tap", f"{PLAY + 400}:0.5,0.5",
+               "--sdl-tap", f"{PLAY + 600}:0.361,0.278"]
+    first_cut = PLAY + 1000
 elif mode == "vantrel":
     # The pack opened with the Return key: a tap on its box could land on the butterfly that flies over the
     # strip on a random path.
-    opening = ["--menu", "vantrel", "--sdl-tap", "700:0.5,0.67", "--sdl-key", "1100:Return",
-               "--sdl-tap", "1300:0.361,0.278"]
-    first_cut = 1700
+    opening = ["--menu", "vantrel", "--sdl-tap", f"{PLAY}:0.5,0.67", "--sdl-key", f"{PLAY + 400}:Return",
+               "--sdl-tap", f"{PLAY + 600}:0.361,0.278"]
+    first_cut = PLAY + 1000
 else:
     fail("unknown mode " + mode)
 

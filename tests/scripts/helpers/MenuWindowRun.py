@@ -21,7 +21,7 @@ import os
 import subprocess
 import sys
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
+from XvfbDisplay import PLAY, fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 
@@ -54,9 +54,9 @@ def near(pixel, colour, tolerance):
 
 
 # To the pack strip, as the popup runs go: the runs are stepped, so frame N is game time N/60 s and a
-# loaded machine only runs slower. The press at 800 ends the four-second intro movie that the first Play
-# at 700 starts (a press, not Escape, which would take the strip back to the main menu).
-TO_STRIP = ["--sdl-tap", "700:0.5,0.67", "--sdl-tap", "800:0.5,0.04"]
+# loaded machine only runs slower. The press 100 frames after Play ends the four-second intro movie that the
+# first Play starts (a press, not Escape, which would take the strip back to the main menu).
+TO_STRIP = ["--sdl-tap", f"{PLAY}:0.5,0.67", "--sdl-tap", f"{PLAY + 100}:0.5,0.04"]
 HOLE = (45, 45, 53)  # the default colour of a box's window
 MONSTER = [(240, 124, 72), (178, 70, 40), (255, 196, 140)]  # body, dark parts, belly
 
@@ -95,21 +95,23 @@ def title_band(picture):
 
 try:
     if mode == "strip":
-        loading = [(1262, "3a-loading.png"), (1270, "3b-loading.png"), (1280, "3c-loading.png"),
-                   (1295, "3d-loading.png")]
-        args = ["--sdl-resize", "1:1280x720"] + TO_STRIP + shot(1040, "1-strip.png") + \
-            ["--sdl-tap", "1050:0.5,0.5"] + shot(1240, "2-levels.png") + ["--sdl-tap", "1250:0.361,0.278"]
+        loading = [(PLAY + 562, "3a-loading.png"), (PLAY + 570, "3b-loading.png"),
+                   (PLAY + 580, "3c-loading.png"), (PLAY + 595, "3d-loading.png")]
+        args = ["--sdl-resize", "1:1280x720"] + TO_STRIP + shot(PLAY + 340, "1-strip.png") + \
+            ["--sdl-tap", f"{PLAY + 350}:0.5,0.5"] + shot(PLAY + 540, "2-levels.png") + \
+            ["--sdl-tap", f"{PLAY + 550}:0.361,0.278"]
         for frame, name in loading:
             args += shot(frame, name)
-        run(args, 1300)
+        run(args, PLAY + 600)
         monster_whole(image("1-strip.png"))
         titled = [name for _, name in loading if min(title_band(image(name))) >= 300]
         if not titled:
             fail("no shot of the loading screen shows its title: " +
                  ", ".join(f"{name} {title_band(image(name))}" for _, name in loading))
     elif mode == "wide":
-        args = ["--sdl-resize", "1:1700x720"] + TO_STRIP + ["--sdl-tap", "1050:0.5,0.5"] + shot(1240, "2-levels.png")
-        run(args, 1240)
+        args = ["--sdl-resize", "1:1700x720"] + TO_STRIP + ["--sdl-tap", f"{PLAY + 350}:0.5,0.5"] + \
+            shot(PLAY + 540, "2-levels.png")
+        run(args, PLAY + 540)
         levels = image("2-levels.png")
         width, height = levels.size
         for x in (1, width - 2):
@@ -143,10 +145,11 @@ try:
         land = (648, 118)
         near_land = (land[0] - 40, land[1] - 40, land[0] + 40, land[1] + 40)
         step = 426  # one box along the strip, in pixels
-        args = ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP + shot(1040, "1-strip.png") + \
-            ["--sdl-tap", f"1050:{land[0] / 1280:.4f},{land[1] / 720:.4f}", "--sdl-key", "1100:Left"] + \
-            shot(1300, "2-moved.png")
-        run(args, 1300)
+        args = ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP + shot(PLAY + 340, "1-strip.png") + \
+            ["--sdl-tap", f"{PLAY + 350}:{land[0] / 1280:.4f},{land[1] / 720:.4f}",
+             "--sdl-key", f"{PLAY + 400}:Left"] + \
+            shot(PLAY + 600, "2-moved.png")
+        run(args, PLAY + 600)
         if len(body(image("1-strip.png"), near_land)) < 20:
             fail(f"no butterfly on the cage around {land} in 1-strip.png")
         moved = (near_land[0] + step, near_land[1], near_land[2] + step, near_land[3])
@@ -172,19 +175,20 @@ try:
         STAR = (255, 226, 135)
         ROLL = (255, 246, 222)  # the paper roll along the sheet's bottom edge
         SIDES = [(5, 60, 150, 600), (1130, 120, 1275, 600)]
-        loading = [(1262, "3a-loading.png"), (1280, "3b-loading.png"), (1300, "3c-loading.png")]
+        loading = [(PLAY + 562, "3a-loading.png"), (PLAY + 580, "3b-loading.png"), (PLAY + 600, "3c-loading.png")]
         # Pack 1 opened with the Return key: a tap on its box could land on the butterfly that flies over the
         # strip on a random path, and a touched butterfly takes the strip to its cage instead.
         args = ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP + \
-            ["--sdl-key", "1050:Return"] + shot(1240, "2-levels.png") + ["--sdl-tap", "1250:0.361,0.278"]
+            ["--sdl-key", f"{PLAY + 350}:Return"] + shot(PLAY + 540, "2-levels.png") + \
+            ["--sdl-tap", f"{PLAY + 550}:0.361,0.278"]
         for frame, name in loading:
             args += shot(frame, name)
         # Across the rope between its anchor and the candy, as in the classic journey.
-        args += shot(1640, "4-level.png") + ["--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"]
-        for frame in range(1705, 1800, 15):  # kept to look at: the sheet coming down after the win
+        args += shot(PLAY + 940, "4-level.png") + ["--sdl-swipe", f"{PLAY + 950}:0.52,0.1667,0.478,0.1667"]
+        for frame in range(PLAY + 1005, PLAY + 1100, 15):  # kept to look at: the sheet coming down after the win
             args += shot(frame, f"5-{frame}-win.png")
-        args += shot(2050, "6-results.png")
-        run(args, 2050)
+        args += shot(PLAY + 1350, "6-results.png")
+        run(args, PLAY + 1350)
 
         def sheet_down(picture, name, what):
             """The teal sheet on both sides of the window and its paper roll along the bottom."""
@@ -230,7 +234,7 @@ try:
             fail(f"the win was not stored as three stars: {slot}")
     elif mode == "paces":
         # Each pace starts once the strip rests; a shot after each pace is kept to look at.
-        start, args, box = 1050, ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP, 0
+        start, args, box = PLAY + 350, ["--menu", "vantrel", "--sdl-resize", "1:1280x720"] + TO_STRIP, 0
         for apart, presses in ((15, 2), (78, 3), (198, 2)):
             for press in range(presses):
                 args += ["--sdl-key", f"{start + press * apart}:Right"]

@@ -21,7 +21,7 @@ import subprocess
 import sys
 import threading
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped
+from XvfbDisplay import PLAY, fail, private_folder, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)
@@ -94,17 +94,18 @@ try:
         with open(os.path.join(saves, "qvr_preferences.json"), "w") as f:
             json.dump({"PREFS_LOCALE": "ja"}, f)
         # Frames, not seconds: each step waits for its frame, whatever the machine's load.
-        args = ["--renderer", "software", "--sdl-frames", "1400",
-                "--sdl-tap", "700:0.5,0.67",                    # Play
-                "--sdl-tap", "800:0.5,0.04",                      # ends the intro movie of the first Play (or lands on the strip's sky)
-                "--sdl-key", "900:Right",                       # the strip steps to the second box
-                "--sdl-shot", "1040:" + os.path.join(work, "1-strip.png"),
-                "--sdl-tap", "1050:0.5,0.5",                    # the locked box in the middle
-                "--sdl-shot", "1150:" + os.path.join(work, "2-popup.png"),
-                "--sdl-tap", "1200:0.5,0.78",                   # OK
+        args = ["--renderer", "software", "--sdl-frames", str(PLAY + 700),
+                "--sdl-tap", f"{PLAY}:0.5,0.67",                # Play
+                # ends the intro movie of the first Play (or lands on the strip's sky)
+                "--sdl-tap", f"{PLAY + 100}:0.5,0.04",
+                "--sdl-key", f"{PLAY + 200}:Right",             # the strip steps to the second box
+                "--sdl-shot", f"{PLAY + 340}:" + os.path.join(work, "1-strip.png"),
+                "--sdl-tap", f"{PLAY + 350}:0.5,0.5",           # the locked box in the middle
+                "--sdl-shot", f"{PLAY + 450}:" + os.path.join(work, "2-popup.png"),
+                "--sdl-tap", f"{PLAY + 500}:0.5,0.78",          # OK
                 "--sdl-screenshot", os.path.join(work, "3-closed.png")]
         code, out, err = run(args)
-        if code != 0 or not out.startswith("[sdl] presented 1400 frames; active controller = menu"):
+        if code != 0 or not out.startswith(f"[sdl] presented {PLAY + 700} frames; active controller = menu"):
             fail(f"exit {code}, standard output '{out}'\n{err}")
         log = logs()
         if "Pack 1 is locked: 8 more stars wanted." not in log:

@@ -17,9 +17,7 @@ link to the content, so that its save folder and logs are its own) and checks on
   level      - the first level drawn after 120 frames: rope, candy, stars and monster where the level puts them
   journey    - taps and a swipe from the main menu through pack 1 and level 1 to the won level's results box,
                a screenshot of every step kept in WORK
-  bubbles    - a player with two stars on every level of packs 1 and 2 swipes the pack strip to pack 3, opens
-               it, plays its first level (the candy drops into the bubble and floats up to the monster) and
-               the three stars are stored beside the earlier progress
+  gridlevel  - a player with six levels of pack 1 won taps the seventh, in the grid's third row: 1_7 starts
   nopacks    - a content folder without its pack files: a message naming the file, exit 66, no crash
   drivers    - a level frame drawn by "software" and by "opengl" matches the committed reference and the
                other driver's within a small difference
@@ -30,36 +28,6 @@ link to the content, so that its save folder and logs are its own) and checks on
                and the pirate; the next level shows both; a screenshot of every tab stays in WORK
   trace      - a frame shot while a swipe crosses the level shows the swipe's trail along its path
   clickcut   - with click-to-cut chosen, one click on the rope cuts it and the candy falls
-  gunlevel   - a player opens pack 1's gun level from the grid, a tap on the gun shoots a second rope to the
-               candy, a cut swings it to the monster and the three stars are stored
-  splitlevel - a player opens pack 2's split-candy level from the grid: the halves show, swing together and
-               merge, the whole candy is cut down to the monster and the three stars are stored
-  pack7      - a player with two stars on every level of packs 1 to 6 swipes the pack strip to pack 7, opens
-               it, plays its first level (the candy drops into one hat and out of the other onto the monster)
-               and the three stars are stored beside the earlier progress
-  pack6      - a player with two stars on every level of packs 1 to 5 (topped up to open pack 6) steps the
-               pack strip to pack 6 with its arrow, opens it, plays its first level (the candy drops onto
-               the rocket, which flies it to the monster) and the three stars are stored
-  pack4      - a player with two stars on every level of packs 1 to 3 swipes the pack strip to pack 4, opens
-               its second level (the first is won), drags the belt that carries a star into the candy's drop, cuts the rope, and
-               the three stars are stored beside the earlier progress
-  pack8      - a player with two stars on every level of the packs before pack 8 swipes the pack strip along
-               to it, opens it, plays its first level (one tap on the pump swings the candy to the monster)
-               and the three stars are stored beside the earlier progress
-  pack5      - a player with two stars on every level of packs 1 to 4 swipes the pack strip to pack 5, opens
-               it, plays its first level (a tap on the gravity switch lifts the candy over its anchors, one
-               swipe cuts both ropes and it rises to the monster) and the three stars are stored
-  pack10     - a player with two stars on every level of the packs before pack 10 swipes the pack strip along
-               to it, opens it, plays its first level (one cut drops the candy on the ant trail, the ants
-               carry it off the trail's end onto the monster) and the three stars are stored beside the
-               earlier progress
-  pack11     - a player with two stars on every level of packs 1 to 10 swipes the pack strip to pack 11, opens
-               it, plays its first level (the cut candy falls into a hand's claw, a tap turns the arm over the
-               monster, a tap on the claw lets go) and the three stars are stored beside the earlier progress
-  pack9      - a player with two stars on every level of the packs before pack 9 and on its first two levels
-               swipes the pack strip to pack 9, opens its third level (a tap on the ghost hangs a second rope
-               from it, one swipe cuts the first and the candy swings through the stars to the monster) and
-               the three stars are stored beside the earlier progress
   water      - level 6_3 in a 1600x600 window: the water reaches both edges of the window and its tiles join
                without the seams the room would show through, across and down the water body
   ants       - level 10_1: every ant on the trail's long straight walks head first (its feelers lead)
@@ -78,7 +46,7 @@ import subprocess
 import sys
 import time
 
-from XvfbDisplay import fail, private_folder, start_display, stop_display, stepped, strip_to_pack
+from XvfbDisplay import COLOURS, PLAY, box_holds, fail, private_folder, probe, start_display, stop_display, stepped
 
 corvx, content, work, mode = sys.argv[1:5]
 SIZE = (1280, 720)  # the window on a 1920x1080 desktop
@@ -113,26 +81,6 @@ def expect_in(text, piece, what):
         fail(f"{what} lacks '{piece}':\n{text}")
 
 
-def probe(path):
-    from PIL import Image
-    return Image.open(path).convert("RGBA")
-
-
-# Colour classes of the level's objects against the kitchen's beige wall and blue window.
-COLOURS = {
-    "rope": lambda r, g, b: r < 170 and g < 120 and b < 90,
-    "candy": lambda r, g, b: r > 200 and g < 140 and b > 120,
-    "star": lambda r, g, b: r > 235 and 170 < g < 235 and b < 120,
-    "monster": lambda r, g, b: r > 220 and 90 < g < 150 and b < 90,
-    "title": lambda r, g, b: r > 235 and g > 235 and b > 235,
-}
-
-
-def box_holds(image, kind, x0, y0, x1, y1):
-    test = COLOURS[kind]
-    return any(test(*image.getpixel((x, y))[:3]) for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
-
-
 def play_steps(steps, inputs, extra_shots=()):
     """Runs a scripted session that ends in a level: `inputs` are the scripted options, each step (frame of
     the screenshot, its name, spots) is written to WORK and its spots checked: a pixel ((x, y), colour within
@@ -165,12 +113,6 @@ def play_level(level, frames, args, timeout=240):
         fail(f"exit {code}, standard output '{out}'\n{err}")
 
 
-def objects_layer(path):
-    """The objects layer of a level file."""
-    import xml.etree.ElementTree as ET
-    return ET.parse(path).getroot().find("./layer[@name='objects']")
-
-
 def level_objects(path):
     """The level's rope anchor, candy, stars and monster in window pixels: level units times 3 give the
     2560x1440 design, which the 1280x720 window shows at half size (the map's offsets are 0)."""
@@ -181,39 +123,6 @@ def level_objects(path):
     grab = objects.find("grab")
     return {"grab": at(grab), "length": float(grab.get("length")) * scale, "candy": at(objects.find("candy")),
             "stars": [at(e) for e in objects.findall("star")], "monster": at(objects.find("target"))}
-
-
-def store_progress_opening(index):
-    """Stores two stars on every level of the packs before pack INDEX (counted from 0), as many levels as the
-    pack file gives each, with a third star here and there while that is not yet enough to open it; answers
-    what was stored."""
-    packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
-    earlier, total = {}, 0
-    for pack in range(index):
-        for level in range(packs[pack]["levelCount"]):
-            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                            f"UNLOCKED_{pack}_{level}": True})
-            total += 2
-    for key in sorted(k for k in earlier if k.startswith("STARS_")):
-        if total >= packs[index]["unlockStars"]:
-            break
-        earlier[key], total = 3, total + 1
-    with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-        json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-    return earlier
-
-
-def store_opened_pack(index):
-    """Stores two stars on twelve levels of each pack before pack INDEX (counted from 0; the totals count only
-    the levels a pack has) and that pack opened when the player last saw the strip; answers what was stored."""
-    earlier = {f"UNLOCKED_{index}_0": True}
-    for pack in range(index):
-        for level in range(12):
-            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                            f"UNLOCKED_{pack}_{level}": True})
-    with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-        json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-    return earlier
 
 
 def frac(x, y):
@@ -260,25 +169,6 @@ def ant_heads(image, y0, y1, x0, x1, skip):
 
 TRAIL = lambda r, g, b: r > 240 and g > 240 and b > 228  # the sparks' and the smoke's bright white on the wall
 FEET = lambda r, g, b: r > 170 and 70 < g < 130 and b < 90 and r - g > 80  # the monster's dark orange feet
-
-
-# The first screenshots of every run that goes from the main menu to the pack strip.
-MENU_TO_STRIP_STEPS = [
-    (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-    (1250, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
-]
-
-
-def expect_first_level_won(index, earlier):
-    """Fails unless the first level of pack INDEX (counted from 0) is stored as won with three stars, its second
-    level open and the EARLIER progress (from store_opened_pack) kept as it was."""
-    slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-    if slot.get(f"STARS_{index}_0") != 3 or slot.get(f"UNLOCKED_{index}_1") is not True:
-        fail(f"the win was not stored as three stars with level 2 of pack {index + 1} open: {slot}")
-    opened = f"UNLOCKED_{index}_0"
-    kept = {key: slot.get(key) for key in earlier if key != opened}
-    if kept != {key: value for key, value in earlier.items() if key != opened}:
-        fail(f"the earlier progress changed: {kept}")
 
 
 try:
@@ -519,67 +409,50 @@ try:
         # Frames, not seconds: the taps wait for their frames, and each step leaves the screen before it
         # several seconds to settle on a loaded machine. Positions are fractions of the 1280x720 window.
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (690, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (890, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
-            (1090, "3-levels.png", [((490, 230), (236, 196, 132))]),  # level 1's open button
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 190, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
+            (PLAY + 390, "3-levels.png", [((490, 230), (236, 196, 132))]),  # level 1's open button
             # The monster moves (it greets, blinks and fidgets), so it is looked for in a box around its place.
-            (1640, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
-            (1675, "5-cut.png", [("monster", (619, 580, 659, 620))]),
+            (PLAY + 940, "4-level.png", [("monster", (619, 580, 659, 620)), ((639, 160), (116, 78, 52))]),  # rope
+            (PLAY + 975, "5-cut.png", [("monster", (619, 580, 659, 620))]),
             # The middle star, the purple ribbon beside the level's title and the white title on it.
-            (2050, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180)),
+            (PLAY + 1350, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180)),
                                      ("title", (560, 280, 720, 310))]),
         ]
-        play_steps(steps, ["--sdl-tap", "700:0.5,0.67",          # Play
-                           "--sdl-tap", "800:0.5,0.04",          # ends the intro movie of the first Play (240 frames long)
-                           "--sdl-tap", "900:0.5,0.5",           # pack 1, the middle box
-                           "--sdl-tap", "1100:0.362,0.306",      # level 1, the grid's first button
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",            # Play
+                           "--sdl-tap", f"{PLAY + 100}:0.5,0.04",      # ends the first Play's intro movie (240 frames)
+                           "--sdl-tap", f"{PLAY + 200}:0.5,0.5",       # pack 1, the middle box
+                           "--sdl-tap", f"{PLAY + 400}:0.362,0.306",   # level 1, the grid's first button
                            # Across the rope between its anchor and the candy, level (444,80) to (408,80).
-                           "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667"])
+                           "--sdl-swipe", f"{PLAY + 950}:0.52,0.1667,0.478,0.1667"])
         # The win was stored: level 1 of pack 1 with three stars, level 2 open. The score is at least the stars'
         # 3000; its time bonus follows the wall clock of the window run, so a loaded machine may leave none.
         slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
         if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True or slot.get("SCORE_0_0", 0) < 3000:
             fail(f"the win was not stored as three stars with level 2 open: {slot}")
-    elif mode == "bubbles":
-        # Progress as the game stores it: two stars on each level of packs 1 and 2, which opens pack 3. With a
-        # score on the first level the intro movie stays away and Play goes straight to the pack strip.
-        earlier = {}
-        for pack, count in ((0, 8), (1, 7)):
-            for level in range(count):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
+    elif mode == "gridlevel":
+        # A player with the first six levels of pack 1 won taps the seventh on the grid, the first of its
+        # third row: that level starts, its rope hanging from its anchor to the candy and its monster in
+        # place (the other levels of the pack hang theirs elsewhere). The levels are won from the menu by the
+        # pack solution runs, which open each pack's first level from the grid and go on with "Next".
+        earlier = {f"UNLOCKED_0_{level}": True for level in range(7)}
+        for level in range(6):
+            earlier.update({f"STARS_0_{level}": 2, f"SCORE_0_{level}": 3000})
         with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
             json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        where = level_objects(os.path.join(content, "maps", "3_1.xml"))
-        (gx, gy), (_, cy), (mx, my), (sx, sy) = where["grab"], where["candy"], where["monster"], where["stars"][0]
-        # Frames, not seconds, as in the journey; the menu appears later here on a loaded machine, so the
-        # first tap waits longer.
+        where = level_objects(os.path.join(content, "maps", "1_7.xml"))
+        (gx, gy), (cx, cy), (mx, my) = where["grab"], where["candy"], where["monster"]
         steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            (1400, "3-pack3.png", [((520, 500), (150, 110, 200))]),  # pack 3's purple box in the middle
-            # Level 1's button, on pack 3's purple board (between the wall's pale windows, lit or not by a ray).
-            (1550, "4-levels.png", [((490, 300), (236, 196, 132)), ((1000, 580), (158, 122, 204))]),
-            # The rope hangs from its anchor to the candy under the monster; the bubble waits below the stars.
-            (2100, "5-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
-                                   ("rope", (gx - 6, gy + 10, gx + 6, cy - 10)),
-                                   ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
-            (2800, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
+            (PLAY - 10, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
+            (PLAY + 150, "2-packs.png", [((520, 500), (236, 120, 90))]),  # pack 1's coral box in the middle
+            (PLAY + 300, "3-levels.png", []),
+            (PLAY + 500, "4-level.png", [("rope", (gx - 6, gy + 20, gx + 6, gy + 60)),
+                                         ("candy", (cx - 24, cy - 10, cx + 24, cy + 60)),
+                                         ("monster", (mx - 20, my - 20, mx + 20, my + 20))]),
         ]
-        # Across the rope between its anchor and the candy: level (400,180) to (452,180).
-        cut = f"{400 * 3 / 2560:.4f},{180 * 3 / 1440:.4f},{452 * 3 / 2560:.4f},{180 * 3 / 1440:.4f}"
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along to pack 3
-                           "--sdl-tap", "1410:0.5,0.5",              # pack 3, now the middle box
-                           "--sdl-tap", "1560:0.362,0.403",          # level 1, the grid's first button
-                           "--sdl-swipe", "2110:" + cut],
-                   [(2200, "5b-in-bubble.png")])  # kept to look at: the candy in its bubble
-        # Won with three stars, level 2 of pack 3 open, and the earlier progress kept as it was.
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_2_0") != 3 or slot.get("UNLOCKED_2_1") is not True or slot.get("SCORE_2_0", 0) < 3000:
-            fail(f"the win was not stored as three stars with level 2 of pack 3 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
+        play_steps(steps, ["--sdl-tap", f"{PLAY}:0.5,0.67",            # Play
+                           "--sdl-tap", f"{PLAY + 160}:0.5,0.5",       # pack 1, the middle box
+                           "--sdl-tap", f"{PLAY + 310}:0.430,0.708"])  # level 7, the first of the third row's two
     elif mode == "nopacks":
         code, out, err = run(["--renderer", "software", "--sdl-frames", "30"])
         if code != 66:
@@ -689,17 +562,17 @@ try:
         slot = lambda i: f"{(843.5 + (i % 4) * 291) / 2560:.4f},{(391.5 + (i // 4) * 413) / 1440:.4f}"
         purple_heart, pirate = 4, 2  # candy slot 4; monster slot 2, the second skin of the manifest
         steps = [  # frame, what happens, the screenshot a frame later
-            (700, "0.1,0.5", None), (900, "0.555,0.428", "1-candies.png"),  # the candy on the logo
-            (950, tab(1), "2-ropes.png"), (1000, tab(3), "3-traces.png"), (1050, tab(0), None),
-            (1100, slot(purple_heart), "4-candy-chosen.png"), (1150, tab(2), "5-monsters.png"),
-            (1200, slot(pirate), "6-monster-chosen.png")]
-        args = ["--renderer", "software", "--sdl-frames", "1260"]
+            (PLAY, "0.1,0.5", None), (PLAY + 200, "0.555,0.428", "1-candies.png"),  # the candy on the logo
+            (PLAY + 250, tab(1), "2-ropes.png"), (PLAY + 300, tab(3), "3-traces.png"), (PLAY + 350, tab(0), None),
+            (PLAY + 400, slot(purple_heart), "4-candy-chosen.png"), (PLAY + 450, tab(2), "5-monsters.png"),
+            (PLAY + 500, slot(pirate), "6-monster-chosen.png")]
+        args = ["--renderer", "software", "--sdl-frames", str(PLAY + 560)]
         for frame, where, shot in steps:
             args += ["--sdl-tap", f"{frame}:{where}"]
             if shot:
                 args += ["--sdl-shot", f"{frame + 40}:{os.path.join(work, shot)}"]
         code, out, err = run(args, timeout=600)
-        if code != 0 or out != "[sdl] presented 1260 frames; active controller = menu\n":
+        if code != 0 or out != f"[sdl] presented {PLAY + 560} frames; active controller = menu\n":
             fail(f"menu run: exit {code}, standard output '{out}'\n{err}")
         prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
         if prefs.get("PREFS_SELECTED_CANDY") != purple_heart or prefs.get("PREFS_SELECTED_MIMBO") != pirate:
@@ -770,336 +643,6 @@ try:
         candy_box = (cx - 12, cy - 20, cx + 12, cy + 20)
         if box_holds(probe(after), "candy", *candy_box):
             fail(f"the candy still hangs where it was after one click in {after}")
-    elif mode == "gunlevel":
-        # A player with the first six levels of pack 1 won opens its gun level from the grid, taps the gun,
-        # which shoots its rope to the candy, and once the candy hangs still between the two ropes cuts the
-        # first one: the candy swings from the gun's rope to the monster and the three stars are stored.
-        earlier = {}
-        for level in range(6):
-            earlier.update({f"STARS_0_{level}": 2, f"SCORE_0_{level}": 3000, f"UNLOCKED_0_{level}": True})
-        earlier["UNLOCKED_0_6"] = True
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        objects = objects_layer(os.path.join(content, "maps", "1_7.xml"))
-        rope, gun = objects.findall("grab")
-        gx, gy = float(gun.get("x")), float(gun.get("y"))
-        rx, ry = float(rope.get("x")), float(rope.get("y"))
-        scale = 3 * SIZE[0] / 2560
-        before, after = "5-level.png", "6-shot.png"
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            (1400, "3-levels.png", []),
-            # No rope yet between the gun and the candy; after the tap one runs down from the gun.
-            (1990, before, []),
-            (2100, after, [("rope", ((gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale))]),
-            (2900, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",        # Play
-                           "--sdl-tap", "1260:0.5,0.5",         # pack 1, the middle box
-                           "--sdl-tap", "1410:0.430,0.708",     # level 7, the first of the third row's two
-                           "--sdl-tap", "2000:" + frac(gx, gy),  # the gun
-                           # Across the first rope under its anchor, once the candy hangs still.
-                           "--sdl-swipe", "2300:" + frac(rx - 20, ry + 30) + "," + frac(rx + 20, ry + 30)])
-        # The shot rope runs down to the left from the gun toward the candy.
-        if box_holds(probe(os.path.join(work, before)), "rope",
-                     (gx - 130) * scale, (gy + 25) * scale, (gx - 20) * scale, (gy + 130) * scale):
-            fail(f"a rope below the gun before the tap in {before}")
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_0_6") != 3 or slot.get("UNLOCKED_0_7") is not True:
-            fail(f"the win was not stored as three stars with level 8 of pack 1 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "splitlevel":
-        # A player with pack 1 won and the first six levels of pack 2 opens its split-candy level from the
-        # grid: both outer ropes are cut, the halves swing together and merge; once the whole candy hangs
-        # still over the monster both of its ropes are cut and the three stars are stored.
-        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
-        earlier = {}
-        for level in range(packs[0]["levelCount"]):
-            earlier.update({f"STARS_0_{level}": 2, f"SCORE_0_{level}": 3000, f"UNLOCKED_0_{level}": True})
-        for level in range(6):
-            earlier.update({f"STARS_1_{level}": 2, f"SCORE_1_{level}": 3000, f"UNLOCKED_1_{level}": True})
-        earlier["UNLOCKED_1_6"] = True
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        scale = 3 * SIZE[0] / 2560
-        at = lambda x, y, r: (x * scale - r, y * scale - r, x * scale + r, y * scale + r)
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1400, "2-pack2.png", []),
-            (1550, "3-levels.png", []),
-            # Each half hangs below its anchor; later the merged candy hangs at the middle.
-            (2090, "4-halves.png", [("candy", at(292, 205, 24)), ("candy", at(558, 205, 24))]),
-            (2500, "5-merged.png", [("candy", at(425, 255, 24))]),
-            (3200, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",               # Play
-                           "--sdl-swipe", "1260:0.625,0.5,0.375,0.5",  # the strip along one box, to pack 2
-                           "--sdl-tap", "1410:0.5,0.5",                # pack 2, now the middle box
-                           "--sdl-tap", "1560:0.43,0.708",             # level 7, first of the third row
-                           "--sdl-swipe", "2100:" + frac(278, 90) + "," + frac(302, 90),  # the left half's outer rope
-                           "--sdl-swipe", "2110:" + frac(548, 90) + "," + frac(572, 90),  # the right half's
-                           # Across both ropes of the merged candy, once it hangs still.
-                           "--sdl-swipe", "2600:" + frac(370, 150) + "," + frac(480, 150)])
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_1_6") != 3:
-            fail(f"the win of pack 2's split-candy level was not stored as three stars: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack7":
-        # Two stars on every level of packs 1 to 6, as many levels as the pack list gives them; should that not
-        # reach pack 7's price, the earliest levels get their third star until it does.
-        packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
-        earlier = {}
-        levels = [(pack, level) for pack in range(6) for level in range(packs[pack]["levelCount"])]
-        for pack, level in levels:
-            earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                            f"UNLOCKED_{pack}_{level}": True})
-        for pack, level in levels[:max(0, packs[6].get("unlockStars", 0) - 2 * len(levels))]:
-            earlier[f"STARS_{pack}_{level}"] = 3
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        where = level_objects(os.path.join(content, "maps", "7_1.xml"))
-        (gx, gy), (_, cy), (mx, my) = where["grab"], where["candy"], where["monster"]
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1680, "2-pack7.png", [((520, 500), (250, 210, 120))]),  # pack 7's yellow box in the middle
-            (1830, "3-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's button
-            # The rope hangs from its anchor to the candy; the monster waits under the exit hat.
-            (2390, "4-level.png", [("monster", (mx - 20, my - 20, mx + 20, my + 20)),
-                                   ("rope", (gx - 6, gy + 10, gx + 6, cy - 10))]),
-            (3100, "5-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        # Across the rope between its anchor and the candy: from 20 level units left of the anchor to 22 right.
-        lx = gx / (3 * SIZE[0] / 2560)
-        cut = f"{(lx - 20) * 3 / 2560:.4f},{95 * 3 / 1440:.4f},{(lx + 22) * 3 / 2560:.4f},{95 * 3 / 1440:.4f}"
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
-                           "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",
-                           "--sdl-swipe", "1540:0.75,0.5,0.25,0.5",  # pack 7 in the middle
-                           "--sdl-tap", "1690:0.5,0.5",              # pack 7
-                           "--sdl-tap", "1840:0.362,0.403",          # level 1, the grid's first button
-                           "--sdl-swipe", "2400:" + cut],
-                   [(2470, "4b-through-hats.png")])  # kept to look at: the candy out of the second hat
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_6_0") != 3 or slot.get("UNLOCKED_6_1") is not True or slot.get("SCORE_6_0", 0) < 3000:
-            fail(f"the win was not stored as three stars with level 2 of pack 7 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack6":
-        earlier = store_progress_opening(5)
-        where = level_objects(os.path.join(content, "maps", "6_1.xml"))
-        (mx, my), (sx, sy) = where["monster"], where["stars"][0]
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1250, "2-packs.png", []),
-            (1700, "3-pack6.png", []),
-            # Pack 6's seven levels take three rows: level 1's open button is the first of the top row.
-            (1850, "4-levels.png", [((490, 215), (236, 196, 132))]),
-            (2400, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30)),
-                                   ("star", (sx - 12, sy - 12, sx + 12, sy + 12))]),
-            (3300, "6-results.png", []),
-        ]
-        # Across the rope between its anchor and the candy: level (135,100) to (165,100).
-        cut = f"{135 * 3 / 2560:.4f},{100 * 3 / 1440:.4f},{165 * 3 / 2560:.4f},{100 * 3 / 1440:.4f}"
-        inputs = ["--sdl-tap", "1100:0.5,0.67"]  # Play
-        # The strip along five boxes: two swipes of two boxes and one of one (swipes, unlike arrow taps in quick
-        # succession, do not depend on how far the previous glide got on a loaded machine).
-        inputs += ["--sdl-swipe", "1260:0.75,0.5,0.25,0.5", "--sdl-swipe", "1360:0.75,0.5,0.25,0.5",
-                   "--sdl-swipe", "1460:0.625,0.5,0.375,0.5"]
-        inputs += ["--sdl-tap", "1710:0.5,0.5",      # pack 6, now the middle box
-                   "--sdl-tap", "1860:0.362,0.300",  # level 1, the first button of the grid's top row
-                   "--sdl-swipe", "2410:" + cut]
-        play_steps(steps, inputs, [(2460, "5b-flying.png")])  # kept to look at: the rocket flying the candy
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_5_0") != 3 or slot.get("UNLOCKED_5_1") is not True:
-            fail(f"the win was not stored as three stars with level 2 of pack 6 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack4":
-        # Progress as the game stores it: two stars on each level of packs 1 to 3 (42 stars), which opens pack
-        # 4, whose first level is won, so its second is open; a score on the first level keeps the intro
-        # movie away.
-        earlier = {"STARS_3_0": 3, "SCORE_3_0": 5000, "UNLOCKED_3_0": True, "UNLOCKED_3_1": True}
-        for pack, count in ((0, 8), (1, 7), (2, 6)):
-            for level in range(count):
-                earlier.update({f"STARS_{pack}_{level}": 2, f"SCORE_{pack}_{level}": 3000,
-                                f"UNLOCKED_{pack}_{level}": True})
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        # Level 2 of pack 4: the belt at level y 320 carries its star from x 200 into the candy's drop at 426.
-        play_steps([(3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))])],
-                   ["--sdl-tap", "1100:0.5,0.67",              # Play
-                    "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",   # the strip along to pack 3
-                    "--sdl-swipe", "1400:0.75,0.5,0.5,0.5",    # one more, to pack 4
-                    "--sdl-tap", "1560:0.5,0.5",               # pack 4, now the middle box
-                    "--sdl-tap", "1720:0.498,0.403",            # level 2, the second of the grid's top row
-                    "--sdl-swipe", "2300:" + frac(150, 320) + "," + frac(376, 320),  # drags the belt
-                    "--sdl-swipe", "2400:" + frac(400, 100) + "," + frac(452, 100)],  # cuts the rope
-                   [(1250, "2-packs.png"), (1550, "3-pack4.png"), (1700, "4-levels.png"), (2290, "5-level.png"),
-                    (2390, "5b-dragged.png")])
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_3_1") != 3 or slot.get("UNLOCKED_3_2") is not True:
-            fail(f"the win was not stored as three stars with level 3 of pack 4 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack8":
-        # Two stars on every level of packs 1 to 7 as the game stores them (more levels than a pack may have:
-        # the totals count only the pack's own), and pack 8 opened by them when the player last saw the strip.
-        earlier = store_opened_pack(7)
-        scale = 3 * SIZE[0] / 2560
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            (1700, "3-pack8.png", []),
-            (1850, "4-levels.png", [((490, 300), (236, 196, 132))]),  # level 1's open button
-            # The candy hangs still under its anchor on its stretched rope, right of the pump.
-            (2300, "5-level.png", [("candy", (300 * scale - 24, 235 * scale - 24, 300 * scale + 24, 235 * scale + 24))]),
-            (3000, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        pump = objects_layer(os.path.join(content, "maps", "8_1.xml")).find("pump")
-        pump = frac(float(pump.get("x")), float(pump.get("y")))
-        inputs = strip_to_pack(7)  # pack 8 tapped on frame 1710
-        play_steps(steps, inputs + ["--sdl-tap", "1860:0.362,0.403",  # level 1, the grid's first button
-                                    "--sdl-tap", "2310:" + pump])
-        expect_first_level_won(7, earlier)
-    elif mode == "pack12":
-        # Two stars on every level of packs 1 to 11 as the game stores them, and pack 12 opened by them when
-        # the player last saw the strip. Its first level is won by turning the spikes with their button and
-        # then cutting the rope.
-        earlier = store_opened_pack(11)
-        where = level_objects(os.path.join(content, "maps", "12_1.xml"))
-        (mx, my) = where["monster"]
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            (1900, "3-pack12.png", []),
-            (2050, "4-levels.png", []),
-            (2490, "5-level.png", [("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
-            (3300, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        inputs = strip_to_pack(11)  # pack 12 tapped on frame 1910
-        inputs += ["--sdl-tap", "2060:0.362,0.306",  # level 1, the first button of the eight-level grid
-                   "--sdl-tap", "2500:" + frac(470, 230),  # the spikes' button
-                   "--sdl-swipe", "2620:" + frac(400, 75) + "," + frac(452, 75)]  # the rope
-        play_steps(steps, inputs, [(2560, "5b-turned.png")])  # kept to look at: the spikes turned
-        expect_first_level_won(11, earlier)
-    elif mode == "pack5":
-        earlier = store_progress_opening(4)
-        where = level_objects(os.path.join(content, "maps", "5_1.xml"))
-        (cx, cy), (mx, my) = where["candy"], where["monster"]
-        scale = 3 * SIZE[0] / 2560
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            (1090, "1-main-menu.png", [((640, 470), (145, 199, 115))]),  # the green Play button
-            (1850, "4-levels.png", []),
-            # The candy hangs between its two anchors on stretched ropes, the monster waits at the top.
-            (2300, "5-level.png", [("candy", (cx - 24, cy - 30, cx + 24, cy + 110)),
-                                   ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
-            # Gravity turned: the candy rests above its anchors' line (level y 300).
-            (2490, "6-turned.png", [("candy", (cx - 24, 140 * scale, cx + 24, 290 * scale))]),
-            (3200, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        play_steps(steps, ["--sdl-tap", "1100:0.5,0.67",             # Play
-                           "--sdl-swipe", "1260:0.75,0.5,0.25,0.5",  # the strip along, two boxes a swipe
-                           "--sdl-swipe", "1400:0.75,0.5,0.25,0.5",  # pack 5 in the middle
-                           "--sdl-tap", "1710:0.5,0.5",              # pack 5
-                           "--sdl-tap", "1860:0.362,0.403",          # level 1, the first of the grid's top row
-                           "--sdl-tap", "2310:" + frac(160, 375),    # the gravity switch
-                           # across both ropes between their anchors and the lifted candy
-                           "--sdl-swipe", "2500:" + frac(310, 265) + "," + frac(545, 265)],
-                   [(1250, "2-packs.png"), (1700, "3-pack5.png")])
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_4_0") != 3 or slot.get("UNLOCKED_4_1") is not True:
-            fail(f"the win was not stored as three stars with level 2 of pack 5 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier}
-        if kept != earlier:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack9":
-        # Two stars on every level of packs 1 to 8 and on pack 9's first two levels, pack 9 opened by them when
-        # the player last saw the strip, so its third level (the ghost's) is open.
-        earlier = store_opened_pack(8)
-        earlier.update({"STARS_8_0": 2, "SCORE_8_0": 3000, "UNLOCKED_8_1": True, "STARS_8_1": 2,
-                        "SCORE_8_1": 3000, "UNLOCKED_8_2": True})
-        with open(os.path.join(saves, "qvrsave_slot00.json"), "w") as f:
-            json.dump(earlier, f, sort_keys=True, separators=(",", ":"))
-        where = level_objects(os.path.join(content, "maps", "9_3.xml"))
-        (cx, cy) = where["candy"]
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            (1750, "3-pack9.png", []),
-            (1900, "4-levels.png", []),
-            # The candy hangs between its two ropes, lower and to the right of its place in the file: the
-            # ropes stretch.
-            (2300, "5-level.png", [("candy", (cx, cy + 20, cx + 50, cy + 80))]),
-            (3100, "6-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        inputs = strip_to_pack(8)  # pack 9 tapped on frame 1710
-        inputs += ["--sdl-tap", "1910:0.634,0.403",  # level 3, the third button of the grid's first row
-                   # The side rope, cut down its length: the candy swings out under its first rope.
-                   "--sdl-swipe", "2302:" + frac(105, 170) + "," + frac(105, 280),
-                   # The ghost, with the candy out at the right of its swing: its anchor ties a rope short
-                   # enough for the stars.
-                   "--sdl-tap", "2422:" + frac(430, 60),
-                   "--sdl-swipe", "2434:" + frac(200, 140) + "," + frac(300, 140)]  # the first rope
-        play_steps(steps, inputs, [(2430, "5b-ghost-anchor.png")])
-        slot = json.load(open(os.path.join(saves, "qvrsave_slot00.json")))
-        if slot.get("STARS_8_2") != 3 or slot.get("UNLOCKED_8_3") is not True:
-            fail(f"the win was not stored as three stars with level 4 of pack 9 open: {slot}")
-        kept = {key: slot.get(key) for key in earlier if key != "UNLOCKED_8_0"}
-        if kept != {key: value for key, value in earlier.items() if key != "UNLOCKED_8_0"}:
-            fail(f"the earlier progress changed: {kept}")
-    elif mode == "pack10":
-        # Two stars on every level of packs 1 to 9 as the game stores them, and pack 10 opened by them when
-        # the player last saw the strip. Its first level is won by one cut: the ants do the rest.
-        earlier = store_opened_pack(9)
-        where = level_objects(os.path.join(content, "maps", "10_1.xml"))
-        (cx, cy), (mx, my) = where["candy"], where["monster"]
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            # The candy hangs under its anchor (a little lower on its stretched rope), the monster waits.
-            (2400, "5-level.png", [("candy", (cx - 24, cy - 24, cx + 24, cy + 40)),
-                                   ("monster", (mx - 30, my - 30, mx + 30, my + 30))]),
-            (3300, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        inputs = strip_to_pack(9)  # pack 10 tapped on frame 1810
-        inputs += ["--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
-                   "--sdl-swipe", "2410:" + frac(180, 60) + "," + frac(222, 60)]  # the rope
-        # Kept to look at: the strip on pack 10, its grid, and the candy riding the ants.
-        play_steps(steps, inputs, [(1800, "3-pack10.png"), (1950, "4-levels.png"), (2650, "6-carried.png")])
-        expect_first_level_won(9, earlier)
-    elif mode == "pack11":
-        # Two stars on every level of packs 1 to 10 as the game stores them, and pack 11 opened by them when
-        # the player last saw the strip. Its first level: the cut candy falls into the hand's claw, a tap on
-        # the joint's button turns the arm down over the monster and a tap on the claw lets the candy go.
-        earlier = store_opened_pack(10)
-        where = level_objects(os.path.join(content, "maps", "11_1.xml"))
-        (mx, my) = where["monster"]
-        hand = objects_layer(os.path.join(content, "maps", "11_1.xml")).find("hand")
-        hx, hy = float(hand.get("x")), float(hand.get("y"))
-        reach = float(hand.get("segment1Length")) + 20  # the claw holds the candy a little beyond the arm's end
-        scale = 3 * SIZE[0] / 2560
-        steps = [  # (frame of the screenshot, its name, what the frame must show)
-            *MENU_TO_STRIP_STEPS,
-            (1800, "3-pack11.png", []),
-            (1950, "4-levels.png", []),
-            # Caught: the candy lies in the claw at the arm's end, right of the joint.
-            (2560, "5-caught.png", [("candy", ((hx + reach) * scale - 40, hy * scale - 40,
-                                               (hx + reach) * scale + 40, hy * scale + 40))]),
-            # Turned: the arm points down and the candy hangs over the monster.
-            (2760, "6-turned.png", [("candy", (hx * scale - 40, (hy + reach) * scale - 40,
-                                               hx * scale + 40, (hy + reach) * scale + 40))]),
-            (3500, "7-results.png", [((640, 145), (255, 226, 135)), ((640, 318), (120, 80, 180))]),  # star, ribbon
-        ]
-        inputs = strip_to_pack(10)  # pack 11 tapped on frame 1810
-        inputs += ["--sdl-tap", "1960:0.362,0.403",  # level 1, the grid's first button
-                   "--sdl-swipe", "2400:" + frac(410, 60) + "," + frac(442, 60),  # the rope
-                   "--sdl-tap", "2600:" + frac(hx, hy),  # the joint's button
-                   "--sdl-tap", "2800:" + frac(hx, hy + reach)]  # the claw
-        play_steps(steps, inputs, [(2450, "5a-falling.png")])
-        expect_first_level_won(10, earlier)
     elif mode == "water":
         # A 1600x600 window shows more than the level's width: the view runs from -640 to 3200 design
         # units at 600/1440 pixels each, and the water's tiles (128 units) start at its left edge.

@@ -1,5 +1,6 @@
 """What the window runs share: a private folder to run from, a private Xvfb display, the stepped clock of a
-scripted run, the way from the main menu to a pack on the strip and the way a check fails."""
+scripted run, the way from the main menu to a pack on the strip, the colours a screenshot is looked at for
+and the way a check fails."""
 import os
 import random
 import shutil
@@ -174,19 +175,49 @@ def private_folder(corvx, content, work, left_out=()):
     return binary, saves
 
 
+# The frame of the tap on the main menu's Play in a stepped run. The run loads each batch of pictures
+# within one tick, so the menu comes on the same frame on any machine (the same pictures sanitized or not,
+# alone or beside busy loops): after the splash and the loading screen, its Play button takes a tap from
+# frame 250 and has faded in fully by 260. Play waits 140 frames more, room for a longer splash.
+PLAY = 400
+
+
 def strip_tap_frame(index):
     """The frame of the tap on pack INDEX (counted from 0) in strip_to_pack's input."""
-    return 1260 + 100 * (index // 2 + index % 2) + 50
+    return PLAY + 160 + 100 * (index // 2 + index % 2) + 50
 
 
 def strip_to_pack(index):
-    """The scripted input from the main menu to pack INDEX (counted from 0): Play, the pack strip swiped along
-    two boxes a swipe from frame 1260 (one box more for an odd count) and, 150 frames after the last swipe, a
-    tap on the pack, now the middle box (on strip_tap_frame)."""
-    inputs, frame = ["--sdl-tap", "1100:0.5,0.67"], 1260
+    """The scripted input from the main menu to pack INDEX (counted from 0): Play (on PLAY), the pack strip
+    swiped along two boxes a swipe from 160 frames after Play (one box more for an odd count) and, 150 frames
+    after the last swipe, a tap on the pack, now the middle box (on strip_tap_frame)."""
+    inputs, frame = ["--sdl-tap", f"{PLAY}:0.5,0.67"], PLAY + 160
     for _ in range(index // 2):
         inputs += ["--sdl-swipe", f"{frame}:0.75,0.5,0.25,0.5"]
         frame += 100
     if index % 2:
         inputs += ["--sdl-swipe", f"{frame}:0.625,0.5,0.375,0.5"]
     return inputs + ["--sdl-tap", f"{strip_tap_frame(index)}:0.5,0.5"]
+
+
+def probe(path):
+    """The picture at PATH, as RGBA."""
+    from PIL import Image
+    return Image.open(path).convert("RGBA")
+
+
+# Colour classes of the level's objects against the kitchen's beige wall and blue window.
+COLOURS = {
+    "rope": lambda r, g, b: r < 170 and g < 120 and b < 90,
+    "candy": lambda r, g, b: r > 200 and g < 140 and b > 120,
+    "star": lambda r, g, b: r > 235 and 170 < g < 235 and b < 120,
+    "monster": lambda r, g, b: r > 220 and 90 < g < 150 and b < 90,
+    "title": lambda r, g, b: r > 235 and g > 235 and b > 235,
+}
+
+
+def box_holds(image, kind, x0, y0, x1, y1):
+    """Whether any pixel of the box (window pixels, ends included) is of the colour class KIND."""
+    test = COLOURS[kind]
+    return any(test(*image.getpixel((x, y))[:3])
+               for x in range(int(x0), int(x1) + 1) for y in range(int(y0), int(y1) + 1))
