@@ -134,10 +134,6 @@ std::string SdlDesktopHost::UnopenedDisplayMessage(const std::string& display,
            "a window with --headless.";
 }
 
-std::optional<GraphicsBackendKind> SdlDesktopHost::ExplicitKind(RendererRequest request) {
-    return HostOptions::KindOf(request);
-}
-
 std::optional<GraphicsBackendKind> SdlDesktopHost::CurrentKind() const {
     if (!selection_ || !selection_->DeviceInUse) return std::nullopt;
     return selection_->Kind;
@@ -268,7 +264,7 @@ bool SdlDesktopHost::Startup() {
 }
 
 std::vector<GraphicsBackendKind> SdlDesktopHost::PrepareSelection() {
-    const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
+    const std::optional<GraphicsBackendKind> explicitKind = HostOptions::KindOf(options_.Renderer);
     rendererMemory_ = std::make_unique<RendererMemory>(
         (std::filesystem::path(Preferences::Store()->Directory()) / RendererMemory::FileName).string());
     rendererMemory_->Read();
@@ -298,7 +294,7 @@ std::vector<GraphicsBackendKind> SdlDesktopHost::PrepareSelection() {
 }
 
 void SdlDesktopHost::SelectGraphics(const std::vector<GraphicsBackendKind>& order) {
-    const std::optional<GraphicsBackendKind> explicitKind = ExplicitKind(options_.Renderer);
+    const std::optional<GraphicsBackendKind> explicitKind = HostOptions::KindOf(options_.Renderer);
     recovery_ = std::make_unique<GraphicsRecoveryCoordinator>(explicitKind, Platform);
     RendererMemory& memory = *rendererMemory_;
     std::future<std::string>& earlyProbe = earlyProbe_;

@@ -131,7 +131,6 @@ public:
     static std::shared_ptr<SdlGraphicsDevice> CreateAngleDevice(CandidateLifetime& lifetime);
     // The "--sdl-probe-gl" run: 0 when an OpenGL device validates, else 1 with the reason on stderr.
     static int ProbeOpenGl();
-    static std::optional<GraphicsBackendKind> ExplicitKind(RendererRequest request);
     // Why the run cannot show a window: before SDL starts (`driverInUse` empty) NoDisplayMessage when no
     // driver is asked for and neither display variable is set; after, when SDL fell to a windowless
     // driver ("offscreen", "dummy") that SDL_VIDEODRIVER did not ask for, UnopenedDisplayMessage naming

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "host/HostOptions.h"
 #include "host/SdlDesktopHost.h"
 #include "render/DrawCheck.h"
 #include "render/GlHintScope.h"
@@ -158,10 +159,10 @@ TEST(HostDevices, KindsThisBuildCannotMakeFailNamingTheKind) {
 }
 
 TEST(HostDevices, RequestsMapToKindsAndTheTitleNamesTheKindInUse) {
-    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Auto), std::nullopt);
-    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::OpenGl), K::OpenGL);
-    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Software), K::Software);
-    EXPECT_EQ(SdlDesktopHost::ExplicitKind(RendererRequest::Angle), K::Angle);
+    EXPECT_EQ(HostOptions::KindOf(RendererRequest::Auto), std::nullopt);
+    EXPECT_EQ(HostOptions::KindOf(RendererRequest::OpenGl), K::OpenGL);
+    EXPECT_EQ(HostOptions::KindOf(RendererRequest::Software), K::Software);
+    EXPECT_EQ(HostOptions::KindOf(RendererRequest::Angle), K::Angle);
     // The version as the about view shows it: a commit named after "+" is cut to seven digits.
     const std::string version = AppVersion::Abbreviate(AppVersion::Current());
     EXPECT_EQ(SdlDesktopHost::TitleFor(K::OpenGL), "Corvanta v" + version + " | OpenGL");
