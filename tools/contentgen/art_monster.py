@@ -310,9 +310,15 @@ def char_animations_body_prehistoric():
     return [Quad(draw, 240, 240, label="body")]
 
 
-def support(c, kind=0, snow=False):
-    """Stand under the monster; the frame matches the monster's so both centre on the same point."""
-    top = BODY_C[1] + 92 + 12
+# The game sets the January support this many units below the monster (where a taller winter stand would
+# reach): its plank is drawn as much higher in its frame, so that it still meets the monster's feet.
+WINTER_SUPPORT_DROP = 100
+
+
+def support(c, kind=0, snow=False, lift=0):
+    """Stand under the monster; the frame matches the monster's so both centre on the same point, LIFT units
+    higher for a stand the game places lower."""
+    top = BODY_C[1] + 92 + 12 - lift
     cx = BODY_C[0]
     styles = [(WOOD, WOOD_DARK), ((200, 170, 120), (130, 100, 60)), ((150, 150, 160), (90, 90, 100)),
               ((220, 90, 110), (150, 50, 70)), ((90, 170, 90), (50, 110, 50)), ((110, 150, 220), (60, 90, 160)),
@@ -334,7 +340,7 @@ def char_supports():
 @atlas("char_supports_xmas")
 def char_supports_xmas():
     return [Quad(support, *FRAME, kind=0, snow=True, label="unused"),
-            Quad(support, *FRAME, kind=0, snow=True, label="january")]
+            Quad(support, *FRAME, kind=0, snow=True, lift=WINTER_SUPPORT_DROP, label="january")]
 
 
 @atlas("char_support_vantrel")
