@@ -37,6 +37,8 @@ link to the content, so that its save folder and logs are its own) and checks on
                level's first tick, every touch's tick and the candy's path tick by tick are the same
   rocket     - level 6_1, the rope cut so the candy drops onto the rocket: while it flies, its sparks and
                smoke trail behind it and none lie ahead
+  pausedim   - levels 8_1 and 6_1 paused by the pause button: the pump, the rocket, the candy and the prompt
+               lie under the pause shade with the rest of the level
   winter     - January's day, levels 8_1 and 1_1 in both menu looks at 1280x720 and 1920x1080: the monster
                stands on its winter support and wears the winter hat on its head
 """
@@ -791,6 +793,27 @@ try:
             worn = sum(hat(*image.getpixel((x, y))) for x in band for y in range(int(my - 60 * unit), int(my)))
             if worn < 300 * unit * unit:
                 fail(f"{shot}: the winter hat is not on the head ({worn} pixels)")
+    elif mode == "pausedim":
+        # The frame before the pause button's tap and one after: every object of the level lies under the
+        # pause shade, its pixels far nearer the shaded picture (half of them over a tenth grey) than the
+        # bright one. Each box is mostly the object's; of the prompt its dark letters are taken.
+        shade = lambda p: tuple(0.5 * v + 12.75 for v in p)
+        regions = {"8_1.xml": {"pump": (305, 310, 395, 400), "candy": (430, 335, 470, 375),
+                               "prompt": (835, 315, 1215, 390)},
+                   "6_1.xml": {"rocket": (175, 383, 275, 427), "candy": (205, 258, 245, 298),
+                               "prompt": (822, 240, 1095, 312)}}
+        for level, objects in regions.items():
+            frames = shoot_level(level, 260, [199, 260], ["--sdl-tap", "200:0.971,0.045"])
+            for name, (x0, y0, x1, y1) in objects.items():
+                pixels = [(frames[199].getpixel((x, y)), frames[260].getpixel((x, y)))
+                          for x in range(x0, x1) for y in range(y0, y1)]
+                if name == "prompt":  # its dark letters alone: the wall between them would hide them
+                    pixels = [(bright, paused) for bright, paused in pixels if sum(bright) < 300]
+                to_shaded = sum(abs(a - b) for bright, paused in pixels for a, b in zip(paused, shade(bright)))
+                to_bright = sum(abs(a - b) for bright, paused in pixels for a, b in zip(paused, bright))
+                if to_shaded >= to_bright / 3:
+                    fail(f"{level} paused: the {name} is not shaded ({to_shaded:.0f} from the shaded picture, "
+                         f"{to_bright:.0f} from the bright one)")
     else:
         fail("unknown mode " + mode)
 finally:
