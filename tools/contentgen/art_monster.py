@@ -7,6 +7,8 @@ from palette import GOLD, INK, MONSTER, MONSTER_BELLY, MONSTER_DARK, RED, WHITE,
 
 FRAME = (360, 360)          # shared registration frame of every classic sheet; element centre = (180, 180)
 AREA = (20, 60, 340, 345)   # part of the frame the figure can reach
+HAT_AREA = (20, 0, 340, 345)  # the hat greeting's: its hat falls from the frame's top edge onto the head
+HAT_DROP = 60               # how far above the head the falling hat starts, whole inside HAT_AREA
 BODY_C = (180, 214)         # body centre; the mouth sits at the collision line 30 below the element centre
 
 
@@ -30,8 +32,8 @@ class Pose:
         self.__dict__.update(kw)
 
 
-def draw_monster(c, p: Pose):
-    ox, oy = AREA[0], AREA[1]
+def draw_monster(c, p: Pose, area=AREA):
+    ox, oy = area[0], area[1]
     fig = c.sub(c.w, c.h)
     cx = BODY_C[0] - ox
     base = BODY_C[1] - oy + 92             # feet line
@@ -135,13 +137,13 @@ def draw_hat(c, x, y, kind):
         c.circle(x, y - 62, 16, fill=(240, 240, 250))
 
 
-def figure(c, **kw):
-    draw_monster(c, Pose(**kw))
+def figure(c, area=AREA, **kw):
+    draw_monster(c, Pose(**kw), area)
 
 
-def frames(poses, label):
-    w, h = AREA[2] - AREA[0], AREA[3] - AREA[1]
-    return [Quad(figure, w, h, frame=FRAME, at=AREA[:2], trim=True, label=f"{label}{i}", **kw)
+def frames(poses, label, area=AREA):
+    w, h = area[2] - area[0], area[3] - area[1]
+    return [Quad(figure, w, h, frame=FRAME, at=area[:2], trim=True, label=f"{label}{i}", area=area, **kw)
             for i, kw in enumerate(poses)]
 
 
@@ -241,11 +243,11 @@ def hat_only(c):
 
 @atlas("char_animations_hollin")
 def char_animations_hollin():
-    poses = [dict(hat="winter", hat_drop=max(0.0, 120 * (1 - i / 20)), look=(0, -0.8 if i < 20 else 0),
+    poses = [dict(hat="winter", hat_drop=max(0.0, HAT_DROP * (1 - i / 20)), look=(0, -0.8 if i < 20 else 0),
                   arms=(0.5, 0.5) if i < 22 else (0.0, 0.8), brows="happy" if i >= 20 else None, mouth=0.3 if i >= 22 else 0)
              for i in range(39)]
     w, h = AREA[2] - AREA[0], AREA[3] - AREA[1]
-    return frames(poses, "hat") + [Quad(hat_only, w, h, frame=FRAME, at=AREA[:2], trim=True, label="hat")]
+    return frames(poses, "hat", HAT_AREA) + [Quad(hat_only, w, h, frame=FRAME, at=AREA[:2], trim=True, label="hat")]
 
 
 @atlas("char_animations_vantrel")

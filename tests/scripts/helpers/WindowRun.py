@@ -769,14 +769,17 @@ try:
     elif mode == "winter":
         # January's monster in two levels, both menu looks and two window sizes: the lower dark edge of the
         # winter support's plank lies just under the monster's feet (4 to 14 pixels of a 1280 window below the
-        # lowest foot row, as the other months' plank does), and the blue winter hat sits on the head.
+        # lowest foot row, as the other months' plank does), and the blue winter hat sits on the head. Before
+        # the greeting (frame 90) the hat floats whole above the head, from where it falls on.
         plank_edge = lambda r, g, b: 95 < r < 135 and 50 < g < 90 and 15 < b < 55 and r - b > 60
         hat = lambda r, g, b: r < 90 and 90 < g < 150 and b > 180
         env["CORVX_SEASON_DAY"] = "2027-01-10"
         for level, look, (w, h) in (("8_1", "classic", (1280, 720)), ("1_1", "classic", (1920, 1080)),
                                     ("8_1", "vantrel", (1920, 1080)), ("1_1", "vantrel", (1280, 720))):
             shot = os.path.join(work, f"winter-{level}-{look}-{w}.png")
-            play_level(f"{level}.xml", 300, ["--menu", look, "--sdl-resize", f"1:{w}x{h}", "--sdl-screenshot", shot])
+            early = os.path.join(work, f"winter-{level}-{look}-{w}-greeting.png")
+            play_level(f"{level}.xml", 300, ["--menu", look, "--sdl-resize", f"1:{w}x{h}", "--sdl-shot",
+                                             f"90:{early}", "--sdl-screenshot", shot])
             image = probe(shot).convert("RGB")
             unit = w / 1280  # window pixels per pixel of a 1280 window
             mx, my = (v * w / SIZE[0] for v in level_objects(os.path.join(content, "maps", f"{level}.xml"))["monster"])
@@ -793,6 +796,10 @@ try:
             worn = sum(hat(*image.getpixel((x, y))) for x in band for y in range(int(my - 60 * unit), int(my)))
             if worn < 300 * unit * unit:
                 fail(f"{shot}: the winter hat is not on the head ({worn} pixels)")
+            waiting = probe(early).convert("RGB")
+            held = sum(hat(*waiting.getpixel((x, y))) for x in band for y in range(int(my - 95 * unit), int(my - 35 * unit)))
+            if held < 60 * unit * unit:  # 1_1 hangs a star and its glow over part of it
+                fail(f"{early}: the winter hat does not wait above the head before the greeting ({held} pixels)")
     elif mode == "pausedim":
         # The frame before the pause button's tap and one after: every object of the level lies under the
         # pause shade, its pixels far nearer the shaded picture (half of them over a tenth grey) than the
