@@ -247,7 +247,8 @@ def char_animations_hollin():
                   arms=(0.5, 0.5) if i < 22 else (0.0, 0.8), brows="happy" if i >= 20 else None, mouth=0.3 if i >= 22 else 0)
              for i in range(39)]
     w, h = AREA[2] - AREA[0], AREA[3] - AREA[1]
-    return frames(poses, "hat", HAT_AREA) + [Quad(hat_only, w, h, frame=FRAME, at=AREA[:2], trim=True, label="hat")]
+    return frames(poses, "hat", HAT_AREA) + [Quad(hat_only, w, h, frame=FRAME, at=AREA[:2], trim=True,
+                                                  label="hat")]
 
 
 @atlas("char_animations_vantrel")

@@ -267,7 +267,8 @@ try:
             run(args, tap + 201)
             for frame, name in names.items():
                 picture = image(name)
-                count = sum(rim(*picture.getpixel((x, y))) for x in range(ax - 25, ax + 25) for y in range(ay - 25, ay + 25))
+                count = sum(rim(*picture.getpixel((x, y)))
+                            for x in range(ax - 25, ax + 25) for y in range(ay - 25, ay + 25))
                 if frame < tap and count > 10:
                     fail(f"{name}: a left arrow shows on the first box ({count} rim pixels)")
                 if frame > tap and count < 150:
@@ -283,7 +284,8 @@ try:
 
         def thumb(name):
             picture = image(name)
-            rows = [y for y in range(80, 700) if sum(metal(*picture.getpixel((x, y))) for x in range(925, 970)) >= 4]
+            rows = [y for y in range(80, 700)
+                    if sum(metal(*picture.getpixel((x, y))) for x in range(925, 970)) >= 4]
             if not rows:
                 fail(f"{name}: no scroll bar thumb beside the grid")
             return rows[0], rows[-1]

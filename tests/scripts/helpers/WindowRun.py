@@ -782,7 +782,8 @@ try:
                                              f"90:{early}", "--sdl-screenshot", shot])
             image = probe(shot).convert("RGB")
             unit = w / 1280  # window pixels per pixel of a 1280 window
-            mx, my = (v * w / SIZE[0] for v in level_objects(os.path.join(content, "maps", f"{level}.xml"))["monster"])
+            where = level_objects(os.path.join(content, "maps", f"{level}.xml"))
+            mx, my = (v * w / SIZE[0] for v in where["monster"])
             band = range(int(mx - 38 * unit), int(mx + 38 * unit))
             rows = range(int(my), min(h, int(my + 150 * unit)))
             count = lambda test, y: sum(test(*image.getpixel((x, y))) for x in band)
@@ -797,7 +798,8 @@ try:
             if worn < 300 * unit * unit:
                 fail(f"{shot}: the winter hat is not on the head ({worn} pixels)")
             waiting = probe(early).convert("RGB")
-            held = sum(hat(*waiting.getpixel((x, y))) for x in band for y in range(int(my - 95 * unit), int(my - 35 * unit)))
+            held = sum(hat(*waiting.getpixel((x, y)))
+                       for x in band for y in range(int(my - 95 * unit), int(my - 35 * unit)))
             if held < 60 * unit * unit:  # 1_1 hangs a star and its glow over part of it
                 fail(f"{early}: the winter hat does not wait above the head before the greeting ({held} pixels)")
     elif mode == "pausedim":
