@@ -437,8 +437,10 @@ void MenuController::ScrollableContainerchangedTargetScrollPoint(int32_t index) 
     selectedPack = index;
     Preferences::SetIntForKey(index, PreferenceKeys::LastBox, true);
     Preferences::SetIntForKey(PackConfig::GetSaveSlot(index), PreferenceKeys::LastGamePack, true);
-    if (MenuTheme::IsVantrel())
-        if (const auto view = PackView()) view->SteerVantrelButterfly(index);
+    const auto view = PackView();
+    if (!view) return;
+    view->ShowArrowsFor(index);
+    if (MenuTheme::IsVantrel()) view->SteerVantrelButterfly(index);
 }
 
 void MenuController::PrepareCoverFor(int32_t pack) {

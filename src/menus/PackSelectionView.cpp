@@ -453,18 +453,34 @@ void PackSelectionView::MoveStripTo(int32_t point, float speed) {
     }
 }
 
+namespace {
+
+// Back to the up look: up element shown and touchable, pressed element hidden.
+void ShowArrowUp(Button& arrow) {
+    arrow.state = Button::BUTTON_UP;
+    if (const auto up = arrow.GetChild(0)) up->visible = up->touchable = true;
+    if (const auto down = arrow.GetChild(1)) down->visible = false;
+}
+
+}  // namespace
+
+void PackSelectionView::ShowArrowsFor(int32_t index) {
+    // An arrow shows only where there is a box to step to: none left of the first, none right of the last.
+    // An arrow that comes back shows its up look (it may have been hidden while pressed).
+    const auto last = static_cast<int32_t>(packElements.size()) - 1;
+    const auto show = [](Button* arrow, bool shown) {
+        if (!arrow) return;
+        if (shown && !arrow->visible) ShowArrowUp(*arrow);
+        arrow->visible = arrow->touchable = shown;
+    };
+    show(packPrevious.get(), index > 0);
+    show(packNext.get(), last < 0 || index < last);
+}
+
 std::optional<UNLOCKEDSTATE> PackSelectionView::SettleOn(int32_t index) {
     for (const auto& arrow : {packPrevious, packNext})
-        if (arrow && arrow->IsEnabled()) {
-            // Back to the up look: up element shown and touchable, pressed element hidden.
-            arrow->state = Button::BUTTON_UP;
-            if (const auto up = arrow->GetChild(0)) up->visible = up->touchable = true;
-            if (const auto down = arrow->GetChild(1)) down->visible = false;
-        }
-    // An arrow shows only where there is a box to step to: none left of the first, none right of the last.
-    const auto last = static_cast<int32_t>(packElements.size()) - 1;
-    if (packPrevious) packPrevious->visible = packPrevious->touchable = index > 0;
-    if (packNext) packNext->visible = packNext->touchable = last < 0 || index < last;
+        if (arrow && arrow->IsEnabled()) ShowArrowUp(*arrow);
+    ShowArrowsFor(index);
     if (index == PackConfig::PackCount()) return std::nullopt;
     if (index < 0 || static_cast<size_t>(index) >= packElements.size()) return std::nullopt;
     const auto element = packElements[static_cast<size_t>(index)];

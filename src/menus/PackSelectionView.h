@@ -89,6 +89,9 @@ public:
     // bounces, a lock that opened fades once. Answers the pack's unlock state, none for a box that is
     // not a pack's.
     std::optional<UNLOCKEDSTATE> SettleOn(int32_t index);
+    // The strip heads for (or rests on) box `index`: the arrows show where there is a box to step to from
+    // there, so they are right while the strip glides and not only once it rests.
+    void ShowArrowsFor(int32_t index);
 
     // ---- The vantrel look
     // The box in the middle lights up, the others dim; the floor brightens under a box at rest.

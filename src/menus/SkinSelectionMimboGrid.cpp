@@ -300,6 +300,7 @@ void CandySelectionView::CleanupPreview() {
 
 void CandySelectionView::Update(float delta) {
     WarmMimboGridIncrementally();
+    PlaceScrollBar();
     if (CurrentMode == CandySelectionMode::Mimbo && animatedPreview.Element)
         animatedPreview.Element->Update(delta);
 }

@@ -222,6 +222,13 @@ std::shared_ptr<ScrollableContainer> CandySelectionView::CreateCandySelection(
     scroll = std::make_shared<ScrollableContainer>();
     scroll->InitWithWidthHeightContainer(layout.GridWidth, layout.ViewportHeight, gridContainer);
     root->AddChild(scroll);
+    scrollTrack = MakeImage(ScrollBarTexture, 0);
+    scrollTrack->color = RGBAColor{1, 1, 1, ScrollTrackAlpha};
+    scrollThumb = MakeImage(ScrollBarTexture, 0);
+    for (const auto& bar : {scrollTrack, scrollThumb}) {
+        AnchorBoth(*bar, Anchor::TopCenter);
+        root->AddChild(bar);
+    }
     PlaceWindow(layout);
     built = true;
 
@@ -275,6 +282,33 @@ void CandySelectionView::PlaceWindow(const SkinSelectionLayout& layout) {
     const Vector at = scroll->GetScroll();
     const float most = std::max(0.0f, scroll->GetMaxScroll().Y);
     scroll->SetScroll({at.X, std::clamp(at.Y, 0.0f, most)});
+    scrollBarScale = layout.Scale;
+    PlaceScrollBar();
+}
+
+void CandySelectionView::PlaceScrollBar() {
+    if (!scroll || !scrollTrack || !scrollThumb) return;
+    const float window = static_cast<float>(scroll->height);
+    const float most = scroll->GetMaxScroll().Y;
+    const bool scrolls = most > 0.5f && window > 0 && scrollTrack->height > 0;
+    scrollTrack->visible = scrollThumb->visible = scrolls;
+    if (!scrolls) return;
+    const float s = scrollBarScale;
+    const float thumb =
+        std::min(window, std::max(window * window / (window + most), ScrollThumbShortest * s));
+    // Dragged past an end the window springs back: the thumb stays within its track.
+    const float share = std::clamp(scroll->GetScroll().Y / most, 0.0f, 1.0f);
+    const auto place = [&](Image& bar, float top, float length) {
+        const auto height = static_cast<float>(bar.height);
+        bar.scaleX = s;
+        bar.scaleY = length / height;
+        bar.x = static_cast<float>(scroll->width) / 2 +
+                (ScrollBarGap * s + static_cast<float>(bar.width) * s / 2);
+        // The bar stretches about its centre: its stretched top edge lies at `top`.
+        bar.y = top - height * (1 - bar.scaleY) / 2;
+    };
+    place(*scrollTrack, scroll->y, window);
+    place(*scrollThumb, scroll->y + (window - thumb) * share, thumb);
 }
 
 void CandySelectionView::CoverBackground(const Rectangle& visible) {
@@ -524,7 +558,8 @@ CandySelectionView::Flow CandySelectionView::FlowGrid(const SlotButtonList& slot
 }
 
 const std::vector<std::string>& CandySelectionView::SkinViewPictures() {
-    static const std::vector<std::string> names{BackgroundTexture, FrameTexture, TraceTexture};
+    static const std::vector<std::string> names{BackgroundTexture, FrameTexture, TraceTexture,
+                                                ScrollBarTexture};
     return names;
 }
 

@@ -136,6 +136,12 @@ public:
     static constexpr const char* FrameTexture = "skin_selection";
     static constexpr const char* BackgroundTexture = "skin_bg";
     static constexpr const char* TraceTexture = "fingertrace_skin";
+    // The bar beside the grid window that shows the grid scrolls: a pill stretched along the window as
+    // its track, and over it one as long as the window's share of the grid, where the window stands.
+    static constexpr const char* ScrollBarTexture = "menu_scrollbar";
+    static constexpr float ScrollBarGap = 30;         // units of the layout scale between window and bar
+    static constexpr float ScrollThumbShortest = 80;  // units of the layout scale
+    static constexpr float ScrollTrackAlpha = 0.35f;
     static constexpr int32_t FrameUp = 0;
     static constexpr int32_t FrameDown = 1;
     static constexpr int32_t SelectedUp = 2;
@@ -218,6 +224,8 @@ public:
     std::shared_ptr<ScrollableContainer> scroll;
     std::shared_ptr<BaseElement> gridContainer;
     std::shared_ptr<Button> back;
+    std::shared_ptr<Image> scrollTrack;
+    std::shared_ptr<Image> scrollThumb;
     std::shared_ptr<SlotButtonList> currentSlots = std::make_shared<SlotButtonList>();
     CandySelectionModeCache modeCache;
     MimboPreviewBuildState animatedPreview;
@@ -230,6 +238,9 @@ public:
 private:
     void PlaceTabs(const SkinSelectionLayout& layout);
     void PlaceWindow(const SkinSelectionLayout& layout);
+    // The scroll bar beside the window, shown only while the grid is taller than the window.
+    void PlaceScrollBar();
+    float scrollBarScale = 1;
     void CoverBackground(const Rectangle& visible);
     // The scale that fits a tab label into the pill (1 when it fits as it is).
     float TabLabelScale(const std::string& labelKey, const std::string& font) const;

@@ -9,7 +9,8 @@
 # monster skin chosen by taps in the skin selection and found in the next level, the trail of a swipe shot
 # mid-swipe, one click cutting a rope with click-to-cut chosen; and what the level mechanisms look like: the
 # water reaching both edges of a 1600x600 window without seams, the ants walking head first, the monster's
-# feet showing through the freeze overlay and a flying rocket's trail behind it; and a stepped level played
+# feet showing through the freeze overlay, a flying rocket's trail behind it and January's monster on its
+# winter support with its hat on; the pause shade over every object of a level; and a stepped level played
 # the same tick by tick alone and beside busy loops. The levels of every pack won from the menu, with what
 # their mechanisms show on the way (the gun's rope, the split candy merging, gravity turned, the hand's
 # claw...), are the pack solution runs' (CorvxPackSolutionsWindow.cmake).
@@ -19,7 +20,7 @@ set(corvx_window_env ${CORVX_TEST_ENV})
 list(FILTER corvx_window_env EXCLUDE REGEX "^ASAN_OPTIONS=")
 list(APPEND corvx_window_env "ASAN_OPTIONS=detect_leaks=0:${CORVX_ASAN_COMMON}")
 foreach(mode screenshot lose abandon marker autopick fallback disczero sigterm level journey gridlevel nopacks mutepeer
-             broken drivers skins trace clickcut water ants freeze rocket sameunderload)
+             broken drivers skins trace clickcut water ants freeze rocket sameunderload winter pausedim)
   add_test(NAME CorvxWindow.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/WindowRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CMAKE_BINARY_DIR}/test-scratch/window-${mode} ${mode})

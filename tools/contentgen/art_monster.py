@@ -7,6 +7,8 @@ from palette import GOLD, INK, MONSTER, MONSTER_BELLY, MONSTER_DARK, RED, WHITE,
 
 FRAME = (360, 360)          # shared registration frame of every classic sheet; element centre = (180, 180)
 AREA = (20, 60, 340, 345)   # part of the frame the figure can reach
+HAT_AREA = (20, 0, 340, 345)  # the hat greeting's: its hat falls from the frame's top edge onto the head
+HAT_DROP = 60               # how far above the head the falling hat starts, whole inside HAT_AREA
 BODY_C = (180, 214)         # body centre; the mouth sits at the collision line 30 below the element centre
 
 
@@ -30,8 +32,8 @@ class Pose:
         self.__dict__.update(kw)
 
 
-def draw_monster(c, p: Pose):
-    ox, oy = AREA[0], AREA[1]
+def draw_monster(c, p: Pose, area=AREA):
+    ox, oy = area[0], area[1]
     fig = c.sub(c.w, c.h)
     cx = BODY_C[0] - ox
     base = BODY_C[1] - oy + 92             # feet line
@@ -135,13 +137,13 @@ def draw_hat(c, x, y, kind):
         c.circle(x, y - 62, 16, fill=(240, 240, 250))
 
 
-def figure(c, **kw):
-    draw_monster(c, Pose(**kw))
+def figure(c, area=AREA, **kw):
+    draw_monster(c, Pose(**kw), area)
 
 
-def frames(poses, label):
-    w, h = AREA[2] - AREA[0], AREA[3] - AREA[1]
-    return [Quad(figure, w, h, frame=FRAME, at=AREA[:2], trim=True, label=f"{label}{i}", **kw)
+def frames(poses, label, area=AREA):
+    w, h = area[2] - area[0], area[3] - area[1]
+    return [Quad(figure, w, h, frame=FRAME, at=area[:2], trim=True, label=f"{label}{i}", area=area, **kw)
             for i, kw in enumerate(poses)]
 
 
@@ -241,11 +243,12 @@ def hat_only(c):
 
 @atlas("char_animations_hollin")
 def char_animations_hollin():
-    poses = [dict(hat="winter", hat_drop=max(0.0, 120 * (1 - i / 20)), look=(0, -0.8 if i < 20 else 0),
+    poses = [dict(hat="winter", hat_drop=max(0.0, HAT_DROP * (1 - i / 20)), look=(0, -0.8 if i < 20 else 0),
                   arms=(0.5, 0.5) if i < 22 else (0.0, 0.8), brows="happy" if i >= 20 else None, mouth=0.3 if i >= 22 else 0)
              for i in range(39)]
     w, h = AREA[2] - AREA[0], AREA[3] - AREA[1]
-    return frames(poses, "hat") + [Quad(hat_only, w, h, frame=FRAME, at=AREA[:2], trim=True, label="hat")]
+    return frames(poses, "hat", HAT_AREA) + [Quad(hat_only, w, h, frame=FRAME, at=AREA[:2], trim=True,
+                                                  label="hat")]
 
 
 @atlas("char_animations_vantrel")
@@ -310,9 +313,15 @@ def char_animations_body_prehistoric():
     return [Quad(draw, 240, 240, label="body")]
 
 
-def support(c, kind=0, snow=False):
-    """Stand under the monster; the frame matches the monster's so both centre on the same point."""
-    top = BODY_C[1] + 92 + 12
+# The game sets the January support this many units below the monster (where a taller winter stand would
+# reach): its plank is drawn as much higher in its frame, so that it still meets the monster's feet.
+WINTER_SUPPORT_DROP = 100
+
+
+def support(c, kind=0, snow=False, lift=0):
+    """Stand under the monster; the frame matches the monster's so both centre on the same point, LIFT units
+    higher for a stand the game places lower."""
+    top = BODY_C[1] + 92 + 12 - lift
     cx = BODY_C[0]
     styles = [(WOOD, WOOD_DARK), ((200, 170, 120), (130, 100, 60)), ((150, 150, 160), (90, 90, 100)),
               ((220, 90, 110), (150, 50, 70)), ((90, 170, 90), (50, 110, 50)), ((110, 150, 220), (60, 90, 160)),
@@ -334,7 +343,7 @@ def char_supports():
 @atlas("char_supports_xmas")
 def char_supports_xmas():
     return [Quad(support, *FRAME, kind=0, snow=True, label="unused"),
-            Quad(support, *FRAME, kind=0, snow=True, label="january")]
+            Quad(support, *FRAME, kind=0, snow=True, lift=WINTER_SUPPORT_DROP, label="january")]
 
 
 @atlas("char_support_vantrel")

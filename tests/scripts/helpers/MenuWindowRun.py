@@ -14,10 +14,16 @@ menus, checked by pixel probes on screenshots. MODE:
   paces - 1280x720, the vantrel look: Right pressed twice a quarter second apart, three times 1.3 s apart, then
           twice 3.3 s apart; each press moves the strip one box on from where it stands or is heading, so
           it rests on box 7 at the end (a press that counted the presses before it would run far past)
+  arrows - 1280x720, in both looks: on box 1 the strip shows no arrow to its left; a tap on the right arrow
+           brings the left one at once, while the strip glides to box 2 and once it rests there
+  skinbar - 1280x720: the candy on the main menu's logo opens the skin selection, whose grid runs past the
+            window's foot: a scroll bar stands beside it, its thumb at the top; three wheel notches down move
+            the grid and the thumb with it
 Screenshots of every step stay in WORK.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -245,6 +251,49 @@ try:
         prefs = json.load(open(os.path.join(saves, "qvr_preferences.json")))
         if prefs.get("PREFS_LAST_BOX") != box:
             fail(f"after {box} presses from box 0 the strip rests on box {prefs.get('PREFS_LAST_BOX')}, not {box}")
+    elif mode == "arrows":
+        # The arrows' gold rim, counted around where each look puts the left arrow; the tap is on the right
+        # arrow, which stands as far in from the window's right edge.
+        rim = lambda r, g, b: abs(r - 196) < 30 and abs(g - 118) < 30 and b < 50
+        tap = PLAY + 350
+        for look, (ax, ay) in (("vantrel", (30, 278)), ("classic", (83, 358))):
+            shutil.rmtree(saves)  # each look from a new player's save: the strip opens on box 1
+            os.makedirs(saves)
+            names = {frame: f"arrows-{look}-{frame - tap}.png" for frame in (tap - 5, tap + 12, tap + 200)}
+            args = ["--menu", look, "--sdl-resize", "1:1280x720"] + TO_STRIP
+            args += ["--sdl-tap", f"{tap}:{(1280 - ax) / 1280:.4f},{ay / 720:.4f}"]
+            for frame, name in names.items():
+                args += shot(frame, name)
+            run(args, tap + 201)
+            for frame, name in names.items():
+                picture = image(name)
+                count = sum(rim(*picture.getpixel((x, y)))
+                            for x in range(ax - 25, ax + 25) for y in range(ay - 25, ay + 25))
+                if frame < tap and count > 10:
+                    fail(f"{name}: a left arrow shows on the first box ({count} rim pixels)")
+                if frame > tap and count < 150:
+                    fail(f"{name}: no left arrow while the strip heads for or rests on box 2 ({count} rim pixels)")
+    elif mode == "skinbar":
+        # The thumb is the bar's plain metal; the track under it lets the backdrop through. Rows of the bar's
+        # column band holding the metal say where the thumb is.
+        metal = lambda r, g, b: abs(r - 160) < 14 and abs(g - 170) < 14 and abs(b - 184) < 14
+        opened, wheel = PLAY + 200, PLAY + 240
+        run(["--sdl-resize", "1:1280x720", "--sdl-tap", f"{PLAY}:0.1,0.5", "--sdl-tap", f"{opened}:0.555,0.428",
+             "--sdl-wheel", f"{wheel}:0.5,0.6,-3"] + shot(wheel - 2, "skinbar-top.png") +
+            shot(wheel + 60, "skinbar-down.png"), wheel + 61)
+
+        def thumb(name):
+            picture = image(name)
+            rows = [y for y in range(80, 700)
+                    if sum(metal(*picture.getpixel((x, y))) for x in range(925, 970)) >= 4]
+            if not rows:
+                fail(f"{name}: no scroll bar thumb beside the grid")
+            return rows[0], rows[-1]
+        top, down = thumb("skinbar-top.png"), thumb("skinbar-down.png")
+        if top[0] > 110:
+            fail(f"the thumb does not start at the top of its track: rows {top}")
+        if down[0] < top[0] + 20:
+            fail(f"the wheel moved the grid but not the thumb: rows {top}, then {down}")
     else:
         fail("unknown mode " + mode)
 finally:

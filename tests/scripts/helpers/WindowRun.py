@@ -37,6 +37,10 @@ link to the content, so that its save folder and logs are its own) and checks on
                level's first tick, every touch's tick and the candy's path tick by tick are the same
   rocket     - level 6_1, the rope cut so the candy drops onto the rocket: while it flies, its sparks and
                smoke trail behind it and none lie ahead
+  pausedim   - levels 8_1 and 6_1 paused by the pause button: the pump, the rocket, the candy and the prompt
+               lie under the pause shade with the rest of the level
+  winter     - January's day, levels 8_1 and 1_1 in both menu looks at 1280x720 and 1920x1080: the monster
+               stands on its winter support and wears the winter hat on its head
 """
 import json
 import os
@@ -762,6 +766,63 @@ try:
         else:
             fail(f"no frame of the flight shows the rocket's trail behind it (frame, candy x, y, behind, ahead): "
                  f"{seen}")
+    elif mode == "winter":
+        # January's monster in two levels, both menu looks and two window sizes: the lower dark edge of the
+        # winter support's plank lies just under the monster's feet (4 to 14 pixels of a 1280 window below the
+        # lowest foot row, as the other months' plank does), and the blue winter hat sits on the head. Before
+        # the greeting (frame 90) the hat floats whole above the head, from where it falls on.
+        plank_edge = lambda r, g, b: 95 < r < 135 and 50 < g < 90 and 15 < b < 55 and r - b > 60
+        hat = lambda r, g, b: r < 90 and 90 < g < 150 and b > 180
+        env["CORVX_SEASON_DAY"] = "2027-01-10"
+        for level, look, (w, h) in (("8_1", "classic", (1280, 720)), ("1_1", "classic", (1920, 1080)),
+                                    ("8_1", "vantrel", (1920, 1080)), ("1_1", "vantrel", (1280, 720))):
+            shot = os.path.join(work, f"winter-{level}-{look}-{w}.png")
+            early = os.path.join(work, f"winter-{level}-{look}-{w}-greeting.png")
+            play_level(f"{level}.xml", 300, ["--menu", look, "--sdl-resize", f"1:{w}x{h}", "--sdl-shot",
+                                             f"90:{early}", "--sdl-screenshot", shot])
+            image = probe(shot).convert("RGB")
+            unit = w / 1280  # window pixels per pixel of a 1280 window
+            where = level_objects(os.path.join(content, "maps", f"{level}.xml"))
+            mx, my = (v * w / SIZE[0] for v in where["monster"])
+            band = range(int(mx - 38 * unit), int(mx + 38 * unit))
+            rows = range(int(my), min(h, int(my + 150 * unit)))
+            count = lambda test, y: sum(test(*image.getpixel((x, y))) for x in band)
+            feet = [y for y in rows if count(FEET, y) >= 4 * unit]
+            edge = [y for y in rows if count(plank_edge, y) >= 30 * unit]
+            if not feet:
+                fail(f"{shot}: no monster's feet below {(int(mx), int(my))}")
+            if not edge or not 4 * unit <= edge[0] - feet[-1] <= 14 * unit:
+                fail(f"{shot}: the support's plank edge is not under the feet (lowest foot row {feet[-1]}, plank "
+                     f"edge rows {edge[:1]})")
+            worn = sum(hat(*image.getpixel((x, y))) for x in band for y in range(int(my - 60 * unit), int(my)))
+            if worn < 300 * unit * unit:
+                fail(f"{shot}: the winter hat is not on the head ({worn} pixels)")
+            waiting = probe(early).convert("RGB")
+            held = sum(hat(*waiting.getpixel((x, y)))
+                       for x in band for y in range(int(my - 95 * unit), int(my - 35 * unit)))
+            if held < 60 * unit * unit:  # 1_1 hangs a star and its glow over part of it
+                fail(f"{early}: the winter hat does not wait above the head before the greeting ({held} pixels)")
+    elif mode == "pausedim":
+        # The frame before the pause button's tap and one after: every object of the level lies under the
+        # pause shade, its pixels far nearer the shaded picture (half of them over a tenth grey) than the
+        # bright one. Each box is mostly the object's; of the prompt its dark letters are taken.
+        shade = lambda p: tuple(0.5 * v + 12.75 for v in p)
+        regions = {"8_1.xml": {"pump": (305, 310, 395, 400), "candy": (430, 335, 470, 375),
+                               "prompt": (835, 315, 1215, 390)},
+                   "6_1.xml": {"rocket": (175, 383, 275, 427), "candy": (205, 258, 245, 298),
+                               "prompt": (822, 240, 1095, 312)}}
+        for level, objects in regions.items():
+            frames = shoot_level(level, 260, [199, 260], ["--sdl-tap", "200:0.971,0.045"])
+            for name, (x0, y0, x1, y1) in objects.items():
+                pixels = [(frames[199].getpixel((x, y)), frames[260].getpixel((x, y)))
+                          for x in range(x0, x1) for y in range(y0, y1)]
+                if name == "prompt":  # its dark letters alone: the wall between them would hide them
+                    pixels = [(bright, paused) for bright, paused in pixels if sum(bright) < 300]
+                to_shaded = sum(abs(a - b) for bright, paused in pixels for a, b in zip(paused, shade(bright)))
+                to_bright = sum(abs(a - b) for bright, paused in pixels for a, b in zip(paused, bright))
+                if to_shaded >= to_bright / 3:
+                    fail(f"{level} paused: the {name} is not shaded ({to_shaded:.0f} from the shaded picture, "
+                         f"{to_bright:.0f} from the bright one)")
     else:
         fail("unknown mode " + mode)
 finally:
