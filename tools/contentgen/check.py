@@ -531,6 +531,9 @@ TEXT_BOXES = [("UNLOCK_HINT", SMALL_FONT, 600), ("ABOUT_FANWORK_TEAM", SMALL_FON
     (key, SMALL_FONT, 1300) for key in ("ABOUT_FANWORK_MAIN", "ABOUT_FANWORK_PROJECT_NOTE", "ABOUT_FANWORK_LEAD",
                                         "ABOUT_FANWORK_TEAM", "ABOUT_FANWORK_MEMBERS", "ABOUT_TEXT",
                                         "ABOUT_SPECIAL_THANKS")]
+# Wrapped texts with room for only so many lines: the unlock hint under a locked box's padlock (a third line
+# runs over the box's lower edge).
+MOST_LINES = {"UNLOCK_HINT": 2}
 # Texts set as sentences of their own: the last line never holds one word alone, and every line ends where the
 # game breaks it (an explicit line break keeps a question and its answer on lines of their own).
 WHOLE_SENTENCES = ("UNLOCK_HINT", "CANT_UNLOCK_TEXT3", "RESET_TEXT", "GAME_FINISHED_THANKS")
@@ -571,6 +574,9 @@ def check_text_boxes(root, tables, problems):
                 if sum(line.count(ch) for ch in "(（") > sum(line.count(ch) for ch in ")）"):
                     problems.append(f"locales/{lang}.json: {key} breaks a line inside parentheses after "
                                     f"'{line.replace('*', '')}'")
+            if len(lines) > MOST_LINES.get(key, len(lines)):
+                problems.append(f"locales/{lang}.json: {key} wraps to {len(lines)} lines, its place holds "
+                                f"{MOST_LINES[key]}: {[line.replace('*', '') for line in lines]}")
             last = lines[-1].replace("*", "").strip()
             if key in WHOLE_SENTENCES and len(lines) >= 2 and last and " " not in last and not _cjk(last):
                 problems.append(f"locales/{lang}.json: {key} leaves '{last}' alone on its last line: "
@@ -1144,9 +1150,9 @@ CASUAL_JA = re.compile(r"(よ|(?<!が)[こそとのほもろごぞどぼぽ]う|
 # Japanese and Chinese texts keep their own punctuation: the full-width colon after their own script and the
 # ellipsis sign, never ASCII "..." nor ":" after a CJK character.
 CJK_PUNCTUATION = re.compile(r"\.\.\.|(?<=[\u3040-\u30ff\u3400-\u9fff]):")
-# Keys that name one thing twice: the coming-soon box's title and its pack's label, and, where English gives a
-# pack's name and its label one text, the two in every language.
-RIBBON_ROOM = 240 / 0.35  # the ribbon's band (240 units across) at the label's scale
+# A ribbon's label is drawn at 0.35 and turned by 16 degrees: it rises by a quarter of its width, and with its
+# letters (some 25 units high) it stays inside the ribbon's 70-unit band up to 167 units across.
+RIBBON_ROOM = 167 / 0.35
 
 
 def _pack_list(root, problems):
@@ -1167,6 +1173,8 @@ def check_wording(tables, packs, shown_keys, problems, fonts=None):
     ribbon."""
     english = tables.get("en") or {}
     soon = [n for n, pack in enumerate(packs, 1) if int(pack.get("levelCount", 0)) == 0]
+    # Keys that name one thing: the coming-soon box's title and its pack's label always; a pack's name and its
+    # label wherever English gives them one text.
     same = [("BOX_SOON_LABEL", f"BOX{soon[-1]}_LABEL", True)] if soon else []
     same += [(f"PACK{n}_NAME", f"BOX{n}_LABEL", False) for n in range(1, len(packs) + 1)]
     for lang in LANGUAGES:

@@ -33,7 +33,8 @@ PLANTED = [
     ("fr", "LEVEL_CLEARED2", "Bien joué !", "'!' without the no-break space"),
     ("fr", "QUIT", "Veux-tu vraiment quitter?", "'?' without the no-break space"),
     ("en", "BOX_LABEL_LEVELS8", "NEW", "does not say 8"),
-    ("ru", "BOX_LABEL_LEVELS6", "ОЧЕНЬ МНОГО НОВЫХ УРОВНЕЙ: 6", "its ribbon holds"),
+    ("ru", "BOX_LABEL_LEVELS6", "6 УРОВНЕЙ", "its ribbon holds"),
+    ("fr", "BOX_LABEL_LEVELS8", "8 NIVEAUX", "its ribbon holds"),
 ]
 
 
