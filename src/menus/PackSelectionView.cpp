@@ -141,7 +141,7 @@ void AddPackRibbon(Image& picture, const std::string& labelKey) {
     picture.AddChild(ribbon);
 }
 
-// Every level of the pack won: its "new" ribbon has nothing more to announce.
+// Every level of the pack won: its ribbon has nothing more to announce.
 bool PackFinished(int32_t slot, int32_t pack) {
     const int32_t levels = PackConfig::GetLevelCount(pack);
     for (int32_t level = 0; level < levels; ++level)

@@ -65,8 +65,10 @@ TEST_F(FrenchTypography, ANoBreakSpaceJoinsEachHighSignToTheWordBeforeIt) {
         const std::u32string s = DecodeUtf8(text);
         for (size_t i = 1; i < s.size(); ++i) {
             if (!IsJoinedSign(s[i])) continue;
-            // A sign right after a letter is a time, an address or a placeholder, not a sentence sign.
-            if (s[i - 1] != U' ' && s[i - 1] != U'\u00A0' && s[i - 1] != U'\u202F') continue;
+            // A sign right after a letter and before more of the word is a time, an address or a placeholder
+            // ("0:59", "https://"); before a space or the end it closes a sentence or a label.
+            const bool wordGoesOn = i + 1 < s.size() && s[i + 1] != U' ' && s[i + 1] != U'\n';
+            if (s[i - 1] != U' ' && s[i - 1] != U'\u00A0' && s[i - 1] != U'\u202F' && wordGoesOn) continue;
             EXPECT_NE(s[i - 1], U' ') << key << ": a breakable space before '" << static_cast<char>(s[i])
                                       << "' in \"" << text << "\"";
             EXPECT_EQ(s[i - 1], s[i] == U':' ? U'\u00A0' : U'\u202F') << key << ": \"" << text << "\"";

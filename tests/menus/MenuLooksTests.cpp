@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/PackConfig.h"
+#include "content/ResourceLookup.h"
 #include "core/ScreenPresentation.h"
 #include "menus/MenuButtonId.h"
 #include "menus/MenuController.h"
@@ -99,10 +100,11 @@ TEST_F(MenuLooks, TheLevelViewsCoverAndSpinesFollowTheWindowShape) {
     }
 }
 
-TEST_F(MenuLooks, TheNewRibbonLeavesAPackOnceEveryLevelIsWon) {
+TEST_F(MenuLooks, TheLabelRibbonLeavesAPackOnceEveryLevelIsWon) {
     StartWith({{0, 3, 0}, {0, 3, 0}});
     auto packs = PackConfig::Packs();
-    for (auto& pack : packs) pack.BoxLabelText = "BOX_LABEL_NEW";
+    for (auto& pack : packs) pack.BoxLabelText = "BOX_LABEL_LEVELS6";
+    const std::string label = ResourceLookup::GetString("BOX_LABEL_LEVELS6", false);
     PackConfig::ReplacePacks(packs);
     for (int32_t level = 0; level < 3; ++level) {
         Preferences::SetBoxIntForKey(0, Preferences::GetPackLevelKey("SCORE_", 0, level), 1200);
@@ -114,7 +116,7 @@ TEST_F(MenuLooks, TheNewRibbonLeavesAPackOnceEveryLevelIsWon) {
         WalkElements(*PackViewOf(*menu)->packElements.at(static_cast<size_t>(pack)),
                      [&](BaseElement& element) {
                          const auto* text = dynamic_cast<Text*>(&element);
-                         count += text && text->text == "NEW";
+                         count += text && text->text == label;
                      });
         return count;
     };

@@ -239,7 +239,7 @@ TEST_F(PackStrip, BoxesShowThePictureTitleLabelAndHoleColourOfTheirPack) {
     auto packs = PackConfig::Packs();
     packs[1].PackQuadIndex = 1;
     packs[1].PackName = "PACK2_NAME";
-    packs[1].BoxLabelText = "BOX_LABEL_NEW";
+    packs[1].BoxLabelText = "BOX_LABEL_LEVELS8";
     packs[1].BoxHoleBgColor = RGBAColor{0.25f, 0.5f, 0.75f, 1};
     PackConfig::ReplacePacks(packs);
     Preferences::SetUnlockedForPackLevel(0, UNLOCKEDSTATE::UNLOCKED, 1, 0);
@@ -248,7 +248,7 @@ TEST_F(PackStrip, BoxesShowThePictureTitleLabelAndHoleColourOfTheirPack) {
     EXPECT_EQ(look.Atlas, "menu_pack_selection");
     EXPECT_EQ(look.Quad, 1);
     EXPECT_EQ(look.Title, "2. " + ResourceLookup::GetString("PACK2_NAME", false));
-    EXPECT_EQ(look.LabelKey, "BOX_LABEL_NEW");
+    EXPECT_EQ(look.LabelKey, "BOX_LABEL_LEVELS8");
     EXPECT_EQ(look.HoleColor, (RGBAColor{0.25f, 0.5f, 0.75f, 1}));
     EXPECT_EQ(PackBoxLook::For(0).LabelKey, "");
     EXPECT_EQ(PackBoxLook::For(7).Title, "");  // outside the list: the first picture, no title
@@ -331,7 +331,7 @@ TEST_F(PackStrip, TheStarCounterScalesWithTheContentInItsCorner) {
 TEST_F(PackStrip, TheLabelTextSitsOnItsRibbon) {
     StartWith({{0, 8, 0}});
     auto packs = PackConfig::Packs();
-    packs[0].BoxLabelText = "BOX_LABEL_NEW";
+    packs[0].BoxLabelText = "BOX_LABEL_LEVELS8";
     PackConfig::ReplacePacks(packs);
     Open(MenuController::PackSelectionView);
     const auto box = Box(0)->GetChildWithName("boxContainer");

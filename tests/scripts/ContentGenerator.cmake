@@ -8,3 +8,9 @@ add_test(NAME ContentGenerator.Atlas
 # mark that stands on its head on the other (turned) door are reported.
 add_test(NAME ContentGenerator.Covers
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/covers_test.py)
+
+# The content check's hold on the words, on the built content: the shipped tables pass; an empty text a screen
+# shows, a second word for one thing, a pack named twice, casual Japanese, ASCII punctuation in Japanese or
+# Chinese, a French sign without its no-break space and a ribbon that miscounts its pack's levels are reported.
+add_test(NAME ContentGenerator.Wording
+         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/texts_test.py ${CMAKE_BINARY_DIR}/content)

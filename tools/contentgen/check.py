@@ -531,6 +531,9 @@ TEXT_BOXES = [("UNLOCK_HINT", SMALL_FONT, 600), ("ABOUT_FANWORK_TEAM", SMALL_FON
     (key, SMALL_FONT, 1300) for key in ("ABOUT_FANWORK_MAIN", "ABOUT_FANWORK_PROJECT_NOTE", "ABOUT_FANWORK_LEAD",
                                         "ABOUT_FANWORK_TEAM", "ABOUT_FANWORK_MEMBERS", "ABOUT_TEXT",
                                         "ABOUT_SPECIAL_THANKS")]
+# Wrapped texts with room for only so many lines: the unlock hint under a locked box's padlock (a third line
+# runs over the box's lower edge).
+MOST_LINES = {"UNLOCK_HINT": 2}
 # Texts set as sentences of their own: the last line never holds one word alone, and every line ends where the
 # game breaks it (an explicit line break keeps a question and its answer on lines of their own).
 WHOLE_SENTENCES = ("UNLOCK_HINT", "CANT_UNLOCK_TEXT3", "RESET_TEXT", "GAME_FINISHED_THANKS")
@@ -571,6 +574,9 @@ def check_text_boxes(root, tables, problems):
                 if sum(line.count(ch) for ch in "(（") > sum(line.count(ch) for ch in ")）"):
                     problems.append(f"locales/{lang}.json: {key} breaks a line inside parentheses after "
                                     f"'{line.replace('*', '')}'")
+            if len(lines) > MOST_LINES.get(key, len(lines)):
+                problems.append(f"locales/{lang}.json: {key} wraps to {len(lines)} lines, its place holds "
+                                f"{MOST_LINES[key]}: {[line.replace('*', '') for line in lines]}")
             last = lines[-1].replace("*", "").strip()
             if key in WHOLE_SENTENCES and len(lines) >= 2 and last and " " not in last and not _cjk(last):
                 problems.append(f"locales/{lang}.json: {key} leaves '{last}' alone on its last line: "
@@ -1123,6 +1129,102 @@ def check_level(root, rel, problems, tutorials=None):
     return keys
 
 
+# Keys whose empty text is a switch: it leaves their element off the screen (the social buttons, the game's
+# own page in About). Every other key a screen shows has words in every language.
+EMPTY_HIDES = {"FACEBOOK_BUTTON", "ABOUT_FANWORK_PROJECT_WEBSITE"}
+# One word per thing in each language: the words on the right never stand for what the word on the left says
+# (a player who meets two words takes them for two things).
+TERMS = {
+    "ja": [("アメ", ["キャンディ"]), ("おばけ", ["オバケ"]), ("あわ", ["泡"]), ("ばくだん", ["爆弾"]),
+           ("きゅうばん", ["吸盤"])],
+    "ko": [("밧줄", ["로프"]), ("누르다", ["탭하", "톡 치"])],
+    "zh": [("点击", ["点按"])],
+    "zh_tw": [("點擊", ["點按"])],
+    "de": [("Bonbon", ["Süßigkeit"])],
+    "nl": [("spook", ["geest"])],
+    "ru": [("Нажми", ["Коснись"])],
+}
+# Japanese is set in the polite register throughout: no sentence ends in a casual form (the particle "yo", a
+# casual let's-form, a bare imperative).
+CASUAL_JA = re.compile(r"(よ|(?<!が)[こそとのほもろごぞどぼぽ]う|しよう|らべ|かべ|しろ)[！？。]?$")
+# Japanese and Chinese texts keep their own punctuation: the full-width colon after their own script and the
+# ellipsis sign, never ASCII "..." nor ":" after a CJK character.
+CJK_PUNCTUATION = re.compile(r"\.\.\.|(?<=[\u3040-\u30ff\u3400-\u9fff]):")
+# A ribbon's label is drawn at 0.35 and turned by 16 degrees: it rises by a quarter of its width, and with its
+# letters (some 25 units high) it stays inside the ribbon's 70-unit band up to 167 units across.
+RIBBON_ROOM = 167 / 0.35
+
+
+def _pack_list(root, problems):
+    packlist = _json(os.path.join(root, "packlist.json"), problems)
+    entries = packlist.get("entries", [packlist]) if isinstance(packlist, dict) else packlist or []
+    found = []
+    for entry in entries:
+        name = entry["boxDataName"].strip()
+        packs = _json(os.path.join(root, name if name.lower().endswith(".json") else name + ".json"), problems)
+        found += packs.get("packs", []) if isinstance(packs, dict) else packs or []
+    return found
+
+
+def check_wording(tables, packs, shown_keys, problems, fonts=None):
+    """The words of every language: no empty text where a screen shows one, one word per thing (TERMS), one name
+    per pack, Japanese polite and Japanese and Chinese with their own punctuation, French signs joined to the
+    word before them, and each box's ribbon true to its pack (a level count that is the pack's) and inside the
+    ribbon."""
+    english = tables.get("en") or {}
+    soon = [n for n, pack in enumerate(packs, 1) if int(pack.get("levelCount", 0)) == 0]
+    # Keys that name one thing: the coming-soon box's title and its pack's label always; a pack's name and its
+    # label wherever English gives them one text.
+    same = [("BOX_SOON_LABEL", f"BOX{soon[-1]}_LABEL", True)] if soon else []
+    same += [(f"PACK{n}_NAME", f"BOX{n}_LABEL", False) for n in range(1, len(packs) + 1)]
+    for lang in LANGUAGES:
+        flat = tables.get(lang) or {}
+        text = lambda key: flat.get(key, english.get(key, ""))  # noqa: E731
+        for key in sorted(set(shown_keys) - EMPTY_HIDES):
+            if not text(key).replace("*", "").strip():
+                problems.append(f"locales/{lang}.json: {key} is empty, and a screen shows it")
+        for word, others in TERMS.get(lang, []):
+            for key, value in sorted(flat.items()):
+                for other in others:
+                    if other in value:
+                        problems.append(f"locales/{lang}.json: {key} says '{other}' where the game says '{word}': "
+                                        f"'{value.replace('*', '')}'")
+        for a, b, always in same:
+            if (always or english.get(a) == english.get(b)) and text(a) != text(b):
+                problems.append(f"locales/{lang}.json: {a} '{text(a)}' and {b} '{text(b)}' name one thing twice")
+        for key, value in sorted(flat.items()):
+            plain = value.replace("*", "")
+            if lang in ("ja", "zh", "zh_tw") and CJK_PUNCTUATION.search(plain):
+                problems.append(f"locales/{lang}.json: {key} has ASCII punctuation among its own: '{plain}'")
+            if lang == "ja":
+                for sentence in re.findall(r"[^。！？]+[。！？]?", plain):
+                    if CASUAL_JA.search(sentence.strip()):
+                        problems.append(f"locales/{lang}.json: {key} ends a sentence casually: '{sentence}'")
+            if lang == "fr":
+                for found in re.finditer(r"(?<=\S)[:;!?](?=\s|$)|\s[:;!?]", plain):
+                    at = found.start() + (found.group()[0].isspace())
+                    want = "\u00a0" if plain[at] == ":" else "\u202f"
+                    if at == 0 or plain[at - 1] != want:
+                        problems.append(f"locales/fr.json: {key} sets '{plain[at]}' without the no-break space "
+                                        f"before it: '{plain}'")
+        for n, pack in enumerate(packs, 1):
+            key = pack.get("boxLabelText")
+            if not key:
+                continue
+            label = text(key).replace("*", "")
+            counted = re.fullmatch(r"BOX_LABEL_LEVELS(\d+)", key)
+            if counted and counted.group(1) != str(pack.get("levelCount")):
+                problems.append(f"pack {n}: its ribbon {key} counts {counted.group(1)} levels, the pack has "
+                                f"{pack.get('levelCount')}")
+            if counted and counted.group(1) not in label:
+                problems.append(f"locales/{lang}.json: {key} '{label}' does not say {counted.group(1)}")
+            if fonts and label:
+                wide = text_width(label, lang, fonts, BIG_FONT * SMALL_FONT_SCALE.get(lang, 1.0))
+                if wide > RIBBON_ROOM:
+                    problems.append(f"locales/{lang}.json: {key} '{label}' is {wide:.0f} units wide, its ribbon "
+                                    f"holds {RIBBON_ROOM:.0f}")
+
+
 def check_pack_icons(problems):
     """Every pack's icon (drawn on its boxes, its cover's flap and its vantrel picture) is whole: composited in
     the canvas the menus draw it in, nothing it draws reaches that canvas's edge, where it would be cut."""
@@ -1150,6 +1252,7 @@ def run(root):
     keys = check_packs(root, problems, tutorials)
     tables = check_locales(root, keys, problems)
     check_tutorials(root, tutorials, tables, problems)
+    check_wording(tables, _pack_list(root, problems), UI_KEYS + sorted(keys), problems, os.path.join(root, "fonts"))
     check_captions(root, tables, problems)
     check_popup_texts(root, tables, problems)
     check_text_boxes(root, tables, problems)

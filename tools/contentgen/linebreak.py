@@ -46,7 +46,7 @@ def _hiragana(ch):
 PHRASE_END = set("、。，．！？」』）")
 # Words the phrase rule or the dictionary would cut: compound verbs (a verb's stem joined to another verb), the
 # monster's name and the game's own words the dictionary does not know whole.
-KEEP_WHOLE = ("持ち上げ", "押し出", "動き出", "はね返", "ふり落", "敏宝", "敏寶", "点击", "點擊", "发光", "發光",
+KEEP_WHOLE = ("持ち上げ", "押し出", "動き出", "はね返", "ふり落", "吹き飛", "もう一度", "敏宝", "敏寶", "点击", "點擊", "发光", "發光",
               "传送带", "輸送帶", "萤火虫", "螢火蟲", "机械臂", "機械臂")
 
 

@@ -61,7 +61,7 @@ struct SceneTutorialsTest : ::testing::Test {
 
 TEST_F(SceneTutorialsTest, TheFirstLevelShowsItsTextAndSignInThePlayersLanguage) {
     for (const auto& [language, expected] : {std::pair{Language::LANGEN, "Swipe across the rope to cut it!"},
-                                             std::pair{Language::LANGJA, "ロープをなぞって切ろう！"}}) {
+                                             std::pair{Language::LANGJA, "ロープをなぞって切りましょう！"}}) {
         LanguageHelper::CurrentLanguage = language;
         LevelPlayer player;
         ScopedLogCapture log(LogLevel::Warning);
