@@ -6,6 +6,7 @@
 #include "core/SystemEnvironment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -281,33 +282,75 @@ bool Preferences::SaveFailing() {
     return PreferencesState::Get().saveFailing;
 }
 
+bool Preferences::MoveToNextSaveFolder(const std::exception& failure) {
+    const std::shared_ptr<IPreferenceStore> failing = Store();
+    const std::string from = failing->Directory();
+    PreferencesState& state = PreferencesState::Get();
+    for (const std::string& folder : SaveFoldersAfter(from)) {
+        if (!TryCreateDirectory(folder)) continue;
+        PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(folder);
+        // Only the changed files would be written: the new folder needs every one.
+        MarkAllDirty();
+        try {
+            WritePreferenceFiles();
+        } catch (const std::exception&) {
+            continue;
+        }
+        // Names read in the old folder have no file in this one.
+        state.oldSlotFiles.clear();
+        const std::string reason = SaveFailureReason(failure);
+        Log::Write(*Logger(), PreferencesLog::SaveFolderMoved, from, reason, folder);
+        // The popup's box is narrow and wraps at spaces only: the folder on short lines.
+        state.saveFailedNotice = static_cast<char>(std::toupper(static_cast<unsigned char>(reason.front()))) +
+                                 reason.substr(1) + ".\nProgress is now kept in\n" +
+                                 BreakPathIntoLines(folder, NoticePathWidth);
+        return true;
+    }
+    PlatformServices::PreferenceStore = failing;
+    return false;
+}
+
 void Preferences::Update(bool force) {
     if (!GameSaveRequested) return;
     PreferencesState& state = PreferencesState::Get();
     if (!force && state.saveRetryCount > 0 && NowMilliseconds() < state.nextSaveRetryTime) return;
-    const auto failed = [&state, force](const std::exception& ex) {
-        if (force) {
-            // The last save: nothing comes after it to try again.
-            Log::WriteException(*Logger(), PreferencesLog::SaveLostAtExit, ex, Store()->Directory());
-            GameSaveRequested = false;
-            state.saveRetryCount = 0;
-            return;
-        }
-        if (state.saveFailing) {
+    // Saving succeeded somewhere: the request is done and a spell of failures is over.
+    const auto saved = [&state] {
+        GameSaveRequested = false;
+        state.saveRetryCount = 0;
+        state.saveFailing = false;
+    };
+    const auto failed = [&state, force, &saved](const std::exception& ex) {
+        if (force || state.saveFailing) {
+            // The last save, or another try while the progress is in memory only: nothing comes after it
+            // to retry, so another folder is tried at once.
+            if (MoveToNextSaveFolder(ex)) {
+                saved();
+                return;
+            }
+            if (force)
+                Log::WriteException(*Logger(), PreferencesLog::SaveLostAtExit, ex, Store()->Directory());
             // Already told and logged: the progress stays in memory and the next change tries again.
             GameSaveRequested = false;
+            state.saveRetryCount = 0;
             return;
         }
         state.saveRetryCount += 1;
         if (state.saveRetryCount >= MaxSaveAttempts) {
             Log::WriteException(*Logger(), PreferencesLog::SaveGaveUp, ex, state.saveRetryCount);
+            if (MoveToNextSaveFolder(ex)) {
+                saved();
+                return;
+            }
             GameSaveRequested = false;
             state.saveRetryCount = 0;
             state.saveFailing = true;
             // The popup's box is narrow and wraps at spaces only: the folder on short lines.
-            state.saveFailedNotice = "Cannot save progress in\n" +
-                                     BreakPathIntoLines(Store()->Directory(), NoticePathWidth) + "\n(" +
-                                     SaveFailureReason(ex) + ").\nIt is kept and saved as soon as it can be.";
+            state.saveFailedNotice =
+                "Cannot save progress in\n" + BreakPathIntoLines(Store()->Directory(), NoticePathWidth) +
+                "\n(" + SaveFailureReason(ex) +
+                ").\nNo other folder takes it: it is kept in memory only and lost if the "
+                "game ends before a save gets through.";
         } else {
             state.nextSaveRetryTime = NowMilliseconds() + (FirstRetryWaitMs << (state.saveRetryCount - 1));
             Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,
@@ -319,14 +362,12 @@ void Preferences::Update(bool force) {
     state.writeEvenIfLocked = force;
     try {
         WritePreferenceFiles();
-        GameSaveRequested = false;
-        state.saveRetryCount = 0;
         state.folderBusyLogged = false;
         if (state.saveFailing) {
             Log::Write(*Logger(), PreferencesLog::SaveRecovered, Store()->Directory());
-            state.saveFailing = false;
             state.saveFailedNotice.reset();
         }
+        saved();
     } catch (const std::system_error& ex) {
         if (ISystemEnvironment::IsFolderBusy(ex)) {
             // Another program holds the folder's lock: nothing was written and nothing is lost; the

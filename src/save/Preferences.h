@@ -49,6 +49,9 @@ public:
     static constexpr LogEvent SaveLostAtExit{
         1057, "SaveLostAtExit", LogLevel::Error,
         "Cannot save preferences in {Folder} before the game ends; the changes since the last save are lost"};
+    static constexpr LogEvent SaveFolderMoved{
+        1058, "SaveFolderMoved", LogLevel::Warning,
+        "The save folder {OldFolder} cannot be written ({Reason}); progress is kept in {Folder} now"};
     static constexpr LogEvent GlobalLoadFailed{1033, "GlobalLoadFailed", LogLevel::Error,
                                                "Cannot load the global preferences file"};
     static constexpr LogEvent SlotLoadFailed{1034, "SlotLoadFailed", LogLevel::Error,
@@ -144,13 +147,16 @@ public:
     // Saving and loading.
     static void RequestSave();
     // Carries out a requested save; failures are retried after 250, 500, 1000 and 2000 ms (a forced
-    // update does not wait) and dropped after the fifth, keeping the changed marks: the progress stays in
-    // memory, each later request tries once more (quietly), and the player is told once where saving
-    // fails (TakeSaveFailedNotice) until a save gets through again. A forced update is the last save: its
-    // failure is logged as lost.
+    // update does not wait). After the fifth, and when the last save fails, the whole progress is written
+    // into the next folder the start-up would choose (SaveFoldersAfter) and kept there from then on; the
+    // player is told once where (TakeSaveFailedNotice). When no folder takes it, the changed marks stay:
+    // the progress lives in memory only, each later request tries once more (quietly), the player is told
+    // so once, until a save gets through again. A forced update is the last save: its failure is logged
+    // as lost.
     static void Update(bool force);
-    // The sentence for the player once saves were given up: where and why; none otherwise, and none
-    // again until a save has got through and another spell of failures began.
+    // The sentence for the player once saves were given up: where progress is kept now, or that it is
+    // in memory only, where saving fails and why; none otherwise, and none again until a save has got
+    // through and another spell of failures began.
     static std::optional<std::string> TakeSaveFailedNotice();
     // True from a given-up save until the next one that gets through.
     static bool SaveFailing();
@@ -228,6 +234,10 @@ private:
                                 PreferenceTable& slotTable);
     static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
     static void SetAside(const std::string& fileName);
+    // Writes the whole progress into the first folder after the store's that takes it and keeps the
+    // store there, logging the move and telling the player; false, with the store as it was, when none
+    // takes it.
+    static bool MoveToNextSaveFolder(const std::exception& failure);
     // Reads the save files of a folder the game could not save in (never writing there) and adds what
     // the tables lack or hold less of: unknown keys, more stars, a better score, an unlocked level. True
     // when the tables changed.

@@ -270,7 +270,7 @@ endforeach()
 # A full disk under the windowed run, in a private mount namespace (skipped where the system has none):
 # a picture refused up front or failing at its frame, each with one line and exit code 1, and a save folder
 # that fills up while a level is won.
-foreach(mode picture save)
+foreach(mode picture save moved)
   add_test(NAME CorvxCommandLine.FullDisk.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/FullDiskRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/full-disk-${mode} ${mode})
