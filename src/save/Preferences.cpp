@@ -484,11 +484,12 @@ std::string Preferences::KeepAside(const std::string& fileName, const std::strin
 
 // Moves an unreadable file aside as "<name>.corrupt" (the newest few such copies are kept) so that
 // the next save cannot overwrite what may still be recovered from it.
-void Preferences::SetAside(const std::string& fileName) {
+void Preferences::SetAside(const std::string& fileName, const std::string& reason) {
     try {
-        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, KeepAside(fileName, "corrupt", true));
+        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, KeepAside(fileName, "corrupt", true),
+                   reason);
     } catch (const std::system_error& ex) {
-        Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, fileName);
+        Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, fileName, reason);
     }
 }
 
@@ -550,7 +551,8 @@ bool Preferences::CarryOverFrom(const std::string& oldFolder) {
     for (const auto& [slot, name] : files) {
         PreferenceTable global, box;
         try {
-            RouteJsonObject(ReadDocument(fs::path(oldFolder) / name), global, box);
+            RouteJsonObject(ReadDocument(fs::path(oldFolder) / name), global, box,
+                            (fs::path(oldFolder) / name).string());
         } catch (const std::exception& ex) {
             // Read only: an unreadable file there is not set aside, it is not this folder's.
             Log::WriteException(*Logger(), PreferencesLog::CarryOverUnreadable, ex, name, oldFolder);
@@ -573,14 +575,16 @@ bool Preferences::CarryOverFrom(const std::string& oldFolder) {
 bool Preferences::LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted) {
     try {
         const nlohmann::json document = ReadDocument(fs::path(Store()->Directory()) / fileName);
-        converted = RouteJsonObject(document, PreferencesState::Get().globalValues, slotTable) || converted;
+        converted = RouteJsonObject(document, PreferencesState::Get().globalValues, slotTable,
+                                    (fs::path(Store()->Directory()) / fileName).string()) ||
+                    converted;
         return true;
     } catch (const std::exception& ex) {
         if (fileName == GlobalFileName)
             Log::WriteException(*Logger(), PreferencesLog::GlobalLoadFailed, ex);
         else
             Log::WriteException(*Logger(), PreferencesLog::SlotLoadFailed, ex, fileName);
-        SetAside(fileName);
+        SetAside(fileName, ex.what());
         return false;
     }
 }

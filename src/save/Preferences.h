@@ -58,11 +58,11 @@ public:
                                              "Cannot load preference file {FileName}"};
     static constexpr LogEvent MigratedWriteFailed{1035, "MigratedWriteFailed", LogLevel::Error,
                                                   "Cannot write the migrated preference files"};
-    static constexpr LogEvent FileSetAside{
-        1036, "FileSetAside", LogLevel::Warning,
-        "Kept the unreadable preference file {FileName} as {SetAsideName} instead of overwriting it"};
+    static constexpr LogEvent FileSetAside{1036, "FileSetAside", LogLevel::Warning,
+                                           "Kept the unreadable preference file {FileName} as {SetAsideName} "
+                                           "instead of overwriting it ({Reason})"};
     static constexpr LogEvent SetAsideFailed{1037, "SetAsideFailed", LogLevel::Error,
-                                             "Cannot move the unreadable preference file {FileName} aside"};
+                                             "Cannot keep the preference file {FileName} aside ({Reason})"};
     static constexpr LogEvent SlotFileIgnored{
         1038, "SlotFileIgnored", LogLevel::Warning,
         "Ignoring save file {FileName}: save slots run from 0 to {MaxSlot}"};
@@ -71,7 +71,10 @@ public:
         "Ignoring a change of {Key} in save slot {Slot}: save slots run from 0 to {MaxSlot}"};
     static constexpr LogEvent ValueIgnored{
         1044, "ValueIgnored", LogLevel::Warning,
-        "Ignoring the saved value of {Key}: {Value} is not a whole number"};
+        "Ignoring the saved value of {Key} in {FileName}: {Value} is not a whole number"};
+    static constexpr LogEvent ValueOutOfRange{
+        1059, "ValueOutOfRange", LogLevel::Warning,
+        "The saved value of {Key} in {FileName} is {Value}, outside {Least} to {Most}; it is read as {Kept}"};
     static constexpr LogEvent ProgressReset{
         1047, "ProgressReset", LogLevel::Warning,
         "Saved scores are beyond what the levels can give; progress reset to a new game. The old save "
@@ -106,6 +109,10 @@ public:
     static constexpr int32_t MaxSaveSlot = 999;
     static constexpr std::string_view GlobalFileName = "qvr_preferences.json";
     static constexpr std::string_view SaveFolderName = "Corvanta_SaveData";
+    // The most a level gives: its stars, and its score (three stars and the whole time bonus). A saved
+    // value beyond them was not earned in play and is read as the nearest that can be.
+    static constexpr int32_t MaxLevelStars = 3;
+    static constexpr int32_t MaxLevelScore = 6000;
     // The longest line of a path in the notice of a moved save folder.
     static constexpr size_t NoticePathWidth = 18;
 
@@ -183,11 +190,13 @@ public:
     static bool IsGameDataKey(std::string_view key);
     static std::string SerializeToJson(const PreferenceTable& table);
     // Throws nlohmann::json::parse_error on text that is not strict JSON, storing nothing; a root that
-    // is not an object stores nothing and gives false. True when a stored value was converted.
+    // is not an object stores nothing and gives false. True when a stored value was converted. Values
+    // dropped or brought into range are logged naming the key and `fileName`.
     static bool DeserializeFromJsonRouted(std::string_view text, PreferenceTable& globalTable,
-                                          PreferenceTable& slotTable);
+                                          PreferenceTable& slotTable,
+                                          std::string_view fileName = "the preferences document");
     static bool TryReadJsonValue(std::string_view key, const nlohmann::json& element, PreferenceValue& value,
-                                 bool& converted);
+                                 bool& converted, std::string_view fileName = "the preferences document");
 
     // Game data.
     static std::string GetPackLevelKey(std::string_view prefix, int32_t pack, int32_t level);
@@ -231,9 +240,9 @@ private:
     static void ApplyGlobalDefaults(bool onlyMissing);
     static bool ScoresLookTampered();
     static bool RouteJsonObject(const nlohmann::json& object, PreferenceTable& globalTable,
-                                PreferenceTable& slotTable);
+                                PreferenceTable& slotTable, std::string_view fileName);
     static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
-    static void SetAside(const std::string& fileName);
+    static void SetAside(const std::string& fileName, const std::string& reason);
     // Writes the whole progress into the first folder after the store's that takes it and keeps the
     // store there, logging the move and telling the player; false, with the store as it was, when none
     // takes it.
