@@ -289,9 +289,14 @@ bool Preferences::MoveToNextSaveFolder(const std::exception& failure) {
     for (const std::string& folder : SaveFoldersAfter(from)) {
         if (!TryCreateDirectory(folder)) continue;
         PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(folder);
-        // Only the changed files would be written: the new folder needs every one.
+        // Only the changed files would be written: the new folder needs every one. Its mark first, so
+        // that a later start in the old folder finds the progress here.
         MarkAllDirty();
         try {
+            Store()->Write(std::string(MovedHereFileName),
+                           "Progress was moved here from " + from +
+                               " because it could not be saved there; it goes back once that folder can be "
+                               "written again.\n");
             WritePreferenceFiles();
         } catch (const std::exception&) {
             continue;
@@ -348,9 +353,7 @@ void Preferences::Update(bool force) {
             // The popup's box is narrow and wraps at spaces only: the folder on short lines.
             state.saveFailedNotice =
                 "Cannot save progress in\n" + BreakPathIntoLines(Store()->Directory(), NoticePathWidth) +
-                "\n(" + SaveFailureReason(ex) +
-                ").\nNo other folder takes it: it is kept in memory only and lost if the "
-                "game ends before a save gets through.";
+                "\n(" + SaveFailureReason(ex) + ").\nNo folder can take it: it is in memory only.";
         } else {
             state.nextSaveRetryTime = NowMilliseconds() + (FirstRetryWaitMs << (state.saveRetryCount - 1));
             Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,
@@ -656,9 +659,37 @@ void Preferences::LoadPreferences() {
                 Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, old, folder.string());
         }
     }
+    // Progress moved during play to a later folder, because this one kept failing, comes back once
+    // this folder can be written again: read like the folders passed over, and that folder's mark is
+    // removed once the progress is saved here.
+    std::vector<std::string> cameBack;
+    for (const std::string& later : SaveFoldersAfter(folder.string())) {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(later) / MovedHereFileName, error) ||
+            fs::equivalent(later, folder, error))
+            continue;
+        cameBack.push_back(later);
+        if (CarryOverFrom(later)) {
+            carried = true;
+            if (state.carryLogged.insert(later).second)
+                Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, later, folder.string());
+        }
+    }
     if (carried) {
         state.anyFileFound = true;
         RequestSave();
+    }
+    if (!cameBack.empty()) {
+        try {
+            WritePreferenceFiles();
+            for (const std::string& later : cameBack) {
+                std::error_code error;
+                fs::remove(fs::path(later) / MovedHereFileName, error);
+            }
+        } catch (const std::exception& ex) {
+            // The marks stay: the next start carries the progress back again.
+            Log::WriteException(*Logger(), PreferencesLog::MigratedWriteFailed, ex);
+        }
     }
 
     if (needsRewrite) MarkAllDirty();

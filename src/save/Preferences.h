@@ -109,6 +109,9 @@ public:
     static constexpr int32_t MaxSaveSlot = 999;
     static constexpr std::string_view GlobalFileName = "qvr_preferences.json";
     static constexpr std::string_view SaveFolderName = "Corvanta_SaveData";
+    // Left in a folder that took the progress during play because the save folder kept failing; while
+    // it is there, a start that can write an earlier folder again carries the progress back.
+    static constexpr std::string_view MovedHereFileName = "progress-moved-here.txt";
     // The most a level gives: its stars, and its score (three stars and the whole time bonus). A saved
     // value beyond them was not earned in play and is read as the nearest that can be.
     static constexpr int32_t MaxLevelStars = 3;

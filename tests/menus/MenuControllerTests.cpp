@@ -243,10 +243,9 @@ TEST_F(MenuTest, SavesThatKeepFailingAreToldOnceInTheMenu) {
     ASSERT_NE(menu->openPopup, nullptr);
     std::vector<std::string> texts;
     CollectTexts(*menu->openPopup, texts);
-    const std::string notice =
-        "Cannot save progress in\n" + BreakPathIntoLines(folder, Preferences::NoticePathWidth) +
-        "\n(the disk is full).\nNo other folder takes it: it is kept in memory only and lost if the game "
-        "ends before a save gets through.";
+    const std::string notice = "Cannot save progress in\n" +
+                               BreakPathIntoLines(folder, Preferences::NoticePathWidth) +
+                               "\n(the disk is full).\nNo folder can take it: it is in memory only.";
     EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end()) << ::testing::PrintToString(texts);
     menu->OnButtonPressed(MenuButtonId::DismissPopup);
     EXPECT_EQ(menu->openPopup, nullptr);

@@ -160,11 +160,9 @@ TEST_F(PreferencesSave, SavesThatKeepFailingKeepTheProgressTellOnceAndRecover) {
     ASSERT_TRUE(Preferences::SaveFailing());
     const std::optional<std::string> notice = Preferences::TakeSaveFailedNotice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(
-        *notice,
-        "Cannot save progress in\n" + BreakPathIntoLines(Folder().string(), Preferences::NoticePathWidth) +
-            "\n(the disk is full).\nNo other folder takes it: it is kept in memory only and lost if the game "
-            "ends before a save gets through.");
+    EXPECT_EQ(*notice, "Cannot save progress in\n" +
+                           BreakPathIntoLines(Folder().string(), Preferences::NoticePathWidth) +
+                           "\n(the disk is full).\nNo folder can take it: it is in memory only.");
     EXPECT_FALSE(Preferences::TakeSaveFailedNotice()) << "told once";
 
     // The next change tries once, without a new round of retries or log lines, and keeps everything.
@@ -278,6 +276,27 @@ TEST_F(PreferencesSave, SavesThatKeepFailingMoveTheProgressToTheNextFolderTheSta
         Preferences::Update(false);
         EXPECT_EQ(nlohmann::json::parse(ReadTextFile(kept / "qvrsave_slot00.json"))["STARS_0_1"], 2);
         EXPECT_FALSE(fs::exists(beside + "/qvrsave_slot00.json"));
+        EXPECT_TRUE(fs::is_regular_file(kept / Preferences::MovedHereFileName));
+
+        // The next start finds room beside the program again: the progress comes back there, and the
+        // mark of the folder that held it goes, so that a later start does not bring it back again.
+        Preferences::Reset();
+        PlatformServices::PreferenceStore.reset();
+        ASSERT_EQ(Preferences::DetermineSaveDirectory(places), beside);
+        PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(beside);
+        ScopedLogCapture again;
+        Preferences::LoadPreferences();
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_1"), 2);
+        EXPECT_TRUE(
+            again->Contains(kept.string() + " were carried over to " + beside, "ProgressCarriedOver"));
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(fs::path(beside) / "qvrsave_slot00.json"))["STARS_0_0"],
+                  3);
+        EXPECT_FALSE(fs::exists(kept / Preferences::MovedHereFileName));
+        Preferences::ClearAllBoxData();
+        Preferences::WritePreferenceFiles();
+        Preferences::LoadPreferences();
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 0) << "a reset stays a reset";
     }
 }
 

@@ -9,7 +9,8 @@ namespace (unshare; the test is skipped with 77 where the system allows none). M
             the end writes the win
   moved   - the save folder fills up while level 1 is won and stays full: the progress moves to the
             documents folder, the player is told once where it is kept now, and a second start with the
-            disk still full finds the stars there (level 2 is open)
+            disk still full finds the stars there (level 2 is open); a third start with room again carries
+            them back beside the program
 usage: FullDiskRun.py CORVX CONTENT WORK MODE"""
 import json
 import os
@@ -44,6 +45,21 @@ def in_namespace(script, args, env, timeout):
         print("no private mount namespace here: " + done.stderr.strip())
         sys.exit(SKIPPED)
     return done
+
+
+def win_first_level(signals, results, fill=1645):
+    """The input of a run that ends by a signal: from the main menu into level 1 of pack 1, won with three
+    stars. SIGNALS/fill.png is written at frame FILL, in the level before the rope is cut at 1650 (the disk
+    is filled then), RESULTS shows the results box and its Menu button is tapped at frame 2100."""
+    return stepped(["--renderer", "software", "--sdl-frames", "100000",
+                    "--sdl-tap", "700:0.5,0.67",   # Play
+                    "--sdl-tap", "800:0.5,0.04",   # ends the intro movie of the first Play
+                    "--sdl-tap", "900:0.5,0.5",    # pack 1, the middle box
+                    "--sdl-tap", "1100:0.362,0.306",  # level 1, the grid's first button
+                    "--sdl-shot", f"{fill}:" + os.path.join(signals, "fill.png"),
+                    "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",  # across the rope
+                    "--sdl-shot", "2050:" + results,
+                    "--sdl-tap", "2100:0.5,0.796"])  # the results' Menu button
 
 
 if mode == "picture":
@@ -113,15 +129,7 @@ mkdir -p "$signals/saves"
 cp -a "$saves/." "$signals/saves/"
 exit $code
 '''
-    args = stepped(["--renderer", "software", "--sdl-frames", "100000",
-                    "--sdl-tap", "700:0.5,0.67",   # Play
-                    "--sdl-tap", "800:0.5,0.04",   # ends the intro movie of the first Play
-                    "--sdl-tap", "900:0.5,0.5",    # pack 1, the middle box
-                    "--sdl-tap", "1100:0.362,0.306",  # level 1, the grid's first button
-                    "--sdl-shot", "1645:" + os.path.join(signals, "fill.png"),
-                    "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",  # across the rope
-                    "--sdl-shot", "2050:" + os.path.join(work, "results.png"),
-                    "--sdl-tap", "2100:0.5,0.796"])  # the results' Menu button
+    args = win_first_level(signals, os.path.join(work, "results.png"))
     done = in_namespace(script, [saves, signals, binary] + args, env, 900)
     stop_display(server)
     out = open(os.path.join(signals, "out.txt")).read()
@@ -150,8 +158,9 @@ elif mode == "moved":
     documents = os.path.join(home, "Documents", "Corvanta_SaveData")
     signals = os.path.join(work, "signals")
     os.makedirs(signals)
-    # The first run fills the disk at frame 1645, just before the rope is cut, and is asked to end (as by the
-    # desktop) once the menu told the player; the second run starts on the disk still full.
+    # The first run fills the disk at frame 1400, in the level well before the rope is cut (the game held
+    # still meanwhile), and is asked to end (as by the desktop) once the menu told the player; the second
+    # run starts on the disk still full.
     script = r'''
 saves=$1 signals=$2 second=$3; shift 3
 mount -t tmpfs -o size=4m corvx-saves "$saves" || exit 77
@@ -162,7 +171,9 @@ i=0
 until [ "$(stat -c %s "$signals/fill.png" 2>/dev/null || echo 0)" -gt 4096 ]; do
   kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 12000 ] && break; sleep 0.05
 done
+kill -STOP $game 2>/dev/null
 dd if=/dev/zero of="$saves/filler" bs=4096 >/dev/null 2>&1
+kill -CONT $game 2>/dev/null
 touch "$signals/filled"
 i=0
 until grep -q "Popup shown: notice" "$signals/out.txt"; do
@@ -181,18 +192,16 @@ code=$?
 mkdir -p "$signals/saves-2"
 cp -a "$saves/." "$signals/saves-2/"
 rm -f "$signals/saves-2/filler"
+# Room again: a third start (headless) carries the progress back beside the program.
+rm -f "$saves/filler"
+"$1" --headless >"$signals/out3.txt" 2>"$signals/err3.txt"
+echo $? >"$signals/third-code"
+mkdir -p "$signals/saves-3"
+cp -a "$saves/." "$signals/saves-3/"
 exit $code
 '''
-    args = stepped(["--renderer", "software", "--sdl-frames", "100000",
-                    "--sdl-tap", "700:0.5,0.67",   # Play
-                    "--sdl-tap", "800:0.5,0.04",   # ends the intro movie of the first Play
-                    "--sdl-tap", "900:0.5,0.5",    # pack 1, the middle box
-                    "--sdl-tap", "1100:0.362,0.306",  # level 1, the grid's first button
-                    "--sdl-shot", "1645:" + os.path.join(signals, "fill.png"),
-                    "--sdl-swipe", "1650:0.52,0.1667,0.478,0.1667",  # across the rope
-                    "--sdl-shot", "2050:" + os.path.join(work, "1-results.png"),
-                    "--sdl-tap", "2100:0.5,0.796",  # the results' Menu button
-                    "--sdl-shot", "2500:" + os.path.join(work, "2-told.png")])
+    args = win_first_level(signals, os.path.join(work, "1-results.png"), fill=1400) + [
+        "--sdl-shot", "2500:" + os.path.join(work, "2-told.png")]
     # The second start says on the main menu where progress is kept; its OK closes the notice, then to the
     # level grid of pack 1 and a tap on level 2, open only when the win was found.
     second = [binary] + stepped(["--renderer", "software", "--sdl-frames", "1500",
@@ -220,9 +229,15 @@ exit $code
                 except ValueError as error:
                     found[name] = f"unreadable: {error}"
         return found
-    print("beside the program after run 1:", listing(os.path.join(signals, "saves-1")))
-    print("beside the program after run 2:", listing(os.path.join(signals, "saves-2")))
-    print("documents after both runs:", listing(documents))
+    # What the folders hold, kept beside the screenshots to look at.
+    with open(os.path.join(work, "folders.txt"), "w") as table:
+        for what, folder in (("beside the program after run 1", os.path.join(signals, "saves-1")),
+                             ("beside the program after run 2", os.path.join(signals, "saves-2")),
+                             ("beside the program after run 3 (room again)", os.path.join(signals, "saves-3")),
+                             ("documents after the runs", documents)):
+            table.write(f"{what}: {listing(folder)}\n")
+        table.write("documents mark: " + str(os.path.exists(os.path.join(documents, "progress-moved-here.txt"))) +
+                    "\n")
     if not os.path.exists(os.path.join(signals, "filled")) or not os.path.exists(os.path.join(signals, "still-full")):
         fail(f"the first run ended before the disk was filled, or the disk was not full: exit {done.returncode}\n{out}")
     first_code = open(os.path.join(signals, "first-code")).read().strip()
@@ -241,6 +256,9 @@ exit $code
     slot = json.load(open(os.path.join(documents, "qvrsave_slot00.json")))
     if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True:
         fail(f"the win did not reach the documents folder: {slot}")
+    beside = os.path.join(signals, "saves-1", "qvrsave_slot00.json")
+    if os.path.exists(beside) and "STARS_0_0" in json.load(open(beside)):
+        fail("the win was saved beside the program before the disk was full: the run proves nothing")
     if done.returncode != 0 or "Unhandled" in out2:
         fail(f"second run: exit {done.returncode}\n{out2}")
     if "active controller = game" not in out2:
@@ -248,6 +266,14 @@ exit $code
     slot = json.load(open(os.path.join(documents, "qvrsave_slot00.json")))
     if slot.get("STARS_0_0") != 3:
         fail(f"the second run lost the win: {slot}")
+    third = open(os.path.join(signals, "out3.txt")).read() + open(os.path.join(signals, "err3.txt")).read()
+    if open(os.path.join(signals, "third-code")).read().strip() != "0":
+        fail("the third run, with room again, failed:\n" + third)
+    slot = json.load(open(os.path.join(signals, "saves-3", "qvrsave_slot00.json")))
+    if slot.get("STARS_0_0") != 3 or slot.get("UNLOCKED_0_1") is not True:
+        fail(f"with room again the win did not come back beside the program: {slot}\n{third}")
+    if os.path.exists(os.path.join(documents, "progress-moved-here.txt")):
+        fail("the documents folder still carries its mark once the progress came back")
 else:
     fail("unknown mode " + mode)
 print("ok")
