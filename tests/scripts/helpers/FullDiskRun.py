@@ -47,6 +47,25 @@ def in_namespace(script, args, env, timeout):
     return done
 
 
+# With $saves and $signals set: mounts a tmpfs of 4 MB at $saves, starts the game (the rest of the
+# arguments) in the background as $game and, once it has written $signals/fill.png, fills the disk while the
+# game is held still, then marks $signals/filled.
+FILL_DURING_PLAY = r'''
+mount -t tmpfs -o size=4m corvx-saves "$saves" || exit 77
+mkdir -p "$saves/logs"
+"$@" >"$signals/out.txt" 2>"$signals/err.txt" &
+game=$!
+i=0
+until [ "$(stat -c %s "$signals/fill.png" 2>/dev/null || echo 0)" -gt 4096 ]; do
+  kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 12000 ] && break; sleep 0.05
+done
+kill -STOP $game 2>/dev/null
+dd if=/dev/zero of="$saves/filler" bs=4096 >/dev/null 2>&1
+kill -CONT $game 2>/dev/null
+touch "$signals/filled"
+'''
+
+
 def win_first_level(signals, results, fill=1645):
     """The input of a run that ends by a signal: from the main menu into level 1 of pack 1, won with three
     stars. SIGNALS/fill.png is written at frame FILL, in the level before the rope is cut at 1650 (the disk
@@ -101,16 +120,7 @@ elif mode == "save":
     # second later the game is asked to end (as by the desktop), which makes the last save.
     script = r'''
 saves=$1 signals=$2; shift 2
-mount -t tmpfs -o size=4m corvx-saves "$saves" || exit 77
-mkdir -p "$saves/logs"
-"$@" >"$signals/out.txt" 2>"$signals/err.txt" &
-game=$!
-i=0
-until [ "$(stat -c %s "$signals/fill.png" 2>/dev/null || echo 0)" -gt 4096 ]; do
-  kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 12000 ] && break; sleep 0.05
-done
-dd if=/dev/zero of="$saves/filler" bs=4096 >/dev/null 2>&1
-touch "$signals/filled"
+''' + FILL_DURING_PLAY + r'''
 i=0
 until cat "$signals/out.txt" "$signals/err.txt" | grep -q "giving up after"; do
   kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 6000 ] && break; sleep 0.1
@@ -163,18 +173,7 @@ elif mode == "moved":
     # run starts on the disk still full.
     script = r'''
 saves=$1 signals=$2 second=$3; shift 3
-mount -t tmpfs -o size=4m corvx-saves "$saves" || exit 77
-mkdir -p "$saves/logs"
-"$@" >"$signals/out.txt" 2>"$signals/err.txt" &
-game=$!
-i=0
-until [ "$(stat -c %s "$signals/fill.png" 2>/dev/null || echo 0)" -gt 4096 ]; do
-  kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 12000 ] && break; sleep 0.05
-done
-kill -STOP $game 2>/dev/null
-dd if=/dev/zero of="$saves/filler" bs=4096 >/dev/null 2>&1
-kill -CONT $game 2>/dev/null
-touch "$signals/filled"
+''' + FILL_DURING_PLAY + r'''
 i=0
 until grep -q "Popup shown: notice" "$signals/out.txt"; do
   kill -0 $game 2>/dev/null || break; i=$((i+1)); [ $i -gt 3000 ] && break; sleep 0.1
