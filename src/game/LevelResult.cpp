@@ -5,7 +5,15 @@
 #include <cmath>
 #include <limits>
 
+#include "save/Preferences.h"
+
 namespace corvx {
+
+// Saved stars and scores beyond these are read as not earned.
+static_assert(Preferences::MaxLevelScore ==
+              Preferences::MaxLevelStars * LevelResultCalculator::StarBonusPerStar +
+                  static_cast<int32_t>(LevelResultCalculator::TimeBonusSeconds *
+                                       LevelResultCalculator::TimeBonusPerSecond));
 
 namespace {
 

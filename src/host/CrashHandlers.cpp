@@ -107,6 +107,11 @@ std::string CrashHandlers::DescribeText(const std::string& what) {
 bool CrashHandlers::ReportPreviousCrash(const fs::path& reportFile) {
     const std::optional<FatalSignals::Report> report = FatalSignals::TakeReport(reportFile);
     if (!report) return false;
+    if (!report->Unreadable.empty()) {
+        Log::Write(*Log::For("Sdl.Host"), CrashHandlersLog::CrashReportUnreadable, reportFile.string(),
+                   report->Unreadable);
+        return true;
+    }
     const std::string what = FatalSignals::Describe(*report);
     Log::Write(*Log::For("Sdl.Host"), CrashHandlersLog::PreviousCrash, what,
                report->LogFile.empty() ? "(none)" : report->LogFile);

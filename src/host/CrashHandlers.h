@@ -24,6 +24,9 @@ public:
     static constexpr LogEvent Unobserved{4143, "Unobserved", LogLevel::Error, "Unobserved task exception"};
     static constexpr LogEvent PreviousCrash{4144, "PreviousCrash", LogLevel::Error,
                                             "The previous run stopped: {Failure}; its log: {LogFile}"};
+    static constexpr LogEvent CrashReportUnreadable{
+        4145, "CrashReportUnreadable", LogLevel::Warning,
+        "The crash report {ReportFile} cannot be read ({Reason}); it was removed"};
 };
 
 class CrashDialog {
@@ -58,7 +61,8 @@ public:
     // The dialog's message for a failure already put in words.
     static std::string DescribeText(const std::string& what);
     // When a signal ended the previous run (its report at `reportFile`): logs it, removes the report and
-    // shows the crash dialog about it. True when there was one.
+    // shows the crash dialog about it. A file there that cannot be read as a report is removed with one
+    // line saying why, and no dialog. True when there was one.
     static bool ReportPreviousCrash(const std::filesystem::path& reportFile);
 };
 

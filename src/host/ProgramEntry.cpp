@@ -99,16 +99,17 @@ int ProgramEntry::Run(const std::vector<std::string>& written, std::ostream& out
     if (command.Headless) {
         // A headless playtest is a level designer's check: what the level's loading repairs or refuses
         // (a value clamped, an element ignored) reaches the tool that started it, as the log's own lines
-        // on standard error. Standard output keeps its two lines.
-        struct PlaytestWarnings {
-            explicit PlaytestWarnings(std::ostream& err) {
+        // on standard error. What the loading of the save files sets aside or ignores is said there in
+        // every headless run. Standard output keeps its lines.
+        struct HeadlessWarnings {
+            explicit HeadlessWarnings(std::ostream& err) {
+                std::vector<std::string> categories{"Preferences"};
                 if (CustomLevelSession::IsActive())
-                    Log::Factory(
-                        LoggingSetup::StreamFactory(err, LogLevel::Warning, LoggingSetup::LevelCategories()));
+                    for (std::string& category : LoggingSetup::LevelCategories())
+                        categories.push_back(std::move(category));
+                Log::Factory(LoggingSetup::StreamFactory(err, LogLevel::Warning, std::move(categories)));
             }
-            ~PlaytestWarnings() {
-                if (CustomLevelSession::IsActive()) Log::Factory(nullptr);
-            }
+            ~HeadlessWarnings() { Log::Factory(nullptr); }
         } warnings(err);
         // Content that cannot be used ends a headless run as it ends a windowed one: named, no abort.
         try {

@@ -38,9 +38,10 @@ void MenuController::TryShowPrereleasePopup() {
 }
 
 void MenuController::TryShowSaveFailedPopup() {
-    // Another popup first; the notice waits for the tick after it closes.
+    // Another popup first; the notice waits for the tick after it closes. It is there while saves fail,
+    // or once they moved to another folder.
     const std::shared_ptr<View> view = ActiveView();
-    if (!view || view->GetChildWithName(Popup::ChildName) || !Preferences::SaveFailing()) return;
+    if (!view || view->GetChildWithName(Popup::ChildName)) return;
     if (const std::optional<std::string> notice = Preferences::TakeSaveFailedNotice())
         openPopup = popUpMenu->ShowNoticePopup(*notice, MenuButtonId::DismissPopup);
 }

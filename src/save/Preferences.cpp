@@ -6,6 +6,7 @@
 #include "core/SystemEnvironment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -281,33 +282,78 @@ bool Preferences::SaveFailing() {
     return PreferencesState::Get().saveFailing;
 }
 
+bool Preferences::MoveToNextSaveFolder(const std::exception& failure) {
+    const std::shared_ptr<IPreferenceStore> failing = Store();
+    const std::string from = failing->Directory();
+    PreferencesState& state = PreferencesState::Get();
+    for (const std::string& folder : SaveFoldersAfter(from)) {
+        if (!TryCreateDirectory(folder)) continue;
+        PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(folder);
+        // Only the changed files would be written: the new folder needs every one. Its mark first, so
+        // that a later start in the old folder finds the progress here.
+        MarkAllDirty();
+        try {
+            Store()->Write(std::string(MovedHereFileName),
+                           "Progress was moved here from " + from +
+                               " because it could not be saved there; it goes back once that folder can be "
+                               "written again.\n");
+            WritePreferenceFiles();
+        } catch (const std::exception&) {
+            continue;
+        }
+        // Names read in the old folder have no file in this one.
+        state.oldSlotFiles.clear();
+        const std::string reason = SaveFailureReason(failure);
+        Log::Write(*Logger(), PreferencesLog::SaveFolderMoved, from, reason, folder);
+        // The popup's box is narrow and wraps at spaces only: the folder on short lines.
+        state.saveFailedNotice = static_cast<char>(std::toupper(static_cast<unsigned char>(reason.front()))) +
+                                 reason.substr(1) + ".\nProgress is now kept in\n" +
+                                 BreakPathIntoLines(folder, NoticePathWidth);
+        return true;
+    }
+    PlatformServices::PreferenceStore = failing;
+    return false;
+}
+
 void Preferences::Update(bool force) {
     if (!GameSaveRequested) return;
     PreferencesState& state = PreferencesState::Get();
     if (!force && state.saveRetryCount > 0 && NowMilliseconds() < state.nextSaveRetryTime) return;
-    const auto failed = [&state, force](const std::exception& ex) {
-        if (force) {
-            // The last save: nothing comes after it to try again.
-            Log::WriteException(*Logger(), PreferencesLog::SaveLostAtExit, ex, Store()->Directory());
-            GameSaveRequested = false;
-            state.saveRetryCount = 0;
-            return;
-        }
-        if (state.saveFailing) {
+    // Saving succeeded somewhere: the request is done and a spell of failures is over.
+    const auto saved = [&state] {
+        GameSaveRequested = false;
+        state.saveRetryCount = 0;
+        state.saveFailing = false;
+    };
+    const auto failed = [&state, force, &saved](const std::exception& ex) {
+        if (force || state.saveFailing) {
+            // The last save, or another try while the progress is in memory only: nothing comes after it
+            // to retry, so another folder is tried at once.
+            if (MoveToNextSaveFolder(ex)) {
+                saved();
+                return;
+            }
+            if (force)
+                Log::WriteException(*Logger(), PreferencesLog::SaveLostAtExit, ex, Store()->Directory());
             // Already told and logged: the progress stays in memory and the next change tries again.
             GameSaveRequested = false;
+            state.saveRetryCount = 0;
             return;
         }
         state.saveRetryCount += 1;
         if (state.saveRetryCount >= MaxSaveAttempts) {
             Log::WriteException(*Logger(), PreferencesLog::SaveGaveUp, ex, state.saveRetryCount);
+            if (MoveToNextSaveFolder(ex)) {
+                saved();
+                return;
+            }
             GameSaveRequested = false;
             state.saveRetryCount = 0;
             state.saveFailing = true;
             // The popup's box is narrow and wraps at spaces only: the folder on short lines.
-            state.saveFailedNotice = "Cannot save progress in\n" +
-                                     BreakPathIntoLines(Store()->Directory(), NoticePathWidth) + "\n(" +
-                                     SaveFailureReason(ex) + ").\nIt is kept and saved as soon as it can be.";
+            state.saveFailedNotice =
+                "Cannot save progress in\n" + BreakPathIntoLines(Store()->Directory(), NoticePathWidth) +
+                "\n(" + SaveFailureReason(ex) + ").\nNo folder can take it: it is in memory only.";
         } else {
             state.nextSaveRetryTime = NowMilliseconds() + (FirstRetryWaitMs << (state.saveRetryCount - 1));
             Log::WriteException(*Logger(), PreferencesLog::SaveRetrying, ex, state.saveRetryCount,
@@ -319,14 +365,12 @@ void Preferences::Update(bool force) {
     state.writeEvenIfLocked = force;
     try {
         WritePreferenceFiles();
-        GameSaveRequested = false;
-        state.saveRetryCount = 0;
         state.folderBusyLogged = false;
         if (state.saveFailing) {
             Log::Write(*Logger(), PreferencesLog::SaveRecovered, Store()->Directory());
-            state.saveFailing = false;
             state.saveFailedNotice.reset();
         }
+        saved();
     } catch (const std::system_error& ex) {
         if (ISystemEnvironment::IsFolderBusy(ex)) {
             // Another program holds the folder's lock: nothing was written and nothing is lost; the
@@ -443,11 +487,12 @@ std::string Preferences::KeepAside(const std::string& fileName, const std::strin
 
 // Moves an unreadable file aside as "<name>.corrupt" (the newest few such copies are kept) so that
 // the next save cannot overwrite what may still be recovered from it.
-void Preferences::SetAside(const std::string& fileName) {
+void Preferences::SetAside(const std::string& fileName, const std::string& reason) {
     try {
-        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, KeepAside(fileName, "corrupt", true));
+        Log::Write(*Logger(), PreferencesLog::FileSetAside, fileName, KeepAside(fileName, "corrupt", true),
+                   reason);
     } catch (const std::system_error& ex) {
-        Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, fileName);
+        Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, fileName, reason);
     }
 }
 
@@ -509,7 +554,8 @@ bool Preferences::CarryOverFrom(const std::string& oldFolder) {
     for (const auto& [slot, name] : files) {
         PreferenceTable global, box;
         try {
-            RouteJsonObject(ReadDocument(fs::path(oldFolder) / name), global, box);
+            RouteJsonObject(ReadDocument(fs::path(oldFolder) / name), global, box,
+                            (fs::path(oldFolder) / name).string());
         } catch (const std::exception& ex) {
             // Read only: an unreadable file there is not set aside, it is not this folder's.
             Log::WriteException(*Logger(), PreferencesLog::CarryOverUnreadable, ex, name, oldFolder);
@@ -532,14 +578,16 @@ bool Preferences::CarryOverFrom(const std::string& oldFolder) {
 bool Preferences::LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted) {
     try {
         const nlohmann::json document = ReadDocument(fs::path(Store()->Directory()) / fileName);
-        converted = RouteJsonObject(document, PreferencesState::Get().globalValues, slotTable) || converted;
+        converted = RouteJsonObject(document, PreferencesState::Get().globalValues, slotTable,
+                                    (fs::path(Store()->Directory()) / fileName).string()) ||
+                    converted;
         return true;
     } catch (const std::exception& ex) {
         if (fileName == GlobalFileName)
             Log::WriteException(*Logger(), PreferencesLog::GlobalLoadFailed, ex);
         else
             Log::WriteException(*Logger(), PreferencesLog::SlotLoadFailed, ex, fileName);
-        SetAside(fileName);
+        SetAside(fileName, ex.what());
         return false;
     }
 }
@@ -611,9 +659,37 @@ void Preferences::LoadPreferences() {
                 Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, old, folder.string());
         }
     }
+    // Progress moved during play to a later folder, because this one kept failing, comes back once
+    // this folder can be written again: read like the folders passed over, and that folder's mark is
+    // removed once the progress is saved here.
+    std::vector<std::string> cameBack;
+    for (const std::string& later : SaveFoldersAfter(folder.string())) {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(later) / MovedHereFileName, error) ||
+            fs::equivalent(later, folder, error))
+            continue;
+        cameBack.push_back(later);
+        if (CarryOverFrom(later)) {
+            carried = true;
+            if (state.carryLogged.insert(later).second)
+                Log::Write(*Logger(), PreferencesLog::ProgressCarriedOver, later, folder.string());
+        }
+    }
     if (carried) {
         state.anyFileFound = true;
         RequestSave();
+    }
+    if (!cameBack.empty()) {
+        try {
+            WritePreferenceFiles();
+            for (const std::string& later : cameBack) {
+                std::error_code error;
+                fs::remove(fs::path(later) / MovedHereFileName, error);
+            }
+        } catch (const std::exception& ex) {
+            // The marks stay: the next start carries the progress back again.
+            Log::WriteException(*Logger(), PreferencesLog::MigratedWriteFailed, ex);
+        }
     }
 
     if (needsRewrite) MarkAllDirty();

@@ -49,17 +49,20 @@ public:
     static constexpr LogEvent SaveLostAtExit{
         1057, "SaveLostAtExit", LogLevel::Error,
         "Cannot save preferences in {Folder} before the game ends; the changes since the last save are lost"};
+    static constexpr LogEvent SaveFolderMoved{
+        1058, "SaveFolderMoved", LogLevel::Warning,
+        "The save folder {OldFolder} cannot be written ({Reason}); progress is kept in {Folder} now"};
     static constexpr LogEvent GlobalLoadFailed{1033, "GlobalLoadFailed", LogLevel::Error,
                                                "Cannot load the global preferences file"};
     static constexpr LogEvent SlotLoadFailed{1034, "SlotLoadFailed", LogLevel::Error,
                                              "Cannot load preference file {FileName}"};
     static constexpr LogEvent MigratedWriteFailed{1035, "MigratedWriteFailed", LogLevel::Error,
                                                   "Cannot write the migrated preference files"};
-    static constexpr LogEvent FileSetAside{
-        1036, "FileSetAside", LogLevel::Warning,
-        "Kept the unreadable preference file {FileName} as {SetAsideName} instead of overwriting it"};
+    static constexpr LogEvent FileSetAside{1036, "FileSetAside", LogLevel::Warning,
+                                           "Kept the unreadable preference file {FileName} as {SetAsideName} "
+                                           "instead of overwriting it ({Reason})"};
     static constexpr LogEvent SetAsideFailed{1037, "SetAsideFailed", LogLevel::Error,
-                                             "Cannot move the unreadable preference file {FileName} aside"};
+                                             "Cannot keep the preference file {FileName} aside ({Reason})"};
     static constexpr LogEvent SlotFileIgnored{
         1038, "SlotFileIgnored", LogLevel::Warning,
         "Ignoring save file {FileName}: save slots run from 0 to {MaxSlot}"};
@@ -68,7 +71,10 @@ public:
         "Ignoring a change of {Key} in save slot {Slot}: save slots run from 0 to {MaxSlot}"};
     static constexpr LogEvent ValueIgnored{
         1044, "ValueIgnored", LogLevel::Warning,
-        "Ignoring the saved value of {Key}: {Value} is not a whole number"};
+        "Ignoring the saved value of {Key} in {FileName}: {Value} is not a whole number"};
+    static constexpr LogEvent ValueOutOfRange{
+        1059, "ValueOutOfRange", LogLevel::Warning,
+        "The saved value of {Key} in {FileName} is {Value}, outside {Least} to {Most}; it is read as {Kept}"};
     static constexpr LogEvent ProgressReset{
         1047, "ProgressReset", LogLevel::Warning,
         "Saved scores are beyond what the levels can give; progress reset to a new game. The old save "
@@ -103,6 +109,13 @@ public:
     static constexpr int32_t MaxSaveSlot = 999;
     static constexpr std::string_view GlobalFileName = "qvr_preferences.json";
     static constexpr std::string_view SaveFolderName = "Corvanta_SaveData";
+    // Left in a folder that took the progress during play because the save folder kept failing; while
+    // it is there, a start that can write an earlier folder again carries the progress back.
+    static constexpr std::string_view MovedHereFileName = "progress-moved-here.txt";
+    // The most a level gives: its stars, and its score (three stars and the whole time bonus). A saved
+    // value beyond them was not earned in play and is read as the nearest that can be.
+    static constexpr int32_t MaxLevelStars = 3;
+    static constexpr int32_t MaxLevelScore = 6000;
     // The longest line of a path in the notice of a moved save folder.
     static constexpr size_t NoticePathWidth = 18;
 
@@ -144,13 +157,16 @@ public:
     // Saving and loading.
     static void RequestSave();
     // Carries out a requested save; failures are retried after 250, 500, 1000 and 2000 ms (a forced
-    // update does not wait) and dropped after the fifth, keeping the changed marks: the progress stays in
-    // memory, each later request tries once more (quietly), and the player is told once where saving
-    // fails (TakeSaveFailedNotice) until a save gets through again. A forced update is the last save: its
-    // failure is logged as lost.
+    // update does not wait). After the fifth, and when the last save fails, the whole progress is written
+    // into the next folder the start-up would choose (SaveFoldersAfter) and kept there from then on; the
+    // player is told once where (TakeSaveFailedNotice). When no folder takes it, the changed marks stay:
+    // the progress lives in memory only, each later request tries once more (quietly), the player is told
+    // so once, until a save gets through again. A forced update is the last save: its failure is logged
+    // as lost.
     static void Update(bool force);
-    // The sentence for the player once saves were given up: where and why; none otherwise, and none
-    // again until a save has got through and another spell of failures began.
+    // The sentence for the player once saves were given up: where progress is kept now, or that it is
+    // in memory only, where saving fails and why; none otherwise, and none again until a save has got
+    // through and another spell of failures began.
     static std::optional<std::string> TakeSaveFailedNotice();
     // True from a given-up save until the next one that gets through.
     static bool SaveFailing();
@@ -177,11 +193,13 @@ public:
     static bool IsGameDataKey(std::string_view key);
     static std::string SerializeToJson(const PreferenceTable& table);
     // Throws nlohmann::json::parse_error on text that is not strict JSON, storing nothing; a root that
-    // is not an object stores nothing and gives false. True when a stored value was converted.
+    // is not an object stores nothing and gives false. True when a stored value was converted. Values
+    // dropped or brought into range are logged naming the key and `fileName`.
     static bool DeserializeFromJsonRouted(std::string_view text, PreferenceTable& globalTable,
-                                          PreferenceTable& slotTable);
+                                          PreferenceTable& slotTable,
+                                          std::string_view fileName = "the preferences document");
     static bool TryReadJsonValue(std::string_view key, const nlohmann::json& element, PreferenceValue& value,
-                                 bool& converted);
+                                 bool& converted, std::string_view fileName = "the preferences document");
 
     // Game data.
     static std::string GetPackLevelKey(std::string_view prefix, int32_t pack, int32_t level);
@@ -225,9 +243,13 @@ private:
     static void ApplyGlobalDefaults(bool onlyMissing);
     static bool ScoresLookTampered();
     static bool RouteJsonObject(const nlohmann::json& object, PreferenceTable& globalTable,
-                                PreferenceTable& slotTable);
+                                PreferenceTable& slotTable, std::string_view fileName);
     static bool LoadFile(const std::string& fileName, PreferenceTable& slotTable, bool& converted);
-    static void SetAside(const std::string& fileName);
+    static void SetAside(const std::string& fileName, const std::string& reason);
+    // Writes the whole progress into the first folder after the store's that takes it and keeps the
+    // store there, logging the move and telling the player; false, with the store as it was, when none
+    // takes it.
+    static bool MoveToNextSaveFolder(const std::exception& failure);
     // Reads the save files of a folder the game could not save in (never writing there) and adds what
     // the tables lack or hold less of: unknown keys, more stars, a better score, an unlocked level. True
     // when the tables changed.

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "save/PreferencesState.h"
 #include "save/SaveFolder.h"
 
 namespace corvx {
@@ -62,6 +63,45 @@ std::string ValueText(const PreferenceValue& value) {
     return JsonText(std::get<std::string>(value));
 }
 
+// The line about a saved value dropped or brought into range, once a process for a key of a file: the
+// files are read more than once at each start.
+template <typename... Args>
+void LogSavedValue(const LogEvent& event, std::string_view key, std::string_view fileName, Args&&... args) {
+    if (!PreferencesState::Get().valueLogged.emplace(std::string(fileName), std::string(key)).second) return;
+    Log::Write(*Log::For("Preferences"), event, std::string(key), std::string(fileName),
+               std::forward<Args>(args)...);
+}
+
+// A JSON value for a log line: short, and printable whatever the file held.
+std::string ShortJson(const nlohmann::json& element) {
+    return element.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).substr(0, 64);
+}
+
+// Stars and scores are whole numbers from 0 to what a level gives: anything else in a file was not
+// earned in play. A number beyond the range is read as its nearest end, any other kind is dropped, each
+// with a line naming the key and the file.
+// False when the value is dropped.
+bool KeepEarnedOnly(std::string_view key, const nlohmann::json& element, PreferenceValue& value,
+                    std::string_view fileName) {
+    const bool stars = key.starts_with("STARS_");
+    if (!stars && !key.starts_with("SCORE_")) return true;
+    const int64_t most = stars ? Preferences::MaxLevelStars : Preferences::MaxLevelScore;
+    int64_t number = 0;
+    if (const auto* v = std::get_if<int32_t>(&value)) {
+        number = *v;
+    } else if (const auto* v = std::get_if<int64_t>(&value)) {
+        number = *v;
+    } else {
+        LogSavedValue(PreferencesLog::ValueIgnored, key, fileName, ShortJson(element));
+        return false;
+    }
+    if (number >= 0 && number <= most) return true;
+    const auto kept = static_cast<int32_t>(std::clamp<int64_t>(number, 0, most));
+    LogSavedValue(PreferencesLog::ValueOutOfRange, key, fileName, std::to_string(number), 0, most, kept);
+    value = kept;
+    return true;
+}
+
 }  // namespace
 
 std::string Preferences::GetBoxSaveFileName(int32_t slot) {
@@ -109,7 +149,7 @@ std::string Preferences::SerializeToJson(const PreferenceTable& table) {
 }
 
 bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& element,
-                                   PreferenceValue& value, bool& converted) {
+                                   PreferenceValue& value, bool& converted, std::string_view fileName) {
     converted = false;
     if (element.is_string()) {
         value = element.get<std::string>();
@@ -132,8 +172,7 @@ bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& e
         const double d = element.get<double>();
         if (!std::isfinite(d) || d != std::floor(d) || d < -9.2233720368547748e18 ||
             d >= 9.2233720368547748e18) {
-            Log::Write(*Log::For("Preferences"), PreferencesLog::ValueIgnored, std::string(key),
-                       element.dump());
+            LogSavedValue(PreferencesLog::ValueIgnored, key, fileName, element.dump());
             return false;
         }
         number = static_cast<int64_t>(d);
@@ -141,8 +180,7 @@ bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& e
     } else {
         // Objects, arrays and null give no value.
         if (!element.is_null())
-            Log::Write(*Log::For("Preferences"), PreferencesLog::ValueIgnored, std::string(key),
-                       element.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace).substr(0, 64));
+            LogSavedValue(PreferencesLog::ValueIgnored, key, fileName, ShortJson(element));
         return false;
     }
     if (key.starts_with("UNLOCKED_")) {
@@ -161,12 +199,15 @@ bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& e
 }
 
 bool Preferences::RouteJsonObject(const nlohmann::json& object, PreferenceTable& globalTable,
-                                  PreferenceTable& slotTable) {
+                                  PreferenceTable& slotTable, std::string_view fileName) {
     bool converted = false;
     for (const auto& [key, element] : object.items()) {
         PreferenceValue value;
         bool valueConverted = false;
-        if (!TryReadJsonValue(key, element, value, valueConverted)) continue;
+        if (!TryReadJsonValue(key, element, value, valueConverted, fileName)) continue;
+        // What no play can give is dropped or brought into range. The file is not written again for it
+        // now: it keeps what it held until its slot changes (a reset of edited scores keeps it whole).
+        if (!KeepEarnedOnly(key, element, value, fileName)) continue;
         (IsGameDataKey(key) ? slotTable : globalTable).insert_or_assign(key, std::move(value));
         converted = converted || valueConverted;
     }
@@ -174,11 +215,11 @@ bool Preferences::RouteJsonObject(const nlohmann::json& object, PreferenceTable&
 }
 
 bool Preferences::DeserializeFromJsonRouted(std::string_view text, PreferenceTable& globalTable,
-                                            PreferenceTable& slotTable) {
+                                            PreferenceTable& slotTable, std::string_view fileName) {
     JsonNesting::Check(text, "The preferences document");
     const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end());
     if (!document.is_object()) return false;
-    return RouteJsonObject(document, globalTable, slotTable);
+    return RouteJsonObject(document, globalTable, slotTable, fileName);
 }
 
 }  // namespace corvx

@@ -274,7 +274,8 @@ std::vector<std::string> Preferences::KeepSlotFilesBeforeReset() {
         try {
             kept.push_back(KeepAside(name, "reset", false));
         } catch (const std::system_error& ex) {
-            Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, name);
+            Log::WriteException(*Logger(), PreferencesLog::SetAsideFailed, ex, name,
+                                "a copy before the progress is reset");
         }
     }
     return kept;

@@ -39,6 +39,8 @@ struct PreferencesState {
     bool anyFileFound = false;
     // Former save folders whose carrying over was logged (once a process, however often it loads).
     std::set<std::string> carryLogged;
+    // The file and key of each saved value whose dropping or clamping was logged (once a process too).
+    std::set<std::pair<std::string, std::string>> valueLogged;
     // Star totals per slot while a StarTotalsSnapshot lives.
     std::optional<std::map<int32_t, int32_t>> starTotals;
 

@@ -35,6 +35,8 @@ struct SaveFolderState {
     std::optional<std::string> movedNotice;
     // Folders passed over whose save files are read at load.
     std::vector<std::string> carryFrom;
+    // Every save folder the start-up would try, in its order.
+    std::vector<std::string> candidates;
 };
 
 SaveFolderState& FolderState() {
@@ -175,12 +177,21 @@ void Preferences::ForgetSaveDirectory() {
     state.directory.reset();
     state.movedNotice.reset();
     state.carryFrom.clear();
+    state.candidates.clear();
 }
 
 std::vector<std::string> SaveFoldersToCarryOver() {
     SaveFolderState& state = FolderState();
     std::lock_guard guard(state.lock);
     return state.carryFrom;
+}
+
+std::vector<std::string> SaveFoldersAfter(const std::string& folder) {
+    SaveFolderState& state = FolderState();
+    std::lock_guard guard(state.lock);
+    const auto at = std::find(state.candidates.begin(), state.candidates.end(), folder);
+    if (at == state.candidates.end()) return {};
+    return {at + 1, state.candidates.end()};
 }
 
 std::string BreakPathIntoLines(std::string_view path, size_t width) {
@@ -236,12 +247,18 @@ std::string Preferences::DetermineSaveDirectory(const SaveFolderPlaces& places) 
     // Progress on disk is never hidden: a folder passed over that can still be read is read at load.
     std::vector<std::string>& carry = FolderState().carryFrom;
     carry.clear();
+    std::vector<std::string>& candidates = FolderState().candidates;
+    candidates.clear();
+    const bool besideProgram = !places.BaseFolder.empty() && !IsInsideMacAppBundle(places.BaseFolder);
+    for (const std::string& place :
+         {besideProgram ? places.BaseFolder : std::string(), places.DocumentsFolder, places.LocalDataFolder})
+        if (!place.empty()) candidates.push_back(candidate(place));
     auto passOver = [&](const std::string& folder) {
         if (refused.empty()) refused = folder;
         std::error_code error;
         if (fs::is_directory(folder, error)) carry.push_back(folder);
     };
-    if (!places.BaseFolder.empty() && !IsInsideMacAppBundle(places.BaseFolder)) {
+    if (besideProgram) {
         const std::string folder = candidate(places.BaseFolder);
         if (TryCreateDirectory(folder)) {
             MigrateOldSaveFiles(places.BaseFolder, folder);

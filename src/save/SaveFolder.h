@@ -34,6 +34,11 @@ std::optional<std::string> TakeSaveFolderMovedNotice();
 // folder could not be made), in the order tried; empty when the usual folder was used.
 std::vector<std::string> SaveFoldersToCarryOver();
 
+// The save folders the start-up would have chosen after `folder` (the documents folder, then the local
+// data folder), in its order; empty when `folder` is not one the start-up tried. Where progress goes
+// when the save folder keeps failing during play.
+std::vector<std::string> SaveFoldersAfter(const std::string& folder);
+
 // The notice's path broken after its separators into lines of at most `width` characters, so that the
 // popup can show a long path whole (a path holds no spaces to wrap at).
 std::string BreakPathIntoLines(std::string_view path, size_t width);

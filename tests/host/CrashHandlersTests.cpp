@@ -1,6 +1,9 @@
 // The crash path with a recording message box and a recording opener: nothing is ever shown or opened.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <stdexcept>
 
 #include "core/FrameworkTypes.h"
@@ -158,11 +161,53 @@ TEST_F(CrashHandlersTest, TheCrashReportOfTheLastRunIsLoggedShownOnceAndRemoved)
     // The next start has nothing to report.
     EXPECT_FALSE(CrashHandlers::ReportPreviousCrash(report));
     EXPECT_EQ(presenter->shown, 1);
+}
 
-    // A damaged report is still reported, as far as it can be read, and removed.
-    WriteTextFile(report, "garbage\nsignal=abc\n");
-    EXPECT_TRUE(CrashHandlers::ReportPreviousCrash(report));
-    EXPECT_FALSE(fs::exists(report));
+// A file at the report's name that the crash handler cannot have written is not read as a report: one
+// line says why, it is removed (a link itself, never what it points to) and no dialog tells of a crash.
+TEST_F(CrashHandlersTest, ACrashReportThatCannotBeReadIsRemovedWithOneLineAndNoDialog) {
+    CrashHandlers::Install(nullptr, folder.Path());
+    const fs::path report = folder.Path() / FatalSignals::ReportFileName;
+    const fs::path elsewhere = folder.Path() / "elsewhere.txt";
+    const std::string real = "signal=11\nname=SIGSEGV\ntime=2026-03-14T09:26:53Z\nlog=/saves/logs/x.log\n";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason;
+    } cases[] = {
+        {"a file of 1 GB",
+         [&] {
+             WriteTextFile(report, real);
+             fs::resize_file(report, uintmax_t{1} << 30);  // sparse: no gigabyte is written
+         },
+         "it is 1073741824 bytes, more than the 65536 a report takes"},
+        {"a link to a report",
+         [&] {
+             WriteTextFile(elsewhere, real);
+             fs::create_symlink(elsewhere, report);
+         },
+         "it is a link"},
+        {"a dangling link", [&] { fs::create_symlink(folder.Path() / "missing", report); }, "it is a link"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"garbage", [&] { WriteTextFile(report, "garbage\nsignal=abc\n"); }, "it names no signal"},
+        {"empty", [&] { WriteTextFile(report, ""); }, "it names no signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture capture;
+        c.plant();
+        EXPECT_TRUE(CrashHandlers::ReportPreviousCrash(report));
+        EXPECT_TRUE(capture->Contains(
+            "The crash report " + report.string() + " cannot be read (" + c.reason + "); it was removed",
+            "CrashReportUnreadable"));
+        EXPECT_EQ(capture->Entries().size(), 1u);
+        EXPECT_FALSE(capture->Contains("Fatal signal"));
+        EXPECT_EQ(presenter->shown, 0);
+        std::error_code error;
+        EXPECT_EQ(fs::symlink_status(report, error).type(), fs::file_type::not_found);
+    }
+    // What the link pointed to is left alone.
+    EXPECT_EQ(ReadTextFile(elsewhere), real);
 }
 
 TEST_F(CrashHandlersTest, OnlyExistingFoldersAndWebLinksReachTheDesktop) {

@@ -245,7 +245,7 @@ TEST_F(MenuTest, SavesThatKeepFailingAreToldOnceInTheMenu) {
     CollectTexts(*menu->openPopup, texts);
     const std::string notice = "Cannot save progress in\n" +
                                BreakPathIntoLines(folder, Preferences::NoticePathWidth) +
-                               "\n(the disk is full).\nIt is kept and saved as soon as it can be.";
+                               "\n(the disk is full).\nNo folder can take it: it is in memory only.";
     EXPECT_NE(std::find(texts.begin(), texts.end(), notice), texts.end()) << ::testing::PrintToString(texts);
     menu->OnButtonPressed(MenuButtonId::DismissPopup);
     EXPECT_EQ(menu->openPopup, nullptr);

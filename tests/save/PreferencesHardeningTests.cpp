@@ -124,6 +124,67 @@ TEST_F(PreferencesHardening, WholeNumbersInOtherFormsAreReadAndFractionsAreLogge
     EXPECT_EQ(Read("qvrsave_slot00.json"), "{\"SCORE_0_0\":1000,\"STARS_0_0\":3}");
 }
 
+// Stars and scores a level cannot give, written into a slot file by hand: read as the nearest value a
+// level can give, or dropped when they are no number, each said once naming the key and the file; what
+// play can give is kept quietly, and the file itself is left as it is until its slot changes.
+TEST_F(PreferencesHardening, SavedStarsAndScoresBeyondWhatPlayGivesAreClampedOrDroppedWithALine) {
+    UseStandardPacks();
+    const struct {
+        const char* key;
+        const char* json;
+        int32_t read;
+        const char* line;  // empty: no line
+    } cases[] = {
+        {"STARS_0_0", "99", 3, "STARS_0_0 in @ is 99, outside 0 to 3; it is read as 3"},
+        {"STARS_0_1", "-5", 0, "STARS_0_1 in @ is -5, outside 0 to 3; it is read as 0"},
+        {"STARS_0_2", "\"3\"", 0, "STARS_0_2 in @: \"3\" is not a whole number"},
+        {"STARS_1_0", "true", 0, "STARS_1_0 in @: true is not a whole number"},
+        {"STARS_1_1", "3", 3, ""},
+        {"SCORE_0_0", "-5", 0, "SCORE_0_0 in @ is -5, outside 0 to 6000; it is read as 0"},
+        {"SCORE_0_1", "2147483648", 6000,
+         "SCORE_0_1 in @ is 2147483648, outside 0 to 6000; it is read as 6000"},
+        {"SCORE_0_2", "6000", 6000, ""},
+        {"SCORE_1_0", "0", 0, ""},
+    };
+    std::string text = "{\"PREFS_EXIST\":true,\"PREFS_VERSION\":2";
+    for (const auto& c : cases) text += std::string(",\"") + c.key + "\":" + c.json;
+    text += "}";
+    Write("qvrsave_slot00.json", text);
+    Write("qvr_preferences.json", "{\"PREFS_EXIST\":true,\"PREFS_VERSION\":2}");
+    const std::string file = (Folder() / "qvrsave_slot00.json").string();
+
+    ScopedLogCapture capture;
+    Preferences preferences;
+    Preferences::LoadPreferences();  // the files are read more than once at a start
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, c.key), c.read);
+        size_t lines = 0;
+        for (const auto& entry : capture->Entries())
+            if (entry.message.find(std::string(c.key) + " in ") != std::string::npos) ++lines;
+        if (*c.line == 0) {
+            EXPECT_EQ(lines, 0u);
+            continue;
+        }
+        std::string line = c.line;
+        line.replace(line.find('@'), 1, file);
+        EXPECT_TRUE(capture->Contains(line)) << line;
+        EXPECT_EQ(lines, 1u) << "said once";
+    }
+    // Pack 0 holds three of the levels: 3 + 0 + 0 stars, not 99.
+    EXPECT_EQ(Preferences::GetTotalStarsInPack(0, 0), 3);
+    EXPECT_EQ(Preferences::GetTotalStarsInBox(0), 6);
+    EXPECT_EQ(Read("qvrsave_slot00.json"), text);
+
+    // Once the slot changes, its file holds only what play can give.
+    Preferences::SetBoxIntForKey(0, "STARS_0_1", 2);
+    Preferences::WritePreferenceFiles();
+    const json written = json::parse(Read("qvrsave_slot00.json"));
+    EXPECT_EQ(written["STARS_0_0"], 3);
+    EXPECT_EQ(written["SCORE_0_1"], 6000);
+    EXPECT_FALSE(written.contains("STARS_0_2"));
+}
+
 TEST_F(PreferencesHardening, AHandEditedCounterAtTheLargestNumberStaysThereWhenCounted) {
     Write("qvr_preferences.json", "{\"PREFS_ROPES_CUT\":2147483647,\"PREFS_CANDIES_LOST\":5}");
     Preferences::LoadPreferences();

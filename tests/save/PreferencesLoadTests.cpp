@@ -74,7 +74,11 @@ TEST_F(PreferencesLoad, ACorruptSettingsFileIsKeptAsideAndTheProgressStays) {
     ScopedLogCapture capture;
     Preferences preferences;
     EXPECT_TRUE(capture->Contains("Cannot load the global preferences file", "GlobalLoadFailed"));
-    EXPECT_TRUE(capture->Contains("qvr_preferences.json.corrupt", "FileSetAside"));
+    // The line about the file set aside says why.
+    EXPECT_TRUE(
+        capture->Contains("as qvr_preferences.json.corrupt instead of overwriting it "
+                          "(qvr_preferences.json is not valid JSON: ",
+                          "FileSetAside"));
     EXPECT_EQ(Read("qvr_preferences.json.corrupt"), broken);
     EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_1"), 2);
     EXPECT_EQ(Preferences::GetBoxIntForKey(1, "STARS_2_0"), 1);
@@ -98,6 +102,10 @@ TEST_F(PreferencesLoad, ACorruptSlotFileIsKeptAsideUnderAFreeNameAndTheOthersLoa
     ScopedLogCapture capture;
     Preferences::LoadPreferences();
     EXPECT_TRUE(capture->Contains("Cannot load preference file qvrsave_slot00.json", "SlotLoadFailed"));
+    EXPECT_TRUE(
+        capture->Contains("as qvrsave_slot00.json.1.corrupt instead of overwriting it "
+                          "(qvrsave_slot00.json does not hold a JSON object)",
+                          "FileSetAside"));
     EXPECT_EQ(Read("qvrsave_slot00.json.corrupt"), "older");
     EXPECT_EQ(Read("qvrsave_slot00.json.1.corrupt"), "[\"not an object\"]");
     EXPECT_FALSE(Exists("qvrsave_slot00.json"));

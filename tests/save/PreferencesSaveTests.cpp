@@ -12,7 +12,9 @@
 
 using namespace corvx;
 using corvx::testing::PreferencesTest;
+using corvx::testing::ReadTextFile;
 using corvx::testing::ScopedLogCapture;
+using corvx::testing::WriteTextFile;
 
 namespace {
 
@@ -160,7 +162,7 @@ TEST_F(PreferencesSave, SavesThatKeepFailingKeepTheProgressTellOnceAndRecover) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(*notice, "Cannot save progress in\n" +
                            BreakPathIntoLines(Folder().string(), Preferences::NoticePathWidth) +
-                           "\n(the disk is full).\nIt is kept and saved as soon as it can be.");
+                           "\n(the disk is full).\nNo folder can take it: it is in memory only.");
     EXPECT_FALSE(Preferences::TakeSaveFailedNotice()) << "told once";
 
     // The next change tries once, without a new round of retries or log lines, and keeps everything.
@@ -206,6 +208,96 @@ TEST_F(PreferencesSave, SavesThatKeepFailingKeepTheProgressTellOnceAndRecover) {
     const std::optional<std::string> again = Preferences::TakeSaveFailedNotice();
     ASSERT_TRUE(again);
     EXPECT_NE(again->find("\n(the disk is read-only)."), std::string::npos) << *again;
+}
+
+// The save folder beside the program keeps failing during play: the whole progress goes on to the next
+// folder the start-up would choose (documents, then the local data folder, one that cannot be made passed
+// over), the player is told once where it is kept now, and later saves go there.
+TEST_F(PreferencesSave, SavesThatKeepFailingMoveTheProgressToTheNextFolderTheStartWouldChoose) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool documentsBlocked;
+        bool force;  // the failure comes with the last save, at the end
+    } cases[] = {
+        {"documents after five failures", false, false},
+        {"the data folder when the documents cannot be made", true, false},
+        {"documents at the last save", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::Reset();
+        Preferences::MonotonicMilliseconds = [this] { return now_; };
+        ScopedLogCapture capture;
+        const fs::path root = Folder() / c.name;
+        fs::create_directories(root);
+        if (c.documentsBlocked) WriteTextFile(root / "documents", "a file where a folder should be");
+        const SaveFolderPlaces places{(root / "program").string(), (root / "documents").string(),
+                                      (root / "data").string()};
+        const std::string beside = Preferences::DetermineSaveDirectory(places);
+        ASSERT_EQ(beside, (root / "program" / Preferences::SaveFolderName).string());
+        auto full = std::make_shared<RecordingStore>(beside);
+        full->failure = std::errc::no_space_on_device;
+        full->failuresLeft = 1000;
+        PlatformServices::PreferenceStore = full;
+
+        Preferences::SetBooleanForKey(false, PreferenceKeys::MusicOn, true);
+        Preferences::SetBoxIntForKey(0, "STARS_0_0", 3);
+        Preferences::SetBoxBoolForKey(0, "UNLOCKED_0_1", true);
+        Preferences::RequestSave();
+        for (int attempt = 0; attempt < (c.force ? 1 : Preferences::MaxSaveAttempts); ++attempt) {
+            Preferences::Update(c.force);
+            now_ += 5000;
+        }
+        const fs::path kept =
+            (c.documentsBlocked ? root / "data" : root / "documents") / Preferences::SaveFolderName;
+        ASSERT_TRUE(fs::is_regular_file(kept / "qvrsave_slot00.json"));
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(kept / "qvrsave_slot00.json")),
+                  nlohmann::json::parse(R"({"STARS_0_0":3,"UNLOCKED_0_1":true})"));
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(kept / "qvr_preferences.json"))[PreferenceKeys::MusicOn],
+                  false);
+        EXPECT_EQ(Preferences::Store()->Directory(), kept.string());
+        EXPECT_TRUE(capture->Contains("The save folder " + beside +
+                                          " cannot be written (the disk is full); "
+                                          "progress is kept in " +
+                                          kept.string() + " now",
+                                      "SaveFolderMoved"));
+        EXPECT_FALSE(capture->Contains("are lost", "SaveLostAtExit"));
+        EXPECT_FALSE(Preferences::SaveFailing());
+        EXPECT_FALSE(Preferences::GameSaveRequested);
+        EXPECT_EQ(Preferences::TakeSaveFailedNotice(),
+                  "The disk is full.\nProgress is now kept in\n" +
+                      BreakPathIntoLines(kept.string(), Preferences::NoticePathWidth));
+        EXPECT_FALSE(Preferences::TakeSaveFailedNotice()) << "told once";
+
+        // Later saves go to the new folder, only what changed.
+        Preferences::SetBoxIntForKey(0, "STARS_0_1", 2);
+        Preferences::RequestSave();
+        Preferences::Update(false);
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(kept / "qvrsave_slot00.json"))["STARS_0_1"], 2);
+        EXPECT_FALSE(fs::exists(beside + "/qvrsave_slot00.json"));
+        EXPECT_TRUE(fs::is_regular_file(kept / Preferences::MovedHereFileName));
+
+        // The next start finds room beside the program again: the progress comes back there, and the
+        // mark of the folder that held it goes, so that a later start does not bring it back again.
+        Preferences::Reset();
+        PlatformServices::PreferenceStore.reset();
+        ASSERT_EQ(Preferences::DetermineSaveDirectory(places), beside);
+        PlatformServices::PreferenceStore = std::make_shared<FilePreferenceStore>(beside);
+        ScopedLogCapture again;
+        Preferences::LoadPreferences();
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_1"), 2);
+        EXPECT_TRUE(
+            again->Contains(kept.string() + " were carried over to " + beside, "ProgressCarriedOver"));
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(fs::path(beside) / "qvrsave_slot00.json"))["STARS_0_0"],
+                  3);
+        EXPECT_FALSE(fs::exists(kept / Preferences::MovedHereFileName));
+        Preferences::ClearAllBoxData();
+        Preferences::WritePreferenceFiles();
+        Preferences::LoadPreferences();
+        EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 0) << "a reset stays a reset";
+    }
 }
 
 TEST_F(PreferencesSave, AForcedUpdateDoesNotWaitForTheRetryTime) {

@@ -267,10 +267,20 @@ foreach(mode headless playtest)
   set_tests_properties(CorvxCommandLine.StartClearsLeftovers.${mode} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
 endforeach()
 
+# Hand-edited or planted save files: a headless run says on standard error what it clamps, drops or sets
+# aside, naming the key and the file; a crash report that is a link or of 1 GB is removed with one line.
+foreach(mode headless report)
+  add_test(NAME CorvxCommandLine.SaveFilesSaid.${mode}
+           COMMAND ${CMAKE_COMMAND} -DCORVX=$<TARGET_FILE:corvx> -DMODE=${mode}
+                   -DWORK_DIR=${CORVX_SCRATCH}/save-files-${mode}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/helpers/SaveFilesSaid.cmake)
+  set_tests_properties(CorvxCommandLine.SaveFilesSaid.${mode} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}")
+endforeach()
+
 # A full disk under the windowed run, in a private mount namespace (skipped where the system has none):
 # a picture refused up front or failing at its frame, each with one line and exit code 1, and a save folder
 # that fills up while a level is won.
-foreach(mode picture save)
+foreach(mode picture save moved)
   add_test(NAME CorvxCommandLine.FullDisk.${mode}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/FullDiskRun.py $<TARGET_FILE:corvx>
                    ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/full-disk-${mode} ${mode})

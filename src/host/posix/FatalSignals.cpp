@@ -1,10 +1,9 @@
 // The fatal-signal handlers and the crash report they leave.
 #include "host/posix/FatalSignals.h"
 
-#include "core/BoundedFile.h"
-
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -189,36 +188,64 @@ const char* FatalSignals::SignalName(int signal) {
     }
 }
 
+namespace {
+
+// The report's text, read without following a link and without waiting on a FIFO; the reason when the
+// file is not one the handler could have written.
+std::string ReadReportText(const std::filesystem::path& reportFile, std::string& unreadable) {
+    const int fd = ::open(reportFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        unreadable = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        return {};
+    }
+    std::string text;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        unreadable = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        unreadable = "it is not a regular file";
+    } else if (static_cast<uintmax_t>(status.st_size) > FatalSignals::ReportLimit) {
+        unreadable = "it is " + std::to_string(status.st_size) + " bytes, more than the " +
+                     std::to_string(FatalSignals::ReportLimit) + " a report takes";
+    } else {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= FatalSignals::ReportLimit)
+            text.append(buffer, static_cast<size_t>(got));
+        if (got < 0) unreadable = std::strerror(errno);
+        if (text.size() > FatalSignals::ReportLimit) unreadable = "it grew beyond a report's size";
+    }
+    ::close(fd);
+    return unreadable.empty() ? text : std::string();
+}
+
+}  // namespace
+
 std::optional<FatalSignals::Report> FatalSignals::TakeReport(const std::filesystem::path& reportFile) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(reportFile, error)) return std::nullopt;
+    if (std::filesystem::symlink_status(reportFile, error).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
     Report report;
-    {
-        // A report larger than any the handler writes is not the game's: not read whole.
-        std::string text;
-        try {
-            text = BoundedFile::Read(reportFile, ReportLimit);
-        } catch (const std::exception&) {
-        }
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            const size_t equals = line.find('=');
-            if (equals == std::string::npos) continue;
-            const std::string key = line.substr(0, equals);
-            const std::string value = line.substr(equals + 1);
-            if (key == "signal") {
-                std::istringstream number(value);
-                number >> report.Signal;
-            } else if (key == "name") {
-                report.Name = value;
-            } else if (key == "time") {
-                report.Time = value;
-            } else if (key == "log") {
-                report.LogFile = value;
-            }
+    std::istringstream in(ReadReportText(reportFile, report.Unreadable));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (key == "signal") {
+            std::istringstream number(value);
+            number >> report.Signal;
+        } else if (key == "name") {
+            report.Name = value;
+        } else if (key == "time") {
+            report.Time = value;
+        } else if (key == "log") {
+            report.LogFile = value;
         }
     }
+    if (report.Unreadable.empty() && report.Signal <= 0) report.Unreadable = "it names no signal";
+    // A link goes, not what it points to.
     std::filesystem::remove(reportFile, error);
     if (report.Name.empty()) report.Name = SignalName(report.Signal);
     return report;

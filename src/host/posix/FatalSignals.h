@@ -22,6 +22,9 @@ public:
         std::string Name;  // "SIGSEGV"
         std::string Time;  // UTC, "2026-03-14T09:26:53Z"
         std::string LogFile;
+        // Why the file could not be read as a report (a link, not a regular file, too large, naming no
+        // signal); empty for a report that was read.
+        std::string Unreadable;
     };
 
     // Installs the handlers for the rest of the process; a second call only changes the two paths. An
@@ -34,7 +37,8 @@ public:
     // "SIGSEGV", ..., or "signal" for one this class does not handle.
     static const char* SignalName(int signal);
     // The report left at `reportFile` by a crashed run, removed as it is read; none when there is none.
-    // A report that cannot be read is removed and answered with what could be read of it.
+    // Only a regular file (not a link) of at most ReportLimit bytes is read; anything else at the name is
+    // removed (a link itself, never what it points to) and answered with the reason in `Unreadable`.
     static std::optional<Report> TakeReport(const std::filesystem::path& reportFile);
     // "Fatal signal SIGSEGV (11) at <time>"
     static std::string Describe(const Report& report);

@@ -1,12 +1,7 @@
 # Runs corvx headless (MODE headless) or as a headless playtest (MODE playtest) from a private folder (a
 # hard link of corvx, so that its save folder is private too) whose save folder holds what killed saves
 # left, and checks that the start removed those temporaries and nothing else.
-file(REMOVE_RECURSE ${WORK_DIR})
-set(saves ${WORK_DIR}/Corvanta_SaveData)
-file(MAKE_DIRECTORY ${saves})
-file(CREATE_LINK ${CORVX} ${WORK_DIR}/corvx COPY_ON_ERROR)
-get_filename_component(build_dir ${CORVX} DIRECTORY)
-file(CREATE_LINK ${build_dir}/content ${WORK_DIR}/content SYMBOLIC)
+include(${CMAKE_CURRENT_LIST_DIR}/PrivateRunFolder.cmake)
 set(leftovers qvr_preferences.json.a1B2c3.tmp qvrsave_slot00.json.Zq81xY.tmp qvrsave_slot00.json.tmp)
 set(others notes.txt.a1B2c3.tmp qvrsave_slot00.json)
 foreach(name ${leftovers})
