@@ -474,7 +474,7 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                                                cap->family);
                     continue;
                 }
-                weigh(element, cap->family, LevelWork::Capped(*cap));
+                weigh(element, cap->family, LevelWork::Element(*cap, element));
                 ++count;
             } else if (name == "grab") {
                 // An anchor beyond a body's limit is not weighed: the second pass leaves it out with a line.

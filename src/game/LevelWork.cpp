@@ -10,11 +10,16 @@ namespace corvx {
 
 namespace {
 
-// The figures of bench/MechanismCapsBench.cpp (BM_ElementCost: a tick and a frame drawn into the recording
-// backend), in ticks and frames of the slowest shipped level (528 us on the machine they were taken on).
-// A level twice the busiest shipped one in every count asks about 10.
-constexpr double kWorkBudget = 16.0;
-// A rope's tick: stepping and relaxing its points (2 us for 4 points, 27 us for 256).
+// Measured in the window (bench/GameWindowBench.cpp, two processors, the slowest shipped level 4.8-5.5 ms a
+// frame, the plain level of a candy on a rope and the monster 2.1-2.7 ms): 17 units are 8.5 ms, and the
+// plain level with the budget's work comes to 2.1-2.4 times the slowest shipped level's frame (water adds
+// 2.7 ms more). A level as busy as the busiest shipped level in every count asks 16.7.
+constexpr double kWorkBudget = 17.0;
+// The window a level is laid out in, in square level units.
+constexpr double kWindowArea = 853.0 * 480.0;
+// A rope's tick (bench/MechanismCapsBench.cpp, BM_ElementCost: a tick and a frame drawn into the recording
+// backend, in ticks of about half a millisecond): stepping and relaxing its points (2 us for 4 points, 27 us
+// for 256).
 constexpr double kWorkRopeTick = 0.004;
 constexpr double kWorkRopeTickPoint = 0.0002;
 // A rope's frame: 53 us for 4 points, 360 us for 59, 3,600 us for 144 and 8,800 us for 256: its drawing
@@ -55,6 +60,16 @@ double LevelWork::Candy() {
 
 double LevelWork::Capped(const LevelObjectFactory::Cap& cap) {
     return cap.limit > 0 ? cap.work / double(cap.limit) : 0.0;
+}
+
+double LevelWork::Element(const LevelObjectFactory::Cap& cap, const pugi::xml_node& element) {
+    const double drawing = cap.drawing ? cap.drawing(element) : 0.0;
+    return Capped(cap) + (std::isfinite(drawing) ? std::max(drawing, 0.0) : 0.0);
+}
+
+double LevelWork::Covered(double levelArea, double perWindow) {
+    const double area = std::isfinite(levelArea) ? std::clamp(levelArea, 0.0, kWindowArea) : kWindowArea;
+    return perWindow * area / kWindowArea;
 }
 
 }  // namespace corvx

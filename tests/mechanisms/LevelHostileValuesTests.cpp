@@ -139,9 +139,11 @@ TEST(LevelHostileValues, TutorialPromptsAreCountedWithAllTheirLanguagesAndTheirC
 }
 
 // The levels a designer writes load whole: a candy on five ropes with bubbles, stars and the monster;
-// two candies on four ropes each; and a level twice the busiest shipped level in every count of every
-// family at once, each element copied from a shipped one, the ropes twice the longest shipped rope.
-TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) {
+// two candies on four ropes each; and a level as busy as the busiest shipped level in every count of every
+// family at once, each element copied from a shipped one, the ropes as long as the longest shipped rope.
+// (A level twice that takes four times the slowest shipped level's processor time a frame in the window
+// and is refused: bench/levels/twice_busiest_shipped.xml in LevelWorkBudget.)
+TEST(LevelHostileValues, ALevelAsBusyAsTheBusiestShippedOneInEveryCountLoadsWhole) {
     std::map<std::string, size_t> most;
     std::map<std::string, std::string> sample;
     int longest = 0;
@@ -176,13 +178,13 @@ TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) 
                    std::to_string(c) + "\"/>";
         for (int r = 0; r < 5; ++r)
             busiest += "<grab x=\"" + std::to_string(250 + 200 * c + 25 * r) +
-                       "\" y=\"40\" radius=\"-1\" length=\"" + std::to_string(2 * longest) +
+                       "\" y=\"40\" radius=\"-1\" length=\"" + std::to_string(longest) +
                        "\" candyNumber=\"c" + std::to_string(c) + "\"/>";
     }
     size_t expectedStars = 0, expectedMonsters = 0;
     int at = 0;
     for (const auto& [name, attributes] : sample) {
-        const size_t count = std::max<size_t>(2 * most[name], name == "star" || name == "bubble" ? 10 : 2);
+        const size_t count = std::max<size_t>(most[name], name == "star" || name == "bubble" ? 10 : 1);
         if (name == "star") expectedStars = count;
         if (name == "target") expectedMonsters = count;
         for (size_t i = 0; i < count; ++i, ++at)
@@ -220,14 +222,18 @@ TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) 
         std::string objects;
         size_t ropes, stars, monsters;
     };
-    const Case cases[] = {{"a candy on five ropes", fiveRopes, 5, 3, 1},
-                          {"two candies on four ropes each", twoCandies, 8, 3, 1},
-                          {"twice the busiest shipped level", busiest, 10, expectedStars, expectedMonsters}};
+    const Case cases[] = {
+        {"a candy on five ropes", fiveRopes, 5, 3, 1},
+        {"two candies on four ropes each", twoCandies, 8, 3, 1},
+        {"the busiest shipped level in every count", busiest, 10, expectedStars, expectedMonsters}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedLogCapture log;
         LevelPlayer player(&LevelPlayer::UseShippedTextures);
-        ASSERT_TRUE(player.LoadText(Level(c.objects), "maps/plausible.xml"));
+        const bool loaded = player.LoadText(Level(c.objects), "maps/plausible.xml");
+        for (const auto& entry : log->Entries())
+            if (entry.eventName == "LevelBeyondBudget") ADD_FAILURE() << entry.message;
+        ASSERT_TRUE(loaded);
         size_t ropes = 0;
         for (const auto& grab : player.Scene().grabs) ropes += grab->Rope() != nullptr;
         // Ghosts tie ropes of their own.
@@ -276,7 +282,7 @@ TEST(LevelHostileValues, ALevelBeyondTheBudgetIsRefusedWholeWithOneLine) {
         std::string objects;
         std::string family;
     };
-    const Case cases[] = {{"every family at its cap", everything, "bouncers"},
+    const Case cases[] = {{"every family at its cap", everything, "lanterns"},
                           {"long ropes", ropes, "ropes"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
