@@ -54,7 +54,8 @@ TEST_P(LevelWorkBudget, ALevelLoadsWholeOrIsRefusedWholeWithOneLineNamingTheFami
 }
 
 INSTANTIATE_TEST_SUITE_P(BenchLevels, LevelWorkBudget,
-                         ::testing::Values(BudgetCase{"plain.xml", ""}, BudgetCase{"designer_discs.xml", ""},
+                         ::testing::Values(BudgetCase{"plain.xml", ""}, BudgetCase{"disc_size2000.xml", ""},
+                                           BudgetCase{"designer_discs.xml", ""},
                                            BudgetCase{"designer_belts_tubes.xml", ""},
                                            BudgetCase{"discs_32_size150.xml", "discs"},
                                            BudgetCase{"discs_16_size100.xml", "discs"},

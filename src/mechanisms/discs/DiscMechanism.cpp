@@ -82,11 +82,11 @@ void DiscMechanism::Register(LevelObjectFactory& catalog) {
          .cap = 32,
          .work = 11.5,
          // The label, the glares and the halves cover the disc three times over, turned:
-         // 20 units a window of disc (bench/levels/discs_16_size100.xml).
+         // 14 units a window of disc (bench/levels/disc_size400.xml, discs_16_size100.xml).
          .drawing =
              [](const pugi::xml_node& element) {
                  const double size = std::clamp(LevelAttributes::Integer(element, "size"), 0, MaxSize);
-                 return LevelWork::Covered(std::numbers::pi * size * size, 20.0);
+                 return LevelWork::Covered(std::numbers::pi * size * size, 14.0);
              },
          .loader =
              [](MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {
