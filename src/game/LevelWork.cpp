@@ -10,11 +10,10 @@ namespace corvx {
 
 namespace {
 
-// Measured in the window (bench/GameWindowBench.cpp, two processors, the slowest shipped level 4.8-5.5 ms a
-// frame, the plain level of a candy on a rope and the monster 2.1-2.7 ms): 17 units are 8.5 ms, and the
-// plain level with the budget's work comes to 2.1-2.4 times the slowest shipped level's frame (water adds
-// 2.7 ms more). A level as busy as the busiest shipped level in every count asks 16.7.
-constexpr double kWorkBudget = 17.0;
+// Measured in the window (bench/GameWindowBench.cpp, two processors, the slowest shipped level 4.8-6.2 ms a
+// frame, the plain level of a candy on a rope and the monster 2.1-2.9 ms): 20 units are 10 ms, and the
+// plain level with the budget's work comes to 2.0-2.5 times the slowest shipped level's frame.
+constexpr double kWorkBudget = 20.0;
 // The window a level is laid out in, in square level units.
 constexpr double kWindowArea = 853.0 * 480.0;
 // A rope's tick (bench/MechanismCapsBench.cpp, BM_ElementCost: a tick and a frame drawn into the recording
@@ -22,10 +21,12 @@ constexpr double kWindowArea = 853.0 * 480.0;
 // for 256).
 constexpr double kWorkRopeTick = 0.004;
 constexpr double kWorkRopeTickPoint = 0.0002;
-// A rope's frame: 53 us for 4 points, 360 us for 59, 3,600 us for 144 and 8,800 us for 256: its drawing
-// grows faster than its points.
-constexpr double kWorkRopeFrame = 0.1;
-constexpr double kWorkRopeFramePoint = 0.005;
+// A rope's frame, measured in the window (bench/levels/ropes_5_length*.xml: five ropes on a candy beside
+// the plain level): 0.37 units a rope of 90 level units (4 points), 0.7 of 200 (7), 2 of 400 (13), 2.2 of
+// 800 (24, much of it beyond the window); the strips' drawing grows with the points, and a rope of many
+// points sags into folds that draw over one another.
+constexpr double kWorkRopeFrame = 0.2;
+constexpr double kWorkRopeFramePoint = 0.12;
 constexpr double kWorkRopeFramePointSquared = 0.00025;
 // A candy: its points, contacts and the passes of every family over the candies (a candy on a short
 // rope measures 0.15, the rope 0.1).

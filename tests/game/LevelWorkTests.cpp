@@ -62,9 +62,11 @@ INSTANTIATE_TEST_SUITE_P(BenchLevels, LevelWorkBudget,
                                            BudgetCase{"steam_bamboo_discs_caps.xml", "discs"},
                                            BudgetCase{"belts_32_crossing.xml", "conveyors"},
                                            BudgetCase{"belts_16_crossing.xml", "conveyors"},
-                                           BudgetCase{"night_16_bulbs_radius1000.xml", ""},
+                                           BudgetCase{"night_16_bulbs_radius1000.xml", "night"},
                                            BudgetCase{"many_families_under_budget.xml", "lanterns"},
-                                           BudgetCase{"twice_busiest_shipped.xml", "lanterns"}),
+                                           BudgetCase{"busiest_shipped_every_count.xml", "ropes"},
+                                           BudgetCase{"twice_busiest_shipped.xml", "ropes"},
+                                           BudgetCase{"one_of_every_shipped_element.xml", ""}),
                          [](const ::testing::TestParamInfo<BudgetCase>& info) {
                              std::string name = info.param.file;
                              name = name.substr(0, name.find('.'));

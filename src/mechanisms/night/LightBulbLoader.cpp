@@ -85,14 +85,14 @@ void LightBulbLoader::Register(LevelObjectFactory& catalog) {
                       .elements = {"lightBulb", "lightbulb"},
                       .cap = 16,
                       .work = 2.3,
-                      // The glow over the lit circle, added: 0.86 units a window of it
+                      // The glow over the lit circle, added: 1.6 units a window of it
                       // (bench/levels/night_16_bulbs_radius1000.xml).
                       .drawing =
                           [](const pugi::xml_node& element) {
                               const float given = LevelAttributes::Float(element, "litRadius");
                               const double radius =
                                   std::isfinite(given) ? std::clamp(given, 0.0f, MaxLitRadius) : 0.0;
-                              return LevelWork::Covered(std::numbers::pi * radius * radius, 0.86);
+                              return LevelWork::Covered(std::numbers::pi * radius * radius, 1.6);
                           },
                       .firstPass = true,
                       .loader = load,
