@@ -37,9 +37,9 @@ public:
         // How many of its elements one level may hold, all names together: the object walk loads the
         // first `cap` in document order and leaves the rest out with one log line. 0: no cap.
         std::size_t cap = 0;
-        // The work of `cap` elements in one tick, in ticks of the slowest shipped level (measured by
-        // bench/MechanismCapsBench.cpp); each element weighs work / cap against the level's budget
-        // (LevelWork::Budget()).
+        // The work of `cap` elements in one tick and its frame, in the budget's units of half a millisecond
+        // (measured in the window: bench/GameWindowBench.cpp, CORVX_BENCH_COSTS=1); each element weighs
+        // work / cap against the level's budget (LevelWork::Budget()).
         double work = 0;
         // What drawing one element asks beyond work / cap, from the element's own sizes (a disc's size, a
         // bulb's lit radius, a belt's length and width), in the same ticks; none: every element of the

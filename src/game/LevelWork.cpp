@@ -22,11 +22,14 @@ constexpr double kWindowArea = 853.0 * 480.0;
 constexpr double kWorkRopeTick = 0.004;
 constexpr double kWorkRopeTickPoint = 0.0002;
 // A rope's frame, measured in the window (bench/levels/ropes_5_length*.xml: five ropes on a candy beside
-// the plain level): 0.37 units a rope of 90 level units (4 points), 0.7 of 200 (7), 2 of 400 (13), 2.2 of
-// 800 (24, much of it beyond the window); the strips' drawing grows with the points, and a rope of many
-// points sags into folds that draw over one another.
+// the plain level; rope_length6666.xml): 0.37 units a rope of 90 level units (4 points), 0.7 of 200 (7), 2
+// of 400 (13), 2.2 of 800 (24) and 2.3 of 6,666 (191): the strips in view grow with the points up to
+// about a window's worth, and beyond that the rope hangs out of view. The square of the points is the
+// building of every strip, seen or not (3,600 us for 144 points and 8,800 us for 256 into the recording
+// backend).
 constexpr double kWorkRopeFrame = 0.2;
 constexpr double kWorkRopeFramePoint = 0.12;
+constexpr double kWorkRopeFramePointsInView = 20;
 constexpr double kWorkRopeFramePointSquared = 0.00025;
 // A candy: its points, contacts and the passes of every family over the candies (a candy on a short
 // rope measures 0.15, the rope 0.1).
@@ -34,7 +37,8 @@ constexpr double kWorkCandy = 0.1;
 
 // The frame's part of a rope of that many points (what its drawing costs).
 double RopeDrawing(double points) {
-    return kWorkRopeFrame + kWorkRopeFramePoint * points + kWorkRopeFramePointSquared * points * points;
+    return kWorkRopeFrame + kWorkRopeFramePoint * std::min(points, kWorkRopeFramePointsInView) +
+           kWorkRopeFramePointSquared * points * points;
 }
 
 }  // namespace

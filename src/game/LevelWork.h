@@ -14,10 +14,10 @@ namespace corvx {
 class LevelWork {
 public:
     // The work of one tick and its frame a level may ask: a level within it plays at sixty frames a second
-    // within about two and a half times the processor time a frame of the slowest shipped level, and a
-    // level as busy as the busiest shipped level in every count of every family at once stays within it. A
-    // level asking more is refused whole with one line: nothing a level needs is ever left out for the
-    // budget.
+    // within about two and a half times the processor time a frame of the slowest shipped level. Every
+    // shipped level stays within it, and so does a designer's level of two candies on five ropes each with
+    // ten bubbles, two monsters and one of every element the shipped levels use. A level asking more is
+    // refused whole with one line: nothing a level needs is ever left out for the budget.
     static double Budget();
     // A rope of `worldLength` world units with the points it is built of (up to the rope's limit).
     static double Rope(float worldLength);

@@ -55,6 +55,8 @@ TEST_P(LevelWorkBudget, ALevelLoadsWholeOrIsRefusedWholeWithOneLineNamingTheFami
 
 INSTANTIATE_TEST_SUITE_P(BenchLevels, LevelWorkBudget,
                          ::testing::Values(BudgetCase{"plain.xml", ""}, BudgetCase{"disc_size2000.xml", ""},
+                                           BudgetCase{"rope_length6666.xml", ""},
+                                           BudgetCase{"ropes_5_length800.xml", ""},
                                            BudgetCase{"designer_discs.xml", ""},
                                            BudgetCase{"designer_belts_tubes.xml", ""},
                                            BudgetCase{"discs_32_size150.xml", "discs"},
