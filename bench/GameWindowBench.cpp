@@ -39,6 +39,7 @@
 #include "app/MechanismCatalogInstall.h"
 #include "game/GameSceneLimits.h"
 #include "game/LevelWork.h"
+#include "mechanisms/water/WaterElement.h"
 
 extern char** environ;
 
@@ -366,7 +367,9 @@ double WeightMs(const fs::path& file) {
     for (const pugi::xml_node layer : document.document_element().children())
         for (const pugi::xml_node element : layer.children()) {
             const std::string_view name = element.name();
-            if (name == "star")
+            if (name == "gameDesign" && element.attribute("water").as_float() > 0)
+                work += WaterElement::Work;
+            else if (name == "star")
                 work += GameSceneLimits::StarsWork / GameSceneLimits::MaxStars;
             else if (name == "target")
                 work += GameSceneLimits::MonstersWork / GameSceneLimits::MaxMonsters;

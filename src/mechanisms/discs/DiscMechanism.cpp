@@ -80,7 +80,7 @@ void DiscMechanism::Register(LevelObjectFactory& catalog) {
         {.name = "discs",
          .elements = {"rotatedCircle"},
          .cap = 32,
-         .work = 11.5,
+         .work = 12.7,
          // The label, the glares and the halves cover the disc three times over, turned:
          // 14 units a window of disc (bench/levels/disc_size400.xml, discs_16_size100.xml).
          .drawing =
