@@ -32,8 +32,14 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "BenchLevels.h"
 #include "PresentWatch.h"
+#include "app/MechanismCatalogInstall.h"
+#include "game/GameSceneLimits.h"
+#include "game/LevelWork.h"
+#include "mechanisms/water/WaterElement.h"
 
 extern char** environ;
 
@@ -351,6 +357,61 @@ void GameScreen(benchmark::State& state, const std::string& driver, const std::s
     Report(state, run, true, ProcessorBudgetMs(driver, screen));
 }
 
+// The work budget's weight of a level file's capped elements in milliseconds a frame (a unit is half a
+// millisecond): what game/LevelWork.h counts for them.
+double WeightMs(const fs::path& file) {
+    pugi::xml_document document;
+    if (!document.load_file(file.c_str())) return 0;
+    const LevelMechanismServices services = MechanismServices();
+    double work = 0;
+    for (const pugi::xml_node layer : document.document_element().children())
+        for (const pugi::xml_node element : layer.children()) {
+            const std::string_view name = element.name();
+            if (name == "gameDesign" && element.attribute("water").as_float() > 0)
+                work += WaterElement::Work;
+            else if (name == "star")
+                work += GameSceneLimits::StarsWork / GameSceneLimits::MaxStars;
+            else if (name == "target")
+                work += GameSceneLimits::MonstersWork / GameSceneLimits::MaxMonsters;
+            else if (const LevelObjectFactory::Cap* cap = services.catalog.CapFor(name))
+                work += LevelWork::Element(*cap, element);
+        }
+    return work * 0.5;
+}
+
+// What a family at its cap costs the window (bench/levels/families/<family>.xml) beside the plain level
+// it adds to (a candy on a rope and the monster), in turns twice: `cost_ms` the processor time a frame it
+// adds, stepping and drawing, beside `weight_ms`, its weight in the work budget.
+void FamilyCost(benchmark::State& state, const std::string& driver, const fs::path& family) {
+    const fs::path game = Game();
+    const fs::path plain = family.parent_path().parent_path() / "plain.xml";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("NO_COLOR", "1", 1);
+    Watching watching;
+    watching.seconds = MeasureSeconds();
+    double plainMs = 0, familyMs = 0;
+    for (auto _ : state)
+        for (int turn = 0; turn < 2; ++turn)
+            for (const fs::path& level : {plain, family}) {
+                std::vector<std::string> args = GameArgs(driver);
+                args.insert(args.end(), {"--level", level.string()});
+                const fs::path folder = PrivateGameFolder(game, "window");
+                const Run run = Play(folder / "corvx", args, folder, watching);
+                fs::remove_all(folder);
+                if (!run.error.empty() || !run.arrived) {
+                    state.SkipWithError(run.error.empty() ? kNotReached : run.error.c_str());
+                    return;
+                }
+                const FramePace pace = PaceOf(run.frames, *run.arrived + run.warmUp, run.stoppedAt);
+                const double ms = pace.frames > 0 ? run.processorSeconds * 1000 / pace.frames : 0;
+                (level == plain ? plainMs : familyMs) += ms / 2;
+            }
+    state.counters["plain_ms"] = plainMs;
+    state.counters["level_ms"] = familyMs;
+    state.counters["cost_ms"] = familyMs - plainMs;
+    state.counters["weight_ms"] = WeightMs(family);
+}
+
 // The same window only cleared and presented, as fast as it goes: what presenting alone allows.
 void Floor(benchmark::State& state, const std::string& driver) {
     const fs::path bare = Self().parent_path() / "corvx_bare_window";
@@ -393,6 +454,14 @@ const bool registered = [] {
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
     }
+    // CORVX_BENCH_COSTS=1: each family's cost on the game's own drawing beside its weight.
+    if (std::getenv("CORVX_BENCH_COSTS"))
+        for (const auto& entry : fs::directory_iterator(fs::path(CORVX_SOURCE_DIR) / "bench/levels/families"))
+            if (entry.path().extension() == ".xml")
+                benchmark::RegisterBenchmark((name + "software/cost/" + entry.path().stem().string()).c_str(),
+                                             FamilyCost, std::string("software"), entry.path())
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
     return true;
 }();
 

@@ -358,7 +358,10 @@ const TickAndFrame& Yardstick() {
 }
 
 // `count` elements added to the plain level (a candy on a rope and the monster); each element's cost is
-// the difference divided by the count, in yardsticks, reported beside its weight.
+// the difference divided by the count, in yardsticks, reported beside its weight (in units of half a
+// millisecond of a 1080p frame, game/LevelWork.h: `weight_us` beside `tick_us` and `frame_us`; the frame
+// here is drawn into the recording backend, the window's cost rows of GameWindowBench.cpp have the
+// pixels).
 constexpr size_t kCostCount = 8;
 
 void ReportCost(benchmark::State& state, const std::string& with, const std::string& without, size_t count,
@@ -380,6 +383,7 @@ void ReportCost(benchmark::State& state, const std::string& with, const std::str
     state.counters["frame_us"] = 1e6 * (more->frame - base->frame) / double(count);
     state.counters["cost"] = (more->Both() - base->Both()) / double(count) / yard;
     state.counters["weight"] = weight;
+    state.counters["weight_us"] = weight * 500;
     state.counters["yard_us"] = 1e6 * yard;
 }
 

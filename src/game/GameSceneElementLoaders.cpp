@@ -412,6 +412,15 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     std::map<std::string, FamilyWork, std::less<>> workByFamily;
     double work = LevelWork::Candy() * static_cast<double>(scene.sceneBodies.candies.size());
     workByFamily["candies"] = {work, scene.sceneBodies.candies.size()};
+    // What the level's settings built before the objects (its water).
+    for (const auto& mechanism : scene.Mechanisms()) {
+        const double asked = mechanism ? mechanism->SettingsWork() : 0.0;
+        if (!(asked > 0)) continue;
+        work += asked;
+        FamilyWork& of = workByFamily["settings"];
+        of.work += asked;
+        ++of.count;
+    }
     pugi::xml_node firstBeyond;
     const auto weigh = [&](const pugi::xml_node& element, std::string_view family, double weight) {
         work += weight;
@@ -474,7 +483,7 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
                                                cap->family);
                     continue;
                 }
-                weigh(element, cap->family, LevelWork::Capped(*cap));
+                weigh(element, cap->family, LevelWork::Element(*cap, element));
                 ++count;
             } else if (name == "grab") {
                 // An anchor beyond a body's limit is not weighed: the second pass leaves it out with a line.

@@ -37,8 +37,8 @@ struct GameSceneLimits {
     static constexpr float MaxRopePhysicsSpeed = 10.0f;
     // The work of the scene's own capped elements at their caps: stars on paths (tested against every
     // candy), monsters and tutorial prompts.
-    static constexpr double StarsWork = 2.0;
-    static constexpr double MonstersWork = 0.25;
+    static constexpr double StarsWork = 8.2;
+    static constexpr double MonstersWork = 1.75;
     static constexpr double TutorialsWork = 0.5;
 };
 

@@ -37,8 +37,8 @@ public:
     static constexpr LogEvent BeyondBudget{
         1313, "LevelBeyondBudget", LogLevel::Error,
         "Level {Level}: element {Element} at ({X}, {Y}) takes the level past the work a level may ask of a "
-        "tick ({Budget} times the slowest shipped level's); the level asks {Work} in all, {Family} the most "
-        "({FamilyWork} for {Count}); the level is refused"};
+        "tick and its frame ({Budget} units of half a millisecond); the level asks {Work} in all, {Family} "
+        "the most ({FamilyWork} for {Count}); the level is refused"};
     static constexpr LogEvent TooManyPrompts{
         1314, "TooManyTutorialPrompts", LogLevel::Error,
         "Level {Level}: element {Element} at ({X}, {Y}) begins a tutorial prompt beyond the {Limit} prompts "

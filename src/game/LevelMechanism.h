@@ -113,6 +113,9 @@ public:
     }
     // A mechanical hand that holds a candy now (its claw and fingers are drawn around the candy).
     virtual bool HoldsCandy() const { return false; }
+    // What the mechanism asks of a tick and its frame against the level's work budget (game/LevelWork.h)
+    // beyond the weights of its elements: what a level's settings build (its water) weighs here.
+    virtual double SettingsWork() const { return 0; }
 };
 
 }  // namespace corvx

@@ -10,7 +10,7 @@ void LevelObjectFactory::Register(Family family) {
     for (const std::string& element : family.elements) {
         byName[element] = Entry{index};
         if (family.cap > 0)
-            caps[element] = Cap{family.name, family.cap, family.work};
+            caps[element] = Cap{family.name, family.cap, family.work, family.drawing};
         else
             caps.erase(element);
     }
@@ -22,7 +22,7 @@ bool LevelObjectFactory::Has(std::string_view elementName) const {
 }
 
 void LevelObjectFactory::Limit(std::string elementName, std::string family, std::size_t limit, double work) {
-    caps[std::move(elementName)] = Cap{std::move(family), limit, work};
+    caps[std::move(elementName)] = Cap{std::move(family), limit, work, {}};
 }
 
 const LevelObjectFactory::Cap* LevelObjectFactory::CapFor(std::string_view elementName) const {

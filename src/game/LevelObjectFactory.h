@@ -37,10 +37,14 @@ public:
         // How many of its elements one level may hold, all names together: the object walk loads the
         // first `cap` in document order and leaves the rest out with one log line. 0: no cap.
         std::size_t cap = 0;
-        // The work of `cap` elements in one tick, in ticks of the slowest shipped level (measured by
-        // bench/MechanismCapsBench.cpp); each element weighs work / cap against the level's budget
-        // (LevelWork::Budget()).
+        // The work of `cap` elements in one tick and its frame, in the budget's units of half a millisecond
+        // (measured in the window: bench/GameWindowBench.cpp, CORVX_BENCH_COSTS=1); each element weighs
+        // work / cap against the level's budget (LevelWork::Budget()).
         double work = 0;
+        // What drawing one element asks beyond work / cap, from the element's own sizes (a disc's size, a
+        // bulb's lit radius, a belt's length and width), in the same ticks; none: every element of the
+        // family draws alike and `work` counts it.
+        std::function<double(const pugi::xml_node& element)> drawing{};
         // Bodies that other objects refer to by number: built before the rest.
         bool firstPass = false;
         Loader loader;  // loads any of its elements
@@ -70,11 +74,12 @@ public:
     bool Load(MechanismContext& context, const pugi::xml_node& element,
               const LevelPlacement& placement) const;
 
-    // The cap of an element name: its family, the cap and its work.
+    // The cap of an element name: its family, the cap, its work and what an element's sizes add to it.
     struct Cap {
         std::string family;
         std::size_t limit = 0;
         double work = 0;
+        std::function<double(const pugi::xml_node& element)> drawing{};
     };
     // Caps element names the walk collects without a loader (the tutorial elements); replaces their cap.
     void Limit(std::string elementName, std::string family, std::size_t limit, double work);

@@ -139,22 +139,20 @@ TEST(LevelHostileValues, TutorialPromptsAreCountedWithAllTheirLanguagesAndTheirC
 }
 
 // The levels a designer writes load whole: a candy on five ropes with bubbles, stars and the monster;
-// two candies on four ropes each; and a level twice the busiest shipped level in every count of every
-// family at once, each element copied from a shipped one, the ropes twice the longest shipped rope.
-TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) {
-    std::map<std::string, size_t> most;
+// two candies on four ropes each; and two candies on five ropes each with one of every element the
+// shipped levels use, each copied from a shipped one, ten bubbles, three stars and two monsters. (The
+// busiest shipped level's count of every element at once takes 2.6-2.9 times the slowest shipped level's
+// processor time a frame in the window and is refused, twice that 4.4 times: LevelWorkBudget's
+// bench/levels/busiest_shipped_every_count.xml and twice_busiest_shipped.xml.)
+TEST(LevelHostileValues, ALevelADesignerWritesLoadsWholeWithOneOfEveryShippedElementToo) {
     std::map<std::string, std::string> sample;
-    int longest = 0;
     for (const std::string& file : LevelPlayer::ShippedLevelFiles()) {
         pugi::xml_document document;
         ASSERT_TRUE(
             document.load_file((std::filesystem::path(CORVX_SOURCE_DIR) / "content/maps" / file).c_str()));
-        std::map<std::string, size_t> counts;
         for (const pugi::xml_node layer : document.document_element().children())
             for (const pugi::xml_node element : layer.children()) {
                 const std::string name = element.name();
-                ++counts[name];
-                if (name == "grab") longest = std::max(longest, element.attribute("length").as_int());
                 if (!sample.contains(name) && name != "grab" && name != "candy" && name != "candyL" &&
                     name != "candyR" && name != "map" && name != "gameDesign" &&
                     !LevelObjectFactory::IsTutorialElement(name)) {
@@ -167,22 +165,21 @@ TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) 
                     sample[name] = attributes;
                 }
             }
-        for (const auto& [name, count] : counts) most[name] = std::max(most[name], count);
     }
-    ASSERT_GT(longest, 0);
+    ASSERT_FALSE(sample.empty());
     std::string busiest;
     for (int c = 0; c < 2; ++c) {
         busiest += "<candy x=\"" + std::to_string(300 + 200 * c) + "\" y=\"90\" candyNumber=\"c" +
                    std::to_string(c) + "\"/>";
         for (int r = 0; r < 5; ++r)
             busiest += "<grab x=\"" + std::to_string(250 + 200 * c + 25 * r) +
-                       "\" y=\"40\" radius=\"-1\" length=\"" + std::to_string(2 * longest) +
-                       "\" candyNumber=\"c" + std::to_string(c) + "\"/>";
+                       "\" y=\"40\" radius=\"-1\" length=\"200\" candyNumber=\"c" + std::to_string(c) +
+                       "\"/>";
     }
     size_t expectedStars = 0, expectedMonsters = 0;
     int at = 0;
     for (const auto& [name, attributes] : sample) {
-        const size_t count = std::max<size_t>(2 * most[name], name == "star" || name == "bubble" ? 10 : 2);
+        const size_t count = name == "bubble" ? 10 : name == "star" ? 3 : name == "target" ? 2 : 1;
         if (name == "star") expectedStars = count;
         if (name == "target") expectedMonsters = count;
         for (size_t i = 0; i < count; ++i, ++at)
@@ -222,12 +219,15 @@ TEST(LevelHostileValues, ALevelTwiceTheBusiestShippedOneInEveryCountLoadsWhole) 
     };
     const Case cases[] = {{"a candy on five ropes", fiveRopes, 5, 3, 1},
                           {"two candies on four ropes each", twoCandies, 8, 3, 1},
-                          {"twice the busiest shipped level", busiest, 10, expectedStars, expectedMonsters}};
+                          {"one of every shipped element", busiest, 10, expectedStars, expectedMonsters}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedLogCapture log;
         LevelPlayer player(&LevelPlayer::UseShippedTextures);
-        ASSERT_TRUE(player.LoadText(Level(c.objects), "maps/plausible.xml"));
+        const bool loaded = player.LoadText(Level(c.objects), "maps/plausible.xml");
+        for (const auto& entry : log->Entries())
+            if (entry.eventName == "LevelBeyondBudget") ADD_FAILURE() << entry.message;
+        ASSERT_TRUE(loaded);
         size_t ropes = 0;
         for (const auto& grab : player.Scene().grabs) ropes += grab->Rope() != nullptr;
         // Ghosts tie ropes of their own.
@@ -276,7 +276,7 @@ TEST(LevelHostileValues, ALevelBeyondTheBudgetIsRefusedWholeWithOneLine) {
         std::string objects;
         std::string family;
     };
-    const Case cases[] = {{"every family at its cap", everything, "bouncers"},
+    const Case cases[] = {{"every family at its cap", everything, "lanterns"},
                           {"long ropes", ropes, "ropes"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,7 +68,7 @@ void AntTrailsMechanism::Register(LevelObjectFactory& catalog) {
             log.Write(AntTrailsLog::PathTruncated, static_cast<int64_t>(AntsPath::MaxAnts));
         LevelTrails(context)->Add(std::move(trail));
     };
-    catalog.Register({.name = "ants", .elements = {"ants"}, .cap = 16, .work = 2.75, .loader = load});
+    catalog.Register({.name = "ants", .elements = {"ants"}, .cap = 16, .work = 3.25, .loader = load});
 }
 
 void AntTrailsMechanism::Add(std::shared_ptr<AntsPath> trail) {

@@ -68,7 +68,7 @@ void BambooMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "bamboo",
                       .elements = {"pipe"},
                       .cap = 32,
-                      .work = 1.25,
+                      .work = 4.6,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());

@@ -92,7 +92,7 @@ void BombMechanism::Register(LevelObjectFactory& catalog) {
         {.name = "bombs",
          .elements = {"axe", "bomb"},
          .cap = 16,
-         .work = 1.5,
+         .work = 2.75,
          .firstPass = true,
          .loader =
              [](MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {

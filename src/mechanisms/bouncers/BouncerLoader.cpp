@@ -72,7 +72,7 @@ void BouncerLoader::Register(LevelObjectFactory& catalog) {
         BouncerMechanism::ForLevel(context)->Join(std::move(bouncer));
     };
     catalog.Register(
-        {.name = "bouncers", .elements = {"bouncer1", "bouncer2"}, .cap = 64, .work = 3.75, .loader = load});
+        {.name = "bouncers", .elements = {"bouncer1", "bouncer2"}, .cap = 64, .work = 4.4, .loader = load});
     // A ghost's bouncer form joins the level's bouncers, made with the ghost if the level has none.
     catalog.RegisterKeeper<IBouncerFormMaker>(
         [](MechanismContext& context) { BouncerMechanism::ForLevel(context); });

@@ -14,7 +14,7 @@ void BubbleLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "bubbles",
                       .elements = {"bubble"},
                       .cap = 64,
-                      .work = 2.5,
+                      .work = 3.4,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const auto mechanism = BubbleMechanism::ForLevel(context);

@@ -1,12 +1,14 @@
 // The belt's level element.
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/MathHelper.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelPlacement.h"
+#include "game/LevelWork.h"
 #include "game/MechanismContext.h"
 #include "levels/LevelAttributes.h"
 #include "mechanisms/conveyors/ConveyorBelt.h"
@@ -95,8 +97,19 @@ void ConveyorBeltLoader::Register(LevelObjectFactory& catalog) {
     };
     catalog.Register({.name = "conveyors",
                       .elements = {"conveyorBelt", "transporter"},
-                      .cap = 32,
-                      .work = 1.0,
+                      .cap = 16,
+                      .work = 13.3,
+                      // The tread's turned tiles over the belt: 10 units a window of belt
+                      // (bench/levels/belts_16_crossing.xml).
+                      .drawing =
+                          [](const pugi::xml_node& element) {
+                              const auto held = [&](const char* attribute, float limit) {
+                                  const float value = LevelAttributes::Float(element, attribute);
+                                  return std::isfinite(value) ? std::clamp(value, 0.0f, limit) : 0.0f;
+                              };
+                              return LevelWork::Covered(
+                                  double(held("length", MaxLength)) * held("width", MaxWidth), 10.0);
+                          },
                       .loader = load});
 }
 

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/MathHelper.h"
 #include "game/Grab.h"
 #include "game/GrabKinds.h"
 #include "game/LevelObjectFactory.h"
+#include "game/LevelWork.h"
 #include "game/MechanismContext.h"
 #include "game/SceneEffects.h"
 #include "game/Star.h"
@@ -74,17 +76,25 @@ std::shared_ptr<RotatedCircle> DiscMechanism::Load(const pugi::xml_node& element
 }
 
 void DiscMechanism::Register(LevelObjectFactory& catalog) {
-    catalog.Register({.name = "discs",
-                      .elements = {"rotatedCircle"},
-                      .cap = 32,
-                      .work = 1.0,
-                      .loader = [](MechanismContext& context, const pugi::xml_node& element,
-                                   const LevelPlacement& placement) {
-                          const LevelTextureSource& textures = context.Textures();
-                          LevelDiscs(context)->Add(Load(element, placement.Place(element),
-                                                        textures ? textures("obj_vinil") : nullptr,
-                                                        context.LevelFileName()));
-                      }});
+    catalog.Register(
+        {.name = "discs",
+         .elements = {"rotatedCircle"},
+         .cap = 32,
+         .work = 12.7,
+         // The label, the glares and the halves cover the disc three times over, turned:
+         // 14 units a window of disc (bench/levels/disc_size400.xml, discs_16_size100.xml).
+         .drawing =
+             [](const pugi::xml_node& element) {
+                 const double size = std::clamp(LevelAttributes::Integer(element, "size"), 0, MaxSize);
+                 return LevelWork::Covered(std::numbers::pi * size * size, 14.0);
+             },
+         .loader =
+             [](MechanismContext& context, const pugi::xml_node& element, const LevelPlacement& placement) {
+                 const LevelTextureSource& textures = context.Textures();
+                 LevelDiscs(context)->Add(Load(element, placement.Place(element),
+                                               textures ? textures("obj_vinil") : nullptr,
+                                               context.LevelFileName()));
+             }});
 }
 
 void DiscMechanism::Add(std::shared_ptr<RotatedCircle> disc) {

@@ -121,7 +121,7 @@ void Ghost::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "ghosts",
                       .elements = {"ghost"},
                       .cap = 32,
-                      .work = 1.5,
+                      .work = 3.1,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const float radius = ReadRadius(context, element);

@@ -42,7 +42,7 @@ void GravityLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "gravity",
                       .elements = {"gravitySwitch"},
                       .cap = 16,
-                      .work = 0.25,
+                      .work = 1.6,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           auto* state = dynamic_cast<GravityState*>(&context.Gravity());

@@ -85,7 +85,7 @@ void HandLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "hands",
                       .elements = {"hand"},
                       .cap = 32,
-                      .work = 1.0,
+                      .work = 2.5,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const auto hands = LevelHands(context);

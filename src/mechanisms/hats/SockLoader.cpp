@@ -77,7 +77,7 @@ void SockLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "hats",
                       .elements = {"sock"},
                       .cap = 32,
-                      .work = 1.25,
+                      .work = 3.4,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const LevelTextureSource& textures = context.Textures();

@@ -65,7 +65,7 @@ void LanternLoader::Register(LevelObjectFactory& catalog) {
         {.name = "lanterns",
          .elements = {"lantern"},
          .cap = 32,
-         .work = 1.75,
+         .work = 12.5,
          .loader = [](MechanismContext& context, const pugi::xml_node& element,
                       const LevelPlacement& placement) {
              const LevelTextureSource& textures = context.Textures();

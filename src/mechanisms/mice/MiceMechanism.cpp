@@ -75,7 +75,7 @@ void LoadMouse(MechanismContext& context, const pugi::xml_node& element, const L
 
 void MiceMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register(
-        {.name = "mice", .elements = {"mouse", "gap"}, .cap = MaxMice, .work = 0.25, .loader = &LoadMouse});
+        {.name = "mice", .elements = {"mouse", "gap"}, .cap = MaxMice, .work = 3.3, .loader = &LoadMouse});
 }
 
 void MiceMechanism::PlaySounds(MechanismContext& context) {

@@ -1,7 +1,9 @@
 // The light bulb's level element and the candy context that stands for the bulb.
 #include "mechanisms/night/LightBulbLoader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "game/CandyContext.h"
 #include "game/LevelObjectFactory.h"
 #include "game/LevelPlacement.h"
+#include "game/LevelWork.h"
 #include "game/MechanismContext.h"
 #include "levels/LevelAttributes.h"
 #include "mechanisms/night/LightBulb.h"
@@ -81,7 +84,16 @@ void LightBulbLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "night",
                       .elements = {"lightBulb", "lightbulb"},
                       .cap = 16,
-                      .work = 0.5,
+                      .work = 2.3,
+                      // The glow over the lit circle, added: 1.6 units a window of it
+                      // (bench/levels/night_16_bulbs_radius1000.xml).
+                      .drawing =
+                          [](const pugi::xml_node& element) {
+                              const float given = LevelAttributes::Float(element, "litRadius");
+                              const double radius =
+                                  std::isfinite(given) ? std::clamp(given, 0.0f, MaxLitRadius) : 0.0;
+                              return LevelWork::Covered(std::numbers::pi * radius * radius, 1.6);
+                          },
                       .firstPass = true,
                       .loader = load,
                       .numberAttributes = {{"lightBulb", "bulbNumber"}, {"lightbulb", "bulbNumber"}}});

@@ -58,7 +58,7 @@ void PumpMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "pumps",
                       .elements = {"pump"},
                       .cap = 64,
-                      .work = 0.5,
+                      .work = 7.4,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());

@@ -102,7 +102,7 @@ void RocketLoader::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "rockets",
                       .elements = {"rocket"},
                       .cap = 32,
-                      .work = 2.5,
+                      .work = 4.9,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const auto rockets = LevelRockets(context);

@@ -58,7 +58,7 @@ void SnailMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "snails",
                       .elements = {"load"},
                       .cap = 32,
-                      .work = 1.5,
+                      .work = 4.4,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const auto keeper = LevelSnails(context);

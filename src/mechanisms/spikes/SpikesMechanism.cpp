@@ -107,7 +107,7 @@ void SpikesMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "spikes",
                       .elements = {"spike1", "spike2", "spike3", "spike4", "electro"},
                       .cap = 64,
-                      .work = 1.5,
+                      .work = 2.2,
                       .loader = load});
 }
 

@@ -31,7 +31,7 @@ void SteamMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "steam",
                       .elements = {"steamTube"},
                       .cap = 12,
-                      .work = 1.0,
+                      .work = 6.9,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) {
                           const float angle = LevelAngle::Read(element, "angle", context.LevelFileName());

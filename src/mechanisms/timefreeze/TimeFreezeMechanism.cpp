@@ -46,7 +46,7 @@ void TimeFreezeMechanism::Register(LevelObjectFactory& catalog) {
     catalog.Register({.name = "timefreeze",
                       .elements = {"pauseSwitcher"},
                       .cap = 16,
-                      .work = 0.25,
+                      .work = 1.6,
                       .loader = [](MechanismContext& context, const pugi::xml_node& element,
                                    const LevelPlacement& placement) { Load(context, element, placement); }});
 }

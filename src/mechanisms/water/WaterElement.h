@@ -42,6 +42,10 @@ class WaterElement : public ILevelMechanism,
                      public IVisibleAreaListener,
                      public IPutAwayListener {
 public:
+    // The water's surface, lights and body over the window: 2.7 ms a frame at 1080p
+    // (bench/levels/families/water.xml), in the work budget's units (game/LevelWork.h).
+    static constexpr double Work = 5.3;
+    double SettingsWork() const override { return Work; }
     // Quads of "water_tile".
     static constexpr int DeepQuad = 0, BodyQuad = 1, BackSurfaceQuad = 2, FrontSurfaceQuad = 3;
     static constexpr int FirstBubbleQuad = 4, SpotQuad = 6, ShaftQuad = 7, FirstDropQuad = 8;
