@@ -64,4 +64,14 @@ ILevelSession::PlaytestChange RootController::TakePlaytestChange() {
     return change;
 }
 
+void RootController::PlaytestLevelBuilt(const std::string& refusal) {
+    if (refusal.empty()) {
+        playtestLevelPlayed = true;
+        return;
+    }
+    // The file named on the command line is refused before it plays, as a file that cannot be read is:
+    // the run ends with the refusal's line instead of showing an empty level.
+    if (!playtestLevelPlayed) CustomLevelSession::Refuse(refusal);
+}
+
 }  // namespace corvx

@@ -104,6 +104,17 @@ void GameController::Update(float delta) {
     KeepPendingWin();
     if (scene && OutcomeUnderWay() && !scene->updateable) scene->Input().UpdatePointerGestureVisuals(delta);
     if (watchingPlaytest) ApplyCustomLevelChange();
+    ShowPlaytestRefusal();
+}
+
+void GameController::ShowPlaytestRefusal() {
+    if (!refusalNote) return;
+    const bool refused = scene && session != nullptr && session->PlaytestActive() &&
+                         !scene->Outcome().levelBuilt && !scene->Outcome().refusal.empty();
+    const std::string shown = refused ? scene->Outcome().refusal + "\n\n" + RefusalHint : std::string();
+    refusalNote->visible = refused;
+    if (refusalNote->text == shown) return;
+    refusalNote->SetStringandWidth(shown, RefusalNoteWidth);
 }
 
 void GameController::LevelFirstStart() {

@@ -81,6 +81,7 @@ public:
     static constexpr int32_t ResultsBoxChild = 4;
     static constexpr int32_t PauseMenuChild = 5;
     static constexpr int32_t SnowfallChild = 6;
+    static constexpr int32_t RefusalNoteChild = 7;
 
     // Button ids.
     static constexpr int32_t ContinueButton = 0;
@@ -151,12 +152,19 @@ public:
     void ExecuteInputCommand(int32_t command);
     void ReleaseAllTouches();
     void ApplyCustomLevelChange();
+    // In a playtest whose changed file the level build refused, the refusal's words stand over the
+    // empty level until a build succeeds again: the player sees why nothing plays.
+    void ShowPlaytestRefusal();
+    std::shared_ptr<Text> RefusalNote() const { return refusalNote; }
     // Leaves the level at the end of the tick with the given exit code.
     void LeaveLevel(int32_t code);
 
     std::shared_ptr<GameScene> Scene() const { return scene; }
     std::shared_ptr<ResultsBox> Box() const { return resultsBox; }
     std::shared_ptr<Text> BestScoreLabel() const { return bestScoreLabel; }
+    // The line under a refusal's words on the level screen.
+    static constexpr const char* RefusalHint = "The level is read again when its file is saved.";
+    static constexpr float RefusalNoteWidth = 1600;  // design units
     ILevelSession* Session() const { return session; }
 
     int32_t exitCode = ExitToMainMenu;
@@ -227,6 +235,7 @@ private:
     std::shared_ptr<Button> restartButton;
     std::shared_ptr<Image> pausePlate;
     std::shared_ptr<Text> bestScoreLabel;
+    std::shared_ptr<Text> refusalNote;  // hidden while the level plays
     std::shared_ptr<FittedGroup> pauseMenuGroup;
     std::shared_ptr<ResultsBox> resultsBox;
     bool watchingPlaytest = false;

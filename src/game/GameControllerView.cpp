@@ -135,6 +135,14 @@ void GameController::CreateGameView() {
     view->AddChildwithID(pausePlate, PausePlateChild);
     view->AddChildwithID(pauseMenuGroup, PauseMenuChild);
     view->AddChildwithID(resultsBox, ResultsBoxChild);
+    // Over everything but the snow: a playtest level the build refused says why in the middle of the view.
+    refusalNote = Text::CreateWithFontandString("small_font", "");
+    refusalNote->name = "refusalNote";
+    refusalNote->align = Text::ALIGN_CENTER;
+    refusalNote->wrapLongWords = true;
+    refusalNote->anchor = refusalNote->parentAnchor = Anchor::Center;
+    refusalNote->visible = false;
+    view->AddChildwithID(refusalNote, RefusalNoteChild);
     if (SpecialEvents::IsXmas()) {
         auto snow = std::make_shared<SnowfallOverlay>();
         snow->anchor = snow->parentAnchor = Anchor::TopLeft;

@@ -499,10 +499,10 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
         const auto most =
             std::max_element(workByFamily.begin(), workByFamily.end(),
                              [](const auto& a, const auto& b) { return a.second.work < b.second.work; });
-        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::BeyondBudget,
-                               scene.context.LevelFileName(), firstBeyond, LevelWork::Budget(),
-                               std::round(work * 100) / 100, most->first,
-                               std::round(most->second.work * 100) / 100, most->second.count);
+        scene.Outcome().refusal = LevelElementLog::WriteAndTell(
+            GameSceneLog::Category, GameSceneLog::BeyondBudget, scene.context.LevelFileName(), firstBeyond,
+            LevelWork::Budget(), std::round(work * 100) / 100, most->first,
+            std::round(most->second.work * 100) / 100, most->second.count);
         return false;
     }
 

@@ -50,6 +50,10 @@ public:
     // Polls the watch: None while nothing changed (or the file is still being written), Rejected when
     // the changed file was refused (reported), else how the new level can be shown.
     virtual PlaytestChange TakePlaytestChange() = 0;
+    // The playtest level was built (`refusal` empty) or refused by the level build (its reason). A
+    // level refused before it was ever played ends the run; one refused after a change of the file is
+    // shown with its reason by the level screen.
+    virtual void PlaytestLevelBuilt(const std::string& refusal) { (void)refusal; }
 
     // ---- Greeting
     // Whether the monster greets in the level the menu just opened; asking clears it.

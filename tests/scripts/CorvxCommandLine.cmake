@@ -190,6 +190,37 @@ foreach(at RANGE 0 ${corvx_last_accepted} 6)
                        PASS_REGULAR_EXPRESSION "^ok\n$")
 endforeach()
 
+# A playtest level the level build refuses (sixteen candies, each on five ropes of the longest kind, ask
+# more work than a level may) is refused before it plays, in a window as headless: the build's one line on
+# standard error and exit code 1, no summary line, no frame of an empty level.
+set(corvx_heavy_objects "")
+foreach(c RANGE 15)
+  string(APPEND corvx_heavy_objects "<candy x='${c}0' y='200' candyNumber='c${c}'/>")
+  foreach(r RANGE 4)
+    string(APPEND corvx_heavy_objects "<grab x='${c}0' y='${r}0' length='20000' radius='-1' candyNumber='c${c}'/>")
+  endforeach()
+endforeach()
+file(WRITE ${CORVX_SCRATCH}/refused-level.xml
+  "<level><layer name='settings'><map width='800' height='480'/></layer><layer name='objects'>"
+  "${corvx_heavy_objects}<target x='400' y='400'/></layer></level>\n")
+set(corvx_refused_line "[^\\n]*\\[Error\\] Game\\.Scene Level [^\\n]*/refused-level\\.xml: element grab at \\(0, 0\\) takes the level past the work [^\\n]*@SEMI@ the level is refused\\n")
+foreach(mode headless windowed)
+  if(mode STREQUAL "headless")
+    set(corvx_mode_args "--headless")
+  else()
+    set(corvx_mode_args "--renderer|software|--sdl-frames|600")
+  endif()
+  add_test(NAME CorvxCommandLine.RefusedLevelEndsTheRunBeforeItPlays.${mode}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/CommandLineRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/refused-level-${mode} 1
+                   "^corvx-playtest 1 [^\\n]*\\n(?!.*(\\[sdl\\] presented|\\[headless\\] ran))" "${corvx_refused_line}" ""
+                   "${corvx_mode_args}|--level|${CORVX_SCRATCH}/refused-level.xml")
+  set_tests_properties(CorvxCommandLine.RefusedLevelEndsTheRunBeforeItPlays.${mode} PROPERTIES
+                       ENVIRONMENT "${CORVX_TEST_ENV};STDERR_PATTERN=1" PASS_REGULAR_EXPRESSION "^ok\n$")
+endforeach()
+set_tests_properties(CorvxCommandLine.RefusedLevelEndsTheRunBeforeItPlays.windowed PROPERTIES
+                     ENVIRONMENT "${CORVX_TEST_ENV};STDERR_PATTERN=1;EXPECT_LOG=the level is refused")
+
 # A content picture the game cannot use (not a PNG, or a size no texture has) ends a windowed run with
 # one line on standard error, not two: the log file has it too, the console does not repeat it.
 # kind | the broken file's size ("" for bytes that are no PNG) | what the message says of it
