@@ -54,8 +54,8 @@ ILevelSession::PlaytestChange RootController::TakePlaytestChange() {
         change.kind = PlaytestChangeKind::Rejected;
         return change;
     }
-    const std::vector<std::string> required =
-        LevelResourceScanner::GetRequiredResources(change.document.Root(), selectedPack);
+    const std::vector<std::string> required = LevelResourceScanner::GetRequiredResources(
+        change.document.Root(), selectedPack, CustomLevelSession::LevelPath().value_or(""));
     const CustomLevelReloadKind kind = CustomLevelReloadDecision::Decide(&required, &sessionResources);
     Log::Write(*Log::For("Playtest"), PlaytestLog::LevelChanged, CustomLevelReloadKindName(kind),
                static_cast<int>(required.size()));
