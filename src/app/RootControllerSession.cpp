@@ -50,7 +50,8 @@ void RootController::StopPlaytestWatch() {
 ILevelSession::PlaytestChange RootController::TakePlaytestChange() {
     if (!playtestWatcher || !playtestWatcher->Gate().TryConsume(PendingChangeGate::Clock::now())) return {};
     PlaytestChange change;
-    if (!TryLoadPlaytestLevel(change.document)) {
+    if (!CustomLevelFile::TryLoad(CustomLevelSession::LevelPath(), change.document, change.reason)) {
+        ReportRefusal(change.reason);
         change.kind = PlaytestChangeKind::Rejected;
         return change;
     }

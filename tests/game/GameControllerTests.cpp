@@ -567,6 +567,15 @@ TEST_F(GameScreen, ARefusedPlaytestFileLeavesTheLevelAsItIs) {
     EXPECT_TRUE(log->Contains("Playtest level rejected: Could not read level file", "LevelRejected"));
     EXPECT_EQ(game->Scene()->Outcome().loadedLevel.Document(), before);
     EXPECT_EQ(game->exitCode, GameController::ExitToMainMenu);
+    // The screen says why the edit did not take, over the level that plays on, until the next change.
+    ASSERT_TRUE(game->RefusalPlate()->visible);
+    EXPECT_TRUE(game->RefusalNote()->text.starts_with("Could not read level file " + levelPath + ": "));
+    EXPECT_TRUE(game->RefusalNote()->text.ends_with(GameController::RejectionHint));
+    EXPECT_TRUE(game->Scene()->Outcome().levelBuilt);
+    WriteLevel(ReadContent("maps/1_1.xml"));
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    game->Update(0.016f);
+    EXPECT_FALSE(game->RefusalPlate()->visible);
 }
 
 // A level the build refuses: sixteen candies, each on five ropes of the longest kind, ask more work than
@@ -599,7 +608,7 @@ TEST_F(GameScreen, APlaytestLevelTheBuildRefusesEndsTheRunBeforeItIsShown) {
 
 TEST_F(GameScreen, AChangedPlaytestFileTheBuildRefusesSaysWhyOnTheScreenUntilItIsMended) {
     StartPlaytest();
-    ASSERT_FALSE(Game()->RefusalNote()->visible);
+    ASSERT_FALSE(Game()->RefusalPlate()->visible);
     WriteLevel(LevelOverTheBudget());
     Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
     Tick(240);  // through the restart dim, or the loading screen
@@ -608,7 +617,7 @@ TEST_F(GameScreen, AChangedPlaytestFileTheBuildRefusesSaysWhyOnTheScreenUntilItI
     EXPECT_FALSE(game->Scene()->Outcome().levelBuilt);
     // The running game goes on: the run is not ended for a file changed while it plays.
     EXPECT_FALSE(CustomLevelSession::Refusal());
-    ASSERT_TRUE(game->RefusalNote()->visible);
+    ASSERT_TRUE(game->RefusalPlate()->visible);
     EXPECT_EQ(game->RefusalNote()->text,
               game->Scene()->Outcome().refusal + "\n\n" + GameController::RefusalHint);
     EXPECT_TRUE(game->Scene()->Outcome().refusal.ends_with("the level is refused"));
@@ -618,7 +627,7 @@ TEST_F(GameScreen, AChangedPlaytestFileTheBuildRefusesSaysWhyOnTheScreenUntilItI
     Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
     Tick(240);
     EXPECT_TRUE(Game()->Scene()->Outcome().levelBuilt);
-    EXPECT_FALSE(Game()->RefusalNote()->visible);
+    EXPECT_FALSE(Game()->RefusalPlate()->visible);
 }
 
 // ---- Touch slots
