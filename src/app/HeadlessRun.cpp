@@ -21,7 +21,7 @@ void HeadlessRun::Start() {
 }
 
 void HeadlessRun::RunTicks(int count) {
-    for (int i = 0; i < count; ++i) GameLifecycle::Tick(TickMilliseconds);
+    for (int i = 0; i < count && !CustomLevelSession::Refusal(); ++i) GameLifecycle::Tick(TickMilliseconds);
 }
 
 std::string HeadlessRun::SummaryLine() {
@@ -32,6 +32,9 @@ std::string HeadlessRun::SummaryLine() {
 int HeadlessRun::Run(std::ostream& out) {
     Start();
     RunTicks(Ticks);
+    // A playtest level the build refused was never played: its line on standard error is the run's
+    // whole answer, as for a file that cannot be read.
+    if (CustomLevelSession::Refusal()) return 1;
     out << SummaryLine() << std::endl;
     return ExitCode();
 }

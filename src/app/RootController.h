@@ -144,9 +144,12 @@ public:
     void StartPlaytestWatch() override;
     void StopPlaytestWatch() override;
     PlaytestChange TakePlaytestChange() override;
+    void PlaytestLevelBuilt(const std::string& refusal) override;
     bool TakeGreetingRequest() override { return std::exchange(greetingPending, false); }
     // The watch of the playtest file while a level screen shows it.
     std::shared_ptr<CustomLevelWatcher> playtestWatcher;
+    // A build of the playtest level has succeeded in this run.
+    bool playtestLevelPlayed = false;
 
     // ---- Fades
     void OnControllerViewShow(View* view) override;

@@ -213,8 +213,8 @@ std::vector<std::string> RootController::LoadLevelBehindLoadingScreen(bool scanT
     AbandonBoxScan();
     boxScanPack = -1;
     EnsureCurrentMapLoaded();
-    std::vector<std::string> required =
-        LevelResourceScanner::GetRequiredResources(currentMap.Root(), selectedPack);
+    std::vector<std::string> required = LevelResourceScanner::GetRequiredResources(
+        currentMap.Root(), selectedPack, currentMapName.value_or(""));
     TrackSessionResources(required);
     if (scanThePack) StartBoxResourceScanIfNeeded();
     ResourceMgr& resources = *ResourceMgr::Shared();
@@ -272,8 +272,8 @@ void RootController::PrepareMapAndEnsureResources(const XmlContent& document,
     if (!document) return;
     StopGameplayPrefetch();
     const auto start = Clock::now();
-    const std::vector<std::string> required =
-        LevelResourceScanner::GetRequiredResources(document.Root(), selectedPack);
+    const std::vector<std::string> required = LevelResourceScanner::GetRequiredResources(
+        document.Root(), selectedPack, name.value_or(currentMapName.value_or("")));
     TrackSessionResources(required);
     ResourceMgr& resources = *ResourceMgr::Shared();
     resources.InitLoading();
@@ -290,8 +290,8 @@ void RootController::PrepareMapAndEnsureResources(const XmlContent& document,
 
 void RootController::ReloadCustomLevelThroughLoadingScreen() {
     RetireChild(GameChild);
-    const std::vector<std::string> required =
-        LevelResourceScanner::GetRequiredResources(currentMap.Root(), selectedPack);
+    const std::vector<std::string> required = LevelResourceScanner::GetRequiredResources(
+        currentMap.Root(), selectedPack, currentMapName.value_or(""));
     ResourceMgr& resources = *ResourceMgr::Shared();
     const std::vector<std::string> loaded(sessionResources.begin(), sessionResources.end());
     resources.ReportFreed(resources.FreePackResources(loaded));

@@ -50,18 +50,29 @@ void RootController::StopPlaytestWatch() {
 ILevelSession::PlaytestChange RootController::TakePlaytestChange() {
     if (!playtestWatcher || !playtestWatcher->Gate().TryConsume(PendingChangeGate::Clock::now())) return {};
     PlaytestChange change;
-    if (!TryLoadPlaytestLevel(change.document)) {
+    if (!CustomLevelFile::TryLoad(CustomLevelSession::LevelPath(), change.document, change.reason)) {
+        ReportRefusal(change.reason);
         change.kind = PlaytestChangeKind::Rejected;
         return change;
     }
-    const std::vector<std::string> required =
-        LevelResourceScanner::GetRequiredResources(change.document.Root(), selectedPack);
+    const std::vector<std::string> required = LevelResourceScanner::GetRequiredResources(
+        change.document.Root(), selectedPack, CustomLevelSession::LevelPath().value_or(""));
     const CustomLevelReloadKind kind = CustomLevelReloadDecision::Decide(&required, &sessionResources);
     Log::Write(*Log::For("Playtest"), PlaytestLog::LevelChanged, CustomLevelReloadKindName(kind),
                static_cast<int>(required.size()));
     change.kind = kind == CustomLevelReloadKind::Instant ? PlaytestChangeKind::Instant
                                                          : PlaytestChangeKind::LoadingScreen;
     return change;
+}
+
+void RootController::PlaytestLevelBuilt(const std::string& refusal) {
+    if (refusal.empty()) {
+        playtestLevelPlayed = true;
+        return;
+    }
+    // The file named on the command line is refused before it plays, as a file that cannot be read is:
+    // the run ends with the refusal's line instead of showing an empty level.
+    if (!playtestLevelPlayed) CustomLevelSession::Refuse(refusal);
 }
 
 }  // namespace corvx

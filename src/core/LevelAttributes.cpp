@@ -28,7 +28,15 @@ void ReportUnreadable(const pugi::xml_node& element, const char* name, std::stri
 
 float LevelAttributes::Coordinate(const pugi::xml_node& element, const char* name) {
     const pugi::xml_attribute attribute = element.attribute(name);
-    if (!attribute) return 0.0f;
+    if (!attribute) {
+        // Every element with a place has both; another coordinate (a map offset) may be left out.
+        const std::string_view level = LogOnce::File();
+        if (!level.empty() && (std::strcmp(name, "x") == 0 || std::strcmp(name, "y") == 0))
+            Log::Write(*Log::For(LevelAttributesLog::Category), LevelAttributesLog::PlaceMissing,
+                       EscapeForLog(level), element.name(), CoordinateUnreported(element, "x"),
+                       CoordinateUnreported(element, "y"), name, 0);
+        return 0.0f;
+    }
     const std::optional<int32_t> read = ParsingHelpers::ParseCoordinateInt(attribute.value());
     if (!read) ReportUnreadable(element, name, "a number", attribute);
     return static_cast<float>(read.value_or(0));

@@ -27,6 +27,10 @@ public:
         1320, "LevelNumberUnreadable", LogLevel::Warning,
         "Level {Level}: element {Element} at ({X}, {Y}) has {Name} '{Given}', which is not {Kind} the game "
         "can read; {Used} is used"};
+    // An element's place ("x" or "y") the file does not give.
+    static constexpr LogEvent PlaceMissing{1323, "LevelPlaceMissing", LogLevel::Warning,
+                                           "Level {Level}: element {Element} at ({X}, {Y}) has no {Name}; "
+                                           "{Used} is used"};
     // A number read but outside what the game holds it to: said in the file's own units, with the text
     // the file wrote.
     static constexpr LogEvent NumberClamped{
@@ -37,7 +41,8 @@ public:
 
 class LevelAttributes {
 public:
-    // Whole level units truncated toward zero; 0 when absent or malformed.
+    // Whole level units truncated toward zero; 0 when absent or malformed. An element without its "x" or
+    // "y" is said as a malformed number is.
     static float Coordinate(const pugi::xml_node& element, const char* name);
     // The same without the line for a malformed value (for the lines that name an element's place).
     static float CoordinateUnreported(const pugi::xml_node& element, const char* name);

@@ -114,6 +114,14 @@ public:
         if (!logger.IsEnabled(event.level)) return;
         logger.Write(event.level, event, FormatLogTemplate(event.messageTemplate, {LogValue(args)...}), {});
     }
+    // The same, answering the event's message whether or not its level is enabled: a refusal that is
+    // shown elsewhere too (to the player) in the words of its log line.
+    template <typename... Args>
+    static std::string WriteAndTell(ILogger& logger, const LogEvent& event, const Args&... args) {
+        std::string message = FormatLogTemplate(event.messageTemplate, {LogValue(args)...});
+        if (logger.IsEnabled(event.level)) logger.Write(event.level, event, message, {});
+        return message;
+    }
     template <typename... Args>
     static void WriteException(ILogger& logger, const LogEvent& event, const std::exception& ex,
                                const Args&... args) {

@@ -104,6 +104,22 @@ void GameController::Update(float delta) {
     KeepPendingWin();
     if (scene && OutcomeUnderWay() && !scene->updateable) scene->Input().UpdatePointerGestureVisuals(delta);
     if (watchingPlaytest) ApplyCustomLevelChange();
+    ShowPlaytestRefusal();
+}
+
+void GameController::ShowPlaytestRefusal() {
+    if (!refusalNote || !refusalPlate) return;
+    const bool playtest = scene && session != nullptr && session->PlaytestActive();
+    const bool refused = playtest && !scene->Outcome().levelBuilt && !scene->Outcome().refusal.empty();
+    const std::string shown = refused ? scene->Outcome().refusal + "\n\n" + RefusalHint
+                              : playtest && !playtestRejection.empty()
+                                  ? playtestRejection + "\n\n" + RejectionHint
+                                  : std::string();
+    refusalPlate->visible = !shown.empty();
+    if (refusalNote->text == shown) return;
+    refusalNote->SetStringandWidth(shown, RefusalNoteWidth);
+    refusalPlate->width = refusalNote->width + 2 * RefusalNoteMargin;
+    refusalPlate->height = refusalNote->height + 2 * RefusalNoteMargin;
 }
 
 void GameController::LevelFirstStart() {

@@ -81,6 +81,7 @@ public:
     static constexpr int32_t ResultsBoxChild = 4;
     static constexpr int32_t PauseMenuChild = 5;
     static constexpr int32_t SnowfallChild = 6;
+    static constexpr int32_t RefusalNoteChild = 7;
 
     // Button ids.
     static constexpr int32_t ContinueButton = 0;
@@ -151,12 +152,25 @@ public:
     void ExecuteInputCommand(int32_t command);
     void ReleaseAllTouches();
     void ApplyCustomLevelChange();
+    // In a playtest whose changed file the level build refused, the refusal's words stand over the
+    // empty level until a build succeeds again: the player sees why nothing plays. A changed file that
+    // cannot be read at all leaves the running level, with the reason over it until the next change.
+    void ShowPlaytestRefusal();
+    std::shared_ptr<Text> RefusalNote() const { return refusalNote; }
+    // The note's plate: shown exactly while the note says something.
+    std::shared_ptr<BaseElement> RefusalPlate() const { return refusalPlate; }
     // Leaves the level at the end of the tick with the given exit code.
     void LeaveLevel(int32_t code);
 
     std::shared_ptr<GameScene> Scene() const { return scene; }
     std::shared_ptr<ResultsBox> Box() const { return resultsBox; }
     std::shared_ptr<Text> BestScoreLabel() const { return bestScoreLabel; }
+    // The line under a refusal's words on the level screen.
+    static constexpr const char* RefusalHint = "The level is read again when its file is saved.";
+    static constexpr const char* RejectionHint =
+        "The level plays on as it was; it is read again when its file is saved.";
+    static constexpr float RefusalNoteWidth = 1600;  // design units
+    static constexpr int RefusalNoteMargin = 40;
     ILevelSession* Session() const { return session; }
 
     int32_t exitCode = ExitToMainMenu;
@@ -227,6 +241,11 @@ private:
     std::shared_ptr<Button> restartButton;
     std::shared_ptr<Image> pausePlate;
     std::shared_ptr<Text> bestScoreLabel;
+    std::shared_ptr<BaseElement> refusalPlate;  // the note's plate, hidden while the level plays
+    std::shared_ptr<Text> refusalNote;
+    // Why the last change of the playtest file was refused (the running level stays); empty when it
+    // was taken.
+    std::string playtestRejection;
     std::shared_ptr<FittedGroup> pauseMenuGroup;
     std::shared_ptr<ResultsBox> resultsBox;
     bool watchingPlaytest = false;

@@ -74,9 +74,12 @@ void GameController::ApplyCustomLevelChange() {
     ILevelSession::PlaytestChange change = session->TakePlaytestChange();
     switch (change.kind) {
         case ILevelSession::PlaytestChangeKind::None:
+            return;
         case ILevelSession::PlaytestChangeKind::Rejected:
-            return;  // the running level stays
+            playtestRejection = change.reason;  // the running level stays, and the screen says why
+            return;
         case ILevelSession::PlaytestChangeKind::Instant:
+            playtestRejection.clear();
             if (overlayMode != Playing) LevelStart();
             if (scene) {
                 scene->Outcome().restartWithDim = true;
@@ -85,6 +88,7 @@ void GameController::ApplyCustomLevelChange() {
             EnterOverlayMode(Playing);
             return;
         case ILevelSession::PlaytestChangeKind::LoadingScreen:
+            playtestRejection.clear();
             session->ReplaceLevelDocument(std::move(change.document));
             exitCode = ExitPlaytestReload;
             StopAllSoundsAndMusic();

@@ -24,6 +24,7 @@
 #include "presentation/TargetAnimationBackendFactory.h"
 #include "save/PreferenceKeys.h"
 #include "save/Preferences.h"
+#include "visual/ColorRect.h"
 #include "visual/FittedGroup.h"
 #include "visual/HBox.h"
 #include "visual/Image.h"
@@ -135,6 +136,21 @@ void GameController::CreateGameView() {
     view->AddChildwithID(pausePlate, PausePlateChild);
     view->AddChildwithID(pauseMenuGroup, PauseMenuChild);
     view->AddChildwithID(resultsBox, ResultsBoxChild);
+    // Over everything but the snow: a playtest file refused says why in the middle of the view, on a
+    // pale plate that keeps it readable over the level.
+    auto plate = std::make_shared<ColorRect>();
+    plate->fillColor = {1, 1, 1, 0.85f};
+    plate->touchable = false;  // a swipe across it still reaches the level
+    refusalPlate = plate;
+    refusalPlate->anchor = refusalPlate->parentAnchor = Anchor::Center;
+    refusalPlate->visible = false;
+    refusalNote = Text::CreateWithFontandString("small_font", "");
+    refusalNote->name = "refusalNote";
+    refusalNote->align = Text::ALIGN_CENTER;
+    refusalNote->wrapLongWords = true;
+    refusalNote->anchor = refusalNote->parentAnchor = Anchor::Center;
+    refusalPlate->AddChild(refusalNote);
+    view->AddChildwithID(refusalPlate, RefusalNoteChild);
     if (SpecialEvents::IsXmas()) {
         auto snow = std::make_shared<SnowfallOverlay>();
         snow->anchor = snow->parentAnchor = Anchor::TopLeft;

@@ -42,6 +42,16 @@ namespace corvx {
 
 namespace {
 
+// The elements the level-wide reading takes (GameScene::LoadAllLevelMetadata), which the object walk
+// passes over.
+bool IsLevelWideElement(std::string_view name) {
+    return name == "map" || name == "gameDesign" || name == "candy" || name == "candyL" || name == "candyR";
+}
+
+}  // namespace
+
+namespace {
+
 bool NumbersMatch(const std::optional<std::string>& own, const std::optional<std::string>& wanted) {
     if (!own || !wanted) return false;
     return ParsingHelpers::EqualsIgnoreAsciiCase(ParsingHelpers::Trim(*own), ParsingHelpers::Trim(*wanted));
@@ -220,7 +230,8 @@ std::shared_ptr<CandyContext> SceneElementLoaders::FindNumbered(std::string_view
     return nullptr;
 }
 
-std::shared_ptr<ConstrainedPoint> SceneElementLoaders::RopeEndOf(const GrabElement& g, bool quiet) const {
+std::shared_ptr<ConstrainedPoint> SceneElementLoaders::RopeEndOf(const GrabElement& g, bool quiet,
+                                                                 const pugi::xml_node& element) const {
     if (scene.sceneBodies.candies.empty()) return nullptr;
     // The two numbered bodies in their order, else a candy found by number; the bound numbered body
     // when the anchor is bound to one; the chosen half of a split candy; else the first candy.
@@ -229,7 +240,8 @@ std::shared_ptr<ConstrainedPoint> SceneElementLoaders::RopeEndOf(const GrabEleme
     if (!found && g.axeNumber) found = PointOf(FindNumbered(kSecondNumber, *g.axeNumber));
     if (!found && g.candyNumber) found = PointOf(FindCandyByNumber(g.candyNumber));
     std::shared_ptr<ConstrainedPoint> end =
-        g.bindBulb ? PointOf(scene.sceneBodies.FindNumberedOrLast(kBoundNumber, g.bulbNumber, quiet)) : found;
+        g.bindBulb ? PointOf(scene.sceneBodies.FindNumberedOrLast(kBoundNumber, g.bulbNumber, quiet, element))
+                   : found;
     if (!end) end = SplitHalfPoint(scene, g.part);
     if (!end) end = PointOf(scene.sceneBodies.candies[0]);
     return end;
@@ -273,7 +285,7 @@ void SceneElementLoaders::LoadGrab(const pugi::xml_node& element, const LevelPla
 
     const std::shared_ptr<ConstrainedPoint> splitHalf = SplitHalfPoint(scene, g.part);
     if (!g.gun && g.radius == -1.0f && !scene.sceneBodies.candies.empty()) {
-        const std::shared_ptr<ConstrainedPoint> end = RopeEndOf(g, false);
+        const std::shared_ptr<ConstrainedPoint> end = RopeEndOf(g, false, element);
         const std::shared_ptr<CandyContext> holder = scene.sceneBodies.CandyForPoint(end.get());
         const bool inLantern = holder && holder->Lifecycle.Attachments.InLantern;
         if (end && !inLantern) {
@@ -440,11 +452,19 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
     bool promptsLogged = false, copiesLogged = false;
     for (pugi::xml_node layer = root.first_child(); layer; layer = layer.next_sibling()) {
         if (layer.type() != pugi::node_element) continue;
+        // Any child of the root is a layer, but a name the game does not know is most likely a typing
+        // error: said, and read all the same.
+        const std::string_view layerName = layer.attribute("name").value();
+        if (std::string_view(layer.name()) != "layer" ||
+            (!ParsingHelpers::EqualsIgnoreAsciiCase(layerName, "settings") && layerName != "objects"))
+            LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::LayerUnknown,
+                                   scene.context.LevelFileName(), layer, LevelAttributes::Quoted(layerName));
         for (pugi::xml_node element = layer.first_child(); element; element = element.next_sibling()) {
             if (element.type() != pugi::node_element) continue;
             if (elements.size() >= GameSceneLimits::MaxLevelElements) {
-                Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyElements,
-                           GameSceneLimits::MaxLevelElements);
+                LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyElements,
+                                       scene.context.LevelFileName(), element,
+                                       GameSceneLimits::MaxLevelElements);
                 break;
             }
             const std::string_view name = element.name();
@@ -508,10 +528,10 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
         const auto most =
             std::max_element(workByFamily.begin(), workByFamily.end(),
                              [](const auto& a, const auto& b) { return a.second.work < b.second.work; });
-        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::BeyondBudget,
-                               scene.context.LevelFileName(), firstBeyond, LevelWork::Budget(),
-                               std::round(work * 100) / 100, most->first,
-                               std::round(most->second.work * 100) / 100, most->second.count);
+        scene.Outcome().refusal = LevelElementLog::WriteAndTell(
+            GameSceneLog::Category, GameSceneLog::BeyondBudget, scene.context.LevelFileName(), firstBeyond,
+            LevelWork::Budget(), std::round(work * 100) / 100, most->first,
+            std::round(most->second.work * 100) / 100, most->second.count);
         return false;
     }
 
@@ -549,8 +569,9 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
             size_t& onCandy = anchorsPerCandy[RopeEndOf(GrabElement::Read(element), true).get()];
             if (anchors >= GameSceneLimits::MaxRopes || onCandy >= GameSceneLimits::MaxRopesPerCandy) {
                 if (!ropeLimitLogged)
-                    Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyRopes,
-                               GameSceneLimits::MaxRopes, GameSceneLimits::MaxRopesPerCandy);
+                    LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyRopes,
+                                           scene.context.LevelFileName(), element, GameSceneLimits::MaxRopes,
+                                           GameSceneLimits::MaxRopesPerCandy);
                 ropeLimitLogged = true;
                 continue;
             }
@@ -561,7 +582,12 @@ bool SceneElementLoaders::LoadObjects(const pugi::xml_node& root, float scale, f
             tutorials.push_back(element);
             continue;
         }
-        scene.factory.Load(scene.context, element, placement);
+        // The level-wide elements were read with the settings; anything else no family loads is said.
+        if (scene.factory.Has(name))
+            scene.factory.Load(scene.context, element, placement);
+        else if (!IsLevelWideElement(name))
+            LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::ElementUnknown,
+                                   scene.context.LevelFileName(), element);
     }
     LoadTutorials(tutorials, placement);
     return true;

@@ -2,6 +2,7 @@
 // dim's midpoint rebuilds the level from the document it keeps.
 #include "core/ParsingHelpers.h"
 #include "game/GameScene.h"
+#include "game/LevelSession.h"
 #include "levels/LevelDocumentLimits.h"
 #include "presentation/VantrelVoice.h"
 
@@ -9,6 +10,8 @@ namespace corvx {
 
 void GameScene::Show() {
     outcome.levelBuilt = BuildLevel(outcome.loadedLevel.Root(), outcome.loadedLevelName);
+    if (levelSession != nullptr && levelSession->PlaytestActive())
+        levelSession->PlaytestLevelBuilt(outcome.levelBuilt ? std::string() : outcome.refusal);
     if (outcome.levelBuilt) starter.StartLevel();
     BaseElement::Show();
 }

@@ -88,8 +88,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
              element = element.next_sibling()) {
             if (element.type() != pugi::node_element) continue;
             if (++elementsSeen > GameSceneLimits::MaxLevelElements) {
-                Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyElements,
-                           GameSceneLimits::MaxLevelElements);
+                LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyElements,
+                                       context.LevelFileName(), element, GameSceneLimits::MaxLevelElements);
                 tooMany = true;
                 break;
             }
@@ -159,8 +159,8 @@ GameScene::MetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& 
                     PlacePicture(candy->WholeBody, at);
                 } else if (sceneBodies.candies.size() >= GameSceneLimits::MaxCandies) {
                     if (!candyLimitLogged)
-                        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::TooManyCandies,
-                                   GameSceneLimits::MaxCandies);
+                        LevelElementLog::Write(GameSceneLog::Category, GameSceneLog::TooManyCandies,
+                                               context.LevelFileName(), element, GameSceneLimits::MaxCandies);
                     candyLimitLogged = true;
                     continue;
                 } else {

@@ -13,19 +13,32 @@ public:
                                            "Level {Level} could not be read; no level is built"};
     static constexpr LogEvent LevelWithoutCandy{1302, "LevelWithoutCandy", LogLevel::Error,
                                                 "Level {Level} has no candy to play; it is refused"};
-    static constexpr LogEvent TooManyElements{1304, "TooManyElements", LogLevel::Error,
-                                              "Level has more than {Limit} elements; the rest are ignored"};
-    static constexpr LogEvent TooManyCandies{1305, "TooManyCandies", LogLevel::Error,
-                                             "Level has more than {Limit} candies; the rest are ignored"};
+    static constexpr LogEvent TooManyElements{
+        1304, "TooManyElements", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} elements a level may hold; it "
+        "and the rest are ignored"};
+    static constexpr LogEvent TooManyCandies{
+        1305, "TooManyCandies", LogLevel::Error,
+        "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} candies a level may hold; it "
+        "and the rest are ignored"};
     static constexpr LogEvent ValueClamped{
         1306, "LevelValueClamped", LogLevel::Warning,
         "Level value {Name} {Value} is outside {Min}..{Max}; {Used} is used"};
     static constexpr LogEvent NumberedBodyUnmatched{
         1307, "NumberedBodyUnmatched", LogLevel::Warning,
-        "Anchor's {Attribute} {Number} matches no body of its kind in the level; the last one is used"};
+        "Level {Level}: element {Element} at ({X}, {Y}) has {Attribute} '{Number}', which matches no body of "
+        "its kind in the level; the last one is used"};
     static constexpr LogEvent TooManyRopes{
         1309, "TooManyRopes", LogLevel::Error,
-        "Level has more than {Limit} ropes, or more than {PerCandy} on one candy; the rest are not tied"};
+        "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} ropes a level may hold, or the "
+        "{PerCandy} one candy may hold; it and the rest are not tied"};
+    static constexpr LogEvent ElementUnknown{
+        1316, "LevelElementUnknown", LogLevel::Warning,
+        "Level {Level}: element {Element} at ({X}, {Y}) is no element the game knows; it is ignored"};
+    static constexpr LogEvent LayerUnknown{
+        1317, "LevelLayerUnknown", LogLevel::Warning,
+        "Level {Level}: element {Element} at ({X}, {Y}) is a layer named '{Name}', which the game does not "
+        "know (it knows settings and objects); its elements are read as any layer's"};
     static constexpr LogEvent TooManyOfFamily{
         1310, "TooManyMechanisms", LogLevel::Error,
         "Level {Level}: element {Element} at ({X}, {Y}) is beyond the {Limit} elements of {Family} a level "

@@ -200,8 +200,10 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
     const LogOnce::Scope once(levelWarnings, levelFileName.empty() ? "(unnamed level)" : levelFileName);
     InitializeGameState();
     InitializeCandyObjects();
+    outcome.refusal.clear();
     if (!root) {
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelMissing, levelFileName);
+        outcome.refusal = Log::WriteAndTell(*Log::For(GameSceneLog::Category), GameSceneLog::LevelMissing,
+                                            EscapeForLog(levelFileName));
         sceneBodies.candies.clear();
         return false;
     }
@@ -216,7 +218,8 @@ bool GameScene::BuildLevel(const pugi::xml_node& root, const std::string& levelF
         return false;
     };
     if (!MainCandyInPlay()) {
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::LevelWithoutCandy, levelFileName);
+        outcome.refusal = Log::WriteAndTell(*Log::For(GameSceneLog::Category),
+                                            GameSceneLog::LevelWithoutCandy, EscapeForLog(levelFileName));
         return refuse();
     }
     if (!loaders.LoadObjects(root, LevelPlacement::LevelScale, offsets.xOffset, 0, offsets.mapOffsetX,

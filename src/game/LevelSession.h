@@ -21,6 +21,7 @@ public:
     struct PlaytestChange {
         PlaytestChangeKind kind = PlaytestChangeKind::None;
         XmlContent document;  // the new level for Instant and LoadingScreen
+        std::string reason;   // why the changed file was refused (Rejected)
     };
 
     virtual ~ILevelSession() = default;
@@ -48,8 +49,13 @@ public:
     virtual void StartPlaytestWatch() = 0;
     virtual void StopPlaytestWatch() = 0;
     // Polls the watch: None while nothing changed (or the file is still being written), Rejected when
-    // the changed file was refused (reported), else how the new level can be shown.
+    // the changed file was refused (reported; the reason in the change), else how the new level can be
+    // shown.
     virtual PlaytestChange TakePlaytestChange() = 0;
+    // The playtest level was built (`refusal` empty) or refused by the level build (its reason). A
+    // level refused before it was ever played ends the run; one refused after a change of the file is
+    // shown with its reason by the level screen.
+    virtual void PlaytestLevelBuilt(const std::string& refusal) { (void)refusal; }
 
     // ---- Greeting
     // Whether the monster greets in the level the menu just opened; asking clears it.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/LogOnce.h"
 #include "core/ParsingHelpers.h"
 #include "game/CandyBody.h"
 #include "game/CandyCapabilities.h"
@@ -17,6 +18,7 @@
 #include "game/MechanismRegistry.h"
 #include "game/RopeRegistry.h"
 #include "game/SplitCandyState.h"
+#include "levels/LevelElementLog.h"
 #include "physics/ActivePhysicsConstants.h"
 #include "physics/Bungee.h"
 #include "physics/ConstrainedPoint.h"
@@ -111,7 +113,8 @@ std::shared_ptr<ConstrainedPoint> SceneBodies::CameraFocusPoint() const {
 
 std::shared_ptr<CandyContext> SceneBodies::FindNumberedOrLast(std::string_view attribute,
                                                               const std::optional<std::string>& number,
-                                                              bool quiet) const {
+                                                              bool quiet,
+                                                              const pugi::xml_node& element) const {
     std::shared_ptr<CandyContext> last;
     for (const auto& candy : candies) {
         if (!candy->Numbered || candy->Numbered->NumberAttribute() != attribute) continue;
@@ -121,8 +124,10 @@ std::shared_ptr<CandyContext> SceneBodies::FindNumberedOrLast(std::string_view a
         last = candy;
     }
     if (number && !number->empty() && !quiet)
-        Log::Write(*Log::For(GameSceneLog::Category), GameSceneLog::NumberedBodyUnmatched, attribute,
-                   *number);
+        LevelElementLog::Write(
+            GameSceneLog::Category, GameSceneLog::NumberedBodyUnmatched,
+            LogOnce::File().empty() ? std::string_view("(unnamed level)") : LogOnce::File(), element,
+            attribute, LevelAttributes::Quoted(*number));
     return last;
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "game/CandyAttachments.h"
 #include "game/CandyPresence.h"
 #include "game/MechanismLinks.h"
@@ -55,10 +57,11 @@ public:
     std::shared_ptr<ConstrainedPoint> CameraFocusPoint() const;
     // Among the numbered bodies of the kind `attribute` names (INumberedBody): the first whose number
     // matches ignoring case; for no number or no match the last of them (a number that matches nothing
-    // is logged).
+    // is logged, naming the level file being read and `element`, the element that gives the number).
     std::shared_ptr<CandyContext> FindNumberedOrLast(std::string_view attribute,
                                                      const std::optional<std::string>& number,
-                                                     bool quiet = false) const;
+                                                     bool quiet = false,
+                                                     const pugi::xml_node& element = pugi::xml_node()) const;
     // One pass over all pairs of candies (delta in seconds): nudges on the desktop model, contact else.
     void ResolveCollisions(float delta);
     // One rope's physics for `delta` seconds (already scaled by the level's rope speed): a candy the ants

@@ -37,7 +37,9 @@ private:
     void LoadGrab(const pugi::xml_node& element, const LevelPlacement& placement);
     // The body the anchor's rope is tied to (none without candies); `quiet` leaves an unmatched bulb
     // number unlogged.
-    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet) const;
+    // `element` is the anchor's element, named by the line about a number that matches no body.
+    std::shared_ptr<ConstrainedPoint> RopeEndOf(const GrabElement& anchor, bool quiet,
+                                                const pugi::xml_node& element = pugi::xml_node()) const;
     void LoadStar(const pugi::xml_node& element, const LevelPlacement& placement);
     void LoadTarget(const pugi::xml_node& element, const LevelPlacement& placement);
     // Hands the collected tutorial elements to the services' `loadTutorials`, when there is one.

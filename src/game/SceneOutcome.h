@@ -38,6 +38,8 @@ public:
     std::string loadedLevelName;
     bool restartWithDim = false;  // a restart fades through the dim instead of rebuilding at once
     bool levelBuilt = false;      // the last level build succeeded
+    // Why the last level build was refused, in the words of its log line; empty when it was built.
+    std::string refusal;
 
 private:
     std::pair<bool, LevelResult> pendingWin{false, {}};

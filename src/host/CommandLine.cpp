@@ -88,6 +88,34 @@ std::optional<std::string> CommandLine::OptionTakenAsValue(const std::vector<std
     return std::nullopt;
 }
 
+std::optional<std::string> CommandLine::OptionRepeated(const std::vector<std::string>& args) {
+    for (const std::string_view option : ValueOptions) {
+        if (std::find(RepeatableOptions.begin(), RepeatableOptions.end(), option) != RepeatableOptions.end())
+            continue;
+        std::vector<std::string> values;
+        for (size_t i = 0; i < args.size(); ++i)
+            if (args[i] == option) values.push_back(i + 1 < args.size() ? "'" + args[i + 1] + "'" : "none");
+        if (values.size() < 2) continue;
+        std::string given = values[0];
+        for (size_t k = 1; k < values.size(); ++k)
+            given += (k + 1 == values.size() ? " and " : ", ") + values[k];
+        return std::string(option) + " is given " + std::to_string(values.size()) + " times (" + given +
+               "), but takes one value.";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::ValueMissing(const std::vector<std::string>& args) {
+    static constexpr std::array<std::string_view, 5> ownWords = {"--level", "--menu", "--sdl-frames",
+                                                                 "--sdl-screenshot", "--sdl-fail-check"};
+    if (args.empty()) return std::nullopt;
+    const std::string_view last = args.back();
+    if (std::find(ValueOptions.begin(), ValueOptions.end(), last) == ValueOptions.end() ||
+        std::find(ownWords.begin(), ownWords.end(), last) != ownWords.end())
+        return std::nullopt;
+    return std::string(last) + " needs a value, but it is the last argument.";
+}
+
 CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLineResult result;
     result.Headless = Has(args, "--headless");
@@ -102,6 +130,12 @@ CommandLineResult CommandLine::Parse(const std::vector<std::string>& args) {
     if (auto error = ParseMenu(args, result.MenuTheme)) {
         result.Error = std::move(error);
         return result;
+    }
+    for (auto check : {OptionRepeated, ValueMissing}) {
+        if (auto error = check(args)) {
+            result.Error = std::move(error);
+            return result;
+        }
     }
     const auto level = std::find(args.begin(), args.end(), "--level");
     if (level != args.end()) {

@@ -32,6 +32,11 @@ public:
         "--sdl-screenshot",  "--sdl-shot",      "--sdl-tap",   "--sdl-swipe",  "--sdl-drag",
         "--sdl-lose-device", "--sdl-wheel",     "--sdl-key",   "--sdl-resize", "--sdl-version",
         "--sdl-update-url",  "--sdl-fail-check"};
+    // The options that take a value and may be given again, each time with one more (a tap, a shot, a
+    // failed check); every other option that takes a value takes one.
+    static constexpr std::array<std::string_view, 9> RepeatableOptions = {
+        "--sdl-tap",   "--sdl-swipe", "--sdl-drag",   "--sdl-shot",      "--sdl-lose-device",
+        "--sdl-wheel", "--sdl-key",   "--sdl-resize", "--sdl-fail-check"};
     // The options that are switches: they take no value.
     static constexpr std::array<std::string_view, 2> SwitchOptions = {"--headless", "--sdl-fixed-step"};
 
@@ -46,6 +51,13 @@ public:
     // The refusal of an option whose value is another option ("--sdl-screenshot --sdl-frames 5"): a
     // value that starts with "--" is a forgotten value, never a file or version named so.
     static std::optional<std::string> OptionTakenAsValue(const std::vector<std::string>& args);
+    // The refusal of an option that takes one value given again ("--sdl-frames 5 --sdl-frames abc"): which
+    // of the two was meant cannot be known, and the other would be dropped without a word.
+    static std::optional<std::string> OptionRepeated(const std::vector<std::string>& args);
+    // The refusal of an option that takes a value written last, with nothing after it ("--renderer" at
+    // the end). "--level" and "--menu" say it in their own words, and so do the host's options that read
+    // a frame count, a path or a renderer name.
+    static std::optional<std::string> ValueMissing(const std::vector<std::string>& args);
     // The refusal of a switch written with a value ("--headless=yes"), which would otherwise be an
     // unknown argument and leave the switch off.
     static std::optional<std::string> SwitchGivenAValue(const std::vector<std::string>& args);

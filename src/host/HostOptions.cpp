@@ -387,8 +387,15 @@ std::optional<std::string> HostOptions::ParseUpdateCheckUrl(const std::vector<st
     std::optional<std::string> url = ValueOf(args, "--sdl-update-url");
     if (!url) return url;
     static constexpr std::string_view loopback = "http://127.0.0.1:";
-    const bool local = url->starts_with(loopback) && url->size() > loopback.size() &&
-                       std::isdigit(static_cast<unsigned char>((*url)[loopback.size()])) &&
+    // A port from 1 to 65535, then the path or nothing: a port no socket can have would only be found
+    // out when the check fails, as a check that found nothing.
+    const std::string_view rest =
+        url->starts_with(loopback) ? std::string_view(*url).substr(loopback.size()) : std::string_view();
+    const size_t digits = rest.find_first_not_of("0123456789");
+    const std::string_view port = rest.substr(0, digits);
+    const std::optional<int32_t> number = port.size() <= 5 ? ParseInt32(port) : std::nullopt;
+    const bool local = number && *number >= 1 && *number <= 65535 &&
+                       (digits == std::string_view::npos || rest[digits] == '/') &&
                        url->find_first_of(" \t\r\n@") == std::string::npos;
     if (!local)
         throw CommandLineError("Could not use the update address '" + *url +

@@ -110,7 +110,8 @@ struct HostOptions {
     // Every kind named by "--sdl-fail-check"; throws CommandLineError for a name "--renderer" does not
     // take, or "auto".
     static std::vector<GraphicsBackendKind> ParseFailedChecks(const std::vector<std::string>& args);
-    // The value of "--sdl-update-url"; throws CommandLineError for anything but a loopback http address.
+    // The value of "--sdl-update-url"; throws CommandLineError for anything but a loopback http address
+    // with a port from 1 to 65535.
     static std::optional<std::string> ParseUpdateCheckUrl(const std::vector<std::string>& args);
 
     // A decimal 32-bit integer with optional surrounding white space and sign; none when malformed or

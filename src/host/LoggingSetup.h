@@ -46,7 +46,7 @@ public:
                                                          std::vector<std::string> categories);
     // The categories of a level's loading and play: what a headless playtest shows.
     static std::vector<std::string> LevelCategories() {
-        return {"Game", "Content.Levels", "Content.Xml", "Playtest"};
+        return {"Game", "Content.Levels", "Content.Xml", "Content.Packs", "Playtest"};
     }
 
     static constexpr uintmax_t FileSizeLimit = 1048576;

@@ -96,6 +96,22 @@ int ProgramEntry::Run(const std::vector<std::string>& written, std::ostream& out
         handshake = PlaytestHandshake::Announce(out);
     }
 
+    // Every value given is checked in both modes, the log level and the host's options too, so that a
+    // headless run never takes what a windowed one refuses. The host's options are checked before
+    // anything starts, so a mistyped value is a command-line refusal rather than a crash dialog.
+    const LogLevelChoice level = LoggingSetup::ParseLevel(args);
+    if (level.Error) {
+        err << *level.Error << std::endl;
+        return 1;
+    }
+    HostOptions hostOptions;
+    try {
+        hostOptions = HostOptions::Parse(args);
+    } catch (const CommandLineError& refusal) {
+        err << refusal.what() << std::endl;
+        return 1;
+    }
+
     if (command.Headless) {
         // A headless playtest is a level designer's check: what the level's loading repairs or refuses
         // (a value clamped, an element ignored) reaches the tool that started it, as the log's own lines
@@ -120,21 +136,6 @@ int ProgramEntry::Run(const std::vector<std::string>& written, std::ostream& out
             ReportUnusableContent(*reason, err);
             return UnusableContentExitCode;
         }
-    }
-
-    const LogLevelChoice level = LoggingSetup::ParseLevel(args);
-    if (level.Error) {
-        err << *level.Error << std::endl;
-        return 1;
-    }
-    // The host's own options are checked before anything starts, so a mistyped value is a command-line
-    // refusal rather than a crash dialog.
-    HostOptions hostOptions;
-    try {
-        hostOptions = HostOptions::Parse(args);
-    } catch (const CommandLineError& refusal) {
-        err << refusal.what() << std::endl;
-        return 1;
     }
 
     if (hostOptions.PretendVersion) RunVersion::Pretend(*hostOptions.PretendVersion);

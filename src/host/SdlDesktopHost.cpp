@@ -17,6 +17,7 @@
 #include "app/GameLifecycle.h"
 #include "app/HeadlessHost.h"
 #include "app/RootController.h"
+#include "app/playtest/CustomLevelSession.h"
 #include "audio/MovieMgr.h"
 #include "audio/SoundMgr.h"
 #include "content/ResourceMgr.h"
@@ -152,6 +153,8 @@ int SdlDesktopHost::Run(const std::vector<std::string>&) {
     }
     if (!Startup()) return NoDisplayExitCode;
     MainLoop();
+    // Its line is on standard error already (the console's error lines go there).
+    if (CustomLevelSession::Refusal()) return PlaytestRefusedExitCode;
     if (pictureFailure_) {
         std::cerr << *pictureFailure_ << std::endl;
         return PictureFailedExitCode;
@@ -554,7 +557,10 @@ void SdlDesktopHost::InjectScheduledInputs() {
 }
 
 void SdlDesktopHost::Update(float milliseconds) {
+    if (CustomLevelSession::Refusal()) return;
     GameLifecycle::Tick(milliseconds);
+    // A playtest level the build refused is never shown: the run ends before the next frame.
+    if (CustomLevelSession::Refusal()) exitRequested_ = true;
     // A key press the core did not take during this tick is dropped.
     pressedKeys_.clear();
     // On the game's clock when stepped, so that a scripted run writes its preferences at the same frames
@@ -567,6 +573,7 @@ void SdlDesktopHost::Update(float milliseconds) {
 }
 
 void SdlDesktopHost::Draw() {
+    if (CustomLevelSession::Refusal()) return;
     if (!scheduledLosses_.empty() && scheduledLosses_.front() <= presentedFrames_) {
         scheduledLosses_.pop_front();
         RecoverDevice("Loss injected at frame " + std::to_string(presentedFrames_) + ".");

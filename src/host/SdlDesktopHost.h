@@ -88,6 +88,8 @@ public:
     static constexpr int NoDisplayExitCode = 69;
     // A picture asked for with --sdl-screenshot or --sdl-shot could not be written.
     static constexpr int PictureFailedExitCode = 1;
+    // The playtest level named on the command line was refused by the level build.
+    static constexpr int PlaytestRefusedExitCode = 1;
     static constexpr const char* NoDisplayMessage =
         "No display found (DISPLAY and WAYLAND_DISPLAY are not set): start the game from a desktop session, "
         "or run it without a window with --headless.";

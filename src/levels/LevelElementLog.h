@@ -35,6 +35,14 @@ public:
                    LevelAttributes::CoordinateUnreported(element, "x"),
                    LevelAttributes::CoordinateUnreported(element, "y"), values...);
     }
+    // Writes as Write does and answers the line's message (a refusal the player is shown too).
+    template <typename... Values>
+    static std::string WriteAndTell(std::string_view category, const LogEvent& event, std::string_view level,
+                                    const pugi::xml_node& element, const Values&... values) {
+        return Log::WriteAndTell(*Log::For(category), event, EscapeForLog(level), element.name(),
+                                 LevelAttributes::CoordinateUnreported(element, "x"),
+                                 LevelAttributes::CoordinateUnreported(element, "y"), values...);
+    }
     // The attribute's text as the file gives it, escaped for a log line; "" when it is missing.
     static std::string Given(const pugi::xml_node& element, const char* name) {
         const pugi::xml_attribute given = element.attribute(name);

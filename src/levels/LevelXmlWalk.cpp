@@ -1,6 +1,8 @@
 // The bounded, non-recursive walk of a level document.
 #include "levels/LevelXmlWalk.h"
 
+#include "core/LogOnce.h"
+
 namespace corvx {
 
 bool LevelXmlWalk::VisitElements(const pugi::xml_node& start, std::string_view file,
@@ -9,9 +11,14 @@ bool LevelXmlWalk::VisitElements(const pugi::xml_node& start, std::string_view f
     if (!start || start.type() != pugi::node_element || maxDepth == 0) return !start;
     bool complete = true;
     auto refuse = [&] {
-        if (complete)
+        if (complete) {
+            // A level is walked at each load and reload: the same file is said once (the record is this
+            // thread's, since whole packs are walked on pool threads).
+            thread_local LogOnce::Record told;
+            const LogOnce::Scope once(told, file);
             Log::Write(*Log::For(LevelXmlWalkLog::Category), LevelXmlWalkLog::TooDeep,
-                       file.empty() ? std::string_view("(unnamed)") : file, maxDepth);
+                       EscapeForLog(file.empty() ? std::string_view("(unnamed)") : file), maxDepth);
+        }
         complete = false;
     };
     auto firstElement = [](pugi::xml_node node) {

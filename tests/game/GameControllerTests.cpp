@@ -79,11 +79,11 @@ protected:
                                   Language::LANGEN, 1);
         GoToLevel(pack, level);
     }
-    // A playtest of a copy of the first level, kept in the save folder.
-    void StartPlaytest() {
+    // A playtest of a copy of the first level (or of `level`), kept in the save folder.
+    void StartPlaytest(const std::optional<std::string>& level = std::nullopt) {
         PackConfig::ReplacePacks({{0, 6, 0, true, {"bgr_01_p1", ""}, {"bgr_01_cover", ""}}});
         levelPath = (SaveFolder() / "level.xml").string();
-        WriteLevel(ReadContent("maps/1_1.xml"));
+        WriteLevel(level.value_or(ReadContent("maps/1_1.xml")));
         CustomLevelSession::Activate(levelPath);
         GameBootstrap::Initialize(std::make_shared<HeadlessAssetPlatform>(), nullptr, 2560, 1440,
                                   Language::LANGEN, 1);
@@ -567,6 +567,67 @@ TEST_F(GameScreen, ARefusedPlaytestFileLeavesTheLevelAsItIs) {
     EXPECT_TRUE(log->Contains("Playtest level rejected: Could not read level file", "LevelRejected"));
     EXPECT_EQ(game->Scene()->Outcome().loadedLevel.Document(), before);
     EXPECT_EQ(game->exitCode, GameController::ExitToMainMenu);
+    // The screen says why the edit did not take, over the level that plays on, until the next change.
+    ASSERT_TRUE(game->RefusalPlate()->visible);
+    EXPECT_TRUE(game->RefusalNote()->text.starts_with("Could not read level file " + levelPath + ": "));
+    EXPECT_TRUE(game->RefusalNote()->text.ends_with(GameController::RejectionHint));
+    EXPECT_TRUE(game->Scene()->Outcome().levelBuilt);
+    WriteLevel(ReadContent("maps/1_1.xml"));
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    game->Update(0.016f);
+    EXPECT_FALSE(game->RefusalPlate()->visible);
+}
+
+// A level the build refuses: sixteen candies, each on five ropes of the longest kind, ask more work than
+// a level may.
+std::string LevelOverTheBudget() {
+    std::string objects;
+    for (int c = 0; c < 16; ++c) {
+        objects += "<candy x=\"" + std::to_string(c * 10) + "\" y=\"200\" candyNumber=\"c" +
+                   std::to_string(c) + "\"/>";
+        for (int r = 0; r < 5; ++r)
+            objects += "<grab x=\"" + std::to_string(c * 10) + "\" y=\"" + std::to_string(r * 10) +
+                       "\" length=\"20000\" radius=\"-1\" candyNumber=\"c" + std::to_string(c) + "\"/>";
+    }
+    return "<level><layer name=\"settings\"><map width=\"800\" height=\"480\"/></layer><layer "
+           "name=\"objects\">" +
+           objects + "<target x=\"400\" y=\"400\"/></layer></level>";
+}
+
+TEST_F(GameScreen, APlaytestLevelTheBuildRefusesEndsTheRunBeforeItIsShown) {
+    ScopedLogCapture log;
+    StartPlaytest(LevelOverTheBudget());
+    ASSERT_TRUE(CustomLevelSession::Refusal());
+    EXPECT_NE(CustomLevelSession::Refusal()->find(
+                  "level.xml: element grab at (0, 0) takes the level past the work"),
+              std::string::npos);
+    EXPECT_TRUE(CustomLevelSession::Refusal()->ends_with("the level is refused"));
+    EXPECT_TRUE(log->Contains(*CustomLevelSession::Refusal(), "LevelBeyondBudget"));
+    EXPECT_FALSE(Game()->Scene()->Outcome().levelBuilt);
+}
+
+TEST_F(GameScreen, AChangedPlaytestFileTheBuildRefusesSaysWhyOnTheScreenUntilItIsMended) {
+    StartPlaytest();
+    ASSERT_FALSE(Game()->RefusalPlate()->visible);
+    WriteLevel(LevelOverTheBudget());
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    Tick(240);  // through the restart dim, or the loading screen
+    ASSERT_EQ(HeadlessHost::ActiveControllerName(), "game");
+    const auto game = Game();
+    EXPECT_FALSE(game->Scene()->Outcome().levelBuilt);
+    // The running game goes on: the run is not ended for a file changed while it plays.
+    EXPECT_FALSE(CustomLevelSession::Refusal());
+    ASSERT_TRUE(game->RefusalPlate()->visible);
+    EXPECT_EQ(game->RefusalNote()->text,
+              game->Scene()->Outcome().refusal + "\n\n" + GameController::RefusalHint);
+    EXPECT_TRUE(game->Scene()->Outcome().refusal.ends_with("the level is refused"));
+    EXPECT_GT(game->RefusalNote()->height, 0);
+
+    WriteLevel(ReadContent("maps/1_1.xml"));
+    Root()->playtestWatcher->Gate().NotifyChanged(std::chrono::system_clock::now() - std::chrono::seconds(1));
+    Tick(240);
+    EXPECT_TRUE(Game()->Scene()->Outcome().levelBuilt);
+    EXPECT_FALSE(Game()->RefusalPlate()->visible);
 }
 
 // ---- Touch slots

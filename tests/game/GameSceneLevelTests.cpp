@@ -373,3 +373,38 @@ TEST_F(GameSceneLevel, EveryShippedLevelBuildsWithoutAWarning) {
 
 }  // namespace
 }  // namespace corvx
+
+// What the build leaves out or repairs is said naming the file and the element, and a level built again
+// (every restart) says it no more.
+TEST(GameSceneLevelWarnings, WhatIsLeftOutIsSaidOnceNamingTheFileAndTheElement) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<root>
+        <layer name="settings"><map width="800" height="480"/></layer>
+        <layer name="objects"><candy x="10" y="20"/><dragon x="5" y="6"/><star y="7"/>
+          <candy x="1" y="1"/><candy x="2" y="1"/><candy x="3" y="1"/><candy x="4" y="1"/><candy x="5" y="1"/>
+          <candy x="6" y="1"/><candy x="7" y="1"/><candy x="8" y="1"/><candy x="9" y="1"/><candy x="10" y="1"/>
+          <candy x="11" y="1"/><candy x="12" y="1"/><candy x="13" y="1"/><candy x="14" y="1"/><candy x="15" y="1"/>
+          <candy x="16" y="1"/></layer>
+        <layer name="Objects"><grab x="1" y="2" radius="-1" length="10"/></layer>
+    </root>)"));
+    auto scene = std::make_shared<GameScene>();
+    ScopedLogCapture log;
+    // As the game builds it: the document loaded under its file's name.
+    scene->Outcome().loadedLevelName = "maps/test.xml";
+    for (int build = 0; build < 3; ++build)
+        ASSERT_TRUE(scene->BuildLevel(doc.document_element(), "maps/test.xml"));
+    const std::pair<const char*, const char*> lines[] = {
+        {"LevelElementUnknown",
+         "Level maps/test.xml: element dragon at (5, 6) is no element the game knows; it is ignored"},
+        {"LevelPlaceMissing", "Level maps/test.xml: element star at (0, 7) has no x; 0 is used"},
+        {"TooManyCandies",
+         "Level maps/test.xml: element candy at (16, 1) is beyond the 16 candies a level may hold"},
+        {"LevelLayerUnknown",
+         "Level maps/test.xml: element layer at (0, 0) is a layer named 'Objects', which the game "
+         "does not know"},
+    };
+    for (const auto& [event, text] : lines) {
+        EXPECT_EQ(log->Lines(event), 1) << event;
+        EXPECT_TRUE(log->Contains(text, event)) << text;
+    }
+}

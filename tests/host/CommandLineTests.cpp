@@ -79,6 +79,46 @@ TEST(CommandLine, ParsesEachCombinationOfOptions) {
     }
 }
 
+// An option that takes one value is refused when it is given again (the value dropped would go without a
+// word) or when it is the last argument; the options that add one more each time stay repeatable.
+TEST(CommandLine, RefusesAOneValueOptionGivenTwiceOrWithoutItsValue) {
+    const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
+        {{"--sdl-frames", "5", "--sdl-frames", "abc"},
+         "--sdl-frames is given 2 times ('5' and 'abc'), but takes one value."},
+        {{"--level", "ok.xml", "--level=/no/such.xml"},
+         "--level is given 2 times ('ok.xml' and '/no/such.xml'), but takes one value."},
+        {{"--log-level", "warn", "--headless", "--log-level", "warn", "--log-level", "error"},
+         "--log-level is given 3 times ('warn', 'warn' and 'error'), but takes one value."},
+        {{"--sdl-version", "1.0", "--sdl-version"},
+         "--sdl-version is given 2 times ('1.0' and none), but takes one value."},
+        {{"--sdl-frames", "5", "--renderer"}, "--renderer needs a value, but it is the last argument."},
+        {{"--headless", "--sdl-update-url"}, "--sdl-update-url needs a value, but it is the last argument."},
+        {{"--sdl-drag"}, "--sdl-drag needs a value, but it is the last argument."},
+        // Their own words: the level, the menu, the frame count, the picture path and the renderer kind.
+        {{"b.xml", "--level"}, CommandLine::LevelError},
+        {{"--menu"}, CommandLine::MenuError},
+        {{"--sdl-frames"}, std::nullopt},
+        {{"--sdl-screenshot"}, std::nullopt},
+        {{"--sdl-fail-check"}, std::nullopt},
+        // Repeatable options, and switches given twice.
+        {{"--sdl-tap",         "5:0.1,0.1",  "--sdl-tap",         "20:0.2,0.2",
+          "--sdl-shot",        "3:a.png",    "--sdl-shot",        "4:b.png",
+          "--sdl-swipe",       "40:0,0,1,1", "--sdl-swipe",       "60:0,0,1,1",
+          "--sdl-drag",        "80:0,0",     "--sdl-drag",        "90:0,0",
+          "--sdl-lose-device", "3",          "--sdl-lose-device", "4",
+          "--sdl-wheel",       "5:0,0,1",    "--sdl-wheel",       "6:0,0,1",
+          "--sdl-key",         "7:Escape",   "--sdl-key",         "8:Space",
+          "--sdl-resize",      "9:800x600",  "--sdl-resize",      "10:640x480",
+          "--sdl-fail-check",  "opengl",     "--sdl-fail-check",  "software",
+          "--headless",        "--headless"},
+         std::nullopt},
+    };
+    for (const auto& [args, error] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(CommandLine::Parse(CommandLine::SplitJoinedValues(args)).Error, error);
+    }
+}
+
 // "--option=value" is the two arguments "--option" "value" for every option that takes a value, and only
 // for those; the split is at the first '=', and a value may itself hold '=' or be empty.
 TEST(CommandLine, SplitsTheJoinedFormOfEveryOptionThatTakesAValue) {

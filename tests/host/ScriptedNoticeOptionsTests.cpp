@@ -13,9 +13,14 @@ TEST(ScriptedNoticeOptions, TheUpdateAddressMustBeALoopbackHttpAddress) {
     EXPECT_EQ(HostOptions::ParseUpdateCheckUrl({"--sdl-frames", "3"}), std::nullopt);
     EXPECT_EQ(HostOptions::ParseUpdateCheckUrl({"--sdl-update-url", "http://127.0.0.1:8080/releases/latest"}),
               "http://127.0.0.1:8080/releases/latest");
+    EXPECT_EQ(HostOptions::ParseUpdateCheckUrl({"--sdl-update-url", "http://127.0.0.1:65535"}),
+              "http://127.0.0.1:65535");
     for (const char* refused :
          {"https://api.example.com/latest", "http://127.0.0.1.example.com:80/", "http://127.0.0.1:/x",
-          "http://localhost:80/", "http://127.0.0.1:80@evil.com/", "file:///etc/passwd", ""}) {
+          "http://localhost:80/", "http://127.0.0.1:80@evil.com/", "file:///etc/passwd", "",
+          // Ports no socket can have, and a port that runs on into the host part.
+          "http://127.0.0.1:99999/", "http://127.0.0.1:0/x", "http://127.0.0.1:65536", "http://127.0.0.1:8x/",
+          "http://127.0.0.1:000000080/"}) {
         try {
             HostOptions::ParseUpdateCheckUrl({"--sdl-update-url", refused});
             ADD_FAILURE() << "accepted " << refused;

@@ -110,6 +110,23 @@ set(corvx_refusals
   "ScreenshotJoinedNoFolder" "--sdl-frames=3|--sdl-screenshot=@WORK@/missing/f.png" "Cannot write a screenshot to '@WORK@/missing/f.png': its folder @WORK@/missing does not exist."
   "VersionJoinedEmpty" "--sdl-version=" "Could not use the version ''@SEMI@ expected a version such as 1.4.0."
   "UpdateUrlJoined" "--sdl-update-url=https://example.org/" "Could not use the update address 'https://example.org/'@SEMI@ expected http://127.0.0.1:PORT/PATH."
+  # An option that takes one value takes it once: the other value would be dropped without a word.
+  "FramesTwice" "--sdl-frames|5|--sdl-frames|abc" "--sdl-frames is given 2 times ('5' and 'abc'), but takes one value."
+  "LevelTwice" "--level|good.xml|--level|/no/such.xml" "--level is given 2 times ('good.xml' and '/no/such.xml'), but takes one value."
+  "LevelTwiceHeadless" "--headless|--level=good.xml|--level|/no/such.xml" "--level is given 2 times ('good.xml' and '/no/such.xml'), but takes one value."
+  "RendererThrice" "--renderer|software|--renderer=gl|--renderer|auto" "--renderer is given 3 times ('software', 'gl' and 'auto'), but takes one value."
+  # An option written last without its value.
+  "RendererLast" "--sdl-frames|5|--renderer" "--renderer needs a value, but it is the last argument."
+  "LogLevelLast" "--headless|--log-level" "--log-level needs a value, but it is the last argument."
+  "TapLast" "--sdl-frames|9|--sdl-tap" "--sdl-tap needs a value, but it is the last argument."
+  "UpdateUrlLast" "--sdl-update-url" "--sdl-update-url needs a value, but it is the last argument."
+  # A headless run checks every value a windowed one checks.
+  "HeadlessLogLevelUnknown" "--headless|--log-level|bogus" "Unknown --log-level 'bogus'. Expected trace, debug, info, warn or error."
+  "HeadlessFramesWord" "--headless|--sdl-frames|abc" "Could not read the frame count 'abc'@SEMI@ expected a whole number from 1 to 2147483647."
+  "HeadlessRendererUnknown" "--renderer|directx|--headless" "Unknown SDL renderer 'directx'."
+  # No socket has a port beyond 65535 or of 0.
+  "UpdateUrlPortTooLarge" "--sdl-update-url|http://127.0.0.1:99999/" "Could not use the update address 'http://127.0.0.1:99999/'@SEMI@ expected http://127.0.0.1:PORT/PATH."
+  "UpdateUrlPortZero" "--headless|--sdl-update-url=http://127.0.0.1:0/x" "Could not use the update address 'http://127.0.0.1:0/x'@SEMI@ expected http://127.0.0.1:PORT/PATH."
   # A switch given a value would be an unknown argument that leaves the switch off.
   "HeadlessWithAValue" "--headless=yes" "--headless takes no value, but was given one in '--headless=yes'."
   "FixedStepWithAValue" "--sdl-frames|3|--sdl-fixed-step=1" "--sdl-fixed-step takes no value, but was given one in '--sdl-fixed-step=1'."
@@ -153,7 +170,11 @@ set(corvx_accepted
     "${corvx_quiet_summary}" "" "@WORK@/first.png|@WORK@/third.png"
   "LevelJoined" "--headless|--level=@WORK@/level.xml" 0
     "^corvx-playtest 1 ${PROJECT_VERSION}[^\\n]*\\n\\[headless\\] ran 600 frames, active controller = game\\n$" "" ""
-  "MenuJoined" "--menu=VANTREL|--headless" 0 "^\\[headless\\] ran 600 frames, active controller = menu\\n$" "" "")
+  "MenuJoined" "--menu=VANTREL|--headless" 0 "^\\[headless\\] ran 600 frames, active controller = menu\\n$" "" ""
+  # The options documented as repeatable stay so, in a headless run too.
+  "RepeatableOptionsRepeated"
+    "--headless|--sdl-tap|5:0.1,0.1|--sdl-tap=20:0.2,0.2|--sdl-lose-device|3|--sdl-lose-device|9|--sdl-key|4:Escape|--sdl-key|8:Space" 0
+    "^\\[headless\\] ran 600 frames, active controller = menu\\n$" "" "")
 list(LENGTH corvx_accepted corvx_accepted_items)
 math(EXPR corvx_last_accepted "${corvx_accepted_items} - 1")
 foreach(at RANGE 0 ${corvx_last_accepted} 6)
@@ -168,6 +189,37 @@ foreach(at RANGE 0 ${corvx_last_accepted} 6)
   set_tests_properties(CorvxCommandLine.Accepts.${field0} PROPERTIES ENVIRONMENT "${CORVX_TEST_ENV}"
                        PASS_REGULAR_EXPRESSION "^ok\n$")
 endforeach()
+
+# A playtest level the level build refuses (sixteen candies, each on five ropes of the longest kind, ask
+# more work than a level may) is refused before it plays, in a window as headless: the build's one line on
+# standard error and exit code 1, no summary line, no frame of an empty level.
+set(corvx_heavy_objects "")
+foreach(c RANGE 15)
+  string(APPEND corvx_heavy_objects "<candy x='${c}0' y='200' candyNumber='c${c}'/>")
+  foreach(r RANGE 4)
+    string(APPEND corvx_heavy_objects "<grab x='${c}0' y='${r}0' length='20000' radius='-1' candyNumber='c${c}'/>")
+  endforeach()
+endforeach()
+file(WRITE ${CORVX_SCRATCH}/refused-level.xml
+  "<level><layer name='settings'><map width='800' height='480'/></layer><layer name='objects'>"
+  "${corvx_heavy_objects}<target x='400' y='400'/></layer></level>\n")
+set(corvx_refused_line "[^\\n]*\\[Error\\] Game\\.Scene Level [^\\n]*/refused-level\\.xml: element grab at \\(0, 0\\) takes the level past the work [^\\n]*@SEMI@ the level is refused\\n")
+foreach(mode headless windowed)
+  if(mode STREQUAL "headless")
+    set(corvx_mode_args "--headless")
+  else()
+    set(corvx_mode_args "--renderer|software|--sdl-frames|600")
+  endif()
+  add_test(NAME CorvxCommandLine.RefusedLevelEndsTheRunBeforeItPlays.${mode}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/helpers/CommandLineRun.py $<TARGET_FILE:corvx>
+                   ${CMAKE_BINARY_DIR}/content ${CORVX_SCRATCH}/refused-level-${mode} 1
+                   "^corvx-playtest 1 [^\\n]*\\n(?!.*(\\[sdl\\] presented|\\[headless\\] ran))" "${corvx_refused_line}" ""
+                   "${corvx_mode_args}|--level|${CORVX_SCRATCH}/refused-level.xml")
+  set_tests_properties(CorvxCommandLine.RefusedLevelEndsTheRunBeforeItPlays.${mode} PROPERTIES
+                       ENVIRONMENT "${CORVX_TEST_ENV};STDERR_PATTERN=1" PASS_REGULAR_EXPRESSION "^ok\n$")
+endforeach()
+set_tests_properties(CorvxCommandLine.RefusedLevelEndsTheRunBeforeItPlays.windowed PROPERTIES
+                     ENVIRONMENT "${CORVX_TEST_ENV};STDERR_PATTERN=1;EXPECT_LOG=the level is refused")
 
 # A content picture the game cannot use (not a PNG, or a size no texture has) ends a windowed run with
 # one line on standard error, not two: the log file has it too, the console does not repeat it.

@@ -17,6 +17,7 @@ void CustomLevelSession::Activate(const std::optional<std::string>& path) {
 void CustomLevelSession::Reset() {
     levelPath.reset();
     active = false;
+    refusal.reset();
 }
 
 namespace {

@@ -96,7 +96,10 @@ void WaterElement::ReadSettings(MechanismContext& context, const pugi::xml_node&
     // Held to the largest map, said in the file's own units.
     const float deepest = GameSceneLimits::MaxMapSize / placement.scale;
     const float height = LevelAttributes::FloatWithin(setting, "water", -deepest, deepest) * placement.scale;
-    const float sinking = LevelAttributes::Float(setting, "waterSpeed") * placement.scale;
+    // The whole of the largest map in a second at most: a faster level floods or empties at once, and a
+    // speed near the float's limit would overflow when scaled.
+    const float sinking =
+        LevelAttributes::FloatWithin(setting, "waterSpeed", -deepest, deepest) * placement.scale;
     if (!(height > 0)) return;
     const Vector map = context.MapSize();
     float left = placement.offsetX;

@@ -61,8 +61,8 @@ public:
     // The level's water from its "gameDesign" (any other setting is not the water's): "water" is how
     // high it stands over the map's bottom and "waterSpeed" how fast it sinks, in level units. It spans
     // the map, or the whole design width for a narrower map, and joins the level's mechanisms; a level
-    // with no height above 0, or one the water cannot take, has none. A height beyond any map is held to
-    // the largest map with the line every repaired level value writes.
+    // with no height above 0, or one the water cannot take, has none. A height beyond any map, and a speed
+    // beyond that map a second either way, is held to it with the line every repaired level value writes.
     static void ReadSettings(MechanismContext& context, const pugi::xml_node& setting,
                              const LevelPlacement& placement);
 

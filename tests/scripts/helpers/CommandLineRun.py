@@ -10,6 +10,7 @@ for a semicolon. Before the run WORK holds level.xml (a level of the content),
 kept.txt and link.png, a link to kept.txt that no run may write through; with BREAK=relative/path in the
 environment, the content is a folder of links in which that file holds "not a picture" instead (with
 BREAK_SIZE=N, a PNG header claiming NxN pixels). With EXPECT_LOG=TEXT the run's log files must hold TEXT.
+With STDERR_PATTERN=1 STDERR is a regular expression the whole of standard error must match instead.
 Prints "ok" when the run did what the case expects."""
 import os
 import re
@@ -64,7 +65,10 @@ if done.returncode != int(code):
 if not re.search(fill(stdout), done.stdout, re.S):
     fail(f"{what}: standard output does not match '{fill(stdout)}':\n{done.stdout}")
 expected_err = fill(stderr).replace("\\n", "\n")
-if done.stderr != expected_err:
+if os.environ.get("STDERR_PATTERN") == "1":
+    if not re.fullmatch(expected_err, done.stderr, re.S):
+        fail(f"{what}: standard error is\n'{done.stderr}'\nexpected to match\n'{expected_err}'")
+elif done.stderr != expected_err:
     fail(f"{what}: standard error is\n'{done.stderr}'\nexpected\n'{expected_err}'")
 for name in filter(None, fill(files).split("|")):
     if not os.path.isfile(name) or os.path.getsize(name) == 0:
