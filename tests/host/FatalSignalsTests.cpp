@@ -102,7 +102,7 @@ TEST(FatalSignals, ARealInvalidAccessIsReportedFromItsOwnStack) {
 TEST(FatalSignals, WithoutAReportThereIsNothingToTell) {
     TempFolder folder;
     EXPECT_FALSE(FatalSignals::TakeReport(folder.Path() / FatalSignals::ReportFileName));
-    EXPECT_EQ(FatalSignals::Describe({11, "SIGSEGV", "2026-03-14T09:26:53Z", ""}),
+    EXPECT_EQ(FatalSignals::Describe({11, "SIGSEGV", "2026-03-14T09:26:53Z", "", ""}),
               "Fatal signal SIGSEGV (11) at 2026-03-14T09:26:53Z");
-    EXPECT_EQ(FatalSignals::Describe({6, "SIGABRT", "", ""}), "Fatal signal SIGABRT (6)");
+    EXPECT_EQ(FatalSignals::Describe({6, "SIGABRT", "", "", ""}), "Fatal signal SIGABRT (6)");
 }
