@@ -32,7 +32,7 @@ MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this f
 NEAR_DUPLICATE = (0.95, 0.85)
 MUSIC_MIN_RANGE_DB = 3.0  # a loop's loudest 2 s at least this far above its quietest: sections that differ
 MUSIC_MIN_BRIGHT_DB = -19.0  # a loop's share of energy above 4 kHz (cymbals, shakers, harmonics): not dull
-MUSIC_MIN_CENTROID_HZ = 450.0  # the loop's spectral centroid: a tune up front, not a murmur of bass and pads
+MUSIC_MIN_CENTROID_HZ = 600.0  # the loop's spectral centroid: a tune up front, not a murmur of bass and pads
 # Left and right of a loop correlate at most this well (two copies of one channel are not stereo) and at least
 # this well (a loop that cancels itself played on one speaker is too wide).
 MUSIC_STEREO_CORRELATION = (0.3, 0.98)
@@ -436,14 +436,18 @@ def check_cutscene_audio(root, problems):
 
 
 def check_track_table(problems):
-    """Tracks differ in tempo and in at least two of key, chords and lead; menu music is slower than any level
-    music."""
+    """Tracks differ in tempo, key (its note, in any octave) and voices (lead, answering voice, accompaniment
+    and bass), and in at least two of key, chords and lead; menu music is slower than any level music."""
     for a, b in combinations(sorted(TRACKS), 2):
         ta, tb = TRACKS[a], TRACKS[b]
         if abs(ta[0] - tb[0]) < 4:
             problems.append(f"music {a} and {b}: tempi {ta[0]} and {tb[0]} are too close")
         if sum(x != y for x, y in zip((ta[2], ta[4], ta[5]), (tb[2], tb[4], tb[5]))) < 2:
             problems.append(f"music {a} and {b}: the same key, chords or lead")
+        if ta[2] % 12 == tb[2] % 12:
+            problems.append(f"music {a} and {b}: both in the key {ta[2] % 12} semitones above C")
+        if (ta[5], ta[9], ta[10], ta[11]) == (tb[5], tb[9], tb[10], tb[11]):
+            problems.append(f"music {a} and {b}: the same voices")
     menus = [TRACKS[n][0] for n in TRACKS if n.startswith("menu")]
     games = [TRACKS[n][0] for n in TRACKS if not n.startswith("menu")]
     if menus and games and max(menus) >= min(games):

@@ -659,13 +659,13 @@ TRACKS = {
                     "bass", "celesta", (1.6, 0.25)),
     "game_music4": (146, 4, 7, "major", "fifties", "whistle", "octave", "arp", "drive", "chip", "pluck", "synthbass",
                     "glock", (0.8, 0.15)),
-    "game_music_remake": (124, 4, 0, "mixolydian", "axis", "chip", "octave", "stab", "disco", "brass", "epiano",
+    "game_music_remake": (124, 4, -2, "mixolydian", "axis", "chip", "octave", "stab", "disco", "brass", "epiano",
                           "synthbass", "glock", (1.1, 0.2)),
-    "menu_music_xmas": (84, 3, 7, "major", "lullaby", "bell", "root", "arp", "shaker", "flute", "celesta", "bass",
+    "menu_music_xmas": (84, 3, 3, "major", "lullaby", "bell", "root", "arp", "shaker", "flute", "celesta", "bass",
                         "glock", (2.2, 0.3)),
-    "game_music_xmas": (116, 4, 2, "major", "carol", "bell", "walk", "stab", "sleigh", "reed", "organ", "bass",
+    "game_music_xmas": (116, 4, -4, "major", "carol", "bell", "walk", "stab", "sleigh", "reed", "organ", "bass",
                         "celesta", (1.4, 0.22)),
-    "menu_music_halloween": (78, 3, -3, "harmonic", "spooky", "organ", "walk", "pad", None, "celesta", "strings",
+    "menu_music_halloween": (78, 3, 1, "harmonic", "spooky", "organ", "walk", "pad", None, "celesta", "strings",
                              "bass", "glock", (2.6, 0.35)),
     "menu_music_vtl": (100, 4, 4, "lydian", "dreamy", "flute", "root", "pad", "soft", "epiano", "strings", "bass",
                        "celesta", (2.0, 0.3)),
@@ -833,8 +833,8 @@ def music(name, rng):
         return _release(v * amp * np.minimum(1.0, t / 0.001) * np.exp(-t / decay))
 
     kt = _times(_n(0.22))
-    kick = _release(0.55 * np.sin(2 * np.pi * (55 * kt + 60 * 0.03 * (1 - np.exp(-kt / 0.03)))) * np.exp(-kt / 0.08)
-                    + noise_hit(0.22, 1500, 6000, 0.05, 0.004)[:len(kt)])
+    kick = _release(0.42 * np.sin(2 * np.pi * (55 * kt + 60 * 0.03 * (1 - np.exp(-kt / 0.03)))) * np.exp(-kt / 0.08)
+                    + noise_hit(0.22, 1500, 8000, 0.07, 0.004)[:len(kt)])
     snare = mix(noise_hit(0.16, 1200, 9000, 0.26, 0.045), tone(200, 170, 0.1, "sine", 0.14))
     hat = noise_hit(0.05, 6500, 15000, 0.22, 0.016)
     open_hat = noise_hit(0.25, 6000, 15000, 0.15, 0.09)
@@ -865,7 +865,7 @@ def music(name, rng):
                 voices["bass"].play(pitch(0 if section != 2 else c, -2), beat * 0.9, t0 + b * beat)
         else:  # octave eighths
             for k in range(meter * 2):
-                voices["bass"].play(pitch(c, -2 + k % 2), eighth * 0.9, t0 + k * eighth, 0.7)
+                voices["bass"].play(pitch(c, -2 + k % 2), eighth * 0.9, t0 + k * eighth, 0.55)
         # accompaniment
         if comp == "arp":
             order = (0, 1, 2, 3, 2, 1, 0, 1)
