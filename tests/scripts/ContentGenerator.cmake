@@ -8,3 +8,9 @@ add_test(NAME ContentGenerator.Atlas
 # mark that stands on its head on the other (turned) door are reported.
 add_test(NAME ContentGenerator.Covers
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/covers_test.py)
+
+# The content check's hold on the music loops: a generated loop passes; the same loop mono, one channel twice,
+# dull, one phrase over and over, a drone, with a note cut dead at the loop point, fading at its end or at
+# another role's loudness is reported.
+add_test(NAME ContentGenerator.Music
+         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/music_test.py)

@@ -267,55 +267,60 @@ def check_music(root, problems):
         if wav is None or wav[1] != 2:
             continue
         rate, _width, frames, channels = wav
-        frames = _samples(frames).reshape(-1, channels)
-        x = frames.mean(axis=1)
-        seconds = len(x) / rate
-        if rate < MUSIC_RATE:
-            problems.append(f"sounds/{name}.wav: {rate} Hz, music is at least {MUSIC_RATE} Hz")
-        check_music_stereo(name, frames, rate, problems)
-        runs = silence_runs(x, rate)
-        if runs:
-            problems.append(f"sounds/{name}.wav: {len(runs)} runs of digital silence of {SILENCE_RUN_MS:.0f} ms or "
-                            f"more, the longest {max(runs):.0f} ms")
-        db, want = music_loudness_db(frames), MUSIC_ROLE_DB[music_role(name)]
-        if abs(db - want) > MUSIC_LOUDNESS_TOLERANCE_DB:
-            problems.append(f"sounds/{name}.wav: loudness {db:.1f} dBFS, its role ({music_role(name)}) wants "
-                            f"{want:.1f}")
-        if seconds < MUSIC_MIN_SECONDS:
-            problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
-        dip = loop_dip_db(x, rate)
-        if dip > MUSIC_DIP_DB:
-            problems.append(f"sounds/{name}.wav: half a second of the loop lies {dip:.0f} dB below the track")
-        seam = float(np.abs(frames[-1] - frames[0]).max())
-        usual = float(np.percentile(np.abs(np.diff(frames, axis=0)), 99.9))
-        if seam > max(usual, 1e-3):
-            problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
-        join = join_level_db(frames, rate, TRACKS[name][0], TRACKS[name][1])
-        if abs(join) > MUSIC_MAX_JOIN_DB:
-            problems.append(f"sounds/{name}.wav: the level jumps by {join:+.1f} dB from its last bar to its first")
-        spread = window_range_db(x, rate)
-        if spread < MUSIC_MIN_RANGE_DB:
-            problems.append(f"sounds/{name}.wav: its 2 s windows differ by only {spread:.1f} dB: the loop has no "
-                            f"sections (at least {MUSIC_MIN_RANGE_DB:.0f} dB)")
-        spectrum = power_spectrum(frames, rate)
-        bright = energy_above_db(frames, rate, spectrum=spectrum)
-        if bright < MUSIC_MIN_BRIGHT_DB:
-            problems.append(f"sounds/{name}.wav: {bright:.1f} dB of its energy above 4 kHz, dull (at least "
-                            f"{MUSIC_MIN_BRIGHT_DB:.0f} dB)")
-        centroid = spectral_centroid(frames, rate, spectrum)
-        if centroid < MUSIC_MIN_CENTROID_HZ:
-            problems.append(f"sounds/{name}.wav: its spectral centroid is {centroid:.0f} Hz, dull (at least "
-                            f"{MUSIC_MIN_CENTROID_HZ:.0f} Hz)")
-        lag, alike = most_self_similar(x, rate)
-        if alike > MUSIC_MAX_SELF_SIMILARITY:
-            problems.append(f"sounds/{name}.wav: its chroma {lag:.1f} s later is alike at {alike:.2f}: the loop "
-                            f"repeats itself (at most {MUSIC_MAX_SELF_SIMILARITY:.2f})")
-        patterns[name] = onset_pattern(x, rate)
+        patterns[name] = check_music_loop(name, _samples(frames).reshape(-1, channels), rate, problems)
     for a, b in combinations(sorted(patterns), 2):
         c = _corr(patterns[a], patterns[b])
         if c > TRACKS_ALIKE:
             problems.append(f"sounds/{a}.wav and {b}.wav play one arrangement (onsets correlate {c:.2f})")
     check_track_table(problems)
+
+
+def check_music_loop(name, frames, rate, problems):
+    """One loop (frames of its channels, in -1..1) held to the music's measures; returns its onset pattern, which
+    the tracks are compared by."""
+    x = frames.mean(axis=1)
+    seconds = len(x) / rate
+    if rate < MUSIC_RATE:
+        problems.append(f"sounds/{name}.wav: {rate} Hz, music is at least {MUSIC_RATE} Hz")
+    check_music_stereo(name, frames, rate, problems)
+    runs = silence_runs(x, rate)
+    if runs:
+        problems.append(f"sounds/{name}.wav: {len(runs)} runs of digital silence of {SILENCE_RUN_MS:.0f} ms or "
+                        f"more, the longest {max(runs):.0f} ms")
+    db, want = music_loudness_db(frames), MUSIC_ROLE_DB[music_role(name)]
+    if abs(db - want) > MUSIC_LOUDNESS_TOLERANCE_DB:
+        problems.append(f"sounds/{name}.wav: loudness {db:.1f} dBFS, its role ({music_role(name)}) wants "
+                        f"{want:.1f}")
+    if seconds < MUSIC_MIN_SECONDS:
+        problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
+    dip = loop_dip_db(x, rate)
+    if dip > MUSIC_DIP_DB:
+        problems.append(f"sounds/{name}.wav: half a second of the loop lies {dip:.0f} dB below the track")
+    seam = float(np.abs(frames[-1] - frames[0]).max())
+    usual = float(np.percentile(np.abs(np.diff(frames, axis=0)), 99.9))
+    if seam > max(usual, 1e-3):
+        problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
+    join = join_level_db(frames, rate, TRACKS[name][0], TRACKS[name][1])
+    if abs(join) > MUSIC_MAX_JOIN_DB:
+        problems.append(f"sounds/{name}.wav: the level jumps by {join:+.1f} dB from its last bar to its first")
+    spread = window_range_db(x, rate)
+    if spread < MUSIC_MIN_RANGE_DB:
+        problems.append(f"sounds/{name}.wav: its 2 s windows differ by only {spread:.1f} dB: the loop has no "
+                        f"sections (at least {MUSIC_MIN_RANGE_DB:.0f} dB)")
+    spectrum = power_spectrum(frames, rate)
+    bright = energy_above_db(frames, rate, spectrum=spectrum)
+    if bright < MUSIC_MIN_BRIGHT_DB:
+        problems.append(f"sounds/{name}.wav: {bright:.1f} dB of its energy above 4 kHz, dull (at least "
+                        f"{MUSIC_MIN_BRIGHT_DB:.0f} dB)")
+    centroid = spectral_centroid(frames, rate, spectrum)
+    if centroid < MUSIC_MIN_CENTROID_HZ:
+        problems.append(f"sounds/{name}.wav: its spectral centroid is {centroid:.0f} Hz, dull (at least "
+                        f"{MUSIC_MIN_CENTROID_HZ:.0f} Hz)")
+    lag, alike = most_self_similar(x, rate)
+    if alike > MUSIC_MAX_SELF_SIMILARITY:
+        problems.append(f"sounds/{name}.wav: its chroma {lag:.1f} s later is alike at {alike:.2f}: the loop "
+                        f"repeats itself (at most {MUSIC_MAX_SELF_SIMILARITY:.2f})")
+    return onset_pattern(x, rate)
 
 
 def check_music_stereo(name, frames, rate, problems):
