@@ -740,11 +740,11 @@ class _Voice:
         else:
             self.out[idx] += part
 
-    def play(self, f, dur, t, amp=1.0, inst=None):
-        inst = inst or self.inst
-        key = (inst, round(f, 2), round(dur, 4))
+    def play(self, f, dur, t, amp=1.0):
+        """A note of this voice's instrument at `t` s; notes of one pitch and length are rendered once."""
+        key = (round(f, 2), round(dur, 4))
         if key not in self.cache:
-            self.cache[key] = _instrument_note(inst, f, dur) * INSTRUMENTS[inst][7]
+            self.cache[key] = _instrument_note(self.inst, f, dur) * INSTRUMENTS[self.inst][7]
         self.add(self.cache[key] * amp, t)
 
 
@@ -785,7 +785,7 @@ def _vary(motif, rng, how):
 
 def _section_tune(rng, meter):
     """Eight bars of tune from two motifs: a call and its answer, the call moved, the answer varied, the call
-    again with a new end, a run and the cadence on a held chord tone."""
+    again with a new end, the answer moved, a new figure and the cadence on a held chord tone."""
     a, b, c = _motif(rng, meter), _motif(rng, meter), _motif(rng, meter)
     eighths = meter * 2
     cadence = [(0, eighths - 2, rng.choice((0, 2))), (eighths - 2, 2, 4)]
@@ -903,7 +903,8 @@ def music(name, rng):
                 prev_guide = guide
                 length = bar_len / (2 if meter == 4 else 1)
                 voices["answer"].play(pitch(guide, 0), length * 1.02, t0 + half * length, 0.55)
-        if glint and section >= 2 and bar != BARS - 1:  # glints: the chord broken high in sixteenths on the last beat or two
+        # glints: the chord broken high in sixteenths over the last beat or two (not into the loop point)
+        if glint and section >= 2 and bar != BARS - 1:
             for k in range(4 if section == 2 else 8):
                 voices["glint"].play(pitch((triad + [c + 7])[k % 4], 2), beat * 0.6,
                                      t0 + bar_len - (1 if section == 2 else 2) * beat + k * beat / 4)
