@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,9 +121,11 @@ TEST(ContentCheck, NoTwoSoundEffectsAreTheSameFile) {
     }
 }
 
-// A 16-bit PCM mono WAV file's rate and samples, read chunk by chunk; rate 0 when the file is no such WAV.
+// A 16-bit PCM WAV file's rate, channels and samples (frames of `channels` interleaved), read chunk by chunk;
+// rate 0 when the file is no such WAV.
 struct Pcm {
     uint32_t rate = 0;
+    uint32_t channels = 0;
     std::vector<int16_t> samples;
 };
 
@@ -145,8 +148,9 @@ Pcm ReadPcm(const fs::path& path) {
             channels = le(at + 10, 2);
             rate = le(at + 12, 4);
             bits = le(at + 22, 2);
-        } else if (id == "data" && channels == 1 && bits == 16) {
+        } else if (id == "data" && channels >= 1 && bits == 16) {
             pcm.rate = rate;
+            pcm.channels = channels;
             pcm.samples.resize(size / 2);
             for (size_t i = 0; i < pcm.samples.size(); ++i)
                 pcm.samples[i] = static_cast<int16_t>(le(at + 8 + 2 * i, 2));
@@ -156,36 +160,53 @@ Pcm ReadPcm(const fs::path& path) {
     return pcm;
 }
 
+// The loudness role of a music loop: the seasonal tracks, the menus' and the levels' each sit at one level.
+std::string MusicRole(std::string_view name) {
+    if (name.find("xmas") != std::string_view::npos || name.find("halloween") != std::string_view::npos)
+        return "seasonal";
+    return name.starts_with("menu") ? "menu" : "game";
+}
+
 // Effects and music are heard whole at the rate the game plays (44.1 kHz): at 22.05 kHz nothing above 11 kHz
-// is left for bells, sparkles, hats and hiss. Music loops never fall into digital silence for 5 ms or more (a
-// drop-out the ear hears), over their loop point too, and sit within 1 dB of one loudness, menus and levels
-// alike.
+// is left for bells, sparkles, hats and hiss. Music loops are stereo, never fall into digital silence for 5
+// ms or more (a drop-out the ear hears), over their loop point too, and sit within 1 dB of their role's
+// loudness (menus, levels, seasonal), the menus under the levels' music.
 TEST(ContentCheck, SoundsKeepTheirRatesAndMusicLoopsTheirLevelWithoutSilences) {
     for (const ResourceRow& row : Resources::Snd::Rows) {
         const Pcm pcm = ReadPcm(kContent / "sounds/sfx" / (std::string(row.Name) + ".wav"));
         EXPECT_EQ(pcm.rate, 44100u) << row.Name;
     }
-    std::vector<std::pair<std::string, double>> loudness;
+    std::map<std::string, std::vector<std::pair<std::string, double>>> loudness;
     for (const ResourceRow& row : Resources::Music::Rows) {
         const fs::path wav = kContent / "sounds" / (std::string(row.Name) + ".wav");
         if (!fs::exists(wav)) continue;
         const Pcm pcm = ReadPcm(wav);
         EXPECT_EQ(pcm.rate, 44100u) << row.Name;
+        EXPECT_EQ(pcm.channels, 2u) << row.Name;
         ASSERT_FALSE(pcm.samples.empty()) << row.Name;
-        const size_t n = pcm.samples.size();
+        const size_t frames = pcm.samples.size() / pcm.channels;
+        auto silent = [&](size_t frame) {
+            for (size_t c = 0; c < pcm.channels; ++c)
+                if (pcm.samples[frame * pcm.channels + c] != 0) return false;
+            return true;
+        };
         size_t longest = 0, run = 0;
-        for (size_t i = 0; i < 2 * n; ++i) {  // round the loop point once
-            run = pcm.samples[i % n] == 0 ? run + 1 : 0;
-            longest = std::max(longest, std::min(run, n));
+        for (size_t i = 0; i < 2 * frames; ++i) {  // round the loop point once
+            run = silent(i % frames) ? run + 1 : 0;
+            longest = std::max(longest, std::min(run, frames));
         }
         EXPECT_LT(static_cast<double>(longest) * 1000 / pcm.rate, 5.0) << row.Name;
         double sum = 0;
         for (const int16_t v : pcm.samples) sum += static_cast<double>(v) * v;
-        loudness.emplace_back(std::string(row.Name),
-                              10 * std::log10(sum / static_cast<double>(n) / (32768.0 * 32768.0)));
+        loudness[MusicRole(row.Name)].emplace_back(
+            std::string(row.Name),
+            10 * std::log10(sum / static_cast<double>(pcm.samples.size()) / (32768.0 * 32768.0)));
     }
-    ASSERT_FALSE(loudness.empty());
-    for (const auto& [name, db] : loudness) EXPECT_NEAR(db, loudness.front().second, 1.0) << name;
+    ASSERT_EQ(loudness.size(), 3u);
+    for (const auto& [role, loops] : loudness)
+        for (const auto& [name, db] : loops)
+            EXPECT_NEAR(db, loops.front().second, 1.0) << role << ": " << name;
+    EXPECT_LT(loudness["menu"].front().second, loudness["game"].front().second);
 }
 
 TEST(ContentCheck, EveryLevelOfEveryPackIsALevelDocument) {

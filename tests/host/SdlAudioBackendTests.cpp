@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
+#include "content/Resources.h"
 #include "host/MediaFiles.h"
 #include "host/audio/SdlAudioBackend.h"
 #include "host/audio/SdlMusicTrack.h"
@@ -177,6 +180,28 @@ TEST_F(SdlAudioBackendTest, MusicReplacesMusicPausesResumesAndAOneShotEnds) {
     backend->PlayMusic(backend->LoadMusic("sounds/menu_music"), true);
     backend->StopMusic();
     EXPECT_EQ(backend->MusicState(), SoundState::Stopped);
+}
+
+// The loops the content generator writes (stereo 16-bit WAV at 44.1 kHz) load as music, last as long as their
+// stereo frames say and play looped.
+TEST(SdlAudioBackendContent, EveryGeneratedMusicLoopDecodesAsStereoAndPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto backend = SdlAudioBackend::TryOpen(CORVX_CONTENT_DIR);
+    if (!backend) GTEST_SKIP() << "No audio here even on the dummy driver: " << SDL_GetError();
+    for (const ResourceRow& row : Resources::Music::Rows) {
+        const std::string name = "sounds/" + std::string(row.Name);
+        const std::filesystem::path wav = std::filesystem::path(CORVX_CONTENT_DIR) / (name + ".wav");
+        auto track = std::dynamic_pointer_cast<SdlMusicTrack>(backend->LoadMusic(name));
+        ASSERT_NE(track, nullptr) << name;
+        EXPECT_EQ(Mix_GetMusicType(track->Music()), MUS_WAV) << name;
+        const double stereoSeconds =
+            static_cast<double>(std::filesystem::file_size(wav) - 44) / (44100.0 * 2 * 2);
+        EXPECT_NEAR(Mix_MusicDuration(track->Music()), stereoSeconds, 0.01) << name;
+        EXPECT_GT(stereoSeconds, 40.0) << name;
+        backend->PlayMusic(track, true);
+        EXPECT_EQ(backend->MusicState(), SoundState::Playing) << name;
+    }
+    backend->Dispose();
 }
 
 TEST_F(SdlAudioBackendTest, MissingAndBrokenSoundsRaiseNamingTheFile) {

@@ -14,3 +14,9 @@ add_test(NAME ContentGenerator.Covers
 # Chinese, a French sign without its no-break space and a ribbon that miscounts its pack's levels are reported.
 add_test(NAME ContentGenerator.Wording
          COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/texts_test.py ${CMAKE_BINARY_DIR}/content)
+
+# The content check's hold on the music loops: a generated loop passes; the same loop mono, one channel twice,
+# dull, one phrase over and over, a drone, with a note cut dead at the loop point, fading at its end or at
+# another role's loudness is reported.
+add_test(NAME ContentGenerator.Music
+         COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/contentgen/music_test.py)

@@ -17,20 +17,29 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fontcover  # noqa: E402
 from names import BACKGROUNDS, FONT_FILES, IMAGE_MIN_QUADS, LANGUAGES, MUSIC, SOUNDS  # noqa: E402
-from sounds import EFFECT_RATE, MUSIC_DB, MUSIC_RATE, ROLE_DB, TRACKS, role  # noqa: E402
+from sounds import (EFFECT_RATE, MUSIC_DB, MUSIC_RATE, MUSIC_ROLE_DB, ROLE_DB, TRACKS, music_role,  # noqa: E402
+                    role)
 from PIL import ImageFont  # noqa: E402
 
 # Loudness of an effect (the RMS of its loudest 100 ms) may stray this far from its role's level.
 LOUDNESS_TOLERANCE_DB = 1.5
 MUSIC_MIN_SECONDS = 40.0  # a loop short enough to be recognised as one gets tiring within a level
-MUSIC_LOUDNESS_TOLERANCE_DB = 1.0  # every loop's RMS from the music's one level (menu and level tracks alike)
+MUSIC_LOUDNESS_TOLERANCE_DB = 1.0  # every loop's RMS from its role's level (menus, levels, seasonal)
 SILENCE_RUN_MS = 5.0  # no run of digital silence this long inside a music loop (a gap the ear hears as a drop-out)
 MUSIC_DIP_DB = 20.0  # no half second of a loop, its loop point included, this far below the track's average
 # Two effects are one sound told twice when their loudness over time and their spectra (over four quarters of
 # the sound, allowing for a transposition) both correlate this well.
 NEAR_DUPLICATE = (0.95, 0.85)
 MUSIC_MIN_RANGE_DB = 3.0  # a loop's loudest 2 s at least this far above its quietest: sections that differ
-MUSIC_MIN_BRIGHT_DB = -35.0  # a loop's share of energy above 4 kHz (cymbals, shakers, harmonics): not dull
+MUSIC_MIN_BRIGHT_DB = -19.0  # a loop's share of energy above 4 kHz (cymbals, shakers, harmonics): not dull
+MUSIC_MIN_CENTROID_HZ = 600.0  # the loop's spectral centroid: a tune up front, not a murmur of bass and pads
+# Left and right of a loop correlate at most this well (two copies of one channel are not stereo) and at least
+# this well (a loop that cancels itself played on one speaker is too wide).
+MUSIC_STEREO_CORRELATION = (0.3, 0.98)
+# The chroma of a loop's frames against the frames a lag later, at every lag from 2 s to 25 s, alike at most
+# this much on average: a loop that repeats one phrase or holds a drone matches itself at some lag.
+MUSIC_MAX_SELF_SIMILARITY = 0.83
+MUSIC_MAX_JOIN_DB = 3.0  # the first bar against the last: the loop point brings no jump in level
 TRACKS_ALIKE = 0.6  # the highest correlation of two tracks' onset patterns over their loop
 
 # Keys the code looks up; English must have them all.
@@ -120,12 +129,13 @@ def loudness_db(frames: bytes, rate: int = EFFECT_RATE) -> float:
 
 
 def _read_wav(path, root, problems):
+    """The rate, the sample width, the frames and the channels of a WAV file (None, with a problem, if unread)."""
     try:
         with wave.open(path) as w:
             if w.getnframes() == 0:
                 problems.append(f"{path}: no samples")
                 return None
-            return w.getframerate(), w.getsampwidth(), w.readframes(w.getnframes())
+            return w.getframerate(), w.getsampwidth(), w.readframes(w.getnframes()), w.getnchannels()
     except (OSError, wave.Error, EOFError) as e:
         problems.append(f"{os.path.relpath(path, root)}: {e}")
         return None
@@ -256,40 +266,131 @@ def check_music(root, problems):
         wav = _read_wav(os.path.join(root, "sounds", name + ".wav"), root, problems)
         if wav is None or wav[1] != 2:
             continue
-        rate, _width, frames = wav
-        x = _samples(frames)
-        seconds = len(x) / rate
-        if rate < MUSIC_RATE:
-            problems.append(f"sounds/{name}.wav: {rate} Hz, music is at least {MUSIC_RATE} Hz")
-        runs = silence_runs(x, rate)
-        if runs:
-            problems.append(f"sounds/{name}.wav: {len(runs)} runs of digital silence of {SILENCE_RUN_MS:.0f} ms or "
-                            f"more, the longest {max(runs):.0f} ms")
-        db = music_loudness_db(x)
-        if abs(db - MUSIC_DB) > MUSIC_LOUDNESS_TOLERANCE_DB:
-            problems.append(f"sounds/{name}.wav: loudness {db:.1f} dBFS, the music's level is {MUSIC_DB:.1f}")
-        if seconds < MUSIC_MIN_SECONDS:
-            problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
-        dip = loop_dip_db(x, rate)
-        if dip > MUSIC_DIP_DB:
-            problems.append(f"sounds/{name}.wav: half a second of the loop lies {dip:.0f} dB below the track")
-        seam, usual = abs(x[-1] - x[0]), float(np.percentile(np.abs(np.diff(x)), 99.9))
-        if seam > max(usual, 1e-3):
-            problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
-        spread = window_range_db(x, rate)
-        if spread < MUSIC_MIN_RANGE_DB:
-            problems.append(f"sounds/{name}.wav: its 2 s windows differ by only {spread:.1f} dB: the loop has no "
-                            f"sections (at least {MUSIC_MIN_RANGE_DB:.0f} dB)")
-        bright = energy_above_db(x, rate)
-        if bright < MUSIC_MIN_BRIGHT_DB:
-            problems.append(f"sounds/{name}.wav: {bright:.1f} dB of its energy above 4 kHz, dull (at least "
-                            f"{MUSIC_MIN_BRIGHT_DB:.0f} dB)")
-        patterns[name] = onset_pattern(x, rate)
+        rate, _width, frames, channels = wav
+        patterns[name] = check_music_loop(name, _samples(frames).reshape(-1, channels), rate, problems)
     for a, b in combinations(sorted(patterns), 2):
         c = _corr(patterns[a], patterns[b])
         if c > TRACKS_ALIKE:
             problems.append(f"sounds/{a}.wav and {b}.wav play one arrangement (onsets correlate {c:.2f})")
     check_track_table(problems)
+
+
+def check_music_loop(name, frames, rate, problems):
+    """One loop (frames of its channels, in -1..1) held to the music's measures; returns its onset pattern, which
+    the tracks are compared by."""
+    x = frames.mean(axis=1)
+    seconds = len(x) / rate
+    if rate < MUSIC_RATE:
+        problems.append(f"sounds/{name}.wav: {rate} Hz, music is at least {MUSIC_RATE} Hz")
+    check_music_stereo(name, frames, rate, problems)
+    runs = silence_runs(x, rate)
+    if runs:
+        problems.append(f"sounds/{name}.wav: {len(runs)} runs of digital silence of {SILENCE_RUN_MS:.0f} ms or "
+                        f"more, the longest {max(runs):.0f} ms")
+    db, want = music_loudness_db(frames), MUSIC_ROLE_DB[music_role(name)]
+    if abs(db - want) > MUSIC_LOUDNESS_TOLERANCE_DB:
+        problems.append(f"sounds/{name}.wav: loudness {db:.1f} dBFS, its role ({music_role(name)}) wants "
+                        f"{want:.1f}")
+    if seconds < MUSIC_MIN_SECONDS:
+        problems.append(f"sounds/{name}.wav: a loop of {seconds:.1f} s")
+    dip = loop_dip_db(x, rate)
+    if dip > MUSIC_DIP_DB:
+        problems.append(f"sounds/{name}.wav: half a second of the loop lies {dip:.0f} dB below the track")
+    seam = float(np.abs(frames[-1] - frames[0]).max())
+    usual = float(np.percentile(np.abs(np.diff(frames, axis=0)), 99.9))
+    if seam > max(usual, 1e-3):
+        problems.append(f"sounds/{name}.wav: the loop point steps by {seam:.3f}, the music by at most {usual:.3f}")
+    join = join_level_db(frames, rate, TRACKS[name][0], TRACKS[name][1])
+    if abs(join) > MUSIC_MAX_JOIN_DB:
+        problems.append(f"sounds/{name}.wav: the level jumps by {join:+.1f} dB from its last bar to its first")
+    spread = window_range_db(x, rate)
+    if spread < MUSIC_MIN_RANGE_DB:
+        problems.append(f"sounds/{name}.wav: its 2 s windows differ by only {spread:.1f} dB: the loop has no "
+                        f"sections (at least {MUSIC_MIN_RANGE_DB:.0f} dB)")
+    spectrum = power_spectrum(frames, rate)
+    bright = energy_above_db(frames, rate, spectrum=spectrum)
+    if bright < MUSIC_MIN_BRIGHT_DB:
+        problems.append(f"sounds/{name}.wav: {bright:.1f} dB of its energy above 4 kHz, dull (at least "
+                        f"{MUSIC_MIN_BRIGHT_DB:.0f} dB)")
+    centroid = spectral_centroid(frames, rate, spectrum)
+    if centroid < MUSIC_MIN_CENTROID_HZ:
+        problems.append(f"sounds/{name}.wav: its spectral centroid is {centroid:.0f} Hz, dull (at least "
+                        f"{MUSIC_MIN_CENTROID_HZ:.0f} Hz)")
+    lag, alike = most_self_similar(x, rate)
+    if alike > MUSIC_MAX_SELF_SIMILARITY:
+        problems.append(f"sounds/{name}.wav: its chroma {lag:.1f} s later is alike at {alike:.2f}: the loop "
+                        f"repeats itself (at most {MUSIC_MAX_SELF_SIMILARITY:.2f})")
+    return onset_pattern(x, rate)
+
+
+def check_music_stereo(name, frames, rate, problems):
+    """A loop has two channels that differ, yet not so much that one speaker loses the tune."""
+    if frames.shape[1] != 2:
+        problems.append(f"sounds/{name}.wav: {frames.shape[1]} channel(s), the music is stereo")
+        return
+    r = stereo_correlation(frames)
+    low, high = MUSIC_STEREO_CORRELATION
+    if not low <= r <= high:
+        problems.append(f"sounds/{name}.wav: left and right correlate {r:.2f} (between {low:.2f} and {high:.2f})")
+
+
+def stereo_correlation(frames):
+    """How alike a loop's left and right are: 1 for one channel twice."""
+    if frames.shape[1] < 2:
+        return 1.0
+    return _corr(frames[:, 0], frames[:, 1])
+
+
+def spectral_centroid(x, rate, spectrum=None):
+    """The power-weighted mean frequency of a sound (mono, or frames of channels summed by power), in Hz."""
+    freqs, power = spectrum or power_spectrum(x, rate)
+    return float((power * freqs).sum() / max(1e-18, float(power.sum())))
+
+
+def power_spectrum(x, rate):
+    """The frequencies and the power of a sound (mono, or frames of channels summed), over a zero-padded copy of
+    a length the FFT takes fast."""
+    x = np.asarray(x, dtype=float)
+    m = 1 << int(math.ceil(math.log2(max(2, len(x)))))
+    power = np.abs(np.fft.rfft(x, m, axis=0)) ** 2
+    return np.fft.rfftfreq(m, 1 / rate), power.reshape(len(power), -1).sum(axis=1)
+
+
+def chroma_frames(x, rate, hop_seconds=0.25, size=8192):
+    """The share of each of the twelve pitch classes (50 Hz to 4 kHz) in frames a quarter second apart over a
+    loop played round, each frame of unit length."""
+    hop = int(hop_seconds * rate)
+    count = len(x) // hop
+    ring = np.concatenate([x, x[:size]])
+    spectra = np.empty((count, size // 2 + 1))
+    window = np.hanning(size)
+    for start in range(0, count, 64):  # in blocks, so a long loop does not take a gigabyte
+        idx = (np.arange(start, min(count, start + 64)) * hop)[:, None] + np.arange(size)[None, :]
+        spectra[start:start + len(idx)] = np.abs(np.fft.rfft(ring[idx] * window, axis=1)) ** 2
+    freqs = np.fft.rfftfreq(size, 1 / rate)
+    keep = (freqs > 50) & (freqs < 4000)
+    classes = np.round(12 * np.log2(freqs[keep] / 261.63)).astype(int) % 12
+    chroma = np.stack([spectra[:, keep][:, classes == k].sum(axis=1) for k in range(12)], axis=1) ** 0.5
+    return chroma / np.maximum(1e-12, np.linalg.norm(chroma, axis=1, keepdims=True))
+
+
+def self_similarity(chroma, lag):
+    """The mean likeness (cosine) of a loop's chroma frames and the frames `lag` frames later, round the loop."""
+    return float(np.mean(np.sum(chroma * np.roll(chroma, -lag, axis=0), axis=1)))
+
+
+def most_self_similar(x, rate, shortest=2.0, longest=25.0, hop_seconds=0.25):
+    """The lag (s) at which a loop is most like itself, from `shortest` to `longest`, and how alike it is."""
+    chroma = chroma_frames(x, rate, hop_seconds)
+    lags = range(int(shortest / hop_seconds), min(len(chroma) // 2, int(longest / hop_seconds)) + 1)
+    best = max(lags, key=lambda k: self_similarity(chroma, k))
+    return best * hop_seconds, self_similarity(chroma, best)
+
+
+def join_level_db(frames, rate, bpm, meter):
+    """The loop's first bar against its last, RMS in dB: what the ear hears as the level over the loop point."""
+    bar = int(round(60.0 / bpm * meter * rate))
+    return music_loudness_db(frames[:bar]) - music_loudness_db(frames[-bar:])
 
 
 def window_range_db(x, rate, seconds=2.0):
@@ -302,11 +403,10 @@ def window_range_db(x, rate, seconds=2.0):
     return 10 * math.log10(max(1e-18, float(windows.max())) / max(1e-18, float(windows.min())))
 
 
-def energy_above_db(x, rate, hz=4000.0):
+def energy_above_db(x, rate, hz=4000.0, spectrum=None):
     """The share of a sound's energy above `hz`, in dB of the whole (-10: a tenth of it; a dull loop sits far
     below -20)."""
-    power = np.abs(np.fft.rfft(np.asarray(x, dtype=float))) ** 2
-    freqs = np.fft.rfftfreq(len(x), 1 / rate)
+    freqs, power = spectrum or power_spectrum(x, rate)
     return 10 * math.log10(max(1e-18, float(power[freqs >= hz].sum())) / max(1e-18, float(power.sum())))
 
 
@@ -341,14 +441,18 @@ def check_cutscene_audio(root, problems):
 
 
 def check_track_table(problems):
-    """Tracks differ in tempo and in at least two of key, chords and lead; menu music is slower than any level
-    music."""
+    """Tracks differ in tempo, key (its note, in any octave) and voices (lead, answering voice, accompaniment
+    and bass), and in at least two of key, chords and lead; menu music is slower than any level music."""
     for a, b in combinations(sorted(TRACKS), 2):
         ta, tb = TRACKS[a], TRACKS[b]
         if abs(ta[0] - tb[0]) < 4:
             problems.append(f"music {a} and {b}: tempi {ta[0]} and {tb[0]} are too close")
         if sum(x != y for x, y in zip((ta[2], ta[4], ta[5]), (tb[2], tb[4], tb[5]))) < 2:
             problems.append(f"music {a} and {b}: the same key, chords or lead")
+        if ta[2] % 12 == tb[2] % 12:
+            problems.append(f"music {a} and {b}: both in the key {ta[2] % 12} semitones above C")
+        if (ta[5], ta[9], ta[10], ta[11]) == (tb[5], tb[9], tb[10], tb[11]):
+            problems.append(f"music {a} and {b}: the same voices")
     menus = [TRACKS[n][0] for n in TRACKS if n.startswith("menu")]
     games = [TRACKS[n][0] for n in TRACKS if not n.startswith("menu")]
     if menus and games and max(menus) >= min(games):

@@ -15,9 +15,9 @@ from array import array
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check import (energy_above_db, loudness_db, movie_audio, music_loudness_db, silence_runs,  # noqa: E402
-                   window_range_db)
-from sounds import MUSIC_DB, ROLE_DB, role  # noqa: E402
+from check import (energy_above_db, join_level_db, loudness_db, most_self_similar, movie_audio,  # noqa: E402
+                   music_loudness_db, silence_runs, spectral_centroid, stereo_correlation, window_range_db)
+from sounds import MUSIC_DB, MUSIC_ROLE_DB, ROLE_DB, TRACKS, music_role, role  # noqa: E402
 
 
 def stats(path):
@@ -53,15 +53,22 @@ def summary(root):
     for name, values in sorted(by_role.items(), key=lambda kv: ROLE_DB[kv[0]]):
         print(f"{name:10} {ROLE_DB[name]:6.1f} {len(values):6} {min(values):6.1f} {np.mean(values):6.1f} "
               f"{max(values):6.1f}")
-    print(f"\n{'music loop':26} {'rate':>6} {'RMS dB':>7} {'want':>6} {'peak':>6} {'loud100':>7} {'range2s':>7} "
-          f"{'>4kHz dB':>8} {'silences':>8} {'longest ms':>10}")
+    print(f"\n{'music loop':26} {'rate':>6} {'ch':>3} {'L/R r':>5} {'RMS dB':>7} {'want':>6} {'peak':>6} "
+          f"{'loud100':>7} {'range2s':>7} {'>4kHz dB':>8} {'centre Hz':>9} {'alike':>5} {'at s':>5} {'join dB':>7} "
+          f"{'silences':>8} {'longest ms':>10}")
     for f in music:
         with wave.open(os.path.join(root, "sounds", f)) as w:
-            rate, x = w.getframerate(), np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float) / 32768
+            rate, channels = w.getframerate(), w.getnchannels()
+            frames = np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float).reshape(-1, channels) / 32768
+        x = frames.mean(axis=1)
         runs = silence_runs(x, rate)
-        print(f"{f:26} {rate:6} {music_loudness_db(x):7.1f} {MUSIC_DB:6.1f} "
-              f"{20 * math.log10(max(1e-9, np.abs(x).max())):6.1f} {_loudest_100ms(x, rate):7.1f} "
-              f"{window_range_db(x, rate):7.1f} {energy_above_db(x, rate):8.1f} {len(runs):8} "
+        lag, alike = most_self_similar(x, rate)
+        join = join_level_db(frames, rate, *TRACKS[f[:-4]][:2]) if f[:-4] in TRACKS else 0.0
+        want = MUSIC_ROLE_DB[music_role(f[:-4])]
+        print(f"{f:26} {rate:6} {channels:3} {stereo_correlation(frames):5.2f} {music_loudness_db(frames):7.1f} "
+              f"{want:6.1f} {20 * math.log10(max(1e-9, np.abs(frames).max())):6.1f} {_loudest_100ms(x, rate):7.1f} "
+              f"{window_range_db(x, rate):7.1f} {energy_above_db(frames, rate):8.1f} "
+              f"{spectral_centroid(frames, rate):9.0f} {alike:5.2f} {lag:5.1f} {join:7.1f} {len(runs):8} "
               f"{max(runs, default=0.0):10.1f}")
     movies = os.path.join(root, "video_hd")
     names = sorted(f for f in os.listdir(movies) if f.endswith(".mp4")) if os.path.isdir(movies) else []

@@ -1,6 +1,6 @@
-"""Synthesised sound effects and music loops, mono 16-bit WAV at 44100 Hz, the rate the game plays at, so
-bells, sparkles and hiss keep their top: the effects' sleigh bells and sparkles, and the loops' hats, shakers
-and sleigh bells, which reach 14 kHz."""
+"""Synthesised sound effects (mono) and music loops (stereo), 16-bit WAV at 44100 Hz, the rate the game plays
+at, so bells, sparkles and hiss keep their top: the effects' sleigh bells and sparkles, and the loops' hats,
+shakers and sleigh bells, which reach 14 kHz."""
 import math
 import os
 import random
@@ -15,7 +15,7 @@ EFFECT_RATE = 44100
 MUSIC_RATE = 44100
 RATE = EFFECT_RATE  # the rate the drawing functions below work at; `write` sets it for the file at hand
 NAMES = SOUNDS + ["music:" + m for m in MUSIC]
-MUSIC_DB = -22.0  # every music loop's RMS over the whole loop, in dBFS: menus and levels alike
+MUSIC_DB = -22.0  # the cut-scenes' jingles' RMS, in dBFS, with the menus' music (MUSIC_ROLE_DB)
 MUSIC_PEAK = 0.7
 LOOPED = {"electric", "rocket_fly", "synchro_idle"}
 RELEASE = 0.012  # seconds over which every note and noise burst fades to zero: a cut-off note clicks
@@ -601,13 +601,15 @@ def loop_sound(name, rng):
 
 # Music -------------------------------------------------------------------------------------------
 MODES = {"major": [0, 2, 4, 5, 7, 9, 11], "minor": [0, 2, 3, 5, 7, 8, 10], "dorian": [0, 2, 3, 5, 7, 9, 10],
-         "mixolydian": [0, 2, 4, 5, 7, 9, 10]}
+         "mixolydian": [0, 2, 4, 5, 7, 9, 10], "harmonic": [0, 2, 3, 5, 7, 8, 11], "lydian": [0, 2, 4, 6, 7, 9, 11]}
 PROGRESSIONS = {  # eight bars of chords, as scale degrees (0 = the key's own chord)
     "waltz": [0, 3, 4, 0, 5, 3, 1, 4], "pop": [0, 4, 5, 3, 0, 4, 5, 3], "rock": [0, 6, 3, 0, 0, 6, 3, 4],
     "modal": [0, 3, 0, 4, 5, 3, 6, 4], "fifties": [0, 5, 3, 4, 0, 5, 3, 4], "axis": [5, 3, 0, 4, 5, 3, 0, 4],
-    "lullaby": [0, 1, 4, 0, 3, 0, 4, 0], "carol": [0, 3, 0, 4, 0, 3, 4, 0], "spooky": [0, 5, 0, 4, 0, 1, 4, 4],
+    "lullaby": [0, 1, 4, 0, 3, 0, 4, 0], "carol": [0, 3, 0, 4, 0, 3, 4, 0], "spooky": [0, 5, 3, 4, 0, 1, 4, 4],
     "dreamy": [0, 2, 3, 1, 0, 2, 3, 4], "drive": [0, 5, 2, 6, 0, 5, 2, 6],
 }
+# A second half for the progressions whose halves repeat, so an 8-bar section does not turn round twice.
+TURNAROUNDS = {"pop": [1, 4, 3, 4], "fifties": [1, 4, 5, 4], "axis": [1, 3, 6, 4], "drive": [3, 5, 6, 4]}
 DRUMS = {  # kick, snare, hat: one character per sixteenth of a 4/4 bar (a 3/4 bar uses the first twelve)
     "rock": ("x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x."),
     "shuffle": ("x.....x...x.....", "....x.......x..x", "x..x..x..x..x..."),
@@ -618,161 +620,346 @@ DRUMS = {  # kick, snare, hat: one character per sixteenth of a 4/4 bar (a 3/4 b
     "soft": ("x.........x.....", "................", "..x...x...x...x."),
     "shaker": ("x...........", "............", "..x...x...x."),
 }
-INSTRUMENTS = {  # wave, attack (s), decay (in beats), level
-    "flute": ("sine", 0.04, 0.8, 0.14), "chip": ("square", 0.005, 0.35, 0.1), "brass": ("saw", 0.02, 0.5, 0.1),
-    "whistle": ("triangle", 0.01, 0.45, 0.14), "bell": ("bell", 0.002, 0.9, 0.13), "organ": ("square", 0.03, 1.5, 0.08),
+# The voices: harmonic amplitudes (1 = the fundamental; a list of (ratio, amplitude) for bells), how fast the
+# upper harmonics fade against the fundamental (per second, per harmonic), attack, decay (s), sustain level,
+# vibrato depth, breath noise, level.
+INSTRUMENTS = {
+    "flute": ([1, 0.45, 0.2, 0.1, 0.05, 0.03], 0.0, 0.05, 0.6, 0.55, 0.006, 0.05, 0.16),
+    "clarinet": ([1, 0.05, 0.55, 0.04, 0.35, 0.03, 0.22, 0.02, 0.14, 0.0, 0.08], 0.0, 0.03, 0.5, 0.6, 0.004, 0.02,
+                 0.14),
+    "chip": ([1, 0, 1 / 3, 0, 1 / 5, 0, 1 / 7, 0, 1 / 9, 0, 1 / 11, 0, 1 / 13, 0, 1 / 15], 0.0, 0.004, 0.2, 0.45, 0.0,
+             0.0, 0.1),
+    "brass": ([1 / k ** 0.8 for k in range(1, 25)], 1.0, 0.03, 0.4, 0.6, 0.004, 0.01, 0.1),
+    "whistle": ([1, 0.12, 0.04], 0.0, 0.02, 0.4, 0.5, 0.012, 0.04, 0.17),
+    "harp": ([1, 0.6, 0.35, 0.25, 0.15, 0.1, 0.07, 0.05], 4.0, 0.002, 0.6, 0.0, 0.0, 0.0, 0.13),
+    "pluck": ([1 / k ** 1.1 for k in range(1, 21)], 9.0, 0.002, 0.35, 0.0, 0.0, 0.0, 0.12),
+    "epiano": ([1, 0.35, 0.12, 0.05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.06], 6.0, 0.003, 0.7, 0.1, 0.0, 0.0, 0.11),
+    "organ": ([1, 0.7, 0.5, 0.35, 0, 0.25, 0, 0.2, 0, 0, 0, 0.1], 0.0, 0.015, 1.0, 0.85, 0.0, 0.0, 0.07),
+    "strings": ([1 / k ** 0.9 for k in range(1, 15)], 0.3, 0.25, 1.5, 0.8, 0.005, 0.0, 0.07),
+    "reed": ([1, 0.8, 0.6, 0.5, 0.35, 0.3, 0.2, 0.15, 0.1, 0.08], 0.0, 0.03, 0.6, 0.7, 0.003, 0.0, 0.1),
+    "bell": ([(1, 1.0), (2.0, 0.3), (2.76, 0.4), (5.4, 0.15), (8.93, 0.06)], 2.0, 0.002, 0.9, 0.0, 0.0, 0.0, 0.13),
+    "glock": ([(1, 1.0), (2.76, 0.25), (5.4, 0.1)], 3.0, 0.001, 0.45, 0.0, 0.0, 0.0, 0.07),
+    "marimba": ([(1, 1.0), (3.9, 0.25), (9.2, 0.06)], 6.0, 0.002, 0.3, 0.0, 0.0, 0.0, 0.14),
+    "celesta": ([(1, 1.0), (2.0, 0.2), (3.0, 0.12), (4.1, 0.08), (6.9, 0.03)], 3.0, 0.002, 0.7, 0.0, 0.0, 0.0, 0.12),
+    "bass": ([1, 0.6, 0.4, 0.25, 0.15, 0.1, 0.06], 3.0, 0.005, 0.5, 0.35, 0.0, 0.0, 0.17),
+    "synthbass": ([1, 0.55, 0.4, 0.3, 0.25, 0.2, 0.17, 0.14, 0.12, 0.1], 4.0, 0.004, 0.3, 0.3, 0.0, 0.0, 0.14),
 }
 # Per track: tempo, beats per bar, key (semitones from middle C), mode, chords, lead, bass style, accompaniment,
-# drums. Menus are slow and in three (or without a kit); level music drives.
+# drums, then the answering voice (which takes the bridge's tune), the accompaniment's voice, the bass voice, the
+# glints over the bridge and last section, and the room (reverb seconds, its share). Menus are slow and in
+# three (or without a kit); level music drives.
 TRACKS = {
-    "menu_music": (96, 3, 0, "major", "waltz", "flute", "root", "arp", None),
-    "game_music": (120, 4, 2, "major", "pop", "chip", "rootfifth", "stab", "rock"),
-    "game_music2": (134, 4, 5, "mixolydian", "rock", "brass", "walk", "offbeat", "shuffle"),
-    "game_music3": (108, 4, -3, "dorian", "modal", "whistle", "pedal", "pad", "halftime"),
-    "game_music4": (146, 4, 7, "major", "fifties", "whistle", "octave", "arp", "drive"),
-    "game_music_remake": (124, 4, 0, "mixolydian", "axis", "chip", "octave", "stab", "disco"),
-    "menu_music_xmas": (84, 3, 7, "major", "lullaby", "bell", "root", "arp", "shaker"),
-    "game_music_xmas": (116, 4, 2, "major", "carol", "bell", "walk", "stab", "sleigh"),
-    "menu_music_halloween": (78, 3, -3, "minor", "spooky", "organ", "pedal", "pad", None),
-    "menu_music_vtl": (100, 4, 4, "major", "dreamy", "flute", "root", "pad", "soft"),
-    "game_music_vtl": (130, 4, -1, "minor", "drive", "brass", "octave", "offbeat", "rock"),
+    "menu_music": (96, 3, 0, "major", "waltz", "flute", "root", "arp", None, "clarinet", "harp", "bass", "glock",
+                   (1.8, 0.3)),
+    "game_music": (120, 4, 2, "major", "pop", "chip", "rootfifth", "stab", "rock", "pluck", "epiano", "synthbass",
+                   "glock", (1.0, 0.18)),
+    "game_music2": (134, 4, 5, "mixolydian", "rock", "brass", "walk", "offbeat", "shuffle", "reed", "organ", "bass",
+                    None, (0.9, 0.16)),
+    "game_music3": (108, 4, -3, "dorian", "modal", "whistle", "pedal", "pad", "halftime", "marimba", "strings",
+                    "bass", "celesta", (1.6, 0.25)),
+    "game_music4": (146, 4, 7, "major", "fifties", "whistle", "octave", "arp", "drive", "chip", "pluck", "synthbass",
+                    "glock", (0.8, 0.15)),
+    "game_music_remake": (124, 4, -2, "mixolydian", "axis", "chip", "octave", "stab", "disco", "brass", "epiano",
+                          "synthbass", "glock", (1.1, 0.2)),
+    "menu_music_xmas": (84, 3, 3, "major", "lullaby", "bell", "root", "arp", "shaker", "flute", "celesta", "bass",
+                        "glock", (2.2, 0.3)),
+    "game_music_xmas": (116, 4, -4, "major", "carol", "bell", "walk", "stab", "sleigh", "reed", "organ", "bass",
+                        "celesta", (1.4, 0.22)),
+    "menu_music_halloween": (78, 3, 1, "harmonic", "spooky", "organ", "walk", "pad", None, "celesta", "strings",
+                             "bass", "glock", (2.6, 0.35)),
+    "menu_music_vtl": (100, 4, 4, "lydian", "dreamy", "flute", "root", "pad", "soft", "epiano", "strings", "bass",
+                       "celesta", (2.0, 0.3)),
+    "game_music_vtl": (130, 4, -1, "minor", "drive", "brass", "octave", "offbeat", "rock", "clarinet", "pluck",
+                       "synthbass", None, (0.9, 0.16)),
 }
 BARS = 32  # four 8-bar sections: A A' B A''
 # The sections' levels: the loop opens quietly, builds through A' to the bridge, its loudest part, and settles in
 # A'' (the content check wants at least 3 dB between the quietest and the loudest 2 s of a loop).
 SECTION_GAIN = (0.55, 0.8, 1.0, 0.75)
+# Where each voice stands, from -1 (left) to 1 (right).
+PAN = {"lead": -0.15, "answer": 0.5, "comp": -0.6, "bass": 0.0, "glint": 0.65, "kick": 0.0, "snare": 0.1,
+       "hat": 0.6, "shaker": -0.6, "crash": -0.35}
+# Loudness by role, the RMS over the whole loop in dBFS: the menus sit under the player's reading, the levels'
+# music carries a little more under the effects, the seasonal tracks (which stand in for both) between them.
+MUSIC_ROLE_DB = {"menu": -22.0, "game": -20.5, "seasonal": -21.5}
+SEASONAL = {"menu_music_xmas", "game_music_xmas", "menu_music_halloween"}
+# Tunes per bar, as (start, length) in eighths: the motifs' rhythms for bars of four and of three beats.
+RHYTHMS = {
+    4: [[(0, 2), (2, 1), (3, 1), (4, 3)], [(0, 1), (1, 1), (2, 2), (4, 2), (6, 2)], [(0, 3), (3, 1), (4, 2), (6, 1)],
+        [(0, 2), (2, 2), (4, 4)], [(1, 1), (2, 1), (3, 1), (4, 2), (6, 2)], [(0, 1), (1, 1), (2, 1), (3, 1), (4, 4)],
+        [(0, 2), (3, 1), (4, 1), (5, 1), (6, 2)]],
+    3: [[(0, 2), (2, 2), (4, 2)], [(0, 3), (3, 1), (4, 2)], [(0, 4), (4, 1), (5, 1)], [(0, 1), (1, 1), (2, 2), (4, 2)],
+        [(0, 2), (2, 1), (3, 1), (4, 2)]],
+}
 
 
-def _note_cache():
-    cache = {}
+def music_role(name):
+    """The loudness role of a music loop: seasonal, menu or game."""
+    if name in SEASONAL:
+        return "seasonal"
+    return "menu" if name.startswith("menu") else "game"
 
-    def get(f, dur, wave_, amp, decay, attack=0.01):
-        key = (round(f, 3), round(dur, 5), wave_, amp, round(decay, 5), attack)
-        if key not in cache:
-            if wave_ == "bell":  # a sine with out-of-tune partials
-                cache[key] = mix(tone(f, f, dur, "sine", amp, attack, decay),
-                                 tone(f * 2.76, f * 2.76, dur, "sine", amp * 0.3, attack, decay * 0.4),
-                                 tone(f * 5.4, f * 5.4, dur * 0.5, "sine", amp * 0.12, attack, decay * 0.2))
-            else:
-                cache[key] = tone(f, f, dur, wave_, amp, attack=attack, decay=decay)
-        return cache[key]
-    return get
+
+def _instrument_note(inst, f, dur):
+    """One note of a voice: its harmonics (the upper ones fading sooner), an attack, a decay to the sustain
+    level, a slow vibrato and a little breath; it ends with a release to zero."""
+    partials, damp, attack, decay, sustain, vib, breath, _level = INSTRUMENTS[inst]
+    n = _n(dur)
+    t = _times(n)
+    if vib:
+        wobble = 1 + vib * np.sin(2 * np.pi * 5.2 * t) * np.minimum(1.0, t / 0.3)
+        phase = 2 * np.pi * f * np.cumsum(wobble) / RATE
+    else:
+        phase = 2 * np.pi * f * t
+    pairs = partials if isinstance(partials[0], tuple) else [(k + 1, a) for k, a in enumerate(partials)]
+    out = np.zeros(n)
+    for ratio, a in pairs:
+        if a == 0 or f * ratio > 12000:
+            continue
+        fade = np.exp(-t * damp * (ratio - 1)) if damp else 1.0
+        out += a * fade * np.sin(ratio * phase)
+    out /= sum(a for _r, a in pairs)
+    if breath:
+        out += breath * band(np.random.default_rng(int(f * 10)).uniform(-1, 1, n), 2000, 9000) * 2
+    env = np.minimum(1.0, t / attack) * (sustain + (1 - sustain) * np.exp(-t / decay))
+    return _release(out * env, min(0.06, dur / 3))
+
+
+class _Voice:
+    """One voice's own track, rendered round the loop: notes added past the end sound over the start."""
+
+    def __init__(self, total, inst=None):
+        self.out = np.zeros(total)
+        self.inst = inst
+        self.cache = {}
+
+    def add(self, part, t):
+        idx = (int(t * RATE) + np.arange(len(part))) % len(self.out)
+        if len(part) > len(self.out):  # longer than the loop: it overlaps itself
+            np.add.at(self.out, idx, part)
+        else:
+            self.out[idx] += part
+
+    def play(self, f, dur, t, amp=1.0):
+        """A note of this voice's instrument at `t` s; notes of one pitch and length are rendered once."""
+        key = (round(f, 2), round(dur, 4))
+        if key not in self.cache:
+            self.cache[key] = _instrument_note(self.inst, f, dur) * INSTRUMENTS[self.inst][7]
+        self.add(self.cache[key] * amp, t)
+
+
+def _pan(x, p):
+    a = (p + 1) * np.pi / 4
+    return np.stack([x * np.cos(a), x * np.sin(a)], axis=1)
+
+
+def _motif(rng, meter):
+    """A bar of tune: a rhythm and, per note, a step from the chord's root (chord tones on the strong notes)."""
+    rhythm = rng.choice(RHYTHMS[meter])
+    steps, s = [], rng.choice((0, 2, 4))
+    for k, (start, _length) in enumerate(rhythm):
+        if k:
+            s += rng.choice((-1, 1, 1, 2, -2)) if start % 2 else rng.choice((-2, 2, -1, 1, 3))
+            s = max(-2, min(7, s))
+            if start % 4 == 0:  # on the beat: the nearest chord tone
+                s = min((0, 2, 4, 7, -3), key=lambda c: abs(c - s))
+        steps.append(s)
+    return [(start, length, step) for (start, length), step in zip(rhythm, steps)]
+
+
+def _vary(motif, rng, how):
+    """A motif told again: moved up a step, with a passing note in its longest note, or with its end turned."""
+    if how == "up":
+        return [(a, b, s + 1) for a, b, s in motif]
+    if how == "fill":
+        longest = max(range(len(motif)), key=lambda k: motif[k][1])
+        a, b, s = motif[longest]
+        if b >= 2:
+            return motif[:longest] + [(a, b // 2, s), (a + b // 2, b - b // 2, s + rng.choice((-1, 1)))] + \
+                motif[longest + 1:]
+        return motif
+    if how == "turn":
+        return motif[:-1] + [(motif[-1][0], motif[-1][1], motif[-1][2] + rng.choice((-2, 2, 3)))]
+    return motif
+
+
+def _section_tune(rng, meter):
+    """Eight bars of tune from two motifs: a call and its answer, the call moved, the answer varied, the call
+    again with a new end, the answer moved, a new figure and the cadence on a held chord tone."""
+    a, b, c = _motif(rng, meter), _motif(rng, meter), _motif(rng, meter)
+    eighths = meter * 2
+    cadence = [(0, eighths - 2, rng.choice((0, 2))), (eighths - 2, 2, 4)]
+    return [a, b, _vary(a, rng, "up"), _vary(b, rng, "fill"), _vary(a, rng, "turn"), _vary(b, rng, "up"), c, cadence]
 
 
 def music(name, rng):
-    """A loop of 32 bars with sections A A' B A'' over the track's chords: bass, accompaniment, a melody built
-    from a motif, and drums. The loop is rendered round: whatever rings past the last bar sounds over the
-    first, so the music runs through its loop point without a gap."""
-    bpm, meter, root, mode, chords_name, lead, bass_style, comp, drums = TRACKS[name]
+    """A stereo loop of 32 bars with sections A A' B A'' over the track's chords. The tune develops: each
+    section's eight bars are a call, its answer and their variations; A' ornaments A and adds the answering
+    voice's line under it; the bridge has a tune of its own, up high in the answering voice; A'' brings A back an
+    octave up with the voices in thirds and glints over it. Bass, accompaniment and a kit that changes by
+    section sit under it, each voice at its own place, in a shared room with an echo on the tune. Everything
+    is rendered round: whatever rings past the last bar sounds over the first, so the loop point is seamless."""
+    (bpm, meter, root, mode, chords_name, lead, bass_style, comp, drums, answer, comp_inst, bass_inst, glint,
+     room) = TRACKS[name]
     scale = MODES[mode]
     beat = 60.0 / bpm
     bar_len = meter * beat
+    eighth = beat / 2
     total = _n(BARS * bar_len)
-    out = np.zeros(total)
-    get = _note_cache()
-
-    def add(part, t):
-        idx = (int(t * RATE) + np.arange(len(part))) % total
-        out[idx] += part
+    nprng = np.random.default_rng(rng.getrandbits(32))
 
     def pitch(degree, octave=0):
         return note(root + scale[degree % 7] + 12 * (degree // 7 + octave))
 
     verse = PROGRESSIONS[chords_name]
-    bridge = verse[2:] + verse[:2]
-    chords = verse + verse + bridge + verse
-    wave_, attack, decay, level_ = INSTRUMENTS[lead]
-    eighths = meter * 2
-    motif = [rng.choice((0, 2, 4, 1, 3, 7)) for _ in range(eighths)]
-    rests = [rng.random() < 0.3 for _ in range(eighths)]
-    lengths = [rng.choice((1, 1, 2, 3)) for _ in range(eighths)]
-    kick = _release(0.5 * np.sin(2 * np.pi * (120 * _times(_n(0.18)) - 35 * _times(_n(0.18)) ** 2))
-                    * np.exp(-_times(_n(0.18)) / 0.06))
-    hat = hiss(0.05, rng, 5000, 14000, 0.12, 0.001, 0.015)
-    jingle = hiss(0.09, rng, 4000, 14000, 0.12, 0.002, 0.03)
-    snare = mix(hiss(0.12, rng, 800, 6000, 0.2, 0.001, 0.04), tone(190, 160, 0.1, "sine", 0.15))
-    # Brightness: a crash opening each section but the first, an open hat on the bridge's off-beats; tracks
-    # without a kit get a soft shaker (and the Halloween menu a wind chime) from the second section on.
-    crash = hiss(1.8, rng, 4500, 16000, 0.22, 0.002, 0.55)
-    open_hat = hiss(0.22, rng, 6000, 16000, 0.1, 0.002, 0.08)
-    shaker = hiss(0.07, rng, 5000, 13000, 0.05, 0.01, 0.025)
-    chimes = [mix(tone(f, f, 1.2, "sine", 0.035, 0.002, 0.4), tone(f * 2.76, f * 2.76, 0.6, "sine", 0.012, 0.002, 0.15))
-              for f in (note(root + 36), note(root + 39), note(root + 43), note(root + 46))]
+    if chords_name in TURNAROUNDS:
+        verse = verse[:4] + TURNAROUNDS[chords_name]
+    # A' borrows the relative chord twice, the bridge moves the verse to the fourth and turns back on the fifth,
+    # and A'' takes its own way home, so the harmony repeats at no lag whole.
+    varied = [(c + 5) % 7 if k in (2, 5) else c for k, c in enumerate(verse)]
+    bridge = [(c + 3) % 7 for c in verse[:6]] + [1, 4]
+    home = verse[:5] + [5, 1, 4]
+    chords = verse + varied + bridge + home
+    tune_a, tune_b = _section_tune(rng, meter), _section_tune(rng, meter)
+    ornate = [_vary(m, rng, "fill") for m in tune_a]
+    voices = {k: _Voice(total, inst) for k, inst in (("lead", lead), ("answer", answer), ("comp", comp_inst),
+                                                    ("bass", bass_inst), ("glint", glint or "glock"))}
+    hits = {k: _Voice(total) for k in ("kick", "snare", "hat", "shaker", "crash")}
+
+    def noise_hit(dur, lo, hi, amp, decay):
+        t = _times(_n(dur))
+        v = band(nprng.uniform(-1, 1, len(t)), lo, hi)
+        v /= max(1e-9, np.sqrt(np.mean(v * v))) * 3
+        return _release(v * amp * np.minimum(1.0, t / 0.001) * np.exp(-t / decay))
+
+    kt = _times(_n(0.22))
+    kick = _release(0.42 * np.sin(2 * np.pi * (55 * kt + 60 * 0.03 * (1 - np.exp(-kt / 0.03)))) * np.exp(-kt / 0.08)
+                    + noise_hit(0.22, 1500, 8000, 0.07, 0.004)[:len(kt)])
+    snare = mix(noise_hit(0.16, 1200, 9000, 0.26, 0.045), tone(200, 170, 0.1, "sine", 0.14))
+    hat = noise_hit(0.05, 6500, 15000, 0.22, 0.016)
+    open_hat = noise_hit(0.25, 6000, 15000, 0.15, 0.09)
+    jingle = mix(*[noise_hit(0.1, 5000, 14000, 0.11, 0.035) for _ in range(3)], at=[0, 0.012, 0.027])
+    shaker = noise_hit(0.08, 5000, 12000, 0.13, 0.025)
+    crash = noise_hit(1.8, 4500, 15000, 0.2, 0.5)
+    tom = [mix(tone(f, f * 0.8, 0.2, "sine", 0.3, 0.001, 0.08), noise_hit(0.05, 800, 4000, 0.05, 0.01))
+           for f in (180, 140, 110)]
+
+    prev_guide = 2
     for bar, c in enumerate(chords):
         t0 = bar * bar_len
-        section = bar // 8
+        section, inner = bar // 8, bar % 8
+        thin = section == 0 or bar == BARS - 1  # A's light kit, which A'' closes on: the loop point keeps its level
         triad = [c, c + 2, c + 4]
-        # bass
-        if bass_style == "root":
-            add(get(pitch(c, -2), bar_len * 1.05, "triangle", 0.24, bar_len * 0.5), t0)
-        elif bass_style == "rootfifth":
-            for b in range(0, meter, 2):
-                add(get(pitch(c + (4 if b else 0), -2), beat * 1.8, "triangle", 0.24, beat * 0.9), t0 + b * beat)
+        # bass: the track's own style, busier from A' on
+        if bass_style == "root" and section == 0:
+            voices["bass"].play(pitch(c, -2), bar_len * 0.95, t0)
+        elif bass_style in ("root", "rootfifth"):
+            for b in range(0, meter, 2 if meter == 4 else 1):
+                d = c + (4 if b % 2 or (meter == 3 and b) else 0)
+                voices["bass"].play(pitch(d, -2), beat * 1.7, t0 + b * beat)
         elif bass_style == "walk":
             for b in range(meter):
-                add(get(pitch((c, c + 2, c + 4, c + 5)[b], -2), beat * 1.1, "triangle", 0.22, beat * 0.6), t0 + b * beat)
+                voices["bass"].play(pitch((c, c + 2, c + 4, c + 5)[b], -2), beat * 0.95, t0 + b * beat)
         elif bass_style == "pedal":
             for b in range(meter):
-                add(get(pitch(0, -2), beat * 1.1, "sine", 0.26, beat * 0.5), t0 + b * beat)
+                voices["bass"].play(pitch(0 if section != 2 else c, -2), beat * 0.9, t0 + b * beat)
         else:  # octave eighths
-            for k in range(eighths):
-                add(get(pitch(c, -2 + k % 2), beat * 0.56, "square", 0.09, beat * 0.25), t0 + k * beat / 2)
+            for k in range(meter * 2):
+                voices["bass"].play(pitch(c, -2 + k % 2), eighth * 0.9, t0 + k * eighth, 0.55)
         # accompaniment
         if comp == "arp":
             order = (0, 1, 2, 3, 2, 1, 0, 1)
-            for k in range(eighths):
-                d = (triad + [c + 7])[order[k % 8]]
-                add(get(pitch(d, -1), beat * 0.9, "sine", 0.06, beat * 0.35), t0 + k * beat / 2)
+            for k in range(meter * 2):
+                voices["comp"].play(pitch((triad + [c + 7])[order[(k + section) % 8]], 0), eighth * 2.5,
+                                    t0 + k * eighth, 0.8)
         elif comp == "stab":
             for b in range(1, meter, 2):
                 for d in triad:
-                    add(get(pitch(d, -1), beat * 0.4, "square", 0.035, beat * 0.15), t0 + b * beat)
+                    voices["comp"].play(pitch(d, 0), beat * 0.45, t0 + b * beat, 0.55)
+            if section == 2:  # the bridge pushes: a stab on the last eighth too
+                for d in triad:
+                    voices["comp"].play(pitch(d, 0), eighth * 0.8, t0 + bar_len - eighth, 0.4)
         elif comp == "offbeat":
             for b in range(meter):
                 for d in triad:
-                    add(get(pitch(d, 0), beat * 0.25, "saw", 0.03, beat * 0.1), t0 + b * beat + beat / 2)
-        else:  # pad: the chord held through the bar, swelling in
+                    voices["comp"].play(pitch(d, 0), beat * 0.3, t0 + b * beat + eighth, 0.45)
+        else:  # pad: the chord held through the bar
             for d in triad:
-                add(get(pitch(d, -1), bar_len, "triangle", 0.05, bar_len * 0.6, attack=bar_len * 0.3), t0)
-        # melody: the motif on the chord, varied per section
-        for k in range(eighths):
-            if (rests[k] and section != 2) or (section == 2 and k % 3 == 2):
-                continue
-            step = motif[k] + (1 if section == 1 and k == eighths - 1 else 0) + (2 if section == 2 else 0)
-            if section == 3 and bar % 8 == 7:
-                step = (0, 2, 4)[k % 3]
-            length = beat / 2 * lengths[k]
-            add(get(pitch(c + step, 1 if section == 2 else 0), length, wave_, level_, beat * decay, attack),
-                t0 + k * beat / 2)
-        # cymbals and shimmer
-        if drums and bar % 8 == 0 and section:
-            add(crash, t0)
-        if drums and section == 2:
-            for b in range(meter):
-                add(open_hat, t0 + b * beat + beat / 2)
-        if not drums and section:
-            for k in range(eighths):
-                add(shaker, t0 + k * beat / 2 + (beat / 4 if k % 2 else 0))
-            if mode == "minor" and bar % 2 == 0:
-                add(chimes[(bar // 2) % len(chimes)], t0 + beat * rng.choice((0, 1, 2)))
-        # drums
+                voices["comp"].play(pitch(d, -1), bar_len * 1.02, t0, 0.55)
+        # the tune
+        if section == 2:
+            motif, voice, octave = tune_b[inner], "answer", 2
+        else:
+            motif = (tune_a, ornate, None, tune_a)[section][inner]
+            voice, octave = "lead", 2 if section == 3 else 1
+        for start, length, step in motif:
+            voices[voice].play(pitch(c + step, octave), length * eighth * 1.05, t0 + start * eighth)
+            if section == 3:  # the answering voice a third under the tune
+                voices["answer"].play(pitch(c + step - 2, octave - 1), length * eighth * 1.05, t0 + start * eighth,
+                                      0.5)
+        if section == 1:  # A': a line of held chord tones moving by the nearest step
+            for half in range(2 if meter == 4 else 1):
+                guide = min([c + i + 7 * o for i in (0, 2, 4) for o in (-1, 0, 1)], key=lambda d: abs(d - prev_guide))
+                prev_guide = guide
+                length = bar_len / (2 if meter == 4 else 1)
+                voices["answer"].play(pitch(guide, 0), length * 1.02, t0 + half * length, 0.55)
+        # glints: the chord broken high in sixteenths over the last beat or two (not into the loop point)
+        if glint and section >= 2 and bar != BARS - 1:
+            for k in range(4 if section == 2 else 8):
+                voices["glint"].play(pitch((triad + [c + 7])[k % 4], 2), beat * 0.6,
+                                     t0 + bar_len - (1 if section == 2 else 2) * beat + k * beat / 4)
+        # kit: sparse in A, whole from A', the bridge with open hats and a tom fill into A''
         if drums:
             ks, ss, hs = DRUMS[drums]
-
-            for step in range(int(meter * 4)):
+            for step in range(min(meter * 4, len(ks))):
                 at = t0 + step * beat / 4
-                if step < len(ks):
-                    if ks[step] == "x":
-                        add(kick, at)
-                    if ss[step] == "x" and not (section == 2 and bar % 2):
-                        add(snare, at)
-                    if hs[step] == "x":
-                        add(jingle if drums == "sleigh" else hat, at)
+                if ks[step] == "x" and (not thin or step % 8 == 0):
+                    hits["kick"].add(kick, at)
+                if ss[step] == "x" and not thin:
+                    hits["snare"].add(snare, at)
+                if hs[step] == "x" and (not thin or step % 2 == 0):
+                    hits["hat"].add(jingle if drums == "sleigh" else hat, at)
+            if section == 2:
+                for b in range(meter):
+                    hits["hat"].add(open_hat, t0 + b * beat + eighth)
+            if inner == 0 and section:
+                hits["crash"].add(crash, t0)
+            if inner == 7 and section in (1, 2):
+                for k in range(3):
+                    hits["snare"].add(tom[k], t0 + bar_len - beat + k * beat / 3)
+        else:  # without a kit, a shaker: on the beats in A, in eighths from A' on
+            for k in range(meter * 2):
+                if not thin or k % 2 == 0:
+                    hits["shaker"].add(shaker, t0 + k * eighth + (beat / 4 if k % 2 else 0))
 
-    # The sections' levels, ramped over a beat at each section's start (round the loop point too).
+    # Section levels, ramped over a beat at each section's start; A'' eases over its last two bars down to the
+    # level A starts at, so the loop point brings no jump in level.
     points = [(s * 8 * bar_len + d, SECTION_GAIN[s]) for s in range(4) for d in (beat / 2, 8 * bar_len - beat / 2)]
+    points[-1] = (BARS * bar_len - 2 * bar_len, SECTION_GAIN[3])
     gain = np.interp(_times(total), [p[0] for p in points], [p[1] for p in points], period=BARS * bar_len)
-    return out * gain
+    out = np.zeros((total, 2))
+    for key, v in list(voices.items()) + list(hits.items()):
+        v.out *= gain
+        out += _pan(v.out, PAN[key])
+    # an echo on the tune, left and right in turn, a dotted eighth apart
+    delay = int(1.5 * eighth * RATE)
+    lead = voices["lead"].out + voices["answer"].out
+    for k, (side, amp) in enumerate(((1, 0.28), (0, 0.18), (1, 0.1))):
+        out[:, side] += amp * np.roll(lead, delay * (k + 1))
+    # the room: decaying noise, a different one per side, convolved round the loop
+    seconds, share = room
+    send = sum(v.out for v in voices.values()) + 0.4 * (hits["snare"].out + hits["hat"].out)
+    m = 1 << int(math.ceil(math.log2(total + _n(seconds))))  # a fast length; the tail past the loop is folded
+    spectrum = np.fft.rfft(send, m)
+    tail = _times(_n(seconds))
+    for side in (0, 1):
+        ir = band(nprng.uniform(-1, 1, len(tail)), 150, 8000) * np.exp(-tail * 6.9 / seconds)
+        ir[:int(0.012 * RATE)] = 0  # the room's first reflections come a little after the note
+        ir /= np.sqrt(np.sum(ir * ir))
+        wet = np.fft.irfft(spectrum * np.fft.rfft(ir, m), m)
+        wet[:m - total] += wet[total:]
+        out[:, side] += share * wet[:total]
+    return out
 
 
 def loudness(data):
@@ -803,11 +990,12 @@ def level(data, name):
     return PEAK * np.tanh(data * gain / PEAK)
 
 
-def level_music(data):
-    """Brings a loop to the music's loudness (RMS over the whole loop), so menu and level tracks sit at one level
-    under the effects; a peak that would pass MUSIC_PEAK is rounded off."""
+def level_music(data, db=MUSIC_DB):
+    """Brings a loop (mono, or stereo as frames of two) to a loudness (RMS over the whole loop and both sides): its
+    role's for a music loop, the cut-scenes' jingles at MUSIC_DB; a peak that would pass MUSIC_PEAK is rounded
+    off."""
     data = np.asarray(data, dtype=float)
-    target = 10 ** (MUSIC_DB / 20)
+    target = 10 ** (db / 20)
     gain = target / max(1e-9, float(np.sqrt(np.mean(data * data))))
     for _ in range(6):
         shaped = MUSIC_PEAK * np.tanh(data * gain / MUSIC_PEAK)
@@ -821,16 +1009,16 @@ def write(name, out):
     RATE = MUSIC_RATE if name.startswith("music:") else EFFECT_RATE
     if name.startswith("music:"):
         name = name[6:]
-        data = np.asarray(music(name, rng))
+        data = level_music(music(name, rng), MUSIC_ROLE_DB[music_role(name)])
         path = os.path.join(out, "sounds", name + ".wav")
-        data, gain = level_music(data), 1.0
+        gain = 1.0
     else:
         data = level(recipe(name, rng), name)
         path = os.path.join(out, "sounds", "sfx", name + ".wav")
         gain = 1.0
-    pcm = np.round(data * gain * 32767).astype("<i2")
+    pcm = np.round(data * gain * 32767).astype("<i2")  # a stereo loop's frames interleave left and right
     with wave.open(path, "wb") as w:
-        w.setnchannels(1)
+        w.setnchannels(2 if data.ndim == 2 else 1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(pcm.tobytes())
