@@ -8,7 +8,8 @@
 # every results box, and what the levels with a mechanism of their own show at given ticks (the gun's rope
 # shot by a tap, the split candy's halves merging, gravity turned by its switch, the candy caught by the
 # hand's claw and turned over the monster, the candy, rope, stars and monster in place before the first
-# input). The stars of each level and the screenshots stay in test-scratch/pack-solutions-<pack>. The level
+# input), and after the last pack's last level the outro skipped by Escape ending on the strip with the
+# game-finished popup. The stars of each level and the screenshots stay in test-scratch/pack-solutions-<pack>. The level
 # tests play the same levels without drawing them (tests/levels/DrawnPlayTests.cpp holds the two plays
 # alike).
 set(corvx_pack_solutions_env ${CORVX_TEST_ENV})

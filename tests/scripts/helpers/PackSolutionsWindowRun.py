@@ -4,7 +4,8 @@ pack opened from the strip, its first level from the grid, each level's scripted
 (tests/support/solutions) played through the host's pointer point by point as the script writes it (a press,
 its moves one frame apart and its release: a wheel is turned with a continuous drag), "Next" on each results
 box, and three stars for every level read from the save file, each level open and the earlier packs' progress
-kept as it was. PACK counts from 1.
+kept as it was. PACK counts from 1. After the last pack with levels, "Next" on its last box starts the outro,
+Escape skips it, and the strip must show the game-finished popup as the movie's own end does.
 
 The player has two stars on every level of the packs before PACK. Packs 3 to 7 open by those stars when the
 strip shows them (the earliest levels get a third star while that is short of the price); packs 2 and 8 to
@@ -58,6 +59,13 @@ NEXT = "0.773,0.796"
 SPOT = 4
 PLAY_BUTTON = ((0.5, 0.6528), (145, 199, 115))
 RESULTS = [((0.5, 0.2014), (255, 226, 135)), ((0.5, 0.4417), (120, 80, 180))]
+# After the last pack's last level, frames from the tap on "Next" to Escape: the four-second outro (from about
+# frame 70 to 310 after the tap) is playing, Mimbo's orange in the middle of the picture. POPUP_OPEN frames
+# later the game-finished popup has grown in: its cream panel in the middle and its green OK button.
+OUTRO_SKIP = 150
+POPUP_OPEN = 80
+OUTRO_SPOT, OUTRO_MONSTER = (0.5, 0.5), (239, 122, 71)
+FINISHED_POPUP = [((0.5, 0.5), (255, 236, 196)), ((0.5, 0.75), (145, 199, 115))]
 # The box of each pack whose colour is known, in the middle of the strip just before its tap.
 PACK_BOX = {1: (236, 120, 90), 3: (150, 110, 200), 7: (250, 210, 120)}
 # Grid spots (besides the level buttons' cream) of the packs that have them: the open button of level 1 and
@@ -144,6 +152,7 @@ def level_spots(name):
 
 packs = json.load(open(os.path.join(content, "qvroriginal_packs.json")))["packs"]
 count = packs[pack - 1]["levelCount"]
+last_pack = pack == max(i + 1 for i, p in enumerate(packs) if p["levelCount"] > 0)
 binary, saves = private_folder(corvx, content, work)
 
 
@@ -256,6 +265,13 @@ for level in range(1, count + 1):
         args += ["--sdl-tap", f"{results}:{NEXT}"]
         start = results + LEVEL_AFTER_NEXT
 frames = results + 10
+if last_pack:
+    # "Next" on the last level's box: the menu opens on the outro, Escape skips it, and the skip ends as the
+    # movie's own end does, on the strip with the game-finished popup; the movie itself would still run then.
+    args += ["--sdl-tap", f"{results}:{NEXT}", "--sdl-key", f"{results + OUTRO_SKIP}:Escape"]
+    shots += [(results + OUTRO_SKIP - 5, "outro.png", [(OUTRO_SPOT, OUTRO_MONSTER)]),
+              (results + OUTRO_SKIP + POPUP_OPEN, "outro-skipped.png", FINISHED_POPUP)]
+    frames = results + OUTRO_SKIP + POPUP_OPEN + 10
 args = ["--sdl-frames", str(frames)] + args
 for frame, picture, _ in shots:
     args += ["--sdl-shot", f"{frame}:{os.path.join(work, picture)}"]
