@@ -92,11 +92,13 @@ TEST_P(DiscPicturePixelTest, DiscLooksAsItsPicturesDrawnWhole) {
         auto texture = std::dynamic_pointer_cast<Texture2D>(resources.resources["obj_vinil"]);
         ASSERT_NE(texture, nullptr);
 
-        // Sizes about the one the halves stop shrinking at, and turns that put the halves' cut anywhere.
+        // Sizes about the one the halves stop shrinking at, one whose halves are drawn larger than their art,
+        // and turns that put the halves' cut anywhere.
         struct Case {
             float size, degrees;
         };
-        for (const Case& disc : {Case{100, 0}, Case{100, 37}, Case{150, 200}, Case{60, 95}, Case{30, -60}}) {
+        for (const Case& disc :
+             {Case{100, 0}, Case{100, 37}, Case{150, 200}, Case{60, 95}, Case{30, -60}, Case{200, 140}}) {
             SCOPED_TRACE(::testing::Message() << "size " << disc.size << ", turned " << disc.degrees);
             const Vector centre{1280, 720};
             RotatedCircle record;

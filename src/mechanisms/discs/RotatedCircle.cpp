@@ -48,6 +48,7 @@ struct PictureRing {
 };
 constexpr PictureRing kGlareRing{501, 501, 501, 0, 474, 504, 90, 180, 16};
 constexpr PictureRing kHalfRing{501, 1002, 501, 501, 0, 494, 90, 270, 4};
+const DiscPictureMesh kWhole;
 
 // The convex polygon cut to the rectangle [0, w] x [0, h], one side after the other.
 std::vector<Vector> CutToPicture(std::vector<Vector> polygon, float w, float h) {
@@ -401,8 +402,11 @@ void RotatedCircle::DrawDisc(const std::vector<std::shared_ptr<RotatedCircle>>& 
     DrawImageWithin(rightGlare, glareMesh);
     {
         TurnedAbout turned(x, y, rotation);
-        DrawImageWithin(leftHalf, halfMesh);
-        DrawImageWithin(rightHalf, halfMesh);
+        // Drawn larger than their art, the halves go whole: there the pieces cost the software rasteriser
+        // more than the corners they leave out (a disc of size 400 by a third more).
+        const DiscPictureMesh& halves = leftHalf && leftHalf->scaleY > 1 ? kWhole : halfMesh;
+        DrawImageWithin(leftHalf, halves);
+        DrawImageWithin(rightHalf, halves);
         for (const auto& child : {firstHighlight, secondHighlight, firstHandleImage, secondHandleImage})
             DrawImage(child);
     }
