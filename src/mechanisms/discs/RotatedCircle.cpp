@@ -74,8 +74,8 @@ std::vector<Vector> CutToPicture(std::vector<Vector> polygon, float w, float h) 
     return polygon;
 }
 
-// The ring's triangles over a picture of `w` x `h` pixels; none (draw it whole) for a picture of another
-// size than the ring is for.
+// The ring's triangles over the image's picture; none (draw it whole) for a picture of another size than
+// the ring is for.
 DiscPictureMesh PictureMesh(const std::shared_ptr<Image>& image, const std::shared_ptr<Texture2D>& texture,
                             const PictureRing& ring) {
     DiscPictureMesh mesh;
