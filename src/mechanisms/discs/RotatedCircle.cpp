@@ -35,6 +35,80 @@ std::shared_ptr<Image> DiscImage(const std::shared_ptr<Texture2D>& texture, int 
     return image;
 }
 
+// Where the disc's two largest pictures hold anything, in their pixels: a ring (a round when `inner` is 0)
+// about (cx, cy) from one angle to another (degrees, y down), with a few pixels to spare. The glare is a
+// thin rim about its corner, a half the record about the middle of its straight side. Outside these the
+// pictures are transparent, so drawing only there leaves the same picture without blending nothing over
+// the empty pixels. The software rasteriser pays for every piece's edges: the glare, thin, takes sixteen
+// pieces, the half four, which cut its empty corners off.
+struct PictureRing {
+    float width, height;  // the picture these are for; another size is drawn whole
+    float cx, cy, inner, outer, fromDegrees, toDegrees;
+    int segments;
+};
+constexpr PictureRing kGlareRing{501, 501, 501, 0, 474, 504, 90, 180, 16};
+constexpr PictureRing kHalfRing{501, 1002, 501, 501, 0, 494, 90, 270, 4};
+const DiscPictureMesh kWhole;
+
+// The convex polygon cut to the rectangle [0, w] x [0, h], one side after the other.
+std::vector<Vector> CutToPicture(std::vector<Vector> polygon, float w, float h) {
+    const auto cut = [&](auto inside, auto crossing) {
+        std::vector<Vector> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vector a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) kept.push_back(a);
+            if (inside(a) != inside(b)) kept.push_back(crossing(a, b));
+        }
+        polygon = std::move(kept);
+    };
+    const auto atX = [](Vector a, Vector b, float x) {
+        return Vector{x, a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X)};
+    };
+    const auto atY = [](Vector a, Vector b, float y) {
+        return Vector{a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y), y};
+    };
+    cut([](Vector p) { return p.X >= 0; }, [&](Vector a, Vector b) { return atX(a, b, 0); });
+    cut([&](Vector p) { return p.X <= w; }, [&](Vector a, Vector b) { return atX(a, b, w); });
+    cut([](Vector p) { return p.Y >= 0; }, [&](Vector a, Vector b) { return atY(a, b, 0); });
+    cut([&](Vector p) { return p.Y <= h; }, [&](Vector a, Vector b) { return atY(a, b, h); });
+    return polygon;
+}
+
+// The ring's triangles over the image's picture; none (draw it whole) for a picture of another size than
+// the ring is for.
+DiscPictureMesh PictureMesh(const std::shared_ptr<Image>& image, const std::shared_ptr<Texture2D>& texture,
+                            const PictureRing& ring) {
+    DiscPictureMesh mesh;
+    if (!image || !texture) return mesh;
+    const Rectangle rect = texture->QuadRectAt(image->quadToDraw);
+    if (rect.w != ring.width || rect.h != ring.height) return mesh;
+    const float step = (ring.toDegrees - ring.fromDegrees) / static_cast<float>(ring.segments) * kPi / 180;
+    // The outer corners stand off so that the straight sides between them stay outside the ring.
+    const float outer = ring.outer / std::cos(step / 2);
+    const auto at = [&](float radius, float angle) {
+        return Vector{ring.cx + radius * std::cos(angle), ring.cy + radius * std::sin(angle)};
+    };
+    for (int k = 0; k < ring.segments; ++k) {
+        const float a0 = ring.fromDegrees * kPi / 180 + step * static_cast<float>(k), a1 = a0 + step;
+        std::vector<Vector> piece;
+        if (ring.inner > 0)
+            piece = {at(ring.inner, a0), at(outer, a0), at(outer, a1), at(ring.inner, a1)};
+        else
+            piece = {Vector{ring.cx, ring.cy}, at(outer, a0), at(outer, a1)};
+        piece = CutToPicture(std::move(piece), ring.width, ring.height);
+        if (piece.size() < 3) continue;
+        const auto first = static_cast<uint16_t>(mesh.corners.size());
+        for (const Vector p : piece) mesh.corners.push_back({p.X / ring.width, p.Y / ring.height});
+        for (size_t i = 1; i + 1 < piece.size(); ++i)
+            mesh.indices.insert(mesh.indices.end(), {first, static_cast<uint16_t>(first + i),
+                                                     static_cast<uint16_t>(first + i + 1)});
+    }
+    // The backend takes a batch six corners (one rectangle) at a time: a triangle of one point keeps the
+    // pictures after these in step and covers nothing.
+    if (mesh.indices.size() % 6 != 0) mesh.indices.insert(mesh.indices.end(), 3, mesh.indices.back());
+    return mesh;
+}
+
 float Half(float value) {
     return std::trunc(value / 2);
 }
@@ -81,6 +155,8 @@ void RotatedCircle::Init(const std::shared_ptr<Texture2D>& discTexture, Vector c
     secondHighlight = DiscImage(texture, HighlightQuad, Anchor::Center);
     hub = DiscImage(texture, HubQuad, Anchor::Center);
     label = DiscImage(texture, LabelQuad, Anchor::Center);
+    glareMesh = PictureMesh(leftGlare, texture, kGlareRing);
+    halfMesh = PictureMesh(leftHalf, texture, kHalfRing);
     for (const auto& handle : {firstHandleImage, firstHighlight})
         if (handle) handle->rotation = 90;
     for (const auto& handle : {secondHandleImage, secondHighlight})
@@ -265,6 +341,34 @@ void RotatedCircle::DrawImage(const std::shared_ptr<Image>& image) const {
     }
 }
 
+void RotatedCircle::DrawImageWithin(const std::shared_ptr<Image>& image, const DiscPictureMesh& mesh) const {
+    if (mesh.indices.empty() || !image || !image->visible || !texture) {
+        DrawImage(image);
+        return;
+    }
+    image->color = color;
+    image->PreDraw();
+    // As Image::DrawQuad places the quad, each corner at its fraction of it.
+    const Rectangle rect = texture->QuadRectAt(image->quadToDraw);
+    const Quad2D coords = texture->QuadCoordsAt(image->quadToDraw);
+    Vector origin{image->drawX, image->drawY};
+    if (image->restoreCutTransparency) {
+        const Vector offset = texture->QuadOffsetAt(image->quadToDraw);
+        origin = {origin.X + offset.X, origin.Y + offset.Y};
+    }
+    std::vector<VertexPositionNormalTexture> vertices;
+    vertices.reserve(mesh.corners.size());
+    for (const Vector f : mesh.corners)
+        vertices.push_back(
+            {{origin.X + f.X * rect.w, origin.Y + f.Y * rect.h, 0},
+             {0, 0, 1},
+             {coords.tlX + f.X * (coords.brX - coords.tlX), coords.tlY + f.Y * (coords.brY - coords.tlY)}});
+    Renderer::Enable(Renderer::TEXTURE_2D);
+    Renderer::BindTexture(texture);
+    Renderer::DrawTriangleList(vertices, mesh.indices, static_cast<int>(mesh.indices.size()));
+    image->PostDraw();
+}
+
 void RotatedCircle::DrawDisc(const std::vector<std::shared_ptr<RotatedCircle>>& discs) {
     const float hs = firstHandleImage ? firstHandleImage->scaleX : 1.0f;
     if (operatingPointer != -1) {
@@ -294,12 +398,16 @@ void RotatedCircle::DrawDisc(const std::vector<std::shared_ptr<RotatedCircle>>& 
     }
     Renderer::SetBlendFunc(Renderer::ONE, Renderer::ONE_MINUS_SRC_ALPHA);
     Renderer::SetColor(RGBAColor{1, 1, 1, 1}.ToColor());
-    DrawImage(leftGlare);
-    DrawImage(rightGlare);
+    DrawImageWithin(leftGlare, glareMesh);
+    DrawImageWithin(rightGlare, glareMesh);
     {
         TurnedAbout turned(x, y, rotation);
-        for (const auto& child :
-             {leftHalf, rightHalf, firstHighlight, secondHighlight, firstHandleImage, secondHandleImage})
+        // Drawn larger than their art, the halves go whole: there the pieces cost the software rasteriser
+        // more than the corners they leave out (a disc of size 400 by a third more).
+        const DiscPictureMesh& halves = leftHalf && leftHalf->scaleY > 1 ? kWhole : halfMesh;
+        DrawImageWithin(leftHalf, halves);
+        DrawImageWithin(rightHalf, halves);
+        for (const auto& child : {firstHighlight, secondHighlight, firstHandleImage, secondHandleImage})
             DrawImage(child);
     }
     DrawImage(hub);

@@ -4,6 +4,7 @@
 // step.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct DiscRider {
     const void* object = nullptr;  // identity only; the mechanism looks the object up again
     Vector bindingPosition;
     float bindingRotation = 0;  // degrees
+};
+
+// The part of one of the disc's pictures that holds anything, as triangles over it: each corner is a
+// place in the picture as fractions of its width and height. Empty: the whole picture is drawn.
+struct DiscPictureMesh {
+    std::vector<Vector> corners;
+    std::vector<uint16_t> indices;
 };
 
 class RotatedCircle : public BaseElement, public ITimelineDelegate {
@@ -129,6 +137,8 @@ protected:
 private:
     void PlaceHandles();
     void DrawImage(const std::shared_ptr<Image>& image) const;
+    // The image drawn only over `mesh` (the whole quad when it is empty): the same picture.
+    void DrawImageWithin(const std::shared_ptr<Image>& image, const DiscPictureMesh& mesh) const;
 
     float size = 0;
     float drawnRadius = 0;
@@ -140,6 +150,8 @@ private:
     std::shared_ptr<Image> leftHalf, rightHalf, leftGlare, rightGlare;
     std::shared_ptr<Image> firstHandleImage, secondHandleImage, firstHighlight, secondHighlight;
     std::shared_ptr<Image> hub, label;
+    // What of the glare and of a half holds anything (the same for both glares, both halves).
+    DiscPictureMesh glareMesh, halfMesh;
 };
 
 }  // namespace corvx
