@@ -73,12 +73,17 @@ std::shared_ptr<SdlImageDecodeQueue::Pending> SdlImageDecodeQueue::NextToStart(
     std::unique_lock<std::mutex>& slot) {
     for (;;) {
         if (waiting_.empty()) return nullptr;
-        // The picture the loader waits for goes first, whatever the budget holds.
+        // The picture the loader waits for goes first, whatever the budget holds; it is sized all the
+        // same, so that its bytes are counted while it decodes and the budget holds the others back.
+        std::shared_ptr<Pending> awaited;
         for (const auto& [order, pending] : waiting_) {
-            if (pending->awaited && !pending->sizing) return pending;
+            if (pending->awaited && !pending->sizing) {
+                awaited = pending;
+                break;
+            }
         }
-        const std::shared_ptr<Pending> first = waiting_.begin()->second;
-        if (budgetBytes_ <= 0 || !size_) return first;
+        if (budgetBytes_ <= 0 || !size_) return awaited ? awaited : waiting_.begin()->second;
+        const std::shared_ptr<Pending> first = awaited ? awaited : waiting_.begin()->second;
         if (first->sizing) return nullptr;  // another worker reads its size
         if (!first->sized) {
             // The size is read from the file, without holding the others up.
@@ -96,7 +101,7 @@ std::shared_ptr<SdlImageDecodeQueue::Pending> SdlImageDecodeQueue::NextToStart(
             first->bytes = bytes;
             continue;  // things may have changed meanwhile
         }
-        return MayStart(*first) ? first : nullptr;
+        return first == awaited || MayStart(*first) ? first : nullptr;
     }
 }
 

@@ -214,6 +214,33 @@ TEST_F(DecodeBudgetTest, SmallPicturesRunAheadTogetherWithinTheBudget) {
     EXPECT_EQ(queue.PreparedBytes(), 0);
 }
 
+// The loader may wait for a picture before any worker has read its size: it starts at once all the same,
+// and its bytes hold the budget while it decodes, so the picture ahead of it waits.
+TEST_F(DecodeBudgetTest, APictureTheLoaderWaitsForFillsTheBudgetWhileItDecodes) {
+    std::promise<void> sizeFirst;
+    const std::shared_future<void> mayReadFirst = sizeFirst.get_future().share();
+    std::atomic<bool> firstSizing{false};
+    SdlImageDecodeQueue queue(Step(), 2, ImageBytes + ImageBytes / 4, [&](const std::string& path) {
+        if (path == "first") {
+            firstSizing = true;
+            mayReadFirst.wait();
+        }
+        return ImageBytes;
+    });
+    queue.Prepare("first");
+    while (!firstSizing) std::this_thread::yield();
+    queue.Prepare("a");
+    EXPECT_FALSE(queue.IsReady("a"));
+    gate.WaitStarted("a");
+    sizeFirst.set_value();
+    EXPECT_FALSE(gate.StartsWithin("first", std::chrono::milliseconds(300)));
+    gate.ReleaseAll();
+    ASSERT_NE(queue.Take("a"), nullptr);
+    gate.WaitStarted("first");
+    ASSERT_NE(queue.Take("first"), nullptr);
+    EXPECT_EQ(gate.MaxRunning(), 1);
+}
+
 TEST_F(DecodeBudgetTest, APictureLargerThanTheBudgetStartsWhenNothingIsAhead) {
     SdlImageDecodeQueue queue(Step(), 1, ImageBytes / 2, Size());
     queue.Prepare("a");
