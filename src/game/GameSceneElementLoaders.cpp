@@ -48,10 +48,6 @@ bool IsLevelWideElement(std::string_view name) {
     return name == "map" || name == "gameDesign" || name == "candy" || name == "candyL" || name == "candyR";
 }
 
-}  // namespace
-
-namespace {
-
 bool NumbersMatch(const std::optional<std::string>& own, const std::optional<std::string>& wanted) {
     if (!own || !wanted) return false;
     return ParsingHelpers::EqualsIgnoreAsciiCase(ParsingHelpers::Trim(*own), ParsingHelpers::Trim(*wanted));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LevelAttributes.h"
 #include "physics/Bungee.h"
 
 namespace corvx {
@@ -70,6 +71,11 @@ double LevelWork::Capped(const LevelObjectFactory::Cap& cap) {
 double LevelWork::Element(const LevelObjectFactory::Cap& cap, const pugi::xml_node& element) {
     const double drawing = cap.drawing ? cap.drawing(element) : 0.0;
     return Capped(cap) + (std::isfinite(drawing) ? std::max(drawing, 0.0) : 0.0);
+}
+
+double LevelWork::HeldSize(const pugi::xml_node& element, const char* attribute, float most) {
+    const float value = LevelAttributes::Float(element, attribute);
+    return std::isfinite(value) ? std::clamp(value, 0.0f, most) : 0.0;
 }
 
 double LevelWork::Covered(double levelArea, double perWindow) {

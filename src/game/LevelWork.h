@@ -32,6 +32,8 @@ public:
     // The drawing of one picture layer over `levelArea` square level units, held to the window's worth:
     // `perWindow` is the work of a layer covering the whole window (853x480 level units at 1080p).
     static double Covered(double levelArea, double perWindow);
+    // A size the element gives for its drawing weight, held to 0..`most`; 0 when missing or not finite.
+    static double HeldSize(const pugi::xml_node& element, const char* attribute, float most);
 };
 
 }  // namespace corvx

@@ -1,7 +1,6 @@
 // The belt's level element.
 #include "mechanisms/conveyors/ConveyorBeltLoader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -103,12 +102,9 @@ void ConveyorBeltLoader::Register(LevelObjectFactory& catalog) {
                       // (bench/levels/belts_16_crossing.xml).
                       .drawing =
                           [](const pugi::xml_node& element) {
-                              const auto held = [&](const char* attribute, float limit) {
-                                  const float value = LevelAttributes::Float(element, attribute);
-                                  return std::isfinite(value) ? std::clamp(value, 0.0f, limit) : 0.0f;
-                              };
-                              return LevelWork::Covered(
-                                  double(held("length", MaxLength)) * held("width", MaxWidth), 10.0);
+                              return LevelWork::Covered(LevelWork::HeldSize(element, "length", MaxLength) *
+                                                            LevelWork::HeldSize(element, "width", MaxWidth),
+                                                        10.0);
                           },
                       .loader = load});
 }

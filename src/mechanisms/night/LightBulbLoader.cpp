@@ -1,7 +1,6 @@
 // The light bulb's level element and the candy context that stands for the bulb.
 #include "mechanisms/night/LightBulbLoader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -89,9 +88,7 @@ void LightBulbLoader::Register(LevelObjectFactory& catalog) {
                       // (bench/levels/night_16_bulbs_radius1000.xml).
                       .drawing =
                           [](const pugi::xml_node& element) {
-                              const float given = LevelAttributes::Float(element, "litRadius");
-                              const double radius =
-                                  std::isfinite(given) ? std::clamp(given, 0.0f, MaxLitRadius) : 0.0;
+                              const double radius = LevelWork::HeldSize(element, "litRadius", MaxLitRadius);
                               return LevelWork::Covered(std::numbers::pi * radius * radius, 1.6);
                           },
                       .firstPass = true,
